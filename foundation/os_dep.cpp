@@ -1,0 +1,1 @@
+#include "foundation/os_dep.h"
