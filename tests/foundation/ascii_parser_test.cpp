@@ -1,0 +1,215 @@
+#include "foundation/ascii_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/scratch_folder.h"
+
+namespace qorn {
+namespace {
+
+using testing_support::ScratchFolder;
+using Calls = std::vector<std::pair<int, int>>;
+
+// Records every call; can refuse one line with a given result.
+class RecordingParser : public CAsciiParser {
+ public:
+  explicit RecordingParser(int size = 1024) : CAsciiParser(size) {}
+
+  int OnOpen(const char* path) override {
+    opened = true;
+    return openResult != 1 ? openResult : CAsciiParser::OnOpen(path);
+  }
+  int OnProgress(int lineIndex, int done) override {
+    progress.emplace_back(lineIndex, done);
+    return 1;
+  }
+  int ProcessLine(char* line) override {
+    lines.emplace_back(line);
+    return GetLineNumber() == stopAt ? stopResult : lineResult;
+  }
+  int OnComplete(int code, const char* path) override {
+    completed.push_back(code);
+    return CAsciiParser::OnComplete(code, path);
+  }
+
+  int openResult = 1;
+  int lineResult = 1;
+  int stopAt = -1;
+  int stopResult = 1;
+  bool opened = false;
+  std::vector<std::string> lines;
+  Calls progress;
+  std::vector<int> completed;
+};
+
+std::string Repeat(const std::string& line, int count) {
+  std::string s;
+  for (int i = 0; i < count; ++i) s += line;
+  return s;
+}
+
+TEST(AsciiParser, ProgressCallsOverThreeHundredLines) {
+  ScratchFolder dir;
+  RecordingParser p;
+  EXPECT_EQ(p.GetLineNumber(), -1);
+  EXPECT_EQ(p.ParseFile(dir.Write("a.txt", Repeat("line\r\n", 300)).c_str()), 1);
+  EXPECT_EQ(p.progress, (Calls{{-1, 0}, {0, 0}, {128, 0}, {256, 0}, {300, 1}}));
+  EXPECT_EQ(p.lines.size(), 300u);
+  EXPECT_EQ(p.lines[299], "line");
+  EXPECT_EQ(p.completed, std::vector<int>{1});
+}
+
+TEST(AsciiParser, EmptyFileCallsNoHandler) {
+  ScratchFolder dir;
+  RecordingParser p;
+  EXPECT_EQ(p.ParseFile(dir.Write("e.txt", "").c_str()), 1);
+  EXPECT_TRUE(p.lines.empty());
+  EXPECT_EQ(p.progress, (Calls{{-1, 0}, {0, 1}}));
+  EXPECT_EQ(p.GetLineNumber(), 0);
+}
+
+TEST(AsciiParser, LineEndsAndPieces) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int bufferSize;
+    std::vector<std::string> lines;
+  };
+  const std::string forty(40, 'x');
+  const std::string fifteen(15, 'y');
+  const std::vector<Case> cases = {
+      {"crlf and lf, last line open", "a\r\nb\nc", 64, {"a", "b", "c"}},
+      {"cr cr lf", "a\r\r\nb\r\n", 64, {"a", "b"}},
+      {"cr inside stays", "x\ry\n", 64, {"x\ry"}},
+      {"blank lines", "\n\r\n\n", 64, {"", "", ""}},
+      {"stray cr at end of file", "abc\r\r", 64, {"abc"}},
+      {"nul ends the visible text", std::string("a\0b\nc\n", 6), 64, {"a", "c"}},
+      {"40 characters crlf in 16", forty + "\r\n" + "z\r\n", 16,
+       {forty.substr(0, 15), forty.substr(0, 15), forty.substr(0, 10), "z"}},
+      {"40 characters lf in 16", forty + "\n", 16,
+       {forty.substr(0, 15), forty.substr(0, 15), forty.substr(0, 10)}},
+      // 15 characters and the line end do not fit 15: the line end comes as an empty piece.
+      {"15 characters crlf in 16", fifteen + "\r\nq", 16, {fifteen, "", "q"}},
+      {"14 characters crlf in 16", fifteen.substr(1) + "\r\n", 16, {fifteen.substr(1)}},
+      {"buffer below two holds one character", "ab\n", 1, {"a", "b", ""}},
+  };
+  ScratchFolder dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingParser p(c.bufferSize);
+    EXPECT_EQ(p.ParseFile(dir.Write("c.txt", c.bytes).c_str()), 1);
+    EXPECT_EQ(p.lines, c.lines);
+    EXPECT_EQ(p.GetLineNumber(), static_cast<int>(c.lines.size()));
+  }
+}
+
+TEST(AsciiParser, NegativeResultStopsAtThatLine) {
+  ScratchFolder dir;
+  RecordingParser p;
+  p.stopAt = 10;
+  p.stopResult = -5;
+  EXPECT_EQ(p.ParseFile(dir.Write("s.txt", Repeat("row\n", 20)).c_str()), -5);
+  EXPECT_EQ(p.lines.size(), 10u);
+  EXPECT_EQ(p.GetLineNumber(), 10);
+  EXPECT_EQ(p.completed, std::vector<int>{-5});
+  EXPECT_EQ(p.progress, (Calls{{-1, 0}, {0, 0}}));  // no final call
+}
+
+TEST(AsciiParser, ZeroFromLastLineGivesZeroWithoutFinalProgress) {
+  ScratchFolder dir;
+  RecordingParser p;
+  p.lineResult = 0;
+  EXPECT_EQ(p.ParseFile(dir.Write("z.txt", "a\nb\n").c_str()), 0);
+  EXPECT_EQ(p.lines.size(), 2u);
+  EXPECT_EQ(p.progress, (Calls{{-1, 0}, {0, 0}}));
+}
+
+TEST(AsciiParser, OpenRefusalAndFileErrors) {
+  ScratchFolder dir;
+  {
+    RecordingParser p;
+    p.openResult = 7;
+    EXPECT_EQ(p.ParseFile(dir.File("missing").c_str()), 7);
+    EXPECT_TRUE(p.completed.empty());
+    EXPECT_TRUE(p.progress.empty());
+  }
+  {
+    RecordingParser p;
+    std::string missing = dir.File("missing.txt");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(p.ParseFile(missing.c_str()), -10000000);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot open file: \"" + missing + "\"\n");
+    EXPECT_TRUE(p.progress.empty());
+    EXPECT_EQ(p.completed, std::vector<int>{-10000000});
+  }
+  {
+    // A folder opens but cannot be read.
+    RecordingParser p;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(p.ParseFile(dir.Path().c_str()), -10000001);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Error reading input file: \"" + dir.Path() + "\"\n");
+    EXPECT_EQ(p.progress, (Calls{{-1, 0}}));
+  }
+}
+
+// What a Windows text-mode read with fgets gives: CR LF folded to LF, then pieces of at most
+// size - 1 characters ending after the first LF, trailing LF and CR cut, text up to a NUL.
+std::vector<std::string> ReferenceLines(const std::string& raw, size_t size) {
+  std::string folded;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    folded += raw[i];
+  }
+  std::vector<std::string> lines;
+  const size_t cap = size - 1;
+  size_t pos = 0;
+  while (pos < folded.size()) {
+    size_t n = 0;
+    while (n < cap && pos + n < folded.size()) {
+      if (folded[pos + n++] == '\n') break;
+    }
+    std::string piece = folded.substr(pos, n);
+    pos += n;
+    while (!piece.empty() && piece.back() == '\n') piece.pop_back();
+    while (!piece.empty() && piece.back() == '\r') piece.pop_back();
+    lines.push_back(piece.substr(0, piece.find('\0')));
+  }
+  return lines;
+}
+
+TEST(AsciiParser, RandomFilesMatchTheReferenceReading) {
+  ScratchFolder dir;
+  std::mt19937 rng(20240601);
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\r', '\n', ' ', '\0', '\x1a', '\xff'};
+  for (int round = 0; round < 300; ++round) {
+    // A few large files so that pieces and CR LF pairs straddle the reader's own buffer.
+    size_t length = round % 100 == 0 ? 270000 + rng() % 50000 : rng() % 400;
+    std::string bytes(length, '\0');
+    for (char& c : bytes) {
+      c = (rng() % 4 == 0) ? alphabet[rng() % sizeof alphabet] : static_cast<char>('a' + rng() % 26);
+    }
+    int size = 2 + static_cast<int>(rng() % (round % 3 == 0 ? 8 : 200));
+    SCOPED_TRACE("round " + std::to_string(round) + ", buffer " + std::to_string(size));
+    RecordingParser p(size);
+    ASSERT_EQ(p.ParseFile(dir.Write("r.bin", bytes).c_str()), 1);
+    ASSERT_EQ(p.lines, ReferenceLines(bytes, static_cast<size_t>(size)));
+  }
+}
+
+TEST(AsciiParser, ObjectParsesSeveralFiles) {
+  ScratchFolder dir;
+  RecordingParser p(8);
+  EXPECT_EQ(p.ParseFile(dir.Write("1.txt", "one\ntwo\n").c_str()), 1);
+  EXPECT_EQ(p.ParseFile(dir.Write("2.txt", "three\n").c_str()), 1);
+  EXPECT_EQ(p.lines, (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(p.GetLineNumber(), 1);
+}
+
+}  // namespace
+}  // namespace qorn
