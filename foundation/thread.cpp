@@ -1,0 +1,76 @@
+#include "foundation/thread.h"
+
+#include <chrono>
+#include <system_error>
+
+namespace qorn {
+
+CBaton::CBaton() { COSDep::InitCriticalSection(&m_cs); }
+
+CBaton::~CBaton() { COSDep::DeleteCriticalSection(&m_cs); }
+
+void CBaton::Wait(int which) {
+  if (which < 0 || which > 1) return;
+  Semaphore& s = m_semaphores[which];
+  std::unique_lock<std::mutex> lock(s.mutex);
+  s.released.wait(lock, [&s] { return s.available; });
+  s.available = false;
+}
+
+void CBaton::Signal(int which) {
+  if (which < 0 || which > 1) return;
+  Semaphore& s = m_semaphores[which];
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.available = true;
+  }
+  s.released.notify_one();
+}
+
+void CBaton::Lock() { COSDep::EnterCriticalSection(&m_cs); }
+
+void CBaton::Unlock() { COSDep::LeaveCriticalSection(&m_cs); }
+
+CMThread::CMThread(int priority) { CreateSuspended(priority); }
+
+CMThread::~CMThread() { Join(); }
+
+void CMThread::Run() { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); }
+
+void CMThread::CreateSuspended(int priority) {
+  Join();
+  m_priority = priority;
+  m_hasThread = true;
+  m_started = false;
+}
+
+void CMThread::Start() {
+  if (!m_hasThread || m_started) return;
+  try {
+    m_thread = std::thread(&CMThread::ThreadEntry, this);
+    m_started = true;
+  } catch (const std::system_error&) {
+    m_hasThread = false;  // no thread could be created
+  }
+}
+
+void CMThread::Join() {
+  if (!m_hasThread) return;
+  if (m_started && m_thread.joinable()) {
+    if (m_thread.get_id() == std::this_thread::get_id()) {
+      m_thread.detach();  // the worker cannot wait for itself
+    } else {
+      m_thread.join();
+    }
+  }
+  m_hasThread = false;
+  m_started = false;
+}
+
+int CMThread::ThreadEntry(CMThread* object) {
+  if (object == nullptr) return 0;
+  object->Run();
+  return 1;
+}
+
+}  // namespace qorn

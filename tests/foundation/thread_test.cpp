@@ -1,0 +1,149 @@
+#include "foundation/thread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace qorn {
+namespace {
+
+// A worker that reports progress the way the worker-thread dialog expects: store the values,
+// Signal(0), Wait(1), then read the flags under the lock.
+class ReportingWorker : public CMThread {
+ public:
+  explicit ReportingWorker(int reports) : m_reports(reports) {}
+  ~ReportingWorker() override { Join(); }
+
+  void Run() override {
+    for (int i = 0; i < m_reports; ++i) {
+      Lock();
+      value = i;
+      Unlock();
+      Signal(0);
+      Wait(1);
+      Lock();
+      bool stop = cancel;
+      Unlock();
+      if (stop) break;
+    }
+    Lock();
+    finished = true;
+    Unlock();
+    Signal(0);
+  }
+
+  int value = -1;
+  bool cancel = false;
+  bool finished = false;
+
+ private:
+  int m_reports;
+};
+
+TEST(Thread, HandOverLosesAndRepeatsNothing) {
+  ReportingWorker worker(1000);
+  EXPECT_TRUE(worker.HasThread());
+  EXPECT_FALSE(worker.IsStarted());
+  worker.Start();
+  EXPECT_TRUE(worker.IsStarted());
+  std::vector<int> seen;
+  for (;;) {
+    worker.Wait(0);
+    worker.Lock();
+    bool done = worker.finished;
+    if (!done) seen.push_back(worker.value);
+    worker.Unlock();
+    if (done) break;
+    worker.Signal(1);
+  }
+  worker.Join();
+  EXPECT_FALSE(worker.HasThread());
+  ASSERT_EQ(seen.size(), 1000u);
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(seen[i], i);
+}
+
+TEST(Thread, CancelAfterTheFirstReport) {
+  ReportingWorker worker(1000);
+  worker.Start();
+  worker.Wait(0);
+  worker.Lock();
+  worker.cancel = true;
+  worker.Unlock();
+  worker.Signal(1);
+  worker.Wait(0);  // the final report
+  worker.Lock();
+  EXPECT_TRUE(worker.finished);
+  EXPECT_EQ(worker.value, 0);
+  worker.Unlock();
+}
+
+TEST(Thread, SemaphoreHoldsAtMostOneRelease) {
+  CBaton baton;
+  baton.Signal(1);
+  baton.Signal(1);
+  baton.Wait(1);  // returns at once
+  std::atomic<bool> woke{false};
+  std::thread waiter([&] {
+    baton.Wait(1);
+    woke = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(woke.load());  // the second release was not kept
+  baton.Signal(1);
+  waiter.join();
+  EXPECT_TRUE(woke.load());
+  baton.Signal(7);  // no such semaphore: nothing happens
+  baton.Wait(-1);
+}
+
+class FlagThread : public CMThread {
+ public:
+  explicit FlagThread(std::atomic<int>* runs) : m_runs(runs) {}
+  ~FlagThread() override { Join(); }
+  void Run() override { ++*m_runs; }
+
+ private:
+  std::atomic<int>* m_runs;
+};
+
+TEST(Thread, NeverStartedThreadIsDroppedWithoutWaiting) {
+  std::atomic<int> runs{0};
+  auto begin = std::chrono::steady_clock::now();
+  {
+    FlagThread thread(&runs);
+    EXPECT_TRUE(thread.HasThread());
+  }
+  {
+    CMThread plain(5);  // the default Run would sleep a second
+    EXPECT_EQ(plain.GetPriority(), 5);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
+  EXPECT_EQ(runs.load(), 0);
+}
+
+TEST(Thread, JoinAfterRunReturnedAndRecreation) {
+  std::atomic<int> runs{0};
+  FlagThread thread(&runs);
+  thread.Start();
+  thread.Start();  // already running: nothing more
+  thread.Join();
+  EXPECT_EQ(runs.load(), 1);
+  EXPECT_FALSE(thread.HasThread());
+  thread.Join();
+  thread.Start();  // no thread requested: nothing
+  EXPECT_EQ(runs.load(), 1);
+
+  thread.CreateSuspended(0);
+  thread.Start();
+  thread.Join();
+  EXPECT_EQ(runs.load(), 2);
+  EXPECT_EQ(CMThread::ThreadEntry(nullptr), 0);
+  EXPECT_EQ(CMThread::ThreadEntry(&thread), 1);
+  EXPECT_EQ(runs.load(), 3);
+}
+
+}  // namespace
+}  // namespace qorn
