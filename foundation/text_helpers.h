@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qorn {
@@ -20,9 +21,7 @@ class CStringEx : public std::string {
   CStringEx() = default;
   CStringEx(const char* text) : std::string(text != nullptr ? text : "") {}  // NOLINT: implicit by design
   CStringEx(const std::string& text) : std::string(text) {}                 // NOLINT: implicit by design
-  CStringEx(const CStringEx&) = default;
-  CStringEx& operator=(const CStringEx&) = default;
-  ~CStringEx() = default;
+  CStringEx(std::string&& text) : std::string(std::move(text)) {}           // NOLINT: implicit by design
 
   // Appends name as a path element: this path's trailing "\" and "/" are dropped, one "/" follows,
   // then name without its leading "\" and "/", with its backslashes turned into "/". An empty path
