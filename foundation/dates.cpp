@@ -71,7 +71,7 @@ int ParseValidDate(const std::string& text, int* month, int* day, int* year) {
 
 int DateToJulianDay(int month, int day, int year) {
   if (year == 0) return -1;
-  // The julday routine of Numerical Recipes, in exact 64-bit integer arithmetic.
+  // The classic julday formula, in exact 64-bit integer arithmetic.
   int64_t y = year < 0 ? static_cast<int64_t>(year) + 1 : year;
   int64_t m = month;
   if (month > 2) {
