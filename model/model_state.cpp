@@ -1,0 +1,16 @@
+#include "model/model_state.h"
+
+namespace qorn {
+
+namespace {
+int g_activeRegionIndex = 0;
+}  // namespace
+
+int ActiveRegionIndex() { return g_activeRegionIndex; }
+void SetActiveRegionIndex(int index) { g_activeRegionIndex = index; }
+
+void ResetModelState() {
+  g_activeRegionIndex = 0;
+}
+
+}  // namespace qorn
