@@ -35,6 +35,31 @@ inline void Sha256Block(uint32_t* state, const unsigned char* block) {
   CryptoPP::SHA256::Transform(state, words);
 }
 
+// Long runs of whole blocks go through the library's multi-block routine, which reads the
+// big-endian input in place. It works on the state of a hash object, so ours is lent to it.
+template <typename Hash, int kWords>
+class BulkHasher : public Hash {
+ public:
+  // Hashes the whole blocks at the start of data (length a multiple of 64, data 4-aligned).
+  void Run(uint32_t* state, const unsigned char* data, size_t length) {
+    std::memcpy(this->StateBuf(), state, kWords * sizeof(uint32_t));
+    this->HashMultipleBlocks(reinterpret_cast<const CryptoPP::word32*>(data), length);
+    std::memcpy(state, this->StateBuf(), kWords * sizeof(uint32_t));
+  }
+};
+
+// Below this many bytes the per-block path is quicker than setting up a hash object.
+constexpr unsigned kBulkThreshold = 1024;
+
+template <typename Hash, int kWords, void (*Block)(uint32_t*, const unsigned char*)>
+void HashBlocks(uint32_t* state, const unsigned char* p, unsigned length) {
+  if (length >= kBulkThreshold && reinterpret_cast<uintptr_t>(p) % 4 == 0) {
+    BulkHasher<Hash, kWords>().Run(state, p, length);
+    return;
+  }
+  for (; length >= 64; p += 64, length -= 64) Block(state, p);
+}
+
 }  // namespace
 
 // ---- SHA-1 ----
@@ -71,7 +96,10 @@ void Sha1Update(Sha1Context* ctx, const void* data, unsigned length) {
     p += take;
     length -= take;
   }
-  for (; length >= 64; p += 64, length -= 64) Sha1Block(ctx->state, p);
+  const unsigned whole = length & ~63u;
+  HashBlocks<CryptoPP::SHA1, 5, Sha1Block>(ctx->state, p, whole);
+  p += whole;
+  length -= whole;
   if (length > 0) std::memcpy(ctx->buffer, p, length);
 }
 
@@ -121,7 +149,10 @@ void Sha256Update(Sha256Context* ctx, const void* data, unsigned length) {
     p += take;
     length -= take;
   }
-  for (; length >= 64; p += 64, length -= 64) Sha256Block(ctx->state, p);
+  const unsigned whole = length & ~63u;
+  HashBlocks<CryptoPP::SHA256, 8, Sha256Block>(ctx->state, p, whole);
+  p += whole;
+  length -= whole;
   if (length > 0) std::memcpy(ctx->buffer, p, length);
 }
 

@@ -123,6 +123,31 @@ TEST(Sha, EveryLengthAroundBlockBoundariesMatchesLibrary) {
   }
 }
 
+TEST(Sha, LargeUpdatesAtAnyAlignmentMatchLibrary) {
+  std::mt19937 gen(3);
+  std::vector<unsigned char> data(70000);
+  for (auto& b : data) b = static_cast<unsigned char>(gen());
+  for (size_t offset = 0; offset < 4; ++offset) {
+    for (size_t length : {size_t{1024}, size_t{4096 + 17}, data.size() - offset}) {
+      const unsigned char* p = data.data() + offset;
+      unsigned char expected1[20], expected256[32], got1[20], got256[32];
+      CryptoPP::SHA1().CalculateDigest(expected1, p, length);
+      CryptoPP::SHA256().CalculateDigest(expected256, p, length);
+      Sha1Context c1;
+      Sha1Init(&c1);
+      Sha1Update(&c1, p, 5);  // leaves a partial block before the long run
+      Sha1Update(&c1, p + 5, static_cast<unsigned>(length - 5));
+      Sha1Final(got1, &c1);
+      Sha256Context c2;
+      Sha256Init(&c2);
+      Sha256Update(&c2, p, static_cast<unsigned>(length));
+      Sha256Final(&c2, got256);
+      EXPECT_EQ(Hex(got1, 20), Hex(expected1, 20)) << offset << " " << length;
+      EXPECT_EQ(Hex(got256, 32), Hex(expected256, 32)) << offset << " " << length;
+    }
+  }
+}
+
 TEST(Sha1, FinalClearsTheContext) {
   Sha1Context ctx;
   Sha1Init(&ctx);
