@@ -1,0 +1,56 @@
+#include "foundation/rc4.h"
+
+namespace qorn {
+namespace {
+
+// One step of the generator; returns the index (S[i] + S[j]) mod 256.
+// Indices are masked so that a damaged record can never reach outside S.
+inline unsigned Step(Rc4State* st) {
+  unsigned i = (static_cast<unsigned>(st->i) + 1u) & 0xFFu;
+  unsigned j = (static_cast<unsigned>(st->j) + st->S[i]) & 0xFFu;
+  unsigned char t = st->S[i];
+  st->S[i] = st->S[j];
+  st->S[j] = t;
+  st->i = static_cast<int>(i);
+  st->j = static_cast<int>(j);
+  return (static_cast<unsigned>(st->S[i]) + st->S[j]) & 0xFFu;
+}
+
+}  // namespace
+
+void Rc4Init(Rc4State* st, const void* key, int keyLen) {
+  static const unsigned char kZeroKey = 0;
+  const unsigned char* k = static_cast<const unsigned char*>(key);
+  if (k == nullptr || keyLen < 1) {
+    k = &kZeroKey;
+    keyLen = 1;
+  }
+  for (int n = 0; n < 256; ++n) st->S[n] = static_cast<unsigned char>(n);
+  unsigned j = 0;
+  for (int i = 0; i < 256; ++i) {
+    j = (j + st->S[i] + k[i % keyLen]) & 0xFFu;
+    unsigned char t = st->S[i];
+    st->S[i] = st->S[j];
+    st->S[j] = t;
+  }
+  st->i = 0;
+  st->j = 0;
+}
+
+uint8_t Rc4NextByte(Rc4State* st) { return st->S[Step(st)]; }
+
+uint32_t Rc4NextWord(Rc4State* st) {
+  uint32_t word = 0;
+  for (int n = 0; n < 4; ++n) word = (word << 8) | Rc4NextByte(st);
+  return word;
+}
+
+uint8_t Rc4NextIndexByte(Rc4State* st) { return static_cast<uint8_t>(Step(st)); }
+
+uint32_t Rc4NextIndexWord(Rc4State* st) {
+  uint32_t word = 0;
+  for (int n = 0; n < 4; ++n) word = (word << 8) | Rc4NextIndexByte(st);
+  return word;
+}
+
+}  // namespace qorn
