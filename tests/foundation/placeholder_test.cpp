@@ -1,5 +1,0 @@
-#include <gtest/gtest.h>
-
-#include "foundation/os_dep.h"
-
-TEST(FoundationBuild, Links) { SUCCEED(); }
