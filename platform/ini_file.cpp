@@ -1,0 +1,238 @@
+#include "platform/ini_file.h"
+
+namespace qorn {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool HasControlOrOuterBlanks(std::string_view name) {
+  if (name.empty()) return true;
+  if (IsBlank(name.front()) || IsBlank(name.back())) return true;
+  for (char c : name)
+    if (IsControl(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+}  // namespace
+
+bool EqualsNoCaseAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool IniFile::IsValidSectionName(std::string_view name) {
+  return !HasControlOrOuterBlanks(name) && name.find(']') == std::string_view::npos;
+}
+
+bool IniFile::IsValidKeyName(std::string_view name) {
+  if (HasControlOrOuterBlanks(name)) return false;
+  if (name.find('=') != std::string_view::npos) return false;
+  char first = name.front();
+  return first != '[' && first != ';' && first != '#';
+}
+
+std::string IniFile::EscapeValue(std::string_view value) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size());
+  for (size_t i = 0; i < value.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(value[i]);
+    bool outerBlank = IsBlank(static_cast<char>(c)) && (i == 0 || i + 1 == value.size());
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (IsControl(c) || outerBlank) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string IniFile::UnescapeValue(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      if (text[i + 1] == '\\') {
+        out += '\\';
+        ++i;
+        continue;
+      }
+      if (text[i + 1] == 'x' && i + 3 < text.size()) {
+        int hi = HexDigit(text[i + 2]);
+        int lo = HexDigit(text[i + 3]);
+        if (hi >= 0 && lo >= 0) {
+          out += static_cast<char>(hi * 16 + lo);
+          i += 3;
+          continue;
+        }
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+IniFile::Section* IniFile::FindSection(std::string_view name) {
+  for (Section& s : sections_)
+    if (EqualsNoCaseAscii(s.name, name)) return &s;
+  return nullptr;
+}
+
+const IniFile::Section* IniFile::FindSection(std::string_view name) const {
+  for (const Section& s : sections_)
+    if (EqualsNoCaseAscii(s.name, name)) return &s;
+  return nullptr;
+}
+
+void IniFile::Parse(std::string_view text) {
+  sections_.clear();
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
+  size_t current = static_cast<size_t>(-1);  // index into sections_
+  auto selectSection = [&](std::string_view name) {
+    for (size_t i = 0; i < sections_.size(); ++i)
+      if (EqualsNoCaseAscii(sections_[i].name, name)) {
+        current = i;
+        return;
+      }
+    Section s;
+    s.name = std::string(name);
+    s.hasHeader = !name.empty();
+    if (name.empty()) {
+      sections_.insert(sections_.begin(), std::move(s));  // the nameless section comes first
+      current = 0;
+    } else {
+      sections_.push_back(std::move(s));
+      current = sections_.size() - 1;
+    }
+  };
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    // Blanks and stray carriage returns at either end do not count.
+    while (!line.empty() && (IsBlank(line.front()) || line.front() == '\r')) line.remove_prefix(1);
+    while (!line.empty() && (IsBlank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
+    if (line.empty()) continue;
+    if (line.front() == ';' || line.front() == '#') {
+      if (current == static_cast<size_t>(-1)) selectSection("");
+      Line comment;
+      comment.isComment = true;
+      comment.value = std::string(line);
+      sections_[current].lines.push_back(std::move(comment));
+      continue;
+    }
+    if (line.front() == '[') {
+      size_t close = line.find(']');
+      if (close == std::string_view::npos) continue;  // malformed header: dropped
+      std::string_view name = Trim(line.substr(1, close - 1));
+      // A header that could not be written back as read joins the nameless section.
+      selectSection(IsValidSectionName(name) ? name : std::string_view());
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;  // neither header nor value: dropped
+    std::string_view key = Trim(line.substr(0, eq));
+    if (!IsValidKeyName(key)) continue;
+    if (current == static_cast<size_t>(-1)) selectSection("");
+    Section& section = sections_[current];
+    bool seen = false;
+    for (const Line& l : section.lines)
+      if (!l.isComment && EqualsNoCaseAscii(l.key, key)) {
+        seen = true;
+        break;
+      }
+    if (seen) continue;  // the first of repeated keys counts
+    Line value;
+    value.key = std::string(key);
+    value.value = UnescapeValue(Trim(line.substr(eq + 1)));
+    section.lines.push_back(std::move(value));
+  }
+}
+
+std::string IniFile::Serialize() const {
+  std::string out;
+  bool first = true;
+  for (const Section& s : sections_) {
+    if (s.lines.empty() && !s.hasHeader) continue;
+    if (!first) out += '\n';
+    first = false;
+    if (s.hasHeader) {
+      out += '[';
+      out += s.name;
+      out += "]\n";
+    }
+    for (const Line& l : s.lines) {
+      if (l.isComment) {
+        out += l.value;
+      } else {
+        out += l.key;
+        out += '=';
+        out += EscapeValue(l.value);
+      }
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
+  const Section* s = FindSection(section);
+  if (!s) return std::nullopt;
+  for (const Line& l : s->lines)
+    if (!l.isComment && EqualsNoCaseAscii(l.key, key)) return l.value;
+  return std::nullopt;
+}
+
+bool IniFile::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
+
+bool IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+  if (!IsValidSectionName(section) || !IsValidKeyName(key)) return false;
+  Section* s = FindSection(section);
+  if (!s) {
+    Section added;
+    added.name = std::string(section);
+    sections_.push_back(std::move(added));
+    s = &sections_.back();
+  }
+  for (Line& l : s->lines)
+    if (!l.isComment && EqualsNoCaseAscii(l.key, key)) {
+      l.value = std::string(value);
+      return true;
+    }
+  Line added;
+  added.key = std::string(key);
+  added.value = std::string(value);
+  s->lines.push_back(std::move(added));
+  return true;
+}
+
+}  // namespace qorn

@@ -1,0 +1,151 @@
+#include "platform/process.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <thread>
+
+#include "platform/platform_globals.h"
+
+extern char** environ;
+
+namespace qorn {
+
+namespace {
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+// True for "scheme:..." with a scheme of two or more letters (a single letter could be a drive).
+bool LooksLikeUrl(const std::string& s) {
+  size_t colon = s.find(':');
+  if (colon == std::string::npos || colon < 2) return false;
+  for (size_t i = 0; i < colon; ++i) {
+    char c = s[i];
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+              (i > 0 && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'));
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+pid_t StartProgram(const std::vector<std::string>& argv, std::string* error) {
+  if (argv.empty() || argv[0].empty()) {
+    SetError(error, "no program to start");
+    return -1;
+  }
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  // The child starts with the default signal dispositions and an empty signal mask.
+  posix_spawnattr_t attr;
+  if (int rc = posix_spawnattr_init(&attr); rc != 0) {
+    SetError(error, std::string("posix_spawnattr_init: ") + std::strerror(rc));
+    return -1;
+  }
+  sigset_t all, none;
+  sigfillset(&all);
+  sigdelset(&all, SIGKILL);
+  sigdelset(&all, SIGSTOP);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid = -1;
+  int rc = argv[0].find('/') == std::string::npos
+               ? posix_spawnp(&pid, args[0], nullptr, &attr, args.data(), environ)
+               : posix_spawn(&pid, args[0], nullptr, &attr, args.data(), environ);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) {
+    SetError(error, argv[0] + ": " + std::strerror(rc));
+    return -1;
+  }
+  return pid;
+}
+
+bool WaitForProgram(pid_t pid, int* exitCode, std::string* error) {
+  int status = 0;
+  pid_t r;
+  do {
+    r = waitpid(pid, &status, 0);
+  } while (r < 0 && errno == EINTR);
+  if (r < 0) {
+    SetError(error, std::string("waitpid: ") + std::strerror(errno));
+    return false;
+  }
+  if (WIFEXITED(status)) {
+    if (exitCode) *exitCode = WEXITSTATUS(status);
+    return true;
+  }
+  if (WIFSIGNALED(status)) {
+    SetError(error, std::string("ended by signal ") + std::to_string(WTERMSIG(status)));
+    return false;
+  }
+  SetError(error, "ended abnormally");
+  return false;
+}
+
+bool RunProgram(const std::vector<std::string>& argv, int* exitCode, std::string* error) {
+  pid_t pid = StartProgram(argv, error);
+  if (pid < 0) return false;
+  return WaitForProgram(pid, exitCode, error);
+}
+
+bool StartDetachedProgram(const std::vector<std::string>& argv, std::string* error) {
+  pid_t pid = StartProgram(argv, error);
+  if (pid < 0) return false;
+  try {
+    std::thread([pid] {
+      int status;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread: the process stays a zombie until this one ends; it was started all the same.
+  }
+  return true;
+}
+
+bool OpenWithDefaultApplication(const std::string& pathOrUrl, std::string* error) {
+  if (pathOrUrl.empty()) {
+    SetError(error, "nothing to open");
+    return false;
+  }
+  std::string target = pathOrUrl;
+  if (!LooksLikeUrl(pathOrUrl)) {
+    struct stat st;
+    if (stat(pathOrUrl.c_str(), &st) != 0) {
+      SetError(error, pathOrUrl + ": " + std::strerror(errno));
+      return false;
+    }
+    if (target[0] == '-') target = "./" + target;  // never taken for an option
+  }
+  std::vector<std::string> argv;
+  {
+    detail::PlatformGlobals& g = detail::Globals();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    argv = g.opener;
+  }
+  if (argv.empty()) argv.push_back("xdg-open");
+  argv.push_back(target);
+  return StartDetachedProgram(argv, error);
+}
+
+void SetDefaultApplicationOpener(std::vector<std::string> programAndArguments) {
+  detail::PlatformGlobals& g = detail::Globals();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  g.opener = std::move(programAndArguments);
+}
+
+}  // namespace qorn

@@ -1,0 +1,222 @@
+#include "platform/profile.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/atomic_file.h"
+#include "platform/folders.h"
+#include "platform/ini_file.h"
+
+namespace qorn {
+
+namespace {
+
+std::string UserProfilePath() { return JoinNative(ConfigFolderPath(), "QORN.ini"); }
+std::string MachineProfilePath() { return JoinNative(ConfigFolderPath(), "QORN-machine.ini"); }
+std::string SystemProfilePath() { return JoinNative(SystemConfigFolderPath(), "QORN.ini"); }
+
+enum class LoadResult { Loaded, Missing, Unreadable };
+
+LoadResult Load(const std::string& path, IniFile* ini, std::string* text, std::string* error) {
+  text->clear();
+  ini->Parse("");
+  if (path.empty()) {
+    if (error) *error = "no folder for the settings";
+    return LoadResult::Unreadable;
+  }
+  std::string readError;
+  if (!ReadWholeFile(path, text, kMaxProfileFileSize, &readError)) {
+    if (errno == ENOENT) return LoadResult::Missing;
+    if (error) *error = readError;
+    return LoadResult::Unreadable;
+  }
+  ini->Parse(*text);
+  return LoadResult::Loaded;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<int> ParseProfileInt(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  bool negative = false;
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  if (text.empty()) return std::nullopt;
+  uint64_t magnitude = 0;
+  for (char c : text) {
+    int d = HexDigit(c);
+    if (d < 0 || d >= base) return std::nullopt;
+    magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    if (magnitude > 0xFFFFFFFFull) return std::nullopt;
+  }
+  if (negative && magnitude > 0x80000000ull) return std::nullopt;
+  uint32_t bits = static_cast<uint32_t>(negative ? 0 - magnitude : magnitude);
+  return static_cast<int>(static_cast<int32_t>(bits));
+}
+
+std::string BytesToHex(const void* data, size_t size) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const unsigned char* p = static_cast<const unsigned char*>(data);
+  std::string out;
+  out.reserve(size * 2);
+  for (size_t i = 0; i < size; ++i) {
+    out += kHex[p[i] >> 4];
+    out += kHex[p[i] & 15];
+  }
+  return out;
+}
+
+std::optional<std::string> HexToBytes(std::string_view text) {
+  if (text.size() % 2 != 0) return std::nullopt;
+  std::string out;
+  out.reserve(text.size() / 2);
+  for (size_t i = 0; i < text.size(); i += 2) {
+    int hi = HexDigit(text[i]);
+    int lo = HexDigit(text[i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+  }
+  return out;
+}
+
+Profile::Profile(PathFunction path, PathFunction underlying) : path_(path), underlying_(underlying) {}
+
+std::optional<std::string> Profile::Lookup(std::string_view section, std::string_view key) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  IniFile ini;
+  std::string text;
+  Load(path_(), &ini, &text, nullptr);
+  if (std::optional<std::string> value = ini.Get(section, key)) return value;
+  if (underlying_) {
+    Load(underlying_(), &ini, &text, nullptr);
+    return ini.Get(section, key);
+  }
+  return std::nullopt;
+}
+
+bool Profile::Store(std::string_view section, std::string_view key, std::string_view value,
+                    std::string* error) {
+  if (!IniFile::IsValidSectionName(section) || !IniFile::IsValidKeyName(key)) {
+    if (error) *error = "invalid section or value name";
+    return false;
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::string path = path_();
+  IniFile ini;
+  std::string oldText;
+  LoadResult loaded = Load(path, &ini, &oldText, error);
+  if (loaded == LoadResult::Unreadable) return false;
+  ini.Set(section, key, value);
+  std::string newText = ini.Serialize();
+  if (loaded == LoadResult::Loaded && newText == oldText) return true;
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !CreateFolders(path.substr(0, slash), error))
+    return false;
+  return WriteFileAtomic(path, newText, error, 0600);
+}
+
+int Profile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {
+  std::optional<std::string> text = Lookup(section, key);
+  if (!text) return defaultValue;
+  std::optional<int> value = ParseProfileInt(*text);
+  return value ? *value : defaultValue;
+}
+
+bool Profile::WriteInt(std::string_view section, std::string_view key, int value,
+                       std::string* error) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%d", value);
+  return Store(section, key, buffer, error);
+}
+
+std::string Profile::GetString(std::string_view section, std::string_view key,
+                               std::string_view defaultValue) const {
+  std::optional<std::string> text = Lookup(section, key);
+  return text ? *text : std::string(defaultValue);
+}
+
+bool Profile::WriteString(std::string_view section, std::string_view key, std::string_view value,
+                          std::string* error) {
+  return Store(section, key, value, error);
+}
+
+std::optional<std::string> Profile::GetBinary(std::string_view section,
+                                              std::string_view key) const {
+  std::optional<std::string> text = Lookup(section, key);
+  if (!text) return std::nullopt;
+  return HexToBytes(*text);
+}
+
+bool Profile::WriteBinary(std::string_view section, std::string_view key, const void* data,
+                          size_t size, std::string* error) {
+  return Store(section, key, BytesToHex(data, size), error);
+}
+
+bool Profile::HasSection(std::string_view section) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  IniFile ini;
+  std::string text;
+  Load(path_(), &ini, &text, nullptr);
+  if (ini.HasSection(section)) return true;
+  if (!underlying_) return false;
+  Load(underlying_(), &ini, &text, nullptr);
+  return ini.HasSection(section);
+}
+
+bool Profile::HasValue(std::string_view section, std::string_view key) const {
+  return Lookup(section, key).has_value();
+}
+
+Profile& UserProfile() {
+  static Profile profile(&UserProfilePath);
+  return profile;
+}
+
+Profile& MachineProfile() {
+  static Profile profile(&MachineProfilePath, &SystemProfilePath);
+  return profile;
+}
+
+int GetProfileInt(std::string_view section, std::string_view key, int defaultValue) {
+  return UserProfile().GetInt(section, key, defaultValue);
+}
+
+bool WriteProfileInt(std::string_view section, std::string_view key, int value) {
+  return UserProfile().WriteInt(section, key, value);
+}
+
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue) {
+  return UserProfile().GetString(section, key, defaultValue);
+}
+
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value) {
+  return UserProfile().WriteString(section, key, value);
+}
+
+std::optional<std::string> GetProfileBinary(std::string_view section, std::string_view key) {
+  return UserProfile().GetBinary(section, key);
+}
+
+bool WriteProfileBinary(std::string_view section, std::string_view key, const void* data,
+                        size_t size) {
+  return UserProfile().WriteBinary(section, key, data, size);
+}
+
+}  // namespace qorn

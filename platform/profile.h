@@ -1,0 +1,85 @@
+// The program's settings store, standing for the registry profile: INI files of sections
+// ("Settings", "PDF_Settings", "Extra_Settings", "Tip") with int, text and binary values.
+//
+// User profile:  <config>/QORN.ini.
+// Machine values (the machine key's "Settings": DebugLevel, DevelopMachine, Identification, Path,
+// TreeAnnealerMask): <config>/QORN-machine.ini over /etc/NORBA/QORN.ini; writes go to the first.
+//
+// The file is found and read at every call (a changed QORN_CONFIG_HOME applies at once) and every
+// write reads the whole file, changes the value and saves the file atomically (mode 0600, folder
+// created 0700). A write that would change nothing leaves the file alone. Section and key names
+// compare case-insensitively (ASCII); values are bytes, never converted. Ints are stored in
+// decimal, binary values as hexadecimal digits. An unreadable or malformed file never fails a
+// read (its values are missing); a write refuses to replace a file it could not read.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qorn {
+
+class Profile {
+ public:
+  using PathFunction = std::string (*)();
+  // path names the file that is read and written; underlying, when given, names a read-only
+  // file whose values count where the first lacks them.
+  explicit Profile(PathFunction path, PathFunction underlying = nullptr);
+
+  // The int, or defaultValue when missing or not an int (decimal or 0x-hex, 32 bits; values
+  // above INT_MAX read as their 32-bit two's-complement, as a DWORD does).
+  int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+  bool WriteInt(std::string_view section, std::string_view key, int value,
+                std::string* error = nullptr);
+
+  std::string GetString(std::string_view section, std::string_view key,
+                        std::string_view defaultValue) const;
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value,
+                   std::string* error = nullptr);
+
+  // The bytes, or nothing when missing or not hexadecimal digits in pairs.
+  std::optional<std::string> GetBinary(std::string_view section, std::string_view key) const;
+  bool WriteBinary(std::string_view section, std::string_view key, const void* data, size_t size,
+                   std::string* error = nullptr);
+
+  bool HasSection(std::string_view section) const;
+  bool HasValue(std::string_view section, std::string_view key) const;
+
+  // The path of the file that writes go to.
+  std::string Path() const { return path_(); }
+
+ private:
+  std::optional<std::string> Lookup(std::string_view section, std::string_view key) const;
+  bool Store(std::string_view section, std::string_view key, std::string_view value,
+             std::string* error);
+
+  PathFunction path_;
+  PathFunction underlying_;
+  mutable std::mutex mutex_;
+};
+
+// The user's profile and the machine values.
+Profile& UserProfile();
+Profile& MachineProfile();
+
+// Largest profile file read; a bigger file counts as unreadable.
+constexpr size_t kMaxProfileFileSize = 4 * 1024 * 1024;
+
+// The profile calls of the program, on the user profile.
+int GetProfileInt(std::string_view section, std::string_view key, int defaultValue);
+bool WriteProfileInt(std::string_view section, std::string_view key, int value);
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultValue = {});
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
+std::optional<std::string> GetProfileBinary(std::string_view section, std::string_view key);
+bool WriteProfileBinary(std::string_view section, std::string_view key, const void* data,
+                        size_t size);
+
+// Text forms used by the files (exposed for tests).
+std::optional<int> ParseProfileInt(std::string_view text);
+std::string BytesToHex(const void* data, size_t size);
+std::optional<std::string> HexToBytes(std::string_view text);
+
+}  // namespace qorn

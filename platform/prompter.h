@@ -1,0 +1,141 @@
+// The one way for code below the windows to ask or tell the person something: message boxes,
+// file dialogs, a text prompt, the busy cursor and opening a file with its default application.
+// The window layer installs its implementation as the current prompter; until then (and in
+// programs without windows) the null prompter answers every question with its safe choice
+// (Cancel, else No) and never blocks. Tests install a scripted prompter.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qorn {
+
+enum class MessageKind { Plain, Information, Warning, Error, Question };
+
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
+
+// The button pressed; the values are those of the Windows IDOK ... IDNO.
+enum class Answer { Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
+
+struct MessageRequest {
+  std::string text;
+  std::string title;  // empty: the program's title
+  MessageKind kind = MessageKind::Plain;
+  MessageButtons buttons = MessageButtons::Ok;
+  int defaultButton = 0;  // 0 first, 1 second, 2 third button of the set
+};
+
+struct FileDialogRequest {
+  enum class Mode { Open, OpenMultiple, Save };
+  Mode mode = Mode::Open;
+  std::string title;             // empty: the dialog's own title
+  std::string filter;            // Windows form: "Documenti (*.man)|*.man|Tutti i file (*.*)|*.*||"
+  int filterIndex = 1;           // 1-based filter selected at first
+  std::string defaultExtension;  // without the dot ("man"); added to a typed name without one
+  std::string initialFolder;
+  std::string initialName;
+  bool confirmOverwrite = true;  // Save: ask before replacing an existing file
+};
+
+struct FileDialogResult {
+  std::vector<std::string> paths;  // one path, or several for OpenMultiple
+  int filterIndex = 1;             // 1-based filter selected when the dialog closed
+};
+
+struct TextPromptRequest {
+  std::string title;
+  std::string label;
+  std::string initialText;
+  bool masked = false;  // passwords: the text is not shown
+};
+
+class Prompter {
+ public:
+  virtual ~Prompter() = default;
+  virtual Answer ShowMessage(const MessageRequest& request) = 0;
+  // The chosen file(s), or nothing when cancelled.
+  virtual std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) = 0;
+  // The entered text, or nothing when cancelled.
+  virtual std::optional<std::string> PromptText(const TextPromptRequest& request) = 0;
+  // The busy cursor; calls nest.
+  virtual void BeginBusy() {}
+  virtual void EndBusy() {}
+  // Opens a file or address with its default application; false when that failed.
+  virtual bool OpenWithDefaultApplication(const std::string& pathOrUrl);
+};
+
+// Answers nothing: a message box gets Cancel (or No, or OK when that is the only button),
+// dialogs and prompts are cancelled, nothing is opened.
+class NullPrompter : public Prompter {
+ public:
+  Answer ShowMessage(const MessageRequest& request) override;
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> PromptText(const TextPromptRequest& request) override;
+  bool OpenWithDefaultApplication(const std::string& pathOrUrl) override;
+};
+
+// The safe answer of a button set: Cancel when offered, else No, else OK.
+Answer SafeAnswer(MessageButtons buttons);
+
+// The process-wide current prompter (the null prompter when none is set). SetCurrentPrompter
+// returns the previous one (nullptr when it was the null prompter); nullptr restores the null
+// prompter. The prompter must outlive its time as the current one.
+Prompter& CurrentPrompter();
+Prompter* SetCurrentPrompter(Prompter* prompter);
+void ResetCurrentPrompter();
+
+// Shorthands on the current prompter.
+Answer ShowMessage(std::string_view text, MessageKind kind = MessageKind::Plain,
+                   MessageButtons buttons = MessageButtons::Ok, int defaultButton = 0,
+                   std::string_view title = {});
+std::optional<std::string> AskOpenFile(std::string_view filter, std::string_view defaultExtension,
+                                       std::string_view initialFolder = {},
+                                       std::string_view initialName = {},
+                                       std::string_view title = {});
+std::optional<std::vector<std::string>> AskOpenFiles(std::string_view filter,
+                                                     std::string_view initialFolder = {},
+                                                     std::string_view title = {});
+std::optional<std::string> AskSaveFile(std::string_view filter, std::string_view defaultExtension,
+                                       std::string_view initialFolder = {},
+                                       std::string_view initialName = {},
+                                       std::string_view title = {});
+std::optional<std::string> PromptText(std::string_view title, std::string_view label,
+                                      std::string_view initialText = {}, bool masked = false);
+bool ShellOpen(const std::string& pathOrUrl);
+
+// Shows the busy cursor of the current prompter for its lifetime.
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+ private:
+  Prompter* prompter_;  // the one that got BeginBusy
+};
+
+// One entry of a file filter: its description and its patterns ("*.csv", "*.txt").
+struct FileFilter {
+  std::string description;
+  std::vector<std::string> patterns;
+  bool operator==(const FileFilter&) const = default;
+};
+
+// Parses a filter in the Windows form "Desc|pat1;pat2|Desc|pat||": pairs separated by "|",
+// ended by an empty description ("||") or by the end of the text; blanks around patterns are
+// dropped. Nothing when malformed (a description without patterns, an empty pattern list or an
+// empty pattern). An empty text gives no entries.
+std::optional<std::vector<FileFilter>> ParseFileFilter(std::string_view filter);
+
+// Whether a file name matches a filter pattern ("*" any run, "?" one character; letters compare
+// case-insensitively, ASCII only). "*.*" matches every name.
+bool MatchesFilePattern(std::string_view name, std::string_view pattern);
+
+// A typed file name with the default extension added when the name has no extension of its own
+// (as the Windows dialogs do). A default with a leading dot is accepted.
+std::string WithDefaultExtension(std::string_view path, std::string_view defaultExtension);
+
+}  // namespace qorn

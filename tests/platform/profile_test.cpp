@@ -1,0 +1,255 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <random>
+
+#include "platform/ini_file.h"
+#include "platform_test_util.h"
+
+namespace qorn {
+namespace {
+
+using test::ModeOf;
+using test::ReadFile;
+using test::WriteFile;
+
+TEST(IniFile, ParsesLenientlyAndWritesBack) {
+  IniFile ini;
+  ini.Parse(
+      "\xEF\xBB\xBF"
+      "top=1\r\n"
+      "; a comment\r\n"
+      "[Settings]\r\n"
+      "  AutoNS = 1  \r\n"
+      "garbage line without equals\n"
+      "[broken header\n"
+      "=no key\n"
+      "ScoreWarn=2000\n"
+      "autons=9\n"  // repeated key: the first counts
+      "[Tip]\n"
+      "FilePos=12\n"
+      "[settings]\n"  // repeated section joins the first
+      "Extra=a=b\n");
+  EXPECT_EQ(ini.Get("", "top"), "1");
+  EXPECT_EQ(ini.Get("SETTINGS", "autons"), "1");
+  EXPECT_EQ(ini.Get("Settings", "ScoreWarn"), "2000");
+  EXPECT_EQ(ini.Get("Settings", "Extra"), "a=b");
+  EXPECT_EQ(ini.Get("tip", "FILEPOS"), "12");
+  EXPECT_EQ(ini.Get("Settings", "garbage line without equals"), std::nullopt);
+  EXPECT_EQ(ini.Get("Missing", "x"), std::nullopt);
+  EXPECT_TRUE(ini.HasSection("tIP"));
+  EXPECT_EQ(ini.Serialize(),
+            "top=1\n; a comment\n\n[Settings]\nAutoNS=1\nScoreWarn=2000\nExtra=a=b\n\n"
+            "[Tip]\nFilePos=12\n");
+
+  // Names that could not be read back are refused.
+  for (const char* bad : {"", " lead", "trail ", "a=b", "[x", ";x", "#x", "tab\there"})
+    EXPECT_FALSE(ini.Set("Settings", bad, "v")) << bad;
+  EXPECT_FALSE(ini.Set("Se]ttings", "k", "v"));
+  EXPECT_FALSE(ini.Set("", "k", "v"));
+  EXPECT_TRUE(ini.Set("settings", "AUTONS", "0"));
+  EXPECT_EQ(ini.Get("Settings", "AutoNS"), "0");
+  EXPECT_NE(ini.Serialize().find("AutoNS=0\n"), std::string::npos);  // the stored spelling
+}
+
+TEST(IniFile, EveryByteStringReadsBackUnchanged) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
+  const std::string values[] = {
+      "", " lead and trail ", "\\", "C:\\temp\\new", "\\x41", "line1\r\nline2", "=;#[]", all,
+      "Proprietà", "\t"};
+  IniFile ini;
+  for (size_t i = 0; i < std::size(values); ++i)
+    ASSERT_TRUE(ini.Set("S", "k" + std::to_string(i), values[i]));
+  IniFile back;
+  back.Parse(ini.Serialize());
+  for (size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(back.Get("S", "k" + std::to_string(i)), values[i]) << i;
+  // Hand-written backslashes that are not escapes read as they stand.
+  back.Parse("[S]\na=C:\\dati\\xyz\\\nb=\\x4\n");
+  EXPECT_EQ(back.Get("S", "a"), "C:\\dati\\xyz\\");
+  EXPECT_EQ(back.Get("S", "b"), "\\x4");
+}
+
+TEST(IniFile, RandomBytesNeverBreakIt) {
+  std::mt19937 rng(20240611);
+  const char alphabet[] = "[]=;#\\x \t\r\n\0abAB12";
+  for (int round = 0; round < 300; ++round) {
+    std::string text;
+    size_t length = rng() % 400;
+    for (size_t i = 0; i < length; ++i)
+      text += (rng() % 3 == 0) ? static_cast<char>(rng() % 256)
+                               : alphabet[rng() % (sizeof alphabet - 1)];
+    IniFile first;
+    first.Parse(text);
+    std::string once = first.Serialize();
+    IniFile second;
+    second.Parse(once);
+    ASSERT_EQ(second.Serialize(), once) << "round " << round;
+  }
+}
+
+TEST(ProfileText, IntsAndHex) {
+  struct Case {
+    const char* text;
+    std::optional<int> value;
+  } cases[] = {
+      {"12", 12},          {" -5 ", -5},          {"+7", 7},
+      {"0x1F", 31},        {"0XfF", 255},         {"4294967295", -1},
+      {"2147483648", INT_MIN}, {"-2147483648", INT_MIN}, {"0", 0},
+      {"", std::nullopt},  {"abc", std::nullopt}, {"12abc", std::nullopt},
+      {"0x", std::nullopt}, {"-", std::nullopt},  {"4294967296", std::nullopt},
+      {"-2147483649", std::nullopt}, {"99999999999999999999", std::nullopt}, {"1 2", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseProfileInt(c.text), c.value) << c.text;
+
+  EXPECT_EQ(BytesToHex("\x00\x7f\xff", 3), "007FFF");
+  EXPECT_EQ(HexToBytes("007fFF"), std::string("\x00\x7f\xff", 3));
+  EXPECT_EQ(HexToBytes(""), "");
+  EXPECT_EQ(HexToBytes("0"), std::nullopt);
+  EXPECT_EQ(HexToBytes("0g"), std::nullopt);
+  EXPECT_EQ(HexToBytes("00 11"), std::nullopt);
+}
+
+class ProfileTest : public test::PlatformTest {
+ protected:
+  std::string UserFile() { return tmp_.path() + "/config/QORN.ini"; }
+  std::string MachineFile() { return tmp_.path() + "/config/QORN-machine.ini"; }
+  std::string SystemFile() { return tmp_.path() + "/etc/QORN.ini"; }
+};
+
+TEST_F(ProfileTest, MissingValuesGiveDefaultsAndWritesReadBack) {
+  Profile& p = UserProfile();
+  EXPECT_EQ(p.GetInt("Settings", "AutoNS", 1), 1);
+  EXPECT_EQ(p.GetString("Extra_Settings", "EloKf", "@!#?@!"), "@!#?@!");
+  EXPECT_EQ(p.GetBinary("Settings", "Stir"), std::nullopt);
+  EXPECT_FALSE(p.HasSection("Settings"));
+  EXPECT_FALSE(IsFolder(tmp_.path() + "/config"));  // reading creates nothing
+
+  std::string stir;
+  for (int i = 0; i < 20; ++i) stir += static_cast<char>(i * 13);
+  std::string error;
+  ASSERT_TRUE(p.WriteInt("Settings", "ScoreWarn", -2000, &error)) << error;
+  ASSERT_TRUE(p.WriteInt("Extra_Settings", "EloStatisticsEnabled", INT_MIN, &error)) << error;
+  ASSERT_TRUE(p.WriteString("Extra_Settings", "EloKf", " 160, 200\\240 \r\n", &error)) << error;
+  ASSERT_TRUE(p.WriteBinary("Settings", "Stir", stir.data(), stir.size(), &error)) << error;
+  ASSERT_TRUE(p.WriteBinary("Settings", "Empty", "", 0, &error)) << error;
+  ASSERT_TRUE(p.WriteString("Tip", "TipsFile", "Proprietà", &error)) << error;
+
+  EXPECT_EQ(ModeOf(UserFile()), 0600);
+  EXPECT_EQ(ModeOf(tmp_.path() + "/config"), 0700);
+  EXPECT_EQ(p.GetInt("settings", "scorewarn", 0), -2000);
+  EXPECT_EQ(p.GetInt("Extra_Settings", "EloStatisticsEnabled", 0), INT_MIN);
+  EXPECT_EQ(p.GetString("Extra_Settings", "EloKf", ""), " 160, 200\\240 \r\n");
+  EXPECT_EQ(p.GetBinary("Settings", "Stir"), stir);
+  EXPECT_EQ(p.GetBinary("Settings", "Empty"), "");
+  EXPECT_EQ(p.GetString("TIP", "tipsfile", ""), "Proprietà");
+  EXPECT_TRUE(p.HasSection("settings"));
+  EXPECT_TRUE(p.HasValue("Settings", "STIR"));
+
+  // Another kind than stored: a text that is not an int gives the default; not hex, nothing.
+  EXPECT_EQ(p.GetInt("Extra_Settings", "EloKf", 42), 42);
+  EXPECT_EQ(p.GetBinary("Extra_Settings", "EloKf"), std::nullopt);
+  EXPECT_EQ(p.GetString("Settings", "ScoreWarn", ""), "-2000");
+
+  // The program's shorthands use the same file; rewriting a key in another case keeps one entry.
+  EXPECT_TRUE(WriteProfileInt("SETTINGS", "scorewarn", 5));
+  EXPECT_EQ(GetProfileInt("Settings", "ScoreWarn", 0), 5);
+  EXPECT_EQ(ReadFile(UserFile()).find("scorewarn"), std::string::npos);
+  EXPECT_TRUE(WriteProfileString("Settings", "Name", "x"));
+  EXPECT_EQ(GetProfileString("Settings", "Name"), "x");
+  EXPECT_TRUE(WriteProfileBinary("Settings", "Rect", "\x01\x02", 2));
+  EXPECT_EQ(GetProfileBinary("Settings", "Rect"), "\x01\x02");
+
+  EXPECT_FALSE(p.WriteInt("Settings", "bad=name", 1, &error));
+  EXPECT_FALSE(p.WriteInt("Bad]", "x", 1, &error));
+}
+
+TEST_F(ProfileTest, FollowsTheConfigFolderAtEveryCall) {
+  ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 0));
+  env_.Set("QORN_CONFIG_HOME", tmp_.path() + "/other");
+  EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 1), 1);
+  ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 3));
+  EXPECT_EQ(UserProfile().Path(), tmp_.path() + "/other/QORN.ini");
+  env_.Set("QORN_CONFIG_HOME", tmp_.path() + "/config");
+  EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 1), 0);
+}
+
+TEST_F(ProfileTest, MalformedFileKeepsItsValuesOnTheNextWrite) {
+  ASSERT_TRUE(CreateFolders(tmp_.path() + "/config"));
+  std::string garbage("\x01\x02\xff\x00garbage\x00\n", 13);
+  WriteFile(UserFile(), "; kept comment\n[Settings]\n" + garbage + "AutoNS=0\n[Tip\n" +
+                            garbage + "ExtendedView=1\n[PDF_Settings]\nTableHoursRunAcrobat=0\n" +
+                            std::string(5000, '\xfe') + "\n");
+  EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 1), 0);
+  EXPECT_EQ(GetProfileInt("Settings", "ExtendedView", 0), 1);
+  ASSERT_TRUE(WriteProfileInt("Tip", "FilePos", 7));
+  EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 1), 0);
+  EXPECT_EQ(GetProfileInt("Settings", "ExtendedView", 0), 1);
+  EXPECT_EQ(GetProfileInt("PDF_Settings", "TableHoursRunAcrobat", 1), 0);
+  EXPECT_EQ(GetProfileInt("Tip", "FilePos", 0), 7);
+  EXPECT_EQ(ReadFile(UserFile()).rfind("; kept comment\n", 0), 0u);
+  EXPECT_EQ(test::ListFolder(tmp_.path() + "/config"), std::vector<std::string>{"QORN.ini"});
+}
+
+TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverReplaced) {
+  ASSERT_TRUE(CreateFolders(tmp_.path() + "/config"));
+  // Too big to be a profile.
+  std::string big = "[Settings]\nAutoNS=0\n" + std::string(kMaxProfileFileSize, ';');
+  WriteFile(UserFile(), big);
+  EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 1), 1);
+  std::string error;
+  EXPECT_FALSE(UserProfile().WriteInt("Settings", "AutoNS", 2, &error));
+  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_EQ(ReadFile(UserFile()).size(), big.size());
+  // A folder in its place.
+  ASSERT_EQ(remove(UserFile().c_str()), 0);
+  ASSERT_TRUE(CreateFolders(UserFile()));
+  EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 1), 1);
+  EXPECT_FALSE(UserProfile().WriteInt("Settings", "AutoNS", 2, &error));
+  EXPECT_TRUE(IsFolder(UserFile()));
+}
+
+TEST_F(ProfileTest, AWriteThatChangesNothingLeavesTheFileAlone) {
+  ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 1));
+  chmod(UserFile().c_str(), 0640);  // a changed file would be saved 0600
+  struct stat before;
+  ASSERT_EQ(stat(UserFile().c_str(), &before), 0);
+  ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 1));
+  struct stat after;
+  ASSERT_EQ(stat(UserFile().c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino);
+  ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 2));
+  ASSERT_EQ(stat(UserFile().c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);
+  EXPECT_EQ(ModeOf(UserFile()), 0600);
+}
+
+TEST_F(ProfileTest, MachineValuesOverlayTheSystemFileAndWritesStayPerUser) {
+  Profile& m = MachineProfile();
+  EXPECT_FALSE(m.HasSection("Settings"));  // the machine key cannot be opened
+  ASSERT_TRUE(CreateFolders(tmp_.path() + "/etc"));
+  WriteFile(SystemFile(), "[Settings]\nDebugLevel=3\nPath=/opt/qorn\nDevelopMachine=0\n");
+  EXPECT_TRUE(m.HasSection("settings"));
+  EXPECT_EQ(m.GetInt("Settings", "DebugLevel", -1), 3);
+  EXPECT_EQ(m.GetString("Settings", "Path", ""), "/opt/qorn");
+  EXPECT_FALSE(m.HasValue("Settings", "TreeAnnealerMask"));
+
+  std::string error;
+  ASSERT_TRUE(m.WriteInt("Settings", "DebugLevel", 9, &error)) << error;
+  ASSERT_TRUE(m.WriteInt("Settings", "TreeAnnealerMask", 0, &error)) << error;
+  EXPECT_EQ(m.GetInt("Settings", "DebugLevel", -1), 9);
+  EXPECT_EQ(m.GetInt("Settings", "TreeAnnealerMask", -1), 0);
+  EXPECT_EQ(m.GetString("Settings", "Path", ""), "/opt/qorn");
+  EXPECT_EQ(ReadFile(SystemFile()), "[Settings]\nDebugLevel=3\nPath=/opt/qorn\nDevelopMachine=0\n");
+  EXPECT_EQ(ReadFile(MachineFile()), "[Settings]\nDebugLevel=9\nTreeAnnealerMask=0\n");
+  EXPECT_EQ(ModeOf(MachineFile()), 0600);
+  // Machine values are not user-profile values.
+  EXPECT_EQ(GetProfileInt("Settings", "DebugLevel", -1), -1);
+}
+
+}  // namespace
+}  // namespace qorn
