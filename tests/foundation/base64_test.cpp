@@ -1,4 +1,5 @@
 #include "foundation/base64.h"
+#include "foundation/text_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,14 @@ TEST(Base64, RoundTripEveryLengthAndWidth) {
       EXPECT_TRUE(std::equal(data.begin(), data.begin() + length, back.begin()));
     }
   }
+}
+
+TEST(Base64, StringDecodesLikeTheFreeFunction) {
+  unsigned char out[8] = {0};
+  EXPECT_EQ(CStringEx("YWJj\r\nZA").DecodeBase64(out, 8), 4);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 4), "abcd");
+  EXPECT_EQ(CStringEx("YW-j").DecodeBase64(out, 8), -1);
+  EXPECT_EQ(CStringEx("YWJj").DecodeBase64(out, 2), 2);
 }
 
 }  // namespace
