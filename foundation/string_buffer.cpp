@@ -1,16 +1,15 @@
 #include "foundation/string_buffer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <atomic>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
+
+#include "platform/atomic_file.h"
 
 namespace qorn {
 
@@ -126,39 +125,11 @@ void CStringBuffer::AppendFormat(const char* format, ...) {
 
 int CStringBuffer::SaveToFile(const char* path) const {
   if (path == nullptr || *path == '\0') return 0;
-  static std::atomic<unsigned> counter{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-    temp = std::string(path) + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return 0;
-  }
-  if (fd < 0) return 0;
-
-  bool written = true;
-  const char* data = text_;
-  size_t left = static_cast<size_t>(length_);
-  while (left > 0) {
-    ssize_t n = write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      written = false;
-      break;
-    }
-    data += n;
-    left -= static_cast<size_t>(n);
-  }
-  if (written && fsync(fd) != 0) written = false;
-  if (close(fd) != 0) written = false;
-  if (!written) {
-    unlink(temp.c_str());
-    return -1;
-  }
-  if (rename(temp.c_str(), path) != 0) {
-    unlink(temp.c_str());
-    return 0;
-  }
+  struct stat st;
+  if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return 0;  // a folder is in the way
+  AtomicFile file;
+  if (!file.Open(path)) return 0;
+  if (!file.Write(text_, static_cast<size_t>(length_)) || !file.Commit()) return -1;
   return 1;
 }
 
