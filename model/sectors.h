@@ -1,0 +1,63 @@
+// Age sectors ("settori"): bands of birth years counted back from the season of a reference date.
+// Two rule sets exist (0: the older bands, 1: the newer ones, active at program start); both end
+// with the same senior and veteran bands. The sector table of the active set and the list of
+// sector names are process-wide and built on first use.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qorn {
+
+// One sector of the active rule set. Offsets are birth year minus season year; the season year of
+// a reference date is its year, minus 1 for January to June.
+struct SectorEntry {
+  int32_t id = 0;
+  int32_t crossSector = 0;      // read by the entry checks when the player enters another sector
+  int32_t firstYearOffset = 0;  // earliest birth year of the band (inclusive)
+  int32_t lastYearOffset = 0;   // birth year that ends the band (exclusive)
+  int32_t minAge = 0;           // whole years at the reference date (inclusive)
+  int32_t maxAge = 0;           // exclusive
+};
+
+// Makes set (0 or 1, else false) the active rule set and rebuilds the table and the name list when
+// the set changes or force is true. True for a valid set.
+bool SelectSectorRules(int set, bool force);
+// The active rule set (1 at program start).
+int GetSectorRules();
+// Rebuilds the sector table of the active rule set (the name list follows on its next use).
+void BuildSectorTable();
+// Back to program start: rule set 1, table and name list dropped (built again on next use).
+void ResetSectorRules();
+
+// The sector id of someone born on birthDay at referenceDay (day numbers); 0 when none matches.
+int SectorOfBirthDate(int referenceDay, int birthDay);
+// The sector of the active table with that id, or null. The pointer stays valid until the table
+// is rebuilt.
+const SectorEntry* FindSectorEntry(int id);
+
+// The name list: every sector of the active table in order, then the row of id 0 ("indefinito").
+int SectorCount();
+// Position of id in the name list, -1 when absent.
+int SectorIndexOf(int id);
+// Fills the outputs that are given (each may be null); false when i is out of range.
+bool GetSectorByIndex(int i, int* id, std::string* longName, std::string* shortName);
+// The id listed before id, cyclically (the first sector's previous is 0); 0 for an id not listed.
+int PreviousSector(int id);
+// The long or short name of id; an id not listed gets the names of id 0. Never null; the text is
+// a constant of the program.
+const char* SectorName(int id, bool shortName);
+
+// One sector met by SectorYearRanges with its earliest and latest birth day.
+struct SectorDayRange {
+  int firstDay = 0;
+  int lastDay = 0;
+  int sector = 0;
+};
+// For every birth day from referenceDay back to referenceDay - span, the sector at referenceDay;
+// out (cleared first) receives for every sector met (0 included) its earliest and latest birth
+// day, in ascending sector order. A negative span meets no day. Returns 1.
+int SectorYearRanges(std::vector<SectorDayRange>& out, int referenceDay, int span);
+
+}  // namespace qorn
