@@ -1,5 +1,7 @@
 #include "model/model_state.h"
 
+#include "model/sectors.h"
+
 namespace qorn {
 
 namespace {
@@ -11,6 +13,7 @@ void SetActiveRegionIndex(int index) { g_activeRegionIndex = index; }
 
 void ResetModelState() {
   g_activeRegionIndex = 0;
+  ResetSectorRules();
 }
 
 }  // namespace qorn
