@@ -1,4 +1,5 @@
 #include "model/model_state.h"
+#include "model/sectors.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +7,10 @@ namespace qorn {
 
 TEST(ModelState, ResetRestoresStartValues) {
   SetActiveRegionIndex(7);
+  ASSERT_TRUE(SelectSectorRules(0, false));
   EXPECT_TRUE(RegionalRankingActive());
   ResetModelState();
+  EXPECT_EQ(GetSectorRules(), 1);
   EXPECT_EQ(ActiveRegionIndex(), 0);
   EXPECT_FALSE(RegionalRankingActive());
 }
