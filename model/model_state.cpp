@@ -1,6 +1,8 @@
 #include "model/model_state.h"
 
+#include "model/gara_types.h"
 #include "model/sectors.h"
+#include "model/team_formats.h"
 
 namespace qorn {
 
@@ -14,6 +16,8 @@ void SetActiveRegionIndex(int index) { g_activeRegionIndex = index; }
 void ResetModelState() {
   g_activeRegionIndex = 0;
   ResetSectorRules();
+  CGaraTypeTable::DestroyInstance();
+  CGaraSquadraSubType::DestroyTable();
 }
 
 }  // namespace qorn
