@@ -247,9 +247,23 @@ int SectorYearRanges(std::vector<SectorDayRange>& out, int referenceDay, int spa
   auto sameRun = [&](int a, int b) {
     return BirthYear(a) == BirthYear(b) && YearsBetween(a, referenceDay) == YearsBetween(b, referenceDay);
   };
+  // Birth years before the oldest band have no sector whatever the age.
+  int oldestOffset = 0;
+  for (const SectorEntry& s : table) oldestOffset = std::min(oldestOffset, s.firstYearOffset);
+  auto note = [&](int sector, int first, int last) {
+    auto [it, added] = met.try_emplace(sector, SectorDayRange{first, last, sector});
+    if (!added) {
+      it->second.firstDay = std::min(it->second.firstDay, first);
+      it->second.lastDay = std::max(it->second.lastDay, last);
+    }
+  };
   int64_t day = referenceDay;
   while (day >= lowest) {
     const int last = static_cast<int>(day);
+    if (BirthYear(last) - seasonYear < oldestOffset) {
+      note(0, static_cast<int>(lowest), last);
+      break;
+    }
     // Days of the same run form a suffix of [last - 366, last]: find its first day.
     int64_t lo = std::max<int64_t>(lowest, day - 366);
     int64_t hi = day;
@@ -262,12 +276,7 @@ int SectorYearRanges(std::vector<SectorDayRange>& out, int referenceDay, int spa
       }
     }
     const int first = static_cast<int>(lo);
-    const int sector = SectorOf(table, seasonYear, last, referenceDay);
-    auto [it, added] = met.try_emplace(sector, SectorDayRange{first, last, sector});
-    if (!added) {
-      it->second.firstDay = std::min(it->second.firstDay, first);
-      it->second.lastDay = std::max(it->second.lastDay, last);
-    }
+    note(SectorOf(table, seasonYear, last, referenceDay), first, last);
     day = static_cast<int64_t>(first) - 1;
   }
   out.reserve(met.size());
