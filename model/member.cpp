@@ -1,0 +1,615 @@
+#include "model/member.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+#include "foundation/dates.h"
+#include "foundation/prng.h"
+#include "foundation/text_helpers.h"
+#include "model/categories.h"
+#include "model/club_lookup.h"
+#include "model/member_format.h"
+#include "model/model_state.h"
+#include "model/sectors.h"
+
+namespace qorn {
+
+using member_detail::Join;
+using member_detail::StrFormat;
+
+namespace member_detail {
+
+std::string StrFormat(const char* format, ...) {
+  char buf[512];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buf, sizeof buf, format, args);
+  va_end(args);
+  if (n < 0) return std::string();
+  if (static_cast<size_t>(n) < sizeof buf) return std::string(buf, static_cast<size_t>(n));
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  va_start(args, format);
+  std::vsnprintf(out.data(), out.size(), format, args);
+  va_end(args);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+std::string Join(const std::vector<std::string>& parts, const char* separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+}  // namespace member_detail
+
+namespace {
+
+std::atomic<int> g_livePersons{0};
+
+uint32_t DrawWord() {
+  CPRNG* prng = CPRNG::GetInstance();
+  return prng != nullptr ? prng->NextUInt32() : 0u;
+}
+
+}  // namespace
+
+int LivePersonCount() { return g_livePersons.load(); }
+
+// ---------------------------------------------------------------------------------------------
+// Nationality codes
+
+bool ParseNationality(const std::string& text, int* code) {
+  const std::string upper = CStringEx(text).ToUpper();
+  const bool ok = upper.size() >= 2 && upper.size() <= 4 && upper.find('\0') == std::string::npos;
+  int value = -1;
+  if (ok) {
+    uint32_t packed = 0;
+    for (size_t i = 0; i < upper.size(); ++i) {
+      packed |= static_cast<uint32_t>(static_cast<unsigned char>(upper[i])) << (8 * i);
+    }
+    value = static_cast<int>(packed);
+  }
+  if (code != nullptr) *code = value;
+  return ok;
+}
+
+bool FormatNationality(int code, std::string* text) {
+  if (code == kNationalityItaly) {
+    if (text != nullptr) *text = "IT";
+    return true;
+  }
+  const uint32_t packed = static_cast<uint32_t>(code);
+  std::string letters;
+  int i = 0;
+  for (; i < 4; ++i) {
+    const char c = static_cast<char>((packed >> (8 * i)) & 0xFF);
+    if (c == '\0') break;
+    if (c < 'A' || c > 'Z') return false;
+    letters += c;
+  }
+  if (letters.size() < 2) return false;
+  // Bytes after the first zero must be zero too: "AB\0C" is no code.
+  if (i < 4 && (packed >> (8 * i)) != 0) return false;
+  if (text != nullptr) *text = letters;
+  return true;
+}
+
+int32_t NewMemberId() {
+  return static_cast<int32_t>((DrawWord() & 0xFFFFFFu) | static_cast<uint32_t>(kGeneratedMemberIdBit));
+}
+
+int32_t NewTeamId() {
+  return static_cast<int32_t>((DrawWord() & 0xFFFFFFu) | static_cast<uint32_t>(kGeneratedTeamIdBit));
+}
+
+int OppositeSide(int side) {
+  if (side == 0) return 1;
+  if (side == 1) return 0;
+  return -1;
+}
+
+void ReleaseMember(CMember* member) {
+  if (member != nullptr) member->Release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CPlayer
+
+CPlayer::CPlayer() : tieBreakKey_(DrawWord()) { g_livePersons.fetch_add(1); }
+
+CPlayer::~CPlayer() { g_livePersons.fetch_sub(1); }
+
+bool CPlayer::IsSameData(const CPlayer& other) const {
+  return cardNumber_ == other.cardNumber_ && firstName_ == other.firstName_ &&
+         surname_ == other.surname_ && uniqueId_ == other.uniqueId_ && clubId_ == other.clubId_ &&
+         nationalPoints_ == other.nationalPoints_ && tieBreakKey_ == other.tieBreakKey_;
+}
+
+bool CPlayer::IsSameFull(const CPlayer& other) const {
+  return cardNumber_ == other.cardNumber_ && uniqueId_ == other.uniqueId_ &&
+         nationalPoints_ == other.nationalPoints_ && firstName_ == other.firstName_ &&
+         surname_ == other.surname_ && nationality_ == other.nationality_ &&
+         clubRegion_ == other.clubRegion_ && clubId_ == other.clubId_ &&
+         clubProvince_ == other.clubProvince_ && tieBreakKey_ == other.tieBreakKey_;
+}
+
+bool CPlayer::SetPlaceholderKind(int kind, int value) {
+  if (kind < 0) return false;
+  placeholderKind_ = kind;
+  placeholderValue_ = value;
+  serialIndex_ = -1;
+  return true;
+}
+
+bool CPlayer::IsPlaceholder() const { return placeholderKind_ >= 0; }
+
+int CPlayer::GetBirthDate() const { return 0; }
+
+int CPlayer::ComponentCount() const { return 0; }
+
+CMember* CPlayer::ComponentAt(int) const { return nullptr; }
+
+int CPlayer::GetIds(int* a, int* b) const {
+  if (a != nullptr) *a = uniqueId_;
+  if (b != nullptr) *b = 0;
+  return 1;
+}
+
+int CPlayer::GetSeparationFields(SeparationKeys& keys) const {
+  keys = {nationality_, clubRegion_, clubId_, clubProvince_, -1, -1, -1, -1};
+  return 1;
+}
+
+std::string CPlayer::GetClubIdText(bool) const { return StrFormat("%d", clubId_); }
+
+int CPlayer::GetBibNumber() const { return 0; }
+
+std::string CPlayer::GetBibText() const { return "nd."; }
+
+std::string CPlayer::PersonDisplayName(bool full) const {
+  std::string name = surname_;
+  if (!firstName_.empty()) {
+    name += ' ';
+    name += firstName_;
+  }
+  if (full && !note_.empty()) {
+    name += " (";
+    name += note_;
+    name += ')';
+  }
+  return name;
+}
+
+std::string CPlayer::GetDisplayName(bool full) const { return PersonDisplayName(full); }
+
+bool CPlayer::Contains(const CPlayer* member) const { return member == this; }
+
+int CPlayer::GetSeparationKeys(SeparationKeys& keys) const {
+  const int result = GetSeparationFields(keys);
+  if (result > 0) {
+    for (int g = 0; g < 2; ++g) {
+      int* k = keys.data() + 4 * g;
+      // A foreign player of an international club is kept apart by nation, not by region.
+      if (k[0] >= 2 && k[1] == 0) {
+        k[3] = 0;
+        k[1] = k[0];
+        k[0] = 0;
+      }
+    }
+  }
+  return result;
+}
+
+void CPlayer::SetName(const std::string& text) {
+  surname_ = text;
+  firstName_.clear();
+}
+
+bool CPlayer::SetNationalityText(const std::string& text) {
+  return ParseNationality(text, &nationality_);
+}
+
+std::string CPlayer::GetNationalityText() const {
+  std::string text;
+  if (!FormatNationality(nationality_, &text)) return "?UNK";
+  return text;
+}
+
+bool CPlayer::IsItalian() const { return GetNationalityText() == "IT"; }
+
+int32_t CPlayer::GetPoints() const {
+  return RegionalRankingActive() ? regionalPoints_ : nationalPoints_;
+}
+
+void CPlayer::SetPoints(int32_t v) {
+  if (RegionalRankingActive()) {
+    regionalPoints_ = v;
+  } else {
+    nationalPoints_ = v;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CMember
+
+CMember::CMember(int initialRefCount)
+    : refCount_(initialRefCount), birthDate_(DateToDay(1, 1, 2000)) {}
+
+CMember::~CMember() = default;
+
+CMember* CMember::AddRef() {
+  ++refCount_;
+  return this;
+}
+
+int CMember::Release() {
+  const int count = --refCount_;
+  if (count <= 0) {
+    delete this;
+    return 0;
+  }
+  return count;
+}
+
+std::string CMember::GetClubCodeText() const { return StrFormat("%06d", GetClubId()); }
+
+std::string CMember::GetIdOrNoteText(bool idForm) const {
+  if (idForm) return StrFormat("[%d,%d]", GetCardNumber(), GetClubId());
+  return clubNameText_;
+}
+
+std::string CMember::GetClubLocationText(const CClubLookup* clubs, bool shortForm) const {
+  if (clubs == nullptr) return "<n.d.>";
+  return clubs->GetLocationText(GetClubId(), shortForm);
+}
+
+std::string CMember::GetCategorySectorText(int referenceDay, bool shortForm) const {
+  std::string text = SectorName(GetSector(referenceDay), shortForm);
+  text += " / ";
+  text += CategoryName(GetCategory(), shortForm);
+  return text;
+}
+
+int CMember::GetPersonCount() const { return 1; }
+
+int CMember::GetCategory() const {
+  return RegionalRankingActive() ? regionalCategory_ : nationalCategory_;
+}
+
+bool CMember::SetCategory(int code) {
+  if (RegionalRankingActive()) {
+    regionalCategory_ = code;
+  } else {
+    nationalCategory_ = code;
+  }
+  return true;
+}
+
+std::string CMember::GetFullDisplayName() const { return GetDisplayName(true); }
+
+int CMember::GetSector(int referenceDay) const {
+  if (sectorChoice_ != kSectorFromBirthDate) return sectorChoice_;
+  return SectorOfBirthDate(referenceDay, birthDate_);
+}
+
+int CMember::CountIfChanged(int& counter) const {
+  if (refCount_ != storedRefCount_) ++counter;
+  return 1;
+}
+
+int CMember::GetSexCode() const { return sexCode_; }
+
+const CMember* CMember::FindSameBib(const CMember* member) const {
+  if (member == nullptr || member == this) return nullptr;
+  return member->GetBibNumber() == GetBibNumber() ? this : nullptr;
+}
+
+bool CMember::IsLeader() const { return false; }
+
+int CMember::GetBirthDate() const { return birthDate_; }
+
+bool CMember::IsSameFull(const CPlayer& other) const {
+  if (!CPlayer::IsSameFull(other)) return false;
+  const auto* m = dynamic_cast<const CMember*>(&other);
+  return m != nullptr && sexCode_ == m->sexCode_ && birthDate_ == m->birthDate_ &&
+         foreignFlag_ == m->foreignFlag_;
+}
+
+int CMember::GetBibNumber() const { return bibNumber_; }
+
+std::string CMember::GetBibText() const { return StrFormat("%d", bibNumber_); }
+
+bool CMember::Contains(const CPlayer* member) const { return member == this; }
+
+bool CMember::SetSectorChoice(int choice) {
+  if (choice < 0 || choice > 6) return false;
+  sectorChoice_ = kSectorFromBirthDate + choice;
+  return true;
+}
+
+int CMember::SectorChoiceState(int sector) const {
+  if (sector <= kSectorFromBirthDate || sectorChoice_ == kSectorFromBirthDate) return 0;
+  return sectorChoice_ == sector ? 1 : 2;
+}
+
+const SectorEntry* CMember::FindSectorEntry(int referenceDay) const {
+  return qorn::FindSectorEntry(GetSector(referenceDay));
+}
+
+int CMember::GetAge(int referenceDay) const { return YearsBetween(birthDate_, referenceDay); }
+
+std::string CMember::GetCategoryName(bool shortForm) const {
+  return CategoryName(GetCategory(), shortForm);
+}
+
+void CMember::UpdateCategoryFromPoints() {
+  nationalCategory_ = CategoryFromPoints(GetPoints(), sexCode_);
+}
+
+std::string CMember::GetRankPositionText() const {
+  if (GetRankPosition() == kNoRankPosition) return "N.D.";
+  return StrFormat("%d", GetRankPosition());
+}
+
+// ---------------------------------------------------------------------------------------------
+// CLeader
+
+CLeader::CLeader() : CMember(1) {}
+
+CLeader::~CLeader() {
+  for (CMember* m : components_) ReleaseMember(m);
+  components_.clear();
+}
+
+bool CLeader::IsSameData(const CPlayer& other) const {
+  const auto* o = dynamic_cast<const CLeader*>(&other);
+  if (o == nullptr || o->components_.size() != components_.size()) return false;
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (!components_[i]->IsSameData(*o->components_[i])) return false;
+  }
+  return true;
+}
+
+bool CLeader::IsSameFull(const CPlayer& other) const {
+  const auto* o = dynamic_cast<const CLeader*>(&other);
+  if (o == nullptr || o->maxSize_ != maxSize_ || o->components_.size() != components_.size()) {
+    return false;
+  }
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (!components_[i]->IsSameFull(*o->components_[i])) return false;
+  }
+  return true;
+}
+
+int CLeader::ComponentCount() const { return GetComponentCount(); }
+
+CMember* CLeader::ComponentAt(int i) const { return GetComponent(i); }
+
+CMember* CLeader::GetComponent(int i) const {
+  if (i < 0 || i >= GetComponentCount()) return nullptr;
+  return components_[static_cast<size_t>(i)];
+}
+
+int CLeader::GetIds(int* a, int* b) const {
+  if (components_.size() < 2) {
+    if (a != nullptr) *a = 0;
+    if (b != nullptr) *b = 0;
+    return 0;
+  }
+  if (a != nullptr) *a = components_[0]->GetUniqueId();
+  if (b != nullptr) *b = components_[1]->GetUniqueId();
+  return 2;
+}
+
+int CLeader::GetSeparationFields(SeparationKeys& keys) const {
+  if (components_.size() < 2) return 0;
+  SeparationKeys first;
+  SeparationKeys second;
+  // Each component gives its own four values (a component is a single person).
+  components_[0]->CPlayer::GetSeparationFields(first);
+  components_[1]->CPlayer::GetSeparationFields(second);
+  for (int i = 0; i < 4; ++i) {
+    keys[static_cast<size_t>(i)] = first[static_cast<size_t>(i)];
+    keys[static_cast<size_t>(i + 4)] = second[static_cast<size_t>(i)];
+  }
+  return 2;
+}
+
+std::string CLeader::GetClubIdText(bool flag) const {
+  if (components_.empty()) return std::string();
+  if (components_.size() > 2 || flag) {
+    std::string text = StrFormat("%06d", components_[0]->GetClubId());
+    for (size_t i = 1; i < components_.size(); ++i) {
+      if (components_[i]->GetClubId() != components_[0]->GetClubId()) {
+        text += "++";
+        break;
+      }
+    }
+    return text;
+  }
+  std::vector<std::string> parts;
+  for (const CMember* m : components_) parts.push_back(StrFormat("%06d", m->GetClubId()));
+  return Join(parts, ", ");
+}
+
+int CLeader::GetBibNumber() const {
+  return components_.empty() ? 0 : components_[0]->GetBibNumber();
+}
+
+std::string CLeader::GetBibText() const {
+  std::vector<std::string> parts;
+  for (const CMember* m : components_) parts.push_back(StrFormat("%d", m->GetBibNumber()));
+  return Join(parts, "-");
+}
+
+std::string CLeader::GetDisplayName(bool) const { return PersonDisplayName(false); }
+
+bool CLeader::Contains(const CPlayer* member) const {
+  return std::find(components_.begin(), components_.end(), member) != components_.end();
+}
+
+std::string CLeader::GetClubCodeText() const {
+  if (components_.size() <= 2) {
+    std::vector<std::string> parts;
+    for (const CMember* m : components_) parts.push_back(m->GetClubCodeText());
+    return Join(parts, "-");
+  }
+  std::string text = components_[0]->GetClubCodeText();
+  if (components_[0]->GetClubId() != 0) text += "++";
+  return text;
+}
+
+std::string CLeader::GetIdOrNoteText(bool) const {
+  std::vector<std::string> parts;
+  for (const CMember* m : components_) parts.push_back(m->GetIdOrNoteText(true));
+  return Join(parts, "; ");
+}
+
+std::string CLeader::GetClubLocationText(const CClubLookup* clubs, bool) const {
+  if (components_.size() > 2) return CMember::GetClubLocationText(clubs, true);
+  std::vector<std::string> parts;
+  for (const CMember* m : components_) parts.push_back(m->GetClubLocationText(clubs, true));
+  return Join(parts, "; ");
+}
+
+std::string CLeader::GetCategorySectorText(int referenceDay, bool) const {
+  std::vector<std::string> parts;
+  for (const CMember* m : components_) parts.push_back(m->GetCategorySectorText(referenceDay, true));
+  return Join(parts, "; ");
+}
+
+int CLeader::GetPersonCount() const { return GetComponentCount(); }
+
+int CLeader::GetCategory() const {
+  if (components_.empty()) return 0;
+  std::vector<int> codes;
+  codes.reserve(components_.size());
+  for (const CMember* m : components_) codes.push_back(m->GetCategory());
+  return codes[static_cast<size_t>(LowestCategoryIndex(codes))];
+}
+
+bool CLeader::SetCategory(int) { return false; }
+
+std::string CLeader::GetFullDisplayName() const {
+  std::vector<std::string> parts;
+  for (const CMember* m : components_) parts.push_back(m->GetFullDisplayName());
+  return Join(parts, " / ");
+}
+
+int CLeader::GetSector(int referenceDay) const {
+  int highest = 0;
+  bool any = false;
+  for (const CMember* m : components_) {
+    const int s = SectorOfBirthDate(referenceDay, m->GetBirthDate());
+    if (!any || s > highest) highest = s;
+    any = true;
+  }
+  return highest;
+}
+
+int CLeader::CountIfChanged(int& counter) const {
+  CMember::CountIfChanged(counter);
+  for (const CMember* m : components_) {
+    const int r = m->CountIfChanged(counter);
+    if (r <= 0) return r;
+  }
+  return 1;
+}
+
+int CLeader::GetSexCode() const {
+  // Without components the pair reports its own field.
+  if (components_.empty()) return GetOwnSexCode();
+  const int first = components_[0]->GetSexCode();
+  for (size_t i = 1; i < components_.size(); ++i) {
+    if (components_[i]->GetSexCode() != first) return 3;
+  }
+  return first;
+}
+
+const CMember* CLeader::FindSameBib(const CMember* member) const {
+  for (const CMember* m : components_) {
+    const CMember* found = m->FindSameBib(member);
+    if (found != nullptr) return found;
+  }
+  return nullptr;
+}
+
+bool CLeader::IsLeader() const { return true; }
+
+int CLeader::IndexOfComponent(const CMember* member) const {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    if (components_[i] == member) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+namespace {
+
+// True when holder is member or holds it, at any depth.
+bool HoldsAtAnyDepth(const CMember* holder, const CMember* member) {
+  if (holder == member) return true;
+  const int n = holder->ComponentCount();
+  for (int i = 0; i < n; ++i) {
+    const CMember* c = holder->ComponentAt(i);
+    if (c != nullptr && HoldsAtAnyDepth(c, member)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CLeader::AddComponent(CMember* member, int n) {
+  if (n < 0) throw std::logic_error("Implementation error");
+  if (member == nullptr || HasComponent(member)) return 0;
+  // A pair inside itself would hold its own reference and never be destroyed.
+  if (HoldsAtAnyDepth(member, this)) return 0;
+  components_.push_back(member->AddRef());
+  RecalcPoints(n);
+  SetBibNumber(GetComponentCount());
+  return 1;
+}
+
+bool CLeader::RemoveComponent(CMember* member, bool release) {
+  const int i = IndexOfComponent(member);
+  if (i < 0) return false;
+  components_.erase(components_.begin() + i);
+  if (release) member->Release();
+  return true;
+}
+
+int CLeader::RecalcPoints(int n) {
+  if (n < 0) throw std::logic_error("Implementation error");
+  std::vector<int32_t> points;
+  points.reserve(components_.size());
+  for (const CMember* m : components_) points.push_back(m->GetPoints());
+  std::sort(points.begin(), points.end(), std::greater<int32_t>());
+  const size_t take =
+      (n == 0 || static_cast<size_t>(n) > points.size()) ? points.size() : static_cast<size_t>(n);
+  // Summed wide and held to the int32 range: stored points may be anything.
+  int64_t sum = 0;
+  for (size_t i = 0; i < take; ++i) sum += points[i];
+  sum = std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX);
+  SetPoints(static_cast<int32_t>(sum));
+  return static_cast<int>(sum);
+}
+
+int CLeader::RefreshClub(const CMember* source) {
+  if (source == nullptr) {
+    if (GetClubId() >= 0 || components_.empty()) return 1;
+    source = components_[0];
+  }
+  SetClubId(source->GetClubId());
+  SetClubRegion(source->GetClubRegion());
+  SetClubProvince(source->GetClubProvince());
+  return 2;
+}
+
+}  // namespace qorn

@@ -1,0 +1,346 @@
+// Participants of a meeting: the identity and ranking data of a person (CPlayer), a participant
+// shared by reference count (CMember), and a pair or team holding its components (CLeader).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qorn {
+
+class CClubLookup;
+class CMember;
+class CLeader;
+class CMemberInfo;
+struct SectorEntry;
+
+// The live-person counter: how many CPlayer objects (of any of the three classes) exist.
+int LivePersonCount();
+
+// Nationality codes: 2 to 4 ASCII letters packed into an int32, first letter in the lowest byte,
+// the remaining high bytes 0. -1 stands for "IT".
+inline constexpr int kNationalityItaly = -1;
+// An upper-case copy of text packed as a code: true for 2 to 4 characters (letters are not tested);
+// otherwise (an embedded NUL included) the code is -1 and the result false.
+bool ParseNationality(const std::string& text, int* code);
+// "IT" for -1; otherwise the letters of the code. False, text unchanged, for fewer than 2
+// characters, a character outside "A".."Z", or a non-zero byte after the first zero byte.
+bool FormatNationality(int code, std::string* text);
+
+// Ids made locally: bit 29 marks a single player's, bit 30 a pair's or team's.
+inline constexpr int32_t kGeneratedMemberIdBit = 1 << 29;
+inline constexpr int32_t kGeneratedTeamIdBit = 1 << 30;
+int32_t NewMemberId();
+int32_t NewTeamId();
+
+// "None" of the ranking positions.
+inline constexpr int32_t kNoRankPosition = 2147483647;
+// The sector choice that lets the sector follow from the birth date.
+inline constexpr int32_t kSectorFromBirthDate = 1000;
+
+// The separation keys of the draws: two groups of nationality, club region, club id, club province.
+using SeparationKeys = std::array<int, 8>;
+
+class CPlayer {
+ public:
+  CPlayer();
+  virtual ~CPlayer();
+  CPlayer(const CPlayer&) = delete;
+  CPlayer& operator=(const CPlayer&) = delete;
+
+  // The virtual operations of every member.
+  virtual bool IsSameData(const CPlayer& other) const;
+  virtual bool IsSameFull(const CPlayer& other) const;
+  // A negative kind is refused; otherwise the member becomes a placeholder and loses its
+  // serialization index (-1).
+  virtual bool SetPlaceholderKind(int kind, int value);
+  virtual bool IsPlaceholder() const;
+  virtual int GetBirthDate() const;
+  virtual int ComponentCount() const;
+  // Component i of a pair or team; null for a single person and out of range.
+  virtual CMember* ComponentAt(int i) const;
+  virtual int GetIds(int* a, int* b) const;
+  virtual int GetSeparationFields(SeparationKeys& keys) const;
+  virtual std::string GetClubIdText(bool flag) const;
+  virtual int GetBibNumber() const;
+  virtual std::string GetBibText() const;
+  virtual std::string GetDisplayName(bool full) const;
+  virtual bool Contains(const CPlayer* member) const;
+
+  // The separation fields with foreign players of an international club moved to the club region.
+  int GetSeparationKeys(SeparationKeys& keys) const;
+
+  void SetName(const std::string& text);  // surname := text, first name := empty
+  std::string GetFirstName() const { return firstName_; }
+  std::string GetSurname() const { return surname_; }
+
+  bool SetNationalityText(const std::string& text);
+  std::string GetNationalityText() const;  // "?UNK" when the code cannot be shown
+  bool IsItalian() const;
+
+  // The key that identifies a person across collections.
+  std::string GetKeyString() const;
+
+  int32_t GetNationalPoints() const { return nationalPoints_; }
+  void SetNationalPoints(int32_t v) { nationalPoints_ = v; }
+  int32_t GetRegionalPoints() const { return regionalPoints_; }
+  void SetRegionalPoints(int32_t v) { regionalPoints_ = v; }
+  // Points of the active ranking kind.
+  int32_t GetPoints() const;
+  void SetPoints(int32_t v);
+
+  int32_t GetPlaceholderKind() const { return placeholderKind_; }
+  int32_t GetPlaceholderValue() const { return placeholderValue_; }
+  const std::string& GetNote() const { return note_; }
+  void SetNote(const std::string& note) { note_ = note; }
+  int32_t GetNationality() const { return nationality_; }
+  void SetNationality(int32_t code) { nationality_ = code; }
+  int32_t GetClubRegion() const { return clubRegion_; }
+  void SetClubRegion(int32_t v) { clubRegion_ = v; }
+  int32_t GetClubId() const { return clubId_; }
+  void SetClubId(int32_t v) { clubId_ = v; }
+  int32_t GetClubProvince() const { return clubProvince_; }
+  void SetClubProvince(int32_t v) { clubProvince_ = v; }
+  int32_t GetReserved1() const { return reserved1_; }
+  void SetReserved1(int32_t v) { reserved1_ = v; }
+  int8_t GetReservedFlag2() const { return reservedFlag2_; }
+  void SetReservedFlag2(int8_t v) { reservedFlag2_ = v; }
+  uint32_t GetTieBreakKey() const { return tieBreakKey_; }
+  void SetTieBreakKey(uint32_t v) { tieBreakKey_ = v; }
+  int8_t GetReservedFlag3() const { return reservedFlag3_; }
+  void SetReservedFlag3(int8_t v) { reservedFlag3_ = v; }
+  int32_t GetDrawOrder() const { return drawOrder_; }
+  void SetDrawOrder(int32_t v) { drawOrder_ = v; }
+  int32_t GetCardNumber() const { return cardNumber_; }
+  void SetCardNumber(int32_t v) { cardNumber_ = v; }
+  int32_t GetUniqueId() const { return uniqueId_; }
+  void SetUniqueId(int32_t v) { uniqueId_ = v; }
+  int32_t GetSerialIndex() const { return serialIndex_; }
+  void SetSerialIndex(int32_t v) { serialIndex_ = v; }
+  int32_t GetRankPosition() const { return rankPosition_; }
+  void SetRankPosition(int32_t v) { rankPosition_ = v; }
+  int32_t GetEstimatedRankPosition() const { return estimatedRankPosition_; }
+  void SetEstimatedRankPosition(int32_t v) { estimatedRankPosition_ = v; }
+  // Working link to the corresponding member of another collection; not stored, not owned.
+  CMember* GetCounterpart() const { return counterpart_; }
+  void SetCounterpart(CMember* member) { counterpart_ = member; }
+
+ protected:
+  void SetNames(const std::string& surname, const std::string& firstName) {
+    surname_ = surname;
+    firstName_ = firstName;
+  }
+  // The single person's display name: surname, first name and, when full, the note.
+  std::string PersonDisplayName(bool full) const;
+
+ private:
+
+  std::string firstName_;
+  std::string surname_;
+  int32_t nationalPoints_ = 0;
+  int32_t regionalPoints_ = 0;
+  int32_t placeholderKind_ = -1;
+  int32_t placeholderValue_ = 0;
+  std::string note_;
+  int32_t nationality_ = kNationalityItaly;
+  int32_t clubRegion_ = -1;
+  int32_t clubId_ = -1;
+  int32_t clubProvince_ = -1;
+  int32_t reserved1_ = -1;
+  int8_t reservedFlag2_ = 0;
+  uint32_t tieBreakKey_ = 0;
+  int8_t reservedFlag3_ = 0;
+  int32_t drawOrder_ = -1;
+  int32_t cardNumber_ = -1;
+  int32_t uniqueId_ = 0;
+  int32_t serialIndex_ = 0;
+  int32_t rankPosition_ = kNoRankPosition;
+  int32_t estimatedRankPosition_ = kNoRankPosition;
+  CMember* counterpart_ = nullptr;
+};
+
+// A participant, shared by reference count: every holder keeps one reference and the last Release
+// destroys it. Members are made with new and never deleted directly.
+class CMember : public CPlayer {
+ public:
+  explicit CMember(int initialRefCount);
+
+  // The virtual operations that CMember adds.
+  virtual void AppendDisplayRows(const CClubLookup* clubs, std::vector<CMemberInfo>& rows) const;
+  virtual std::string GetClubCodeText() const;
+  virtual std::string GetIdOrNoteText(bool idForm) const;
+  virtual std::string GetClubLocationText(const CClubLookup* clubs, bool shortForm) const;
+  virtual std::string GetCategorySectorText(int referenceDay, bool shortForm) const;
+  virtual int GetPersonCount() const;
+  virtual int GetCategory() const;
+  virtual bool SetCategory(int code);
+  virtual std::string GetFullDisplayName() const;
+  virtual int GetSector(int referenceDay) const;
+  virtual int CountIfChanged(int& counter) const;
+  virtual int GetSexCode() const;
+  virtual const CMember* FindSameBib(const CMember* member) const;
+  virtual bool IsLeader() const;
+
+  int GetBirthDate() const override;
+  bool IsSameFull(const CPlayer& other) const override;
+  int GetBibNumber() const override;
+  std::string GetBibText() const override;
+  bool Contains(const CPlayer* member) const override;
+
+  // Reference counting.
+  CMember* AddRef();
+  // The count after the release; the member is destroyed when it reaches 0.
+  int Release();
+  int GetRefCount() const { return refCount_; }
+
+  using CPlayer::SetName;
+  void SetName(const std::string& surname, const std::string& firstName) {
+    SetNames(surname, firstName);
+  }
+
+  // Sector choice: 0 lets the sector follow from the birth date, 1..6 an explicit choice.
+  bool SetSectorChoice(int choice);
+  int GetSectorChoice() const { return sectorChoice_ - kSectorFromBirthDate; }
+  // The field itself: 1000 + choice, as stored.
+  int32_t GetSectorChoiceCode() const { return sectorChoice_; }
+  void SetSectorChoiceCode(int32_t code) { sectorChoice_ = code; }
+  // 0: sector 1000 or less, or no explicit choice; 1: the choice equals sector; 2: it differs.
+  int SectorChoiceState(int sector) const;
+  // The sector record of GetSector(referenceDay), null when the active table has none.
+  const SectorEntry* FindSectorEntry(int referenceDay) const;
+  int GetAge(int referenceDay) const;
+  std::string GetCategoryName(bool shortForm) const;
+  void UpdateCategoryFromPoints();
+  std::string GetRankPositionText() const;
+  bool HasGeneratedId() const { return (GetUniqueId() & kGeneratedMemberIdBit) != 0; }
+
+  int GetMarkFlag() const { return markFlag_; }
+  void SetMarkFlag(int v) { markFlag_ = v != 0 ? 1 : 0; }
+  int32_t GetStoredRefCount() const { return storedRefCount_; }
+  void SetStoredRefCount(int32_t v) { storedRefCount_ = v; }
+  int32_t GetNationalCategory() const { return nationalCategory_; }
+  void SetNationalCategory(int32_t v) { nationalCategory_ = v; }
+  int32_t GetRegionalCategory() const { return regionalCategory_; }
+  void SetRegionalCategory(int32_t v) { regionalCategory_ = v; }
+  void SetBirthDate(int32_t day) { birthDate_ = day; }
+  int GetForeignFlag() const { return foreignFlag_; }
+  void SetForeignFlag(int v) { foreignFlag_ = v != 0 ? 1 : 0; }
+  bool IsForeignPlayer() const { return foreignFlag_ != 0; }
+  // The two further texts: the name of the club's region and the club's name.
+  const std::string& GetRegionNameText() const { return regionNameText_; }
+  void SetRegionNameText(const std::string& text) { regionNameText_ = text; }
+  const std::string& GetClubNameText() const { return clubNameText_; }
+  void SetClubNameText(const std::string& text) { clubNameText_ = text; }
+  // The sex code field itself (GetSexCode of a pair or team looks at its components).
+  int32_t GetOwnSexCode() const { return sexCode_; }
+  void SetSexCode(int32_t v) { sexCode_ = v; }
+  int8_t GetOrigin() const { return origin_; }
+  void SetOrigin(int8_t v) { origin_ = v; }
+  int32_t GetLastEntryNumber() const { return lastEntryNumber_; }
+  void SetLastEntryNumber(int32_t v) { lastEntryNumber_ = v; }
+  // The bib field itself; a pair or team keeps its number of components there.
+  int32_t GetOwnBibNumber() const { return bibNumber_; }
+  void SetBibNumber(int32_t v) { bibNumber_ = v; }
+
+  // Member keys, copies and change lines.
+  // Mask of the point values that differ from the source's (1 national, 2 regional); when any
+  // differs both are copied.
+  int UpdatePoints(const CMember& source);
+  std::string GetChangeLogLine() const;
+  bool SetNoteFromField(int field);
+
+  // Display row of this person.
+  void FillDisplayRow(const CClubLookup* clubs, CMemberInfo& row) const;
+
+ protected:
+  ~CMember() override;
+
+ private:
+
+  int32_t sectorChoice_ = kSectorFromBirthDate;
+  int32_t refCount_;
+  int32_t storedRefCount_ = -1;
+  int32_t nationalCategory_ = 0;
+  int32_t regionalCategory_ = 0;
+  int32_t markFlag_ = 0;
+  int32_t birthDate_;
+  int32_t foreignFlag_ = 0;
+  std::string regionNameText_;
+  std::string clubNameText_;
+  int32_t sexCode_ = 1;
+  int8_t origin_ = 0;
+  int32_t lastEntryNumber_ = 0;
+  int32_t bibNumber_ = 0;
+};
+
+// A pair or team. It holds one reference on each component and releases them when destroyed.
+class CLeader : public CMember {
+ public:
+  static constexpr int kDefaultMaxSize = 12;
+
+  CLeader();
+
+  bool IsSameData(const CPlayer& other) const override;
+  bool IsSameFull(const CPlayer& other) const override;
+  int ComponentCount() const override;
+  CMember* ComponentAt(int i) const override;
+  int GetIds(int* a, int* b) const override;
+  int GetSeparationFields(SeparationKeys& keys) const override;
+  std::string GetClubIdText(bool flag) const override;
+  int GetBibNumber() const override;
+  std::string GetBibText() const override;
+  std::string GetDisplayName(bool full) const override;
+  bool Contains(const CPlayer* member) const override;
+  void AppendDisplayRows(const CClubLookup* clubs, std::vector<CMemberInfo>& rows) const override;
+  std::string GetClubCodeText() const override;
+  std::string GetIdOrNoteText(bool idForm) const override;
+  std::string GetClubLocationText(const CClubLookup* clubs, bool shortForm) const override;
+  std::string GetCategorySectorText(int referenceDay, bool shortForm) const override;
+  int GetPersonCount() const override;
+  int GetCategory() const override;
+  bool SetCategory(int code) override;
+  std::string GetFullDisplayName() const override;
+  int GetSector(int referenceDay) const override;
+  int CountIfChanged(int& counter) const override;
+  int GetSexCode() const override;
+  const CMember* FindSameBib(const CMember* member) const override;
+  bool IsLeader() const override;
+
+  int GetComponentCount() const { return static_cast<int>(components_.size()); }
+  CMember* GetComponent(int i) const;
+  int IndexOfComponent(const CMember* member) const;
+  bool HasComponent(const CMember* member) const { return IndexOfComponent(member) >= 0; }
+  bool CanAddComponent(const CMember* member) const { return !HasComponent(member); }
+  // Adds a component with one reference, recomputes the points from the best n components and
+  // stores the component count in the bib field: 1. Refused (0): null, a member already a
+  // component, this pair itself or a pair that contains it. A negative n throws before any change.
+  int AddComponent(CMember* member, int n);
+  // Removes the first occurrence and, when asked, releases one reference; false when absent.
+  bool RemoveComponent(CMember* member, bool release);
+  // The sum of the best n points of the active kind (all for n 0 or above the count), stored as
+  // the pair's points of the active kind. Throws std::logic_error for a negative n.
+  int RecalcPoints(int n);
+  // Takes the club of source; with null, a pair without a club takes that of its first component.
+  int RefreshClub(const CMember* source);
+
+  int32_t GetMaxSize() const { return maxSize_; }
+  void SetMaxSize(int32_t v) { maxSize_ = v; }
+
+  std::string GetTeamKeyString() const;
+
+ protected:
+  ~CLeader() override;
+
+ private:
+  std::vector<CMember*> components_;
+  int32_t maxSize_ = kDefaultMaxSize;
+};
+
+// Releases one reference of any member (null is ignored).
+void ReleaseMember(CMember* member);
+
+// 1 for side 0, 0 for side 1, -1 for anything else.
+int OppositeSide(int side);
+
+}  // namespace qorn

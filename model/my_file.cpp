@@ -1,0 +1,269 @@
+#include "model/my_file.h"
+
+#include <cstring>
+#include <new>
+
+#include "foundation/crc32.h"
+
+namespace qorn {
+
+namespace {
+
+// The allocation failure of the work buffer, with the program's text.
+class CBadAlloc : public std::bad_alloc {
+ public:
+  const char* what() const noexcept override { return "bad alloc"; }
+};
+
+void StoreLE(unsigned char* p, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+uint32_t LoadLE(const unsigned char* p, int bytes) {
+  uint32_t v = 0;
+  for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CMyFile
+
+CMyFile::CMyFile() {
+  work_ = new (std::nothrow) unsigned char[kMyFileWorkBufferSize];
+  if (work_ == nullptr) throw CBadAlloc();
+}
+
+CMyFile::~CMyFile() { delete[] work_; }
+
+int CMyFile::Flush() { return 0; }
+
+int CMyFile::SetKey(std::string_view, const void*, int) { return 0; }
+
+int64_t CMyFile::GetPayloadRemaining() const { return -1; }
+
+int CMyFile::SetPayloadLength(int64_t) { return 0; }
+
+int64_t CMyFile::PendingCount() const { return -1; }
+
+int CMyFile::CrcTrailer() { return 0; }
+
+void CMyFile::UpdateCrc(const void* data, int length) {
+  if (length > 0) crc_ = Crc32Update(crc_, data, length);
+}
+
+void CMyFile::ResetCrc() {
+  crc_ = 0xFFFFFFFFu;
+  byteCount_ = 0;
+}
+
+bool CMyFile::ReadExact(void* buffer, int length) {
+  if (length == 0) return true;
+  return Read(buffer, length) == length;
+}
+
+int CMyFile::WriteInt32(int32_t v) {
+  unsigned char b[4];
+  StoreLE(b, static_cast<uint32_t>(v), 4);
+  return Write(b, 4);
+}
+
+int CMyFile::WriteInt16(int32_t v) {
+  unsigned char b[2];
+  StoreLE(b, static_cast<uint32_t>(v), 2);
+  return Write(b, 2);
+}
+
+int CMyFile::WriteInt8(int32_t v) {
+  unsigned char b = static_cast<unsigned char>(v);
+  return Write(&b, 1);
+}
+
+int CMyFile::ReadInt32(uint32_t& out) {
+  unsigned char b[4];
+  if (!ReadExact(b, 4)) return -1;
+  out = LoadLE(b, 4);
+  return 1;
+}
+
+int CMyFile::ReadInt32(int32_t& out) {
+  uint32_t v;
+  if (ReadInt32(v) != 1) return -1;
+  out = static_cast<int32_t>(v);
+  return 1;
+}
+
+int CMyFile::ReadInt16(uint16_t& out) {
+  unsigned char b[2];
+  if (!ReadExact(b, 2)) return -1;
+  out = static_cast<uint16_t>(LoadLE(b, 2));
+  return 1;
+}
+
+int CMyFile::ReadInt16(int16_t& out) {
+  uint16_t v;
+  if (ReadInt16(v) != 1) return -1;
+  out = static_cast<int16_t>(v);
+  return 1;
+}
+
+int CMyFile::ReadInt8(uint8_t& out) {
+  unsigned char b;
+  if (!ReadExact(&b, 1)) return -1;
+  out = b;
+  return 1;
+}
+
+int CMyFile::ReadInt8(int8_t& out) {
+  uint8_t v;
+  if (ReadInt8(v) != 1) return -1;
+  out = static_cast<int8_t>(v);
+  return 1;
+}
+
+int CMyFile::WriteString(std::string_view text) {
+  // A longer text would have its length stored modulo 65536: cut it instead.
+  size_t n = text.size() < static_cast<size_t>(kMyFileMaxStringLength)
+                 ? text.size()
+                 : static_cast<size_t>(kMyFileMaxStringLength);
+  if (WriteInt16(static_cast<int32_t>(n)) != 1) return -1;
+  // The characters and the terminator go out in one write.
+  std::memcpy(work_, text.data(), n);
+  work_[n] = 0;
+  if (Write(work_, static_cast<int>(n + 1)) != 1) return -1;
+  return 1;
+}
+
+int CMyFile::ReadString(std::string& out) {
+  uint16_t n;
+  if (ReadInt16(n) != 1) return -1;
+  if (!ReadExact(work_, n + 1)) return -1;
+  work_[n] = 0;
+  out.assign(reinterpret_cast<const char*>(work_), std::strlen(reinterpret_cast<const char*>(work_)));
+  return 1;
+}
+
+int CMyFile::WriteTag(std::string_view tag) {
+  return Write(tag.data(), static_cast<int>(tag.size() > static_cast<size_t>(kMyFileWorkBufferSize)
+                                                ? kMyFileWorkBufferSize
+                                                : tag.size()));
+}
+
+int CMyFile::CheckTag(std::string_view expected) {
+  if (expected.size() > static_cast<size_t>(kMyFileMaxTagLength)) return 0;
+  int n = static_cast<int>(expected.size());
+  if (!ReadExact(work_, n)) return -1;
+  return std::memcmp(work_, expected.data(), expected.size()) == 0 ? 1 : 0;
+}
+
+int CMyFile::ReadOneOfTags(const std::vector<std::string_view>& tags) {
+  if (tags.empty()) return -4;
+  size_t n = tags[0].size();
+  for (const std::string_view& tag : tags) {
+    if (tag.size() != n) return -3;
+  }
+  if (n > static_cast<size_t>(kMyFileMaxTagLength)) return -3;
+  if (!ReadExact(work_, static_cast<int>(n))) return -2;
+  for (size_t i = 0; i < tags.size(); ++i) {
+    if (std::memcmp(work_, tags[i].data(), n) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int CMyFile::WriteEndMarker() { return WriteInt16(0); }
+
+int CMyFile::ReadExtensionChunks() {
+  int count = 0;
+  for (;;) {
+    uint16_t length;
+    if (ReadInt16(length) != 1) return -1;
+    if (length == 0) return count;
+    if (!ReadExact(work_, length)) return -1;
+    ++count;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CMyCLibFile
+
+CMyCLibFile::CMyCLibFile() = default;
+
+CMyCLibFile::~CMyCLibFile() { Close(); }
+
+int CMyCLibFile::Open(const std::string& path, const char* mode) {
+  if (file_ != nullptr) return -1;
+  file_ = std::fopen(path.c_str(), mode);
+  return file_ != nullptr ? 1 : 0;
+}
+
+int CMyCLibFile::Close() {
+  if (file_ == nullptr) return 0;
+  int rc = std::fclose(file_);
+  file_ = nullptr;
+  return rc == 0 ? 1 : -1;
+}
+
+int CMyCLibFile::Flush() {
+  if (file_ == nullptr) return 0;
+  return std::fflush(file_) == 0 ? 0 : -1;
+}
+
+int64_t CMyCLibFile::Seek(int64_t offset, int origin) {
+  if (file_ == nullptr) return -1;
+  int whence;
+  switch (origin) {
+    case 0: whence = SEEK_SET; break;
+    case 1: whence = SEEK_CUR; break;
+    case 2: whence = SEEK_END; break;
+    default: return -1;
+  }
+  return fseeko(file_, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
+}
+
+int64_t CMyCLibFile::Tell() {
+  if (file_ == nullptr) return -1;
+  return static_cast<int64_t>(ftello(file_));
+}
+
+int CMyCLibFile::Read(void* buffer, int length) {
+  if (file_ == nullptr || length < 0) return -1;
+  if (mode_ != kStreamReading) {
+    // Switching from output to input needs a positioning call in between.
+    if (std::fflush(file_) != 0) return -1;
+    mode_ = kStreamReading;
+  }
+  if (length == 0) return 0;
+  size_t got = std::fread(buffer, 1, static_cast<size_t>(length), file_);
+  UpdateCrc(buffer, static_cast<int>(got));
+  return static_cast<int>(got);
+}
+
+int CMyCLibFile::Write(const void* buffer, int length) {
+  if (file_ == nullptr || length < 0) return -1;
+  if (mode_ != kStreamWriting) {
+    if (std::fseek(file_, 0, SEEK_CUR) != 0) return 0;
+    mode_ = kStreamWriting;
+  }
+  if (length == 0) return 1;
+  UpdateCrc(buffer, length);
+  size_t put = std::fwrite(buffer, 1, static_cast<size_t>(length), file_);
+  AddByteCount(static_cast<int64_t>(put));
+  return put == static_cast<size_t>(length) && !std::ferror(file_) ? 1 : 0;
+}
+
+int CMyCLibFile::CrcTrailer() {
+  InvertCrc();
+  uint32_t value = CrcRegister();
+  unsigned char b[4];
+  if (mode_ == kStreamWriting) {
+    if (file_ == nullptr) return 0;
+    StoreLE(b, value, 4);
+    if (std::fwrite(b, 1, 4, file_) != 4) return 0;
+    return std::fflush(file_) == 0 ? 1 : 0;
+  }
+  if (file_ == nullptr || std::fread(b, 1, 4, file_) != 4) return 0;
+  return LoadLE(b, 4) == value ? 1 : 0;
+}
+
+}  // namespace qorn

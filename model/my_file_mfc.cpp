@@ -1,0 +1,450 @@
+// The document's stream: blocks to and from the file, the plain chain and the keyed chain.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cryptopp/default.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/pwdbased.h>
+#include <cryptopp/sha.h>
+#include <cryptopp/zdeflate.h>
+#include <cryptopp/zinflate.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "model/my_file.h"
+#include "model/stored_data_error.h"
+
+namespace qorn {
+
+// ---------------------------------------------------------------------------------------------
+// CFdFile
+
+CFdFile::~CFdFile() { Close(); }
+
+bool CFdFile::Open(const std::string& path, int flags, int mode) {
+  if (fd_ >= 0) {
+    errno = EBUSY;
+    return false;
+  }
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) return false;
+  fd_ = fd;
+  owned_ = true;
+  return true;
+}
+
+bool CFdFile::Close() {
+  if (fd_ < 0) return true;
+  int fd = fd_;
+  bool owned = owned_;
+  fd_ = -1;
+  owned_ = false;
+  return !owned || ::close(fd) == 0;
+}
+
+int64_t CFdFile::Read(void* buffer, size_t length) {
+  if (fd_ < 0) return -1;
+  unsigned char* p = static_cast<unsigned char*>(buffer);
+  size_t done = 0;
+  while (done < length) {
+    ssize_t n = ::read(fd_, p + done, length - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<int64_t>(done);
+}
+
+bool CFdFile::Write(const void* buffer, size_t length) {
+  if (fd_ < 0) return false;
+  const unsigned char* p = static_cast<const unsigned char*>(buffer);
+  while (length > 0) {
+    ssize_t n = ::write(fd_, p, length);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    p += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int64_t CFdFile::Seek(int64_t offset, int origin) {
+  if (fd_ < 0) return -1;
+  int whence;
+  switch (origin) {
+    case 0: whence = SEEK_SET; break;
+    case 1: whence = SEEK_CUR; break;
+    case 2: whence = SEEK_END; break;
+    default: return -1;
+  }
+  off_t pos = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  return pos < 0 ? -1 : static_cast<int64_t>(pos);
+}
+
+int64_t CFdFile::Tell() {
+  if (fd_ < 0) return -1;
+  off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+  return pos < 0 ? -1 : static_cast<int64_t>(pos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filter chains
+
+namespace {
+
+constexpr int kPassphraseLength = 24;
+constexpr unsigned kKeyIterations = 200;
+constexpr int kDeflateLevel = 6;
+constexpr int kDeflateWindowLog = 15;
+// Small writes are gathered before they enter the compressor.
+constexpr size_t kStageSize = 32768;
+
+// A growing byte buffer consumed from the front.
+class ByteBuffer {
+ public:
+  void Append(const unsigned char* p, size_t n) {
+    if (n == 0) return;
+    if (head_ == data_.size()) {
+      data_.clear();
+      head_ = 0;
+    } else if (head_ >= 65536 && head_ * 2 >= data_.size()) {
+      data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(head_));
+      head_ = 0;
+    }
+    data_.insert(data_.end(), p, p + n);
+  }
+  size_t Size() const { return data_.size() - head_; }
+  size_t Take(unsigned char* p, size_t n) {
+    n = std::min(n, Size());
+    if (n > 0) std::memcpy(p, data_.data() + head_, n);
+    head_ += n;
+    if (head_ == data_.size()) {
+      data_.clear();
+      head_ = 0;
+    }
+    return n;
+  }
+
+ private:
+  std::vector<unsigned char> data_;
+  size_t head_ = 0;
+};
+
+// The end of a Crypto++ chain: collects the bytes that leave it.
+class BufferSink : public CryptoPP::Bufferless<CryptoPP::Sink> {
+ public:
+  explicit BufferSink(ByteBuffer* out) : out_(out) {}
+  size_t Put2(const CryptoPP::byte* in, size_t length, int, bool) override {
+    out_->Append(in, length);
+    return 0;
+  }
+
+ private:
+  ByteBuffer* out_;
+};
+
+}  // namespace
+
+class CMyMFCFile::Chain {
+ public:
+  virtual ~Chain() = default;
+  // Puts bytes in; true when the output may have grown.
+  virtual bool Put(const unsigned char* p, size_t n) = 0;
+  // Signals the end of the message.
+  virtual void End() = 0;
+  // Bytes waiting at the output.
+  int64_t Pending() const { return static_cast<int64_t>(out_.Size()); }
+  size_t Get(unsigned char* p, size_t n) { return out_.Take(p, n); }
+
+ protected:
+  ByteBuffer out_;
+};
+
+namespace {
+
+// Bytes leave as they came.
+class PassChain : public CMyMFCFile::Chain {
+ public:
+  bool Put(const unsigned char* p, size_t n) override {
+    out_.Append(p, n);
+    return true;
+  }
+  void End() override {}
+};
+
+// A Crypto++ filter chain ending in the output buffer. Input may be staged.
+class FilterChain : public CMyMFCFile::Chain {
+ public:
+  explicit FilterChain(bool stageInput) : stageInput_(stageInput) {
+    if (stageInput_) stage_.reserve(kStageSize);
+  }
+  // head: the first filter; the last one must be attached to Sink().
+  void SetHead(CryptoPP::BufferedTransformation* head) { head_.reset(head); }
+  CryptoPP::BufferedTransformation* Sink() { return new BufferSink(&out_); }
+
+  bool Put(const unsigned char* p, size_t n) override {
+    if (!stageInput_) {
+      head_->Put(p, n);
+      return true;
+    }
+    if (stage_.size() + n < kStageSize) {
+      stage_.insert(stage_.end(), p, p + n);
+      return false;
+    }
+    if (!stage_.empty()) {
+      head_->Put(stage_.data(), stage_.size());
+      stage_.clear();
+    }
+    if (n >= kStageSize) {
+      head_->Put(p, n);
+    } else {
+      stage_.insert(stage_.end(), p, p + n);
+    }
+    return true;
+  }
+
+  void End() override {
+    if (!stage_.empty()) {
+      head_->Put(stage_.data(), stage_.size());
+      stage_.clear();
+    }
+    head_->MessageEnd();
+  }
+
+ private:
+  bool stageInput_;
+  std::vector<unsigned char> stage_;
+  std::unique_ptr<CryptoPP::BufferedTransformation> head_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CMyMFCFile
+
+CMyMFCFile::CMyMFCFile() = default;
+
+CMyMFCFile::CMyMFCFile(CFileObject* file, StreamMode mode) : file_(file), mode_(mode) {}
+
+CMyMFCFile::~CMyMFCFile() = default;
+
+bool CMyMFCFile::EnsureTransfer() {
+  if (!transfer_.empty()) return true;
+  try {
+    transfer_.resize(kBlockSize);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+int64_t CMyMFCFile::MoveOutput(int64_t keep) {
+  int64_t moved = 0;
+  while (chain_->Pending() > keep) {
+    size_t n = chain_->Get(transfer_.data(), transfer_.size());
+    if (!file_->Write(transfer_.data(), n)) {
+      writeFailed_ = true;
+      return -1;
+    }
+    AddByteCount(static_cast<int64_t>(n));
+    moved += static_cast<int64_t>(n);
+  }
+  return moved;
+}
+
+int CMyMFCFile::Flush() {
+  if (!chain_ || mode_ != kStreamWriting) return 0;
+  if (writeFailed_ || file_ == nullptr || !EnsureTransfer()) {
+    chain_.reset();
+    return -1;
+  }
+  int64_t moved;
+  try {
+    chain_->End();
+    moved = MoveOutput(0);
+  } catch (const std::exception&) {
+    moved = -1;
+  }
+  chain_.reset();
+  if (moved < 0) return -1;
+  return static_cast<int>(std::min<int64_t>(moved, 0x7FFFFFFF));
+}
+
+int CMyMFCFile::SetKey(std::string_view password, const void* salt, int saltLength) {
+  unsigned char passphrase[kPassphraseLength];
+  const unsigned char none = 0;
+  const unsigned char* saltBytes = salt != nullptr && saltLength > 0
+                                       ? static_cast<const unsigned char*>(salt)
+                                       : &none;
+  size_t saltSize = salt != nullptr && saltLength > 0 ? static_cast<size_t>(saltLength) : 0;
+  CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256> pbkdf;
+  pbkdf.DeriveKey(passphrase, sizeof passphrase, 0,
+                  reinterpret_cast<const CryptoPP::byte*>(password.data()), password.size(),
+                  saltBytes, saltSize, kKeyIterations);
+  try {
+    if (mode_ == kStreamWriting) {
+      if (chain_ && Flush() < 0) return -1;
+      auto chain = std::make_unique<FilterChain>(true);
+      chain->SetHead(new CryptoPP::Deflator(
+          new CryptoPP::LegacyEncryptor(passphrase, sizeof passphrase, chain->Sink()),
+          kDeflateLevel, kDeflateWindowLog, true));
+      chain_ = std::move(chain);
+    } else {
+      chain_.reset();
+      auto chain = std::make_unique<FilterChain>(false);
+      chain->SetHead(new CryptoPP::LegacyDecryptor(
+          passphrase, sizeof passphrase, new CryptoPP::Inflator(chain->Sink()), true));
+      chain_ = std::move(chain);
+      endSignalled_ = false;
+      readFailed_ = false;
+      readFailure_.clear();
+    }
+  } catch (const std::bad_alloc&) {
+    chain_.reset();
+    return -1;
+  }
+  std::memset(passphrase, 0, sizeof passphrase);
+  return 1;
+}
+
+int64_t CMyMFCFile::GetPayloadRemaining() const {
+  return payloadLength_ < 0 ? -1 : payloadRemaining_;
+}
+
+int CMyMFCFile::SetPayloadLength(int64_t length) {
+  if (length < -1) return 0;
+  payloadLength_ = length;
+  payloadRemaining_ = length;
+  endSignalled_ = false;
+  return 1;
+}
+
+int64_t CMyMFCFile::Seek(int64_t offset, int origin) {
+  if (file_ == nullptr || origin < 0 || origin > 2) return -1;
+  return file_->Seek(offset, origin);
+}
+
+int64_t CMyMFCFile::Tell() { return file_ == nullptr ? -1 : file_->Tell(); }
+
+int64_t CMyMFCFile::PendingCount() const { return chain_ ? chain_->Pending() : -2; }
+
+void CMyMFCFile::FailRead(const std::string& text, bool fromLibrary) {
+  // Nothing of the broken chain is kept: later reads fail the same way.
+  chain_.reset();
+  readFailed_ = true;
+  readFailure_ = text;
+  readFailureFromLibrary_ = fromLibrary;
+  throw CStoredDataError(text, fromLibrary);
+}
+
+void CMyMFCFile::FeedBlock() {
+  size_t block = static_cast<size_t>(std::min<int64_t>(payloadRemaining_, kBlockSize));
+  int64_t got = file_->Read(transfer_.data(), block);
+  // The block is counted off even when the file ends early: the end then shows as too little
+  // output (or as the cipher's or the decompressor's complaint at the end of the message).
+  payloadRemaining_ -= static_cast<int64_t>(block);
+  if (got > 0) chain_->Put(transfer_.data(), static_cast<size_t>(got));
+}
+
+void CMyMFCFile::EndPayload() {
+  if (payloadRemaining_ == 0 && !endSignalled_) {
+    endSignalled_ = true;
+    chain_->End();
+  }
+}
+
+int CMyMFCFile::Read(void* buffer, int length) {
+  if (length == 0) return 1;
+  if (length < 0 || file_ == nullptr) return -1;
+  if (payloadLength_ < 0) {
+    int64_t got = file_->Read(buffer, static_cast<size_t>(length));
+    if (got < 0) return -1;
+    UpdateCrc(buffer, static_cast<int>(got));
+    return static_cast<int>(got);
+  }
+  if (readFailed_) throw CStoredDataError(readFailure_, readFailureFromLibrary_);
+  if (!EnsureTransfer()) return -1;
+  try {
+    if (!chain_) chain_ = std::make_unique<PassChain>();
+    while (chain_->Pending() < length && payloadRemaining_ > 0) FeedBlock();
+    EndPayload();
+  } catch (const CryptoPP::Exception& e) {
+    FailRead(e.what(), true);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  if (chain_->Pending() < length) FailRead(kUnexpectedEndText, false);
+  chain_->Get(static_cast<unsigned char*>(buffer), static_cast<size_t>(length));
+  UpdateCrc(buffer, length);
+  return length;
+}
+
+int CMyMFCFile::Write(const void* buffer, int length) {
+  if (length == 0) return 1;
+  if (length < 0 || file_ == nullptr) return -1;
+  if (writeFailed_) return 0;
+  if (!EnsureTransfer()) return -1;
+  try {
+    if (!chain_) chain_ = std::make_unique<PassChain>();
+    UpdateCrc(buffer, length);
+    if (chain_->Put(static_cast<const unsigned char*>(buffer), static_cast<size_t>(length)) &&
+        chain_->Pending() > kBlockSize - 1) {
+      if (MoveOutput(kBlockSize - 1) < 0) return 0;
+    }
+  } catch (const std::exception&) {
+    return -1;
+  }
+  return 1;
+}
+
+int CMyMFCFile::CrcTrailer() {
+  unsigned char b[4];
+  if (mode_ == kStreamWriting) {
+    if (file_ == nullptr || Flush() < 0 || writeFailed_) return 0;
+    InvertCrc();
+    uint32_t value = CrcRegister();
+    for (int i = 0; i < 4; ++i) b[i] = static_cast<unsigned char>(value >> (8 * i));
+    if (!file_->Write(b, 4)) {
+      writeFailed_ = true;
+      return 0;
+    }
+    return 1;
+  }
+  if (file_ == nullptr || payloadLength_ < 0 || readFailed_) return 0;
+  if (payloadRemaining_ > 0 || !endSignalled_) {
+    // The body may end before the last stored bytes were needed: feed them, so that the trailer
+    // is read from where it stands.
+    if (!EnsureTransfer()) return 0;
+    try {
+      if (!chain_) chain_ = std::make_unique<PassChain>();
+      while (payloadRemaining_ > 0) FeedBlock();
+      EndPayload();
+    } catch (const std::exception&) {
+      chain_.reset();
+      readFailed_ = true;
+      readFailure_ = kUnexpectedEndText;
+      readFailureFromLibrary_ = false;
+      return 0;
+    }
+  }
+  InvertCrc();
+  if (file_->Read(b, 4) != 4) return 0;
+  uint32_t stored = 0;
+  for (int i = 0; i < 4; ++i) stored |= static_cast<uint32_t>(b[i]) << (8 * i);
+  return stored == CrcRegister() ? 1 : 0;
+}
+
+}  // namespace qorn

@@ -1,0 +1,28 @@
+// The one exception type for malformed stored data (document and database files).
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace qorn {
+
+// Raised when stored data cannot be read: an unexpected end of the data, or a failure of the
+// cipher or the decompression (wrong key, damaged ciphertext or compressed data). what() is the
+// text to show: the program's own message, or the cipher library's text when FromLibrary().
+// The loader catches it, shows the text and changes nothing.
+class CStoredDataError : public std::runtime_error {
+ public:
+  explicit CStoredDataError(const std::string& text, bool fromLibrary = false)
+      : std::runtime_error(text), fromLibrary_(fromLibrary) {}
+  // True when the text is the cipher or decompression library's own (shown as it is), false for
+  // the program's own messages such as "Rilevata imprevista fine del file".
+  bool FromLibrary() const { return fromLibrary_; }
+
+ private:
+  bool fromLibrary_;
+};
+
+// The message of an unexpected end of the stored data.
+inline constexpr const char* kUnexpectedEndText = "Rilevata imprevista fine del file";
+
+}  // namespace qorn
