@@ -249,7 +249,9 @@ class CMyMFCFile : public CMyFile {
   // number (-1 without a file or on a read error). Payload mode: length, or -1 when memory runs
   // out; an early end or a damaged payload raises CStoredDataError.
   int Read(void* buffer, int length) override;
-  // length 0: 1. 1 when the bytes went into the chain and every block moved to the file was
+  // length 0: 1 at once (CRC and file unchanged). Otherwise the CRC runs over the bytes, they go
+  // into the chain (a plain chain when there is none), and while more than 65552 bytes wait at
+  // its output a block of 65553 is moved to the file and counted. 1 when every block moved was
   // written; 0 when a write to the file failed; -1 without a file or when memory runs out.
   int Write(const void* buffer, int length) override;
   // Writing: Flush, then the inverted register as 4 bytes straight to the file (not counted);

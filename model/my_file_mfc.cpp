@@ -7,7 +7,6 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
-#include <cryptopp/zdeflate.h>
 #include <cryptopp/zinflate.h>
 
 #include <zlib.h>
@@ -201,65 +200,40 @@ class PassChain : public CMyMFCFile::Chain {
   void End() override {}
 };
 
-// A Crypto++ filter chain ending in the output buffer. Input may be staged.
-class FilterChain : public CMyMFCFile::Chain {
+// The keyed reading chain: the passphrase cipher, then the Crypto++ inflater, into the output.
+class DecipherInflateChain : public CMyMFCFile::Chain {
  public:
-  explicit FilterChain(bool stageInput) : Chain(kFeedSlice), stageInput_(stageInput) {
-    if (stageInput_) stage_.reserve(kStageSize);
-  }
-  // head: the first filter; the last one must be attached to Sink().
-  void SetHead(CryptoPP::BufferedTransformation* head) { head_.reset(head); }
-  CryptoPP::BufferedTransformation* Sink() { return new BufferSink(&out_); }
+  DecipherInflateChain(const unsigned char* passphrase, size_t length)
+      : Chain(kFeedSlice),
+        head_(std::make_unique<CryptoPP::LegacyDecryptor>(
+            passphrase, length, new CryptoPP::Inflator(new BufferSink(&out_)), true)) {}
 
   bool Put(const unsigned char* p, size_t n) override {
-    if (!stageInput_) {
-      head_->Put(p, n);
-      return true;
-    }
-    if (stage_.size() + n < kStageSize) {
-      stage_.insert(stage_.end(), p, p + n);
-      return false;
-    }
-    if (!stage_.empty()) {
-      head_->Put(stage_.data(), stage_.size());
-      stage_.clear();
-    }
-    if (n >= kStageSize) {
-      head_->Put(p, n);
-    } else {
-      stage_.insert(stage_.end(), p, p + n);
-    }
+    head_->Put(p, n);
     return true;
   }
-
-  void End() override {
-    if (!stage_.empty()) {
-      head_->Put(stage_.data(), stage_.size());
-      stage_.clear();
-    }
-    head_->MessageEnd();
-  }
+  void End() override { head_->MessageEnd(); }
 
  private:
-  bool stageInput_;
-  std::vector<unsigned char> stage_;
-  std::unique_ptr<CryptoPP::BufferedTransformation> head_;
+  std::unique_ptr<CryptoPP::LegacyDecryptor> head_;
 };
 
 // The keyed writing chain: raw deflate (zlib, level 6, window 2^15, no header), then the
 // passphrase cipher. zlib stores a block as it is when compressing it would not help.
 class DeflateCipherChain : public CMyMFCFile::Chain {
  public:
-  DeflateCipherChain(const unsigned char* passphrase, size_t length) : Chain(kFeedSlice) {
+  DeflateCipherChain(const unsigned char* passphrase, size_t length)
+      : Chain(kFeedSlice),
+        cipher_(std::make_unique<CryptoPP::LegacyEncryptor>(passphrase, length,
+                                                             new BufferSink(&out_))) {
+    zout_.resize(kStageSize * 2);
+    stage_.reserve(kStageSize);
     std::memset(&z_, 0, sizeof z_);
     if (deflateInit2(&z_, kDeflateLevel, Z_DEFLATED, -kDeflateWindowLog, 8, Z_DEFAULT_STRATEGY) !=
         Z_OK) {
       throw std::bad_alloc();
     }
     ready_ = true;
-    cipher_ = std::make_unique<CryptoPP::LegacyEncryptor>(passphrase, length, new BufferSink(&out_));
-    zout_.resize(kStageSize * 2);
-    stage_.reserve(kStageSize);
   }
   ~DeflateCipherChain() override {
     if (ready_) deflateEnd(&z_);
@@ -303,9 +277,9 @@ class DeflateCipherChain : public CMyMFCFile::Chain {
     }
   }
 
+  std::unique_ptr<CryptoPP::LegacyEncryptor> cipher_;
   z_stream z_;
   bool ready_ = false;
-  std::unique_ptr<CryptoPP::LegacyEncryptor> cipher_;
   std::vector<unsigned char> zout_;
   std::vector<unsigned char> stage_;
 };
@@ -364,26 +338,29 @@ int CMyMFCFile::Flush() {
 }
 
 int CMyMFCFile::SetKey(std::string_view password, const void* salt, int saltLength) {
+  static const unsigned char kNone = 0;
+  const unsigned char* passwordBytes =
+      password.empty() ? &kNone : reinterpret_cast<const unsigned char*>(password.data());
+  bool haveSalt = salt != nullptr && saltLength > 0;
+  const unsigned char* saltBytes = haveSalt ? static_cast<const unsigned char*>(salt) : &kNone;
+  size_t saltSize = haveSalt ? static_cast<size_t>(saltLength) : 0;
+
   unsigned char passphrase[kPassphraseLength];
-  const unsigned char none = 0;
-  const unsigned char* saltBytes = salt != nullptr && saltLength > 0
-                                       ? static_cast<const unsigned char*>(salt)
-                                       : &none;
-  size_t saltSize = salt != nullptr && saltLength > 0 ? static_cast<size_t>(saltLength) : 0;
-  CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256> pbkdf;
-  pbkdf.DeriveKey(passphrase, sizeof passphrase, 0,
-                  reinterpret_cast<const CryptoPP::byte*>(password.data()), password.size(),
-                  saltBytes, saltSize, kKeyIterations);
+  CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256>().DeriveKey(
+      passphrase, sizeof passphrase, 0, passwordBytes, password.size(), saltBytes, saltSize,
+      kKeyIterations);
+  int result = 1;
   try {
     if (mode_ == kStreamWriting) {
-      if (chain_ && Flush() < 0) return -1;
-      chain_ = std::make_unique<DeflateCipherChain>(passphrase, sizeof passphrase);
+      // What was written before the key reaches the file unchanged.
+      if (chain_ && Flush() < 0) {
+        result = -1;
+      } else {
+        chain_ = std::make_unique<DeflateCipherChain>(passphrase, sizeof passphrase);
+      }
     } else {
       chain_.reset();
-      auto chain = std::make_unique<FilterChain>(false);
-      chain->SetHead(new CryptoPP::LegacyDecryptor(
-          passphrase, sizeof passphrase, new CryptoPP::Inflator(chain->Sink()), true));
-      chain_ = std::move(chain);
+      chain_ = std::make_unique<DecipherInflateChain>(passphrase, sizeof passphrase);
       endSignalled_ = false;
       transferPos_ = transferEnd_ = 0;
       readFailed_ = false;
@@ -391,10 +368,10 @@ int CMyMFCFile::SetKey(std::string_view password, const void* salt, int saltLeng
     }
   } catch (const std::bad_alloc&) {
     chain_.reset();
-    return -1;
+    result = -1;
   }
-  std::memset(passphrase, 0, sizeof passphrase);
-  return 1;
+  CryptoPP::SecureWipeBuffer(passphrase, sizeof passphrase);
+  return result;
 }
 
 int64_t CMyMFCFile::GetPayloadRemaining() const {
