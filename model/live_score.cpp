@@ -85,7 +85,8 @@ bool CLiveScore::SetGameKind(int kind) {
 CLiveScoreFormat CLiveScore::GetFormat() const {
   CLiveScoreFormat format;
   format.kind = GetGameKind();
-  format.decidingIndex = 2 * m_gamesToWin - 2;
+  // Modular arithmetic: a stored count far outside 1..4 must not overflow.
+  format.decidingIndex = static_cast<int32_t>(2u * static_cast<uint32_t>(m_gamesToWin) - 2u);
   format.gamesToWin = m_gamesToWin;
   return format;
 }

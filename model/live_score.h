@@ -175,7 +175,7 @@ class CLiveScore {
   int GetGameKind() const;
   bool SetGameKind(int kind);
   CLiveScoreFormat GetFormat() const;
-  int GetMaxGames() const { return 2 * m_gamesToWin - 1; }
+  int GetMaxGames() const { return static_cast<int32_t>(2u * static_cast<uint32_t>(m_gamesToWin) - 1u); }
   bool HasDecidingEndChange() const { return GetGameKind() != kLiveKindDecidingTo6; }
   static bool IsValidGamesToWin(int n) { return n >= 1 && n <= 4; }
   // Only while active and for n in 1..4: stores n and keeps the events that still replay.

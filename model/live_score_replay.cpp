@@ -49,7 +49,7 @@ class DoublesTracker {
   }
 
  private:
-  bool IsDeciding(int finished) const { return finished + 1 == 2 * m_format.gamesToWin - 1; }
+  bool IsDeciding(int finished) const { return finished + 1 == 2 * int64_t{m_format.gamesToWin} - 1; }
 
   int ServingSide(int finished, const CSetScore& game) const {
     const int parityKind =

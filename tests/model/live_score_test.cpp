@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -173,9 +174,12 @@ TEST_F(LiveScoreTest, ReplayRefusesInactiveAndBadGamesToWin) {
   EXPECT_EQ(record.Replay(state), kLiveErrNotActive);
   EXPECT_EQ(state.result, kLiveErrNotActive);
   EXPECT_EQ(state.status, -1);
-  for (int n : {0, 5, -1}) {
-    EXPECT_EQ(MakeRecord(0, n, "00").Replay(state), kLiveErrGamesToWin) << n;
+  for (int n : {0, 5, -1, INT_MAX, INT_MIN}) {
+    const CLiveScore bad = MakeRecord(1, n, "00");
+    EXPECT_EQ(bad.Replay(state), kLiveErrGamesToWin) << n;
     EXPECT_TRUE(state.active);
+    bad.GetFormat();  // no overflow whatever the stored count
+    bad.GetMaxGames();
   }
 }
 
@@ -636,6 +640,17 @@ TEST_F(LiveScoreTest, SwapSidesMirrorsAndTwiceRestores) {
   EXPECT_EQ(record.GetCard(1), 2);
   record.SwapSides();
   ExpectSameRecord(record, original);
+
+  // Switched off, the record is mirrored all the same and keeps its doubles bit.
+  CLiveScore off = original;
+  off.SetActive(false);
+  off.SwapSides();
+  EXPECT_EQ(off.GetOptionWord(), record.GetOptionWord() ^ kLiveOptActive ^ kLiveOptFirstServer ^
+                                     kLiveOptInitialEnds ^ kLiveOptTimeoutA ^ kLiveOptTimeoutB ^
+                                     kLiveOptCardALow ^ kLiveOptCardBLow ^ kLiveOptCardAHigh ^
+                                     kLiveOptCardBHigh);
+  off.SwapSides();
+  EXPECT_EQ(off.GetOptionWord(), original.GetOptionWord() & ~kLiveOptActive);
 
   CLiveScore warmUp = MakeRecord(0, 2, "1");
   warmUp.SwapSides();
