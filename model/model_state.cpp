@@ -1,6 +1,7 @@
 #include "model/model_state.h"
 
 #include "model/gara_types.h"
+#include "model/live_score.h"
 #include "model/sectors.h"
 #include "model/team_formats.h"
 
@@ -18,6 +19,7 @@ void ResetModelState() {
   ResetSectorRules();
   CGaraTypeTable::DestroyInstance();
   CGaraSquadraSubType::DestroyTable();
+  ResetLiveScoreProcessValues();
 }
 
 }  // namespace qorn
