@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "database/database_detail.h"
+#include "database/societa.h"
 #include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
 #include "model/member.h"
@@ -142,6 +143,54 @@ int CDataBase::ListByOrigin(int mask, std::vector<CMember*>& list) const {
     if ((mask & bit) != 0) list.push_back(m);
   }
   return static_cast<int>(list.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clubs
+
+namespace {
+
+// The club's data into the member, once the registry's kind is settled.
+void CopyClubData(const CSocieta& clubs, CMember* member) {
+  CSocieta::CSocRecord club;
+  if (member == nullptr || !clubs.GetClub(member->GetClubId(), &club)) return;
+  member->SetClubNameText(club.name);
+  const int32_t nation = club.nationCode == 0 ? kClubNationItaly : club.nationCode;
+  switch (clubs.GetKind()) {
+    case CSocieta::kKindItalian:
+      member->SetClubRegion(club.regionId);
+      if (club.regionId == -1) return;
+      member->SetClubProvince(club.provinceCode);
+      member->SetRegionNameText(RegionName(club.regionId));
+      break;
+    case CSocieta::kKindInternational:
+      member->SetClubProvince(0);
+      member->SetClubRegion(0);
+      member->SetNationality(nation);
+      break;
+    default:
+      break;
+  }
+}
+
+// A registry whose clubs do not tell its kind is taken as Italian.
+void SettleKind(CSocieta& clubs) {
+  if (!clubs.DetectType()) clubs.SetKind(CSocieta::kKindItalian);
+}
+
+}  // namespace
+
+void CDataBase::LinkClub(CSocieta& clubs, CMember* member) const {
+  SettleKind(clubs);
+  CopyClubData(clubs, member);
+}
+
+int CDataBase::LinkClubs(CSocieta& clubs) const {
+  // The kind depends only on the clubs, so settling it once gives what settling it before every
+  // member would give.
+  SettleKind(clubs);
+  for (CMember* m : members_) CopyClubData(clubs, m);
+  return 1;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "model/memory_stream.h"
 #include "model/model_state.h"
 #include "model/regions.h"
+#include "database/societa.h"
 
 namespace qorn {
 namespace {
@@ -472,6 +473,76 @@ TEST_F(DatabaseTest, AbsorbMembersMatchesByPositionThenByKey) {
     EXPECT_EQ(a.MemberAt(0)->GetCounterpart(), b.MemberAt(0));
     EXPECT_EQ(a.MemberAt(1)->GetCounterpart(), nullptr);
   }
+}
+
+TEST_F(DatabaseTest, LinkClubCopiesTheClubAsTheRegistryKindSays) {
+  int32_t milano = 0, unknownRegion = 0, berlin = 0, nowhere = 0;
+  CSocieta italian;
+  ASSERT_EQ(italian.AddClub("TT Milano", 9, 0, StringToPackedCode("MI"), &milano), 1);
+  ASSERT_EQ(italian.AddClub("TT Ignota", -1, 0, 0, &unknownRegion), 1);
+
+  CDataBase db;
+  CMember* a = NewPlayer("A", 1);
+  a->SetClubId(milano);
+  CMember* b = NewPlayer("B", 2);
+  b->SetClubId(unknownRegion);
+  b->SetClubProvince(77);
+  b->SetRegionNameText("prima");
+  CMember* c = NewPlayer("C", 3);
+  c->SetClubId(12345);  // not in the registry
+  c->SetClubRegion(4);
+  db.AddMember(a);
+  db.AddMember(b);
+  db.AddMember(c);
+  EXPECT_EQ(db.LinkClubs(italian), 1);
+  EXPECT_EQ(italian.GetKind(), CSocieta::kKindItalian);
+  EXPECT_EQ(a->GetClubNameText(), "TT Milano");
+  EXPECT_EQ(a->GetClubRegion(), 9);
+  EXPECT_EQ(a->GetClubProvince(), 0x4D49);
+  EXPECT_EQ(a->GetRegionNameText(), RegionName(9));
+  EXPECT_EQ(a->GetNationalityText(), "IT");
+  // A club of unknown region: the region is taken, nothing more.
+  EXPECT_EQ(b->GetClubNameText(), "TT Ignota");
+  EXPECT_EQ(b->GetClubRegion(), -1);
+  EXPECT_EQ(b->GetClubProvince(), 77);
+  EXPECT_EQ(b->GetRegionNameText(), "prima");
+  // An unknown club changes nothing.
+  EXPECT_EQ(c->GetClubNameText(), "");
+  EXPECT_EQ(c->GetClubRegion(), 4);
+
+  // International registry: the player takes the nation of the club, no region or province.
+  CSocieta international;
+  int32_t ger = 0;
+  ASSERT_TRUE(ParseNationality("GER", &ger));
+  ASSERT_EQ(international.AddClub("Berlin TT", 0, ger, 0, &berlin), 1);
+  ASSERT_EQ(international.AddClub("Nowhere TT", 0, 0, 0, &nowhere), 1);
+  test::MemberRef p = test::MakePlayer("P");
+  p->SetClubId(berlin);
+  p->SetClubRegion(5);
+  p->SetClubProvince(9);
+  db.LinkClub(international, p.get());
+  EXPECT_EQ(international.GetKind(), CSocieta::kKindInternational);
+  EXPECT_EQ(p->GetClubNameText(), "Berlin TT");
+  EXPECT_EQ(p->GetClubRegion(), 0);
+  EXPECT_EQ(p->GetClubProvince(), 0);
+  EXPECT_EQ(p->GetNationalityText(), "GER");
+  p->SetClubId(nowhere);
+  db.LinkClub(international, p.get());
+  EXPECT_EQ(p->GetNationality(), 0x5449);  // a club without nation counts as Italy
+  EXPECT_EQ(p->GetNationalityText(), "IT");
+
+  // Clubs that do not agree: the registry is taken as Italian.
+  CSocieta mixed;
+  int32_t x = 0, y = 0;
+  ASSERT_EQ(mixed.AddClub("Uno", 3, 0, StringToPackedCode("RM"), &x), 1);
+  ASSERT_EQ(mixed.AddClub("Due", 0, ger, 0, &y), 1);
+  p->SetClubId(y);
+  p->SetClubRegion(6);
+  db.LinkClub(mixed, p.get());
+  EXPECT_EQ(mixed.GetKind(), CSocieta::kKindItalian);
+  EXPECT_EQ(p->GetClubNameText(), "Due");
+  EXPECT_EQ(p->GetClubRegion(), 0);
+  EXPECT_EQ(p->GetRegionNameText(), "");
 }
 
 TEST_F(DatabaseTest, DumpTextWritesKeysOrNames) {
