@@ -353,6 +353,7 @@ int CDataBase::AbsorbMembers(CDataBase& other) {
       source->SetCounterpart(it->second);
       continue;
     }
+    if (source->IsLeader()) continue;  // a database holds single players only
     CMember* copy = new (std::nothrow) CMember(1);
     if (copy == nullptr) return -2;
     CopyMemberData(copy, source);
