@@ -41,10 +41,14 @@ size_t FindNoCase(const std::string& hay, const std::string& needle) {
 // The provenance texts of the player database, which the registry shares.
 std::string ProvenanceTextOf(int32_t code) {
   switch (code) {
-    case 0: return "non N.O.R.B.A";
-    case 1: return "N.O.R.B.A";
-    case 2: return "N.O.R.B.A (alterato)";
-    case 3: return "Custom DB";
+    case 0:
+      return "non N.O.R.B.A";
+    case 1:
+      return "N.O.R.B.A";
+    case 2:
+      return "N.O.R.B.A (alterato)";
+    case 3:
+      return "Custom DB";
     default: {
       char text[48];
       snprintf(text, sizeof text, "sconosciuto (codice: %d)", static_cast<int>(code));
@@ -195,8 +199,8 @@ int CSocieta::AddClub(const std::string& name, int32_t regionId, int32_t nationC
   return 1;
 }
 
-int CSocieta::UpdateClub(const std::string& name, int32_t regionId, int32_t nationCode,
-                         int32_t id, int32_t provinceCode) {
+int CSocieta::UpdateClub(const std::string& name, int32_t regionId, int32_t nationCode, int32_t id,
+                         int32_t provinceCode) {
   auto it = clubs_.find(id);
   if (FindByName(name, id).has_value()) return -1;
   if (it == clubs_.end()) return -2;
@@ -224,10 +228,7 @@ int CSocieta::RemoveClub(int32_t id) { return clubs_.erase(id) != 0 ? 1 : -1; }
 int CSocieta::ListIdsByStatus(int mask, std::vector<int32_t>* list) const {
   if (list == nullptr) return 0;
   for (const auto& [id, rec] : clubs_) {
-    int bit = 8;
-    if (rec.status == 0) bit = 1;
-    else if (rec.status == 1) bit = 2;
-    else if (rec.status == 2) bit = 4;
+    const int bit = (rec.status >= 0 && rec.status <= 2) ? 1 << rec.status : 8;
     if ((mask & bit) != 0) list->push_back(id);
   }
   return static_cast<int>(list->size());
@@ -261,7 +262,7 @@ void CSocieta::CountPlayers(const std::vector<CMember*>& members) {
     ++rec.players;
     const int sex = m->GetSexCode();
     if (sex == 1) ++rec.men;
-    else if (sex == 2) ++rec.women;
+    if (sex == 2) ++rec.women;
   }
 }
 
@@ -275,9 +276,10 @@ int CSocieta::CheckRegions(const std::vector<CMember*>& members) {
     if (rec.regionId == -1) {
       rec.regionId = memberRegion;
     } else if (rec.regionId != memberRegion) {
-      errorText_ = Format("ambiguità nella società %d che appartiene alla regione %d e alla regione %d",
-                          static_cast<int>(it->first), static_cast<int>(memberRegion),
-                          static_cast<int>(rec.regionId));
+      errorText_ =
+          Format("ambiguità nella società %d che appartiene alla regione %d e alla regione %d",
+                 static_cast<int>(it->first), static_cast<int>(memberRegion),
+                 static_cast<int>(rec.regionId));
       return 0;
     }
   }
@@ -298,9 +300,7 @@ bool CSocieta::DetectType() {
   return true;
 }
 
-bool CSocieta::IsNearlyEmpty(bool flag) const {
-  return flag ? clubs_.empty() : clubs_.size() <= 1;
-}
+bool CSocieta::IsNearlyEmpty(bool flag) const { return flag ? clubs_.empty() : clubs_.size() <= 1; }
 
 int32_t CSocieta::MakeClubId(const char* name, int32_t regionId, int32_t nationCode) const {
   if (name != nullptr) {
@@ -389,8 +389,8 @@ int CSocieta::MergeFrom(const CSocieta& other, std::vector<int32_t>* conflicts) 
 namespace {
 
 int WriteTimeStamp(CMyFile& s, const LocalTime& t) {
-  const uint16_t fields[8] = {t.year, t.month, t.dayOfWeek, t.day,
-                              t.hour, t.minute, t.second, t.milliseconds};
+  const uint16_t fields[8] = {t.year, t.month,  t.dayOfWeek, t.day,
+                              t.hour, t.minute, t.second,    t.milliseconds};
   for (uint16_t f : fields) {
     if (s.WriteInt16(f) != 1) return 0;
   }
@@ -419,8 +419,7 @@ int CSocieta::WriteSection(CMyFile& s) const {
     ok = s.WriteInt32(it->first) == 1 && s.WriteString(r.name) == 1 &&
          s.WriteInt32(r.players) == 1 && s.WriteInt32(r.men) == 1 && s.WriteInt32(r.women) == 1 &&
          s.WriteInt32(r.provinceCode) == 1 && s.WriteInt32(r.regionId) == 1 &&
-         s.WriteInt32(r.nationCode) == 1 && s.WriteInt32(r.status) == 1 &&
-         s.WriteEndMarker() == 1;
+         s.WriteInt32(r.nationCode) == 1 && s.WriteInt32(r.status) == 1 && s.WriteEndMarker() == 1;
   }
   return ok && s.WriteEndMarker() == 1 ? 1 : 0;
 }
@@ -478,9 +477,9 @@ int CSocieta::GetInfo(CPropertyList* list, int withNotes) const {
   add("Tipo", ProvenanceTextOf(provenance_));
   add("n.società", Format("%d", ClubCount()));
   add("Impronta", Format("%04X", static_cast<unsigned>(fingerprint_)));
-  add("Marca temporale", Format("%02d/%02d/%04d  %02d:%02d:%02d", timeStamp_.day, timeStamp_.month,
-                                timeStamp_.year, timeStamp_.hour, timeStamp_.minute,
-                                timeStamp_.second));
+  add("Marca temporale",
+      Format("%02d/%02d/%04d  %02d:%02d:%02d", timeStamp_.day, timeStamp_.month, timeStamp_.year,
+             timeStamp_.hour, timeStamp_.minute, timeStamp_.second));
   add("Sorgente", source_);
   if (withNotes > 0) add("Note", notes_);
   return lines;

@@ -164,8 +164,7 @@ class CSocieta : public CAsciiParser, public CInfoObj, public CClubLookup {
  private:
   // Formats the error text (printf-like; the text grows as needed) and returns -1.
   int Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
-  int ProcessForeignClub(int line, int32_t id, const std::string& name,
-                         const std::string& nation);
+  int ProcessForeignClub(int line, int32_t id, const std::string& name, const std::string& nation);
   int ProcessItalianClub(int line, int32_t id, const std::string& name,
                          const std::vector<std::string>& fields, int32_t regionId,
                          const std::string& place);

@@ -1,9 +1,12 @@
 // The parts of the clubs registry that hold the territory check.
+#include "database/map_logic.h"
 #include "database/societa.h"
 
 namespace qorn {
 
-struct CSocieta::Territory {};
+struct CSocieta::Territory {
+  CItalyLogic logic;
+};
 
 CSocieta::CSocieta()
     : CAsciiParser(65536),
@@ -14,6 +17,10 @@ CSocieta::CSocieta()
 
 CSocieta::~CSocieta() = default;
 
-int CSocieta::CheckCoordinates(double /*latitude*/, double /*longitude*/) const { return 0; }
+int CSocieta::CheckCoordinates(double latitude, double longitude) const {
+  const CItalyLogic& logic = territory_->logic;
+  if (!logic.IsInBoundingBox(latitude, longitude)) return 0;
+  return PointInRingSet(Vec2(latitude, longitude), logic.GetTerritoryRings()) ? 1 : -1;
+}
 
 }  // namespace qorn
