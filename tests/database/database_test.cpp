@@ -10,6 +10,7 @@
 
 #include "database_test_util.h"
 #include "foundation/scratch_folder.h"
+#include "foundation/dates.h"
 #include "model/member.h"
 #include "model/memory_stream.h"
 #include "model/model_state.h"
@@ -100,7 +101,8 @@ TEST_F(DatabaseTest, NewDatabaseHasTheDefaultsAndTheLocalTime) {
   const LocalTime now = GetLocalTime();
   EXPECT_GE(db.GetTimeStamp().year, 2024);
   EXPECT_LE(db.GetTimeStamp().year, now.year);
-  EXPECT_LE(db.GetTimeStamp().dayOfWeek, 6);
+  const DbTimeStamp& t = db.GetTimeStamp();
+  EXPECT_EQ(t.dayOfWeek, (DateToDay(t.month, t.day, t.year) + 1) % 7);  // 0 is a Sunday
 }
 
 TEST_F(DatabaseTest, HeaderRoundTripsByteExact) {
