@@ -1,5 +1,7 @@
 #include "database/societa.h"
 
+#include "database/database.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
@@ -38,24 +40,6 @@ size_t FindNoCase(const std::string& hay, const std::string& needle) {
   return std::string::npos;
 }
 
-// The provenance texts of the player database, which the registry shares.
-std::string ProvenanceTextOf(int32_t code) {
-  switch (code) {
-    case 0:
-      return "non N.O.R.B.A";
-    case 1:
-      return "N.O.R.B.A";
-    case 2:
-      return "N.O.R.B.A (alterato)";
-    case 3:
-      return "Custom DB";
-    default: {
-      char text[48];
-      snprintf(text, sizeof text, "sconosciuto (codice: %d)", static_cast<int>(code));
-      return text;
-    }
-  }
-}
 
 __attribute__((format(printf, 1, 0))) std::string FormatV(const char* format, va_list args) {
   va_list copy;
@@ -474,7 +458,7 @@ int CSocieta::GetInfo(CPropertyList* list, int withNotes) const {
   };
   add("Oggetto", "Database Società");
   add("Nome", name_);
-  add("Tipo", ProvenanceTextOf(provenance_));
+  add("Tipo", ProvenanceText(provenance_));
   add("n.società", Format("%d", ClubCount()));
   add("Impronta", Format("%04X", static_cast<unsigned>(fingerprint_)));
   add("Marca temporale",
