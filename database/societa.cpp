@@ -10,6 +10,7 @@
 
 #include "foundation/crc32.h"
 #include "foundation/prng.h"
+#include "foundation/text_helpers.h"
 #include "model/member.h"
 #include "model/my_file.h"
 #include "model/regions.h"
@@ -40,28 +41,6 @@ size_t FindNoCase(const std::string& hay, const std::string& needle) {
   return std::string::npos;
 }
 
-
-__attribute__((format(printf, 1, 0))) std::string FormatV(const char* format, va_list args) {
-  va_list copy;
-  va_copy(copy, args);
-  char small[256];
-  int n = vsnprintf(small, sizeof small, format, copy);
-  va_end(copy);
-  if (n < 0) return std::string();
-  if (static_cast<size_t>(n) < sizeof small) return std::string(small, static_cast<size_t>(n));
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  vsnprintf(text.data(), text.size(), format, args);
-  text.resize(static_cast<size_t>(n));
-  return text;
-}
-
-__attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = FormatV(format, args);
-  va_end(args);
-  return text;
-}
 
 void PutLe32(unsigned char* out, int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
@@ -261,7 +240,7 @@ int CSocieta::CheckRegions(const std::vector<CMember*>& members) {
       rec.regionId = memberRegion;
     } else if (rec.regionId != memberRegion) {
       errorText_ =
-          Format("ambiguità nella società %d che appartiene alla regione %d e alla regione %d",
+          StringFormat("ambiguità nella società %d che appartiene alla regione %d e alla regione %d",
                  static_cast<int>(it->first), static_cast<int>(memberRegion),
                  static_cast<int>(rec.regionId));
       return 0;
@@ -459,10 +438,10 @@ int CSocieta::GetInfo(CPropertyList* list, int withNotes) const {
   add("Oggetto", "Database Società");
   add("Nome", name_);
   add("Tipo", ProvenanceText(provenance_));
-  add("n.società", Format("%d", ClubCount()));
-  add("Impronta", Format("%04X", static_cast<unsigned>(fingerprint_)));
+  add("n.società", StringFormat("%d", ClubCount()));
+  add("Impronta", StringFormat("%04X", static_cast<unsigned>(fingerprint_)));
   add("Marca temporale",
-      Format("%02d/%02d/%04d  %02d:%02d:%02d", timeStamp_.day, timeStamp_.month, timeStamp_.year,
+      StringFormat("%02d/%02d/%04d  %02d:%02d:%02d", timeStamp_.day, timeStamp_.month, timeStamp_.year,
              timeStamp_.hour, timeStamp_.minute, timeStamp_.second));
   add("Sorgente", source_);
   if (withNotes > 0) add("Note", notes_);
@@ -472,7 +451,7 @@ int CSocieta::GetInfo(CPropertyList* list, int withNotes) const {
 int CSocieta::Fail(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  errorText_ = FormatV(format, args);
+  errorText_ = StringFormatV(format, args);
   va_end(args);
   return -1;
 }

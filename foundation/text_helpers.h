@@ -3,6 +3,7 @@
 // letters and never depend on the locale.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,6 +66,11 @@ std::string IntToString(int value);
 std::string DoubleToString(double value, bool trimZeros);
 // "0", "-" and the digits, or "+" and the digits ("+" left out with noPlus).
 std::string FormatSignedNumber(int value, bool noPlus);
+
+// printf into a string of any length. Formats are literals of our own; outside text only ever
+// goes in as an argument.
+std::string StringFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string StringFormatV(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
 // The first width characters of a longer text, else the text padded on the right with fill.
 // A negative width counts as 0.
 std::string FitToWidth(const std::string& text, int width, char fill);

@@ -285,3 +285,14 @@ TEST(TextHelpers, RandomTextsParseAndWrapCleanly) {
 
 }  // namespace
 }  // namespace qorn
+
+namespace qorn {
+
+TEST(StringFormat, FormatsShortAndLongTextsWhole) {
+  EXPECT_EQ(StringFormat("%d-%s", 7, "x"), "7-x");
+  const std::string longText(5000, 'a');
+  EXPECT_EQ(StringFormat("[%s]", longText.c_str()), "[" + longText + "]");
+  EXPECT_EQ(StringFormat("%s", "%n%s"), "%n%s");  // outside text stays literal
+}
+
+}  // namespace qorn
