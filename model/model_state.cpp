@@ -2,6 +2,7 @@
 
 #include "model/gara_types.h"
 #include "model/live_score.h"
+#include "model/match.h"
 #include "model/sectors.h"
 #include "model/team_formats.h"
 
@@ -20,6 +21,7 @@ void ResetModelState() {
   CGaraTypeTable::DestroyInstance();
   CGaraSquadraSubType::DestroyTable();
   ResetLiveScoreProcessValues();
+  ResetMatchProcessValues();
 }
 
 }  // namespace qorn
