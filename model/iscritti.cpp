@@ -1,0 +1,439 @@
+#include "model/iscritti.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <unordered_set>
+
+#include "foundation/text_helpers.h"
+#include "model/member.h"
+#include "model/my_file.h"
+
+namespace qorn {
+
+namespace {
+
+bool g_autoBibNumbers = true;
+int g_nextBibNumber = 1;
+
+constexpr const char* kEntriesTag = "ISHD";
+// The kind of placeholder that marks a qualifier.
+constexpr int kQualifierPlaceholderKind = 3;
+
+bool IsValidEntryCodes(int kind, int32_t placeholderNumber) {
+  return kind >= 0 && kind <= kMaxEntryKind && placeholderNumber >= 0 &&
+         placeholderNumber <= kMaxPlaceholderNumber;
+}
+
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+  }
+  return true;
+}
+
+// The lowest number from 1 to 99999 not in use; 0 when all are.
+int32_t LowestFree(const std::vector<bool>& used) {
+  for (int32_t n = 1; n <= kMaxPlaceholderNumber; ++n) {
+    if (!used[static_cast<size_t>(n)]) return n;
+  }
+  return 0;
+}
+
+void MarkUsed(std::vector<bool>& used, int32_t number) {
+  if (number >= 1 && number <= kMaxPlaceholderNumber) used[static_cast<size_t>(number)] = true;
+}
+
+}  // namespace
+
+bool AutoBibNumbers() { return g_autoBibNumbers; }
+void SetAutoBibNumbers(bool on) { g_autoBibNumbers = on; }
+int NextBibNumber() { return g_nextBibNumber; }
+void SetNextBibNumber(int number) { g_nextBibNumber = number; }
+
+void ResetEntryProcessValues() {
+  g_autoBibNumbers = true;
+  g_nextBibNumber = 1;
+}
+
+bool AmountToCents(double amount, int32_t* cents) {
+  if (cents == nullptr || !std::isfinite(amount)) return false;
+  const double rounded = std::round(amount * 100.0);
+  if (rounded < static_cast<double>(INT32_MIN) || rounded > static_cast<double>(INT32_MAX)) {
+    return false;
+  }
+  *cents = static_cast<int32_t>(rounded);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CIscrizione
+
+bool CIscrizione::SetFee(double amount) {
+  int32_t cents = 0;
+  if (!(amount >= 0.0) || !AmountToCents(amount, &cents) || cents >= 100000) return false;
+  fee = cents;
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CIscritti
+
+CIscritti::~CIscritti() { Clear(); }
+
+void CIscritti::Clear() {
+  // The containers are emptied first: a release may destroy a pair, which releases its components.
+  std::vector<CIscrizione> entries;
+  entries.swap(entries_);
+  numbers_.clear();
+  for (CIscrizione& e : entries) ReleaseMember(e.member);
+}
+
+int CIscritti::TakeNextBibNumber() {
+  const int number = g_nextBibNumber;
+  if (g_nextBibNumber < INT_MAX) ++g_nextBibNumber;
+  return number;
+}
+
+int32_t CIscritti::LowestFreePlaceholderNumber() const {
+  std::vector<bool> used(static_cast<size_t>(kMaxPlaceholderNumber) + 1, false);
+  for (const CIscrizione& e : entries_) {
+    if (e.kind != kEntryOrdinary) MarkUsed(used, e.placeholderNumber);
+  }
+  return LowestFree(used);
+}
+
+int CIscritti::Add(CMember* member, int32_t fee) {
+  if (member == nullptr || Count() >= kMaxEntries || numbers_.count(member) != 0) return 0;
+  CIscrizione entry;
+  entry.member = member;
+  entry.fee = fee;
+  // The placeholder number is settled before the member is touched, so that a refusal changes
+  // nothing (not even the bib counter).
+  if (member->IsPlaceholder()) {
+    entry.placeholderNumber = LowestFreePlaceholderNumber();
+    if (entry.placeholderNumber == 0) return 0;
+    entry.kind = kEntryPlaceholder;
+  }
+  if (!member->IsLeader() && member->GetBibNumber() < 1 && g_autoBibNumbers) {
+    member->SetBibNumber(TakeNextBibNumber());
+  }
+  entries_.push_back(std::move(entry));
+  const int32_t number = Count();
+  numbers_[member] = number;
+  member->SetLastEntryNumber(number);
+  return 1;
+}
+
+int CIscritti::IndexOf(const CMember* member) const {
+  const auto it = numbers_.find(member);
+  return it == numbers_.end() ? -1 : it->second;
+}
+
+CMember* CIscritti::GetMember(int index) const {
+  const CIscrizione* e = GetEntryPtr(index);
+  return e != nullptr ? e->member : nullptr;
+}
+
+const CIscrizione* CIscritti::GetEntryPtr(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return &entries_[static_cast<size_t>(index)];
+}
+
+bool CIscritti::GetEntry(int index, CIscrizione* out) const {
+  const CIscrizione* e = GetEntryPtr(index);
+  if (e == nullptr || out == nullptr) return false;
+  *out = *e;
+  return true;
+}
+
+bool CIscritti::GetEntryOf(const CMember* member, CIscrizione* out) const {
+  const int number = IndexOf(member);
+  if (number < 1) return false;
+  const CIscrizione* e = GetEntryPtr(number - 1);
+  if (e == nullptr || e->member != member) return false;
+  return GetEntry(number - 1, out);
+}
+
+bool CIscritti::SetEntry(int index, const CIscrizione& entry) {
+  if (index < 0 || index >= Count()) return false;
+  CIscrizione& e = entries_[static_cast<size_t>(index)];
+  if (entry.member != e.member || !IsValidEntryCodes(entry.kind, entry.placeholderNumber)) {
+    return false;
+  }
+  e.fee = entry.fee;
+  e.flags = entry.flags;
+  e.text = entry.text;
+  e.kind = entry.kind;
+  e.placeholderNumber = entry.placeholderNumber;
+  return true;
+}
+
+bool CIscritti::SetEntryOf(const CMember* member, const CIscrizione& entry) {
+  const int number = IndexOf(member);
+  if (number < 1) return false;
+  return SetEntry(number - 1, entry);
+}
+
+std::vector<CMember*> CIscritti::GetMembers() const {
+  std::vector<CMember*> members;
+  members.reserve(entries_.size());
+  for (const CIscrizione& e : entries_) members.push_back(e.member);
+  return members;
+}
+
+CMember* CIscritti::FindByName(const std::string& text) const {
+  for (const CIscrizione& e : entries_) {
+    if (EqualsIgnoringAsciiCase(e.member->GetDisplayName(true), text)) return e.member;
+  }
+  return nullptr;
+}
+
+const CMember* CIscritti::FindSameBib(const CMember* member) const {
+  for (const CIscrizione& e : entries_) {
+    const CMember* found = e.member->FindSameBib(member);
+    if (found != nullptr) return found;
+  }
+  return nullptr;
+}
+
+CMember* CIscritti::FindTeamOf(const CMember* member) const {
+  if (member == nullptr) return nullptr;
+  for (const CIscrizione& e : entries_) {
+    if (e.member->IsLeader() && e.member->Contains(member)) return e.member;
+  }
+  return nullptr;
+}
+
+int CIscritti::IndexOfPerson(const CMember* member) const {
+  if (member == nullptr) return 0;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const CMember* m = entries_[i].member;
+    if (m == member || (m->IsLeader() && m->Contains(member))) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+int CIscritti::CountPaying() const {
+  int count = 0;
+  for (const CIscrizione& e : entries_) {
+    if (e.fee > 0) ++count;
+  }
+  return count;
+}
+
+int64_t CIscritti::TotalFees() const {
+  int64_t total = 0;
+  for (const CIscrizione& e : entries_) total += e.fee;
+  return total;
+}
+
+int CIscritti::CollectPersons(std::set<CMember*>& persons) const {
+  int added = 0;
+  for (const CIscrizione& e : entries_) {
+    if (e.member->IsLeader()) {
+      const int n = e.member->ComponentCount();
+      for (int i = 0; i < n; ++i) {
+        CMember* c = e.member->ComponentAt(i);
+        if (c != nullptr && persons.insert(c).second) ++added;
+      }
+    } else if (persons.insert(e.member).second) {
+      ++added;
+    }
+  }
+  return added;
+}
+
+int CIscritti::ListByKind(std::vector<std::pair<int, CMember*>>& out, int8_t kind) const {
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].kind == kind) out.emplace_back(static_cast<int>(i), entries_[i].member);
+  }
+  std::sort(out.begin(), out.end(),
+            [](const std::pair<int, CMember*>& a, const std::pair<int, CMember*>& b) {
+              if (a.first != b.first) return a.first < b.first;
+              return std::less<CMember*>()(a.second, b.second);
+            });
+  return static_cast<int>(out.size());
+}
+
+CMember* CIscritti::NewPlaceholderMember() {
+  auto* member = new CMember(1);
+  member->SetPlaceholderKind(kQualifierPlaceholderKind, 0);
+  return member;
+}
+
+int CIscritti::RenameQualifierPlaceholders() {
+  int count = 0;
+  for (const CIscrizione& e : entries_) {
+    if (e.kind != kEntryPlaceholder) continue;
+    e.member->SetName(StringFormat("@qualificato%02d", e.placeholderNumber));
+    ++count;
+  }
+  return count;
+}
+
+bool CIscritti::ReplaceMember(const CEntrySubstitution& s) {
+  const int number = IndexOf(s.oldMember);
+  if (number < 1 || number > Count()) return false;
+  CIscrizione& e = entries_[static_cast<size_t>(number - 1)];
+  if (e.member != s.oldMember || e.kind != s.expectedKind) return false;
+  // The new member must be a member not yet entered, or the list would hold it twice.
+  if (s.newMember == nullptr || s.newMember == s.oldMember || numbers_.count(s.newMember) != 0 ||
+      !IsValidEntryCodes(s.newKind, e.placeholderNumber)) {
+    return false;
+  }
+  if (s.checkOnly) return true;
+  CMember* oldMember = s.oldMember;
+  CMember* newMember = s.newMember;
+  // A pair or team keeps its component count in its bib field.
+  if (!newMember->IsLeader()) newMember->SetBibNumber(oldMember->GetOwnBibNumber());
+  newMember->SetLastEntryNumber(oldMember->GetLastEntryNumber());
+  newMember->AddRef();
+  e.member = newMember;
+  e.kind = s.newKind;
+  numbers_.erase(oldMember);
+  numbers_[newMember] = number;
+  ReleaseMember(oldMember);
+  return true;
+}
+
+int CIscritti::RemoveMembers(const std::vector<CMember*>& members) {
+  const int count = Count();
+  // A broken numbering stops the operation before anything changes.
+  for (CMember* m : members) {
+    const auto it = numbers_.find(m);
+    if (it != numbers_.end() && (it->second < 1 || it->second > count)) return -1;
+  }
+  bool error = false;
+  std::vector<bool> removed(entries_.size(), false);
+  std::vector<CMember*> released;
+  for (CMember* m : members) {
+    const auto it = numbers_.find(m);
+    if (it == numbers_.end()) {
+      error = true;
+      continue;
+    }
+    const size_t at = static_cast<size_t>(it->second - 1);
+    if (entries_[at].member != m || removed[at]) {
+      error = true;
+      continue;
+    }
+    removed[at] = true;
+    numbers_.erase(it);
+    released.push_back(m);
+  }
+
+  std::vector<CIscrizione> kept;
+  kept.reserve(entries_.size() - released.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (!removed[i]) kept.push_back(std::move(entries_[i]));
+  }
+  // The qualifier placeholders are numbered again in entry order, around the numbers that entries
+  // of the other kinds keep.
+  std::vector<bool> used(static_cast<size_t>(kMaxPlaceholderNumber) + 1, false);
+  for (const CIscrizione& e : kept) {
+    if (e.kind != kEntryOrdinary && e.kind != kEntryPlaceholder)
+      MarkUsed(used, e.placeholderNumber);
+  }
+  numbers_.clear();
+  for (size_t i = 0; i < kept.size(); ++i) {
+    CIscrizione& e = kept[i];
+    if (e.kind == kEntryPlaceholder) {
+      const int32_t n = LowestFree(used);
+      if (n != 0) e.placeholderNumber = n;
+      MarkUsed(used, e.placeholderNumber);
+    }
+    const int32_t number = static_cast<int32_t>(i) + 1;
+    numbers_[e.member] = number;
+    e.member->SetLastEntryNumber(number);
+  }
+  entries_.swap(kept);
+  // Released once the list is whole again: a release may destroy a pair and its components.
+  for (CMember* m : released) ReleaseMember(m);
+  return error ? 0 : 1;
+}
+
+int CIscritti::Reorder(const std::vector<CMember*>& members) {
+  if (members.size() != entries_.size()) return -1;
+  std::unordered_set<const CMember*> seen;
+  for (CMember* m : members) {
+    if (!seen.insert(m).second) return -2;
+  }
+  std::vector<size_t> order;
+  order.reserve(members.size());
+  for (CMember* m : members) {
+    const auto it = numbers_.find(m);
+    if (it == numbers_.end()) return -3;
+    if (it->second < 1 || it->second > Count() ||
+        entries_[static_cast<size_t>(it->second - 1)].member != m) {
+      return -4;
+    }
+    order.push_back(static_cast<size_t>(it->second - 1));
+  }
+  std::vector<CIscrizione> reordered;
+  reordered.reserve(entries_.size());
+  for (size_t at : order) reordered.push_back(std::move(entries_[at]));
+  entries_.swap(reordered);
+  numbers_.clear();
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    numbers_[entries_[i].member] = static_cast<int32_t>(i) + 1;
+  }
+  return 1;
+}
+
+int CIscritti::WriteChunk(CMyFile& stream, const CMemberIndex& pool) const {
+  if (stream.WriteTag(kEntriesTag) != 1 || stream.WriteInt32(Count()) != 1) return 0;
+  for (const CIscrizione& e : entries_) {
+    const int32_t index = pool.GetMemberIndex(e.member);
+    if (index < 0) return 0;
+    if (stream.WriteInt32(index) != 1 || stream.WriteInt8(e.kind) != 1 ||
+        stream.WriteInt32(e.placeholderNumber) != 1 || stream.WriteInt32(e.fee) != 1 ||
+        stream.WriteInt32(e.flags) != 1 || stream.WriteString(e.text) != 1) {
+      return 0;
+    }
+  }
+  return stream.WriteEndMarker() == 1 ? 1 : 0;
+}
+
+bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion) {
+  int32_t count = 0;
+  if (stream.CheckTag(kEntriesTag) != 1 || stream.ReadInt32(count) != 1) return false;
+  if (count < 0 || count > kMaxEntries - Count()) return false;
+
+  // Everything is read and checked before the list or any member changes.
+  std::vector<CIscrizione> read;
+  std::unordered_set<const CMember*> seen;
+  for (int32_t i = 0; i < count; ++i) {
+    CIscrizione e;
+    int32_t index = -1;
+    if (stream.ReadInt32(index) != 1) return false;
+    if (fileVersion >= kEntryKindVersion) {
+      if (stream.ReadInt8(e.kind) != 1 || stream.ReadInt32(e.placeholderNumber) != 1) return false;
+      if (!IsValidEntryCodes(e.kind, e.placeholderNumber)) return false;
+    }
+    e.member = index >= 0 ? pool.GetMemberByIndex(index) : nullptr;
+    if (e.member == nullptr) return false;
+    if (numbers_.count(e.member) != 0 || !seen.insert(e.member).second) return false;
+    if (stream.ReadInt32(e.fee) != 1) return false;
+    if (fileVersion >= kEntryFlagsVersion) {
+      if (stream.ReadInt32(e.flags) != 1 || stream.ReadString(e.text) != 1) return false;
+    }
+    read.push_back(std::move(e));
+  }
+  if (stream.ReadExtensionChunks() < 0) return false;
+
+  entries_.reserve(entries_.size() + read.size());
+  for (CIscrizione& e : read) {
+    if (e.kind == kEntryPlaceholder) e.member->SetPlaceholderKind(kQualifierPlaceholderKind, 0);
+    e.member->AddRef();
+    entries_.push_back(std::move(e));
+    numbers_[entries_.back().member] = Count();
+  }
+  return true;
+}
+
+}  // namespace qorn
