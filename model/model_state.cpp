@@ -1,6 +1,7 @@
 #include "model/model_state.h"
 
 #include "model/gara_types.h"
+#include "model/iscritti.h"
 #include "model/live_score.h"
 #include "model/match.h"
 #include "model/sectors.h"
@@ -22,6 +23,7 @@ void ResetModelState() {
   CGaraSquadraSubType::DestroyTable();
   ResetLiveScoreProcessValues();
   ResetMatchProcessValues();
+  ResetEntryProcessValues();
 }
 
 }  // namespace qorn
