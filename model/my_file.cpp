@@ -145,9 +145,8 @@ int CMyFile::ReadString(std::string& out) {
 }
 
 int CMyFile::WriteTag(std::string_view tag) {
-  return Write(tag.data(), static_cast<int>(tag.size() > static_cast<size_t>(kMyFileWorkBufferSize)
-                                                ? kMyFileWorkBufferSize
-                                                : tag.size()));
+  if (tag.size() > 0x7FFFFFFFu) return -1;
+  return Write(tag.data(), static_cast<int>(tag.size()));
 }
 
 int CMyFile::CheckTag(std::string_view expected) {
@@ -194,7 +193,11 @@ CMyCLibFile::~CMyCLibFile() { Close(); }
 int CMyCLibFile::Open(const std::string& path, const char* mode) {
   if (file_ != nullptr) return -1;
   file_ = std::fopen(path.c_str(), mode);
-  return file_ != nullptr ? 1 : 0;
+  if (file_ == nullptr) return 0;
+  // A file opened for reading starts in reading mode, so that a trailer check before any read
+  // (an empty body) reads rather than writes.
+  mode_ = mode != nullptr && mode[0] == 'r' ? kStreamReading : kStreamWriting;
+  return 1;
 }
 
 int CMyCLibFile::Close() {

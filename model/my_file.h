@@ -127,8 +127,9 @@ class CMyCLibFile : public CMyFile {
   CMyCLibFile();
   ~CMyCLibFile() override;  // closes
 
-  // mode: the C run time's mode text ("rb", "wb", ...). -1 when a file is already open,
-  // 1 when opened, 0 when the open fails.
+  // mode: the C run time's mode text ("rb", "wb", ...); a mode beginning with 'r' starts in
+  // reading mode, any other in writing mode. -1 when a file is already open, 1 when opened,
+  // 0 when the open fails.
   int Open(const std::string& path, const char* mode);
   // 0 when nothing is open, 1 when closed, -1 when closing failed (pending output lost).
   int Close();
@@ -223,8 +224,9 @@ class CMyMFCFile : public CMyFile {
   // True once a write to the file has failed.
   bool WriteFailed() const { return writeFailed_; }
 
-  // Ends the current chain's message and moves all its output to the file: the number of bytes
-  // moved (0 without a chain), or -1 when a write fails. The next Write starts a plain chain.
+  // Writing: ends the current chain's message and moves all its output to the file: the number
+  // of bytes moved (0 without a chain), or -1 when a write fails. The next Write starts a plain
+  // chain. Reading: 0, nothing done. Output left in a chain at destruction is dropped.
   int Flush() override;
   // Derives the 24-byte passphrase (PBKDF2-HMAC-SHA-256 of the password bytes with the salt,
   // 200 iterations). Writing: flushes the current chain (-1 when that fails), then compresses and
@@ -235,7 +237,10 @@ class CMyMFCFile : public CMyFile {
   int64_t GetPayloadRemaining() const override;
   // Announces the stored size of the payload (-1: plain again). 1, or 0 for a length below -1.
   int SetPayloadLength(int64_t length) override;
-  // The new position, or -1 (no file, another origin, or the seek failed).
+  // The new position, or -1 (no file, another origin, or the seek failed). Writing: output
+  // waiting at the chain's output is first moved to the file at the current position (the chain
+  // itself goes on), so that bytes written before a seek land where they were written; -1 when
+  // that write fails.
   int64_t Seek(int64_t offset, int origin) override;
   int64_t Tell() override;
   // Bytes waiting at the chain's output; -2 without a chain.
@@ -244,7 +249,9 @@ class CMyMFCFile : public CMyFile {
   // number (-1 without a file or on a read error). Payload mode: length, or -1 when memory runs
   // out; an early end or a damaged payload raises CStoredDataError.
   int Read(void* buffer, int length) override;
-  // length 0: 1. 1 when the bytes went into the chain and every block moved to the file was
+  // length 0: 1 at once (CRC and file unchanged). Otherwise the CRC runs over the bytes, they go
+  // into the chain (a plain chain when there is none), and while more than 65552 bytes wait at
+  // its output a block of 65553 is moved to the file and counted. 1 when every block moved was
   // written; 0 when a write to the file failed; -1 without a file or when memory runs out.
   int Write(const void* buffer, int length) override;
   // Writing: Flush, then the inverted register as 4 bytes straight to the file (not counted);
@@ -258,15 +265,19 @@ class CMyMFCFile : public CMyFile {
   // Moves blocks of the chain's output to the file while more than `keep` bytes wait.
   // Returns the bytes moved, or -1 on a failed write.
   int64_t MoveOutput(int64_t keep);
-  // Feeds the next block of the payload to the chain.
-  void FeedBlock();
-  void EndPayload();
+  // Reads the next block of the payload into the transfer buffer.
+  void ReadBlock();
+  // Feeds stored bytes to the chain until `want` bytes wait at its output or the payload is used
+  // up; signals the end of the message once the payload is used up.
+  void FeedUntil(int64_t want);
   [[noreturn]] void FailRead(const std::string& text, bool fromLibrary);
 
   CFileObject* file_ = nullptr;
   StreamMode mode_ = kStreamReading;
   std::unique_ptr<Chain> chain_;
   std::vector<unsigned char> transfer_;  // kBlockSize bytes once used
+  size_t transferPos_ = 0;               // reading: stored bytes of the block not yet fed
+  size_t transferEnd_ = 0;
   int64_t payloadLength_ = -1;
   int64_t payloadRemaining_ = -1;
   bool endSignalled_ = false;

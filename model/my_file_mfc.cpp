@@ -7,8 +7,9 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
-#include <cryptopp/zdeflate.h>
 #include <cryptopp/zinflate.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -111,6 +112,8 @@ constexpr int kDeflateLevel = 6;
 constexpr int kDeflateWindowLog = 15;
 // Small writes are gathered before they enter the compressor.
 constexpr size_t kStageSize = 32768;
+// Stored bytes enter the reading chain in slices of this size.
+constexpr size_t kFeedSlice = 4096;
 
 // A growing byte buffer consumed from the front.
 class ByteBuffer {
@@ -127,6 +130,10 @@ class ByteBuffer {
     data_.insert(data_.end(), p, p + n);
   }
   size_t Size() const { return data_.size() - head_; }
+  void Clear() {
+    data_.clear();
+    head_ = 0;
+  }
   size_t Take(unsigned char* p, size_t n) {
     n = std::min(n, Size());
     if (n > 0) std::memcpy(p, data_.data() + head_, n);
@@ -160,7 +167,10 @@ class BufferSink : public CryptoPP::Bufferless<CryptoPP::Sink> {
 
 class CMyMFCFile::Chain {
  public:
+  explicit Chain(size_t feedSlice) : feedSlice_(feedSlice) {}
   virtual ~Chain() = default;
+  // Stored bytes are put into a reading chain in slices of this size.
+  size_t FeedSlice() const { return feedSlice_; }
   // Puts bytes in; true when the output may have grown.
   virtual bool Put(const unsigned char* p, size_t n) = 0;
   // Signals the end of the message.
@@ -168,9 +178,13 @@ class CMyMFCFile::Chain {
   // Bytes waiting at the output.
   int64_t Pending() const { return static_cast<int64_t>(out_.Size()); }
   size_t Get(unsigned char* p, size_t n) { return out_.Take(p, n); }
+  void Discard() { out_.Clear(); }
 
  protected:
   ByteBuffer out_;
+
+ private:
+  size_t feedSlice_;
 };
 
 namespace {
@@ -178,6 +192,7 @@ namespace {
 // Bytes leave as they came.
 class PassChain : public CMyMFCFile::Chain {
  public:
+  PassChain() : Chain(CMyMFCFile::kBlockSize) {}
   bool Put(const unsigned char* p, size_t n) override {
     out_.Append(p, n);
     return true;
@@ -185,31 +200,56 @@ class PassChain : public CMyMFCFile::Chain {
   void End() override {}
 };
 
-// A Crypto++ filter chain ending in the output buffer. Input may be staged.
-class FilterChain : public CMyMFCFile::Chain {
+// The keyed reading chain: the passphrase cipher, then the Crypto++ inflater, into the output.
+class DecipherInflateChain : public CMyMFCFile::Chain {
  public:
-  explicit FilterChain(bool stageInput) : stageInput_(stageInput) {
-    if (stageInput_) stage_.reserve(kStageSize);
-  }
-  // head: the first filter; the last one must be attached to Sink().
-  void SetHead(CryptoPP::BufferedTransformation* head) { head_.reset(head); }
-  CryptoPP::BufferedTransformation* Sink() { return new BufferSink(&out_); }
+  DecipherInflateChain(const unsigned char* passphrase, size_t length)
+      : Chain(kFeedSlice),
+        head_(std::make_unique<CryptoPP::LegacyDecryptor>(
+            passphrase, length, new CryptoPP::Inflator(new BufferSink(&out_)), true)) {}
 
   bool Put(const unsigned char* p, size_t n) override {
-    if (!stageInput_) {
-      head_->Put(p, n);
-      return true;
+    head_->Put(p, n);
+    return true;
+  }
+  void End() override { head_->MessageEnd(); }
+
+ private:
+  std::unique_ptr<CryptoPP::LegacyDecryptor> head_;
+};
+
+// The keyed writing chain: raw deflate (zlib, level 6, window 2^15, no header), then the
+// passphrase cipher. zlib stores a block as it is when compressing it would not help.
+class DeflateCipherChain : public CMyMFCFile::Chain {
+ public:
+  DeflateCipherChain(const unsigned char* passphrase, size_t length)
+      : Chain(kFeedSlice),
+        cipher_(std::make_unique<CryptoPP::LegacyEncryptor>(passphrase, length,
+                                                             new BufferSink(&out_))) {
+    zout_.resize(kStageSize * 2);
+    stage_.reserve(kStageSize);
+    std::memset(&z_, 0, sizeof z_);
+    if (deflateInit2(&z_, kDeflateLevel, Z_DEFLATED, -kDeflateWindowLog, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK) {
+      throw std::bad_alloc();
     }
+    ready_ = true;
+  }
+  ~DeflateCipherChain() override {
+    if (ready_) deflateEnd(&z_);
+  }
+
+  bool Put(const unsigned char* p, size_t n) override {
     if (stage_.size() + n < kStageSize) {
       stage_.insert(stage_.end(), p, p + n);
       return false;
     }
     if (!stage_.empty()) {
-      head_->Put(stage_.data(), stage_.size());
+      Deflate(stage_.data(), stage_.size(), Z_NO_FLUSH);
       stage_.clear();
     }
     if (n >= kStageSize) {
-      head_->Put(p, n);
+      Deflate(p, n, Z_NO_FLUSH);
     } else {
       stage_.insert(stage_.end(), p, p + n);
     }
@@ -217,17 +257,31 @@ class FilterChain : public CMyMFCFile::Chain {
   }
 
   void End() override {
-    if (!stage_.empty()) {
-      head_->Put(stage_.data(), stage_.size());
-      stage_.clear();
-    }
-    head_->MessageEnd();
+    Deflate(stage_.data(), stage_.size(), Z_FINISH);
+    stage_.clear();
+    cipher_->MessageEnd();
   }
 
  private:
-  bool stageInput_;
+  void Deflate(const unsigned char* p, size_t n, int flush) {
+    z_.next_in = const_cast<Bytef*>(p);
+    z_.avail_in = static_cast<uInt>(n);
+    for (;;) {
+      z_.next_out = zout_.data();
+      z_.avail_out = static_cast<uInt>(zout_.size());
+      int rc = deflate(&z_, flush);
+      if (rc == Z_STREAM_ERROR) throw std::runtime_error("deflate");
+      size_t produced = zout_.size() - z_.avail_out;
+      if (produced > 0) cipher_->Put(zout_.data(), produced);
+      if (flush == Z_FINISH ? rc == Z_STREAM_END : (z_.avail_in == 0 && z_.avail_out != 0)) break;
+    }
+  }
+
+  std::unique_ptr<CryptoPP::LegacyEncryptor> cipher_;
+  z_stream z_;
+  bool ready_ = false;
+  std::vector<unsigned char> zout_;
   std::vector<unsigned char> stage_;
-  std::unique_ptr<CryptoPP::BufferedTransformation> head_;
 };
 
 }  // namespace
@@ -284,40 +338,40 @@ int CMyMFCFile::Flush() {
 }
 
 int CMyMFCFile::SetKey(std::string_view password, const void* salt, int saltLength) {
+  static const unsigned char kNone = 0;
+  const unsigned char* passwordBytes =
+      password.empty() ? &kNone : reinterpret_cast<const unsigned char*>(password.data());
+  bool haveSalt = salt != nullptr && saltLength > 0;
+  const unsigned char* saltBytes = haveSalt ? static_cast<const unsigned char*>(salt) : &kNone;
+  size_t saltSize = haveSalt ? static_cast<size_t>(saltLength) : 0;
+
   unsigned char passphrase[kPassphraseLength];
-  const unsigned char none = 0;
-  const unsigned char* saltBytes = salt != nullptr && saltLength > 0
-                                       ? static_cast<const unsigned char*>(salt)
-                                       : &none;
-  size_t saltSize = salt != nullptr && saltLength > 0 ? static_cast<size_t>(saltLength) : 0;
-  CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256> pbkdf;
-  pbkdf.DeriveKey(passphrase, sizeof passphrase, 0,
-                  reinterpret_cast<const CryptoPP::byte*>(password.data()), password.size(),
-                  saltBytes, saltSize, kKeyIterations);
+  CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256>().DeriveKey(
+      passphrase, sizeof passphrase, 0, passwordBytes, password.size(), saltBytes, saltSize,
+      kKeyIterations);
+  int result = 1;
   try {
     if (mode_ == kStreamWriting) {
-      if (chain_ && Flush() < 0) return -1;
-      auto chain = std::make_unique<FilterChain>(true);
-      chain->SetHead(new CryptoPP::Deflator(
-          new CryptoPP::LegacyEncryptor(passphrase, sizeof passphrase, chain->Sink()),
-          kDeflateLevel, kDeflateWindowLog, true));
-      chain_ = std::move(chain);
+      // What was written before the key reaches the file unchanged.
+      if (chain_ && Flush() < 0) {
+        result = -1;
+      } else {
+        chain_ = std::make_unique<DeflateCipherChain>(passphrase, sizeof passphrase);
+      }
     } else {
       chain_.reset();
-      auto chain = std::make_unique<FilterChain>(false);
-      chain->SetHead(new CryptoPP::LegacyDecryptor(
-          passphrase, sizeof passphrase, new CryptoPP::Inflator(chain->Sink()), true));
-      chain_ = std::move(chain);
+      chain_ = std::make_unique<DecipherInflateChain>(passphrase, sizeof passphrase);
       endSignalled_ = false;
+      transferPos_ = transferEnd_ = 0;
       readFailed_ = false;
       readFailure_.clear();
     }
   } catch (const std::bad_alloc&) {
     chain_.reset();
-    return -1;
+    result = -1;
   }
-  std::memset(passphrase, 0, sizeof passphrase);
-  return 1;
+  CryptoPP::SecureWipeBuffer(passphrase, sizeof passphrase);
+  return result;
 }
 
 int64_t CMyMFCFile::GetPayloadRemaining() const {
@@ -329,11 +383,21 @@ int CMyMFCFile::SetPayloadLength(int64_t length) {
   payloadLength_ = length;
   payloadRemaining_ = length;
   endSignalled_ = false;
+  transferPos_ = transferEnd_ = 0;
   return 1;
 }
 
 int64_t CMyMFCFile::Seek(int64_t offset, int origin) {
   if (file_ == nullptr || origin < 0 || origin > 2) return -1;
+  // Output waiting at the chain belongs where it was written, not where the seek goes.
+  if (mode_ == kStreamWriting && chain_ && chain_->Pending() > 0) {
+    if (writeFailed_ || !EnsureTransfer()) return -1;
+    try {
+      if (MoveOutput(0) < 0) return -1;
+    } catch (const std::exception&) {
+      return -1;
+    }
+  }
   return file_->Seek(offset, origin);
 }
 
@@ -350,17 +414,34 @@ void CMyMFCFile::FailRead(const std::string& text, bool fromLibrary) {
   throw CStoredDataError(text, fromLibrary);
 }
 
-void CMyMFCFile::FeedBlock() {
+void CMyMFCFile::ReadBlock() {
   size_t block = static_cast<size_t>(std::min<int64_t>(payloadRemaining_, kBlockSize));
   int64_t got = file_->Read(transfer_.data(), block);
   // The block is counted off even when the file ends early: the end then shows as too little
-  // output (or as the cipher's or the decompressor's complaint at the end of the message).
+  // output (or as the cipher's or the decompressor's complaint at the end of the message). A file
+  // that ends (or fails) inside the payload has nothing more to give: the payload is used up.
   payloadRemaining_ -= static_cast<int64_t>(block);
-  if (got > 0) chain_->Put(transfer_.data(), static_cast<size_t>(got));
+  if (got < static_cast<int64_t>(block)) payloadRemaining_ = 0;
+  transferPos_ = 0;
+  transferEnd_ = got > 0 ? static_cast<size_t>(got) : 0;
 }
 
-void CMyMFCFile::EndPayload() {
-  if (payloadRemaining_ == 0 && !endSignalled_) {
+void CMyMFCFile::FeedUntil(int64_t want) {
+  while (chain_->Pending() < want) {
+    if (transferPos_ < transferEnd_) {
+      // Keyed data is fed in slices, so that highly compressed data never piles up far beyond
+      // what is asked.
+      size_t n = std::min(chain_->FeedSlice(), transferEnd_ - transferPos_);
+      size_t at = transferPos_;
+      transferPos_ += n;
+      chain_->Put(transfer_.data() + at, n);
+    } else if (payloadRemaining_ > 0) {
+      ReadBlock();
+    } else {
+      break;
+    }
+  }
+  if (payloadRemaining_ == 0 && transferPos_ == transferEnd_ && !endSignalled_) {
     endSignalled_ = true;
     chain_->End();
   }
@@ -379,8 +460,7 @@ int CMyMFCFile::Read(void* buffer, int length) {
   if (!EnsureTransfer()) return -1;
   try {
     if (!chain_) chain_ = std::make_unique<PassChain>();
-    while (chain_->Pending() < length && payloadRemaining_ > 0) FeedBlock();
-    EndPayload();
+    FeedUntil(length);
   } catch (const CryptoPP::Exception& e) {
     FailRead(e.what(), true);
   } catch (const std::bad_alloc&) {
@@ -424,14 +504,17 @@ int CMyMFCFile::CrcTrailer() {
     return 1;
   }
   if (file_ == nullptr || payloadLength_ < 0 || readFailed_) return 0;
-  if (payloadRemaining_ > 0 || !endSignalled_) {
-    // The body may end before the last stored bytes were needed: feed them, so that the trailer
-    // is read from where it stands.
+  if (!endSignalled_) {
+    // The body may end before the last stored bytes were needed: feed them (their output is
+    // dropped), so that the trailer is read from where it stands.
     if (!EnsureTransfer()) return 0;
     try {
       if (!chain_) chain_ = std::make_unique<PassChain>();
-      while (payloadRemaining_ > 0) FeedBlock();
-      EndPayload();
+      while (!endSignalled_) {
+        chain_->Discard();
+        FeedUntil(chain_->Pending() + 1);
+      }
+      chain_->Discard();
     } catch (const std::exception&) {
       chain_.reset();
       readFailed_ = true;

@@ -289,6 +289,18 @@ TEST_F(MyCLibFileTest, CrcTrailerIsTheStandardCheckValue) {
   EXPECT_EQ(f.CrcTrailer(), 0);
 }
 
+TEST_F(MyCLibFileTest, TrailerOfAnEmptyBody) {
+  {
+    CMyCLibFile f;
+    ASSERT_EQ(f.Open(path_, "wb"), 1);
+    EXPECT_EQ(f.CrcTrailer(), 1);
+  }
+  EXPECT_EQ(FileBytes(), (Bytes{0, 0, 0, 0}));
+  CMyCLibFile f;
+  ASSERT_EQ(f.Open(path_, "rb"), 1);
+  EXPECT_EQ(f.CrcTrailer(), 1);  // checked, not written
+}
+
 TEST_F(MyCLibFileTest, OpenCloseAndMissingFile) {
   CMyCLibFile f;
   char b[4];
