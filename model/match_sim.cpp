@@ -195,6 +195,12 @@ int CTMatch::SimulateTeamTie() {
   m_winnerSide = winner;
   m_status = kMatchFinished;
   m_validated = 1;
+  // The sub-matches that are no longer needed lose their players, as when the tie is recomputed
+  // from its sub-matches; those of the minimum played stay playable.
+  const size_t played = static_cast<size_t>(wins0 + wins1);
+  if (played >= static_cast<size_t>(std::max(0, variant.GetMinimumPlayed()))) {
+    for (size_t i = played; i < m_subMatches.size(); ++i) m_subMatches[i].Reset(true);
+  }
   return 1;
 }
 

@@ -371,13 +371,15 @@ TEST_F(TeamTieSim, EveryVariantIsDecidedFromTheLineUps) {
                     sub->GetWinnerSide());
         }
 
-        // Deciding the tie again from its sub-matches gives the same result.
+        // Recomputing the tie from its sub-matches gives the same match.
         CTMatch again(tie);
         int shown = 0;
         EXPECT_EQ(again.UpdateTeamTie(&shown), 1);
         EXPECT_EQ(again.GetWinnerSide(), tie.GetWinnerSide());
         EXPECT_EQ(again.GetSetsWon(0), w0);
         EXPECT_EQ(again.GetSetsWon(1), w1);
+        EXPECT_EQ(MatchesEqual(&again, &tie), 1);
+        EXPECT_EQ(CompareMatches(again, tie), 5);
       }
     }
   }
