@@ -327,8 +327,9 @@ class CTMatch : public CLiveScore, public CInfoObj {
   // possible or the decision disagrees with the simulation.
   int SimulateSingle();
   // Fills the sub-matches from the two teams' line-ups and simulates them in order until a side
-  // has the wins needed (a four-match tie at 2-2 goes to the tie-break). 1 done; 0 not possible;
-  // -1 the format is unknown or a sub-match ended without a winner.
+  // has the wins needed (a four-match tie at 2-2 goes to the tie-break); sub-matches no longer
+  // needed lose their players. 1 done; 0 not possible; -1 the format is unknown or a sub-match
+  // ended without a winner.
   int SimulateTeamTie();
   // One random live-score event chosen by the weights (each 0 to 1000000): point of side A, of
   // side B, time-out of A, of B, card of A, of B. An empty event text starts the warm-up ("1"),
