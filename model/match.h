@@ -311,10 +311,124 @@ class CTMatch : public CLiveScore, public CInfoObj {
   int GetSeparationLevel() const;
 
   // ---- texts and exchange ----
-  // (the match texts, exchange texts, export record and property list add their operations
-  // here; GetInfo completes the CInfoObj interface)
-  int GetInfo(CPropertyList* list, int flags) const override;
+  // Texts of the match. A missing participant is shown as "<X>" where a name is required.
+  // "#%d" with the match number.
+  std::string GetNumberText() const;
+  // Empty without a day; else "dd/mm/yyyy hh:mm:ss" (long) or "dd/mm hh:mm".
+  std::string GetTimeText(bool longForm) const;
+  // Empty without a day; else the short time text and " / T%d" when a table is set.
+  std::string GetTimeAndTableText() const;
+  // Table, time and referee ("A%d " with the referee plus one, unless the group names its own).
+  std::string GetLogisticsText(bool longForm, bool withReferee) const;
+  // The number text, then ", " and the logistics text when a table or a day is set.
+  std::string GetNumberAndLogisticsText(bool longForm, bool withReferee) const;
+  // Replaces text by one line of the logistics export, preceded by the header while the
+  // process-wide header counter is above 0 (which clears it); 1.
+  int AppendLogisticsLine(std::string& text) const;
+  // "%d-%d"; a decided four-match tie at 2-2 stars the side that won the tie-break.
+  std::string GetSetsWonText() const;
+  // Form 0 "names : sets { set list }", 1 the sets won, 2 the details; anything else empty.
+  std::string GetResultText(int form) const;
+  // The result text, or the running live score while one is in progress. replayResult (may be
+  // null) receives the replay's result (0 when there was none).
+  std::string GetScoreSummary(int form, int* replayResult) const;
+  // The points of each set's loser, seen from one side ("7,-9,-0"), times multiplier; "(A)",
+  // "(S)", "{ a - b }" for a tie; empty unless the match is over with both participants.
+  std::string GetShortScoreText(bool fromSecondSide, int multiplier) const;
+  std::string GetWinnerScoreText() const;
+  std::string GetLoserScoreText() const;
+  std::string GetCompactResultText(bool preferShort) const;
+  // "LS: ..." while a single match is scored live, "LS: n.d." for a live score that does not
+  // replay, else the team live-score text.
+  std::string GetLiveScoreStatusText(bool preferShort) const;
+  // A tie: its absences or "{ 3-0, 1-3 }" of the sub-matches played; a single match: the
+  // compact result text.
+  std::string GetTeamLiveScoreText(bool preferShort) const;
+  // The participant's full display name (with "/" and the partner's for GetSideName); false and
+  // an empty text for a bad side or a missing participant.
+  bool GetParticipantName(int side, std::string& out) const;
+  bool GetSideName(int side, std::string& out) const;
 
+  // Exchange texts with the live-score hub. Codes of DecodeSyncText:
+  static constexpr int kSyncNoScore = -99999995;  // no score token, or a second one
+  static constexpr int kSyncBadCheckCode = -2;
+  static constexpr int kSyncBadNumber = -3;       // "Y" or "u" payload not a number
+  static constexpr int kSyncTeamLiveScore = -6;   // "L" for a tie with other sets to win
+  static constexpr int kSyncBadToken = -101;
+  // "G" logistics, a score token ("R"/"N" status 0, "C" cancelled, "L" live, "S" static), "u"
+  // the hub identifier when there is one, "Y" playable (0) or not (1); joined by "^".
+  std::string EncodeSyncText(bool resetMark) const;
+  // Applies the tokens in order (an error returns at once, earlier tokens stay applied):
+  // 1 applied, 2 applied with changed logistics, 0 "N", or a negative code.
+  int DecodeSyncText(const std::string& text, bool keepLogistics);
+  // CRC-32 of the names without notes ("?NULL@1".."?NULL@4" for missing ones) and "MM"/"SM".
+  uint32_t GetCheckCode() const;
+  std::string GetCheckCodeText() const;
+  // rest = the payload after its 8-character check code; false when the participants check is
+  // on, the match is playable or further on, and the code differs from the match's.
+  bool CheckScoreToken(const std::string& payload, std::string& rest) const;
+  // The logistics bits as base64; the logistics flags (bit 0 table, bit 1 day).
+  int EncodeLogisticsText(std::string& out) const;
+  // 1 same logistics, 2 different (stored unless testOnly); -1 not base64, -327 cut short,
+  // -328 other error (also values out of range).
+  int DecodeLogisticsText(const std::string& text, bool testOnly);
+  // Status, sets to win, outcomes, absence masks and (decided) the set scores, as base64.
+  std::string EncodeStaticScore() const;
+  // 1 applied, 0 nothing to apply, negative refused (match unchanged): -201 fewer than 5 bytes,
+  // -202 status byte, -203 too few bytes for the sets, -204 a set without a winner, -205 sets
+  // to win outside 1..4, -206 more sets than 2n - 1, -207 a side outcome above 2, -208 the
+  // match's team format is unknown, -210 not decided, -211 fewer than 6 bytes.
+  int DecodeStaticScore(const std::string& text);
+  // "a..." live-score text, "N" reset, "V..." values text: 1 applied; 0 or negative refused
+  // (-1 another kind; values text -2001 to -2009, -2010 - i, -2020), the match unchanged.
+  int SetFromSyncText(const std::string& text, const char* strict = nullptr) override;
+  // "C" and the toss digit for a four-match tie, else "T".
+  std::string GetLiveFlagsText() const;
+  // 1 applied; -1 empty, -2 "T" for a four-match tie, -3 "C" without a digit 0..3, -100 other.
+  int ParseLiveFlagsText(const std::string& text);
+  // Codes of both sides joined by ":" (side -1), of one side (0, 1), else "?".
+  std::string GetPlayerCodesText(int side) const;
+  // 'P', 'R', 'A', 'S', 'a' or 'X'; 0 when there is no such player.
+  char GetPlayerCode(int side, int player) const;
+  // "number, flags" and, when asked, ", id1, id2" (-1 for a missing participant).
+  std::string GetNotificationText(bool withPlayerIds) const;
+  // True when "a-b, c-d, ..." decides the match (applied when apply is set).
+  bool ApplySetScoresText(const char* text, bool apply);
+  // The match kind from the competition's match template; false when a tie is given one.
+  bool SetLiveModeFromText(const char* templateText);
+  // The participants check of score tokens (on from the start) and the header counter of the
+  // logistics export (0 from the start); ResetTextProcessValues restores both.
+  static void SetSyncParticipantsCheck(bool on);
+  static bool GetSyncParticipantsCheck();
+  static void SetLogisticsHeaderCounter(int count);
+  static int GetLogisticsHeaderCounter();
+  static void ResetTextProcessValues();
+
+  // Export record of a decided match: 1 written, 0 not exported (undecided or a participant
+  // missing), -1 writing failed or the team format is unknown.
+  int FillResultRecord(std::FILE* file, class CExportMatch& record) const;
+  int FillTeamResultRecords(std::FILE* file, class CExportMatch& record) const;
+
+  // Property list (the rows of the information dialog) and its one-line debug form.
+  int GetInfo(CPropertyList* list, int flags) const override;
+  std::string GetDebugLine() const;
+  // After a retirement, plays the live score out for the other side and decides the match;
+  // false when live scoring is off, the outcomes show no single retirement or the live score
+  // cannot be completed.
+  bool ApplyLiveScoreWinner();
+  // 0 side 0 retired and side 1 played, 1 the opposite, else -1.
+  int GetRetiredSide() const;
+  bool IsLiveScoreAllowed() const { return (m_liveFlags & kLiveFlagNoLiveScore) == 0; }
+  // Clears live flags bit 1 while the effective status is 2 or less, sub-matches included.
+  void ClearLiveFlagRecursive();
+  // Plausibility of a tie's result against the wins its variant needs.
+  bool IsTeamScoreConsistent() const;
+  // A tie copies its floating values into every sub-match (without the placeholder flag).
+  bool PropagateToSubMatches();
+  bool IsFourMatchTie() const;
+  bool IsNotificationReady() const;
+  // Marks the match as announced when on, playable and with both participants; else clears it.
+  bool SetNotificationState(bool on);
   // ---- end of texts and exchange ----
 
   // ---- simulation ----
