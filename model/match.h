@@ -42,7 +42,7 @@ inline constexpr int kOutcomeRetired = 1;
 inline constexpr int kOutcomeAbsent = 2;
 
 // Live flags bits.
-inline constexpr uint32_t kLiveFlagBit1 = 0x2;        // cleared whenever a result is undecided
+inline constexpr uint32_t kLiveFlagBit1 = 0x2;        // the result came final through a sync text
 inline constexpr uint32_t kLiveFlagNoLiveScore = 0x4;  // live scoring not allowed
 inline constexpr uint32_t kLiveFlagTieBreakToss = 0x10;
 

@@ -567,6 +567,7 @@ TEST_F(MatchRecordTest, MalformedRecordsAreRefusedAndChangeNothing) {
   struct Case {
     const char* what;
     void (*change)(StoredMatch&);
+    bool oldFormOnly = false;  // refused only where the event text is of the older form
   };
   const Case cases[] = {
       {"sets to win 0", [](StoredMatch& m) { m.setsToWin = 0; }},
@@ -594,16 +595,16 @@ TEST_F(MatchRecordTest, MalformedRecordsAreRefusedAndChangeNothing) {
        [](StoredMatch& m) {
          m.subs[2].options = kLiveOptActive;
          m.subs[2].events = "0x";
-       }},
+       },
+       true},
   };
   const int32_t versions[] = {kCurrentDocumentVersion, 0x4001E};
   for (int32_t version : versions) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << c.what << " " << std::hex << version);
+      if (c.oldFormOnly && version >= 0x4001F) continue;
       StoredMatch stored = StoredTie();
       c.change(stored);
-      if (stored.code == 0 && stored.subs.empty()) continue;
-      if (version >= 0x4001F && c.change == cases[16].change) continue;  // not an old form there
       CTMatch target(5, test::CourbillonCode());
       test::WinSubMatch(target, 0, 1);
       const std::vector<unsigned char> before = test::RecordBytes(target);
