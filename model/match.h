@@ -432,7 +432,47 @@ class CTMatch : public CLiveScore, public CInfoObj {
   // ---- end of texts and exchange ----
 
   // ---- simulation ----
-  // (the simulation adds its operations here)
+  // Plays the match out with invented results: a team tie through SimulateTeamTie, a single
+  // match through SimulateSingle; their result.
+  int Simulate();
+  // A missing participant loses by walkover (both missing: 0), a placeholder loses against a
+  // real participant; otherwise random sets leaning towards the side with more ranking points,
+  // recorded as live-score events when live-score simulation is on, then decided. 1 done; 0 not
+  // possible or the decision disagrees with the simulation.
+  int SimulateSingle();
+  // Fills the sub-matches from the two teams' line-ups and simulates them in order until a side
+  // has the wins needed (a four-match tie at 2-2 goes to the tie-break); sub-matches no longer
+  // needed lose their players. 1 done; 0 not possible; -1 the format is unknown or a sub-match
+  // ended without a winner.
+  int SimulateTeamTie();
+  // One random live-score event chosen by the weights (each 0 to 1000000): point of side A, of
+  // side B, time-out of A, of B, card of A, of B. An empty event text starts the warm-up ("1"),
+  // "1" ends it ("0"). True when an event was applied.
+  bool SimulateLiveStep(int weightPointA, int weightPointB, int weightTimeoutA,
+                        int weightTimeoutB, int weightCardA, int weightCardB);
+  // -1 refused (a participant is a placeholder of kind 3, or the status is below 1); 0 not
+  // simulated (status other than 1 without force, or the simulation failed, which leaves the
+  // match as it was); 1 reset and simulated.
+  int SimulateIfPlayable(bool force);
+  // SimulateIfPlayable(false) (its result when 0 or less); then, for a simulated live score, reads
+  // the result back through the compact form and the readable sync text: -5/-4 the compact form
+  // was refused / gave another result, -2/-3 the same for the sync text (each reported to the
+  // process log); 1 otherwise. The simulated result stays in the match in any case.
+  int SimulateResult();
+
+  // Live-score simulation is on when the setting SimLiveScore is on and the meeting's live-score
+  // options word is not 0.
+  static bool IsLiveScoreSimulationOn();
+  // The setting SimLiveScore (on at start).
+  static bool GetSimLiveScore();
+  static void SetSimLiveScore(bool on);
+  // Where the meeting's live-score options word is read; without a source (at start) it is 0.
+  using LiveScoreOptionsSource = std::function<uint32_t()>;
+  static void SetLiveScoreOptionsSource(LiveScoreOptionsSource source);
+  // The count of readable-text checks run by SimulateResult since start.
+  static int GetSimulationCheckCount();
+  // Restores SimLiveScore, drops the options source and sets the check counter to 0.
+  static void ResetSimulationProcessValues();
 
   // ---- end of simulation ----
 
