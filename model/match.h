@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "model/notify_flags.h"
 
 namespace qorn {
+
+class CExportMatch;
 
 class CMember;
 class CMyFile;
@@ -406,8 +409,8 @@ class CTMatch : public CLiveScore, public CInfoObj {
 
   // Export record of a decided match: 1 written, 0 not exported (undecided or a participant
   // missing), -1 writing failed or the team format is unknown.
-  int FillResultRecord(std::FILE* file, class CExportMatch& record) const;
-  int FillTeamResultRecords(std::FILE* file, class CExportMatch& record) const;
+  int FillResultRecord(std::FILE* file, CExportMatch& record) const;
+  int FillTeamResultRecords(std::FILE* file, CExportMatch& record) const;
 
   // Property list (the rows of the information dialog) and its one-line debug form.
   int GetInfo(CPropertyList* list, int flags) const override;

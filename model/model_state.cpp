@@ -24,6 +24,8 @@ void ResetModelState() {
   ResetLiveScoreProcessValues();
   ResetMatchProcessValues();
   ResetEntryProcessValues();
+  CTMatch::ResetTextProcessValues();
+  CTMatch::ResetSimulationProcessValues();
 }
 
 }  // namespace qorn
