@@ -5,6 +5,7 @@
 #include "model/live_score.h"
 #include "model/match.h"
 #include "model/sectors.h"
+#include "model/tournament_factory.h"
 #include "model/team_formats.h"
 
 namespace qorn {
@@ -26,6 +27,7 @@ void ResetModelState() {
   ResetEntryProcessValues();
   CTMatch::ResetTextProcessValues();
   CTMatch::ResetSimulationProcessValues();
+  CTournamentFactory::DestroyInstance();
 }
 
 }  // namespace qorn
