@@ -259,9 +259,9 @@ TEST_F(LiveUpdateTest, ATakenTextFinishesTheMatchAndStampsIt) {
   EXPECT_EQ(m.GetStatus(), kMatchPlayable);  // nothing decided yet: back to playable
   EXPECT_TRUE(m.HasSyncId());
 
-  // A text that is not taken changes nothing.
+  // A text that is not taken changes nothing; the answer is the match's refusal ("another kind").
   CTMatch untouched = Playable();
-  EXPECT_EQ(t_.ApplyLiveScoreUpdate(CResultUpdate{&untouched, "zzzzzz", -1, 1}), 0);
+  EXPECT_EQ(t_.ApplyLiveScoreUpdate(CResultUpdate{&untouched, "zzzzzz", -1, 1}), -1);
   EXPECT_FALSE(untouched.HasSyncId());
   EXPECT_FALSE(untouched.IsActive());
 
