@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "database/database.h"
@@ -173,6 +174,13 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   context.lastIndex = -1;
   context.fileVersion = fileVersion_;
   context.plainForm = true;
+  // Every player takes the name of his club and of his region: looked up once each here.
+  std::unordered_map<int32_t, const std::string*> clubNames;
+  clubNames.reserve(static_cast<size_t>(newClubs.ClubCount()));
+  for (const auto& [id, club] : newClubs.GetClubMap()) clubNames.emplace(id, &club.name);
+  std::vector<std::string> regionNames;
+  for (int r = 0; r <= RegionCount(); ++r) regionNames.push_back(RegionName(r));
+  const std::string noName;
   size_t keptCount = 0;
   for (int32_t i = 0; i < count; ++i) {
     CMember* m = ReadMemberRecord(file, context);
@@ -182,8 +190,10 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
       return kDbNotSinglePlayer;
     }
     players.push_back(m);
-    m->SetClubNameText(newClubs.GetClubName(m->GetClubId()));
-    m->SetRegionNameText(RegionName(m->GetClubRegion()));
+    const auto club = clubNames.find(m->GetClubId());
+    m->SetClubNameText(club != clubNames.end() ? *club->second : noName);
+    const int32_t r = m->GetClubRegion();
+    m->SetRegionNameText(r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)] : noName);
     if (kept(m)) ++keptCount;
   }
   *stage = kDbBadStampOrChunks;
@@ -197,11 +207,14 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
 
   // Hand over. The kept players are appended in file order (a failure on the way takes them
   // back out); then the registry takes the record as read, through its own reader.
-  std::vector<CMember*> keep;
-  keep.reserve(keptCount);
-  for (CMember* m : players) {
-    if (kept(m)) keep.push_back(m);
+  std::vector<CMember*> others;  // a regional load's kept players (a national one keeps all)
+  if (keptCount != players.size()) {
+    others.reserve(keptCount);
+    for (CMember* m : players) {
+      if (kept(m)) others.push_back(m);
+    }
   }
+  const std::vector<CMember*>& keep = keptCount != players.size() ? others : players;
   size_t added = 0;
   try {
     for (; added < keep.size(); ++added) database.AddMember(keep[added]);
