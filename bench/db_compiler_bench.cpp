@@ -5,7 +5,6 @@
 // Targets: 100,000 players in 300 ms, 999,999 in 3 s (load and rank; write); under 400 bytes a
 // loaded player. The databases are generated into a temporary folder on first use.
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -33,8 +32,8 @@ class BenchFolder {
  public:
   BenchFolder() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                          "/qorn_db_bench_XXXXXX";
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qorn_db_bench_XXXXXX";
     if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
   }
   ~BenchFolder() {
@@ -128,7 +127,11 @@ void BM_MemoryPerLoadedPlayer(benchmark::State& state) {
   state.counters["file_bytes_per_player"] = fileSize / players;
   state.counters["peak_over_file_per_player"] = (static_cast<double>(growth) - fileSize) / players;
 }
-BENCHMARK(BM_MemoryPerLoadedPlayer)->Arg(100000)->Arg(999999)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemoryPerLoadedPlayer)
+    ->Arg(100000)
+    ->Arg(999999)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndRank(benchmark::State& state) {
   const int players = static_cast<int>(state.range(0));
@@ -174,7 +177,8 @@ void BM_Write(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * players);
-  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(out)));
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(std::filesystem::file_size(out)));
 }
 BENCHMARK(BM_Write)->Arg(100000)->Arg(999999)->Unit(benchmark::kMillisecond);
 

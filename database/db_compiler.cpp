@@ -193,7 +193,8 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
     const auto club = clubNames.find(m->GetClubId());
     m->SetClubNameText(club != clubNames.end() ? *club->second : noName);
     const int32_t r = m->GetClubRegion();
-    m->SetRegionNameText(r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)] : noName);
+    m->SetRegionNameText(r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)]
+                                                      : noName);
     if (kept(m)) ++keptCount;
   }
   *stage = kDbBadStampOrChunks;

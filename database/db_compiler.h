@@ -19,16 +19,16 @@ inline constexpr int32_t kMaxDbPlayers = 999999;
 
 // Results of CDBCompiler::Read (there is no -3).
 inline constexpr int kDbReadOk = 1;
-inline constexpr int kDbCannotOpen = -1;       // the file cannot be opened
-inline constexpr int kDbBadMagic = -2;         // neither "DBPJ" nor "DBPK"
-inline constexpr int kDbNoPlayerCount = -4;    // the player count cannot be read
-inline constexpr int kDbBadPlayerCount = -5;   // negative, or more than kMaxDbPlayers
-inline constexpr int kDbBadMember = -6;        // a member record cannot be read
-inline constexpr int kDbNotSinglePlayer = -7;  // a member record of a pair or team
+inline constexpr int kDbCannotOpen = -1;        // the file cannot be opened
+inline constexpr int kDbBadMagic = -2;          // neither "DBPJ" nor "DBPK"
+inline constexpr int kDbNoPlayerCount = -4;     // the player count cannot be read
+inline constexpr int kDbBadPlayerCount = -5;    // negative, or more than kMaxDbPlayers
+inline constexpr int kDbBadMember = -6;         // a member record cannot be read
+inline constexpr int kDbNotSinglePlayer = -7;   // a member record of a pair or team
 inline constexpr int kDbBadStampOrChunks = -8;  // the time stamp or the final chunk list
-inline constexpr int kDbBadChecksum = -9;      // the CRC trailer does not match
-inline constexpr int kDbBadHeader = -10;       // "DBHD" missing or damaged
-inline constexpr int kDbBadClubs = -11;        // "SCHD" missing or damaged
+inline constexpr int kDbBadChecksum = -9;       // the CRC trailer does not match
+inline constexpr int kDbBadHeader = -10;        // "DBHD" missing or damaged
+inline constexpr int kDbBadClubs = -11;         // "SCHD" missing or damaged
 
 // The current local time as "%04d%02d%02d%02d%02d%02d" (14 characters).
 std::string MakeDbTimestamp();

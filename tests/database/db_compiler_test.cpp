@@ -57,9 +57,9 @@ struct Player {
   bool foreign;
 };
 constexpr Player kPlayers[] = {
-    {"Alfa", 11, 101, 5, 1, 9000, 100, false},   {"Bravo", 12, 202, 3, 1, 12000, 300, false},
-    {"Carli", 13, 101, 5, 1, 7000, 200, false},  {"Dora", 14, 202, 3, 2, 5000, 50, false},
-    {"Elmi", 15, 101, 5, 2, 6000, 80, false},    {"Fox", 16, 202, 3, 1, 11000, 250, true},
+    {"Alfa", 11, 101, 5, 1, 9000, 100, false},  {"Bravo", 12, 202, 3, 1, 12000, 300, false},
+    {"Carli", 13, 101, 5, 1, 7000, 200, false}, {"Dora", 14, 202, 3, 2, 5000, 50, false},
+    {"Elmi", 15, 101, 5, 2, 6000, 80, false},   {"Fox", 16, 202, 3, 1, 11000, 250, true},
 };
 
 // A registry of the two clubs and a database of the players above.
@@ -317,7 +317,8 @@ TEST_F(DbCompilerTest, EveryFailureHasItsCodeAndChangesNothing) {
     good.header = h.Bytes();
   }
   good.count = srcDb.MemberCount();
-  for (int i = 0; i < srcDb.MemberCount(); ++i) good.records.push_back(RecordOf(*srcDb.MemberAt(i), i));
+  for (int i = 0; i < srcDb.MemberCount(); ++i)
+    good.records.push_back(RecordOf(*srcDb.MemberAt(i), i));
 
   struct Case {
     std::string what;
@@ -346,8 +347,8 @@ TEST_F(DbCompilerTest, EveryFailureHasItsCodeAndChangesNothing) {
     p.clubs[1] = 'X';
     add("clubs tag", p, kDbBadClubs);
     // The club count follows tag, provenance, name, fingerprint, notes and time stamp.
-    const size_t at = 4 + 4 + (2 + srcClubs.GetName().size() + 1) + 4 +
-                      (2 + srcClubs.GetNotes().size() + 1) + 16;
+    const size_t at =
+        4 + 4 + (2 + srcClubs.GetName().size() + 1) + 4 + (2 + srcClubs.GetNotes().size() + 1) + 16;
     for (uint32_t count : {10000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
       p = good;
       for (int i = 0; i < 4; ++i) p.clubs[at + i] = static_cast<unsigned char>(count >> (8 * i));
@@ -477,7 +478,7 @@ TEST_F(DbCompilerTest, RegionalLoadKeepsTheRegionRankedOverTheWholeFile) {
   EXPECT_EQ(db.MemberAt(1)->GetRankPosition(), 2);
   EXPECT_EQ(db.MemberAt(2)->GetSurname(), "Elmi");
   EXPECT_EQ(db.MemberAt(2)->GetRankPosition(), 1);  // women: Elmi 80, Dora 50
-  EXPECT_EQ(clubs.ClubCount(), 2);  // the registry is not cut
+  EXPECT_EQ(clubs.ClubCount(), 2);                  // the registry is not cut
 
   // A database that does not take the region from the file keeps the active one: 3 here.
   SetActiveRegionIndex(3);
@@ -535,9 +536,9 @@ TEST_F(DbCompilerTest, FailedWriteLeavesNoFileAndTheOldOneIntact) {
 TEST_F(DbCompilerTest, CorruptedFilesFailCleanly) {
   const Bytes good = GoodFile();
   std::mt19937 rng(20240601);
-  const std::vector<int> known = {kDbBadMagic,        kDbNoPlayerCount, kDbBadPlayerCount,
-                                  kDbBadMember,       kDbNotSinglePlayer, kDbBadStampOrChunks,
-                                  kDbBadChecksum,     kDbBadHeader,     kDbBadClubs};
+  const std::vector<int> known = {kDbBadMagic,    kDbNoPlayerCount,   kDbBadPlayerCount,
+                                  kDbBadMember,   kDbNotSinglePlayer, kDbBadStampOrChunks,
+                                  kDbBadChecksum, kDbBadHeader,       kDbBadClubs};
   for (int round = 0; round < 300; ++round) {
     Bytes b = good;
     const int kind = round % 3;

@@ -1,5 +1,3 @@
-#include "tools/sample_db/sample_data.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +18,7 @@
 #include "model/regions.h"
 #include "model/sectors.h"
 #include "platform/folders.h"
+#include "tools/sample_db/sample_data.h"
 
 namespace qorn {
 namespace {
@@ -100,7 +99,8 @@ TEST_F(SampleDbTest, SampleLoadsWithTheAskedSpread) {
     sectorsMet.insert(SectorOfBirthDate(reference, m->GetBirthDate()));
     (m->GetOwnSexCode() == 1 ? men : women) += 1;
     categories.insert({m->GetOwnSexCode(), m->GetNationalCategory()});
-    EXPECT_EQ(m->GetNationalCategory(), CategoryFromPoints(m->GetNationalPoints(), m->GetOwnSexCode()));
+    EXPECT_EQ(m->GetNationalCategory(),
+              CategoryFromPoints(m->GetNationalPoints(), m->GetOwnSexCode()));
     if (m->IsForeignPlayer()) {
       ++foreign;
       EXPECT_NE(m->GetNationalityText(), "IT");

@@ -1,6 +1,5 @@
 #include "tools/sample_db/sample_data.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,56 +70,56 @@ class SampleRandom {
 // --- Names: invented combinations of common names; no list names a real person or club. ------
 
 constexpr const char* kMaleNames[] = {
-    "Marco",   "Luca",     "Andrea",  "Matteo",   "Alessandro", "Davide",   "Simone",  "Federico",
-    "Lorenzo", "Riccardo", "Stefano", "Paolo",    "Giovanni",   "Francesco", "Giorgio", "Roberto",
-    "Enrico",  "Fabio",    "Massimo", "Claudio",  "Daniele",    "Emanuele", "Filippo", "Gabriele",
-    "Jacopo",  "Leonardo", "Mattia",  "Nicolò",   "Pietro",     "Tommaso",  "Valerio", "Vittorio",
-    "Alberto", "Bruno",    "Carlo",   "Dario",    "Edoardo",    "Giacomo",  "Michele", "Sergio"};
+    "Marco",   "Luca",     "Andrea",  "Matteo",  "Alessandro", "Davide",    "Simone",  "Federico",
+    "Lorenzo", "Riccardo", "Stefano", "Paolo",   "Giovanni",   "Francesco", "Giorgio", "Roberto",
+    "Enrico",  "Fabio",    "Massimo", "Claudio", "Daniele",    "Emanuele",  "Filippo", "Gabriele",
+    "Jacopo",  "Leonardo", "Mattia",  "Nicolò",  "Pietro",     "Tommaso",   "Valerio", "Vittorio",
+    "Alberto", "Bruno",    "Carlo",   "Dario",   "Edoardo",    "Giacomo",   "Michele", "Sergio"};
 constexpr const char* kFemaleNames[] = {
-    "Giulia",   "Chiara",   "Francesca", "Sara",     "Martina",  "Valentina", "Alessia", "Elisa",
-    "Federica", "Silvia",   "Laura",     "Elena",    "Anna",     "Beatrice",  "Camilla", "Caterina",
-    "Cristina", "Daniela",  "Eleonora",  "Gaia",     "Giorgia",  "Ilaria",    "Irene",   "Lucia",
-    "Marta",    "Monica",   "Noemi",     "Paola",    "Roberta",  "Serena",    "Sofia",   "Teresa",
-    "Veronica", "Alice",    "Aurora",    "Bianca",   "Emma",     "Greta",     "Ludovica", "Nicoletta"};
+    "Giulia",   "Chiara",  "Francesca", "Sara",   "Martina", "Valentina", "Alessia",  "Elisa",
+    "Federica", "Silvia",  "Laura",     "Elena",  "Anna",    "Beatrice",  "Camilla",  "Caterina",
+    "Cristina", "Daniela", "Eleonora",  "Gaia",   "Giorgia", "Ilaria",    "Irene",    "Lucia",
+    "Marta",    "Monica",  "Noemi",     "Paola",  "Roberta", "Serena",    "Sofia",    "Teresa",
+    "Veronica", "Alice",   "Aurora",    "Bianca", "Emma",    "Greta",     "Ludovica", "Nicoletta"};
 constexpr const char* kSurnames[] = {
-    "Rossi",     "Russo",      "Ferrari",   "Esposito",  "Bianchi",    "Romano",    "Colombo",
-    "Ricci",     "Marino",     "Greco",     "Bruno",     "Gallo",      "Conti",     "De Luca",
-    "Mancini",   "Costa",      "Giordano",  "Rizzo",     "Lombardi",   "Moretti",   "Barbieri",
-    "Fontana",   "Santoro",    "Mariani",   "Rinaldi",   "Caruso",     "Ferrara",   "Galli",
-    "Martini",   "Leone",      "Longo",     "Gentile",   "Martinelli", "Vitale",    "Lombardo",
-    "Serra",     "Coppola",    "De Santis", "D'Angelo",  "Marchetti",  "Parisi",    "Villa",
-    "Conte",     "Ferraro",    "Ferri",     "Fabbri",    "Bianco",     "Marini",    "Grasso",
-    "Valentini", "Messina",    "Sala",      "De Angelis", "Gatti",     "Pellegrini", "Palumbo",
-    "Sanna",     "Farina",     "Rizzi",     "Monti",     "Cattaneo",   "Morelli",   "Amato",
-    "Silvestri", "Mazza",      "Testa",     "Dell'Acqua", "Pellegrino", "Carbone",  "Giuliani",
-    "Benedetti", "Barone",     "Rossetti",  "Caputo",    "Montanari",  "Guerra",    "Palmieri",
-    "Bernardi",  "Martino",    "Fiore"};
-constexpr const char* kForeignMaleNames[] = {"Wei",   "Jun",   "Andrei", "Mihai",  "Pierre",
-                                             "Louis", "Jonas", "Felix",  "Pablo",  "Diego",
+    "Rossi",     "Russo",   "Ferrari",   "Esposito",   "Bianchi",    "Romano",     "Colombo",
+    "Ricci",     "Marino",  "Greco",     "Bruno",      "Gallo",      "Conti",      "De Luca",
+    "Mancini",   "Costa",   "Giordano",  "Rizzo",      "Lombardi",   "Moretti",    "Barbieri",
+    "Fontana",   "Santoro", "Mariani",   "Rinaldi",    "Caruso",     "Ferrara",    "Galli",
+    "Martini",   "Leone",   "Longo",     "Gentile",    "Martinelli", "Vitale",     "Lombardo",
+    "Serra",     "Coppola", "De Santis", "D'Angelo",   "Marchetti",  "Parisi",     "Villa",
+    "Conte",     "Ferraro", "Ferri",     "Fabbri",     "Bianco",     "Marini",     "Grasso",
+    "Valentini", "Messina", "Sala",      "De Angelis", "Gatti",      "Pellegrini", "Palumbo",
+    "Sanna",     "Farina",  "Rizzi",     "Monti",      "Cattaneo",   "Morelli",    "Amato",
+    "Silvestri", "Mazza",   "Testa",     "Dell'Acqua", "Pellegrino", "Carbone",    "Giuliani",
+    "Benedetti", "Barone",  "Rossetti",  "Caputo",     "Montanari",  "Guerra",     "Palmieri",
+    "Bernardi",  "Martino", "Fiore"};
+constexpr const char* kForeignMaleNames[] = {"Wei",   "Jun",     "Andrei",    "Mihai", "Pierre",
+                                             "Louis", "Jonas",   "Felix",     "Pablo", "Diego",
                                              "João",  "Chinedu", "Oleksandr", "Bence", "Luka"};
-constexpr const char* kForeignFemaleNames[] = {"Mei",    "Ling",   "Ioana",  "Elena", "Camille",
-                                               "Chloé",  "Lena",   "Anna",   "Lucía", "Carmen",
-                                               "Ana",    "Ngozi",  "Olena",  "Réka",  "Maja"};
+constexpr const char* kForeignFemaleNames[] = {"Mei",   "Ling",  "Ioana", "Elena", "Camille",
+                                               "Chloé", "Lena",  "Anna",  "Lucía", "Carmen",
+                                               "Ana",   "Ngozi", "Olena", "Réka",  "Maja"};
 constexpr const char* kForeignSurnames[] = {
-    "Wang",   "Li",     "Zhang",  "Popescu", "Ionescu", "Dubois", "Martin",
-    "Müller", "Schmidt", "García", "López",  "Silva",   "Santos", "Okafor",
-    "Adeyemi", "Kovalenko", "Shevchenko", "Nagy", "Horváth", "Novak"};
+    "Wang",    "Li",        "Zhang",      "Popescu", "Ionescu", "Dubois", "Martin",
+    "Müller",  "Schmidt",   "García",     "López",   "Silva",   "Santos", "Okafor",
+    "Adeyemi", "Kovalenko", "Shevchenko", "Nagy",    "Horváth", "Novak"};
 // Nationalities of foreign players.
 constexpr const char* kForeignNations[] = {"CN", "RO", "FR", "DE", "ES", "BR", "NG",
-                                          "UA", "HU", "AR", "RS", "SI", "HR", "PL"};
+                                           "UA", "HU", "AR", "RS", "SI", "HR", "PL"};
 
-constexpr const char* kClubPrefixes[] = {"T.T.",   "A.S.D.", "G.S.",         "U.S.",
-                                         "Pol.",   "C.T.T.", "Tennistavolo", "Circolo"};
+constexpr const char* kClubPrefixes[] = {"T.T.", "A.S.D.", "G.S.",         "U.S.",
+                                         "Pol.", "C.T.T.", "Tennistavolo", "Circolo"};
 constexpr const char* kClubMascots[] = {
-    "Quercia", "Falco",  "Airone",  "Cometa",  "Saetta",   "Ancora",  "Pineta",   "Rondine",
-    "Ginestra", "Cervo", "Fulmine", "Onda",    "Sorgente", "Mulino",  "Faro",     "Gabbiano",
-    "Castoro", "Vela",   "Scoiattolo", "Corallo", "Giglio", "Lince",  "Picchio",  "Acero",
-    "Betulla", "Nibbio", "Tasso",   "Vortice", "Arcobaleno", "Pigna"};
+    "Quercia",  "Falco",  "Airone",     "Cometa",  "Saetta",     "Ancora", "Pineta",  "Rondine",
+    "Ginestra", "Cervo",  "Fulmine",    "Onda",    "Sorgente",   "Mulino", "Faro",    "Gabbiano",
+    "Castoro",  "Vela",   "Scoiattolo", "Corallo", "Giglio",     "Lince",  "Picchio", "Acero",
+    "Betulla",  "Nibbio", "Tasso",      "Vortice", "Arcobaleno", "Pigna"};
 // Invented place names: a first and a second half.
 constexpr const char* kPlaceStarts[] = {"Val",   "Monte", "Borgo", "Castel", "Pian",
                                         "Rocca", "Pozzo", "Fonte", "Colle",  "Ripa"};
-constexpr const char* kPlaceEnds[] = {"lena",  "morto", "verdo", "scura", "fiorito", "ombra",
-                                      "nera",  "cava",  "salda", "lucina", "brina",  "mora"};
+constexpr const char* kPlaceEnds[] = {"lena", "morto", "verdo", "scura",  "fiorito", "ombra",
+                                      "nera", "cava",  "salda", "lucina", "brina",   "mora"};
 // Foreign clubs: invented names after the nation.
 constexpr const char* kForeignClubWords[] = {"TTC Adler",  "CP Horizon", "TTV Grünau",
                                              "STK Bistra", "TTK Lipa",   "ASTT Étoile"};
@@ -136,42 +135,33 @@ struct Seat {
   double longitude;
 };
 constexpr Seat kSeats[] = {
-    {"AO", 45.737, 7.320},  {"AL", 44.913, 8.615},  {"AT", 44.900, 8.207},
-    {"BI", 45.566, 8.054},  {"CN", 44.384, 7.543},  {"NO", 45.446, 8.622},
-    {"TO", 45.070, 7.686},  {"VB", 45.921, 8.551},  {"VC", 45.320, 8.419},
-    {"GE", 44.420, 8.950},  {"IM", 43.900, 8.030},  {"SP", 44.110, 9.830},
-    {"SV", 44.320, 8.470},  {"BG", 45.698, 9.677},  {"BS", 45.541, 10.211},
-    {"CO", 45.808, 9.085},  {"CR", 45.133, 10.022}, {"LC", 45.856, 9.397},
-    {"LO", 45.314, 9.503},  {"MN", 45.156, 10.791}, {"MI", 45.464, 9.190},
-    {"MB", 45.584, 9.274},  {"PV", 45.185, 9.155},  {"SO", 46.170, 9.871},
-    {"VA", 45.820, 8.825},  {"BL", 46.140, 12.216}, {"PD", 45.406, 11.877},
-    {"RO", 45.070, 11.790}, {"TV", 45.666, 12.243}, {"VE", 45.490, 12.240},
-    {"VR", 45.438, 10.992}, {"VI", 45.545, 11.535}, {"TN", 46.067, 11.121},
-    {"BZ", 46.498, 11.354}, {"GO", 45.941, 13.622}, {"PN", 45.956, 12.660},
-    {"TS", 45.660, 13.790}, {"UD", 46.063, 13.242}, {"BO", 44.494, 11.343},
-    {"FE", 44.838, 11.620}, {"FC", 44.222, 12.041}, {"MO", 44.647, 10.925},
-    {"PR", 44.801, 10.328}, {"PC", 45.052, 9.693},  {"RA", 44.418, 12.204},
-    {"RE", 44.698, 10.631}, {"RN", 44.050, 12.560}, {"AR", 43.463, 11.880},
-    {"FI", 43.769, 11.256}, {"GR", 42.760, 11.113}, {"LI", 43.550, 10.330},
-    {"LU", 43.843, 10.505}, {"MS", 44.035, 10.140}, {"PI", 43.716, 10.402},
-    {"PT", 43.933, 10.917}, {"PO", 43.877, 11.102}, {"SI", 43.318, 11.331},
-    {"AN", 43.600, 13.500}, {"AP", 42.854, 13.575}, {"MC", 43.300, 13.453},
-    {"PU", 43.900, 12.900}, {"SM", 43.936, 12.447}, {"FM", 43.161, 13.719},
-    {"PG", 43.111, 12.389}, {"TR", 42.563, 12.643}, {"FR", 41.640, 13.340},
-    {"LT", 41.467, 12.904}, {"RI", 42.404, 12.857}, {"RM", 41.903, 12.496},
-    {"VT", 42.417, 12.105}, {"CH", 42.351, 14.168}, {"AQ", 42.350, 13.399},
-    {"PE", 42.450, 14.200}, {"TE", 42.659, 13.704}, {"CB", 41.561, 14.668},
-    {"IS", 41.594, 14.233}, {"AV", 40.914, 14.790}, {"BN", 41.130, 14.782},
-    {"CE", 41.074, 14.332}, {"NA", 40.860, 14.280}, {"SA", 40.690, 14.770},
-    {"MT", 40.666, 16.604}, {"PZ", 40.640, 15.806}, {"BA", 41.110, 16.860},
-    {"BR", 40.630, 17.930}, {"FG", 41.462, 15.545}, {"LE", 40.353, 18.174},
-    {"TA", 40.470, 17.250}, {"BT", 41.227, 16.295}, {"CZ", 38.910, 16.587},
-    {"CS", 39.298, 16.254}, {"KR", 39.081, 17.120}, {"RC", 38.110, 15.660},
-    {"VV", 38.676, 16.100}, {"AG", 37.311, 13.577}, {"CL", 37.490, 14.062},
-    {"CT", 37.502, 15.080}, {"EN", 37.567, 14.279}, {"ME", 38.190, 15.550},
-    {"PA", 38.116, 13.361}, {"RG", 36.925, 14.730}, {"SR", 37.075, 15.280},
-    {"TP", 38.018, 12.520}, {"CA", 39.230, 9.120},  {"CI", 39.167, 8.522},
-    {"VS", 39.561, 8.899},  {"NU", 40.321, 9.331},  {"OG", 39.926, 9.657},
+    {"AO", 45.737, 7.320},  {"AL", 44.913, 8.615},  {"AT", 44.900, 8.207},  {"BI", 45.566, 8.054},
+    {"CN", 44.384, 7.543},  {"NO", 45.446, 8.622},  {"TO", 45.070, 7.686},  {"VB", 45.921, 8.551},
+    {"VC", 45.320, 8.419},  {"GE", 44.420, 8.950},  {"IM", 43.900, 8.030},  {"SP", 44.110, 9.830},
+    {"SV", 44.320, 8.470},  {"BG", 45.698, 9.677},  {"BS", 45.541, 10.211}, {"CO", 45.808, 9.085},
+    {"CR", 45.133, 10.022}, {"LC", 45.856, 9.397},  {"LO", 45.314, 9.503},  {"MN", 45.156, 10.791},
+    {"MI", 45.464, 9.190},  {"MB", 45.584, 9.274},  {"PV", 45.185, 9.155},  {"SO", 46.170, 9.871},
+    {"VA", 45.820, 8.825},  {"BL", 46.140, 12.216}, {"PD", 45.406, 11.877}, {"RO", 45.070, 11.790},
+    {"TV", 45.666, 12.243}, {"VE", 45.490, 12.240}, {"VR", 45.438, 10.992}, {"VI", 45.545, 11.535},
+    {"TN", 46.067, 11.121}, {"BZ", 46.498, 11.354}, {"GO", 45.941, 13.622}, {"PN", 45.956, 12.660},
+    {"TS", 45.660, 13.790}, {"UD", 46.063, 13.242}, {"BO", 44.494, 11.343}, {"FE", 44.838, 11.620},
+    {"FC", 44.222, 12.041}, {"MO", 44.647, 10.925}, {"PR", 44.801, 10.328}, {"PC", 45.052, 9.693},
+    {"RA", 44.418, 12.204}, {"RE", 44.698, 10.631}, {"RN", 44.050, 12.560}, {"AR", 43.463, 11.880},
+    {"FI", 43.769, 11.256}, {"GR", 42.760, 11.113}, {"LI", 43.550, 10.330}, {"LU", 43.843, 10.505},
+    {"MS", 44.035, 10.140}, {"PI", 43.716, 10.402}, {"PT", 43.933, 10.917}, {"PO", 43.877, 11.102},
+    {"SI", 43.318, 11.331}, {"AN", 43.600, 13.500}, {"AP", 42.854, 13.575}, {"MC", 43.300, 13.453},
+    {"PU", 43.900, 12.900}, {"SM", 43.936, 12.447}, {"FM", 43.161, 13.719}, {"PG", 43.111, 12.389},
+    {"TR", 42.563, 12.643}, {"FR", 41.640, 13.340}, {"LT", 41.467, 12.904}, {"RI", 42.404, 12.857},
+    {"RM", 41.903, 12.496}, {"VT", 42.417, 12.105}, {"CH", 42.351, 14.168}, {"AQ", 42.350, 13.399},
+    {"PE", 42.450, 14.200}, {"TE", 42.659, 13.704}, {"CB", 41.561, 14.668}, {"IS", 41.594, 14.233},
+    {"AV", 40.914, 14.790}, {"BN", 41.130, 14.782}, {"CE", 41.074, 14.332}, {"NA", 40.860, 14.280},
+    {"SA", 40.690, 14.770}, {"MT", 40.666, 16.604}, {"PZ", 40.640, 15.806}, {"BA", 41.110, 16.860},
+    {"BR", 40.630, 17.930}, {"FG", 41.462, 15.545}, {"LE", 40.353, 18.174}, {"TA", 40.470, 17.250},
+    {"BT", 41.227, 16.295}, {"CZ", 38.910, 16.587}, {"CS", 39.298, 16.254}, {"KR", 39.081, 17.120},
+    {"RC", 38.110, 15.660}, {"VV", 38.676, 16.100}, {"AG", 37.311, 13.577}, {"CL", 37.490, 14.062},
+    {"CT", 37.502, 15.080}, {"EN", 37.567, 14.279}, {"ME", 38.190, 15.550}, {"PA", 38.116, 13.361},
+    {"RG", 36.925, 14.730}, {"SR", 37.075, 15.280}, {"TP", 38.018, 12.520}, {"CA", 39.230, 9.120},
+    {"CI", 39.167, 8.522},  {"VS", 39.561, 8.899},  {"NU", 40.321, 9.331},  {"OG", 39.926, 9.657},
     {"OT", 40.923, 9.490},  {"OR", 39.904, 8.592},  {"SS", 40.726, 8.560},
 };
 // San Marino's clubs (region 22) name no province of the table.
@@ -180,7 +170,7 @@ constexpr int kSanMarinoRegion = 22;
 
 // Relative number of clubs of each region (1 to 22).
 constexpr int kRegionWeights[] = {1, 8, 5, 16, 9, 2, 2, 3, 8, 7, 4,
-                                  2, 9, 3, 1, 7, 1, 6, 3, 7, 3, 1};
+                                  2, 9, 3, 1,  7, 1, 6, 3, 7, 3, 1};
 
 const Seat& SeatOf(const char* province) {
   for (const Seat& s : kSeats) {
@@ -204,7 +194,7 @@ std::vector<const ProvinceRecord*> ProvincesOf(int region) {
 // Categories by their place in the ranking order (assoluti first), and the points each spans.
 struct CategoryBand {
   int code;
-  int lowest;   // points
+  int lowest;  // points
   int highest;
 };
 constexpr CategoryBand kMaleBands[] = {{1, 13000, 19500}, {2, 10500, 12999}, {3, 8500, 10499},
@@ -270,7 +260,7 @@ std::string MakeClubName(SampleRandom& rnd, std::set<std::string>& used) {
 int BirthDay(SampleRandom& rnd, int referenceDay, int age) {
   int month = 0, day = 0, year = 0;
   DayToDate(referenceDay, &month, &day, &year);
-  const int latest = DateToDay(month, day, year - age);           // turns `age` that day
+  const int latest = DateToDay(month, day, year - age);            // turns `age` that day
   const int earliest = DateToDay(month, day, year - age - 1) + 1;  // would turn age + 1
   return rnd.Between(earliest, latest);
 }
@@ -281,8 +271,8 @@ void Generate(const SampleDbOptions& options, SampleAsciiFiles* texts) {
   const int clubCount = SampleClubCount(playerCount);
   const int foreignCount = SampleForeignClubCount(playerCount);
   const int italianCount = clubCount - foreignCount;
-  const int referenceDay = DateToDay(options.headerStamp.month, options.headerStamp.day,
-                                     options.headerStamp.year);
+  const int referenceDay =
+      DateToDay(options.headerStamp.month, options.headerStamp.day, options.headerStamp.year);
 
   // Clubs: every region has at least one; then by the regions' weights.
   CSocieta territory;
@@ -304,7 +294,8 @@ void Generate(const SampleDbOptions& options, SampleAsciiFiles* texts) {
     std::string place = "San Marino";
     if (region != kSanMarinoRegion) {
       const std::vector<const ProvinceRecord*> provinces = ProvincesOf(region);
-      const ProvinceRecord* p = provinces[static_cast<size_t>(rnd.Below(static_cast<int>(provinces.size())))];
+      const ProvinceRecord* p =
+          provinces[static_cast<size_t>(rnd.Below(static_cast<int>(provinces.size())))];
       seat = SeatOf(p->code);
       place = p->name;
     }
@@ -331,7 +322,8 @@ void Generate(const SampleDbOptions& options, SampleAsciiFiles* texts) {
     club.id = 900001 + i;
     club.nation = kClubNations[i % std::size(kClubNations)];
     club.name = std::string(kForeignClubWords[i % std::size(kForeignClubWords)]);
-    if (i >= static_cast<int>(std::size(kForeignClubWords))) club.name += " " + std::to_string(i + 1);
+    if (i >= static_cast<int>(std::size(kForeignClubWords)))
+      club.name += " " + std::to_string(i + 1);
     club.region = 0;
     club.weight = 0.5;
     AppendLine(foreignText, "%d;%s;%s;0", club.id, club.name.c_str(), club.nation.c_str());
