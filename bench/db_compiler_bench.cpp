@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -51,17 +52,31 @@ BenchFolder& Folder() {
   return folder;
 }
 
-// The sample database of that many players (generated once), or empty on failure.
+// The sample database of that many players (generated once), or empty on failure. A child
+// process makes it, so that the generator's own allocations do not shape the heap the loads
+// measured here work in.
 const std::string& DatabaseFile(int players) {
   static std::map<int, std::string> files;
   auto it = files.find(players);
   if (it != files.end()) return it->second;
   std::string path = Folder().Path() + "/sample_" + std::to_string(players) + ".tdb";
-  SampleDbOptions options;
-  options.playerCount = players;
-  std::string error;
-  if (Folder().Path().empty() || !MakeSampleDatabase(path, options, std::string(), &error)) {
-    std::fprintf(stderr, "cannot make the %d-player database: %s\n", players, error.c_str());
+  bool made = false;
+  if (!Folder().Path().empty()) {
+    const pid_t child = fork();
+    if (child == 0) {
+      SampleDbOptions options;
+      options.playerCount = players;
+      std::string error;
+      const bool ok = MakeSampleDatabase(path, options, std::string(), &error);
+      if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    made = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  }
+  if (!made) {
+    std::fprintf(stderr, "cannot make the %d-player database\n", players);
     path.clear();
   }
   return files.emplace(players, path).first->second;
@@ -154,7 +169,7 @@ void BM_LoadAndRank(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * players);
 }
-BENCHMARK(BM_LoadAndRank)->Arg(100000)->Arg(999999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndRank)->Arg(100000)->Arg(999999)->MinTime(5.0)->Unit(benchmark::kMillisecond);
 
 void BM_Write(benchmark::State& state) {
   const int players = static_cast<int>(state.range(0));
