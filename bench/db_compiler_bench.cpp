@@ -1,0 +1,200 @@
+// Database file: loading and ranking, and writing, sample databases of 100,000 and 999,999
+// players (the most a file holds); and the memory a loaded player takes (the growth of the
+// process's peak resident size over a load, per player).
+//
+// Targets: 100,000 players in 300 ms, 999,999 in 3 s (load and rank; write); under 400 bytes a
+// loaded player. The databases are generated into a temporary folder on first use.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "database/database.h"
+#include "database/db_compiler.h"
+#include "database/societa.h"
+#include "tools/sample_db/sample_data.h"
+
+namespace {
+
+using namespace qorn;
+
+// The temporary folder of the generated databases, removed at exit.
+class BenchFolder {
+ public:
+  BenchFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qorn_db_bench_XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~BenchFolder() {
+    std::error_code ec;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+BenchFolder& Folder() {
+  static BenchFolder folder;
+  return folder;
+}
+
+// The sample database of that many players (generated once), or empty on failure. A child
+// process makes it, so that the generator's own allocations do not shape the heap the loads
+// measured here work in.
+const std::string& DatabaseFile(int players) {
+  static std::map<int, std::string> files;
+  auto it = files.find(players);
+  if (it != files.end()) return it->second;
+  std::string path = Folder().Path() + "/sample_" + std::to_string(players) + ".tdb";
+  bool made = false;
+  if (!Folder().Path().empty()) {
+    const pid_t child = fork();
+    if (child == 0) {
+      SampleDbOptions options;
+      options.playerCount = players;
+      std::string error;
+      const bool ok = MakeSampleDatabase(path, options, std::string(), &error);
+      if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    made = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  }
+  if (!made) {
+    std::fprintf(stderr, "cannot make the %d-player database\n", players);
+    path.clear();
+  }
+  return files.emplace(players, path).first->second;
+}
+
+// A value of /proc/self/status in bytes ("VmHWM", "VmRSS"), -1 when unknown.
+long long StatusBytes(const char* key) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long long value = -1;
+  const size_t n = std::strlen(key);
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
+      value = std::atoll(line + n + 1) * 1024;
+      break;
+    }
+  }
+  std::fclose(f);
+  return value;
+}
+
+// Starts the peak anew at the current resident size; false when the system does not allow it.
+bool ResetPeak() {
+  const int fd = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = write(fd, "5", 1) == 1;
+  close(fd);
+  return ok;
+}
+
+struct Loaded {
+  CSocieta clubs;
+  CDataBase database;
+};
+
+void BM_MemoryPerLoadedPlayer(benchmark::State& state) {
+  const int players = static_cast<int>(state.range(0));
+  const std::string& path = DatabaseFile(players);
+  if (path.empty()) {
+    state.SkipWithError("no database");
+    return;
+  }
+  long long growth = 0;
+  for (auto _ : state) {
+    malloc_trim(0);  // what earlier work freed goes back, so that it is not reused unseen
+    const bool peakReset = ResetPeak();
+    const long long before = StatusBytes("VmRSS");
+    auto loaded = std::make_unique<Loaded>();
+    CDBCompiler compiler;
+    if (compiler.Read(path, loaded->clubs, loaded->database) != kDbReadOk) {
+      state.SkipWithError("read failed");
+      return;
+    }
+    const long long after = StatusBytes(peakReset ? "VmHWM" : "VmRSS");
+    growth = after - before;
+    state.PauseTiming();
+    loaded.reset();
+    state.ResumeTiming();
+  }
+  const double fileSize = static_cast<double>(std::filesystem::file_size(path));
+  state.counters["peak_bytes_per_player"] = static_cast<double>(growth) / players;
+  state.counters["file_bytes_per_player"] = fileSize / players;
+  state.counters["peak_over_file_per_player"] = (static_cast<double>(growth) - fileSize) / players;
+}
+BENCHMARK(BM_MemoryPerLoadedPlayer)
+    ->Arg(100000)
+    ->Arg(999999)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_LoadAndRank(benchmark::State& state) {
+  const int players = static_cast<int>(state.range(0));
+  const std::string& path = DatabaseFile(players);
+  if (path.empty()) {
+    state.SkipWithError("no database");
+    return;
+  }
+  for (auto _ : state) {
+    auto loaded = std::make_unique<Loaded>();
+    CDBCompiler compiler;
+    if (compiler.Read(path, loaded->clubs, loaded->database) != kDbReadOk) {
+      state.SkipWithError("read failed");
+      return;
+    }
+    benchmark::DoNotOptimize(loaded->database.MemberCount());
+    state.PauseTiming();
+    loaded.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * players);
+}
+BENCHMARK(BM_LoadAndRank)->Arg(100000)->Arg(999999)->MinTime(5.0)->Unit(benchmark::kMillisecond);
+
+void BM_Write(benchmark::State& state) {
+  const int players = static_cast<int>(state.range(0));
+  const std::string& path = DatabaseFile(players);
+  if (path.empty()) {
+    state.SkipWithError("no database");
+    return;
+  }
+  Loaded loaded;
+  CDBCompiler compiler;
+  if (compiler.Read(path, loaded.clubs, loaded.database) != kDbReadOk) {
+    state.SkipWithError("read failed");
+    return;
+  }
+  const std::string out = Folder().Path() + "/written.tdb";
+  for (auto _ : state) {
+    if (compiler.Write(out, loaded.clubs, loaded.database) != 1) {
+      state.SkipWithError("write failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * players);
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(std::filesystem::file_size(out)));
+}
+BENCHMARK(BM_Write)->Arg(100000)->Arg(999999)->Unit(benchmark::kMillisecond);
+
+}  // namespace
