@@ -10,11 +10,27 @@ namespace qorn {
 
 namespace {
 
-// Best first: more points of the active kind, then the later birth date, then the tie-break keys.
+// Best first: more points of the active kind, then the later birth date, then the tie-break keys
+// (the order of CompareByRanking with seed 0). The keys are taken once per player, so the sort
+// compares plain numbers instead of scrambling the tie-break keys at every comparison.
 void SortBestFirst(std::vector<CMember*>& players) {
-  std::stable_sort(players.begin(), players.end(), [](const CMember* a, const CMember* b) {
-    return CompareByRanking(a, b, 0) > 0;
+  struct Key {
+    int32_t points;
+    int32_t birthDate;
+    uint32_t mixedKey;
+    CMember* member;
+  };
+  std::vector<Key> keys;
+  keys.reserve(players.size());
+  for (CMember* m : players) {
+    keys.push_back({m->GetPoints(), m->GetBirthDate(), MixTieBreakKey(m->GetTieBreakKey(), 0), m});
+  }
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.points != b.points) return a.points > b.points;
+    if (a.birthDate != b.birthDate) return a.birthDate > b.birthDate;
+    return a.mixedKey > b.mixedKey;
   });
+  for (size_t i = 0; i < keys.size(); ++i) players[i] = keys[i].member;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "database_test_util.h"
 #include "foundation/dates.h"
 #include "model/member.h"
+#include "model/member_info.h"
 #include "model/model_state.h"
 
 namespace qorn {
@@ -126,6 +128,25 @@ TEST_F(RankingTest, RegionalPointsDecideWhenARegionIsActive) {
   db_->SetRegionIndex(4);
   EXPECT_EQ(RankDatabasePlayers(*db_), 0);
   EXPECT_EQ(a->GetRankPosition(), 77);
+}
+
+// RankGroup orders the players exactly as CompareByRanking with seed 0 (best first, stable),
+// also among equal points and equal birth dates.
+TEST_F(RankingTest, OrderIsTheRankingComparatorsOrder) {
+  std::vector<CMember*> players;
+  for (int i = 0; i < 400; ++i) {
+    CMember* m = Add((i * 37) % 9 * 500);
+    m->SetBirthDate(DateToDay(1, 1 + (i % 3), 2000));
+    players.push_back(m);
+  }
+  std::vector<CMember*> expected = players;
+  std::stable_sort(expected.begin(), expected.end(), [](const CMember* a, const CMember* b) {
+    return CompareByRanking(a, b, 0) > 0;
+  });
+  std::vector<CMember*> sorted = players;
+  std::vector<CMember*> none;
+  RankGroup(sorted, none, 1);
+  EXPECT_EQ(sorted, expected);
 }
 
 }  // namespace
