@@ -233,6 +233,17 @@ TEST_F(GaraTest, OptionAndDrawFlags) {
   EXPECT_EQ(g.GetDrawFlags(), 1);
 }
 
+TEST_F(GaraTest, MessageBufferHoldsAtMost1023Bytes) {
+  CGara g;
+  g.SetMessage("numero minimo di iscritti: %d", 6);
+  EXPECT_STREQ(g.GetMessage(), "numero minimo di iscritti: 6");
+  const std::string longText(5000, 'x');
+  g.SetMessage("%s", longText.c_str());
+  EXPECT_EQ(std::string(g.GetMessage()), longText.substr(0, kGaraMessageSize - 1));
+  g.ClearMessage();
+  EXPECT_STREQ(g.GetMessage(), "");
+}
+
 TEST_F(GaraTest, ScheduleDefaultsAreCheckedAndReachThePhaseObject) {
   CGara g;
   RecordingTournament* t = Attach(g, 1);
