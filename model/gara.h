@@ -1,0 +1,375 @@
+// CGara: one competition of the meeting: its type, name and code ("sigla"), its formula and draw
+// settings, its flags, its entries, its default fee, its dependencies on other competitions and,
+// once drawn, its phase object; its property list and its stored record "GARA".
+//
+// Codes used throughout:
+//   formula      0 groups followed by a knock-out, 1 single group, 2 straight knock-out, 3 Top X
+//                (the format codes of the format factory)
+//   Top kind     4, 8, 12 or 171 (Top AB) for formula 3; 0 otherwise
+//   status       0 entries, 1 groups, 2 knock-out, 3 Top X, 4 concluded, 5 unknown
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/info_obj.h"
+#include "model/iscritti.h"
+#include "model/notify_flags.h"
+#include "model/refertino.h"
+
+namespace qorn {
+
+class CGara;
+class CGare;
+class CMyFile;
+class CTournament;
+struct GaraTypeRecord;
+
+// Option flags of a competition.
+inline constexpr int32_t kGaraPublished = 0x1;           // selected for publication and sync
+inline constexpr int32_t kGaraNotForMedals = 0x4;        // not valid for the medal table
+inline constexpr int32_t kGaraConsolation = 0x8;         // a consolation draw sheet is wanted
+inline constexpr int32_t kGaraPlacementModeMask = 0x30;  // knock-out placement mode, 0..3
+inline constexpr int kGaraPlacementModeShift = 4;
+inline constexpr int32_t kGaraPhaseBit7 = 0x80;          // cleared when the draw is cancelled
+inline constexpr int32_t kGaraNoGroupPhase = 0x100;      // a Top AB played without groups
+inline constexpr int32_t kGaraNoEntryRules = 0x200;      // the entry rules are not applied
+inline constexpr int32_t kGaraFlexibleGroups = 0x400;    // flexible group sizes
+inline constexpr int32_t kGaraTtxMatches = 0x800;        // team ties played as TTX encounters
+// A new competition: placement mode 1 and nothing else.
+inline constexpr int32_t kGaraDefaultOptionFlags = 0x10;
+
+// Draw flags.
+inline constexpr int32_t kGaraDrawCreated = 0x1;    // the phase object was created
+inline constexpr int32_t kGaraNextPhaseDrawn = 0x2;  // the next phase was created from the groups
+
+// Status codes.
+inline constexpr int kGaraStatusEntries = 0;
+inline constexpr int kGaraStatusConcluded = 4;
+inline constexpr int kGaraStatusUnknown = 5;
+
+// The most prerequisites, and the most dependents, a competition can have: the most the stored
+// record holds.
+inline constexpr int kMaxGaraLinks = 9;
+// Size of the message buffer, its terminating NUL included.
+inline constexpr int kGaraMessageSize = 1024;
+// The longest estimated match length of a competition, in minutes.
+inline constexpr int32_t kMaxGaraMatchMinutes = 1440;
+
+// Document formats from which "GARA" holds a field (older documents take a default).
+inline constexpr int32_t kGaraVersionMatchDefaults = 0x40002;
+inline constexpr int32_t kGaraVersionTopKind = 0x40005;
+inline constexpr int32_t kGaraVersionDistribution = 0x40010;
+inline constexpr int32_t kGaraVersionTopXOption = 0x40011;
+inline constexpr int32_t kGaraVersionOptionFlags = 0x40018;
+inline constexpr int32_t kGaraVersionQualifiers = 0x4001C;
+inline constexpr int32_t kGaraVersionTypeIds = 0x4001D;
+inline constexpr int32_t kGaraVersionTeamFormat = 0x40028;
+inline constexpr int32_t kGaraVersionFlexibleGroups = 0x40033;
+
+// The preferences that new competitions take: the default sets index (DefSetsNoIdx: 0 "2 set su
+// 3", 1 "3 set su 5", 2 "4 set su 7"; 1 at start), the default match length in minutes
+// (DefMatchLen, 0 to kMaxGaraMatchMinutes; 30 at start) and the group-filling algorithm (0 to 3;
+// 0 at start). Each setter refuses a value outside its range (false, unchanged).
+int NewGaraSetsIndex();
+bool SetNewGaraSetsIndex(int index);
+int NewGaraMatchMinutes();
+bool SetNewGaraMatchMinutes(int minutes);
+int NewGaraDistributionMode();
+bool SetNewGaraDistributionMode(int mode);
+// The three values back to their values at program start.
+void ResetGaraProcessValues();
+
+// One dependency link: the linked competition and its position in the collection (used by the
+// stored form only; -1 until CGare::RelinkDependencies fills it).
+struct CGaraLink {
+  int32_t index = -1;
+  CGara* gara = nullptr;
+};
+
+// Where the writer puts a linked competition: its position among the competitions written, or
+// -1 to leave the link out.
+using GaraLinkPosition = std::function<int32_t(const CGara* linked)>;
+
+class CGara : public CInfoObj {
+ public:
+  // A new competition of the given type: id -1, group size 4, option flags 16, the match
+  // defaults and the group-filling algorithm of the preferences.
+  explicit CGara(int32_t typeId = -1);
+  // Deletes the phase object, the entries (releasing their members) and the archive. Links are
+  // not undone: the collection drops them first (CGare::Remove) or deletes every competition.
+  ~CGara() override;
+  CGara(const CGara&) = delete;
+  CGara& operator=(const CGara&) = delete;
+
+  // ---- Type and identity ----
+
+  int32_t GetTypeId() const { return m_typeId; }
+  void SetTypeId(int32_t id) { m_typeId = id; }
+  // The catalogue record of the type, null when the id is not in the catalogue.
+  const GaraTypeRecord* GetType() const;
+  // Kind (1 singles, 2 doubles, 3 teams) and sex (1 male, 2 female, 3 mixed) of the type; -1
+  // when the type is not in the catalogue.
+  int GetKind() const;
+  int GetSex() const;
+  bool IsTeamEvent() const { return GetKind() == 3; }
+
+  int32_t GetId() const { return m_id; }
+  void SetId(int32_t id) { m_id = id; }
+  const std::string& GetName() const { return m_name; }
+  void SetName(const std::string& name) { m_name = name; }
+  const std::string& GetSigla() const { return m_sigla; }
+  void SetSigla(const std::string& sigla) { m_sigla = sigla; }
+  const std::string& GetNotes() const { return m_notes; }
+  void SetNotes(const std::string& notes) { m_notes = notes; }
+  // The sigla, ": " and the name.
+  std::string GetFullName() const;
+
+  // 1 and the day number and the text "dd/mm/yyyy" of a valid date; 0, nothing changed, else.
+  int SetDate(const std::string& text);
+  // The date text; with iso the date as "yyyy-mm-dd" (empty when the text is not a valid date).
+  std::string GetDateText(bool iso = false) const;
+  int32_t GetDayNumber() const { return m_dayNumber; }
+
+  // ---- Formula ----
+
+  // Formula 0: Top kind 0, pre-qualified count = count: 2. Formula 3: the Top kind, and as
+  // pre-qualified count the places the Top kind requires (GetTopXQualifierCount(kind, 1, count)):
+  // 1, or -1 with that count unchanged when the kind requires none it knows. Formulas 1 and 2:
+  // seed count = count, pre-qualified count 0, Top kind 0: 1. Another formula: 0, unchanged.
+  int SetFormula(int formula, int topKind, int count);
+  // Each output may be null: the formula, the Top kind (0 unless formula 3) and the count (seed
+  // count for formulas 1 and 2, pre-qualified count otherwise).
+  void GetFormula(int* formula, int* topKind, int* count) const;
+  int32_t GetFormulaCode() const { return m_formula; }
+  int32_t GetTopKind() const { return m_topKind; }
+  int32_t GetSeedCount() const { return m_seedCount; }
+  void SetSeedCount(int32_t n) { m_seedCount = n; }
+  int32_t GetPreQualifiedCount() const { return m_preQualified; }
+  void SetPreQualifiedCount(int32_t n) { m_preQualified = n; }
+  // The factory's name of the formula; empty for an unregistered one.
+  std::string GetFormulaName() const;
+  // Formula 3: the Top name (GetTopKindName); else the factory's name of the formula.
+  std::string GetFormulaDescription() const;
+  // 4 "Top 4", 8 "Top 8", 12 "Top 12", 171 "Top A" (no group phase) or "Top AB", else "No Top X".
+  std::string GetTopKindName() const;
+  // Formula 3: "Top AB" for kind 171, else "Top %d"; other formulas: the factory's name.
+  std::string GetFormulaLabel() const;
+
+  // ---- Settings ----
+
+  int32_t GetGroupSize() const { return m_groupSize; }
+  void SetGroupSize(int32_t n) { m_groupSize = n; }
+  int32_t GetFlexibleGroupCount() const { return m_flexibleGroups; }
+  void SetFlexibleGroupCount(int32_t n) { m_flexibleGroups = n; }
+  int32_t GetQualifiersPerGroup() const { return m_qualifiersPerGroup; }
+  void SetQualifiersPerGroup(int32_t n) { m_qualifiersPerGroup = n; }
+  int32_t GetThirdPlaceMatch() const { return m_thirdPlace; }
+  void SetThirdPlaceMatch(int32_t on) { m_thirdPlace = on; }
+  uint8_t GetClubPoints() const { return m_clubPoints; }
+  void SetClubPoints(uint8_t on) { m_clubPoints = on; }
+  int32_t GetDistributionMode() const { return m_distributionMode; }
+  void SetDistributionMode(int32_t mode) { m_distributionMode = mode; }
+  // The option the phase object receives when a stored competition is read.
+  int32_t GetTopXOption() const { return m_topXOption; }
+  void SetTopXOption(int32_t value) { m_topXOption = value; }
+  int32_t GetDependencyLevel() const { return m_level; }
+  void SetDependencyLevel(int32_t level) { m_level = level; }
+
+  // The default fee in euro, a whole number of cents.
+  double GetDefaultFee() const { return m_defaultFee; }
+  // Stores the amount rounded to the cent (AmountToCents); false, unchanged, for a value that is
+  // not a number or whose cents lie outside the int32 range.
+  bool SetDefaultFee(double euro);
+
+  // Sets index (0 to 2) and minutes: 1.
+  int GetScheduleDefaults(int* setsIndex, int* minutes) const;
+  // 1: stores both and passes them to the phase object when there is one. 0, unchanged, for a
+  // sets index outside 0..2 or minutes outside 0..kMaxGaraMatchMinutes.
+  int SetScheduleDefaults(int setsIndex, int minutes);
+
+  // The packed team-match format (CGaraSquadraCode); 0 for a competition that is not a team event.
+  int32_t GetTeamFormat() const { return m_teamFormat; }
+  // Stores the packed code: true. Refused (false, unchanged) when the code is not 0 and the
+  // competition is not a team event or the code names no valid format and variant.
+  bool SetTeamFormat(int32_t packedCode);
+  // Stores 0: true; refused (false) for a team event.
+  bool ClearTeamFormat();
+
+  // ---- Flags ----
+
+  int32_t GetOptionFlags() const { return m_optionFlags; }
+  void SetOptionFlags(int32_t flags) { m_optionFlags = flags; }
+  bool HasOption(int32_t mask) const { return (m_optionFlags & mask) != 0; }
+  void SetOption(int32_t mask, bool on);
+  bool IsPublished() const { return HasOption(kGaraPublished); }
+  void SetPublished(bool on) { SetOption(kGaraPublished, on); }
+  bool IsValidForMedals() const { return !HasOption(kGaraNotForMedals); }
+  void SetValidForMedals(bool on) { SetOption(kGaraNotForMedals, !on); }
+  bool UsesTtxMatches() const { return HasOption(kGaraTtxMatches); }
+  void SetTtxMatches(bool on) { SetOption(kGaraTtxMatches, on); }
+  // Option bits 4 and 5 as 0..3.
+  int GetPlacementMode() const;
+
+  int32_t GetDrawFlags() const { return m_drawFlags; }
+  void SetDrawFlags(int32_t flags) { m_drawFlags = flags; }
+  bool HasNoDraw() const { return m_drawFlags == 0; }
+  bool IsNextPhaseCreated() const { return (m_drawFlags & kGaraNextPhaseDrawn) != 0; }
+  void SetNextPhaseCreated(bool on);
+
+  CNotifyFlags& NotifyFlags() { return m_notify; }
+  const CNotifyFlags& NotifyFlags() const { return m_notify; }
+
+  // ---- Status and phase object ----
+
+  // The phase object, null before the draw.
+  CTournament* GetTournament() const { return m_tournament.get(); }
+  // Replaces the phase object (the old one is deleted) and makes this competition its owner.
+  void SetTournament(std::unique_ptr<CTournament> tournament);
+  // The phase object's current phase; 0 without one.
+  int GetCurrentPhase() const;
+  bool HasStarted() const { return GetCurrentPhase() > 0; }
+  bool IsConcluded() const;
+  bool IsFirstStageComplete() const;
+  bool IsOpeningRoundDecided() const;
+  // 4 concluded; else the current phase 0..3 (0 without a phase object); 5 for another phase.
+  int GetStatus() const;
+  std::string GetStatusText() const { return StatusText(GetStatus()); }
+  // "fase iscrizioni", "fase giorni", "fase eliminatoria", "fase top_x alta", "terminata",
+  // "sconosciuto" for statuses 0 to 5; "sconosciuto" for any other value too.
+  static std::string StatusText(int status);
+
+  // The format's entry limits for the competition's settings: true when minimum >= 0 and
+  // maximum >= minimum. Each output may be null.
+  bool GetEntryLimits(int* minimum, int* maximum, int* flexibleLimit) const;
+  // Only for Top kind 4: 9 or 10 entries with groups of 6 take groups of 5; 11 entries with groups
+  // of 5 take groups of 6. True when the group size changed.
+  bool AdjustTopFourGroupSize();
+  // Gives the phase object the group size; with adjust (a stored competition being read), a
+  // combined format (codes 0 and 3) with groups of 3 and entrants to place (entries minus the
+  // pre-qualified) not a multiple of 3 takes 4, and groups of 4 with exactly 6 to place take 3.
+  // The phase object's answer; 0 for a null phase object.
+  int ApplyGroupSize(CTournament* tournament, bool adjust) const;
+
+  // ---- Entries and archive ----
+
+  CIscritti& Entries() { return *m_entries; }
+  const CIscritti& Entries() const { return *m_entries; }
+  int CountEntries() const { return m_entries->Count(); }
+  // The number of distinct club ids among the entered members.
+  int CountDistinctClubs() const;
+  CMatchRecordArchive& MatchArchive() { return m_archive; }
+  const CMatchRecordArchive& MatchArchive() const { return m_archive; }
+
+  // ---- Dependencies ----
+
+  const std::vector<CGaraLink>& GetPrerequisites() const { return m_prerequisites; }
+  const std::vector<CGaraLink>& GetDependents() const { return m_dependents; }
+  std::vector<CGaraLink>& Prerequisites() { return m_prerequisites; }
+  std::vector<CGaraLink>& Dependents() { return m_dependents; }
+  // 2 when already a prerequisite; 0 refused: null, this competition, a prerequisite that
+  // depends on this one directly or through others, or a link beyond the kMaxGaraLinks
+  // prerequisites of this competition or dependents of the prerequisite (the reason is then in
+  // the message buffer); 1 added, with its reverse link.
+  int AddDependency(CGara* prerequisite);
+  // 0 not a prerequisite; 1 the link and its reverse link removed; -1 the link removed but the
+  // reverse link was missing.
+  int RemoveDependency(CGara* prerequisite);
+  // 1 when the competition is among the prerequisites, else 0.
+  int HasPrerequisite(const CGara* gara) const;
+  bool IsPrerequisite(const CGara* gara) const { return HasPrerequisite(gara) != 0; }
+  // Removes every prerequisite with its reverse link: how many.
+  int RemoveAllPrerequisites();
+  // 1 removed from the dependents, 0 not there.
+  int RemoveDependent(const CGara* gara);
+  // Removes every link to or from this competition, with the reverse links.
+  void DropAllLinks();
+
+  CGare* GetOwner() const { return m_owner; }
+  void SetOwner(CGare* owner) { m_owner = owner; }
+
+  // ---- Copies and comparisons ----
+
+  // A new competition with the same type, formula, name, notes, sigla, default fee, date, third
+  // place, club points, group size, distribution mode, match defaults, seed and pre-qualified
+  // counts, Top kind, id, option flags and dependency level; without entries, phase object,
+  // dependencies, team format, flexible group count and qualifiers per group.
+  std::unique_ptr<CGara> CloneSettings() const;
+  // Sigla and id equal and, once both have applied AdjustTopFourGroupSize, the same type,
+  // formula, group size, seed and pre-qualified counts, Top kind, third place, distribution mode
+  // and option bit 11.
+  bool SameStructure(CGara& other);
+
+  // ---- Messages ----
+
+  // The last refusal text (NUL-terminated, at most 1023 bytes).
+  const char* GetMessage() const { return m_message.data(); }
+  void SetMessage(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void ClearMessage() { m_message[0] = '\0'; }
+
+  // ---- Property list and stored form ----
+
+  // Appends the competition's rows (and its phase object's); flags not 0 asks for the detailed
+  // rows. 1.
+  int GetInfo(CPropertyList* list, int flags) const override;
+
+  // Writes "GARA", members by their pool index. Links go where positions puts them (left out for
+  // -1); without positions each link's stored index is written. 1; 0 when a write fails, the type
+  // is not in the catalogue, a link list would exceed kMaxGaraLinks, the archive holds more than
+  // it may, or a member has no pool index.
+  int WriteChunk(CMyFile& stream, const CMemberIndex& pool,
+                 const GaraLinkPosition& positions = {}) const;
+  // Reads a "GARA" record of document format fileVersion: 1; 0 for a wrong tag; -1 for malformed
+  // data (see the record's rules). Links are read as stored indexes without competitions
+  // (CGare::ResolveDependencies turns them into links). On failure the competition is as it was;
+  // on success every stored field is replaced, links it had are dropped with their reverse links
+  // and the phase object is made again through the format factory.
+  int ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion);
+
+ private:
+  struct StoredFields;
+  void SwapStoredFields(StoredFields& fields);
+  bool DependsOn(const CGara* target) const;
+
+  // Date.
+  std::string m_dateText;
+  int32_t m_dayNumber = 0;
+  // Match defaults.
+  int32_t m_defaultMinutes;
+  int32_t m_defaultSetsIndex;
+  std::unique_ptr<CTournament> m_tournament;
+  int32_t m_topXOption = 1;
+  int32_t m_topKind = 0;
+  int32_t m_groupSize = 4;
+  int32_t m_flexibleGroups = 0;
+  int32_t m_qualifiersPerGroup = 2;
+  uint8_t m_clubPoints = 1;
+  int32_t m_level = -1;
+  CMatchRecordArchive m_archive;
+  int32_t m_thirdPlace = 1;
+  std::array<char, kGaraMessageSize> m_message{};
+  int32_t m_teamFormat = 0;
+  int32_t m_optionFlags = kGaraDefaultOptionFlags;
+  CNotifyFlags m_notify;
+  std::unique_ptr<CIscritti> m_entries;
+  int32_t m_drawFlags = 0;
+  int32_t m_id = -1;
+  std::string m_name;
+  int32_t m_typeId;
+  std::string m_sigla;
+  double m_defaultFee = 0.0;
+  int32_t m_formula = 0;
+  int32_t m_seedCount = 0;
+  int32_t m_preQualified = 0;
+  std::string m_notes;
+  int32_t m_distributionMode;
+  std::vector<CGaraLink> m_prerequisites;
+  std::vector<CGaraLink> m_dependents;
+  CGare* m_owner = nullptr;
+};
+
+}  // namespace qorn
