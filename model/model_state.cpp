@@ -1,5 +1,6 @@
 #include "model/model_state.h"
 
+#include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/iscritti.h"
 #include "model/live_score.h"
@@ -28,6 +29,7 @@ void ResetModelState() {
   CTMatch::ResetTextProcessValues();
   CTMatch::ResetSimulationProcessValues();
   CTournamentFactory::DestroyInstance();
+  ResetGaraProcessValues();
 }
 
 }  // namespace qorn
