@@ -278,7 +278,7 @@ int CMatchRecordArchive::Read(CMyFile& stream, const MemberByIndex& pool, int32_
   if (stream.ReadInt32(count) != 1) return 0;
   if (count > kMaxRecords) return 0;
   std::vector<CRefertinoRecord> records;
-  if (count > 0) records.reserve(static_cast<size_t>(count));
+  // The stored count is not trusted for an allocation: the list grows as records really arrive.
   for (int32_t i = 0; i < count; ++i) {
     CRefertinoRecord record;
     if (record.Read(stream, pool, fileVersion) != 1) return 0;
