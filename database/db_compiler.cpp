@@ -30,44 +30,6 @@ constexpr const char* kOldMagic = "DBPJ";
 // trusted for more room than the rest of the file can fill.
 constexpr int64_t kMinMemberRecordSize = 4 + 1 + 21 * 4 + 3 + 2 * 3;
 
-// A growing byte buffer as a stream: the registry read from the file is handed to the caller's
-// registry through it once the whole file has been read.
-class ByteStream : public CMyFile {
- public:
-  void Rewind() { pos_ = 0; }
-  int64_t Seek(int64_t offset, int origin) override {
-    const int64_t base = origin == 0   ? 0
-                         : origin == 1 ? static_cast<int64_t>(pos_)
-                         : origin == 2 ? static_cast<int64_t>(bytes_.size())
-                                       : -1;
-    if (base < 0 || base + offset < 0) return -1;
-    pos_ = static_cast<size_t>(base + offset);
-    return 0;
-  }
-  int64_t Tell() override { return static_cast<int64_t>(pos_); }
-  int Read(void* buffer, int length) override {
-    if (length <= 0) return 0;
-    const size_t left = pos_ < bytes_.size() ? bytes_.size() - pos_ : 0;
-    const size_t n = std::min(left, static_cast<size_t>(length));
-    if (n > 0) std::memcpy(buffer, bytes_.data() + pos_, n);
-    pos_ += n;
-    UpdateCrc(buffer, static_cast<int>(n));
-    return static_cast<int>(n);
-  }
-  int Write(const void* buffer, int length) override {
-    if (length < 0) return -1;
-    const auto* p = static_cast<const unsigned char*>(buffer);
-    bytes_.insert(bytes_.end(), p, p + length);
-    UpdateCrc(buffer, length);
-    AddByteCount(length);
-    return 1;
-  }
-
- private:
-  std::vector<unsigned char> bytes_;
-  size_t pos_ = 0;
-};
-
 // Members read from a file, released unless handed over.
 class ReadMembers {
  public:
@@ -219,7 +181,7 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   size_t added = 0;
   try {
     for (; added < keep.size(); ++added) database.AddMember(keep[added]);
-    ByteStream copy;
+    CMyMemFile copy;  // the registry read from the file reaches the caller's through memory
     if (newClubs.WriteSection(copy) != 1) throw std::bad_alloc();
     copy.Rewind();
     if (clubs.ReadSection(copy, fileVersion_) != 1) throw std::bad_alloc();

@@ -1,5 +1,7 @@
 #include "model/my_file.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <new>
 
@@ -267,6 +269,38 @@ int CMyCLibFile::CrcTrailer() {
   }
   if (file_ == nullptr || std::fread(b, 1, 4, file_) != 4) return 0;
   return LoadLE(b, 4) == value ? 1 : 0;
+}
+
+// ---- CMyMemFile ----
+
+int64_t CMyMemFile::Seek(int64_t offset, int origin) {
+  const int64_t base = origin == 0   ? 0
+                       : origin == 1 ? static_cast<int64_t>(pos_)
+                       : origin == 2 ? static_cast<int64_t>(bytes_.size())
+                                     : -1;
+  if (base < 0 || offset < -base) return -1;
+  pos_ = static_cast<size_t>(base + offset);
+  return 0;
+}
+
+int CMyMemFile::Read(void* buffer, int length) {
+  if (length < 0 || (length > 0 && buffer == nullptr)) return -1;
+  const size_t left = pos_ < bytes_.size() ? bytes_.size() - pos_ : 0;
+  const size_t n = std::min(left, static_cast<size_t>(length));
+  if (n > 0) std::memcpy(buffer, bytes_.data() + pos_, n);
+  pos_ += n;
+  UpdateCrc(buffer, static_cast<int>(n));
+  return static_cast<int>(n);
+}
+
+int CMyMemFile::Write(const void* buffer, int length) {
+  if (length < 0 || (length > 0 && buffer == nullptr)) return -1;
+  if (length == 0) return 1;
+  const auto* p = static_cast<const unsigned char*>(buffer);
+  bytes_.insert(bytes_.end(), p, p + length);
+  UpdateCrc(buffer, length);
+  AddByteCount(length);
+  return 1;
 }
 
 }  // namespace qorn

@@ -122,6 +122,26 @@ class CMyFile {
 };
 
 // A plain file of the C run time.
+// A stream over a growing byte buffer in memory (a record written to memory and read back).
+// Write appends; Read takes from the cursor; Seek and Tell move the cursor.
+class CMyMemFile : public CMyFile {
+ public:
+  CMyMemFile() = default;
+  explicit CMyMemFile(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+
+  const std::vector<unsigned char>& Bytes() const { return bytes_; }
+  void Rewind() { pos_ = 0; }
+
+  int64_t Seek(int64_t offset, int origin) override;
+  int64_t Tell() override { return static_cast<int64_t>(pos_); }
+  int Read(void* buffer, int length) override;
+  int Write(const void* buffer, int length) override;
+
+ private:
+  std::vector<unsigned char> bytes_;
+  size_t pos_ = 0;
+};
+
 class CMyCLibFile : public CMyFile {
  public:
   CMyCLibFile();

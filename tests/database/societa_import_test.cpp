@@ -10,34 +10,14 @@
 #include "foundation/scratch_folder.h"
 #include "model/member.h"
 #include "model/memory_stream.h"
+#include "support/log_capture.h"
 
 namespace qorn {
 namespace {
 
 using testing_support::ScratchFolder;
 
-// Collects the process log while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    LogSinkConfig config;
-    config.mode = kLogSinkCallback;
-    config.maxLevel = 10;
-    config.userData = this;
-    config.callback = &LogCapture::Receive;
-    LogSetSink(&config);
-  }
-  ~LogCapture() { LogSetSink(nullptr); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  std::vector<std::string> lines;
-
- private:
-  static int Receive(void* self, const char* text) {
-    static_cast<LogCapture*>(self)->lines.emplace_back(text);
-    return 1;
-  }
-};
+using test::LogCapture;
 
 int Import(CSocieta& reg, const ScratchFolder& dir, const std::string& text,
            const std::string& file = "clubs.txt") {

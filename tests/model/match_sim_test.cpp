@@ -11,6 +11,7 @@
 #include "model/member_test_util.h"
 #include "model/model_state.h"
 #include "model/team_formats.h"
+#include "support/log_capture.h"
 
 namespace qorn {
 namespace {
@@ -20,28 +21,7 @@ using test::MakeLeader;
 using test::MakePlayer;
 using test::MemberRef;
 
-// Collects the process log while it lives.
-class LogCapture {
- public:
-  LogCapture() {
-    LogSinkConfig config;
-    config.mode = kLogSinkCallback;
-    config.maxLevel = 10;
-    config.userData = this;
-    config.callback = &LogCapture::Receive;
-    LogSetSink(&config);
-  }
-  ~LogCapture() { LogSetSink(nullptr); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  std::vector<std::string> lines;
-
- private:
-  static int Receive(void* self, const char* text) {
-    static_cast<LogCapture*>(self)->lines.emplace_back(text);
-    return 1;
-  }
-};
+using test::LogCapture;
 
 class MatchSim : public test::MemberTest {
  protected:
