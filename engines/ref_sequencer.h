@@ -15,9 +15,9 @@ namespace qorn {
 class CRefSequencer {
  public:
   struct MatchRecord {
-    int id = 0;  // 1-based running number
-    int a = 0;   // side A, 1-based position (0 until set)
-    int b = 0;   // side B, 1-based position (0 until set)
+    int id = 0;                   // 1-based running number
+    int a = 0;                    // side A, 1-based position (0 until set)
+    int b = 0;                    // side B, 1-based position (0 until set)
     std::vector<int> candidates;  // referee candidates, 0-based positions, preferred first
   };
   using RoundRecord = std::vector<MatchRecord>;

@@ -97,7 +97,8 @@ int CRRobin::BuildRotating(int n, int offset) {
   std::vector<int32_t>& P = m_entrants;
   P.resize(static_cast<size_t>(N));
   for (int i = 0; i < N; ++i) P[static_cast<size_t>(i)] = (start + i) % N + 1;
-  for (int i = h, j = N - 1; i < j; ++i, --j) std::swap(P[static_cast<size_t>(i)], P[static_cast<size_t>(j)]);
+  for (int i = h, j = N - 1; i < j; ++i, --j)
+    std::swap(P[static_cast<size_t>(i)], P[static_cast<size_t>(j)]);
 
   // The referee of a pairing is the B-side entrant of the pairing k places further on;
   // k = trunc(h / 2 + 0.501), which is h / 2 rounded up.

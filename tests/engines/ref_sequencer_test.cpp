@@ -31,7 +31,8 @@ TEST(RefSequencer, FixedOrdersKeepTheirReferees) {
     CRefSequencer seq;
     ASSERT_TRUE(seq.Init(n));
     for (size_t k = 0; k < matches.size(); ++k) {
-      ASSERT_TRUE(seq.SetMatch(static_cast<int>(k), matches[k].a, matches[k].b, matches[k].referee));
+      ASSERT_TRUE(
+          seq.SetMatch(static_cast<int>(k), matches[k].a, matches[k].b, matches[k].referee));
     }
     ASSERT_TRUE(seq.Solve());
     EXPECT_EQ(seq.GetBestSequence(), Referees(matches));
@@ -81,13 +82,13 @@ TEST(RefSequencer, InternalErrorsChangeNothing) {
   };
   const Case cases[] = {
       {{{0, -1, -1}, {1, 3, 2}}, "runtime error #1"},
-      {{{0, 0, -1}}, "runtime error"},                      // a player against himself
-      {{{0, 2, 2}, {1, 3, 2}}, "runtime error"},             // referee on the table
-      {{{0, 7, -1}}, "runtime error"},                       // position outside the group
-      {{{0, 2, 9}, {1, 3, 9}}, "runtime error"},             // referee outside the group
-      {{{0, 2, 3}, {1, 3, 3}}, "runtime error"},             // second match: referee plays
-      {Matches(7, {0, 1, 2}), "invalid id"},                 // more matches than a group holds
-      {{{0, 2, -1}, {1, 3, 2}}, "runtime error #2"},         // fewer: no complete sequence
+      {{{0, 0, -1}}, "runtime error"},                // a player against himself
+      {{{0, 2, 2}, {1, 3, 2}}, "runtime error"},      // referee on the table
+      {{{0, 7, -1}}, "runtime error"},                // position outside the group
+      {{{0, 2, 9}, {1, 3, 9}}, "runtime error"},      // referee outside the group
+      {{{0, 2, 3}, {1, 3, 3}}, "runtime error"},      // second match: referee plays
+      {Matches(7, {0, 1, 2}), "invalid id"},          // more matches than a group holds
+      {{{0, 2, -1}, {1, 3, 2}}, "runtime error #2"},  // fewer: no complete sequence
   };
   for (const Case& c : cases) {
     Matches m = c.matches;

@@ -139,10 +139,19 @@ TEST(RRobin, TableMethodReadsTheFederationOrders) {
   EXPECT_EQ(a, 5);
   EXPECT_EQ(b, 1);
   a = b = -7;
-  for (const auto& [n, round, index] : std::vector<Triple>{
-           {0, 1, 0}, {1, 1, 0}, {3, 1, 0}, {14, 1, 0}, {-2, 1, 0}, {8, 0, 0}, {8, 8, 0},
-           {8, 1, 4}, {8, 1, -1}, {12, INT_MAX, 0}, {INT_MIN, 1, 0}}) {
-    EXPECT_EQ(CNorbaMappings::GetPair(n, round, index, &a, &b), 0) << n << " " << round << " " << index;
+  for (const auto& [n, round, index] : std::vector<Triple>{{0, 1, 0},
+                                                           {1, 1, 0},
+                                                           {3, 1, 0},
+                                                           {14, 1, 0},
+                                                           {-2, 1, 0},
+                                                           {8, 0, 0},
+                                                           {8, 8, 0},
+                                                           {8, 1, 4},
+                                                           {8, 1, -1},
+                                                           {12, INT_MAX, 0},
+                                                           {INT_MIN, 1, 0}}) {
+    EXPECT_EQ(CNorbaMappings::GetPair(n, round, index, &a, &b), 0)
+        << n << " " << round << " " << index;
   }
   EXPECT_EQ(a, -7);
 }
