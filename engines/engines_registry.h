@@ -1,0 +1,11 @@
+// Hands the services of the group and knock-out engines to the model, which reaches them only
+// through hooks and registries (the model sits below the engines).
+#pragma once
+
+namespace qorn {
+
+// Installs the engines' hooks in the model: the group-composition self-test of the competitions.
+// Called once at start-up (and by tests); calling it again changes nothing.
+void RegisterEngineServices();
+
+}  // namespace qorn
