@@ -61,8 +61,9 @@ class CMbSerializer : public CMemberIndex {
   // The steps of Write, for tests and the auxiliary framing. CollectDatabaseMembers clears the
   // index of every member of the database and the meeting first, then appends the database
   // players (each once, in database order; a pair or team is not a database player and is left
-  // to the entries): the number appended. CollectEntryMembers appends, competition by competition and entry by entry, every
-  // member not yet pooled (the components of a pair or team before it): the number appended.
+  // to the entries): the number appended. CollectEntryMembers appends, competition by
+  // competition and entry by entry, every member not yet pooled (the components of a pair or
+  // team before it): the number appended.
   // WriteSection writes "SRLZ" from the pool: 1, or 0 when a write fails, the pool is too large,
   // or a pair or team has more than kMaxPoolTeamSize components or a maximum size outside
   // 0..kMaxPoolTeamSize.
