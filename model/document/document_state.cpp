@@ -1,9 +1,13 @@
 #include "model/document/document_state.h"
 
 #include "database/database_state.h"
+#include "model/document/meeting.h"
 
 namespace qorn {
 
-void ResetDocumentState() { ResetDatabaseState(); }
+void ResetDocumentState() {
+  ResetDatabaseState();
+  ResetMeetingProcessValues();
+}
 
 }  // namespace qorn
