@@ -82,24 +82,27 @@ struct CStandingsBuilder {
   // Sets and points of one match seen from side s (team ties: over their individual matches).
   void AddSetsAndPoints(const CTMatch& m, int s, int64_t& setsWon, int64_t& setsLost,
                         int64_t& pointsWon, int64_t& pointsLost) const {
-    auto addSets = [&](const std::vector<CSetScore>& sets) {
+    auto addSets = [&](const std::vector<CSetScore>& sets, bool countSets) {
       for (const CSetScore& set : sets) {
         const int64_t mine = s == 0 ? set.pointsA : set.pointsB;
         const int64_t theirs = s == 0 ? set.pointsB : set.pointsA;
         pointsWon += mine;
         pointsLost += theirs;
-        if (mine > theirs) ++setsWon;
-        if (mine < theirs) ++setsLost;
+        if (countSets && mine > theirs) ++setsWon;
+        if (countSets && mine < theirs) ++setsLost;
       }
     };
     if (group.GetTeamFormat() == 0 || !m.IsTeamTie()) {
+      // A single match: its sets won, and the points of its sets.
       setsWon += m.GetSetsWon(s);
       setsLost += m.GetSetsWon(1 - s);
-      addSets(m.GetSetScores());
+      addSets(m.GetSetScores(), false);
       return;
     }
     for (int i = 0; i < m.GetSubMatchCount(); ++i) {
-      if (const CTMatch* sub = m.GetSubMatch(i); sub != nullptr) addSets(sub->GetSetScores());
+      if (const CTMatch* sub = m.GetSubMatch(i); sub != nullptr) {
+        addSets(sub->GetSetScores(), true);
+      }
     }
   }
 

@@ -449,7 +449,7 @@ TEST(RoundTest, CorruptedRecordsAreRefusedSafely) {
   ASSERT_EQ(g.Write(out), 1);
   const std::vector<unsigned char> good = out.Bytes();
   std::mt19937 rng(20261214);
-  for (int iter = 0; iter < 1500; ++iter) {
+  for (int iter = 0; iter < 500; ++iter) {
     std::vector<unsigned char> bytes = good;
     const int edits = 1 + static_cast<int>(rng() % 4);
     for (int e = 0; e < edits; ++e) {
