@@ -9,6 +9,7 @@
 #include "engines/round_test_util.h"
 #include "foundation/prng.h"
 #include "model/my_file.h"
+#include "model/refertino.h"
 
 namespace qorn {
 namespace {
@@ -517,6 +518,39 @@ TEST(GroupedMatchesTest, LookupsAndStates) {
   EXPECT_TRUE(g.GetMatch(0)->GetRefereeFlag());
   EXPECT_EQ(g.SetGroupReferee(""), 1);
   EXPECT_FALSE(g.GetMatch(0)->GetRefereeFlag());
+}
+
+TEST(GroupedMatchesTest, ScoreSheetsAndCopiedOrder) {
+  int32_t counter = 1;
+  CRound g(3, &counter, 1);
+  auto p = MakePlayers(3);
+  Fill(g, p);
+  g.BuildMatches("");
+  std::vector<CRefertinoRecord> sheets;
+  g.CollectScoreSheets(sheets, [](const CTMatch& m) { return m.GetNumber() != 2; });
+  ASSERT_EQ(sheets.size(), 2u);
+  EXPECT_EQ(sheets[0].GetMatchNumber(), 1);
+  EXPECT_EQ(sheets[0].GetRefereeText(), p[1]->GetDisplayName(true));  // referee position 1
+  EXPECT_EQ(sheets[1].GetPosition(), 2);
+  g.SetGroupReferee("Verdi");
+  sheets.clear();
+  g.CollectScoreSheets(sheets, nullptr);
+  ASSERT_EQ(sheets.size(), 3u);
+  EXPECT_EQ(sheets[2].GetRefereeText(), "Verdi");
+  // Another group takes over the match order by index in group.
+  CRound h(3, &counter, 2);
+  auto q = MakePlayers(3, 10);
+  Fill(h, q);
+  h.BuildMatches("");
+  std::vector<CTMatch*> order = {g.GetMatch(2), g.GetMatch(0), g.GetMatch(1)};
+  ASSERT_GT(g.ApplyMatchOrder(order), 0);
+  EXPECT_GT(CGroupedMatches::CopyMatchOrder(h, g), 0);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(h.GetMatch(i)->GetGroupPosition(), g.GetMatch(i)->GetGroupPosition());
+    EXPECT_EQ(h.GetMatch(i)->GetNumber(), 4 + i);
+  }
+  CRound two(2, &counter, 3);
+  EXPECT_EQ(CGroupedMatches::CopyMatchOrder(two, g), -1);
 }
 
 }  // namespace
