@@ -1,0 +1,360 @@
+#include "engines/standings.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+
+#include "engines/round.h"
+#include "foundation/crc32.h"
+#include "model/member.h"
+
+namespace qorn {
+
+int CompareRatiosExact(const CRational& a, const CRational& b) {
+  // Denominators are never negative (CRational keeps the sign in the numerator).
+  const int64_t an = a.Numerator();
+  const int64_t ad = a.Denominator();
+  const int64_t bn = b.Numerator();
+  const int64_t bd = b.Denominator();
+  if (ad == 0 || bd == 0) {
+    if (ad != 0) return -1;
+    if (bd != 0) return 1;
+    return an > bn ? 1 : (an < bn ? -1 : 0);
+  }
+  const int64_t x = an * bd;
+  const int64_t y = bn * ad;
+  return x > y ? 1 : (x < y ? -1 : 0);
+}
+
+int CompareTieBreakKeys(const std::vector<CTieBreakKey>& a, const std::vector<CTieBreakKey>& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int c = CompareRatiosExact(a[i].second, b[i].second);
+    if (c != 0) return c;
+  }
+  if (a.size() > b.size()) return 1;
+  if (a.size() < b.size()) return -1;
+  return 0;
+}
+
+int CompareStandingsRows(const CStandingsRow& a, const CStandingsRow& b, int* stage) {
+  if (a.exclusionFlags != b.exclusionFlags) {
+    if (stage != nullptr) *stage = 0;
+    return a.exclusionFlags < b.exclusionFlags ? 1 : -1;
+  }
+  const int keys = CompareTieBreakKeys(a.keys, b.keys);
+  if (keys != 0) {
+    if (stage != nullptr) *stage = 1;
+    return keys;
+  }
+  if (stage != nullptr) *stage = 2;
+  if (a.randomKey == b.randomKey) return 0;
+  return a.randomKey > b.randomKey ? 1 : -1;
+}
+
+uint32_t StandingsRandomKey(uint32_t memberValue, uint32_t seed) {
+  if (seed == 0) return memberValue;
+  unsigned char bytes[8];
+  for (int i = 0; i < 4; ++i) {
+    bytes[i] = static_cast<unsigned char>(memberValue >> (8 * i));
+    bytes[4 + i] = static_cast<unsigned char>(seed >> (8 * i));
+  }
+  return Crc32(bytes, 8);
+}
+
+struct CStandingsBuilder {
+  const CRound& group;
+  std::string error;
+
+  static CRational KeyValue(const CStandingsRow& r, int kind) {
+    switch (kind) {
+      case kTieKeyPoints:
+        return CRational(r.points, 1);
+      case kTieKeyMatches:
+        return r.matchesRatio;
+      case kTieKeySets:
+        return r.setsRatio;
+      default:
+        return r.pointsRatio;
+    }
+  }
+
+  // Sets and points of one match seen from side s (team ties: over their individual matches).
+  void AddSetsAndPoints(const CTMatch& m, int s, int64_t& setsWon, int64_t& setsLost,
+                        int64_t& pointsWon, int64_t& pointsLost) const {
+    auto addSets = [&](const std::vector<CSetScore>& sets, bool countSets) {
+      for (const CSetScore& set : sets) {
+        const int64_t mine = s == 0 ? set.pointsA : set.pointsB;
+        const int64_t theirs = s == 0 ? set.pointsB : set.pointsA;
+        pointsWon += mine;
+        pointsLost += theirs;
+        if (countSets && mine > theirs) ++setsWon;
+        if (countSets && mine < theirs) ++setsLost;
+      }
+    };
+    if (group.GetTeamFormat() == 0 || !m.IsTeamTie()) {
+      // A single match: its sets won, and the points of its sets.
+      setsWon += m.GetSetsWon(s);
+      setsLost += m.GetSetsWon(1 - s);
+      addSets(m.GetSetScores(), false);
+      return;
+    }
+    for (int i = 0; i < m.GetSubMatchCount(); ++i) {
+      if (const CTMatch* sub = m.GetSubMatch(i); sub != nullptr) {
+        addSets(sub->GetSetScores(), true);
+      }
+    }
+  }
+
+  static int32_t Clamp(int64_t v) {
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  }
+
+  // Differences and ratios of every row over the counted matches against rows of equal points.
+  void ComputeRatios(std::vector<CStandingsRow>& rows, const std::vector<const CTMatch*>& matches) {
+    for (CStandingsRow& r : rows) {
+      int64_t mw = 0, ml = 0, sw = 0, sl = 0, pw = 0, pl = 0;
+      r.tieFlag = 0;
+      for (const CStandingsRow& o : rows) {
+        if (&o != &r && o.points == r.points) r.tieFlag = 1;
+      }
+      for (const CTMatch* m : matches) {
+        const int status = m->GetStatus();
+        const int outcome = m->GetOutcomeCode();
+        if ((status != kMatchFinished && status != kMatchCompleted) ||
+            (outcome != 1 && outcome != 2)) {
+          continue;
+        }
+        const CMember* a = m->GetParticipant(0);
+        const CMember* b = m->GetParticipant(1);
+        if (a == nullptr || b == nullptr) continue;
+        int s = -1;
+        const CMember* other = nullptr;
+        if (a == r.member) {
+          s = 0;
+          other = b;
+        } else if (b == r.member) {
+          s = 1;
+          other = a;
+        } else {
+          continue;
+        }
+        const auto it = std::find_if(rows.begin(), rows.end(), [other](const CStandingsRow& x) {
+          return x.member == other;
+        });
+        if (it == rows.end() || it->points != r.points) continue;
+        if (group.GetTeamFormat() != 0 && m->IsTeamTie()) {
+          mw += m->GetSetsWon(s);
+          ml += m->GetSetsWon(1 - s);
+        } else if (outcome == s + 1) {
+          ++mw;
+        } else {
+          ++ml;
+        }
+        AddSetsAndPoints(*m, s, sw, sl, pw, pl);
+      }
+      r.matchDifference = Clamp(mw - ml);
+      r.setDifference = Clamp(sw - sl);
+      r.pointDifference = Clamp(pw - pl);
+      r.matchesRatio = CRational(Clamp(mw), Clamp(ml));
+      r.setsRatio = CRational(Clamp(sw), Clamp(sl));
+      r.pointsRatio = CRational(Clamp(pw), Clamp(pl));
+      r.matchesRatioValue = r.matchesRatio.ToDouble(10000);
+      r.setsRatioValue = r.setsRatio.ToDouble(10000);
+      r.pointsRatioValue = r.pointsRatio.ToDouble(10000);
+    }
+  }
+
+  bool ResolveTies(std::vector<CStandingsRow*>& set) {
+    for (int kind = kTieKeyPoints; kind <= kTieKeyGamePoints; ++kind) {
+      for (CStandingsRow* r : set) r->keys.emplace_back(kind, KeyValue(*r, kind));
+      std::vector<std::vector<CStandingsRow*>> classes;
+      for (CStandingsRow* r : set) {
+        auto it = std::find_if(classes.begin(), classes.end(), [r](const auto& c) {
+          return CompareTieBreakKeys(c.front()->keys, r->keys) == 0;
+        });
+        if (it == classes.end()) classes.push_back({r});
+        else it->push_back(r);
+      }
+      if (classes.size() <= 1) continue;
+      for (auto& c : classes) {
+        if (c.size() < 2) continue;
+        std::vector<std::vector<CTieBreakKey>> keys;
+        if (!SubStandings(c, keys)) return false;
+        for (size_t i = 0; i < c.size(); ++i) {
+          c[i]->keys.insert(c[i]->keys.end(), keys[i].begin(), keys[i].end());
+        }
+      }
+      return true;
+    }
+    return true;
+  }
+
+  bool SubStandings(const std::vector<CStandingsRow*>& cls,
+                    std::vector<std::vector<CTieBreakKey>>& keys) {
+    auto inClass = [&cls](const CMember* m) {
+      return m != nullptr && std::any_of(cls.begin(), cls.end(),
+                                         [m](const CStandingsRow* r) { return r->member == m; });
+    };
+    std::vector<const CTMatch*> among;
+    for (const CTMatch& m : group.GetMatchVector()) {
+      if (inClass(m.GetParticipant(0)) && inClass(m.GetParticipant(1))) among.push_back(&m);
+    }
+    const size_t k = cls.size();
+    if (among.size() != k * (k - 1) / 2) {
+      error = "unexpected number of matches/players";
+      return false;
+    }
+    std::vector<CStandingsRow> sub(k);
+    for (size_t i = 0; i < k; ++i) {
+      sub[i].member = cls[i]->member;
+      sub[i].position = cls[i]->position;
+    }
+    for (const CTMatch* m : among) {
+      if (m->GetWinnerSide() == 0) continue;
+      CStandingsRow* rows[2] = {nullptr, nullptr};
+      for (int s = 0; s < 2; ++s) {
+        for (CStandingsRow& r : sub) {
+          if (r.member == m->GetParticipant(s)) rows[s] = &r;
+        }
+      }
+      switch (m->GetOutcomeCode()) {
+        case 1:
+          ++rows[0]->wins;
+          break;
+        case 3:
+          ++rows[0]->wins;
+          ++rows[1]->forfeits;
+          break;
+        case 2:
+          ++rows[1]->wins;
+          break;
+        case 4:
+          ++rows[1]->wins;
+          ++rows[0]->forfeits;
+          break;
+        default:
+          break;
+      }
+      ++rows[0]->played;
+      ++rows[1]->played;
+    }
+    for (CStandingsRow& r : sub) {
+      r.points = CRound::ComputePoints(r.wins, r.played - r.wins, r.forfeits);
+    }
+    ComputeRatios(sub, among);
+    std::vector<CStandingsRow*> ptrs;
+    for (CStandingsRow& r : sub) ptrs.push_back(&r);
+    if (!ResolveTies(ptrs)) return false;
+    keys.clear();
+    for (CStandingsRow& r : sub) keys.push_back(r.keys);
+    return true;
+  }
+};
+
+int CRound::ComputeStandings() {
+  if (CountPlacedPlayers() != GetPlayerCount() || GetPlayerCount() < 2) return -1;
+  std::vector<CStandingsRow> rows;
+  for (int i = 0; i < GetPlayerCount(); ++i) {
+    const CRoundPosition& p = m_positions[static_cast<size_t>(i)];
+    CStandingsRow r;
+    r.member = p.member;
+    r.position = i;
+    r.wins = p.wins;
+    r.played = p.played;
+    r.forfeits = p.forfeits;
+    r.points = ComputePoints(p.wins, p.played - p.wins, p.forfeits);
+    r.randomKey = StandingsRandomKey(p.member->GetTieBreakKey(), m_seed);
+    GetExclusionFlags(p.member, &r.exclusionFlags);
+    if (p.member->GetReservedFlag3() != 0) r.wins = -1;
+    rows.push_back(std::move(r));
+  }
+  CStandingsBuilder builder{*this, std::string()};
+  std::vector<const CTMatch*> all;
+  for (const CTMatch& m : m_matches) all.push_back(&m);
+  builder.ComputeRatios(rows, all);
+  std::vector<CStandingsRow*> ptrs;
+  for (CStandingsRow& r : rows) {
+    r.keys.clear();
+    r.drawFlag = 0;
+    ptrs.push_back(&r);
+  }
+  if (!builder.ResolveTies(ptrs)) {
+    m_lastError = builder.error;
+    return -1;
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const CStandingsRow& a, const CStandingsRow& b) {
+    return CompareStandingsRows(a, b, nullptr) > 0;
+  });
+  for (size_t i = 1; i < rows.size(); ++i) {
+    int stage = -1;
+    CompareStandingsRows(rows[i - 1], rows[i], &stage);
+    if (stage == 2) rows[i - 1].drawFlag = rows[i].drawFlag = 1;
+  }
+  m_rows = std::move(rows);
+  return 1;
+}
+
+bool CRound::HasDrawnTie() const {
+  return std::any_of(m_rows.begin(), m_rows.end(),
+                     [](const CStandingsRow& r) { return r.drawFlag != 0; });
+}
+
+std::string CRound::FormatTieBreakText(const CStandingsRow& row) const {
+  std::string text = FormatExclusionMark(row.exclusionFlags, true);
+  if (row.played <= 0) return text;
+  char buf[64];
+  for (size_t i = 0; i < row.keys.size(); ++i) {
+    const CRational& v = row.keys[i].second;
+    switch (row.keys[i].first) {
+      case kTieKeyPoints:
+        std::snprintf(buf, sizeof buf, "P=%d", v.Numerator());
+        break;
+      case kTieKeyMatches:
+        std::snprintf(buf, sizeof buf, "I=%d/%d", v.Numerator(), v.Denominator());
+        break;
+      case kTieKeySets:
+        std::snprintf(buf, sizeof buf, "S=%d/%d", v.Numerator(), v.Denominator());
+        break;
+      case kTieKeyGamePoints:
+        std::snprintf(buf, sizeof buf, "P=%d/%d", v.Numerator(), v.Denominator());
+        break;
+      default:
+        std::snprintf(buf, sizeof buf, "?");
+        break;
+    }
+    if (!text.empty()) text += "; ";
+    text += buf;
+  }
+  if (row.drawFlag != 0) {
+    std::snprintf(buf, sizeof buf, "RND=%u", row.randomKey);
+    if (!text.empty()) text += "; ";
+    text += buf;
+  }
+  return text;
+}
+
+int CRound::GetStandingsRow(int index, CStandingsRowOut* out) const {
+  if (index < 0 || index >= GetRowCount()) return 0;
+  if (out == nullptr) return 1;
+  const CStandingsRow& r = m_rows[static_cast<size_t>(index)];
+  out->member = r.member;
+  out->position = r.position;
+  out->played = r.played;
+  out->wins = r.wins;
+  out->losses = r.played - r.wins;
+  out->forfeits = r.forfeits;
+  out->tieFlag = r.tieFlag;
+  out->exclusionFlags = r.exclusionFlags;
+  out->setDifference = r.setDifference;
+  out->pointDifference = r.pointDifference;
+  out->setsRatioValue = r.setsRatioValue;
+  out->pointsRatioValue = r.pointsRatioValue;
+  out->points = ComputePoints(r.wins, r.played - r.wins, r.forfeits);
+  out->matchDifference = r.matchDifference;
+  out->matchesRatioValue = r.matchesRatioValue;
+  out->tieBreakText = FormatTieBreakText(r);
+  return 1;
+}
+
+}  // namespace qorn

@@ -1,0 +1,198 @@
+#include "engines/standings.h"
+
+#include <gtest/gtest.h>
+
+#include "engines/round.h"
+#include "engines/round_test_util.h"
+
+namespace qorn {
+namespace {
+
+using test::Fill;
+using test::k30;
+using test::MakePlayers;
+using test::Play;
+using test::PlayerRef;
+
+std::vector<CMember*> Order(const CRound& g) {
+  std::vector<CMember*> out;
+  for (const CStandingsRow& r : g.GetRows()) out.push_back(r.member);
+  return out;
+}
+
+std::string Text(const CRound& g, int row) {
+  CStandingsRowOut out;
+  EXPECT_EQ(g.GetStandingsRow(row, &out), 1);
+  return out.tieBreakText;
+}
+
+struct Group {
+  int32_t counter = 1;
+  std::vector<PlayerRef> p;
+  CRound g;
+  explicit Group(int n) : p(MakePlayers(n)), g(n, &counter, 1) {
+    Fill(g, p);
+    g.BuildMatches("");
+    g.SetTieBreakSeed(0);  // random keys are the members' own values
+  }
+  CMember* operator[](int i) { return p[static_cast<size_t>(i)].get(); }
+  int Compute() {
+    g.TallyResults();
+    return g.ComputeStandings();
+  }
+};
+
+TEST(StandingsTest, ExactRatioComparison) {
+  // Two fractions a double cannot tell apart.
+  const CRational a(2147483646, 2147483647);
+  const CRational b(2147483645, 2147483646);
+  EXPECT_EQ(CompareRatiosExact(a, b), 1);
+  EXPECT_EQ(CompareRatiosExact(b, a), -1);
+  EXPECT_EQ(CompareRatiosExact(CRational(2, 4), CRational(1, 2)), 0);
+  EXPECT_EQ(CompareRatiosExact(CRational(3, 0), CRational(1000000, 1)), 1);
+  EXPECT_EQ(CompareRatiosExact(CRational(0, 1), CRational(3, 0)), -1);
+  EXPECT_EQ(CompareRatiosExact(CRational(3, 0), CRational(3, 0)), 0);
+  using K = std::vector<CTieBreakKey>;
+  const K one = {{0, CRational(4, 1)}};
+  const K two = {{0, CRational(4, 1)}, {0, CRational(2, 1)}};
+  EXPECT_EQ(CompareTieBreakKeys(two, one), 1);
+  EXPECT_EQ(CompareTieBreakKeys(one, two), -1);
+  EXPECT_EQ(CompareTieBreakKeys(one, one), 0);
+  EXPECT_EQ(StandingsRandomKey(77, 0), 77u);
+  EXPECT_NE(StandingsRandomKey(77, 1), 77u);
+}
+
+TEST(StandingsTest, CircularTieDecidedBySetsRatio) {
+  Group t(3);
+  Play(t.g, t[0], t[1], k30);
+  Play(t.g, t[1], t[2], {{11, 5}, {11, 5}, {5, 11}, {11, 5}});
+  Play(t.g, t[2], t[0], {{11, 5}, {5, 11}, {11, 5}, {5, 11}, {11, 5}});
+  ASSERT_EQ(t.Compute(), 1);
+  EXPECT_EQ(Order(t.g), (std::vector<CMember*>{t[0], t[2], t[1]}));
+  EXPECT_EQ(Text(t.g, 0), "P=3; I=1/1; S=5/3");
+  EXPECT_EQ(Text(t.g, 1), "P=3; I=1/1; S=4/5");
+  EXPECT_EQ(Text(t.g, 2), "P=3; I=1/1; S=3/4");
+  EXPECT_FALSE(t.g.HasDrawnTie());
+  CStandingsRowOut row;
+  ASSERT_EQ(t.g.GetStandingsRow(0, &row), 1);
+  EXPECT_EQ(row.points, 3);
+  EXPECT_EQ(row.tieFlag, 1);
+  EXPECT_EQ(row.setDifference, 2);
+  EXPECT_EQ(t.g.GetStandingsRow(3, &row), 0);
+  EXPECT_EQ(t.g.GetStandingsRow(-1, &row), 0);
+}
+
+TEST(StandingsTest, PerfectCircularTieIsDrawn) {
+  Group t(3);
+  Play(t.g, t[0], t[1], k30);
+  Play(t.g, t[1], t[2], k30);
+  Play(t.g, t[2], t[0], k30);
+  ASSERT_EQ(t.Compute(), 1);
+  // The greater random key (1000 + index) ranks first.
+  EXPECT_EQ(Order(t.g), (std::vector<CMember*>{t[2], t[1], t[0]}));
+  EXPECT_TRUE(t.g.HasDrawnTie());
+  EXPECT_EQ(Text(t.g, 0), "P=3; I=1/1; S=3/3; P=48/48; RND=1002");
+  for (const CStandingsRow& r : t.g.GetRows()) EXPECT_EQ(r.drawFlag, 1);
+}
+
+TEST(StandingsTest, PairsResolvedByTheirDirectMatch) {
+  Group t(4);
+  Play(t.g, t[0], t[1], k30);
+  Play(t.g, t[0], t[2], k30);
+  Play(t.g, t[3], t[0], k30);
+  Play(t.g, t[1], t[2], k30);
+  Play(t.g, t[1], t[3], k30);
+  Play(t.g, t[2], t[3], k30);
+  ASSERT_EQ(t.Compute(), 1);
+  EXPECT_EQ(Order(t.g), (std::vector<CMember*>{t[0], t[1], t[2], t[3]}));
+  EXPECT_EQ(Text(t.g, 0), "P=5; P=2");
+  EXPECT_EQ(Text(t.g, 1), "P=5; P=1");
+  EXPECT_EQ(Text(t.g, 2), "P=4; P=2");
+  EXPECT_EQ(Text(t.g, 3), "P=4; P=1");
+}
+
+TEST(StandingsTest, FourLevelInSixRecomputedAmongThemselves) {
+  // 0..3 level on 8 points: among them 0 beats all, 1, 2 and 3 beat each other in a circle;
+  // 1, 2 and 3 beat 4 and 5, who both beat 0; 5 beats 4.
+  Group t(6);
+  Play(t.g, t[0], t[1], k30);
+  Play(t.g, t[0], t[2], k30);
+  Play(t.g, t[0], t[3], k30);
+  Play(t.g, t[1], t[2], {{11, 5}, {11, 5}, {5, 11}, {11, 5}});
+  Play(t.g, t[2], t[3], k30);
+  Play(t.g, t[3], t[1], k30);
+  Play(t.g, t[4], t[0], k30);
+  Play(t.g, t[5], t[0], k30);
+  for (int i = 1; i <= 3; ++i) {
+    Play(t.g, t[i], t[4], k30);
+    Play(t.g, t[i], t[5], k30);
+  }
+  Play(t.g, t[5], t[4], k30);
+  ASSERT_EQ(t.Compute(), 1);
+  EXPECT_EQ(Order(t.g), (std::vector<CMember*>{t[0], t[2], t[3], t[1], t[5], t[4]}));
+  EXPECT_EQ(Text(t.g, 0), "P=8; P=6");
+  EXPECT_EQ(Text(t.g, 1), "P=8; P=4; P=3; I=1/1; S=4/3");
+  EXPECT_EQ(Text(t.g, 2), "P=8; P=4; P=3; I=1/1; S=3/3");
+  EXPECT_EQ(Text(t.g, 3), "P=8; P=4; P=3; I=1/1; S=3/4");
+  EXPECT_EQ(Text(t.g, 4), "P=7");
+}
+
+TEST(StandingsTest, WalkoverLeftOutOfRatiosAndMarksRankLast) {
+  Group t(4);
+  Play(t.g, t[0], t[1], k30);
+  Play(t.g, t[2], t[0], k30);
+  Play(t.g, t[0], t[3], k30);
+  Play(t.g, t[1], t[2], {}, true);  // 2 absent
+  Play(t.g, t[3], t[1], k30);
+  Play(t.g, t[2], t[3], k30);
+  t.g.SetExclusionFlags(t[0], kExclusionRetired);
+  t.g.SetExclusionFlags(t[2], kExclusionDisqualified);
+  ASSERT_EQ(t.Compute(), 1);
+  // 1, 2 and 3 on 4 points (the walkover loss is worth nothing); among them 1 and 3 on 3.
+  EXPECT_EQ(Order(t.g), (std::vector<CMember*>{t[3], t[1], t[0], t[2]}));
+  EXPECT_EQ(Text(t.g, 0), "P=4; P=3; P=2");
+  EXPECT_EQ(Text(t.g, 2), "RIT.; P=5");
+  EXPECT_EQ(Text(t.g, 3), "DISQ.; P=4; P=2");
+  const CStandingsRow* r1 = nullptr;
+  const CStandingsRow* r2 = nullptr;
+  for (const CStandingsRow& r : t.g.GetRows()) {
+    if (r.member == t[1]) r1 = &r;
+    if (r.member == t[2]) r2 = &r;
+  }
+  ASSERT_NE(r1, nullptr);
+  ASSERT_NE(r2, nullptr);
+  EXPECT_EQ(r2->forfeits, 1);
+  // The walkover between 1 and 2 is not counted: 1 only has the loss to 3, 2 only the win.
+  EXPECT_EQ(r1->matchesRatio.Numerator(), 0);
+  EXPECT_EQ(r1->matchesRatio.Denominator(), 1);
+  EXPECT_EQ(r1->setsRatio.Denominator(), 3);
+  EXPECT_EQ(r2->matchesRatio.Numerator(), 1);
+  EXPECT_EQ(r2->matchesRatio.Denominator(), 0);
+  EXPECT_EQ(r2->matchesRatioValue, 10000);
+  EXPECT_EQ(r2->setDifference, 3);
+}
+
+TEST(StandingsTest, FreePositionKeepsPreviousRows) {
+  Group t(3);
+  Play(t.g, t[0], t[1], k30);
+  ASSERT_EQ(t.Compute(), 1);
+  const auto before = Order(t.g);
+  t.g.SetPlayerAt(2, nullptr);
+  EXPECT_EQ(t.g.ComputeStandings(), -1);
+  EXPECT_EQ(Order(t.g), before);
+  EXPECT_EQ(t.g.GetRankedPlayer(0), nullptr);
+}
+
+TEST(StandingsTest, MissingMatchAmongTiedFails) {
+  Group t(3);
+  Play(t.g, t[0], t[1], k30);
+  Play(t.g, t[0], t[2], k30);
+  // Without their match 1 and 2 are level, and the tie among them cannot be completed.
+  auto& v = t.g.GetMatchVector();
+  v.erase(v.begin() + t.g.IndexOfMatch(test::FindPair(t.g, t[1], t[2])));
+  EXPECT_EQ(t.Compute(), -1);
+  EXPECT_EQ(t.g.GetLastError(), "unexpected number of matches/players");
+}
+
+}  // namespace
+}  // namespace qorn
