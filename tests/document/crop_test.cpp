@@ -113,7 +113,6 @@ TEST_F(CropTest, RemovesUnusedPlayersAndClubsKeepsTheClubsOfThoseWhoStay) {
   CMember* c1 = AddPlayer("Conti", gamma);
   CMember* c2 = AddPlayer("Costa", gamma);
   AddPlayer("Dini", delta);
-  const int livePersons = LivePersonCount();
 
   CGara* singles = AddGara("S");
   Enter(singles, a1);
@@ -123,6 +122,7 @@ TEST_F(CropTest, RemovesUnusedPlayersAndClubsKeepsTheClubsOfThoseWhoStay) {
   EnterPair(doubles, c1, c2);
   // Bruni is entered nowhere, but the document still holds him elsewhere.
   HoldElsewhere(b1);
+  const int livePersons = LivePersonCount();
 
   int players = -1;
   int clubs = -1;

@@ -232,7 +232,8 @@ TEST_F(DataExtractorTest, HookResultsSkipOrStopAsTheirLevelSays) {
       // Competitions and entries.
       {"Prepare", 0, 0, true, {}, {}},
       {"EnterMeeting", -2, -2, true, {}, {}},
-      {"FilterGara A [0]", 0, 1, false, {"FilterGara B [1]", "LeaveMeeting"}, {"EnterEntries @0"}},
+      {"FilterGara A [0]", 0, 1, false, {"FilterGara B [1]", "VisitPlayer Neri"},
+       {"FilterEntry Rossi", "EnterPhase"}},
       {"FilterGara A [0]", -1, 1, false, {"VisitPlayer Neri"}, {"FilterEntry Rossi"}},
       {"EnterEntries @0", 0, 0, true, {}, {}},
       {"FilterEntry P", 0, 1, false, {"VisitPlayer Rossi", "EnterPhase"}, {"VisitEntry P"}},
