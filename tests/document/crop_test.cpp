@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,9 +84,14 @@ class CropTest : public testing::Test {
     for (const CMember* m : database_->Members()) names.push_back(m->GetSurname());
     return names;
   }
+  // Ascending.
   std::vector<int32_t> ClubIds() const {
     std::vector<int32_t> ids;
     registry_->ListClubIds(&ids);
+    return ids;
+  }
+  static std::vector<int32_t> Sorted(std::vector<int32_t> ids) {
+    std::sort(ids.begin(), ids.end());
     return ids;
   }
   int Crop(int* players, int* clubs) {
@@ -131,7 +137,7 @@ TEST_F(CropTest, RemovesUnusedPlayersAndClubsKeepsTheClubsOfThoseWhoStay) {
   EXPECT_EQ(clubs, 2);
   EXPECT_EQ(DatabaseNames(), (std::vector<std::string>{"Alfieri", "Bruni", "Conti", "Costa"}));
   // Beta stays: Bruni stays in the database and still belongs to it.
-  EXPECT_EQ(ClubIds(), (std::vector<int32_t>{alfa, beta, gamma}));
+  EXPECT_EQ(ClubIds(), Sorted({alfa, beta, gamma}));
   EXPECT_FALSE(registry_->GetClub(delta, nullptr));
   EXPECT_FALSE(registry_->GetClub(empty, nullptr));
   EXPECT_EQ(registry_->GetClubName(beta), "Beta");
