@@ -278,4 +278,16 @@ void CTournament::SetProgressCallback(DrawProgressCallback callback, void* conte
 int CTournament::ExportDrawCsv(const std::string&) { return 0; }
 int CTournament::RecomputePhase() { return 0; }
 
+CElimBase* CTournament::GetKnockoutBase() { return nullptr; }
+int CTournament::RecomputeGroupStandings(int) { return -1; }
+int CTournament::GetGroupStandingCount(int) { return 0; }
+const CGroupStandingsRow* CTournament::GetGroupStandingRow(int, int) { return nullptr; }
+bool CTournament::GetSheetWalkLayout(int, CSheetWalkLayout*) { return false; }
+CTMatch* CTournament::GetNodeMatch(CGTree*) { return nullptr; }
+CTopXInterface* CTournament::GetTopXPlay() { return nullptr; }
+int CTournament::GetTopXStageCount() { return 0; }
+CGroupedMatches* CTournament::GetTopXStage(int) { return nullptr; }
+int CTournament::GetTopXSlotCount(int) { return 0; }
+CTMatch* CTournament::GetTopXSlotMatch(int, int) { return nullptr; }
+
 }  // namespace qorn

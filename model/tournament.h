@@ -35,6 +35,8 @@ class CTMatch;
 class CGroupedMatches;
 class CTreeTable;
 class CGTree;
+class CElimBase;
+class CTopXInterface;
 // Records of the subsystems that the formats fill.
 class CPhaseMatchSet;
 class CExportMatch;
@@ -130,6 +132,20 @@ using CMatchFilter = std::function<bool(const CTMatch&)>;
 // 2 consolation split) instead of reporting progress.
 using DrawProgressCallback = int (*)(void* context, int value, int range);
 inline constexpr int kProgressStageRange = -390281;
+
+// What the meeting-wide walk reads of one draw sheet (CTournament::GetSheetWalkLayout). Round 0
+// is the final and round r holds 2^r nodes; the walk goes from round roundCount - 1 down to
+// lowestRound and takes the nodes of each round from CTournament::GetRoundRecord.
+struct CSheetWalkLayout {
+  int32_t roundCount = 0;
+  // Rounds below it (nearer the final) are not played.
+  int32_t lowestRound = 0;
+  // The sheet's two node lists, walked before the rounds.
+  std::vector<CGTree*> firstList;
+  std::vector<CGTree*> secondList;
+  // None without a match for third place.
+  CGTree* thirdPlace = nullptr;
+};
 
 // Decides how entrants are placed into groups (for example a placement read from a file).
 // Owned by the format; the formats above this library define the concrete kinds.
@@ -377,6 +393,31 @@ class CTournament : public CInfoObj {
   // Re-evaluates the matches and standings of the current phase and steps on when it is
   // complete. Base: 0, nothing done.
   virtual int RecomputePhase();
+
+  // What the meeting-wide walk (the data extractor) reads of the groups, draw sheets and Top X
+  // stages; each format answers for its own structures.
+  // The format as a knock-out base; none for a format that is not one. Base: none.
+  virtual CElimBase* GetKnockoutBase();
+  // Has group i recount its results and then recompute the order of its standings; negative on
+  // error. Base: -1.
+  virtual int RecomputeGroupStandings(int group);
+  // The standing rows group i holds, in standing order (the member first in each row); a row
+  // stays valid until the group recomputes its standings. Base: 0 rows, none.
+  virtual int GetGroupStandingCount(int group);
+  virtual const CGroupStandingsRow* GetGroupStandingRow(int group, int row);
+  // Fills the layout of draw sheet i: false, layout untouched, when there is no such sheet.
+  // Base: false.
+  virtual bool GetSheetWalkLayout(int sheet, CSheetWalkLayout* layout);
+  // The match of a draw-sheet node; none while it is not set. Base: none.
+  virtual CTMatch* GetNodeMatch(CGTree* node);
+  // The Top X play; none before the Top X phase exists. Base: none.
+  virtual CTopXInterface* GetTopXPlay();
+  // Stages of the Top X play, stage i, its number of match slots and the match in slot j (none
+  // for an empty slot or out of range). Base: 0, none, 0, none.
+  virtual int GetTopXStageCount();
+  virtual CGroupedMatches* GetTopXStage(int stage);
+  virtual int GetTopXSlotCount(int stage);
+  virtual CTMatch* GetTopXSlotMatch(int stage, int slot);
 
   // ---- Entrants ----
 
