@@ -54,15 +54,19 @@ class CMbSerializer : public CMemberIndex {
 
   // Empties the pool, gives every member of the meeting a fresh index (database players, then the
   // members the entries reach), writes "SRLZ" and empties the pool again. database may be null
-  // (no database part). 1; 0 when a write fails, the database holds a pair or team, or the pool
-  // would pass kMaxPoolMembers (nothing is written then and GetErrorText tells why).
+  // (no database part). 1; 0 when a write fails, or when the pool would pass kMaxPoolMembers or
+  // hold a pair or team that no reader accepts (nothing is written then and GetErrorText tells
+  // why).
   int Write(CMyFile& stream, const CDataBase* database, const CManifestazione& meeting);
   // The steps of Write, for tests and the auxiliary framing. CollectDatabaseMembers clears the
   // index of every member of the database and the meeting first, then appends the database
-  // players (each once, in database order): the number appended, or -1 for a pair or team in the
-  // database. CollectEntryMembers appends, competition by competition and entry by entry, every
-  // member not yet pooled (the components of a pair or team before it): the number appended.
-  // WriteSection writes "SRLZ" from the pool: 1, or 0 when a write fails or the pool is too large.
+  // players (each once, in database order; a pair or team is not a database player and is left
+  // to the entries): the number appended. CollectEntryMembers appends, competition by
+  // competition and entry by entry, every member not yet pooled (the components of a pair or
+  // team before it): the number appended.
+  // WriteSection writes "SRLZ" from the pool: 1, or 0 when a write fails, the pool is too large,
+  // or a pair or team has more than kMaxPoolTeamSize components or a maximum size outside
+  // 0..kMaxPoolTeamSize.
   int CollectDatabaseMembers(const CDataBase* database, const CManifestazione& meeting);
   int CollectEntryMembers(const CManifestazione& meeting);
   int WriteSection(CMyFile& stream) const;
@@ -76,15 +80,16 @@ class CMbSerializer : public CMemberIndex {
   int Read(CMyFile& stream);
   // A new player database from "DBHD" (read with clubsFormat) and the pooled database players:
   // each player whose club the registry knows takes the club's name and region name, and is added
-  // (with one more reference) when the database's region is 0 or the player's club region.
-  // Null when "DBHD" cannot be read.
+  // (with one more reference) when the database's region is 0 or the player's club region (a pair
+  // or team found there stays in the pool only). Null when "DBHD" cannot be read.
   std::unique_ptr<CDataBase> BuildDatabase(CMyFile& stream, const CSocieta& clubs,
                                            int32_t clubsFormat);
   // Pairs and teams past the database part without a club take that of their first component;
   // the number of pairs and teams visited.
   int RefreshTeams();
   // 1 when every pooled member past the database part is a pair, a team, a placeholder or a
-  // single player (a player that dropped out of the database stays pooled there); -1 otherwise.
+  // single player (a player that dropped out of the database is pooled there by the next save);
+  // -1 otherwise (a missing member).
   int CheckPool() const;
 
   // ---- Both ----
@@ -92,8 +97,8 @@ class CMbSerializer : public CMemberIndex {
   // While the pool holds members (loading): the member at that position, else null (also for a
   // negative index or one past the pool).
   CMember* GetMemberByIndex(int32_t index) const override;
-  // The member's serialization index when it is a valid pool index (while loading: only when the
-  // pool holds that member there); -1 otherwise.
+  // After a read: the position of the member in the pool, -1 when the pool does not hold it.
+  // Otherwise (saving): the member's serialization index, -1 when it has none.
   int32_t GetMemberIndex(const CMember* member) const override;
   // GetMemberByIndex as the resolver of the match and phase readers; valid while this lives.
   MemberByIndex AsMemberByIndex() const;

@@ -1,0 +1,357 @@
+#include "model/document/meeting.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "foundation/prng.h"
+#include "foundation/text_helpers.h"
+#include "model/gara.h"
+#include "model/iscritti.h"
+#include "model/match_export.h"
+#include "model/member.h"
+#include "model/my_file.h"
+#include "model/sectors.h"
+#include "model/tournament.h"
+#include "platform/atomic_file.h"
+
+namespace qorn {
+
+namespace {
+
+constexpr const char* kMeetingTag = "MNFH";
+
+// Process-wide values kept with the meeting.
+struct MeetingProcessValues {
+  uint32_t liveScoreOptions = 0;
+  bool publishLogistics = false;
+  std::string defaultLiveScorePassword = kInitialLiveScorePassword;
+  bool filterPropaganda = true;
+  MaxBibNumberWalker bibWalker;
+};
+
+MeetingProcessValues& Values() {
+  static MeetingProcessValues values;
+  return values;
+}
+
+// The highest bib number of the players entered: single entrants and the members of pair and
+// team entries. The walk the import/export library installs visits the same players.
+int HighestEnteredBibNumber(const CManifestazione& meeting) {
+  int highest = 0;
+  for (const CGara* gara : meeting.Gare().GetAll()) {
+    const CIscritti& entries = gara->Entries();
+    for (int i = 0; i < entries.Count(); ++i) {
+      const CMember* member = entries.GetMember(i);
+      if (member == nullptr) continue;
+      const int components = member->ComponentCount();
+      if (components > 0) {
+        for (int c = 0; c < components; ++c) {
+          const CMember* person = member->ComponentAt(c);
+          if (person != nullptr) highest = std::max(highest, person->GetBibNumber());
+        }
+      } else {
+        highest = std::max(highest, member->GetBibNumber());
+      }
+    }
+  }
+  return highest;
+}
+
+// What the competition adds to the export record before its format writes the lines: its type
+// id, its doubles flag and its format code. 0 without a phase object; otherwise the format's
+// result (the number of lines appended, -1 on error).
+int ExportCompetitionResults(const CGara& gara, std::string& text, CExportMatch& record) {
+  record.competitionType = gara.GetTypeId();
+  record.doubles = gara.GetKind() == 2;
+  CTournament* tournament = gara.GetTournament();
+  if (tournament == nullptr) return 0;
+  record.formatCode = tournament->GetFormatCode();
+  return tournament->ExportResults(text, &record);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Process-wide values
+
+uint32_t GetLiveScoreOptions() { return Values().liveScoreOptions; }
+void SetLiveScoreOptions(uint32_t options) { Values().liveScoreOptions = options; }
+bool GetPublishLogistics() { return Values().publishLogistics; }
+void SetPublishLogistics(bool on) { Values().publishLogistics = on; }
+const std::string& GetDefaultLiveScorePassword() { return Values().defaultLiveScorePassword; }
+void SetDefaultLiveScorePassword(const std::string& password) {
+  Values().defaultLiveScorePassword = password;
+}
+bool GetFilterPropaganda() { return Values().filterPropaganda; }
+void SetFilterPropaganda(bool on) { Values().filterPropaganda = on; }
+void SetMaxBibNumberWalker(MaxBibNumberWalker walker) { Values().bibWalker = std::move(walker); }
+
+void ResetMeetingProcessValues() { Values() = MeetingProcessValues(); }
+
+std::string MakeGaraSyncKey(const CGara* gara) {
+  if (gara == nullptr) return std::string();
+  return gara->GetSigla() + "=" + (gara->IsPublished() ? "1" : "0");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and reset
+
+CManifestazione::CManifestazione() { NewMeetingId(); }
+
+CManifestazione::~CManifestazione() = default;
+
+void CManifestazione::Reset() { Reset(GetLocalTime()); }
+
+void CManifestazione::Reset(const LocalTime& today) {
+  NewMeetingId();
+  organiser_.clear();
+  name_.clear();
+  place_.clear();
+  date_.clear();
+  code_.clear();
+  notes_.clear();
+  yearId_ = SeasonYear(today);
+  committeeId_ = 0;
+  tournamentId_ = 0;
+  SetLiveScoreDefaults();
+  autoDependencies_ = true;
+  gare_.Clear();
+}
+
+void CManifestazione::SetLiveScoreDefaults() {
+  liveLabel_ = kDefaultLiveScoreLabel;
+  livePassword_ = GetDefaultLiveScorePassword();
+  SetLiveScoreOptions(0);
+}
+
+void CManifestazione::NewMeetingId() { meetingId_ = DrawMeetingId(); }
+
+std::string CManifestazione::DrawMeetingId() {
+  static constexpr char kAlphabet[] =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  static_assert(sizeof(kAlphabet) == 63);
+  std::string id(kMeetingIdLength, '0');
+  CPRNG* random = CPRNG::GetInstance();
+  if (random == nullptr) return id;
+  for (char& c : id) c = kAlphabet[random->Modulo(62)];
+  return id;
+}
+
+int CManifestazione::SeasonYear(const LocalTime& today) {
+  return SeasonYearOf(today.year, today.month);
+}
+
+bool CManifestazione::SetMeetingId(const std::string& id) {
+  if (id.size() != static_cast<size_t>(kMeetingIdLength)) return false;
+  if (id.find('\0') != std::string::npos) return false;
+  meetingId_ = id;
+  return true;
+}
+
+int CManifestazione::GetOptionFlags() const {
+  int flags = 0;
+  if (autoDependencies_) flags |= kMeetingAutoDependencies;
+  if (!clubRankingFlag_) flags |= kMeetingNoClubRanking;
+  if (GetPublishLogistics()) flags |= kMeetingPublishLogistics;
+  return flags;
+}
+
+void CManifestazione::SetOptionFlags(int flags) {
+  autoDependencies_ = (flags & kMeetingAutoDependencies) != 0;
+  clubRankingFlag_ = (flags & kMeetingNoClubRanking) == 0;
+  SetPublishLogistics((flags & kMeetingPublishLogistics) != 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+
+int CManifestazione::CountEntries() const {
+  int total = 0;
+  for (const CGara* gara : gare_.GetAll()) total += gara->CountEntries();
+  return total;
+}
+
+std::string CManifestazione::GetFullTitle() const {
+  if (date_.empty()) return name_;
+  return name_ + " - " + date_;
+}
+
+int CManifestazione::DecorateHomonyms(int mode) {
+  // Display name without note -> the distinct members carrying it, in the order met.
+  std::map<std::string, std::vector<CMember*>> groups;
+  std::set<const CMember*> seen;
+  for (const CGara* gara : gare_.GetAll()) {
+    if (gara->GetKind() != 1) continue;
+    for (CMember* member : gara->Entries().GetMembers()) {
+      if (member == nullptr || !seen.insert(member).second) continue;
+      groups[member->GetDisplayName(false)].push_back(member);
+    }
+  }
+  int decorated = 0;
+  for (auto& [name, members] : groups) {
+    if (members.size() < 2) continue;
+    for (CMember* member : members) {
+      if (member->SetNoteFromField(mode)) ++decorated;
+    }
+  }
+  return decorated;
+}
+
+int CManifestazione::ComputeNextBibNumber() {
+  const MaxBibNumberWalker& walker = Values().bibWalker;
+  int highest = walker ? walker(*this) : HighestEnteredBibNumber(*this);
+  if (highest < 0) highest = 0;
+  const int next = highest < 2147483647 ? highest + 1 : highest;
+  SetNextBibNumber(next);
+  return next;
+}
+
+int CManifestazione::GetInfo(CPropertyList* list, int flags) const {
+  AddInfoLine(list, "Manifestazione", name_);
+  AddInfoLine(list, "Luogo", place_);
+  AddInfoLine(list, "Note", notes_);
+  AddInfoLine(list, "ID anno", StringFormat("%d", yearId_));
+  AddInfoLine(list, "ID comitato", StringFormat("%d", committeeId_));
+  AddInfoLine(list, "Etichetta livescore", liveLabel_);
+  AddInfoLine(list, "Numero gare", StringFormat("%d", gare_.Count()));
+  AddInfoLine(list, "Numero totale giocatori", StringFormat("%d", gare_.CountDistinctMembers()));
+  for (int i = 0; i < gare_.Count(); ++i) {
+    AddInfoLine(list, "", "");
+    AddInfoLine(list, "Gara id", StringFormat("%d", i + 1));
+    gare_.GetAt(i)->GetInfo(list, flags);
+  }
+  return 1;
+}
+
+int CManifestazione::ExportMatchesCsv(const std::string& path) const {
+  std::vector<const CGara*> ordered;
+  for (int kind = 1; kind <= 3; ++kind) {
+    for (const CGara* gara : gare_.GetAll()) {
+      if (gara->GetKind() == kind) ordered.push_back(gara);
+    }
+  }
+  const bool filter = GetFilterPropaganda();
+  std::string text;
+  int rows = 0;
+  for (const CGara* gara : ordered) {
+    if (filter && gara->GetTypeId() > 110) continue;
+    CExportMatch record;
+    record.yearId = yearId_;
+    record.committeeId = committeeId_;
+    record.tournamentId = tournamentId_;
+    record.skipPlaceholderMatches = false;
+    const int written = ExportCompetitionResults(*gara, text, record);
+    if (written < 0) return -1;
+    rows += written;
+  }
+  return WriteFileAtomic(path, text) ? rows : -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// "MNFH"
+
+int CManifestazione::Write(CMyFile& stream, const CMemberIndex& pool,
+                           const std::set<const CGara*>* selection) const {
+  char id[kMeetingIdLength] = {};
+  std::copy_n(meetingId_.begin(), std::min<size_t>(meetingId_.size(), kMeetingIdLength), id);
+  bool ok = stream.WriteTag(kMeetingTag) == 1;
+  for (const std::string* text : {&organiser_, &name_, &place_, &date_, &code_, &notes_}) {
+    ok = ok && stream.WriteString(*text) == 1;
+  }
+  ok = ok && stream.WriteInt32(yearId_) == 1 && stream.WriteInt32(committeeId_) == 1 &&
+       stream.WriteInt32(tournamentId_) == 1 &&
+       stream.WriteInt8(publicationAllowed_ ? 1 : 0) == 1 &&
+       stream.Write(id, kMeetingIdLength) == 1 && stream.WriteInt32(clubRankingChoice_) == 1 &&
+       stream.WriteInt32(static_cast<int32_t>(GetLiveScoreOptions())) == 1 &&
+       stream.WriteString(liveLabel_) == 1 && stream.WriteString(livePassword_) == 1 &&
+       stream.WriteInt8(GetOptionFlags()) == 1 && stream.WriteInt16(GetSectorRules()) == 1 &&
+       notify_.Write(stream) == 1 && stream.WriteEndMarker() == 1;
+  ok = ok && gare_.Write(stream, pool, selection) == 1;
+  return ok ? 1 : 0;
+}
+
+int CManifestazione::Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion) {
+  if (stream.CheckTag(kMeetingTag) != 1) return 0;
+
+  // Everything is read into locals first; the meeting changes only once the record is whole.
+  std::string texts[6];
+  for (std::string& text : texts) {
+    if (stream.ReadString(text) != 1) return 0;
+  }
+  int32_t yearId = 0;
+  int32_t committeeId = 0;
+  int32_t tournamentId = 0;
+  if (stream.ReadInt32(yearId) != 1 || stream.ReadInt32(committeeId) != 1 ||
+      stream.ReadInt32(tournamentId) != 1) {
+    return 0;
+  }
+  bool publicationAllowed = publicationAllowed_;
+  if (fileVersion >= kMeetingPublicationVersion) {
+    uint8_t flag = 0;
+    if (stream.ReadInt8(flag) != 1) return 0;
+    publicationAllowed = flag != 0;
+  }
+  std::string meetingId = meetingId_;
+  if (fileVersion >= kMeetingIdVersion) {
+    char id[kMeetingIdLength] = {};
+    if (stream.Read(id, kMeetingIdLength) != kMeetingIdLength) return 0;
+    // Kept as the program shows it: up to the first NUL.
+    meetingId.assign(id, std::find(id, id + kMeetingIdLength, '\0'));
+  }
+  int32_t clubRankingChoice = -1;
+  if (fileVersion >= kMeetingClubRankingVersion && stream.ReadInt32(clubRankingChoice) != 1) {
+    return 0;
+  }
+  const bool hasLiveScore = fileVersion >= kMeetingLiveScoreVersion;
+  uint32_t liveOptions = 0;
+  std::string liveLabel = kDefaultLiveScoreLabel;
+  std::string livePassword = GetDefaultLiveScorePassword();
+  if (hasLiveScore && (stream.ReadInt32(liveOptions) != 1 || stream.ReadString(liveLabel) != 1 ||
+                       stream.ReadString(livePassword) != 1)) {
+    return 0;
+  }
+  uint8_t optionFlags = 0;
+  if (stream.ReadInt8(optionFlags) != 1) return 0;
+  int16_t sectorRules = 0;
+  if (fileVersion >= kMeetingSectorRulesVersion && stream.ReadInt16(sectorRules) != 1) return 0;
+  CNotifyFlags notify = notify_;
+  if (notify.Read(stream, fileVersion) != 1) return 0;
+  if (stream.ReadExtensionChunks() < 0) return 0;
+
+  // The competitions are read under the document's sector rules.
+  const int previousRules = GetSectorRules();
+  if (!SelectSectorRules(sectorRules, false)) return 0;
+  const int result = gare_.Read(stream, pool, fileVersion);
+  if (result != 1) {
+    SelectSectorRules(previousRules, false);
+    return result < 1 ? result : 0;
+  }
+
+  organiser_ = std::move(texts[0]);
+  name_ = std::move(texts[1]);
+  place_ = std::move(texts[2]);
+  date_ = std::move(texts[3]);
+  code_ = std::move(texts[4]);
+  notes_ = std::move(texts[5]);
+  yearId_ = yearId;
+  committeeId_ = committeeId;
+  tournamentId_ = tournamentId;
+  publicationAllowed_ = publicationAllowed;
+  meetingId_ = std::move(meetingId);
+  clubRankingChoice_ = clubRankingChoice;
+  if (hasLiveScore) {
+    SetLiveScoreOptions(liveOptions);
+    liveLabel_ = std::move(liveLabel);
+    livePassword_ = std::move(livePassword);
+  } else {
+    SetLiveScoreDefaults();
+  }
+  SetOptionFlags(optionFlags);
+  notify_ = notify;
+  return 1;
+}
+
+}  // namespace qorn

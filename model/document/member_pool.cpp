@@ -1,0 +1,311 @@
+#include "model/document/member_pool.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "database/database.h"
+#include "database/societa.h"
+#include "model/document/meeting.h"
+#include "model/gara.h"
+#include "model/member.h"
+#include "model/my_file.h"
+#include "model/regions.h"
+
+namespace qorn {
+
+namespace {
+
+constexpr const char* kPoolTag = "SRLZ";
+
+constexpr const char* kTeamTooLargeText =
+    "Impossibile salvare: una coppia o squadra supera il numero massimo di 12 componenti";
+
+// Clears the pool index of member and, for a pair or team, of its components at any depth.
+void ClearIndex(CMember* member) {
+  if (member == nullptr) return;
+  member->SetSerialIndex(-1);
+  const int components = member->ComponentCount();
+  for (int i = 0; i < components; ++i) ClearIndex(member->ComponentAt(i));
+}
+
+bool IsStorableTeam(const CMember& member) {
+  const int32_t maxSize = static_cast<const CLeader&>(member).GetMaxSize();
+  return maxSize >= 0 && maxSize <= kMaxPoolTeamSize &&
+         member.ComponentCount() <= kMaxPoolTeamSize;
+}
+
+}  // namespace
+
+CMbSerializer::CMbSerializer(int32_t fileVersion) {
+  context_.fileVersion = fileVersion;
+  context_.plainForm = false;  // the document stores the extended member records
+}
+
+CMbSerializer::~CMbSerializer() { ReleaseAll(); }
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+bool CMbSerializer::Append(CMember* member) {
+  if (static_cast<int32_t>(pool_.size()) >= kMaxPoolMembers) {
+    tooLarge_ = true;
+    return false;
+  }
+  member->SetSerialIndex(static_cast<int32_t>(pool_.size()));
+  pool_.push_back(member);
+  return true;
+}
+
+int CMbSerializer::CollectDatabaseMembers(const CDataBase* database,
+                                          const CManifestazione& meeting) {
+  ReleaseAll();
+  tooLarge_ = false;
+  errorText_.clear();
+  // Every member gets its index afresh: an index left from an earlier save (a player that has
+  // since dropped out of the database, say) must never be written again.
+  if (database != nullptr) {
+    for (CMember* member : database->Members()) ClearIndex(member);
+  }
+  for (const CGara* gara : meeting.Gare().GetAll()) {
+    for (CMember* member : gara->Entries().GetMembers()) ClearIndex(member);
+  }
+  int appended = 0;
+  if (database != nullptr) {
+    for (CMember* member : database->Members()) {
+      if (member == nullptr || member->IsLeader() || member->GetSerialIndex() >= 0) continue;
+      if (!Append(member)) break;
+      ++appended;
+    }
+  }
+  databaseCount_ = static_cast<int32_t>(pool_.size());
+  return appended;
+}
+
+int CMbSerializer::CollectMembers(const std::vector<CMember*>& list) {
+  int appended = 0;
+  for (CMember* member : list) {
+    if (member == nullptr || member->GetSerialIndex() >= 0) continue;
+    if (member->IsLeader()) {
+      std::vector<CMember*> components;
+      const int count = member->ComponentCount();
+      for (int i = 0; i < count; ++i) components.push_back(member->ComponentAt(i));
+      appended += CollectMembers(components);
+    }
+    // A single member without an index is not in the database part: whatever holds it, it is
+    // pooled here (a placeholder, or a player that dropped out of the database).
+    if (tooLarge_ || !Append(member)) break;
+    ++appended;
+  }
+  return appended;
+}
+
+int CMbSerializer::CollectEntryMembers(const CManifestazione& meeting) {
+  int appended = 0;
+  for (const CGara* gara : meeting.Gare().GetAll()) {
+    appended += CollectMembers(gara->Entries().GetMembers());
+    if (tooLarge_) break;
+  }
+  return appended;
+}
+
+int CMbSerializer::WriteSection(CMyFile& stream) const {
+  if (tooLarge_ || pool_.size() > static_cast<size_t>(kMaxPoolMembers)) return 0;
+  bool ok = stream.WriteTag(kPoolTag) == 1 && stream.WriteInt32(databaseCount_) == 1 &&
+            stream.WriteInt32(static_cast<int32_t>(pool_.size())) == 1;
+  for (size_t position = 0; ok && position < pool_.size(); ++position) {
+    const CMember& member = *pool_[position];
+    // The record number is the member's index, which must be its position.
+    if (member.GetSerialIndex() != static_cast<int32_t>(position)) return 0;
+    ok = WriteMemberRecord(stream, member, true) == 1;
+    if (!ok || !member.IsLeader()) continue;
+    if (!IsStorableTeam(member)) return 0;
+    const int count = member.ComponentCount();
+    ok = stream.WriteInt32(static_cast<const CLeader&>(member).GetMaxSize()) == 1 &&
+         stream.WriteInt32(count) == 1;
+    for (int i = 0; ok && i < count; ++i) {
+      const CMember* component = member.ComponentAt(i);
+      const int32_t index = component != nullptr ? component->GetSerialIndex() : -1;
+      // Components are pooled before their pair or team.
+      if (index < 0 || index >= static_cast<int32_t>(position)) return 0;
+      ok = stream.WriteInt32(index) == 1;
+    }
+  }
+  return ok && stream.WriteEndMarker() == 1 ? 1 : 0;
+}
+
+int CMbSerializer::Write(CMyFile& stream, const CDataBase* database,
+                         const CManifestazione& meeting) {
+  CollectDatabaseMembers(database, meeting);
+  if (!tooLarge_) CollectEntryMembers(meeting);
+  int result = 0;
+  if (tooLarge_) {
+    errorText_ = kPoolTooLargeText;
+  } else {
+    bool teamsStorable = true;
+    for (const CMember* member : pool_) {
+      if (member->IsLeader() && !IsStorableTeam(*member)) teamsStorable = false;
+    }
+    if (!teamsStorable) {
+      errorText_ = kTeamTooLargeText;
+    } else {
+      result = WriteSection(stream);
+    }
+  }
+  // No reference was taken: emptying the pool releases nothing. The members keep their index.
+  pool_.clear();
+  tooLarge_ = false;
+  return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+int CMbSerializer::Read(CMyFile& stream) {
+  ReleaseAll();
+  errorText_.clear();
+  try {
+    int32_t databaseCount = 0;
+    int32_t total = 0;
+    if (stream.CheckTag(kPoolTag) != 1) return 0;
+    if (stream.ReadInt32(databaseCount) != 1 || stream.ReadInt32(total) != 1) return 0;
+    if (databaseCount < 0 || total < databaseCount || total > kMaxPoolMembers) return 0;
+
+    context_.lastIndex = -1;
+    context_.singlesRead = 0;
+    context_.leadersRead = 0;
+    owning_ = true;
+    const auto fail = [this]() {
+      ReleaseAll();
+      return 0;
+    };
+    // The pool grows as records arrive: nothing is allocated from the stored count.
+    for (int32_t i = 0; i < total; ++i) {
+      CMember* member = ReadMemberRecord(stream, context_);
+      if (member == nullptr) return fail();
+      // Pooled at once: a failure below releases it with the others.
+      try {
+        pool_.push_back(member);
+      } catch (...) {
+        ReleaseMember(member);
+        throw;
+      }
+      if (!member->IsLeader()) continue;
+
+      CLeader* team = static_cast<CLeader*>(member);
+      int32_t maxSize = 0;
+      int32_t count = 0;
+      if (stream.ReadInt32(maxSize) != 1 || stream.ReadInt32(count) != 1) return fail();
+      if (maxSize < 0 || maxSize > kMaxPoolTeamSize || count < 0 || count > kMaxPoolTeamSize) {
+        return fail();
+      }
+      team->SetMaxSize(maxSize);
+      // Adding components recomputes the points and the bib field; the record's own values stay.
+      const int32_t nationalPoints = team->GetNationalPoints();
+      const int32_t regionalPoints = team->GetRegionalPoints();
+      const int32_t bibNumber = team->GetOwnBibNumber();
+      for (int32_t c = 0; c < count; ++c) {
+        int32_t index = -1;
+        if (stream.ReadInt32(index) != 1) return fail();
+        if (index < 0 || index >= i) return fail();
+        if (team->AddComponent(pool_[static_cast<size_t>(index)], 0) != 1) return fail();
+      }
+      team->SetNationalPoints(nationalPoints);
+      team->SetRegionalPoints(regionalPoints);
+      team->SetBibNumber(bibNumber);
+    }
+    if (stream.ReadExtensionChunks() < 0) return fail();
+    databaseCount_ = databaseCount;
+    return 1;
+  } catch (...) {
+    ReleaseAll();
+    throw;
+  }
+}
+
+std::unique_ptr<CDataBase> CMbSerializer::BuildDatabase(CMyFile& stream, const CSocieta& clubs,
+                                                        int32_t clubsFormat) {
+  auto database = std::make_unique<CDataBase>();
+  database->SetTakeRegionFromFile(true);
+  if (database->ReadHeader(stream, clubsFormat) != 1) return nullptr;
+  const int32_t region = database->GetRegionIndex();
+  const int32_t count = std::min(databaseCount_, static_cast<int32_t>(pool_.size()));
+  for (int32_t i = 0; i < count; ++i) {
+    CMember* member = pool_[static_cast<size_t>(i)];
+    if (member->IsLeader()) continue;  // not a player of the database
+    CSocieta::CSocRecord club;
+    if (!clubs.GetClub(member->GetClubId(), &club)) continue;
+    member->SetClubNameText(club.name);
+    member->SetRegionNameText(RegionName(club.regionId));
+    if (region == 0 || region == member->GetClubRegion()) database->AddMember(member->AddRef());
+  }
+  return database;
+}
+
+int CMbSerializer::RefreshTeams() {
+  int visited = 0;
+  for (size_t i = static_cast<size_t>(databaseCount_); i < pool_.size(); ++i) {
+    CMember* member = pool_[i];
+    if (member == nullptr || !member->IsLeader()) continue;
+    static_cast<CLeader*>(member)->RefreshClub(nullptr);
+    ++visited;
+  }
+  return visited;
+}
+
+int CMbSerializer::CheckPool() const {
+  // Past the database part stand the pairs, teams and placeholders of the entries, and the
+  // players that have dropped out of the database but are still entered.
+  for (size_t i = static_cast<size_t>(databaseCount_); i < pool_.size(); ++i) {
+    if (pool_[i] == nullptr) return -1;
+  }
+  return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Both
+
+CMember* CMbSerializer::GetMemberByIndex(int32_t index) const {
+  if (index < 0 || static_cast<size_t>(index) >= pool_.size()) return nullptr;
+  return pool_[static_cast<size_t>(index)];
+}
+
+int32_t CMbSerializer::GetMemberIndex(const CMember* member) const {
+  if (member == nullptr) return -1;
+  const int32_t index = member->GetSerialIndex();
+  if (!owning_) return index >= 0 ? index : -1;
+  if (index >= 0 && static_cast<size_t>(index) < pool_.size() &&
+      pool_[static_cast<size_t>(index)] == member) {
+    return index;
+  }
+  // A placeholder loses its index when its entry is read: look for it.
+  for (size_t i = 0; i < pool_.size(); ++i) {
+    if (pool_[i] == member) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+MemberByIndex CMbSerializer::AsMemberByIndex() const {
+  return [this](int32_t index) { return GetMemberByIndex(index); };
+}
+
+bool CMbSerializer::ReleaseAll() {
+  const bool held = !pool_.empty();
+  if (owning_) {
+    // Released in reverse order: pairs and teams before the members they hold.
+    for (auto it = pool_.rbegin(); it != pool_.rend(); ++it) ReleaseMember(*it);
+  }
+  pool_.clear();
+  owning_ = false;
+  databaseCount_ = 0;
+  return held;
+}
+
+int32_t CStoredIndexView::GetMemberIndex(const CMember* member) const {
+  if (member == nullptr) return -1;
+  const int32_t index = member->GetSerialIndex();
+  return index >= 0 ? index : -1;
+}
+
+CMember* CStoredIndexView::GetMemberByIndex(int32_t) const { return nullptr; }
+
+}  // namespace qorn
