@@ -192,11 +192,12 @@ std::string FormatEloKf(const std::string& breakpoints, const std::string& value
   CheckEloKf(breakpoints, values, &b, &v);
   std::string text;
   for (size_t i = 0; i < b.size(); ++i) {
-    if (i > 0) text += ", ";
-    text += "(" + FormatEloNumber(b[i]) + "," + FormatEloNumber(v[i]) + ")";
+    if (i > 0) text.append(", ");
+    text.append(StringFormat("(%s,%s)", FormatEloNumber(b[i]).c_str(),
+                             FormatEloNumber(v[i]).c_str()));
   }
-  if (!text.empty()) text += ", ";
-  text += "(*," + FormatEloNumber(v.back()) + ")";
+  if (!text.empty()) text.append(", ");
+  text.append(StringFormat("(*,%s)", FormatEloNumber(v.back()).c_str()));
   return text;
 }
 
