@@ -66,7 +66,6 @@ int CQornDoc::LoadAuxDocument(CFileObject& file, CAuxDocumentData& data) {
 }
 
 int CQornDoc::WriteAuxDocument(CFileObject& file, CAuxDocumentData& data) {
-  writeError_.clear();
   uint32_t crc = 0;
   return WriteFile(file, [this, &data](CMyFile& s) { WriteAuxBody(s, data); }, &crc) ? 1 : 0;
 }

@@ -285,6 +285,7 @@ void CQornDoc::WriteBodyFrom(CMyFile& stream, const CBigStorage& root, const CDa
 void CQornDoc::WriteBody(CMyFile& stream) {
   if (!clubs_) {
     ShowMessage(kDocNoClubsText);
+    writeMessageShown_ = true;
     Abort();
   }
   WriteBodyFrom(stream, *root_, database_.get(), clubs_.get(), nullptr);
@@ -324,6 +325,8 @@ void CQornDoc::ReadBodyInto(CMyFile& stream, int32_t fileVersion, CBigStorage& r
 // Writing a whole file
 
 bool CQornDoc::WriteFile(CFileObject& file, const BodyWriter& writeBody, uint32_t* crc) {
+  writeError_.clear();
+  writeMessageShown_ = false;
   CMyMFCFile stream(&file, kStreamWriting);
   try {
     Check(WriteHeader(stream) == 1);
@@ -362,14 +365,14 @@ bool CQornDoc::SaveAtomically(const std::string& path, const std::string& backup
   if (!atomic.Open(path)) return fail(atomic.Error());
   detail::CheckedFdFile file;
   if (!file.Open(atomic.TemporaryPath(), O_WRONLY)) return fail(std::strerror(errno));
-  writeError_.clear();
   uint32_t crc = 0;
   bool written = WriteFile(file, [this](CMyFile& s) { WriteBody(s); }, &crc);
   int closeError = file.Close() ? 0 : errno;
   if (!written || closeError != 0) {
     if (file.Error() != 0) return fail(std::strerror(file.Error()));
     if (closeError != 0) return fail(std::strerror(closeError));
-    return fail(writeError_);
+    if (writeMessageShown_) return false;
+    return fail(writeError_.empty() ? std::string(kDocInternalErrorText) : writeError_);
   }
   bool backedUp = false;
   if (!backupPath.empty()) {
@@ -470,7 +473,6 @@ bool CQornDoc::Serialize(CFileObject* file, bool storing) {
     return false;
   }
   if (!storing) return LoadFromFile(*file);
-  writeError_.clear();
   uint32_t crc = 0;
   if (!WriteFile(*file, [this](CMyFile& s) { WriteBody(s); }, &crc)) return false;
   detail::StirWithCrc(crc);

@@ -218,7 +218,8 @@ class CQornDoc {
   // and leaves the previous file and the modified state as they were. True on success.
   virtual bool OnSaveDocument(const std::string& path);
   // Writes (storing) or reads the document on an open file: the save or load procedure of the
-  // document file. Without a file: "Errore interno !" and false.
+  // document file. Without a file: "Errore interno !" and false. A load reports its own failures;
+  // a failed write is only returned (OnSaveDocument says why).
   bool Serialize(CFileObject* file, bool storing);
 
   bool IsModified() const { return modified_; }
@@ -366,7 +367,7 @@ class CQornDoc {
   using BodyWriter = std::function<void(CMyFile&)>;
   // Writes the whole file (header, body, trailer, payload length) on file, the body through
   // writeBody; *crc receives the body's CRC-32. False on any failure; writeError_ then holds the
-  // reason when no message was shown.
+  // reason, unless writeMessageShown_ tells that the body writer has shown its own message.
   bool WriteFile(CFileObject& file, const BodyWriter& writeBody, uint32_t* crc);
   // The steps shared by the document's and the merge's body readers.
   void ReadBodyInto(CMyFile& stream, int32_t fileVersion, CBigStorage& root,
@@ -400,6 +401,7 @@ class CQornDoc {
   bool modified_ = false;
   std::string pathName_;
   std::string writeError_;
+  bool writeMessageShown_ = false;
 };
 
 }  // namespace qorn

@@ -343,6 +343,17 @@ TEST_F(QornDocObjectTest, LoadingAPlayerDatabaseReplacesItOrRestoresTheRegion) {
   EXPECT_EQ(doc.GetDatabase()->MemberCount(), 12);
   EXPECT_EQ(DaysSinceDbUpdate(), 99);
 
+  // Linking takes the registry's names and counts the clubs' players again.
+  CMember* first = doc.GetDatabase()->MemberAt(0);
+  const int32_t club = first->GetClubId();
+  ASSERT_EQ(doc.GetClubs()->UpdateClub("Alfa Nuova", 3, 0, club, 0), 1);
+  EXPECT_NE(first->GetClubNameText(), "Alfa Nuova");
+  doc.LinkDatabaseToClubs();
+  EXPECT_EQ(first->GetClubNameText(), "Alfa Nuova");
+  CSocieta::CSocRecord record;
+  ASSERT_TRUE(doc.GetClubs()->GetClub(club, &record));
+  EXPECT_EQ(record.players, 4);
+
   // The states of the two parts.
   EXPECT_EQ(doc.GetDatabaseState(0), 1);
   EXPECT_EQ(doc.GetDatabaseState(1), 1);
