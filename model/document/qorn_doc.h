@@ -213,9 +213,10 @@ class CQornDoc {
   // replace the document's only when everything was read; a failure shows its message and leaves
   // the document (and the process-wide values the reading touched) as they were. True on success.
   virtual bool OnOpenDocument(const std::string& path);
-  // Saves to path atomically (temporary file in the same folder, checked writes, fsync, rename),
-  // keeping the previous file as "<name>.bak" first when SaveBackupFile is on. A failure says why
-  // and leaves the previous file and the modified state as they were. True on success.
+  // Saves to path atomically (temporary file in the same folder, checked writes, fsync, rename).
+  // With SaveBackupFile on, the previous file becomes "<name>.bak" once the new one is fully
+  // written. A failure says why and leaves the previous file and the modified state as they were.
+  // True on success.
   virtual bool OnSaveDocument(const std::string& path);
   // Writes (storing) or reads the document on an open file: the save or load procedure of the
   // document file. Without a file: "Errore interno !" and false. A load reports its own failures;
