@@ -1,0 +1,254 @@
+// The document file: a meeting with a 100,000-player database and 200 competitions of 64 entries
+// saved and loaded; and, on the same body bytes, raw deflate alone, the legacy cipher alone and
+// the password key derivation alone.
+#include <benchmark/benchmark.h>
+#include <cryptopp/default.h>
+#include <cryptopp/filters.h>
+#include <cryptopp/pwdbased.h>
+#include <cryptopp/sha.h>
+#include <stdlib.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "foundation/prng.h"
+#include "foundation/text_helpers.h"
+#include "model/document/qorn_doc.h"
+#include "model/gara.h"
+#include "model/gara_types.h"
+#include "model/iscritti.h"
+#include "model/member.h"
+#include "model/my_file.h"
+#include "tools/sample_db/sample_data.h"
+
+namespace {
+
+using namespace qorn;
+
+constexpr int kPlayers = 100000;
+constexpr int kCompetitions = 200;
+constexpr int kEntries = 64;
+
+// Collects the bytes written to it.
+class ByteSink : public CMyFile {
+ public:
+  std::vector<unsigned char> bytes;
+  int64_t Seek(int64_t, int) override { return -1; }
+  int64_t Tell() override { return static_cast<int64_t>(bytes.size()); }
+  int Read(void*, int) override { return -1; }
+  int Write(const void* buffer, int length) override {
+    const auto* p = static_cast<const unsigned char*>(buffer);
+    bytes.insert(bytes.end(), p, p + length);
+    UpdateCrc(buffer, length);
+    return 1;
+  }
+};
+
+// The meeting of the benchmarks, built once, with its saved file and its plain body.
+struct Meeting {
+  std::string folder;
+  std::string path;
+  std::unique_ptr<CQornDoc> doc;
+  std::vector<unsigned char> body;
+  std::string error;
+
+  Meeting() {
+    std::string pattern = "/tmp/qorn_document_bench_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      error = "cannot make a temporary folder";
+      return;
+    }
+    folder = pattern;
+    setenv("QORN_CONFIG_HOME", (folder + "/config").c_str(), 1);
+    setenv("QORN_DATA_HOME", (folder + "/data").c_str(), 1);
+    path = folder + "/torneo.man";
+    SampleDbOptions options;
+    options.playerCount = kPlayers;
+    const std::string tdb = folder + "/players.tdb";
+    if (!MakeSampleDatabase(tdb, options, "", &error)) return;
+    CPRNG::GetInstance()->Seed(nullptr, 20);
+    doc = std::make_unique<CQornDoc>();
+    if (doc->LoadPlayerDatabase(tdb, 0, false) != 1 ||
+        doc->GetDatabase()->MemberCount() != kPlayers) {
+      error = "cannot load the player database";
+      return;
+    }
+    CDataBase& db = *doc->GetDatabase();
+    const int typeId = CGaraTypeTable::Instance()->FindBySigla("SMN");
+    for (int g = 0; g < kCompetitions; ++g) {
+      auto gara = std::make_unique<CGara>(typeId);
+      gara->SetSigla(StringFormat("G%03d", g));
+      gara->SetName(StringFormat("Gara %d", g));
+      for (int e = 0; e < kEntries; ++e) {
+        CMember* m = db.MemberAt((g * 499 + e * 1531) % kPlayers);
+        gara->Entries().Add(m->AddRef(), 800);
+      }
+      if (!doc->Meeting().Gare().Add(std::move(gara))) {
+        error = "cannot add a competition";
+        return;
+      }
+    }
+    ByteSink sink;
+    doc->WriteBody(sink);
+    body = std::move(sink.bytes);
+    if (doc->SaveCopyToFile(path) != 1) error = "cannot save the meeting";
+  }
+  ~Meeting() {
+    doc.reset();
+    std::error_code ec;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ec);
+  }
+};
+
+Meeting& TheMeeting() {
+  static Meeting meeting;
+  return meeting;
+}
+
+bool Ready(benchmark::State& state) {
+  const Meeting& m = TheMeeting();
+  if (!m.error.empty()) {
+    state.SkipWithError(m.error.c_str());
+    return false;
+  }
+  return true;
+}
+
+void SetFileCounters(benchmark::State& state) {
+  const Meeting& m = TheMeeting();
+  state.counters["body_bytes"] = static_cast<double>(m.body.size());
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(m.path));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(m.body.size()));
+}
+
+// The whole save: header, body, deflate, cipher, trailer, fsync and rename.
+void BM_SaveDocument(benchmark::State& state) {
+  if (!Ready(state)) return;
+  Meeting& m = TheMeeting();
+  for (auto _ : state) {
+    if (m.doc->SaveCopyToFile(m.path) != 1) {
+      state.SkipWithError("save failed");
+      break;
+    }
+  }
+  SetFileCounters(state);
+}
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The whole load into a second document: header, key, inflate, records, CRC, swap.
+void BM_LoadDocument(benchmark::State& state) {
+  if (!Ready(state)) return;
+  Meeting& m = TheMeeting();
+  CQornDoc reader;
+  for (auto _ : state) {
+    if (!reader.OnOpenDocument(m.path)) {
+      state.SkipWithError("load failed");
+      break;
+    }
+  }
+  SetFileCounters(state);
+}
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The body bytes alone (writing the records into memory).
+void BM_WriteBodyOnly(benchmark::State& state) {
+  if (!Ready(state)) return;
+  Meeting& m = TheMeeting();
+  for (auto _ : state) {
+    ByteSink sink;
+    m.doc->WriteBody(sink);
+    benchmark::DoNotOptimize(sink.bytes.data());
+  }
+  SetFileCounters(state);
+}
+BENCHMARK(BM_WriteBodyOnly)->Unit(benchmark::kMillisecond);
+
+std::vector<unsigned char> Deflate(const std::vector<unsigned char>& in) {
+  z_stream z{};
+  deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::vector<unsigned char> out(deflateBound(&z, in.size()));
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+// Raw deflate (level 6, 32 KB window) of the body alone.
+void BM_RawDeflateOnly(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const Meeting& m = TheMeeting();
+  size_t size = 0;
+  for (auto _ : state) {
+    std::vector<unsigned char> out = Deflate(m.body);
+    size = out.size();
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["deflated_bytes"] = static_cast<double>(size);
+  SetFileCounters(state);
+}
+BENCHMARK(BM_RawDeflateOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void Encipher(const unsigned char* data, size_t size, std::string* out) {
+  const unsigned char passphrase[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                        13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+  out->clear();
+  CryptoPP::StringSource source(
+      data, size, true,
+      new CryptoPP::LegacyEncryptor(passphrase, sizeof passphrase, new CryptoPP::StringSink(*out)));
+}
+
+// The legacy cipher alone over the body bytes (its own key set-up included).
+void BM_LegacyCipherOnly(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const Meeting& m = TheMeeting();
+  std::string out;
+  for (auto _ : state) {
+    Encipher(m.body.data(), m.body.size(), &out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  SetFileCounters(state);
+}
+BENCHMARK(BM_LegacyCipherOnly)->Unit(benchmark::kMillisecond);
+
+// The legacy cipher over the deflated body, as the save runs it.
+void BM_LegacyCipherOfDeflated(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const std::vector<unsigned char> deflated = Deflate(TheMeeting().body);
+  std::string out;
+  for (auto _ : state) {
+    Encipher(deflated.data(), deflated.size(), &out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["deflated_bytes"] = static_cast<double>(deflated.size());
+}
+BENCHMARK(BM_LegacyCipherOfDeflated)->Unit(benchmark::kMillisecond);
+
+// The password's key derivation: PBKDF2-HMAC-SHA-256 (200 iterations) of the password with the
+// header digest, then the legacy cipher's own passphrase set-up on an empty message. A save and a
+// load each pay it once.
+void BM_PasswordKeyDerivation(benchmark::State& state) {
+  const std::string password = "Parola d'ordine";
+  const unsigned char salt[20] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  std::string out;
+  for (auto _ : state) {
+    unsigned char passphrase[24];
+    CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256>().DeriveKey(
+        passphrase, sizeof passphrase, 0,
+        reinterpret_cast<const CryptoPP::byte*>(password.data()), password.size(), salt,
+        sizeof salt, 200);
+    Encipher(nullptr, 0, &out);
+    benchmark::DoNotOptimize(passphrase);
+  }
+}
+BENCHMARK(BM_PasswordKeyDerivation)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

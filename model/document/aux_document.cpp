@@ -1,0 +1,73 @@
+// The merge's framing: another document read into auxiliary data, and auxiliary data written as a
+// document file, with the header, key, body order and CRC trailer of the document file.
+
+#include "model/document/aux_document.h"
+
+#include <new>
+
+#include "model/document/document_file_detail.h"
+#include "model/document/document_snapshot.h"
+#include "model/document/qorn_doc.h"
+#include "model/stored_data_error.h"
+
+namespace qorn {
+
+CAuxDocumentData::CAuxDocumentData() = default;
+
+CAuxDocumentData::~CAuxDocumentData() {
+  clubs.reset();
+  database.reset();
+}
+
+void CQornDoc::ReadAuxBody(CMyFile& stream, CAuxDocumentData& data, int32_t fileVersion) {
+  ReadBodyInto(stream, fileVersion, data, data.database, data.clubs);
+}
+
+void CQornDoc::WriteAuxBody(CMyFile& stream, CAuxDocumentData& data) {
+  WriteBodyFrom(stream, data, data.database.get(), data.clubs.get(),
+                data.saveSelection ? &*data.saveSelection : nullptr);
+}
+
+void CQornDoc::AfterAuxLoad(bool keepNotes, CAuxDocumentData& data) {
+  if (!keepNotes && data.database) data.database->ClearNotes();
+  if (GetNameDecoration() != 0) data.Meeting().DecorateHomonyms(GetNameDecoration());
+}
+
+int CQornDoc::LoadAuxDocument(CFileObject& file, CAuxDocumentData& data) {
+  // Reading another file must leave the open document's values as they are: its password is not
+  // touched at all, and the process-wide values the reader sets come back afterwards.
+  CProcessValuesSnapshot before;
+  int result = kDocLoadFailed;
+  CMyMFCFile stream(&file, kStreamReading);
+  CDocumentHeaderInfo info;
+  int rc = ReadHeader(stream, &info);
+  if (rc != kDocHeaderOk) {
+    detail::ShowError(DocumentLoadMessage(rc));
+    result = rc;
+  } else {
+    if (info.formatVersion >= kDocumentKeyedFormat) stream.ResetCrc();
+    try {
+      ReadAuxBody(stream, data, info.formatVersion);
+      if (stream.CrcTrailer() != 1) {
+        detail::ShowError(kDocCrcFailedText);
+        result = kDocBadCrc;
+      } else {
+        AfterAuxLoad(false, data);
+        result = 1;
+      }
+    } catch (const CStoredDataError& e) {
+      detail::ShowError(e.FromLibrary() ? std::string(e.what()) : std::string(kDocCorruptText));
+    } catch (const std::exception&) {
+      detail::ShowError(kDocCorruptText);
+    }
+  }
+  before.Restore();
+  return result;
+}
+
+int CQornDoc::WriteAuxDocument(CFileObject& file, CAuxDocumentData& data) {
+  uint32_t crc = 0;
+  return WriteFile(file, [this, &data](CMyFile& s) { WriteAuxBody(s, data); }, &crc) ? 1 : 0;
+}
+
+}  // namespace qorn

@@ -1,0 +1,495 @@
+// The document file: header, compressed and enciphered body, CRC trailer; the load and save
+// procedures of the document and the copy of the current document to a named file.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "database/database.h"
+#include "database/societa.h"
+#include "foundation/os_dep.h"
+#include "foundation/prng.h"
+#include "foundation/text_helpers.h"
+#include "model/document/document_file_detail.h"
+#include "model/document/document_snapshot.h"
+#include "model/document/member_pool.h"
+#include "model/document/password.h"
+#include "model/document/qorn_doc.h"
+#include "model/gara.h"
+#include "model/iscritti.h"
+#include "model/match.h"
+#include "model/member.h"
+#include "model/model_state.h"
+#include "model/regions.h"
+#include "model/sectors.h"
+#include "model/stored_data_error.h"
+#include "model/team_formats.h"
+#include "platform/atomic_file.h"
+#include "platform/prompter.h"
+
+namespace qorn {
+
+const char* const kDocNewerFormatQuestion =
+    "Il formato dell'archivio che si sta caricando e' stato creato con "
+    "una versione piu' recente di questo programma.\n"
+    "Non ci sono garanzie che il file possa essere letto correttamente e anche "
+    "nel caso i dati vengano caricati e' possibile che si verifichino degli errori, "
+    "crash del programma e altre anomalie la cui conseguenza e' difficile da prevedere.\n\n"
+    "Si consiglia pertanto di aggiornare il programma "
+    "all'ultima versione disponibile prima di utilizzare i dati contenuti di "
+    "questa manifestazione.\n\n"
+    "Si desidera alla luce di cio' interrompere il caricamento dei dati ?";
+
+const char* DocumentLoadMessage(int code) {
+  switch (code) {
+    case kDocBadFormat: return "Errore: formato file archivio non valido";
+    case kDocBadVersion: return "Errore: versione dell'archivio non supportata";
+    case kDocBadPassword: return "Errore: password non corretta";
+    case kDocStoppedByUser: return "Errore: operazione interrotta su richiesta dell'utente";
+    case kDocUnfinishedSave:
+      return "Errore: inconsistenza interna dei dati, probabilmente si e' verificato un crash del "
+             "programma mentre si salvava questo file";
+    case kDocBadCrc: return kDocCrcFailedText;
+    default: return "Errore: apertura dell'archivio fallita";
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Process-wide values around a read
+
+CProcessValuesSnapshot::CProcessValuesSnapshot()
+    : activeRegion_(ActiveRegionIndex()),
+      loadedFileVersion_(LoadedFileVersion()),
+      sectorRules_(GetSectorRules()),
+      liveScoreOptions_(GetLiveScoreOptions()),
+      publishLogistics_(GetPublishLogistics()),
+      nextBibNumber_(NextBibNumber()),
+      defaultSetsIndex_(GetDefaultSetsIndex()),
+      defaultMatchMinutes_(GetDefaultMatchMinutes()),
+      silentNewDocument_(IsSilentNewDocument()) {}
+
+void CProcessValuesSnapshot::Restore() const {
+  SetActiveRegionIndex(activeRegion_);
+  SetLoadedFileVersion(loadedFileVersion_);
+  SelectSectorRules(sectorRules_, false);
+  SetLiveScoreOptions(liveScoreOptions_);
+  SetPublishLogistics(publishLogistics_);
+  SetNextBibNumber(nextBibNumber_);
+  SetDefaultSetsIndex(defaultSetsIndex_);
+  SetDefaultMatchMinutes(defaultMatchMinutes_);
+  SetSilentNewDocument(silentNewDocument_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+namespace detail {
+
+bool CheckedFdFile::Write(const void* buffer, size_t length) {
+  if (CFdFile::Write(buffer, length)) return true;
+  if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+  return false;
+}
+
+void ShowError(const std::string& text) {
+  ShowMessage(text, MessageKind::Error, MessageButtons::Ok);
+}
+
+void StirWithCrc(uint32_t crc) {
+  unsigned char bytes[4];
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(crc >> (8 * i));
+  if (CPRNG* prng = CPRNG::GetInstance()) prng->Reseed(bytes, 4, 3);
+}
+
+int RatingPlayerCount(const CGara& gara) {
+  switch (gara.GetKind()) {
+    case 2: return 2;
+    case 3: {
+      CGaraSquadraCode code;
+      if (!code.Unpack(gara.GetTeamFormat(), true) || !code.IsValid()) {
+        throw std::runtime_error("?invalid value");
+      }
+      const CGaraSquadraSubType::CFormat* format =
+          CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
+      if (format == nullptr || code.GetVariantIndex() < 0 ||
+          code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
+        throw std::runtime_error("?invalid value");
+      }
+      return format->variants[static_cast<size_t>(code.GetVariantIndex())].playersPerSide;
+    }
+    default: return 1;
+  }
+}
+
+void RecalcTeamPoints(CGare& gare) {
+  for (CGara* gara : gare.GetAll()) {
+    if (gara == nullptr) continue;
+    int n = RatingPlayerCount(*gara);
+    if (n < 2) continue;
+    const CIscritti& entries = gara->Entries();
+    for (int i = 0; i < entries.Count(); ++i) {
+      const CIscrizione* entry = entries.GetEntryPtr(i);
+      if (entry == nullptr || entry->member == nullptr || !entry->member->IsLeader()) continue;
+      static_cast<CLeader*>(entry->member)->RecalcPoints(n);
+    }
+  }
+}
+
+std::string SaveFailedText(const std::string& path, const std::string& reason) {
+  return StringFormat(kDocSaveFailedFormat, path.c_str(), reason.c_str());
+}
+
+}  // namespace detail
+
+using detail::ShowError;
+
+namespace {
+
+[[noreturn]] void Abort() { throw CDocumentAbort(); }
+
+void Check(bool ok) {
+  if (!ok) Abort();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Header
+
+int CQornDoc::WriteHeader(CMyFile& stream) {
+  CPRNG* prng = CPRNG::GetInstance();
+  if (prng == nullptr) return 0;
+  unsigned char random[kPasswordRandomSize];
+  prng->FillBytes(reinterpret_cast<char*>(random), kPasswordRandomSize);
+  unsigned char digest[kPasswordDigestSize];
+  ComputePasswordDigest(random, password_, digest);
+
+  if (stream.WriteTag(std::string_view(kDocumentTag, kDocumentTagLength)) != 1 ||
+      stream.WriteInt32(kDocumentFormatVersion) != 1 || stream.WriteEndMarker() != 1 ||
+      stream.WriteInt32(kDocumentWriterVersion) != 1 ||
+      stream.WriteInt32(kDocumentMinReaderVersion) != 1) {
+    return 0;
+  }
+  // The first 30 bytes reach the file as they are; the length field follows them.
+  if (stream.Flush() < 0) return 0;
+  lengthFieldPos_ = stream.Tell();
+  if (lengthFieldPos_ < 0) return 0;
+  if (stream.WriteInt32(0) != 1 || stream.WriteInt8(password_.empty() ? 0 : 1) != 1 ||
+      stream.Write(random, kPasswordRandomSize) != 1 ||
+      stream.Write(digest, kPasswordDigestSize) != 1) {
+    return 0;
+  }
+  return stream.SetKey(password_, digest, kPasswordDigestSize) == 1 ? 1 : 0;
+}
+
+int CQornDoc::ReadHeader(CMyFile& stream, CDocumentHeaderInfo* info) {
+  *info = CDocumentHeaderInfo();
+  if (stream.CheckTag(std::string_view(kDocumentTag, kDocumentTagLength)) != 1) {
+    return kDocBadFormat;
+  }
+  int32_t version = 0;
+  if (stream.ReadInt32(version) != 1) return kDocBadFormat;
+  if ((static_cast<uint32_t>(version) >> 16) != 0x0004) return kDocBadVersion;
+  SetLoadedFileVersion(version);
+  info->formatVersion = version;
+  if ((version & 0xFFFF) > (kDocumentFormatVersion & 0xFFFF)) {
+    if (ShowMessage(kDocNewerFormatQuestion, MessageKind::Plain, MessageButtons::YesNo) ==
+        Answer::Yes) {
+      return kDocStoppedByUser;
+    }
+  }
+  if (stream.ReadExtensionChunks() < 0) return kDocBadFormat;
+
+  if (version < kDocumentKeyedFormat) {
+    // The rest of the file but its trailer is the plain body.
+    int64_t here = stream.Tell();
+    int64_t end = here < 0 ? -1 : stream.Seek(0, 2);
+    if (here < 0 || end < 0 || stream.Seek(here, 0) < 0) return kDocBadFormat;
+    int64_t payload = end - here - 4;
+    if (payload < 0) return kDocBadFormat;
+    info->payloadLength = payload;
+    return stream.SetPayloadLength(payload) == 1 ? kDocHeaderOk : kDocBadFormat;
+  }
+
+  if (stream.ReadInt32(info->writerVersion) != 1) return kDocBadFormat;
+  if (version >= kDocumentMinReaderFormat) {
+    if (stream.ReadInt32(info->minReaderVersion) != 1) return kDocBadFormat;
+    if (info->minReaderVersion > static_cast<uint32_t>(kDocumentWriterVersion)) {
+      return kDocBadVersion;
+    }
+  }
+  int32_t payload = 0;
+  if (stream.ReadInt32(payload) != 1) return kDocBadFormat;
+  if (payload == 0) return kDocUnfinishedSave;
+  if (payload < 0) return kDocBadFormat;
+  info->payloadLength = payload;
+  uint8_t flag = 0;
+  unsigned char random[kPasswordRandomSize];
+  unsigned char digest[kPasswordDigestSize];
+  if (stream.ReadInt8(flag) != 1 || stream.Read(random, kPasswordRandomSize) != kPasswordRandomSize ||
+      stream.Read(digest, kPasswordDigestSize) != kPasswordDigestSize) {
+    return kDocBadFormat;
+  }
+  info->passwordFlag = flag != 0;
+  if (info->passwordFlag && !PromptPassword(random, digest, &info->password)) {
+    return kDocBadPassword;
+  }
+  if (stream.SetKey(info->password, digest, kPasswordDigestSize) != 1) return kDocBadFormat;
+  return stream.SetPayloadLength(payload) == 1 ? kDocHeaderOk : kDocBadFormat;
+}
+
+bool CQornDoc::PromptPassword(const unsigned char random[64], const unsigned char digest[20],
+                              std::string* password) {
+  return AskDocumentPassword(random, digest, password);
+}
+
+bool CQornDoc::CheckPassword(const unsigned char random[64], const unsigned char digest[20],
+                             std::string_view typed) {
+  return CheckPasswordDigest(random, digest, typed);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Body
+
+void CQornDoc::WriteBodyFrom(CMyFile& stream, const CBigStorage& root, const CDataBase* database,
+                             const CSocieta* clubs, const std::set<const CGara*>* selection) {
+  if (clubs == nullptr) Abort();
+  // Without a database the body carries an empty one of the active region.
+  CDataBase empty;
+  empty.SetRegionIndex(ActiveRegionIndex());
+  const CDataBase& header = database != nullptr ? *database : empty;
+  // The body's region is the one the database header stores, which the reader checks against it.
+  Check(stream.WriteInt32(kDocumentWriterVersion) == 1);
+  Check(stream.WriteInt32(header.GetRegionIndex()) == 1);
+  Check(stream.WriteInt32(kDocumentClubsFormat) == 1);
+  Check(clubs->WriteSection(stream) == 1);
+  {
+    CMbSerializer pool(kDocumentFormatVersion);
+    if (pool.Write(stream, database, root.Meeting()) != 1) {
+      writeError_ = pool.GetErrorText();
+      Abort();
+    }
+  }
+  Check(header.WriteHeader(stream) == 1);
+  Check(root.Write(stream, selection) == 1);
+  Check(stream.WriteEndMarker() == 1);
+  Check(stream.WriteTag("ENDP") == 1);
+}
+
+void CQornDoc::WriteBody(CMyFile& stream) {
+  if (!clubs_) {
+    ShowMessage(kDocNoClubsText);
+    writeMessageShown_ = true;
+    Abort();
+  }
+  WriteBodyFrom(stream, *root_, database_.get(), clubs_.get(), nullptr);
+}
+
+void CQornDoc::ReadBodyInto(CMyFile& stream, int32_t fileVersion, CBigStorage& root,
+                            std::unique_ptr<CDataBase>& database,
+                            std::unique_ptr<CSocieta>& clubs) {
+  auto registry = std::make_unique<CSocieta>();
+  int32_t writer = 0;
+  int32_t region = 0;
+  Check(stream.ReadInt32(writer) == 1);
+  Check(stream.ReadInt32(region) == 1);
+  Check(region >= 0 && region <= RegionCount());
+  SetActiveRegionIndex(region);
+  int32_t clubsFormat = kDocumentOldClubsFormat;
+  if (fileVersion >= kDocumentClubsFormatFormat) Check(stream.ReadInt32(clubsFormat) == 1);
+  Check(registry->ReadSection(stream, clubsFormat) == 1);
+
+  // The pool releases its references when it goes, whatever happens.
+  CMbSerializer pool(fileVersion);
+  Check(pool.Read(stream) == 1);
+  std::unique_ptr<CDataBase> players = pool.BuildDatabase(stream, *registry, clubsFormat);
+  Check(players != nullptr && ActiveRegionIndex() == region);
+  pool.RefreshTeams();
+  Check(registry->KeepRegion(region) >= 0);
+  Check(root.Read(stream, pool, fileVersion) == 1);
+  Check(pool.CheckPool() >= 0);
+  detail::RecalcTeamPoints(root.Meeting().Gare());
+  Check(stream.ReadExtensionChunks() >= 0);
+  Check(stream.CheckTag("ENDP") == 1);
+  database = std::move(players);
+  clubs = std::move(registry);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing a whole file
+
+bool CQornDoc::WriteFile(CFileObject& file, const BodyWriter& writeBody, uint32_t* crc) {
+  writeError_.clear();
+  writeMessageShown_ = false;
+  CMyMFCFile stream(&file, kStreamWriting);
+  try {
+    Check(WriteHeader(stream) == 1);
+    stream.ResetCrc();
+    writeBody(stream);
+    Check(stream.CrcTrailer() == 1);
+    *crc = stream.CrcRegister();
+    int64_t count = stream.ByteCount();
+    if (count > INT32_MAX) {
+      writeError_ = std::strerror(EFBIG);
+      Abort();
+    }
+    Check(stream.Seek(lengthFieldPos_, 0) >= 0);
+    Check(stream.WriteInt32(static_cast<int32_t>(count)) == 1);
+    Check(stream.Seek(0, 2) >= 0);
+    Check(!stream.WriteFailed());
+  } catch (const CDocumentAbort&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    writeError_ = std::strerror(ENOMEM);
+    return false;
+  } catch (const std::exception& e) {
+    writeError_ = e.what();
+    return false;
+  }
+  return true;
+}
+
+bool CQornDoc::SaveAtomically(const std::string& path, const std::string& backupPath, bool stir,
+                              bool report) {
+  auto fail = [&](const std::string& reason) {
+    if (report && !reason.empty()) ShowError(detail::SaveFailedText(path, reason));
+    return false;
+  };
+  AtomicFile atomic;
+  if (!atomic.Open(path)) return fail(atomic.Error());
+  detail::CheckedFdFile file;
+  if (!file.Open(atomic.TemporaryPath(), O_WRONLY)) return fail(std::strerror(errno));
+  uint32_t crc = 0;
+  bool written = WriteFile(file, [this](CMyFile& s) { WriteBody(s); }, &crc);
+  int closeError = file.Close() ? 0 : errno;
+  if (!written || closeError != 0) {
+    if (file.Error() != 0) return fail(std::strerror(file.Error()));
+    if (closeError != 0) return fail(std::strerror(closeError));
+    if (writeMessageShown_) return false;
+    return fail(writeError_.empty() ? std::string(kDocInternalErrorText) : writeError_);
+  }
+  bool backedUp = false;
+  if (!backupPath.empty()) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) {
+      std::string error;
+      if (!BackupByRename(path, backupPath, &error)) return fail(error);
+      backedUp = true;
+    }
+  }
+  if (!atomic.Commit()) {
+    std::string reason = atomic.Error();
+    // The previous file goes back under its name.
+    if (backedUp) BackupByRename(backupPath, path);
+    return fail(reason);
+  }
+  if (stir) detail::StirWithCrc(crc);
+  return true;
+}
+
+bool CQornDoc::OnSaveDocument(const std::string& path) {
+  std::string backup;
+  if (saveBackupFile_) backup = COSDep::ReplaceExtension(path.c_str(), ".bak");
+  if (backup == path) backup.clear();
+  if (!SaveAtomically(path, backup, true, true)) return false;
+  pathName_ = path;
+  modified_ = false;
+  return true;
+}
+
+int CQornDoc::SaveCopyToFile(const std::string& path) {
+  return SaveAtomically(path, {}, false, false) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading a whole file
+
+bool CQornDoc::LoadFromFile(CFileObject& file) {
+  CProcessValuesSnapshot before;
+  // Should this load fail, the next new document is made without asking.
+  SetSilentNewDocument(true);
+  auto failed = [&]() {
+    before.Restore();
+    return false;
+  };
+
+  CMyMFCFile stream(&file, kStreamReading);
+  CDocumentHeaderInfo info;
+  int rc = ReadHeader(stream, &info);
+  if (rc != kDocHeaderOk) {
+    CloseSplashOnError();
+    ShowError(DocumentLoadMessage(rc));
+    return failed();
+  }
+  if (info.formatVersion >= kDocumentKeyedFormat) stream.ResetCrc();
+
+  auto root = std::make_unique<CBigStorage>();
+  std::unique_ptr<CDataBase> database;
+  std::unique_ptr<CSocieta> clubs;
+  try {
+    ReadBodyInto(stream, info.formatVersion, *root, database, clubs);
+    if (stream.CrcTrailer() != 1) {
+      ShowError(kDocCrcFailedText);
+      Abort();
+    }
+  } catch (const CStoredDataError& e) {
+    ShowError(e.FromLibrary() ? std::string(e.what()) : std::string(kDocCorruptText));
+    return failed();
+  } catch (const std::exception&) {
+    ShowError(kDocCorruptText);
+    return failed();
+  }
+  uint32_t crc = stream.CrcRegister();
+
+  // Everything was read: the new meeting, database and registry replace the document's. (Not
+  // through DeleteContents, whose reset of the old meeting would touch the process-wide values the
+  // new one has set.)
+  database_.reset();
+  clubs_.reset();
+  root_ = std::move(root);
+  database_ = std::move(database);
+  clubs_ = std::move(clubs);
+  databaseState_ = 1;
+  clubsState_ = 1;
+  password_ = std::move(info.password);
+  AfterLoad(false);
+  root_->Meeting().ComputeNextBibNumber();
+  RefreshViews();
+  SetSilentNewDocument(false);
+  StirRandomPool();
+  detail::StirWithCrc(crc);
+  return true;
+}
+
+bool CQornDoc::Serialize(CFileObject* file, bool storing) {
+  if (file == nullptr) {
+    ShowError(kDocInternalErrorText);
+    return false;
+  }
+  if (!storing) return LoadFromFile(*file);
+  uint32_t crc = 0;
+  if (!WriteFile(*file, [this](CMyFile& s) { WriteBody(s); }, &crc)) return false;
+  detail::StirWithCrc(crc);
+  return true;
+}
+
+bool CQornDoc::OnOpenDocument(const std::string& path) {
+  CFdFile file;
+  if (!file.Open(path, O_RDONLY)) {
+    CloseSplashOnError();
+    ShowError(DocumentLoadMessage(kDocLoadFailed));
+    return false;
+  }
+  if (!LoadFromFile(file)) return false;
+  pathName_ = path;
+  modified_ = false;
+  return true;
+}
+
+}  // namespace qorn

@@ -1,0 +1,533 @@
+// The document object: construction and destruction, new documents, the model it owns and the
+// services the views and commands use.
+
+#include "model/document/qorn_doc.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "database/database.h"
+#include "database/db_compiler.h"
+#include "database/societa.h"
+#include "foundation/dates.h"
+#include "foundation/labels.h"
+#include "foundation/prng.h"
+#include "foundation/sha.h"
+#include "foundation/text_helpers.h"
+#include "model/document/document_file_detail.h"
+#include "model/gara.h"
+#include "model/iscritti.h"
+#include "model/live_score.h"
+#include "model/match.h"
+#include "model/member.h"
+#include "model/model_state.h"
+#include "model/regions.h"
+#include "model/sectors.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "platform/prompter.h"
+
+namespace qorn {
+
+namespace {
+
+constexpr const char* kDefaultDatabaseName = "data\\ldatabase.tdb";
+constexpr const char* kDatabaseLoadFailedText =
+    "Errore nel caricamento del database interno. Ne verrà impiegato uno vuoto.";
+constexpr const char* kDatabaseLoadFailedHint =
+    "\nUn aggiornamento del programma potrebbe risolvere l'inconveniente.";
+constexpr const char* kEloSettingsErrorFormat =
+    "Errore negli EloParams del registro: \"%s\". Statistiche ELO disabilitate.";
+
+// Reads the machine value TreeAnnealerMask, creating it with 0 when it is missing.
+void TouchTreeAnnealerMask() {
+  Profile& machine = MachineProfile();
+  if (!machine.HasValue("Settings", "TreeAnnealerMask")) {
+    machine.WriteInt("Settings", "TreeAnnealerMask", 0);
+  }
+}
+
+}  // namespace
+
+bool CCommand::GetObject(int index, void** object) const {
+  if (index < 0 || index >= ObjectCount()) return false;
+  if (object != nullptr) *object = objects_[static_cast<size_t>(index)];
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Construction and the preferences
+
+CQornDoc::CQornDoc(CDocumentShell* shell)
+    : shell_(shell), root_(std::make_unique<CBigStorage>()) {
+  ReadSettings();
+  CreateWorkFolders();
+}
+
+CQornDoc::~CQornDoc() {
+  DeleteCommand();
+  WriteSettings();
+  clubs_.reset();
+  database_.reset();
+  password_.assign(password_.size(), '\0');
+  password_.clear();
+}
+
+void CQornDoc::ReadSettings() {
+  const char* s = "Settings";
+  SetLanguage(GetProfileInt(s, "Language", 0));
+  saveBackupFile_ = GetProfileInt(s, "SaveBackupFile", 1) != 0;
+  SetNewGaraSetsIndex(GetProfileInt(s, "DefSetsNoIdx", 1));
+  SetNewGaraMatchMinutes(GetProfileInt(s, "DefMatchLen", 30));
+  CTMatch::SetSimLiveScore(GetProfileInt(s, "SimLiveScore", 1) != 0);
+  SetPublishLogisticsPreference(GetProfileInt(s, "PublishLogistics", 0) != 0);
+  SetMaxNetworkGap(GetProfileInt(s, "MaxNetworkGap", 2000));
+  SetNameDecoration(GetProfileInt(s, "NameDecoration", 1));
+  SetScoreWarnCheck(GetProfileInt(s, "ScoreWarnCheck", 1) != 0);
+  SetScoreWarn(GetProfileInt(s, "ScoreWarn", 2000));
+  SetAutoBibNumbers(GetProfileInt(s, "AutoNS", 1) != 0);
+  SetLockLiveScorePrefs(GetProfileInt(s, "LockLiveScorePrefs", 0));
+  WriteProfileInt(s, "LockLiveScorePrefs", GetLockLiveScorePrefs());
+  SetOptimizeRefereeSequence(GetProfileInt(s, "OptimizeRefereeSequence", 0));
+  autoQuickRef_ = GetProfileInt(s, "AutoQuickRef", 1) != 0;
+  autoAnticipation_ = GetProfileInt(s, "AutoAnticipation", 1) != 0;
+  SetPointsAwareSimulation(GetProfileInt(s, "PointsAwareSimulation", 0) != 0);
+}
+
+void CQornDoc::WriteSettings() {
+  const char* s = "Settings";
+  WriteProfileInt(s, "DefSetsNoIdx", NewGaraSetsIndex());
+  WriteProfileInt(s, "DefMatchLen", NewGaraMatchMinutes());
+  WriteProfileInt(s, "SaveBackupFile", saveBackupFile_ ? 1 : 0);
+  WriteProfileInt(s, "AutoQuickRef", autoQuickRef_ ? 1 : 0);
+  WriteProfileInt(s, "AutoAnticipation", autoAnticipation_ ? 1 : 0);
+  WriteProfileInt(s, "NameDecoration", GetNameDecoration());
+  WriteProfileInt(s, "OptimizeRefereeSequence", GetOptimizeRefereeSequence());
+  WriteProfileInt(s, "ScoreWarnCheck", GetScoreWarnCheck() ? 1 : 0);
+  WriteProfileInt(s, "ScoreWarn", GetScoreWarn());
+  WriteProfileInt(s, "AutoNS", AutoBibNumbers() ? 1 : 0);
+  WriteProfileInt(s, "PointsAwareSimulation", IsPointsAwareSimulation() ? 1 : 0);
+  WriteProfileInt(s, "Language", GetLanguage());
+  WriteProfileInt(s, "SimLiveScore", CTMatch::GetSimLiveScore() ? 1 : 0);
+  WriteProfileInt(s, "MaxNetworkGap", GetMaxNetworkGap());
+  WriteProfileInt(s, "PublishLogistics", GetPublishLogisticsPreference() ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ELO parameters
+
+namespace {
+
+// One number of a K-factor list: leading and trailing blanks allowed, nothing else.
+bool ParseEloNumber(const std::string& part, double* value) {
+  const char* begin = part.c_str();
+  char* end = nullptr;
+  double v = std::strtod(begin, &end);
+  if (end == begin) return false;
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end != '\0' || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+std::vector<double> ParseEloList(const std::string& text, const char* error) {
+  std::vector<double> list;
+  if (text.empty()) return list;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = text.find(',', start);
+    std::string part = text.substr(start, comma == std::string::npos ? comma : comma - start);
+    double v = 0;
+    if (!ParseEloNumber(part, &v)) throw std::invalid_argument(error);
+    list.push_back(v);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return list;
+}
+
+std::string FormatEloNumber(double v) {
+  std::string text = StringFormat("%lf", v);
+  if (text.find('.') != std::string::npos) {
+    while (!text.empty() && text.back() == '0') text.pop_back();
+    if (!text.empty() && text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+std::string TrimBlanks(const std::string& text) {
+  size_t b = text.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  size_t e = text.find_last_not_of(" \t\r\n");
+  return text.substr(b, e - b + 1);
+}
+
+}  // namespace
+
+void CheckEloKf(const std::string& breakpoints, const std::string& values,
+                std::vector<double>* breakpointList, std::vector<double>* valueList) {
+  std::vector<double> b = ParseEloList(breakpoints, "index range");
+  std::vector<double> v = ParseEloList(values, "vector values");
+  if (v.size() != b.size() + 1) throw std::invalid_argument("mancata corrispondenza valori");
+  for (size_t i = 1; i < b.size(); ++i) {
+    if (!(b[i] > b[i - 1])) throw std::invalid_argument("index range not increasing");
+  }
+  for (double x : v) {
+    if (x < CEloSettings::kMinKf || x > CEloSettings::kMaxKf) {
+      throw std::invalid_argument("range values");
+    }
+  }
+  if (breakpointList) *breakpointList = std::move(b);
+  if (valueList) *valueList = std::move(v);
+}
+
+std::string FormatEloKf(const std::string& breakpoints, const std::string& values) {
+  std::vector<double> b;
+  std::vector<double> v;
+  CheckEloKf(breakpoints, values, &b, &v);
+  std::string text;
+  for (size_t i = 0; i < b.size(); ++i) {
+    if (i > 0) text.append(", ");
+    text.append(StringFormat("(%s,%s)", FormatEloNumber(b[i]).c_str(),
+                             FormatEloNumber(v[i]).c_str()));
+  }
+  if (!text.empty()) text.append(", ");
+  text.append(StringFormat("(*,%s)", FormatEloNumber(v.back()).c_str()));
+  return text;
+}
+
+void ParseEloKf(const std::string& text, std::string* breakpoints, std::string* values) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == '(' || c == ')') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  if (parts.size() < 2) throw std::invalid_argument("invalid value");
+  std::string b;
+  std::string v;
+  for (size_t i = 1; i < parts.size(); i += 2) {
+    const std::string& pair = parts[i];
+    size_t comma = pair.find(',');
+    if (comma == std::string::npos || pair.find(',', comma + 1) != std::string::npos) {
+      throw std::invalid_argument("invalid value");
+    }
+    std::string first = TrimBlanks(pair.substr(0, comma));
+    std::string second = TrimBlanks(pair.substr(comma + 1));
+    if (first != "*") b += (b.empty() ? "" : ",") + first;
+    v += (v.empty() ? "" : ",") + second;
+  }
+  CheckEloKf(b, v);
+  *breakpoints = b;
+  *values = v;
+}
+
+void CQornDoc::LoadEloSettings() {
+  const char* s = "Extra_Settings";
+  Profile& profile = UserProfile();
+  CEloSettings next = elo_;
+  if (profile.HasValue(s, "EloStatisticsEnabled")) {
+    next.enabled = profile.GetInt(s, "EloStatisticsEnabled", 0) != 0;
+  } else {
+    WriteProfileInt(s, "EloStatisticsEnabled", next.enabled ? 1 : 0);
+  }
+  if (profile.HasValue(s, "EloSigma")) {
+    double sigma = 0;
+    if (!ParseEloNumber(profile.GetString(s, "EloSigma", ""), &sigma) || !(sigma > 0)) {
+      throw std::invalid_argument("invalid value");
+    }
+    next.sigma = sigma;
+  } else {
+    WriteProfileString(s, "EloSigma", StringFormat("%lf", next.sigma));
+  }
+  if (profile.HasValue(s, "EloKf")) {
+    ParseEloKf(profile.GetString(s, "EloKf", ""), &next.kfBreakpoints, &next.kfValues);
+  } else {
+    WriteProfileString(s, "EloKf", FormatEloKf(next.kfBreakpoints, next.kfValues));
+  }
+  elo_ = next;
+}
+
+// ---------------------------------------------------------------------------------------------
+// New documents
+
+void CQornDoc::DeleteContents() {
+  ClearModel();
+  StirRandomPool();
+}
+
+bool CQornDoc::OnNewDocument() {
+  bool silent = IsSilentNewDocument();
+  try {
+    LoadEloSettings();
+    TouchTreeAnnealerMask();
+  } catch (const std::exception& e) {
+    ShowMessage(StringFormat(kEloSettingsErrorFormat, e.what()));
+    elo_ = CEloSettings();
+  }
+
+  NewDocumentChoice choice;
+  if (shell_ != nullptr) {
+    if (silent) {
+      choice = shell_->StoredNewDocumentChoice();
+    } else {
+      std::optional<NewDocumentChoice> asked = shell_->AskNewDocument();
+      if (!asked) return false;
+      choice = *asked;
+    }
+  }
+  if (choice.regionIndex < 0 || choice.regionIndex > RegionCount()) choice.regionIndex = 0;
+
+  // The framework's part: empty the document, which is then unmodified and unnamed.
+  DeleteContents();
+  modified_ = false;
+  pathName_.clear();
+  DeleteCommand();
+
+  if (choice.emptyDatabase) {
+    SetActiveRegionIndex(choice.regionIndex);
+    CreateEmptyDatabase();
+  } else if (LoadPlayerDatabase({}, choice.regionIndex, false) != 1) {
+    if (!silent) ShowMessage(std::string(kDatabaseLoadFailedText) + kDatabaseLoadFailedHint);
+    SetActiveRegionIndex(0);
+    CreateEmptyDatabase();
+  }
+
+  refreshing_ = true;
+  RefreshViews();
+  refreshing_ = false;
+  if (!silent) {
+    PostToMainFrame(kTabDisable, kViewTopX);
+    PostToMainFrame(kTabDisable, kViewGroups);
+    PostToMainFrame(kTabDisable, kViewKnockout);
+    PostToMainFrame(kTabActivate, kViewDatabase);
+  }
+
+  SetSilentNewDocument(false);
+  SetPublishLogistics(GetPublishLogisticsPreference());
+  password_.clear();
+  SetNextBibNumber(1);
+  SelectSectorRules(1, true);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The model
+
+int CQornDoc::GetDatabaseState(int which) const { return which == 0 ? databaseState_ : clubsState_; }
+
+void CQornDoc::MarkDatabaseChanged(int which) {
+  int& state = which == 0 ? databaseState_ : clubsState_;
+  if ((which == 0 || which == 1) && state == 1) state = 2;
+}
+
+int CQornDoc::LoadPlayerDatabase(const std::string& path, int region, bool regionFromFile) {
+  std::unique_ptr<CDataBase> database;
+  std::unique_ptr<CSocieta> clubs;
+  try {
+    database = std::make_unique<CDataBase>();
+    clubs = std::make_unique<CSocieta>();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  database->SetTakeRegionFromFile(regionFromFile);
+  int before = ActiveRegionIndex();
+  SetActiveRegionIndex(region);
+  CDBCompiler compiler;
+  if (compiler.Read(path.empty() ? DefaultDatabasePath() : path, *clubs, *database) != kDbReadOk) {
+    SetActiveRegionIndex(before);
+    return 0;
+  }
+  clubs->KeepRegion(ActiveRegionIndex());
+  clubs_ = std::move(clubs);
+  database_ = std::move(database);
+  databaseState_ = 1;
+  clubsState_ = 1;
+  if (firstDatabase_) {
+    int month = 0, day = 0, year = 0;
+    if (compiler.ParseTimestampDate(&month, &day, &year)) {
+      int stamp = DateToJulianDay(month, day, year);
+      if (stamp > 0) {
+        SetDaysSinceDbUpdate(Today() - stamp);
+        firstDatabase_ = false;
+      }
+    }
+  }
+  return 1;
+}
+
+void CQornDoc::DestroyDatabase() {
+  clubs_.reset();
+  database_.reset();
+  databaseState_ = 0;
+  clubsState_ = 0;
+}
+
+void CQornDoc::CreateEmptyDatabase() {
+  DestroyDatabase();
+  database_ = std::make_unique<CDataBase>();
+  database_->SetRegionIndex(ActiveRegionIndex());
+  clubs_ = std::make_unique<CSocieta>();
+  LinkDatabaseToClubs();
+}
+
+void CQornDoc::ClearModel() {
+  DestroyDatabase();
+  root_->ResetMeeting();
+}
+
+void CQornDoc::LinkDatabaseToClubs() {
+  if (!database_ || !clubs_) return;
+  database_->LinkClubs(*clubs_);
+  clubs_->CountPlayers(database_->Members());
+  clubs_->CheckRegions(database_->Members());
+}
+
+void CQornDoc::AfterLoad(bool keepNotes) {
+  if (!keepNotes && database_) database_->ClearNotes();
+  if (GetNameDecoration() != 0) root_->Meeting().DecorateHomonyms(GetNameDecoration());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services
+
+CGara* CQornDoc::GetSelectedGara() const { return root_->Meeting().Gare().GetCurrent(); }
+
+bool CQornDoc::CanCreateDraw(const CGara* gara) const {
+  if (gara == nullptr) gara = GetSelectedGara();
+  if (gara == nullptr) return false;
+  if (gara->GetCurrentPhase() != 0 || gara->GetTournament() != nullptr ||
+      gara->CountEntries() < 2 || gara->GetType() == nullptr) {
+    return false;
+  }
+  int kind = gara->GetKind();
+  if (kind == 2 || kind == 3) {
+    const CIscritti& entries = gara->Entries();
+    for (int i = 0; i < entries.Count(); ++i) {
+      const CIscrizione* entry = entries.GetEntryPtr(i);
+      const CMember* member = entry != nullptr ? entry->member : nullptr;
+      if (member == nullptr || !member->IsLeader()) return false;
+      int components = member->ComponentCount();
+      if (kind == 2 ? components != 2 : components <= 1) return false;
+    }
+  }
+  return true;
+}
+
+int CQornDoc::GetRegistryKind() const { return clubs_ ? clubs_->GetKind() : -1; }
+
+const char* CQornDoc::GetRegionFieldLabel() const {
+  switch (GetRegistryKind()) {
+    case 1: return "Regione/Provincia";
+    case 2: return "Nazione";
+    default: return "UnkField";
+  }
+}
+
+std::string CQornDoc::GetClubName(int clubId) const {
+  if (!clubs_) return StringFormat("N.D. #%d", clubId);
+  return clubs_->GetClubName(clubId);
+}
+
+const char* CQornDoc::GetFolderName(int kind) {
+  switch (kind) {
+    case 1: return "tmp";
+    case 2: return "log";
+    case 3: return "updates";
+    default: return ".";
+  }
+}
+
+std::string CQornDoc::GetDataPath(int kind, const std::string& fileName) {
+  std::string folder = DataFolderPath();
+  if (kind >= 1 && kind <= 3) folder = JoinNative(folder, GetFolderName(kind));
+  return JoinNative(folder, fileName);
+}
+
+std::string CQornDoc::GetDataFolderPath(const std::string& name) {
+  std::string folder = DataFolderPath();
+  return name.empty() ? folder : JoinNative(folder, name);
+}
+
+std::string CQornDoc::DefaultDatabasePath() {
+  std::string own = GetDataFolderPath(kDefaultDatabaseName);
+  struct stat st;
+  if (::stat(own.c_str(), &st) == 0) return own;
+  std::string install = InstallFolder();
+  return install.empty() ? own : JoinNative(install, kDefaultDatabaseName);
+}
+
+int CQornDoc::CreateWorkFolders() {
+  std::string data = DataFolder();
+  if (data.empty()) return -3;
+  int failed = 0;
+  for (int kind = 1; kind <= 3; ++kind) {
+    if (!CreateFolders(JoinNative(data, GetFolderName(kind)))) ++failed;
+  }
+  return failed == 0 ? 1 : -failed;
+}
+
+void CQornDoc::RefreshViews() {
+  if (!viewsRefreshed_) {
+    viewsRefreshed_ = true;
+    PostToMainFrame(kTabActivate, kViewDatabase);
+    PostToMainFrame(kTabDisable, kViewGroups);
+    PostToMainFrame(kTabDisable, kViewKnockout);
+    PostToMainFrame(kTabDisable, kViewTopX);
+  }
+  if (shell_ != nullptr) shell_->UpdateAllViews(kRefreshViewsHint);
+}
+
+bool CQornDoc::PostToMainFrame(int code, int value) {
+  return shell_ != nullptr && shell_->PostToMainFrame(code, value);
+}
+
+void CQornDoc::CloseSplashOnError() {
+  if (shell_ != nullptr) shell_->CloseSplash();
+}
+
+void CQornDoc::StirRandomPool() {
+  unsigned char block[256] = {};
+  LocalTime now = GetLocalTime();
+  const uint16_t fields[8] = {now.year, now.month,  now.dayOfWeek, now.day,
+                              now.hour, now.minute, now.second,    now.milliseconds};
+  for (int i = 0; i < 8; ++i) {
+    block[2 * i] = static_cast<unsigned char>(fields[i]);
+    block[2 * i + 1] = static_cast<unsigned char>(fields[i] >> 8);
+  }
+  uint64_t counter = static_cast<uint64_t>(PerformanceCounter());
+  for (int i = 0; i < 8; ++i) block[16 + i] = static_cast<unsigned char>(counter >> (8 * i));
+  if (std::optional<std::string> stored = GetProfileBinary("Settings", "Stir")) {
+    size_t n = std::min<size_t>(stored->size(), 128);
+    for (size_t i = 0; i < n; ++i) block[128 + i] ^= static_cast<unsigned char>((*stored)[i]);
+  }
+  CPRNG* prng = CPRNG::GetInstance();
+  if (prng == nullptr) return;
+  for (unsigned char& b : block) b ^= static_cast<unsigned char>(prng->NextByte());
+  unsigned char digest[20];
+  Sha1Context ctx;
+  Sha1Init(&ctx);
+  Sha1Update(&ctx, block, sizeof block);
+  Sha1Final(digest, &ctx);
+  WriteProfileBinary("Settings", "Stir", digest, sizeof digest);
+  prng->Seed(digest, sizeof digest);
+}
+
+CCommand* CQornDoc::NewCommand() {
+  command_.reset();
+  try {
+    command_ = std::make_unique<CCommand>();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  return command_.get();
+}
+
+}  // namespace qorn
