@@ -12,24 +12,17 @@
 
 namespace qorn {
 
-CAuxDocumentData::CAuxDocumentData() = default;
-
-CAuxDocumentData::~CAuxDocumentData() {
-  clubs.reset();
-  database.reset();
-}
-
 void CQornDoc::ReadAuxBody(CMyFile& stream, CAuxDocumentData& data, int32_t fileVersion) {
-  ReadBodyInto(stream, fileVersion, data, data.database, data.clubs);
+  ReadBodyInto(stream, fileVersion, data, data.DatabaseSlot(), data.ClubsSlot());
 }
 
 void CQornDoc::WriteAuxBody(CMyFile& stream, CAuxDocumentData& data) {
-  WriteBodyFrom(stream, data, data.database.get(), data.clubs.get(),
+  WriteBodyFrom(stream, data, data.GetDatabase(), data.GetClubs(),
                 data.saveSelection ? &*data.saveSelection : nullptr);
 }
 
 void CQornDoc::AfterAuxLoad(bool keepNotes, CAuxDocumentData& data) {
-  if (!keepNotes && data.database) data.database->ClearNotes();
+  if (!keepNotes && data.GetDatabase() != nullptr) data.GetDatabase()->ClearNotes();
   if (GetNameDecoration() != 0) data.Meeting().DecorateHomonyms(GetNameDecoration());
 }
 

@@ -5,6 +5,8 @@
 // data while it is merged into the current one.
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -13,6 +15,8 @@
 #include "model/document/data_extractor.h"
 
 namespace qorn {
+
+class CGara;
 
 class CDataBase;
 class CMember;
@@ -54,6 +58,12 @@ class CAuxDocumentData : public CBigStorage {
   void SetClubs(std::unique_ptr<CSocieta> clubs);
   int32_t GetWriterValue() const { return writerValue_; }
   void SetWriterValue(int32_t value) { writerValue_ = value; }
+  // The owning slots, for the reader that builds them.
+  std::unique_ptr<CDataBase>& DatabaseSlot() { return database_; }
+  std::unique_ptr<CSocieta>& ClubsSlot() { return clubs_; }
+
+  // The competitions the auxiliary writer stores (none: all of them).
+  std::optional<std::set<const CGara*>> saveSelection;
 
  private:
   std::unique_ptr<CDataBase> database_;

@@ -22,6 +22,7 @@
 #include "model/gara.h"
 #include "model/iscritti.h"
 #include "model/live_score.h"
+#include "model/document/meeting.h"
 #include "model/match.h"
 #include "model/member.h"
 #include "model/model_state.h"
@@ -67,6 +68,8 @@ CQornDoc::CQornDoc(CDocumentShell* shell)
     : shell_(shell), root_(std::make_unique<CBigStorage>()) {
   ReadSettings();
   CreateWorkFolders();
+  // Simulated matches score live only when the meeting's live-score options say so.
+  CTMatch::SetLiveScoreOptionsSource(&GetLiveScoreOptions);
 }
 
 CQornDoc::~CQornDoc() {

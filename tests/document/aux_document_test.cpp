@@ -42,9 +42,9 @@ TEST_F(AuxDocumentTest, AnAuxFileOpensAsADocumentWithTheCurrentPassword) {
   doc.SetPassword("Unione");
   CAuxDocumentData data;
   ASSERT_EQ(Load(doc, Path("copia.man"), data), 1);
-  ASSERT_NE(data.database, nullptr);
-  ASSERT_NE(data.clubs, nullptr);
-  EXPECT_EQ(data.database->MemberCount(), 12);
+  ASSERT_NE(data.GetDatabase(), nullptr);
+  ASSERT_NE(data.GetClubs(), nullptr);
+  EXPECT_EQ(data.GetDatabase()->MemberCount(), 12);
   EXPECT_EQ(data.Meeting().Gare().Count(), 3);
   EXPECT_EQ(data.Meeting().GetName(), "Torneo di prova");
   ASSERT_EQ(Write(doc, Path("unione.man"), data), 1);
@@ -100,15 +100,15 @@ TEST_F(AuxDocumentTest, ReadingForAMergeLeavesTheOpenDocumentAsItWas) {
   ASSERT_EQ(Load(doc, Path("regionale.man"), plain), 1);
   expectUntouched();
   EXPECT_EQ(plain.Meeting().GetName(), "Regionale");
-  EXPECT_EQ(plain.database->GetRegionIndex(), 5);
-  EXPECT_EQ(plain.database->MemberCount(), 4);
+  EXPECT_EQ(plain.GetDatabase()->GetRegionIndex(), 5);
+  EXPECT_EQ(plain.GetDatabase()->MemberCount(), 4);
 
   // A protected file asks for its password, which stays the file's own.
   CAuxDocumentData locked;
   prompter_.ExpectTextPrompt(kPasswordPromptTitle, std::string("Chiave")).Masked();
   ASSERT_EQ(Load(doc, Path("protetto.man"), locked), 1);
   expectUntouched();
-  EXPECT_EQ(locked.database->MemberCount(), 4);
+  EXPECT_EQ(locked.GetDatabase()->MemberCount(), 4);
 
   CAuxDocumentData refused;
   prompter_.ExpectTextPrompt(kPasswordPromptTitle, std::nullopt).Masked();
@@ -153,16 +153,16 @@ TEST_F(AuxDocumentTest, DamagedFilesGiveNegativeResultsAfterTheirMessage) {
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.messages[0].kind, MessageKind::Error);
   }
-  EXPECT_EQ(c.database, nullptr);
+  EXPECT_EQ(c.GetDatabase(), nullptr);
   EXPECT_EQ(c.Meeting().Gare().Count(), 0);
 }
 
 TEST_F(AuxDocumentTest, DataWithoutRegistryIsNotWritten) {
   CQornDoc doc(&shell_);
   CAuxDocumentData data;
-  data.database = std::make_unique<CDataBase>();
+  data.SetDatabase(std::make_unique<CDataBase>());
   EXPECT_EQ(Write(doc, Path("vuoto.man"), data), 0);
-  data.clubs = std::make_unique<CSocieta>();
+  data.SetClubs(std::make_unique<CSocieta>());
   EXPECT_EQ(Write(doc, Path("vuoto.man"), data), 1);
   CQornDoc reader(&shell_);
   ASSERT_TRUE(reader.OnOpenDocument(Path("vuoto.man")));
