@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <cryptopp/default.h>
 #include <cryptopp/filters.h>
+#include <cryptopp/zinflate.h>
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
 #include <stdlib.h>
@@ -231,6 +232,28 @@ void BM_LegacyCipherOfDeflated(benchmark::State& state) {
   state.counters["deflated_bytes"] = static_cast<double>(deflated.size());
 }
 BENCHMARK(BM_LegacyCipherOfDeflated)->Unit(benchmark::kMillisecond);
+
+// The load's codec alone: the legacy decipher of the stored bytes, then the raw inflate the
+// document stream reads with (Crypto++ Inflator, no zlib header).
+void BM_LoadCodecOnly(benchmark::State& state) {
+  if (!Ready(state)) return;
+  const std::vector<unsigned char> deflated = Deflate(TheMeeting().body);
+  std::string stored;
+  Encipher(deflated.data(), deflated.size(), &stored);
+  const unsigned char passphrase[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+                                        13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+  std::string body;
+  for (auto _ : state) {
+    body.clear();
+    CryptoPP::StringSource source(
+        stored, true,
+        new CryptoPP::LegacyDecryptor(passphrase, sizeof passphrase,
+                                      new CryptoPP::Inflator(new CryptoPP::StringSink(body))));
+    benchmark::DoNotOptimize(body.data());
+  }
+  SetFileCounters(state);
+}
+BENCHMARK(BM_LoadCodecOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The password's key derivation: PBKDF2-HMAC-SHA-256 (200 iterations) of the password with the
 // header digest, then the legacy cipher's own passphrase set-up on an empty message. A save and a
