@@ -116,19 +116,6 @@ bool ParseWhole(std::string_view text, T& out, int base) {
   return true;
 }
 
-// The format variant of a packed team code, or null.
-const CGaraSquadraSubType::CVariant* FindTeamVariant(int32_t packed) {
-  if (packed == 0) return nullptr;
-  CGaraSquadraCode code;
-  if (!code.Unpack(packed, true) || code.IsUnset()) return nullptr;
-  const CGaraSquadraSubType::CFormat* format =
-      CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
-  if (format == nullptr || code.GetVariantIndex() < 0 ||
-      code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
-    return nullptr;
-  }
-  return &format->variants[static_cast<size_t>(code.GetVariantIndex())];
-}
 
 // The values text "V" + digits + "X" + sets: checked completely before anything changes.
 int ApplyValuesText(CTMatch& match, std::string_view text, const char* strict) {

@@ -290,17 +290,7 @@ int32_t PoolIndex(const CMember* member) {
   return member != nullptr ? member->GetSerialIndex() : -1;
 }
 
-// Collects the results of a run of writes: false once any write failed.
-class WriteCheck {
- public:
-  void operator()(int result) {
-    if (result != 1) ok_ = false;
-  }
-  int Result() const { return ok_ ? 1 : 0; }
-
- private:
-  bool ok_ = true;
-};
+using WriteCheck = CWriteCheck;
 
 }  // namespace
 

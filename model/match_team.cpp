@@ -18,21 +18,6 @@ using namespace match_detail;
 
 namespace {
 
-// The format variant a packed code names, or null (also for code 0).
-const CGaraSquadraSubType::CVariant* FindVariant(int32_t packed, CGaraSquadraCode* out) {
-  if (packed == 0) return nullptr;
-  CGaraSquadraCode code;
-  if (!code.Unpack(packed, true) || code.IsUnset()) return nullptr;
-  const CGaraSquadraSubType::CFormat* format =
-      CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
-  if (format == nullptr || code.GetVariantIndex() < 0 ||
-      code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
-    return nullptr;
-  }
-  if (out != nullptr) *out = code;
-  return &format->variants[static_cast<size_t>(code.GetVariantIndex())];
-}
-
 // Clears the re-entry guard however the activation ends.
 class ActivationGuard {
  public:
@@ -53,7 +38,7 @@ void CTMatch::BuildSubMatches(int setsToWin) {
   }
   const bool modified = code.IsModifiedVariant();
   if (modified) SetGameKind(kLiveKindDecidingTo6);
-  const CGaraSquadraSubType::CVariant* variant = FindVariant(m_teamCode, nullptr);
+  const CGaraSquadraSubType::CVariant* variant = FindTeamVariant(m_teamCode, nullptr);
   if (variant == nullptr) throw std::runtime_error("?implementation error!");
   std::vector<CTMatch> subs;
   subs.reserve(variant->slots.size());
@@ -116,7 +101,7 @@ int CTMatch::UpdateTeamTie(int* shown) {
   int& out = shown != nullptr ? *shown : ignored;
   out = 0;
   CGaraSquadraCode code;
-  const CGaraSquadraSubType::CVariant* variant = FindVariant(m_teamCode, &code);
+  const CGaraSquadraSubType::CVariant* variant = FindTeamVariant(m_teamCode, &code);
   if (variant == nullptr) return -2;
   const int minimum = variant->GetMinimumPlayed();
   const size_t count = variant->slots.size();
@@ -252,7 +237,7 @@ void CopyTieBreakToss(CTMatch* destination, const CTMatch* source) {
 
 bool CTMatch::HasPlayedSubMatches() const {
   CGaraSquadraCode code;
-  const CGaraSquadraSubType::CVariant* variant = FindVariant(m_teamCode, &code);
+  const CGaraSquadraSubType::CVariant* variant = FindTeamVariant(m_teamCode, &code);
   if (variant == nullptr) return false;
   const size_t wins = static_cast<size_t>(std::max(0, variant->winsNeeded));
   for (size_t i = 0; i < wins && i < m_subMatches.size(); ++i) {

@@ -122,6 +122,19 @@ class CMyFile {
 };
 
 // A plain file of the C run time.
+// Collects the results of a run of writes of a record: Result() is 1 while every write gave 1,
+// else 0.
+class CWriteCheck {
+ public:
+  void operator()(int result) {
+    if (result != 1) ok_ = false;
+  }
+  int Result() const { return ok_ ? 1 : 0; }
+
+ private:
+  bool ok_ = true;
+};
+
 // A stream over a growing byte buffer in memory (a record written to memory and read back).
 // Write appends; Read takes from the cursor; Seek and Tell move the cursor.
 class CMyMemFile : public CMyFile {

@@ -34,17 +34,7 @@ long long OneBased(int32_t value) { return static_cast<long long>(value) + 1; }
 // "%d" of a bib number above 0, else empty.
 std::string BibText(int bib) { return bib > 0 ? StringFormat("%d", bib) : std::string(); }
 
-// Collects the results of a run of writes: false once any write failed.
-class WriteCheck {
- public:
-  void operator()(int result) {
-    if (result != 1) ok_ = false;
-  }
-  int Result() const { return ok_ ? 1 : 0; }
-
- private:
-  bool ok_ = true;
-};
+using WriteCheck = CWriteCheck;
 
 }  // namespace
 

@@ -294,4 +294,18 @@ std::string CGaraSquadraCode::GetShortCode() const {
   return format->code + "/" + std::to_string(m_variant + 1);
 }
 
+const CGaraSquadraSubType::CVariant* FindTeamVariant(int32_t packed, CGaraSquadraCode* out) {
+  if (packed == 0) return nullptr;
+  CGaraSquadraCode code;
+  if (!code.Unpack(packed, true) || code.IsUnset()) return nullptr;
+  const CGaraSquadraSubType::CFormat* format =
+      CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
+  if (format == nullptr || code.GetVariantIndex() < 0 ||
+      code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
+    return nullptr;
+  }
+  if (out != nullptr) *out = code;
+  return &format->variants[static_cast<size_t>(code.GetVariantIndex())];
+}
+
 }  // namespace qorn

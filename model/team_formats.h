@@ -117,4 +117,9 @@ class CGaraSquadraCode {
   int m_variant = 0;
 };
 
+// The format variant a packed code names, with the code itself through out (when given); null for
+// code 0 and for a code that does not name a format and variant of the catalogue.
+const CGaraSquadraSubType::CVariant* FindTeamVariant(int32_t packed,
+                                                     CGaraSquadraCode* out = nullptr);
+
 }  // namespace qorn
