@@ -1,6 +1,5 @@
 // The line reader over a 100 MB file of 80-character lines, with LF and with CR LF line ends.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -73,7 +72,8 @@ void Run(benchmark::State& state, const char* lineEnd) {
     if (result != 1) state.SkipWithError("parse failed");
     benchmark::DoNotOptimize(parser.nonEmpty);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFileSize));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(kFileSize));
 }
 
 void BM_AsciiParserLf(benchmark::State& state) { Run(state, "\n"); }

@@ -1,7 +1,6 @@
 // Player database: the ASCII import of 100,000 players, and the ranking positions of 100,000
 // players.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,11 +36,12 @@ class PlayerFile {
     for (int i = 0; i < kPlayers; ++i) {
       const int n = std::snprintf(
           line, sizeof line, "%d;%d;Cognome%d;Nome%d;%s;%02d/%02d/%d;%s;%d;%d;%d;%d;%d;%s;%d\r\n",
-          100000 + i, 500000 + i, i, i % 997, rng() % 2 ? "M" : "F", 1 + static_cast<int>(rng() % 28),
-          1 + static_cast<int>(rng() % 12), 1940 + static_cast<int>(rng() % 70),
-          nations[rng() % 6], static_cast<int>(rng() % 20000), static_cast<int>(rng() % 20000),
-          static_cast<int>(rng() % 3000), 1 + static_cast<int>(rng() % 6),
-          1 + static_cast<int>(rng() % 6), sectors[rng() % 7], static_cast<int>(rng() % 2));
+          100000 + i, 500000 + i, i, i % 997, rng() % 2 ? "M" : "F",
+          1 + static_cast<int>(rng() % 28), 1 + static_cast<int>(rng() % 12),
+          1940 + static_cast<int>(rng() % 70), nations[rng() % 6], static_cast<int>(rng() % 20000),
+          static_cast<int>(rng() % 20000), static_cast<int>(rng() % 3000),
+          1 + static_cast<int>(rng() % 6), 1 + static_cast<int>(rng() % 6), sectors[rng() % 7],
+          static_cast<int>(rng() % 2));
       text.append(line, static_cast<size_t>(n));
     }
     const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());

@@ -24,13 +24,15 @@ const std::vector<unsigned char>& Buffer() {
 void BM_Crc32(benchmark::State& state) {
   const auto& b = Buffer();
   for (auto _ : state) benchmark::DoNotOptimize(qorn::Crc32(b.data(), static_cast<int>(b.size())));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(b.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(b.size()));
 }
 
 void BM_ZlibCrc32(benchmark::State& state) {
   const auto& b = Buffer();
   for (auto _ : state) benchmark::DoNotOptimize(crc32(0, b.data(), static_cast<uInt>(b.size())));
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(b.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(b.size()));
 }
 
 void BM_Sha1(benchmark::State& state) {
@@ -43,7 +45,8 @@ void BM_Sha1(benchmark::State& state) {
     qorn::Sha1Final(digest, &ctx);
     benchmark::DoNotOptimize(digest);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(b.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(b.size()));
 }
 
 void BM_CryptoppSha1(benchmark::State& state) {
@@ -53,7 +56,8 @@ void BM_CryptoppSha1(benchmark::State& state) {
     CryptoPP::SHA1().CalculateDigest(digest, b.data(), b.size());
     benchmark::DoNotOptimize(digest);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(b.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(b.size()));
 }
 
 void BM_Sha256(benchmark::State& state) {
@@ -65,7 +69,8 @@ void BM_Sha256(benchmark::State& state) {
     qorn::Sha256Update(&ctx, b.data(), static_cast<unsigned>(b.size()));
     benchmark::DoNotOptimize(qorn::Sha256Final(&ctx, digest));
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(b.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(b.size()));
 }
 
 void BM_CryptoppSha256(benchmark::State& state) {
@@ -75,7 +80,8 @@ void BM_CryptoppSha256(benchmark::State& state) {
     CryptoPP::SHA256().CalculateDigest(digest, b.data(), b.size());
     benchmark::DoNotOptimize(digest);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(b.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(b.size()));
 }
 
 BENCHMARK(BM_Crc32)->Unit(benchmark::kMillisecond);

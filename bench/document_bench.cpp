@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 #include <cryptopp/default.h>
 #include <cryptopp/filters.h>
-#include <cryptopp/zinflate.h>
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
+#include <cryptopp/zinflate.h>
 #include <stdlib.h>
 #include <zlib.h>
 
@@ -199,7 +199,7 @@ void BM_RawDeflateOnly(benchmark::State& state) {
 BENCHMARK(BM_RawDeflateOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void Encipher(const unsigned char* data, size_t size, std::string* out) {
-  const unsigned char passphrase[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+  const unsigned char passphrase[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                         13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
   out->clear();
   CryptoPP::StringSource source(
@@ -240,7 +240,7 @@ void BM_LoadCodecOnly(benchmark::State& state) {
   const std::vector<unsigned char> deflated = Deflate(TheMeeting().body);
   std::string stored;
   Encipher(deflated.data(), deflated.size(), &stored);
-  const unsigned char passphrase[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12,
+  const unsigned char passphrase[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                         13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
   std::string body;
   for (auto _ : state) {
@@ -265,9 +265,8 @@ void BM_PasswordKeyDerivation(benchmark::State& state) {
   for (auto _ : state) {
     unsigned char passphrase[24];
     CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256>().DeriveKey(
-        passphrase, sizeof passphrase, 0,
-        reinterpret_cast<const CryptoPP::byte*>(password.data()), password.size(), salt,
-        sizeof salt, 200);
+        passphrase, sizeof passphrase, 0, reinterpret_cast<const CryptoPP::byte*>(password.data()),
+        password.size(), salt, sizeof salt, 200);
     Encipher(nullptr, 0, &out);
     benchmark::DoNotOptimize(passphrase);
   }

@@ -31,8 +31,9 @@ class MemoryFile : public qorn::CMyFile {
  public:
   explicit MemoryFile(std::vector<unsigned char>* bytes) : bytes_(bytes) {}
   int64_t Seek(int64_t offset, int origin) override {
-    const int64_t base = origin == 0 ? 0 : origin == 1 ? static_cast<int64_t>(pos_)
-                                                       : static_cast<int64_t>(bytes_->size());
+    const int64_t base = origin == 0   ? 0
+                         : origin == 1 ? static_cast<int64_t>(pos_)
+                                       : static_cast<int64_t>(bytes_->size());
     if (base + offset < 0) return -1;
     pos_ = static_cast<size_t>(base + offset);
     return 0;

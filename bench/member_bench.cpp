@@ -1,7 +1,6 @@
 // Members: sorting 100,000 members by strength, and 100,000 member records written to and read
 // from a plain file.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <algorithm>

@@ -21,22 +21,22 @@ constexpr int kRecords = 100000;
 std::string BenchPath() {
   static std::string path = [] {
     const char* tmp = std::getenv("TMPDIR");
-    std::string p = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/qorn_my_file_bench_" +
-                    std::to_string(getpid()) + ".man";
+    std::string p = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") +
+                    "/qorn_my_file_bench_" + std::to_string(getpid()) + ".man";
     return p;
   }();
   return path;
 }
 
 const char* const kSurnames[] = {
-    "Rossi",   "Bianchi", "Esposito", "Colombo", "Ricci",    "Marino",  "Greco",   "Bruno",
-    "Gallo",   "Conti",   "De Luca",  "Mancini", "Costa",    "Giordano", "Rizzo",  "Lombardi",
-    "Moretti", "Barbieri", "Fontana", "Santoro", "Mariani",  "Rinaldi", "Caruso",  "Ferrara",
-    "Galli",   "Martini", "Leone",    "Longo",   "Gentile",  "Martinelli"};
-const char* const kNames[] = {"Marco",  "Giulia",  "Luca",    "Francesca", "Andrea",
-                              "Chiara", "Matteo",  "Sara",    "Alessandro", "Elena",
-                              "Davide", "Marta",   "Paolo",   "Anna",      "Giorgio",
-                              "Laura",  "Stefano", "Valentina", "Roberto", "Silvia"};
+    "Rossi",   "Bianchi",  "Esposito", "Colombo", "Ricci",   "Marino",    "Greco",  "Bruno",
+    "Gallo",   "Conti",    "De Luca",  "Mancini", "Costa",   "Giordano",  "Rizzo",  "Lombardi",
+    "Moretti", "Barbieri", "Fontana",  "Santoro", "Mariani", "Rinaldi",   "Caruso", "Ferrara",
+    "Galli",   "Martini",  "Leone",    "Longo",   "Gentile", "Martinelli"};
+const char* const kNames[] = {"Marco",  "Giulia",  "Luca",      "Francesca",  "Andrea",
+                              "Chiara", "Matteo",  "Sara",      "Alessandro", "Elena",
+                              "Davide", "Marta",   "Paolo",     "Anna",       "Giorgio",
+                              "Laura",  "Stefano", "Valentina", "Roberto",    "Silvia"};
 
 // A player of a ranking list: card number, points, birth date, club and so on.
 struct Player {
@@ -106,7 +106,8 @@ bool ReadRecord(CMyFile& f) {
   return f.ReadExtensionChunks() == 0;
 }
 
-const unsigned char kSalt[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+const unsigned char kSalt[20] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
 
 // Writes the whole stream; the plain bytes written.
 int64_t WriteStream(const std::string& path) {

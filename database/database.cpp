@@ -25,8 +25,8 @@ namespace {
 constexpr const char* kHeaderTag = "DBHD";
 
 int WriteTimeStamp(CMyFile& stream, const DbTimeStamp& t) {
-  const uint16_t fields[8] = {t.year, t.month, t.dayOfWeek, t.day,
-                              t.hour, t.minute, t.second, t.milliseconds};
+  const uint16_t fields[8] = {t.year, t.month,  t.dayOfWeek, t.day,
+                              t.hour, t.minute, t.second,    t.milliseconds};
   for (uint16_t f : fields) {
     if (stream.WriteInt16(f) != 1) return 0;
   }
@@ -34,8 +34,8 @@ int WriteTimeStamp(CMyFile& stream, const DbTimeStamp& t) {
 }
 
 bool ReadTimeStamp(CMyFile& stream, DbTimeStamp* t) {
-  uint16_t* fields[8] = {&t->year, &t->month, &t->dayOfWeek, &t->day,
-                         &t->hour, &t->minute, &t->second, &t->milliseconds};
+  uint16_t* fields[8] = {&t->year, &t->month,  &t->dayOfWeek, &t->day,
+                         &t->hour, &t->minute, &t->second,    &t->milliseconds};
   for (uint16_t* f : fields) {
     if (stream.ReadInt16(*f) != 1) return false;
   }

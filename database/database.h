@@ -31,8 +31,8 @@ std::string ProvenanceText(int code);
 using DbTimeStamp = LocalTime;
 
 // Result codes of CDataBase::ReadHeader.
-inline constexpr int kHeaderBadTag = -1;      // the tag is not "DBHD" (or cannot be read)
-inline constexpr int kHeaderDamaged = -2;     // a field or the chunk list cannot be read
+inline constexpr int kHeaderBadTag = -1;   // the tag is not "DBHD" (or cannot be read)
+inline constexpr int kHeaderDamaged = -2;  // a field or the chunk list cannot be read
 
 class CDataBase : public CAsciiParser, public CInfoObj {
  public:

@@ -92,7 +92,6 @@ bool ReadIntField(const char* text, int32_t* out) {
   return true;
 }
 
-
 // The words of the error texts.
 constexpr const char* kFieldsText = "errore alla linea %d nel file in input (attesi %d campi)";
 constexpr const char* kRangeText =
@@ -202,8 +201,8 @@ int CDataBase::ProcessLine(char* line) {
         Format("errore alla linea %d nel file in input: formato data di nascita non valido", L));
   }
   if (birth < DateToDay(1, 1, 1900) || birth > database_detail::ImportLatestBirthDay()) {
-    return RefuseLine(
-        Format("errore alla linea %d nel file in input: la data e' fuori dai limiti consentiti", L));
+    return RefuseLine(Format(
+        "errore alla linea %d nel file in input: la data e' fuori dai limiti consentiti", L));
   }
   member->SetBirthDate(birth);
 
@@ -227,9 +226,9 @@ int CDataBase::ProcessLine(char* line) {
 
   const int sector = SectorFromLetter(f[12]);
   if (sector < 0) {
-    return RefuseLine(Format(
-        "errore alla linea %d nel file in input: il campo settore non e' valido (\"%s\")", L,
-        f[12]));
+    return RefuseLine(
+        Format("errore alla linea %d nel file in input: il campo settore non e' valido (\"%s\")", L,
+               f[12]));
   }
   member->SetSectorChoice(sector);
 

@@ -1,4 +1,5 @@
-// Process-wide values of the player and club database, kept in one place so that tests can reset them.
+// Process-wide values of the player and club database, kept in one place so that tests can reset
+// them.
 #pragma once
 
 namespace qorn {

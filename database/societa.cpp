@@ -1,13 +1,12 @@
 #include "database/societa.h"
 
-#include "database/database.h"
-
 #include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "database/database.h"
 #include "foundation/crc32.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
@@ -40,7 +39,6 @@ size_t FindNoCase(const std::string& hay, const std::string& needle) {
   }
   return std::string::npos;
 }
-
 
 void PutLe32(unsigned char* out, int32_t v) {
   const uint32_t u = static_cast<uint32_t>(v);
@@ -239,10 +237,10 @@ int CSocieta::CheckRegions(const std::vector<CMember*>& members) {
     if (rec.regionId == -1) {
       rec.regionId = memberRegion;
     } else if (rec.regionId != memberRegion) {
-      errorText_ =
-          StringFormat("ambiguità nella società %d che appartiene alla regione %d e alla regione %d",
-                 static_cast<int>(it->first), static_cast<int>(memberRegion),
-                 static_cast<int>(rec.regionId));
+      errorText_ = StringFormat(
+          "ambiguità nella società %d che appartiene alla regione %d e alla regione %d",
+          static_cast<int>(it->first), static_cast<int>(memberRegion),
+          static_cast<int>(rec.regionId));
       return 0;
     }
   }
@@ -441,8 +439,8 @@ int CSocieta::GetInfo(CPropertyList* list, int withNotes) const {
   add("n.società", StringFormat("%d", ClubCount()));
   add("Impronta", StringFormat("%04X", static_cast<unsigned>(fingerprint_)));
   add("Marca temporale",
-      StringFormat("%02d/%02d/%04d  %02d:%02d:%02d", timeStamp_.day, timeStamp_.month, timeStamp_.year,
-             timeStamp_.hour, timeStamp_.minute, timeStamp_.second));
+      StringFormat("%02d/%02d/%04d  %02d:%02d:%02d", timeStamp_.day, timeStamp_.month,
+                   timeStamp_.year, timeStamp_.hour, timeStamp_.minute, timeStamp_.second));
   add("Sorgente", source_);
   if (withNotes > 0) add("Note", notes_);
   return lines;

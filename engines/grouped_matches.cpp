@@ -158,8 +158,10 @@ int CGroupedMatches::DeclareAbsent(const CMember* member, int presence) {
   for (CTMatch& m : m_matches) {
     if (m.GetStatus() != kMatchPlayable) continue;
     int side = -1;
-    if (m.GetParticipant(0) == member) side = 0;
-    else if (m.GetParticipant(1) == member) side = 1;
+    if (m.GetParticipant(0) == member)
+      side = 0;
+    else if (m.GetParticipant(1) == member)
+      side = 1;
     if (side < 0) continue;
     m.SetStatus(kMatchInProgress);
     m.SetSideOutcome(side, kOutcomeAbsent);

@@ -142,8 +142,10 @@ bool CRound::GetExclusionFlags(const CMember* member, int32_t* flags) const {
 
 void CRound::SetExclusionFlags(CMember* member, int32_t flags) {
   if (member == nullptr) return;
-  if (flags != 0) m_exclusions[member] = flags;
-  else m_exclusions.erase(member);
+  if (flags != 0)
+    m_exclusions[member] = flags;
+  else
+    m_exclusions.erase(member);
 }
 
 int CRound::BuildMatches(const char* liveText) {
@@ -163,8 +165,7 @@ int CRound::BuildMatches(const char* liveText) {
     for (size_t r = 0; r < rounds.size(); ++r) {
       for (const CRRobinPairing& p : rounds[r]) {
         if (p.a < 1 || p.a > n || p.b < 1 || p.b > n) continue;
-        AddMatch(GetPlayer(p.a - 1), GetPlayer(p.b - 1), static_cast<int32_t>(r),
-                 p.referee - 1);
+        AddMatch(GetPlayer(p.a - 1), GetPlayer(p.b - 1), static_cast<int32_t>(r), p.referee - 1);
       }
     }
   }
@@ -369,8 +370,7 @@ int CRound::ReplacePlayer(CMember* oldMember, CMember* newMember, bool dryRun) {
   return CGroupedMatches::ReplacePlayer(oldMember, newMember, dryRun);
 }
 
-int CRound::ApplyAbsences(const uint8_t* absent, int count, int presence,
-                          int32_t exclusionFlags) {
+int CRound::ApplyAbsences(const uint8_t* absent, int count, int presence, int32_t exclusionFlags) {
   if (absent == nullptr || count < 0) return 0;
   // Check every playable match first, so that a bad side changes nothing.
   for (const CTMatch& m : m_matches) {
@@ -431,8 +431,8 @@ int CRound::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion
   auto member = [&pool](int32_t i) -> CMember* { return pool ? pool(i) : nullptr; };
   if (stream.CheckTag(kTag) != 1) return 0;
   int32_t group = 0, size = 0, score = 0, count = 0;
-  if (stream.ReadInt32(group) != 1 || stream.ReadInt32(size) != 1 ||
-      stream.ReadInt32(score) != 1 || stream.ReadInt32(count) != 1) {
+  if (stream.ReadInt32(group) != 1 || stream.ReadInt32(size) != 1 || stream.ReadInt32(score) != 1 ||
+      stream.ReadInt32(count) != 1) {
     return 0;
   }
   if (size < kMinPlayers || size > kMaxPlayers || count != size) return 0;

@@ -139,9 +139,8 @@ struct CStandingsBuilder {
         } else {
           continue;
         }
-        const auto it = std::find_if(rows.begin(), rows.end(), [other](const CStandingsRow& x) {
-          return x.member == other;
-        });
+        const auto it = std::find_if(rows.begin(), rows.end(),
+                                     [other](const CStandingsRow& x) { return x.member == other; });
         if (it == rows.end() || it->points != r.points) continue;
         if (group.GetTeamFormat() != 0 && m->IsTeamTie()) {
           mw += m->GetSetsWon(s);
@@ -173,8 +172,10 @@ struct CStandingsBuilder {
         auto it = std::find_if(classes.begin(), classes.end(), [r](const auto& c) {
           return CompareTieBreakKeys(c.front()->keys, r->keys) == 0;
         });
-        if (it == classes.end()) classes.push_back({r});
-        else it->push_back(r);
+        if (it == classes.end())
+          classes.push_back({r});
+        else
+          it->push_back(r);
       }
       if (classes.size() <= 1) continue;
       for (auto& c : classes) {

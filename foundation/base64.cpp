@@ -11,7 +11,8 @@ struct DecodeTable {
   signed char value[256];
   constexpr DecodeTable() : value() {
     for (int n = 0; n < 256; ++n) value[n] = -1;
-    for (int n = 0; n < 64; ++n) value[static_cast<unsigned char>(kAlphabet[n])] = static_cast<signed char>(n);
+    for (int n = 0; n < 64; ++n)
+      value[static_cast<unsigned char>(kAlphabet[n])] = static_cast<signed char>(n);
   }
 };
 constexpr DecodeTable kDecode;

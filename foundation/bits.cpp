@@ -36,8 +36,7 @@ double ErfcPositive(double x) {
                                           t * (0.27886807 +
                                                t * (-1.13520398 +
                                                     t * (1.48851587 +
-                                                         t * (-0.82215223 +
-                                                              t * 0.17087277)))))))));
+                                                         t * (-0.82215223 + t * 0.17087277)))))))));
 }
 
 double ErfProbability(double x) {

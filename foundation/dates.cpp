@@ -82,7 +82,8 @@ int DateToJulianDay(int month, int day, int year) {
   }
   // floor(365.25 * y) + floor(30.6001 * m) + day + 1720995
   int64_t n = FloorDiv(1461 * y, 4) + FloorDiv(306001 * m, 10000) + day + 1720995;
-  if (day + 31 * (static_cast<int64_t>(month) + 12 * static_cast<int64_t>(year)) >= kGregorianStartKey) {
+  if (day + 31 * (static_cast<int64_t>(month) + 12 * static_cast<int64_t>(year)) >=
+      kGregorianStartKey) {
     int64_t a = y / 100;  // integer part, towards zero
     n += 2 - a + a / 4;
   }
@@ -110,7 +111,9 @@ void JulianDayToDate(int dayNumber, int* month, int* day, int* year) {
 
 int DateToDay(int month, int day, int year) { return DateToJulianDay(month, day, year); }
 
-void DayToDate(int dayNumber, int* month, int* day, int* year) { JulianDayToDate(dayNumber, month, day, year); }
+void DayToDate(int dayNumber, int* month, int* day, int* year) {
+  JulianDayToDate(dayNumber, month, day, year);
+}
 
 int CompareDates(int m1, int d1, int y1, int m2, int d2, int y2) {
   if (y1 != y2) return y1 < y2 ? -1 : 1;
@@ -201,7 +204,9 @@ int ParseTimeParts(const std::string& text, int* hours, int* minutes, int* secon
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (ParseLeadingInt(pieces[i].c_str(), &values[i]) != LeadingInt::kValue) return 0;
   }
-  if (values[0] < 0 || values[0] > 23 || values[1] < 0 || values[1] > 59 || values[2] < 0 || values[2] > 59) return 0;
+  if (values[0] < 0 || values[0] > 23 || values[1] < 0 || values[1] > 59 || values[2] < 0 ||
+      values[2] > 59)
+    return 0;
   if (hours != nullptr) *hours = values[0];
   if (minutes != nullptr) *minutes = values[1];
   if (seconds != nullptr) *seconds = values[2];
@@ -218,7 +223,8 @@ int ParseTimeSeconds(const std::string& text) {
 
 std::string FormatSeconds(int seconds) {
   char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", (seconds / 3600) % 24, (seconds / 60) % 60, seconds % 60);
+  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", (seconds / 3600) % 24, (seconds / 60) % 60,
+                seconds % 60);
   return buffer;
 }
 

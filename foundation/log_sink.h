@@ -9,8 +9,8 @@ namespace qorn {
 using LogSinkCallback = int (*)(void* userData, const char* text);
 
 struct LogSinkConfig {
-  int mode = 1;            // 0 append to a file, 2 callback, any other value the console
-  int maxLevel = 0;        // messages of a higher level are dropped
+  int mode = 1;                    // 0 append to a file, 2 callback, any other value the console
+  int maxLevel = 0;                // messages of a higher level are dropped
   const char* filePath = nullptr;  // mode 0
   void* userData = nullptr;        // passed to the callback
   LogSinkCallback callback = nullptr;  // mode 2

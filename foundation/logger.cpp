@@ -63,7 +63,8 @@ int CLogger::Open(const char* name, bool append) {
   if (text.size() >= static_cast<size_t>(kMaxNameLength)) return 0;
   size_t marker = text.find(kRotateMarker);
   bool isTemplate = marker != std::string::npos;
-  if (isTemplate && text.find_first_of("\\/", marker + strlen(kRotateMarker)) != std::string::npos) {
+  if (isTemplate &&
+      text.find_first_of("\\/", marker + strlen(kRotateMarker)) != std::string::npos) {
     return 0;
   }
   m_locker.Lock();

@@ -43,7 +43,9 @@ PathParts SplitPath(const std::string& path) {
   return parts;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) { return ToLowerString(a) == ToLowerString(b); }
+bool EqualNoCase(const std::string& a, const std::string& b) {
+  return ToLowerString(a) == ToLowerString(b);
+}
 
 std::string WithDot(const char* extension) {
   std::string out = extension;
@@ -67,18 +69,33 @@ int COSDep::GetPathPart(const std::string& path, std::string* out, int part) {
   if (out == nullptr) return 0;
   PathParts parts = SplitPath(path);
   switch (part) {
-    case 0: *out = parts.drive; break;
-    case 1: *out = JoinPath(parts.drive.c_str(), parts.folder.c_str()); break;
-    case 2: *out = parts.name + parts.extension; break;
-    case 3: *out = parts.extension; break;
-    case 4: *out = parts.name; break;
-    case 5: *out = JoinPath3(parts.drive.c_str(), parts.folder.c_str(), parts.name.c_str()); break;
-    default: *out = path; break;
+    case 0:
+      *out = parts.drive;
+      break;
+    case 1:
+      *out = JoinPath(parts.drive.c_str(), parts.folder.c_str());
+      break;
+    case 2:
+      *out = parts.name + parts.extension;
+      break;
+    case 3:
+      *out = parts.extension;
+      break;
+    case 4:
+      *out = parts.name;
+      break;
+    case 5:
+      *out = JoinPath3(parts.drive.c_str(), parts.folder.c_str(), parts.name.c_str());
+      break;
+    default:
+      *out = path;
+      break;
   }
   return 1;
 }
 
-std::string COSDep::ReplaceExtension(const char* path, const char* extension, const char* alternative) {
+std::string COSDep::ReplaceExtension(const char* path, const char* extension,
+                                     const char* alternative) {
   if (extension == nullptr || *extension == '\0') return std::string();
   const std::string wanted = WithDot(extension);
   const std::string source = path != nullptr ? path : "";

@@ -6,7 +6,9 @@
 namespace qorn {
 namespace {
 
-uint32_t Magnitude(int v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); }
+uint32_t Magnitude(int v) {
+  return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+}
 
 uint32_t UnsignedGcd(uint32_t a, uint32_t b) {
   while (b != 0) {

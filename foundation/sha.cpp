@@ -74,7 +74,9 @@ void Sha1Init(Sha1Context* ctx) {
   std::memset(ctx->buffer, 0, sizeof ctx->buffer);
 }
 
-void Sha1Transform(Sha1Context* ctx, const unsigned char block[64]) { Sha1Block(ctx->state, block); }
+void Sha1Transform(Sha1Context* ctx, const unsigned char block[64]) {
+  Sha1Block(ctx->state, block);
+}
 
 void Sha1Update(Sha1Context* ctx, const void* data, unsigned length) {
   if (length == 0 || data == nullptr) return;

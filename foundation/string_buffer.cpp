@@ -103,7 +103,8 @@ void CStringBuffer::Append(const char* text) {
 void CStringBuffer::VFormat(bool append, const char* format, va_list args) {
   char formatted[kFormatLimit + 1];
   formatted[0] = '\0';
-  if (format != nullptr && std::vsnprintf(formatted, sizeof formatted, format, args) < 0) formatted[0] = '\0';
+  if (format != nullptr && std::vsnprintf(formatted, sizeof formatted, format, args) < 0)
+    formatted[0] = '\0';
   if (append) {
     Append(formatted);
   } else {

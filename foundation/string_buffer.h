@@ -20,7 +20,8 @@ class CStringBuffer {
   static int RoundCapacity(int n);
 
   // Replaces the content (null clears it). Storage is renewed only when the text does not fit.
-  // Throws std::runtime_error("?bad alloc") when storage cannot be obtained; the buffer is then empty.
+  // Throws std::runtime_error("?bad alloc") when storage cannot be obtained; the buffer is then
+  // empty.
   void Set(const char* text);
   // Appends the text (null appends nothing). Throws std::runtime_error("?bad alloc") when storage
   // cannot be obtained; the buffer is then unchanged.

@@ -3,6 +3,8 @@
 
 namespace qorn {
 
-int CStringEx::DecodeBase64(void* out, int maxLength) const { return Base64Decode(c_str(), out, maxLength); }
+int CStringEx::DecodeBase64(void* out, int maxLength) const {
+  return Base64Decode(c_str(), out, maxLength);
+}
 
 }  // namespace qorn

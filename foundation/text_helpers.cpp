@@ -105,15 +105,18 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 }
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return s.size() >= suffix.size() &&
+         s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool StartsWith(const char* s, const char* prefix) {
-  return StartsWith(std::string_view(s != nullptr ? s : ""), std::string_view(prefix != nullptr ? prefix : ""));
+  return StartsWith(std::string_view(s != nullptr ? s : ""),
+                    std::string_view(prefix != nullptr ? prefix : ""));
 }
 
 bool EndsWith(const char* s, const char* suffix) {
-  return EndsWith(std::string_view(s != nullptr ? s : ""), std::string_view(suffix != nullptr ? suffix : ""));
+  return EndsWith(std::string_view(s != nullptr ? s : ""),
+                  std::string_view(suffix != nullptr ? suffix : ""));
 }
 
 int HexDigitValue(char c) {
@@ -134,7 +137,8 @@ std::string TrimString(const std::string& text, const char* set) {
   return text.substr(begin, end - begin);
 }
 
-std::vector<std::string> SplitString(const std::string& text, const char* separators, int maxParts) {
+std::vector<std::string> SplitString(const std::string& text, const char* separators,
+                                     int maxParts) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -204,7 +208,8 @@ std::string FormatSignedNumber(int value, bool noPlus) {
   // The magnitude in 64 bits, so that the smallest int has its digits too.
   int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
   char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "%s%" PRId64, value < 0 ? "-" : (noPlus ? "" : "+"), magnitude);
+  std::snprintf(buffer, sizeof buffer, "%s%" PRId64, value < 0 ? "-" : (noPlus ? "" : "+"),
+                magnitude);
   return buffer;
 }
 
@@ -229,11 +234,16 @@ int BalancedChunkSize(int total, int maxChunk) {
 
 std::string HtmlEscapeChar(char c) {
   switch (c) {
-    case '"': return "&quot;";
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: return std::string(1, c);
+    case '"':
+      return "&quot;";
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return std::string(1, c);
   }
 }
 
@@ -334,7 +344,8 @@ std::vector<std::string> WrapText(const std::string& text, int width) {
     size_t consumed = end;
     if (pos + end < n && (text[pos + end] == ' ' || text[pos + end] == '\n')) ++consumed;
     pos += consumed;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
+      line.pop_back();
     lines.push_back(std::move(line));
   }
   return lines;

@@ -20,9 +20,10 @@ inline constexpr const char* kSpecialChars = "\",;\t<>";
 class CStringEx : public std::string {
  public:
   CStringEx() = default;
-  CStringEx(const char* text) : std::string(text != nullptr ? text : "") {}  // NOLINT: implicit by design
-  CStringEx(const std::string& text) : std::string(text) {}                 // NOLINT: implicit by design
-  CStringEx(std::string&& text) : std::string(std::move(text)) {}           // NOLINT: implicit by design
+  CStringEx(const char* text)
+      : std::string(text != nullptr ? text : "") {}                // NOLINT: implicit by design
+  CStringEx(const std::string& text) : std::string(text) {}        // NOLINT: implicit by design
+  CStringEx(std::string&& text) : std::string(std::move(text)) {}  // NOLINT: implicit by design
 
   // Appends name as a path element: this path's trailing "\" and "/" are dropped, one "/" follows,
   // then name without its leading "\" and "/", with its backslashes turned into "/". An empty path

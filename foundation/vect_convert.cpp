@@ -61,8 +61,7 @@ std::string CVectConvert::AppendRunText(std::string text, int first, int count) 
   if (count == 1)
     std::snprintf(run, sizeof run, "%d", first);
   else
-    std::snprintf(run, sizeof run, "%d-%lld", first,
-                  static_cast<long long>(first) + count - 1);
+    std::snprintf(run, sizeof run, "%d-%lld", first, static_cast<long long>(first) + count - 1);
   if (!text.empty()) text += ", ";
   text += run;
   return text;

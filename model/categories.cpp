@@ -21,7 +21,7 @@ struct CategoryRow {
 // In order from the highest to the lowest; the last row (code 0, not set) also names every code
 // not in the table.
 constexpr CategoryRow kCategories[] = {
-    {1, "assoluti", "ass."}, {2, "2a cat.", "2a"}, {3, "3a cat.", "3a"},       {4, "4a cat.", "4a"},
+    {1, "assoluti", "ass."}, {2, "2a cat.", "2a"}, {3, "3a cat.", "3a"},    {4, "4a cat.", "4a"},
     {6, "5a cat.", "5a"},    {7, "6a cat.", "6a"}, {5, "non class.", "nc"}, {0, "ignota", "?"},
 };
 constexpr int kCategoryCount = static_cast<int>(std::size(kCategories));

@@ -83,7 +83,8 @@ void AddTeamFormatRows(CPropertyList* list, int32_t packed) {
     AddInfoLine(list, "Gara a squadre", "<sconosciuta>");
     return;
   }
-  const CGaraSquadraSubType::CFormat* format = CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
+  const CGaraSquadraSubType::CFormat* format =
+      CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
   if (format == nullptr || code.GetVariantIndex() < 0 ||
       code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
     return;
@@ -339,8 +340,8 @@ int CGara::GetStatus() const {
 }
 
 std::string CGara::StatusText(int status) {
-  static const char* const kTexts[] = {"fase iscrizioni", "fase giorni",  "fase eliminatoria",
-                                       "fase top_x alta", "terminata",    "sconosciuto"};
+  static const char* const kTexts[] = {"fase iscrizioni", "fase giorni", "fase eliminatoria",
+                                       "fase top_x alta", "terminata",   "sconosciuto"};
   if (status < 0 || status > kGaraStatusUnknown) status = kGaraStatusUnknown;
   return kTexts[status];
 }
@@ -433,9 +434,10 @@ int CGara::AddDependency(CGara* prerequisite) {
   if (prerequisite->DependsOn(this)) return 0;
   if (static_cast<int>(m_prerequisites.size()) >= kMaxGaraLinks ||
       static_cast<int>(prerequisite->m_dependents.size()) >= kMaxGaraLinks) {
-    SetMessage("impossibile rendere la gara %s dipendente dalla gara %s: una gara puo' avere al "
-               "massimo %d gare propedeutiche e %d gare dipendenti",
-               m_sigla.c_str(), prerequisite->m_sigla.c_str(), kMaxGaraLinks, kMaxGaraLinks);
+    SetMessage(
+        "impossibile rendere la gara %s dipendente dalla gara %s: una gara puo' avere al "
+        "massimo %d gare propedeutiche e %d gare dipendenti",
+        m_sigla.c_str(), prerequisite->m_sigla.c_str(), kMaxGaraLinks, kMaxGaraLinks);
     return 0;
   }
   m_prerequisites.push_back({-1, prerequisite});
@@ -673,8 +675,7 @@ int CGara::WriteChunk(CMyFile& stream, const CMemberIndex& pool,
   if (m_archive.Count() > CMatchRecordArchive::kMaxRecords) return 0;
   const int32_t formatCode = m_tournament ? m_tournament->GetFormatCode() : -1;
   if (m_tournament && formatCode < 0) return 0;
-  auto linkIndexes = [&positions](const std::vector<CGaraLink>& links,
-                                  std::vector<int32_t>& out) {
+  auto linkIndexes = [&positions](const std::vector<CGaraLink>& links, std::vector<int32_t>& out) {
     for (const CGaraLink& link : links) {
       if (!positions) {
         out.push_back(link.index);

@@ -35,16 +35,16 @@ inline constexpr int32_t kGaraNotForMedals = 0x4;        // not valid for the me
 inline constexpr int32_t kGaraConsolation = 0x8;         // a consolation draw sheet is wanted
 inline constexpr int32_t kGaraPlacementModeMask = 0x30;  // knock-out placement mode, 0..3
 inline constexpr int kGaraPlacementModeShift = 4;
-inline constexpr int32_t kGaraPhaseBit7 = 0x80;          // cleared when the draw is cancelled
-inline constexpr int32_t kGaraNoGroupPhase = 0x100;      // a Top AB played without groups
-inline constexpr int32_t kGaraNoEntryRules = 0x200;      // the entry rules are not applied
-inline constexpr int32_t kGaraFlexibleGroups = 0x400;    // flexible group sizes
-inline constexpr int32_t kGaraTtxMatches = 0x800;        // team ties played as TTX encounters
+inline constexpr int32_t kGaraPhaseBit7 = 0x80;        // cleared when the draw is cancelled
+inline constexpr int32_t kGaraNoGroupPhase = 0x100;    // a Top AB played without groups
+inline constexpr int32_t kGaraNoEntryRules = 0x200;    // the entry rules are not applied
+inline constexpr int32_t kGaraFlexibleGroups = 0x400;  // flexible group sizes
+inline constexpr int32_t kGaraTtxMatches = 0x800;      // team ties played as TTX encounters
 // A new competition: placement mode 1 and nothing else.
 inline constexpr int32_t kGaraDefaultOptionFlags = 0x10;
 
 // Draw flags.
-inline constexpr int32_t kGaraDrawCreated = 0x1;    // the phase object was created
+inline constexpr int32_t kGaraDrawCreated = 0x1;     // the phase object was created
 inline constexpr int32_t kGaraNextPhaseDrawn = 0x2;  // the next phase was created from the groups
 
 // Status codes.

@@ -62,11 +62,10 @@ void AskAutoLink(CGara* dependent, CGara* prerequisite, int* skipped) {
 }
 
 const char* const kFasciaNames[] = {
-    "Tutte le fascie", "Giovanissimi",   "Ragazzi",        "Allievi",
-    "Juniores",        "Under21",        "Non classificati", "4a categoria",
-    "3a categoria",    "2a categoria",   "Assoluti",       "Veterani 40-50",
-    "Veterani 50-60",  "Veterani 60-65", "Veterani 65-70", "Veterani 70-75",
-    "Veterani 75-80",  "over 80",        "Promozionale",   "Disabili",
+    "Tutte le fascie", "Giovanissimi",     "Ragazzi",        "Allievi",        "Juniores",
+    "Under21",         "Non classificati", "4a categoria",   "3a categoria",   "2a categoria",
+    "Assoluti",        "Veterani 40-50",   "Veterani 50-60", "Veterani 60-65", "Veterani 65-70",
+    "Veterani 70-75",  "Veterani 75-80",   "over 80",        "Promozionale",   "Disabili",
 };
 constexpr int kFasciaCount = static_cast<int>(sizeof kFasciaNames / sizeof kFasciaNames[0]);
 
@@ -92,9 +91,10 @@ bool CGare::Add(CGara* gara) {
     if (other->GetSigla() == gara->GetSigla()) return false;
   }
   if (Count() >= kMaxGare) {
-    gara->SetMessage("impossibile aggiungere la gara: una manifestazione puo' contenere al "
-                     "massimo %d gare",
-                     kMaxGare);
+    gara->SetMessage(
+        "impossibile aggiungere la gara: una manifestazione puo' contenere al "
+        "massimo %d gare",
+        kMaxGare);
     return false;
   }
   if (gara->GetId() < 0) gara->SetId(NextGaraId());

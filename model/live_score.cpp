@@ -147,7 +147,8 @@ bool CLiveScore::SetTimeout(int side, int operation) {
 
 int CLiveScore::GetCard(int side) const {
   if (side != 0 && side != 1) return -1;
-  const int card = ((m_options & kCardHigh[side]) != 0 ? 2 : 0) + ((m_options & kCardLow[side]) != 0 ? 1 : 0);
+  const int card =
+      ((m_options & kCardHigh[side]) != 0 ? 2 : 0) + ((m_options & kCardLow[side]) != 0 ? 1 : 0);
   // Both bits set (only from a foreign text) reads as the highest card.
   return card > 2 ? 2 : card;
 }
@@ -199,9 +200,12 @@ void CLiveScore::SwapSides() {
                                  kLiveOptTimeoutB | kLiveOptCardALow | kLiveOptCardBLow |
                                  kLiveOptCardAHigh | kLiveOptCardBHigh;
   uint16_t word = old & static_cast<uint16_t>(~kSideBits);
-  word |= MoveBit(old, kLiveOptTimeoutA, kLiveOptTimeoutB) | MoveBit(old, kLiveOptTimeoutB, kLiveOptTimeoutA);
-  word |= MoveBit(old, kLiveOptCardALow, kLiveOptCardBLow) | MoveBit(old, kLiveOptCardBLow, kLiveOptCardALow);
-  word |= MoveBit(old, kLiveOptCardAHigh, kLiveOptCardBHigh) | MoveBit(old, kLiveOptCardBHigh, kLiveOptCardAHigh);
+  word |= MoveBit(old, kLiveOptTimeoutA, kLiveOptTimeoutB) |
+          MoveBit(old, kLiveOptTimeoutB, kLiveOptTimeoutA);
+  word |= MoveBit(old, kLiveOptCardALow, kLiveOptCardBLow) |
+          MoveBit(old, kLiveOptCardBLow, kLiveOptCardALow);
+  word |= MoveBit(old, kLiveOptCardAHigh, kLiveOptCardBHigh) |
+          MoveBit(old, kLiveOptCardBHigh, kLiveOptCardAHigh);
   word |= static_cast<uint16_t>(~old & (kLiveOptFirstServer | kLiveOptInitialEnds));
   m_options = word;
   // The receiver choice is relative to the serving side's number: mirrored with the sides, the

@@ -34,13 +34,13 @@ constexpr uint16_t kLiveOptRetirement = 0x4000;
 
 // Replay and AddEvent result codes (the text forms pass the negative ones on shifted by -400).
 constexpr int kLiveInProgress = 2;
-constexpr int kLiveErrAfterDecision = -2;   // characters follow the point that decided the match
-constexpr int kLiveErrNotEvent = -101;      // a character that is not an event
-constexpr int kLiveErrFlagKind = -102;      // a flag in a match not of kind 2
-constexpr int kLiveErrFlagPlace = -103;     // a flag after a flag or not after a point
+constexpr int kLiveErrAfterDecision = -2;  // characters follow the point that decided the match
+constexpr int kLiveErrNotEvent = -101;     // a character that is not an event
+constexpr int kLiveErrFlagKind = -102;     // a flag in a match not of kind 2
+constexpr int kLiveErrFlagPlace = -103;    // a flag after a flag or not after a point
 constexpr int kLiveErrNotActive = -201;
 constexpr int kLiveErrGamesToWin = -202;
-constexpr int kLiveErrAddRefused = -1;      // AddEvent: the character was removed again
+constexpr int kLiveErrAddRefused = -1;  // AddEvent: the character was removed again
 
 // Event texts taken from outside (compact form, readable form) longer than this are refused.
 constexpr size_t kLiveMaxEventTextLength = 1u << 20;
@@ -175,7 +175,9 @@ class CLiveScore {
   int GetGameKind() const;
   bool SetGameKind(int kind);
   CLiveScoreFormat GetFormat() const;
-  int GetMaxGames() const { return static_cast<int32_t>(2u * static_cast<uint32_t>(m_gamesToWin) - 1u); }
+  int GetMaxGames() const {
+    return static_cast<int32_t>(2u * static_cast<uint32_t>(m_gamesToWin) - 1u);
+  }
   bool HasDecidingEndChange() const { return GetGameKind() != kLiveKindDecidingTo6; }
   static bool IsValidGamesToWin(int n) { return n >= 1 && n <= 4; }
   // Only while active and for n in 1..4: stores n and keeps the events that still replay.

@@ -49,11 +49,14 @@ class DoublesTracker {
   }
 
  private:
-  bool IsDeciding(int finished) const { return finished + 1 == 2 * int64_t{m_format.gamesToWin} - 1; }
+  bool IsDeciding(int finished) const {
+    return finished + 1 == 2 * int64_t{m_format.gamesToWin} - 1;
+  }
 
   int ServingSide(int finished, const CSetScore& game) const {
-    const int parityKind =
-        IsDeciding(finished) && m_format.kind == kLiveKindDecidingTo6 ? kLiveKindDecidingTo6 : kLiveKindTo11;
+    const int parityKind = IsDeciding(finished) && m_format.kind == kLiveKindDecidingTo6
+                               ? kLiveKindDecidingTo6
+                               : kLiveKindTo11;
     return m_firstServer ^ (finished & 1) ^ game.ServeParity(parityKind);
   }
 
@@ -177,7 +180,8 @@ int CLiveScore::ReplayWithDetail(CLiveScoreState& state, ReplayDetail* detail) c
   const CLiveScoreFormat format = GetFormat();
   const CSetScore& game = state.games.back();
   const int gameKind = format.GameKindAt(static_cast<int>(k) - 1);
-  state.server = static_cast<uint8_t>((game.ServeParity(gameKind) == 0 ? 1 : 0) ^ (k & 1) ^ state.firstServer);
+  state.server =
+      static_cast<uint8_t>((game.ServeParity(gameKind) == 0 ? 1 : 0) ^ (k & 1) ^ state.firstServer);
   int ends = 0;
   if (gameKind == kLiveKindTo11) {
     ends = static_cast<int>(k & 1);
@@ -217,7 +221,8 @@ int CLiveScore::CanonicaliseEventText(CLiveScoreState* state) {
   if (result < 0 || m_events.empty()) return result;
   const bool warmUp = m_events.size() == 1 && m_events[0] == '1';
   m_events[0] = warmUp ? '1' : '0';
-  for (int n = 0; n < detail.closingCount; ++n) m_events[detail.closingPos[n]] = detail.closingChar[n];
+  for (int n = 0; n < detail.closingCount; ++n)
+    m_events[detail.closingPos[n]] = detail.closingChar[n];
   return result;
 }
 

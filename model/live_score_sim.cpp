@@ -25,7 +25,8 @@ int SimulatePoint(int rankingA, int rankingB) {
   const double p = SimulatedPointProbability(rankingA, rankingB);
   const double u = random->Uniform();
   const unsigned r = random->Modulo(100);
-  if (static_cast<int64_t>(r) >= PointsAwareThreshold()) return (random->NextByte() & 1) != 0 ? 0 : 1;
+  if (static_cast<int64_t>(r) >= PointsAwareThreshold())
+    return (random->NextByte() & 1) != 0 ? 0 : 1;
   return p > u ? 0 : 1;
 }
 

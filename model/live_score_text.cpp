@@ -21,7 +21,7 @@ struct PackedBit {
   unsigned packed;
 };
 constexpr PackedBit kPackedBits[] = {
-    {kLiveOptTimeoutA, 1u << 0},  {kLiveOptCardALow, 1u << 1},  {kLiveOptTimeoutB, 1u << 2},
+    {kLiveOptTimeoutA, 1u << 0},  {kLiveOptCardALow, 1u << 1},    {kLiveOptTimeoutB, 1u << 2},
     {kLiveOptCardBLow, 1u << 3},  {kLiveOptInitialEnds, 1u << 4}, {kLiveOptFirstServer, 1u << 5},
     {kLiveOptCardAHigh, 1u << 6}, {kLiveOptCardBHigh, 1u << 7},
 };
@@ -103,7 +103,8 @@ int CLiveScore::DecodeCompact(const std::string& text) {
   // The events are split by the kind the stream carries, which is the kind they are replayed with.
   const int kind = KindOfFlags(scratch.m_gameKindFlags);
   const int eventBits = length - bits.ReadCursor();
-  if (static_cast<size_t>(eventBits / (kind == kLiveKindByFlag ? 2 : 1)) > kLiveMaxEventTextLength) {
+  if (static_cast<size_t>(eventBits / (kind == kLiveKindByFlag ? 2 : 1)) >
+      kLiveMaxEventTextLength) {
     return kCompactTooShort;
   }
   const int read = ReadEventBits(bits, length, kind, scratch.m_events);

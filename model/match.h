@@ -45,7 +45,7 @@ inline constexpr int kOutcomeRetired = 1;
 inline constexpr int kOutcomeAbsent = 2;
 
 // Live flags bits.
-inline constexpr uint32_t kLiveFlagBit1 = 0x2;        // the result came final through a sync text
+inline constexpr uint32_t kLiveFlagBit1 = 0x2;         // the result came final through a sync text
 inline constexpr uint32_t kLiveFlagNoLiveScore = 0x4;  // live scoring not allowed
 inline constexpr uint32_t kLiveFlagTieBreakToss = 0x10;
 
@@ -355,8 +355,8 @@ class CTMatch : public CLiveScore, public CInfoObj {
   // Exchange texts with the live-score hub. Codes of DecodeSyncText:
   static constexpr int kSyncNoScore = -99999995;  // no score token, or a second one
   static constexpr int kSyncBadCheckCode = -2;
-  static constexpr int kSyncBadNumber = -3;       // "Y" or "u" payload not a number
-  static constexpr int kSyncTeamLiveScore = -6;   // "L" for a tie with other sets to win
+  static constexpr int kSyncBadNumber = -3;      // "Y" or "u" payload not a number
+  static constexpr int kSyncTeamLiveScore = -6;  // "L" for a tie with other sets to win
   static constexpr int kSyncBadToken = -101;
   // "G" logistics, a score token ("R"/"N" status 0, "C" cancelled, "L" live, "S" static), "u"
   // the hub identifier when there is one, "Y" playable (0) or not (1); joined by "^".
@@ -451,8 +451,8 @@ class CTMatch : public CLiveScore, public CInfoObj {
   // One random live-score event chosen by the weights (each 0 to 1000000): point of side A, of
   // side B, time-out of A, of B, card of A, of B. An empty event text starts the warm-up ("1"),
   // "1" ends it ("0"). True when an event was applied.
-  bool SimulateLiveStep(int weightPointA, int weightPointB, int weightTimeoutA,
-                        int weightTimeoutB, int weightCardA, int weightCardB);
+  bool SimulateLiveStep(int weightPointA, int weightPointB, int weightTimeoutA, int weightTimeoutB,
+                        int weightCardA, int weightCardB);
   // -1 refused (a participant is a placeholder of kind 3, or the status is below 1); 0 not
   // simulated (status other than 1 without force, or the simulation failed, which leaves the
   // match as it was); 1 reset and simulated.

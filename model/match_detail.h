@@ -37,8 +37,8 @@ inline constexpr uint32_t kMaxStoredSets = 7;
 // Reaches the fields of a match for the helpers of the match sources.
 struct CTMatchAccess {
   // The body of Read, into m (a scratch copy); subRecord for a sub-match of a tie.
-  static int ReadBody(CTMatch& m, CMyFile& stream, const MemberByIndex& pool,
-                      int32_t fileVersion, bool subRecord);
+  static int ReadBody(CTMatch& m, CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion,
+                      bool subRecord);
 };
 
 }  // namespace qorn

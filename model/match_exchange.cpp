@@ -116,7 +116,6 @@ bool ParseWhole(std::string_view text, T& out, int base) {
   return true;
 }
 
-
 // The values text "V" + digits + "X" + sets: checked completely before anything changes.
 int ApplyValuesText(CTMatch& match, std::string_view text, const char* strict) {
   const std::vector<std::string_view> pieces = SplitKeepEmpty(text, 'X');
@@ -525,7 +524,8 @@ int CTMatch::SetFromSyncText(const std::string& text, const char* strict) {
 
 std::string CTMatch::GetLiveFlagsText() const {
   if (!IsFourMatchTie()) return "T";
-  const int digit = (m_tossLock != 0 ? 1 : 0) + ((m_liveFlags & kLiveFlagTieBreakToss) != 0 ? 2 : 0);
+  const int digit =
+      (m_tossLock != 0 ? 1 : 0) + ((m_liveFlags & kLiveFlagTieBreakToss) != 0 ? 2 : 0);
   return Format("C%d", digit);
 }
 

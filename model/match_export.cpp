@@ -1,12 +1,13 @@
 // The results export for the central database: how a decided match (or each singles sub-match
 // of a team tie) fills the flat export record, the walkover form, and the ";"-separated line.
+#include "model/match_export.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "foundation/text_row.h"
 #include "model/match.h"
-#include "model/match_export.h"
 #include "model/match_text_format.h"
 #include "model/member.h"
 #include "model/team_formats.h"
@@ -19,10 +20,16 @@ int CExportMatch::SetWalkover(int kind, int setsToWin) {
   int a = 0;
   int b = 0;
   switch (kind) {
-    case 0: a = 11; break;
-    case 1: b = 11; break;
-    case 2: break;
-    default: return 0;
+    case 0:
+      a = 11;
+      break;
+    case 1:
+      b = 11;
+      break;
+    case 2:
+      break;
+    default:
+      return 0;
   }
   const int n = std::clamp(setsToWin, 0, kMaxSets);
   for (int i = 0; i < kMaxSets; ++i) {

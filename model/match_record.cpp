@@ -190,9 +190,7 @@ void CTMatch::ResetLogistics() {
   m_duration = m_defaultMinutes * 60;
 }
 
-int CTMatch::GetLogisticsFlags() const {
-  return (m_table > 0 ? 1 : 0) | (m_day >= 0 ? 2 : 0);
-}
+int CTMatch::GetLogisticsFlags() const { return (m_table > 0 ? 1 : 0) | (m_day >= 0 ? 2 : 0); }
 
 void CTMatch::SetSubMatchKind(bool doubles, bool subMatch) {
   m_subFlags &= ~(kSubMatchFlag | kSubMatchDoublesFlag);
@@ -308,9 +306,8 @@ int CTMatch::WriteLogistics(CMyFile& stream) const {
 int CTMatch::ReadLogistics(CMyFile& stream, int32_t fileVersion) {
   int32_t table = 0, day = 0, start = 0, duration = 0, referee = 0;
   uint8_t refereeFlag = m_refereeFlag;
-  if (stream.ReadInt32(table) != 1 || stream.ReadInt32(day) != 1 ||
-      stream.ReadInt32(start) != 1 || stream.ReadInt32(duration) != 1 ||
-      stream.ReadInt32(referee) != 1) {
+  if (stream.ReadInt32(table) != 1 || stream.ReadInt32(day) != 1 || stream.ReadInt32(start) != 1 ||
+      stream.ReadInt32(duration) != 1 || stream.ReadInt32(referee) != 1) {
     return 0;
   }
   if (fileVersion >= kRefereeFlagVersion && stream.ReadInt8(refereeFlag) != 1) return 0;
@@ -383,12 +380,12 @@ int CTMatchAccess::ReadBody(CTMatch& m, CMyFile& stream, const MemberByIndex& po
   int32_t number = 0, won0 = 0, won1 = 0, outcome0 = 0, outcome1 = 0, index0 = -1, index1 = -1;
   int32_t round = 0, winner = 0, ignored = 0, setsToWin = 0, status = 0;
   uint8_t validated = 0;
-  if (stream.ReadInt32(number) != 1 || stream.ReadInt32(won0) != 1 ||
-      stream.ReadInt32(won1) != 1 || stream.ReadInt32(outcome0) != 1 ||
-      stream.ReadInt32(outcome1) != 1 || stream.ReadInt32(index0) != 1 ||
-      stream.ReadInt32(index1) != 1 || stream.ReadInt32(round) != 1 ||
-      stream.ReadInt8(validated) != 1 || stream.ReadInt32(winner) != 1 ||
-      stream.ReadInt32(ignored) != 1 || stream.ReadInt32(setsToWin) != 1) {
+  if (stream.ReadInt32(number) != 1 || stream.ReadInt32(won0) != 1 || stream.ReadInt32(won1) != 1 ||
+      stream.ReadInt32(outcome0) != 1 || stream.ReadInt32(outcome1) != 1 ||
+      stream.ReadInt32(index0) != 1 || stream.ReadInt32(index1) != 1 ||
+      stream.ReadInt32(round) != 1 || stream.ReadInt8(validated) != 1 ||
+      stream.ReadInt32(winner) != 1 || stream.ReadInt32(ignored) != 1 ||
+      stream.ReadInt32(setsToWin) != 1) {
     return 0;
   }
   uint32_t gameKindFlags = m.GetGameKindFlags();

@@ -128,24 +128,37 @@ void CTMatch::FinishResult() {
 
 std::string MatchStatusName(int status) {
   switch (status) {
-    case 0: return "non disputabile";
-    case 1: return "disputabile";
-    case 2: return "in corso";
-    case 3: return "annullato";
-    case 4: return "terminato";
-    case 5: return "completato";
-    default: return "non definito";
+    case 0:
+      return "non disputabile";
+    case 1:
+      return "disputabile";
+    case 2:
+      return "in corso";
+    case 3:
+      return "annullato";
+    case 4:
+      return "terminato";
+    case 5:
+      return "completato";
+    default:
+      return "non definito";
   }
 }
 
 std::string PlayerStateName(int state) {
   switch (state) {
-    case 1: return "giocatore non presente";
-    case 2: return "non ancora disputato";
-    case 3: return "partita terminata";
-    case 4: return "giocatore assente";
-    case 5: return "giocatore ritirato";
-    default: return "stato indefinito";
+    case 1:
+      return "giocatore non presente";
+    case 2:
+      return "non ancora disputato";
+    case 3:
+      return "partita terminata";
+    case 4:
+      return "giocatore assente";
+    case 5:
+      return "giocatore ritirato";
+    default:
+      return "stato indefinito";
   }
 }
 
@@ -206,10 +219,14 @@ int CTMatch::GetPlayerState(const CMember* member) const {
   if (m_status < kMatchCancelled) return 2;
   if (m_status == kMatchCancelled) return 4;
   switch (m_sideOutcome[side]) {
-    case kOutcomePlayed: return 3;
-    case kOutcomeRetired: return 5;
-    case kOutcomeAbsent: return 4;
-    default: return 0;
+    case kOutcomePlayed:
+      return 3;
+    case kOutcomeRetired:
+      return 5;
+    case kOutcomeAbsent:
+      return 4;
+    default:
+      return 0;
   }
 }
 
@@ -217,9 +234,12 @@ int CTMatch::GetDisplayState() const {
   if (m_status == kMatchNotPlayable) return 0;
   if (m_status > kMatchFinished) return 2;
   switch (CountParticipants()) {
-    case 2: return 1;
-    case 1: return 3;
-    default: return 4;
+    case 2:
+      return 1;
+    case 1:
+      return 3;
+    default:
+      return 4;
   }
 }
 
@@ -235,9 +255,8 @@ int CTMatch::GetPairingState() const {
 }
 
 bool CTMatch::IsCleanResult() const {
-  return m_status > kMatchCancelled && m_participant[0] != nullptr &&
-         m_participant[1] != nullptr && m_sideOutcome[0] == kOutcomePlayed &&
-         m_sideOutcome[1] == kOutcomePlayed;
+  return m_status > kMatchCancelled && m_participant[0] != nullptr && m_participant[1] != nullptr &&
+         m_sideOutcome[0] == kOutcomePlayed && m_sideOutcome[1] == kOutcomePlayed;
 }
 
 int CTMatch::GetRankingGap(int threshold) const {
@@ -399,9 +418,12 @@ int CheckResultEntry(const std::vector<CSetScore>& sets, int setsToWin,
     return -2;
   }
   switch (CheckOutcomesAgainstSets(sets, side0, side1, setsToWin, allowBothAbsent, strict)) {
-    case 0: return -3;
-    case 2: return 3;
-    default: return CheckSetsComplete(sets, setsToWin);
+    case 0:
+      return -3;
+    case 2:
+      return 3;
+    default:
+      return CheckSetsComplete(sets, setsToWin);
   }
 }
 

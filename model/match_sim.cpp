@@ -208,8 +208,8 @@ int CTMatch::SimulateTeamTie() {
 
 bool CTMatch::SimulateLiveStep(int weightPointA, int weightPointB, int weightTimeoutA,
                                int weightTimeoutB, int weightCardA, int weightCardB) {
-  int weights[6] = {weightPointA, weightPointB, weightTimeoutA,
-                    weightTimeoutB, weightCardA, weightCardB};
+  int weights[6] = {weightPointA,   weightPointB, weightTimeoutA,
+                    weightTimeoutB, weightCardA,  weightCardB};
   for (int weight : weights) {
     if (weight < 0 || weight > kMaxLiveStepWeight) return false;
   }

@@ -107,7 +107,8 @@ int CTMatch::UpdateTeamTie(int* shown) {
   const size_t count = variant->slots.size();
   out = minimum;
   if (m_subMatches.size() > count) {
-    m_subMatches.erase(m_subMatches.begin() + static_cast<std::ptrdiff_t>(count), m_subMatches.end());
+    m_subMatches.erase(m_subMatches.begin() + static_cast<std::ptrdiff_t>(count),
+                       m_subMatches.end());
   }
   if (m_subMatches.size() < count) return -2;
   for (size_t j = 0; j < count; ++j) {
@@ -335,8 +336,7 @@ bool CopyMatchResult(CTMatch* destination, const CTMatch* source) {
   if (destination == source) return destination->IsLiveScoreConsistent(false);
   destination->m_validated = source->m_validated;
   if (destination->m_sets.size() != source->m_sets.size() ||
-      !std::equal(destination->m_sets.begin(), destination->m_sets.end(),
-                  source->m_sets.begin())) {
+      !std::equal(destination->m_sets.begin(), destination->m_sets.end(), source->m_sets.begin())) {
     destination->m_sets = source->m_sets;
   }
   destination->m_winnerSide = source->m_winnerSide;
@@ -416,8 +416,7 @@ int CompareMatches(const CTMatch& left, const CTMatch& right) {
       left.GetGameKindFlags() != right.GetGameKindFlags()) {
     return 3;
   }
-  if (!(IsDecided(left.m_status) && IsDecided(right.m_status)) &&
-      left.m_status != right.m_status) {
+  if (!(IsDecided(left.m_status) && IsDecided(right.m_status)) && left.m_status != right.m_status) {
     return 4;
   }
   if (!SameSets(left.m_sets, right.m_sets)) return 1;
@@ -426,13 +425,20 @@ int CompareMatches(const CTMatch& left, const CTMatch& right) {
 
 std::string MatchDiffName(int code) {
   switch (code) {
-    case 0: return "mancata corrispondenza nelle validazioni";
-    case 1: return "risultati differenti";
-    case 2: return "inconsistenza fra assenze, ritiri e presenze";
-    case 3: return "mancata corrispondenza proprieta' (i.e.: numero di set da vincere)";
-    case 4: return "mancata corrisponenda di stato";
-    case 5: return "match uguali";
-    default: return "sconosciuto";
+    case 0:
+      return "mancata corrispondenza nelle validazioni";
+    case 1:
+      return "risultati differenti";
+    case 2:
+      return "inconsistenza fra assenze, ritiri e presenze";
+    case 3:
+      return "mancata corrispondenza proprieta' (i.e.: numero di set da vincere)";
+    case 4:
+      return "mancata corrisponenda di stato";
+    case 5:
+      return "match uguali";
+    default:
+      return "sconosciuto";
   }
 }
 

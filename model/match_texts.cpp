@@ -1,15 +1,16 @@
 // The text forms of a match: number, time, logistics, results, score summaries, the short
 // per-set scores, live-score status texts and the names of the two sides.
+#include "model/match_texts.h"
+
 #include <algorithm>
-#include <cstdint>
 #include <cinttypes>
+#include <cstdint>
 #include <string>
 
 #include "foundation/dates.h"
 #include "foundation/text_helpers.h"
 #include "model/match.h"
 #include "model/match_text_format.h"
-#include "model/match_texts.h"
 #include "model/member.h"
 #include "model/team_formats.h"
 
@@ -72,8 +73,7 @@ std::string CTMatch::GetTimeText(bool longForm) const {
   JulianDayToDate(m_day, &month, &day, &year);
   const TimeOfDay t = SplitSeconds(m_startSecond);
   if (longForm) {
-    return Format("%02d/%02d/%04d %02d:%02d:%02d", day, month, year, t.hours, t.minutes,
-                  t.seconds);
+    return Format("%02d/%02d/%04d %02d:%02d:%02d", day, month, year, t.hours, t.minutes, t.seconds);
   }
   return Format("%02d/%02d %02d:%02d", day, month, t.hours, t.minutes);
 }
@@ -123,8 +123,8 @@ int CTMatch::AppendLogisticsLine(std::string& text) const {
     text = "# match_no; tavolo; arbitro_flag; arbitroNo; day; daysec\n";
     values.logisticsHeaderCounter = 0;
   }
-  text += Format("%d; %d; %d; %d; %d; %d; %d\n", m_number, m_table, m_refereeFlag, m_referee,
-                 m_day, m_startSecond, m_duration);
+  text += Format("%d; %d; %d; %d; %d; %d; %d\n", m_number, m_table, m_refereeFlag, m_referee, m_day,
+                 m_startSecond, m_duration);
   return 1;
 }
 
@@ -224,8 +224,7 @@ std::string CTMatch::GetScoreSummary(int form, int* replayResult) const {
 }
 
 std::string CTMatch::GetShortScoreText(bool fromSecondSide, int multiplier) const {
-  if (m_status <= kMatchInProgress || m_participant[0] == nullptr ||
-      m_participant[1] == nullptr) {
+  if (m_status <= kMatchInProgress || m_participant[0] == nullptr || m_participant[1] == nullptr) {
     return std::string();
   }
   if (IsAbsent(m_sideOutcome[0]) || IsAbsent(m_sideOutcome[1])) {

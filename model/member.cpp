@@ -95,11 +95,13 @@ bool FormatNationality(int code, std::string* text) {
 }
 
 int32_t NewMemberId() {
-  return static_cast<int32_t>((DrawWord() & 0xFFFFFFu) | static_cast<uint32_t>(kGeneratedMemberIdBit));
+  return static_cast<int32_t>((DrawWord() & 0xFFFFFFu) |
+                              static_cast<uint32_t>(kGeneratedMemberIdBit));
 }
 
 int32_t NewTeamId() {
-  return static_cast<int32_t>((DrawWord() & 0xFFFFFFu) | static_cast<uint32_t>(kGeneratedTeamIdBit));
+  return static_cast<int32_t>((DrawWord() & 0xFFFFFFu) |
+                              static_cast<uint32_t>(kGeneratedTeamIdBit));
 }
 
 int OppositeSide(int side) {
@@ -474,7 +476,8 @@ std::string CLeader::GetClubLocationText(const CClubLookup* clubs, bool) const {
 
 std::string CLeader::GetCategorySectorText(int referenceDay, bool) const {
   std::vector<std::string> parts;
-  for (const CMember* m : components_) parts.push_back(m->GetCategorySectorText(referenceDay, true));
+  for (const CMember* m : components_)
+    parts.push_back(m->GetCategorySectorText(referenceDay, true));
   return Join(parts, "; ");
 }
 

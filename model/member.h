@@ -135,7 +135,6 @@ class CPlayer {
   std::string PersonDisplayName(bool full) const;
 
  private:
-
   std::string firstName_;
   std::string surname_;
   int32_t nationalPoints_ = 0;
@@ -257,7 +256,6 @@ class CMember : public CPlayer {
   ~CMember() override;
 
  private:
-
   int32_t sectorChoice_ = kSectorFromBirthDate;
   int32_t refCount_;
   int32_t storedRefCount_ = -1;

@@ -23,8 +23,7 @@ std::string CsvQuoted(const std::string& text) {
 }
 
 template <typename Value, typename Make>
-int IndexByKey(std::map<std::string, Value>& map, const std::vector<CMember*>& members,
-               Make make) {
+int IndexByKey(std::map<std::string, Value>& map, const std::vector<CMember*>& members, Make make) {
   map.clear();
   for (size_t i = 0; i < members.size(); ++i) {
     const CMember* m = members[i];

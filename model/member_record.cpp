@@ -124,14 +124,13 @@ CMember* ReadMemberRecord(CMyFile& s, MemberReadContext& context) {
   if (static_cast<int64_t>(index) != static_cast<int64_t>(context.lastIndex) + 1) return nullptr;
 
   StoredMember fields;
-  const bool withPositions =
-      context.fileVersion >= kMemberPositionsVersion && !context.plainForm;
+  const bool withPositions = context.fileVersion >= kMemberPositionsVersion && !context.plainForm;
   // Everything is read before anything is built: a short record leaves no half-made member.
   if (!ReadFields(s, fields, withPositions)) return nullptr;
 
   const bool leader = flag == 1;
-  CMember* m = leader ? static_cast<CMember*>(new (std::nothrow) CLeader())
-                       : new (std::nothrow) CMember(1);
+  CMember* m =
+      leader ? static_cast<CMember*>(new (std::nothrow) CLeader()) : new (std::nothrow) CMember(1);
   if (m == nullptr) return nullptr;
   Apply(*m, fields);
   if (fields.uniqueId == 0) m->SetUniqueId(leader ? NewTeamId() : NewMemberId());

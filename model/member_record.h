@@ -13,11 +13,11 @@ inline constexpr int32_t kMemberPositionsVersion = 0x40015;
 
 // Kept by the caller across the member records of one section.
 struct MemberReadContext {
-  int32_t lastIndex = -1;     // index of the last record read; the next must carry lastIndex + 1
-  int32_t singlesRead = 0;    // single members read so far
-  int32_t leadersRead = 0;    // pairs and teams read so far
-  int32_t fileVersion = 0;    // format version of the file being read
-  bool plainForm = false;     // records without the ranking positions
+  int32_t lastIndex = -1;   // index of the last record read; the next must carry lastIndex + 1
+  int32_t singlesRead = 0;  // single members read so far
+  int32_t leadersRead = 0;  // pairs and teams read so far
+  int32_t fileVersion = 0;  // format version of the file being read
+  bool plainForm = false;   // records without the ranking positions
 };
 
 // Writes the record of member: its serialization index, the pair/team flag, the reference count,

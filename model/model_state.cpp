@@ -6,8 +6,8 @@
 #include "model/live_score.h"
 #include "model/match.h"
 #include "model/sectors.h"
-#include "model/tournament_factory.h"
 #include "model/team_formats.h"
+#include "model/tournament_factory.h"
 
 namespace qorn {
 

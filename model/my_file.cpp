@@ -1,7 +1,6 @@
 #include "model/my_file.h"
 
 #include <algorithm>
-
 #include <cstring>
 #include <new>
 
@@ -142,7 +141,8 @@ int CMyFile::ReadString(std::string& out) {
   if (ReadInt16(n) != 1) return -1;
   if (!ReadExact(work_, n + 1)) return -1;
   work_[n] = 0;
-  out.assign(reinterpret_cast<const char*>(work_), std::strlen(reinterpret_cast<const char*>(work_)));
+  out.assign(reinterpret_cast<const char*>(work_),
+             std::strlen(reinterpret_cast<const char*>(work_)));
   return 1;
 }
 
@@ -218,10 +218,17 @@ int64_t CMyCLibFile::Seek(int64_t offset, int origin) {
   if (file_ == nullptr) return -1;
   int whence;
   switch (origin) {
-    case 0: whence = SEEK_SET; break;
-    case 1: whence = SEEK_CUR; break;
-    case 2: whence = SEEK_END; break;
-    default: return -1;
+    case 0:
+      whence = SEEK_SET;
+      break;
+    case 1:
+      whence = SEEK_CUR;
+      break;
+    case 2:
+      whence = SEEK_END;
+      break;
+    default:
+      return -1;
   }
   return fseeko(file_, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
 }

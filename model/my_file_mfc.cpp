@@ -1,14 +1,12 @@
 // The document's stream: blocks to and from the file, the plain chain and the keyed chain.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cryptopp/default.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
 #include <cryptopp/zinflate.h>
-
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -86,10 +84,17 @@ int64_t CFdFile::Seek(int64_t offset, int origin) {
   if (fd_ < 0) return -1;
   int whence;
   switch (origin) {
-    case 0: whence = SEEK_SET; break;
-    case 1: whence = SEEK_CUR; break;
-    case 2: whence = SEEK_END; break;
-    default: return -1;
+    case 0:
+      whence = SEEK_SET;
+      break;
+    case 1:
+      whence = SEEK_CUR;
+      break;
+    case 2:
+      whence = SEEK_END;
+      break;
+    default:
+      return -1;
   }
   off_t pos = ::lseek(fd_, static_cast<off_t>(offset), whence);
   return pos < 0 ? -1 : static_cast<int64_t>(pos);
@@ -225,7 +230,7 @@ class DeflateCipherChain : public CMyMFCFile::Chain {
   DeflateCipherChain(const unsigned char* passphrase, size_t length)
       : Chain(kFeedSlice),
         cipher_(std::make_unique<CryptoPP::LegacyEncryptor>(passphrase, length,
-                                                             new BufferSink(&out_))) {
+                                                            new BufferSink(&out_))) {
     zout_.resize(kStageSize * 2);
     stage_.reserve(kStageSize);
     std::memset(&z_, 0, sizeof z_);
@@ -346,9 +351,9 @@ int CMyMFCFile::SetKey(std::string_view password, const void* salt, int saltLeng
   size_t saltSize = haveSalt ? static_cast<size_t>(saltLength) : 0;
 
   unsigned char passphrase[kPassphraseLength];
-  CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256>().DeriveKey(
-      passphrase, sizeof passphrase, 0, passwordBytes, password.size(), saltBytes, saltSize,
-      kKeyIterations);
+  CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256>().DeriveKey(passphrase, sizeof passphrase, 0,
+                                                            passwordBytes, password.size(),
+                                                            saltBytes, saltSize, kKeyIterations);
   int result = 1;
   try {
     if (mode_ == kStreamWriting) {

@@ -42,9 +42,8 @@ using WriteCheck = CWriteCheck;
 
 CRefertinoRecord::CRefertinoRecord() : m_match(0, 0) {}
 
-CRefertinoRecord::CRefertinoRecord(const CTMatch* match, int32_t positionKind,
-                                   int32_t groupOrLevel, int32_t position,
-                                   const CMatchRecordArchive* archive)
+CRefertinoRecord::CRefertinoRecord(const CTMatch* match, int32_t positionKind, int32_t groupOrLevel,
+                                   int32_t position, const CMatchRecordArchive* archive)
     : m_match(match != nullptr ? *match : CTMatch(0, 0)) {
   if (match != nullptr) {
     for (int side = 0; side < 2; ++side) {
@@ -197,10 +196,9 @@ int CRefertinoRecord::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
   scratch.m_groupOrLevel = level;
   scratch.m_position = position;
 
-  std::string* const texts[] = {&scratch.m_sideText[0], &scratch.m_sideText[1],
-                                &scratch.m_refereeText, &scratch.m_phaseText,
-                                &scratch.m_furtherText,  &scratch.m_timeText,
-                                &scratch.m_winnerText};
+  std::string* const texts[] = {
+      &scratch.m_sideText[0], &scratch.m_sideText[1], &scratch.m_refereeText, &scratch.m_phaseText,
+      &scratch.m_furtherText, &scratch.m_timeText,    &scratch.m_winnerText};
   for (std::string* text : texts) {
     if (stream.ReadString(*text) != 1) return 0;
   }

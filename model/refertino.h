@@ -175,18 +175,16 @@ class CMatchRecordArchive {
 // are -1 while unknown.
 struct CMatchPosition {
   std::string title;
-  int32_t phaseKind = -1;        // 1 groups, 2 knock-out, 3 Top X
-  int32_t sheetOrStage = -1;     // knock-out: 0 main draw sheet, above 0 consolation; Top X: stage
-  int32_t groupOrRound = -1;     // groups: group index; knock-out: round level (0 the final)
-  int32_t indexOrTopKind = -1;   // knock-out: 1 for the third-place match; Top X: 4, 8, 12, 171
+  int32_t phaseKind = -1;       // 1 groups, 2 knock-out, 3 Top X
+  int32_t sheetOrStage = -1;    // knock-out: 0 main draw sheet, above 0 consolation; Top X: stage
+  int32_t groupOrRound = -1;    // groups: group index; knock-out: round level (0 the final)
+  int32_t indexOrTopKind = -1;  // knock-out: 1 for the third-place match; Top X: 4, 8, 12, 171
 
   // "GIR%d", "F", "3/4F", "SF", "QF", "OF", "%dF" (2 to the level), each with "-C" on a
   // consolation sheet, "TOP%X-S%d", or "UNDEF" (also for a knock-out level outside 0 to 30).
   std::string GetRoundCode() const;
 };
 
-inline std::string GetRoundCode(const CMatchPosition& position) {
-  return position.GetRoundCode();
-}
+inline std::string GetRoundCode(const CMatchPosition& position) { return position.GetRoundCode(); }
 
 }  // namespace qorn

@@ -42,33 +42,24 @@ constexpr SectorSpec kSeniorSectors[] = {
 };
 
 constexpr SectorNameRow kNameRows[] = {
-    {1, "giovanissimi", "giovn."},
-    {2, "ragazzi", "ragaz."},
-    {3, "allievi", "allv. "},
-    {4, "juniores", "junr"},
-    {5, "under21", "und21"},
-    {6, "seniores", "senrs"},
-    {7, "settore 40-50", "40-50"},
-    {8, "settore 50-60", "50-60"},
-    {9, "settore 60-65", "60-65"},
-    {10, "settore 65-70", "65-70"},
-    {11, "settore 70-75", "70-75"},
-    {12, "settore 75-80", "75-80"},
-    {13, "settore over 80", "ovr80"},
-    {110, "under11", "giovn."},
-    {120, "under13", "giovn."},
-    {130, "under15", "ragaz."},
-    {140, "under17", "allv. "},
-    {150, "under19", "junr"},
-    {160, "under21", "und21"},
-    {0, "indefinito", "???"},
+    {1, "giovanissimi", "giovn."},    {2, "ragazzi", "ragaz."},
+    {3, "allievi", "allv. "},         {4, "juniores", "junr"},
+    {5, "under21", "und21"},          {6, "seniores", "senrs"},
+    {7, "settore 40-50", "40-50"},    {8, "settore 50-60", "50-60"},
+    {9, "settore 60-65", "60-65"},    {10, "settore 65-70", "65-70"},
+    {11, "settore 70-75", "70-75"},   {12, "settore 75-80", "75-80"},
+    {13, "settore over 80", "ovr80"}, {110, "under11", "giovn."},
+    {120, "under13", "giovn."},       {130, "under15", "ragaz."},
+    {140, "under17", "allv. "},       {150, "under19", "junr"},
+    {160, "under21", "und21"},        {0, "indefinito", "???"},
 };
 
 constexpr SectorNameRow kUndefinedRow = kNameRows[std::size(kNameRows) - 1];
 
 void AppendSpecs(std::vector<SectorEntry>& out, const SectorSpec* begin, const SectorSpec* end) {
   for (const SectorSpec* s = begin; s != end; ++s) {
-    out.push_back(SectorEntry{s->id, s->crossSector, s->firstOffset, s->lastOffset, s->minAge, kNoMaxAge});
+    out.push_back(
+        SectorEntry{s->id, s->crossSector, s->firstOffset, s->lastOffset, s->minAge, kNoMaxAge});
   }
 }
 
@@ -147,11 +138,13 @@ int BirthYear(int birthDay) {
 }
 
 // Years stay within a few million for any day number, so these differences cannot overflow.
-int SectorOf(const std::vector<SectorEntry>& table, int seasonYear, int birthDay, int referenceDay) {
+int SectorOf(const std::vector<SectorEntry>& table, int seasonYear, int birthDay,
+             int referenceDay) {
   const int offset = BirthYear(birthDay) - seasonYear;
   const int age = YearsBetween(birthDay, referenceDay);
   for (const SectorEntry& s : table) {
-    if (s.firstYearOffset <= offset && offset < s.lastYearOffset && s.minAge <= age && age < s.maxAge) {
+    if (s.firstYearOffset <= offset && offset < s.lastYearOffset && s.minAge <= age &&
+        age < s.maxAge) {
       return s.id;
     }
   }
@@ -190,7 +183,8 @@ int SectorOfBirthDate(int referenceDay, int birthDay) {
 
 const SectorEntry* FindSectorEntry(int id) {
   const std::vector<SectorEntry>& table = Table();
-  auto it = std::find_if(table.begin(), table.end(), [id](const SectorEntry& s) { return s.id == id; });
+  auto it =
+      std::find_if(table.begin(), table.end(), [id](const SectorEntry& s) { return s.id == id; });
   return it != table.end() ? &*it : nullptr;
 }
 
@@ -245,7 +239,8 @@ int SectorYearRanges(std::vector<SectorDayRange>& out, int referenceDay, int spa
   // Birth year and age are constant over runs of at most a year of birth days, and so is the
   // sector; walk the runs from the reference day backwards instead of every single day.
   auto sameRun = [&](int a, int b) {
-    return BirthYear(a) == BirthYear(b) && YearsBetween(a, referenceDay) == YearsBetween(b, referenceDay);
+    return BirthYear(a) == BirthYear(b) &&
+           YearsBetween(a, referenceDay) == YearsBetween(b, referenceDay);
   };
   // Birth years before the oldest band have no sector whatever the age.
   int oldestOffset = 0;

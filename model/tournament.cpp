@@ -47,7 +47,8 @@ CTournament::~CTournament() { ClearEntrants(); }
 void CTournament::CreateId() {
   unsigned char bytes[256];
   CPRNG* prng = CPRNG::GetInstance();
-  for (unsigned char& b : bytes) b = static_cast<unsigned char>(prng != nullptr ? prng->NextByte() : 0);
+  for (unsigned char& b : bytes)
+    b = static_cast<unsigned char>(prng != nullptr ? prng->NextByte() : 0);
   Sha1Context ctx;
   Sha1Init(&ctx);
   Sha1Update(&ctx, bytes, sizeof bytes);
@@ -109,8 +110,8 @@ void CTournament::SortEntrants(int seed, int teamRatingPlayers) {
     std::vector<CLeader*> teams;
     teams.reserve(m_entrants.size());
     for (const CEntrant& e : m_entrants) {
-      CLeader* team = e.member != nullptr && e.member->IsLeader() ? dynamic_cast<CLeader*>(e.member)
-                                                                  : nullptr;
+      CLeader* team =
+          e.member != nullptr && e.member->IsLeader() ? dynamic_cast<CLeader*>(e.member) : nullptr;
       if (team == nullptr) throw std::runtime_error("Illegal internal state");
       teams.push_back(team);
     }

@@ -106,10 +106,10 @@ struct CResultUpdate {
 struct CSubstitutionRequest {
   CMember* memberToEnter = nullptr;
   CMember* memberToReplace = nullptr;
-  int32_t count = 1;          // not read
-  uint8_t checkOnly = 0;      // set: nothing changes, only what would change is counted
-  int32_t expectedKind = 1;   // kind the replaced entry must have
-  int32_t newKind = 2;        // kind the entry takes
+  int32_t count = 1;         // not read
+  uint8_t checkOnly = 0;     // set: nothing changes, only what would change is counted
+  int32_t expectedKind = 1;  // kind the replaced entry must have
+  int32_t newKind = 2;       // kind the entry takes
 };
 // Zeroed by the caller.
 struct CSubstitutionResult {
@@ -120,8 +120,8 @@ struct CSubstitutionResult {
 
 // The competition's group options.
 struct CGroupOptions {
-  uint8_t noGroupPhase = 0;   // the Top AB is played without groups
-  int32_t flexibleGroups = 0; // number of flexible groups chosen, 0 none
+  uint8_t noGroupPhase = 0;    // the Top AB is played without groups
+  int32_t flexibleGroups = 0;  // number of flexible groups chosen, 0 none
 };
 
 // Decides which matches become score-sheet records.

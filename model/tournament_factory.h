@@ -23,14 +23,14 @@ class CTournamentFactory {
  public:
   // The parameters of the size queries; Init sets the values in brackets.
   struct CFormatParams {
-    int32_t formatCode = -1;          // (-1) the competition's formula
-    int32_t groupSize = -1;           // (-1) players per group
-    int32_t flexibleGroupCount = 0;   // (0) flexible groups chosen for the competition
-    int32_t preQualifiedCount = 0;    // (0) entrants qualified directly to the second round
-    int32_t topKind = 0;              // (0) 4, 8, 12 or 171 (Top AB)
-    int32_t qualifiersPerGroup = 2;   // (2) group places that go on to the knock-out
-    uint8_t consolation = 0;          // (false) a consolation draw sheet is wanted
-    uint8_t noGroupPhase = 0;         // (false) the Top AB is played without groups
+    int32_t formatCode = -1;         // (-1) the competition's formula
+    int32_t groupSize = -1;          // (-1) players per group
+    int32_t flexibleGroupCount = 0;  // (0) flexible groups chosen for the competition
+    int32_t preQualifiedCount = 0;   // (0) entrants qualified directly to the second round
+    int32_t topKind = 0;             // (0) 4, 8, 12 or 171 (Top AB)
+    int32_t qualifiersPerGroup = 2;  // (2) group places that go on to the knock-out
+    uint8_t consolation = 0;         // (false) a consolation draw sheet is wanted
+    uint8_t noGroupPhase = 0;        // (false) the Top AB is played without groups
 
     void Init() { *this = CFormatParams(); }
   };

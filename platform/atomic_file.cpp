@@ -31,8 +31,8 @@ std::string NameOf(const std::string& path) {
 // A suffix that differs between calls and processes (not a secret; O_EXCL settles collisions).
 std::string UniqueSuffix() {
   static std::atomic<unsigned> counter{0};
-  unsigned long long mix = static_cast<unsigned long long>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  unsigned long long mix =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   mix ^= static_cast<unsigned long long>(getpid()) << 32;
   mix += 0x9E3779B97F4A7C15ULL * (counter.fetch_add(1) + 1);
   char buffer[32];

@@ -1,5 +1,6 @@
 // Saving files so that a failure never leaves a half-written file: write a temporary file in the
-// same folder, check every write, flush and fsync it, rename it over the old file, fsync the folder.
+// same folder, check every write, flush and fsync it, rename it over the old file, fsync the
+// folder.
 #pragma once
 
 #include <cstddef>

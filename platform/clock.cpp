@@ -9,7 +9,8 @@
 namespace qorn {
 
 namespace {
-constexpr uint64_t kFileTimeUnixEpoch = 116444736000000000ULL;  // 1970-01-01 in 100-ns ticks since 1601
+constexpr uint64_t kFileTimeUnixEpoch =
+    116444736000000000ULL;  // 1970-01-01 in 100-ns ticks since 1601
 }
 
 uint32_t TickCount() {

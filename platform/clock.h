@@ -5,7 +5,8 @@
 
 namespace qorn {
 
-// Milliseconds on a monotonic clock, truncated to 32 bits; never 0, so that 0 can mean "not started".
+// Milliseconds on a monotonic clock, truncated to 32 bits; never 0, so that 0 can mean "not
+// started".
 uint32_t TickCount();
 
 // A monotonic high-resolution counter (nanoseconds) and its frequency in counts per second.

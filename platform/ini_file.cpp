@@ -114,7 +114,7 @@ const IniFile::Section* IniFile::FindSection(std::string_view name) const {
 void IniFile::Parse(std::string_view text) {
   sections_.clear();
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
-  size_t current = static_cast<size_t>(-1);  // index into sections_
+  size_t current = static_cast<size_t>(-1);                        // index into sections_
   auto selectSection = [&](std::string_view name) {
     for (size_t i = 0; i < sections_.size(); ++i)
       if (EqualsNoCaseAscii(sections_[i].name, name)) {

@@ -19,8 +19,7 @@ pid_t StartProgram(const std::vector<std::string>& argv, std::string* error = nu
 bool WaitForProgram(pid_t pid, int* exitCode, std::string* error = nullptr);
 
 // Starts and waits.
-bool RunProgram(const std::vector<std::string>& argv, int* exitCode,
-                std::string* error = nullptr);
+bool RunProgram(const std::vector<std::string>& argv, int* exitCode, std::string* error = nullptr);
 
 // Starts without waiting; the process is reaped in the background when it ends.
 bool StartDetachedProgram(const std::vector<std::string>& argv, std::string* error = nullptr);

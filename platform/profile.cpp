@@ -95,7 +95,8 @@ std::optional<std::string> HexToBytes(std::string_view text) {
   return out;
 }
 
-Profile::Profile(PathFunction path, PathFunction underlying) : path_(path), underlying_(underlying) {}
+Profile::Profile(PathFunction path, PathFunction underlying)
+    : path_(path), underlying_(underlying) {}
 
 std::optional<std::string> Profile::Lookup(std::string_view section, std::string_view key) const {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -98,8 +98,8 @@ Answer ShowMessage(std::string_view text, MessageKind kind, MessageButtons butto
 }
 
 std::optional<std::string> AskOpenFile(std::string_view filter, std::string_view defaultExtension,
-                                       std::string_view initialFolder,
-                                       std::string_view initialName, std::string_view title) {
+                                       std::string_view initialFolder, std::string_view initialName,
+                                       std::string_view title) {
   std::optional<FileDialogResult> r = AskFiles(FileDialogRequest::Mode::Open, filter,
                                                defaultExtension, initialFolder, initialName, title);
   if (!r) return std::nullopt;
@@ -116,8 +116,8 @@ std::optional<std::vector<std::string>> AskOpenFiles(std::string_view filter,
 }
 
 std::optional<std::string> AskSaveFile(std::string_view filter, std::string_view defaultExtension,
-                                       std::string_view initialFolder,
-                                       std::string_view initialName, std::string_view title) {
+                                       std::string_view initialFolder, std::string_view initialName,
+                                       std::string_view title) {
   std::optional<FileDialogResult> r = AskFiles(FileDialogRequest::Mode::Save, filter,
                                                defaultExtension, initialFolder, initialName, title);
   if (!r) return std::nullopt;

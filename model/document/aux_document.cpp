@@ -60,7 +60,10 @@ int CQornDoc::LoadAuxDocument(CFileObject& file, CAuxDocumentData& data) {
 
 int CQornDoc::WriteAuxDocument(CFileObject& file, CAuxDocumentData& data) {
   uint32_t crc = 0;
-  return WriteFile(file, [this, &data](CMyFile& s) { WriteAuxBody(s, data); }, &crc) ? 1 : 0;
+  return WriteFile(
+             file, [this, &data](CMyFile& s) { WriteAuxBody(s, data); }, &crc)
+             ? 1
+             : 0;
 }
 
 }  // namespace qorn

@@ -5,10 +5,9 @@
 // data while it is merged into the current one.
 #pragma once
 
-#include <optional>
-
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "model/document/big_storage.h"

@@ -48,15 +48,21 @@ const char* const kDocNewerFormatQuestion =
 
 const char* DocumentLoadMessage(int code) {
   switch (code) {
-    case kDocBadFormat: return "Errore: formato file archivio non valido";
-    case kDocBadVersion: return "Errore: versione dell'archivio non supportata";
-    case kDocBadPassword: return "Errore: password non corretta";
-    case kDocStoppedByUser: return "Errore: operazione interrotta su richiesta dell'utente";
+    case kDocBadFormat:
+      return "Errore: formato file archivio non valido";
+    case kDocBadVersion:
+      return "Errore: versione dell'archivio non supportata";
+    case kDocBadPassword:
+      return "Errore: password non corretta";
+    case kDocStoppedByUser:
+      return "Errore: operazione interrotta su richiesta dell'utente";
     case kDocUnfinishedSave:
       return "Errore: inconsistenza interna dei dati, probabilmente si e' verificato un crash del "
              "programma mentre si salvava questo file";
-    case kDocBadCrc: return kDocCrcFailedText;
-    default: return "Errore: apertura dell'archivio fallita";
+    case kDocBadCrc:
+      return kDocCrcFailedText;
+    default:
+      return "Errore: apertura dell'archivio fallita";
   }
 }
 
@@ -109,7 +115,8 @@ void StirWithCrc(uint32_t crc) {
 
 int RatingPlayerCount(const CGara& gara) {
   switch (gara.GetKind()) {
-    case 2: return 2;
+    case 2:
+      return 2;
     case 3: {
       CGaraSquadraCode code;
       if (!code.Unpack(gara.GetTeamFormat(), true) || !code.IsValid()) {
@@ -123,7 +130,8 @@ int RatingPlayerCount(const CGara& gara) {
       }
       return format->variants[static_cast<size_t>(code.GetVariantIndex())].playersPerSide;
     }
-    default: return 1;
+    default:
+      return 1;
   }
 }
 
@@ -232,7 +240,8 @@ int CQornDoc::ReadHeader(CMyFile& stream, CDocumentHeaderInfo* info) {
   uint8_t flag = 0;
   unsigned char random[kPasswordRandomSize];
   unsigned char digest[kPasswordDigestSize];
-  if (stream.ReadInt8(flag) != 1 || stream.Read(random, kPasswordRandomSize) != kPasswordRandomSize ||
+  if (stream.ReadInt8(flag) != 1 ||
+      stream.Read(random, kPasswordRandomSize) != kPasswordRandomSize ||
       stream.Read(digest, kPasswordDigestSize) != kPasswordDigestSize) {
     return kDocBadFormat;
   }
@@ -366,7 +375,8 @@ bool CQornDoc::SaveAtomically(const std::string& path, const std::string& backup
   detail::CheckedFdFile file;
   if (!file.Open(atomic.TemporaryPath(), O_WRONLY)) return fail(std::strerror(errno));
   uint32_t crc = 0;
-  bool written = WriteFile(file, [this](CMyFile& s) { WriteBody(s); }, &crc);
+  bool written = WriteFile(
+      file, [this](CMyFile& s) { WriteBody(s); }, &crc);
   int closeError = file.Close() ? 0 : errno;
   if (!written || closeError != 0) {
     if (file.Error() != 0) return fail(std::strerror(file.Error()));
@@ -474,7 +484,9 @@ bool CQornDoc::Serialize(CFileObject* file, bool storing) {
   }
   if (!storing) return LoadFromFile(*file);
   uint32_t crc = 0;
-  if (!WriteFile(*file, [this](CMyFile& s) { WriteBody(s); }, &crc)) return false;
+  if (!WriteFile(
+          *file, [this](CMyFile& s) { WriteBody(s); }, &crc))
+    return false;
   detail::StirWithCrc(crc);
   return true;
 }

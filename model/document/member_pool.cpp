@@ -30,8 +30,7 @@ void ClearIndex(CMember* member) {
 
 bool IsStorableTeam(const CMember& member) {
   const int32_t maxSize = static_cast<const CLeader&>(member).GetMaxSize();
-  return maxSize >= 0 && maxSize <= kMaxPoolTeamSize &&
-         member.ComponentCount() <= kMaxPoolTeamSize;
+  return maxSize >= 0 && maxSize <= kMaxPoolTeamSize && member.ComponentCount() <= kMaxPoolTeamSize;
 }
 
 }  // namespace

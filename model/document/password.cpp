@@ -8,8 +8,7 @@
 namespace qorn {
 
 void ComputePasswordDigest(const unsigned char random[kPasswordRandomSize],
-                           std::string_view password,
-                           unsigned char digest[kPasswordDigestSize]) {
+                           std::string_view password, unsigned char digest[kPasswordDigestSize]) {
   Sha1Context ctx;
   Sha1Init(&ctx);
   Sha1Update(&ctx, random, kPasswordRandomSize);

@@ -17,8 +17,7 @@ inline constexpr int kPasswordAttempts = 3;
 
 // SHA-1 of the 64 random bytes followed by the password's bytes (no terminator).
 void ComputePasswordDigest(const unsigned char random[kPasswordRandomSize],
-                           std::string_view password,
-                           unsigned char digest[kPasswordDigestSize]);
+                           std::string_view password, unsigned char digest[kPasswordDigestSize]);
 // True when the digest of the random bytes and the typed text equals the stored digest.
 bool CheckPasswordDigest(const unsigned char random[kPasswordRandomSize],
                          const unsigned char stored[kPasswordDigestSize], std::string_view typed);

@@ -19,10 +19,10 @@
 #include "foundation/sha.h"
 #include "foundation/text_helpers.h"
 #include "model/document/document_file_detail.h"
+#include "model/document/meeting.h"
 #include "model/gara.h"
 #include "model/iscritti.h"
 #include "model/live_score.h"
-#include "model/document/meeting.h"
 #include "model/match.h"
 #include "model/member.h"
 #include "model/model_state.h"
@@ -64,8 +64,7 @@ bool CCommand::GetObject(int index, void** object) const {
 // ---------------------------------------------------------------------------------------------
 // Construction and the preferences
 
-CQornDoc::CQornDoc(CDocumentShell* shell)
-    : shell_(shell), root_(std::make_unique<CBigStorage>()) {
+CQornDoc::CQornDoc(CDocumentShell* shell) : shell_(shell), root_(std::make_unique<CBigStorage>()) {
   ReadSettings();
   CreateWorkFolders();
   // Simulated matches score live only when the meeting's live-score options say so.
@@ -196,8 +195,8 @@ std::string FormatEloKf(const std::string& breakpoints, const std::string& value
   std::string text;
   for (size_t i = 0; i < b.size(); ++i) {
     if (i > 0) text.append(", ");
-    text.append(StringFormat("(%s,%s)", FormatEloNumber(b[i]).c_str(),
-                             FormatEloNumber(v[i]).c_str()));
+    text.append(
+        StringFormat("(%s,%s)", FormatEloNumber(b[i]).c_str(), FormatEloNumber(v[i]).c_str()));
   }
   if (!text.empty()) text.append(", ");
   text.append(StringFormat("(*,%s)", FormatEloNumber(v.back()).c_str()));
@@ -324,7 +323,9 @@ bool CQornDoc::OnNewDocument() {
 // ---------------------------------------------------------------------------------------------
 // The model
 
-int CQornDoc::GetDatabaseState(int which) const { return which == 0 ? databaseState_ : clubsState_; }
+int CQornDoc::GetDatabaseState(int which) const {
+  return which == 0 ? databaseState_ : clubsState_;
+}
 
 void CQornDoc::MarkDatabaseChanged(int which) {
   int& state = which == 0 ? databaseState_ : clubsState_;
@@ -428,9 +429,12 @@ int CQornDoc::GetRegistryKind() const { return clubs_ ? clubs_->GetKind() : -1; 
 
 const char* CQornDoc::GetRegionFieldLabel() const {
   switch (GetRegistryKind()) {
-    case 1: return "Regione/Provincia";
-    case 2: return "Nazione";
-    default: return "UnkField";
+    case 1:
+      return "Regione/Provincia";
+    case 2:
+      return "Nazione";
+    default:
+      return "UnkField";
   }
 }
 
@@ -441,10 +445,14 @@ std::string CQornDoc::GetClubName(int clubId) const {
 
 const char* CQornDoc::GetFolderName(int kind) {
   switch (kind) {
-    case 1: return "tmp";
-    case 2: return "log";
-    case 3: return "updates";
-    default: return ".";
+    case 1:
+      return "tmp";
+    case 2:
+      return "log";
+    case 3:
+      return "updates";
+    default:
+      return ".";
   }
 }
 

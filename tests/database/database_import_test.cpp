@@ -129,9 +129,10 @@ std::string Line(const std::vector<std::pair<int, std::string>>& changes) {
 
 TEST_F(ImportTest, EveryMessageOfTheImport) {
   const std::string in = "errore alla linea %L nel file in input";
-  const std::string category = "Attenzione: alla linea %L nel file in input: formato categoria "
-                               "non valido (assumo \"" +
-                               CategoryName(CategoryFromPoints(1500, 1), false) + "\")";
+  const std::string category =
+      "Attenzione: alla linea %L nel file in input: formato categoria "
+      "non valido (assumo \"" +
+      CategoryName(CategoryFromPoints(1500, 1), false) + "\")";
   const std::string removed =
       "Attenzione: alla linea %L nel file in input: sono stati rimossi dei caratteri inutili nel "
       "nome del giocatore (101, ";
@@ -146,35 +147,68 @@ TEST_F(ImportTest, EveryMessageOfTheImport) {
 
   const std::vector<Case> cases = {
       {"15 fields", Line({{1, "101"}}) + ";extra", 1, "", {}},
-      {"empty field", "101;200;Rossi;;M;15/03/1990;IT;1500;1200;12;3;4;0;1", -1,
-       in + " (attesi 14 campi)", {}},
+      {"empty field",
+       "101;200;Rossi;;M;15/03/1990;IT;1500;1200;12;3;4;0;1",
+       -1,
+       in + " (attesi 14 campi)",
+       {}},
       {"separators only", ";;;", -1, in + " (attesi 14 campi)", {}},
-      {"made id", Line({{1, "536870912"}}), -1,
-       "errore alla linea %L nel file di input: id del giocatore troppo alto", {}},
-      {"negative id has bit 29", Line({{1, "-5"}}), -1,
-       "errore alla linea %L nel file di input: id del giocatore troppo alto", {}},
+      {"made id",
+       Line({{1, "536870912"}}),
+       -1,
+       "errore alla linea %L nel file di input: id del giocatore troppo alto",
+       {}},
+      {"negative id has bit 29",
+       Line({{1, "-5"}}),
+       -1,
+       "errore alla linea %L nel file di input: id del giocatore troppo alto",
+       {}},
       {"id beyond int32", Line({{1, "99999999999"}}), -1, range + "1", {}},
       {"card beyond int32", Line({{1, "101"}, {2, "-2147483649"}}), -1, range + "2", {}},
       {"lowest card", Line({{1, "101"}, {2, "-2147483648"}}), 1, "", {}},
       {"padded surname", Line({{1, "101"}, {3, "  Rossi "}}), 1, "", {removed + "\"  Rossi \")"}},
-      {"surname with two blanks", Line({{1, "101"}, {3, "De  Rossi"}}), 1, "",
+      {"surname with two blanks",
+       Line({{1, "101"}, {3, "De  Rossi"}}),
+       1,
+       "",
        {surnameBlanks + "\"De  Rossi\")"}},
-      {"both surname warnings", Line({{1, "101"}, {3, " De \tRossi"}}), 1, "",
+      {"both surname warnings",
+       Line({{1, "101"}, {3, " De \tRossi"}}),
+       1,
+       "",
        {removed + "\" De \tRossi\")", surnameBlanks + "\" De \tRossi\")"}},
       {"padded first name", Line({{1, "101"}, {4, "Mario "}}), 1, "", {removed + "\"Mario \")"}},
-      {"first name with two blanks", Line({{1, "101"}, {4, "Gian  Luca"}}), 1, "",
+      {"first name with two blanks",
+       Line({{1, "101"}, {4, "Gian  Luca"}}),
+       1,
+       "",
        {nameBlanks + "\"Gian  Luca\")"}},
-      {"bad date", Line({{1, "101"}, {6, "30/2/2000"}}), -1,
-       in + ": formato data di nascita non valido", {}},
-      {"date before 1900", Line({{1, "101"}, {6, "31/12/1899"}}), -1,
-       in + ": la data e' fuori dai limiti consentiti", {}},
-      {"first day of 1900", Line({{1, "101"}, {6, "1/1/1900"}}), 1, "", {}},
-      {"future date", Line({{1, "101"}, {6, "1/1/2999"}}), -1,
-       in + ": la data e' fuori dai limiti consentiti", {}},
-      {"one letter nation", Line({{1, "101"}, {7, "I"}}), -1, in + ": la nazionalità non e' valida",
+      {"bad date",
+       Line({{1, "101"}, {6, "30/2/2000"}}),
+       -1,
+       in + ": formato data di nascita non valido",
        {}},
-      {"five letter nation", Line({{1, "101"}, {7, "ITALY"}}), -1,
-       in + ": la nazionalità non e' valida", {}},
+      {"date before 1900",
+       Line({{1, "101"}, {6, "31/12/1899"}}),
+       -1,
+       in + ": la data e' fuori dai limiti consentiti",
+       {}},
+      {"first day of 1900", Line({{1, "101"}, {6, "1/1/1900"}}), 1, "", {}},
+      {"future date",
+       Line({{1, "101"}, {6, "1/1/2999"}}),
+       -1,
+       in + ": la data e' fuori dai limiti consentiti",
+       {}},
+      {"one letter nation",
+       Line({{1, "101"}, {7, "I"}}),
+       -1,
+       in + ": la nazionalità non e' valida",
+       {}},
+      {"five letter nation",
+       Line({{1, "101"}, {7, "ITALY"}}),
+       -1,
+       in + ": la nazionalità non e' valida",
+       {}},
       {"national points beyond int32", Line({{1, "101"}, {8, "3000000000"}}), -1, range + "8", {}},
       {"regional points beyond int32", Line({{1, "101"}, {9, "-3000000000"}}), -1, range + "9", {}},
       {"club beyond int32", Line({{1, "101"}, {10, "2147483648"}}), -1, range + "10", {}},
@@ -182,12 +216,21 @@ TEST_F(ImportTest, EveryMessageOfTheImport) {
       {"category 7", Line({{1, "101"}, {11, "7"}}), 1, "", {category}},
       {"category letter", Line({{1, "101"}, {11, "a"}}), 1, "", {category}},
       {"huge category", Line({{1, "101"}, {11, "99999999999999999999"}}), 1, "", {category}},
-      {"sector A", Line({{1, "101"}, {13, "A"}}), -1,
-       in + ": il campo settore non e' valido (\"A\")", {}},
-      {"long sector text", Line({{1, "101"}, {13, longSector}}), -1,
-       in + ": il campo settore non e' valido (\"" + longSector + "\")", {}},
+      {"sector A",
+       Line({{1, "101"}, {13, "A"}}),
+       -1,
+       in + ": il campo settore non e' valido (\"A\")",
+       {}},
+      {"long sector text",
+       Line({{1, "101"}, {13, longSector}}),
+       -1,
+       in + ": il campo settore non e' valido (\"" + longSector + "\")",
+       {}},
       {"mark beyond int32", Line({{1, "101"}, {14, "4294967297"}}), -1, range + "14", {}},
-      {"same id twice", Line({{3, "Bis"}}), -1, "",
+      {"same id twice",
+       Line({{3, "Bis"}}),
+       -1,
+       "",
        {"Collisione id giocatore: impossibile continuare", "000100 -> Rossi Mario",
         "000100 -> Bis Mario"}},
   };
@@ -227,8 +270,7 @@ TEST_F(ImportTest, SexCategoryAndSectorTexts) {
   ASSERT_EQ(db.ParseFile(path.c_str()), 1) << db.GetErrorText();
   ASSERT_EQ(db.MemberCount(), static_cast<int>(lines.size()));
   for (size_t i = 0; i < sexes.size(); ++i) {
-    EXPECT_EQ(db.MemberAt(static_cast<int>(i))->GetOwnSexCode(), sexes[i].second)
-        << sexes[i].first;
+    EXPECT_EQ(db.MemberAt(static_cast<int>(i))->GetOwnSexCode(), sexes[i].second) << sexes[i].first;
   }
   const CMember* last = db.MemberAt(db.MemberCount() - 1);
   EXPECT_EQ(last->GetForeignFlag(), 0);

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "database/societa.h"
 #include "database_test_util.h"
-#include "foundation/scratch_folder.h"
 #include "foundation/dates.h"
+#include "foundation/scratch_folder.h"
 #include "model/member.h"
 #include "model/memory_stream.h"
 #include "model/model_state.h"
 #include "model/regions.h"
-#include "database/societa.h"
 
 namespace qorn {
 namespace {
@@ -76,8 +76,8 @@ struct HeaderFields {
   DbTimeStamp stamp;
 };
 HeaderFields FieldsOf(const CDataBase& db) {
-  return {db.GetProvenance(), db.GetRegionIndex(), db.GetName(), db.GetNotes(),
-          db.GetSource(), db.GetFingerprint(), db.GetTimeStamp()};
+  return {db.GetProvenance(), db.GetRegionIndex(), db.GetName(),     db.GetNotes(),
+          db.GetSource(),     db.GetFingerprint(), db.GetTimeStamp()};
 }
 void ExpectSameFields(const HeaderFields& a, const HeaderFields& b) {
   EXPECT_EQ(a.provenance, b.provenance);
@@ -376,9 +376,9 @@ TEST_F(DatabaseTest, MergeUpdatesPointsByIdAndLogsEachUpdate) {
   CMember* n1 = NewPlayer("Rossi nuovo", 10, 1500);
   n1->SetRegionalPoints(15);
   newer.AddMember(n1);
-  newer.AddMember(NewPlayer("Bianchi", 20, 2000));       // same points: untouched
-  newer.AddMember(NewPlayer("Nuovo", 99, 5000));         // missing here: ignored
-  CMember* n3 = NewPlayer("Verdi", 30, 3000);            // only the regional points differ
+  newer.AddMember(NewPlayer("Bianchi", 20, 2000));  // same points: untouched
+  newer.AddMember(NewPlayer("Nuovo", 99, 5000));    // missing here: ignored
+  CMember* n3 = NewPlayer("Verdi", 30, 3000);       // only the regional points differ
   n3->SetRegionalPoints(7);
   newer.AddMember(n3);
   TakeLog();

@@ -28,8 +28,8 @@ class RankingTest : public DatabaseTest {
 
   // A player of the database with national points, sex and foreign flag.
   CMember* Add(int points, int sex = 1, bool foreign = false) {
-    CMember* m = NewPlayer("P" + std::to_string(db_->MemberCount()), db_->MemberCount() + 1, points,
-                           sex);
+    CMember* m =
+        NewPlayer("P" + std::to_string(db_->MemberCount()), db_->MemberCount() + 1, points, sex);
     m->SetForeignFlag(foreign ? 1 : 0);
     db_->AddMember(m);
     return m;

@@ -1,9 +1,10 @@
 // The merge's framing: auxiliary data written as a document file and read back, and documents
 // read into auxiliary data without touching the open document.
+#include "model/document/aux_document.h"
+
 #include <fcntl.h>
 
 #include "document/qorn_doc_test_util.h"
-#include "model/document/aux_document.h"
 #include "model/document/meeting.h"
 #include "model/document/password.h"
 #include "model/model_state.h"
@@ -112,8 +113,8 @@ TEST_F(AuxDocumentTest, ReadingForAMergeLeavesTheOpenDocumentAsItWas) {
 
   CAuxDocumentData refused;
   prompter_.ExpectTextPrompt(kPasswordPromptTitle, std::nullopt).Masked();
-  prompter_.ExpectMessage("Errore: password non corretta", MessageKind::Error,
-                          MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage("Errore: password non corretta", MessageKind::Error, MessageButtons::Ok,
+                          Answer::Ok);
   EXPECT_EQ(Load(doc, Path("protetto.man"), refused), kDocBadPassword);
   expectUntouched();
 }

@@ -221,8 +221,8 @@ TEST_F(DataExtractorTest, ExtractorWithoutOverridesWalksAnyMeeting) {
 struct ResultCase {
   const char* line;
   int answer;
-  int expected;                  // result of Extract
-  bool stopsThere;               // the walk ends with this hook
+  int expected;     // result of Extract
+  bool stopsThere;  // the walk ends with this hook
   std::vector<std::string> present;
   std::vector<std::string> absent;
 };
@@ -232,7 +232,11 @@ TEST_F(DataExtractorTest, HookResultsSkipOrStopAsTheirLevelSays) {
       // Competitions and entries.
       {"Prepare", 0, 0, true, {}, {}},
       {"EnterMeeting", -2, -2, true, {}, {}},
-      {"FilterGara A [0]", 0, 1, false, {"FilterGara B [1]", "VisitPlayer Neri"},
+      {"FilterGara A [0]",
+       0,
+       1,
+       false,
+       {"FilterGara B [1]", "VisitPlayer Neri"},
        {"FilterEntry Rossi", "EnterPhase"}},
       {"FilterGara A [0]", -1, 1, false, {"VisitPlayer Neri"}, {"FilterEntry Rossi"}},
       {"EnterEntries @0", 0, 0, true, {}, {}},
@@ -249,11 +253,23 @@ TEST_F(DataExtractorTest, HookResultsSkipOrStopAsTheirLevelSays) {
       {"EnterPhase", -3, 1, false, {"LeaveGara A @-1"}, {"LeavePhase @-1"}},
       {"LeavePhase @-1", -6, -6, true, {}, {}},
       // Groups: 0 ends that group only; an error ends the walk.
-      {"EnterGroups 2 @1", 0, 1, false, {"LeaveGroups", "EnterElimination elim @2"},
+      {"EnterGroups 2 @1",
+       0,
+       1,
+       false,
+       {"LeaveGroups", "EnterElimination elim @2"},
        {"Recompute 0", "EnterGroup g0 [0/2]"}},
-      {"EnterGroup g0 [0/2]", 0, 1, false, {"Recompute 1", "EnterGroup g1 [1/2]", "LeaveMeeting"},
+      {"EnterGroup g0 [0/2]",
+       0,
+       1,
+       false,
+       {"Recompute 1", "EnterGroup g1 [1/2]", "LeaveMeeting"},
        {"VisitGroupEntrant Rossi", "LeaveGroup g0"}},
-      {"VisitGroupMatch m1", 0, 1, false, {"EnterGroup g1 [1/2]", "LeaveMeeting"},
+      {"VisitGroupMatch m1",
+       0,
+       1,
+       false,
+       {"EnterGroup g1 [1/2]", "LeaveMeeting"},
        {"VisitMatch m1", "LeaveGroup g0"}},
       {"VisitGroupStanding 0 g0r0", 0, 1, false, {"LeaveGroups"}, {"VisitGroupStanding 1 g0r1"}},
       {"LeaveGroup g0", 0, 1, false, {"EnterGroup g1 [1/2]", "LeaveMeeting"}, {}},
@@ -264,9 +280,16 @@ TEST_F(DataExtractorTest, HookResultsSkipOrStopAsTheirLevelSays) {
       {"VisitGroupStanding 1 g0r1", -1, -1, true, {}, {}},
       {"LeaveGroup g1", -4, -4, true, {}, {}},
       // Knock-out: a skipped sheet lets the walk go on; anything else inside a sheet stops it.
-      {"EnterElimination elim @2", 0, 1, false, {"EnterTopXPhase @3"},
+      {"EnterElimination elim @2",
+       0,
+       1,
+       false,
+       {"EnterTopXPhase @3"},
        {"EnterTreeTable s0 [0, 2 rounds]", "LeaveElimination"}},
-      {"EnterTreeTable s0 [0, 2 rounds]", 0, 1, false,
+      {"EnterTreeTable s0 [0, 2 rounds]",
+       0,
+       1,
+       false,
        {"EnterTreeTable s1 [1, 1 rounds]", "LeaveElimination"},
        {"VisitTreeListA 0 s0a0", "LeaveTreeTable s0"}},
       {"VisitTreeListA 1 s0a1", 0, 0, true, {}, {}},
@@ -354,9 +377,8 @@ TEST_F(DataExtractorTest, TopXStageIsWalkedOnlyForTheTopXFormat) {
   g->SetTournament(std::move(format));
   RecordingExtractor rec;
   EXPECT_EQ(Walk(rec, raw), 1);
-  const std::vector<std::string> expected = {"Prepare",        "EnterMeeting",
-                                             "FilterGara A [0]", "EnterEntries @0",
-                                             "EnterPhase",     "LeavePhase @-1",
+  const std::vector<std::string> expected = {"Prepare",         "EnterMeeting", "FilterGara A [0]",
+                                             "EnterEntries @0", "EnterPhase",   "LeavePhase @-1",
                                              "LeaveGara A @-1", "LeaveMeeting"};
   EXPECT_EQ(rec.trace, expected);
 }

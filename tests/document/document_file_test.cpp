@@ -115,7 +115,8 @@ TEST_F(DocumentFileTest, HeaderIsWrittenByteForByte) {
     Sha1Context sha;
     Sha1Init(&sha);
     Sha1Update(&sha, random, 64);
-    if (!password.empty()) Sha1Update(&sha, password.data(), static_cast<unsigned>(password.size()));
+    if (!password.empty())
+      Sha1Update(&sha, password.data(), static_cast<unsigned>(password.size()));
     Sha1Final(digest, &sha);
     EXPECT_EQ(std::memcmp(file.data() + 99, digest, 20), 0);
 
@@ -577,7 +578,8 @@ TEST_F(DocumentFileTest, DamagedFilesNeverCrashTheLoader) {
       bytes = good;
       if (kind == 0) {
         for (int k = 0; k < 1 + static_cast<int>(next(3)); ++k) {
-          bytes[next(static_cast<uint32_t>(bytes.size()))] ^= static_cast<unsigned char>(1 + next(255));
+          bytes[next(static_cast<uint32_t>(bytes.size()))] ^=
+              static_cast<unsigned char>(1 + next(255));
         }
       } else {
         bytes.resize(next(static_cast<uint32_t>(bytes.size())));
@@ -588,7 +590,8 @@ TEST_F(DocumentFileTest, DamagedFilesNeverCrashTheLoader) {
       std::vector<unsigned char> plain = body;
       if (kind == 2) {
         for (int k = 0; k < 1 + static_cast<int>(next(4)); ++k) {
-          plain[next(static_cast<uint32_t>(plain.size()))] ^= static_cast<unsigned char>(1 + next(255));
+          plain[next(static_cast<uint32_t>(plain.size()))] ^=
+              static_cast<unsigned char>(1 + next(255));
         }
       } else {
         plain.resize(next(static_cast<uint32_t>(plain.size())));

@@ -30,7 +30,9 @@ namespace qorn::test {
 inline constexpr int32_t kDocVersion = 0x40034;
 inline constexpr int32_t kClubsFormat = 0x10002;
 
-inline int32_t TypeIdOf(const char* sigla) { return CGaraTypeTable::Instance()->FindBySigla(sigla); }
+inline int32_t TypeIdOf(const char* sigla) {
+  return CGaraTypeTable::Instance()->FindBySigla(sigla);
+}
 
 // What a document holds below its header: the clubs, the player database and the root.
 struct TestDocument {

@@ -174,9 +174,16 @@ TEST_F(MeetingTest, GetInfoListsTheMeetingThenEachCompetitionAndNoPassword) {
   CPropertyList list;
   EXPECT_EQ(meeting.GetInfo(&list, 0), 1);
   const std::vector<std::pair<std::string, std::string>> head = {
-      {"Manifestazione", "Open"}, {"Luogo", "Roma"}, {"Note", "libere"}, {"ID anno", "2024"},
-      {"ID comitato", "12"}, {"Etichetta livescore", "open_2024"}, {"Numero gare", "2"},
-      {"Numero totale giocatori", "2"}, {"", ""}, {"Gara id", "1"}};
+      {"Manifestazione", "Open"},
+      {"Luogo", "Roma"},
+      {"Note", "libere"},
+      {"ID anno", "2024"},
+      {"ID comitato", "12"},
+      {"Etichetta livescore", "open_2024"},
+      {"Numero gare", "2"},
+      {"Numero totale giocatori", "2"},
+      {"", ""},
+      {"Gara id", "1"}};
   ASSERT_GT(list.size(), head.size());
   for (size_t i = 0; i < head.size(); ++i) {
     EXPECT_EQ(list[i].label, head[i].first) << i;
@@ -462,8 +469,7 @@ TEST_F(MeetingRecordTest, DamagedRecordsFailAndChangeNothing) {
   std::vector<unsigned char> badChunks = OlderRecord(kDocVersion, 1);
   const size_t markerAt = badChunks.size() - 10 - 2;
   badChunks[markerAt] = 200;
-  for (const auto& [what, bytes] :
-       std::vector<std::pair<const char*, std::vector<unsigned char>>>{
+  for (const auto& [what, bytes] : std::vector<std::pair<const char*, std::vector<unsigned char>>>{
            {"tag", badTag}, {"sector rules", badRules}, {"chunks", badChunks}}) {
     CManifestazione m;
     m.Reset(Day(2024, 1, 1));
@@ -484,9 +490,8 @@ class ExportingTournament : public test::FakeTournament {
     if (rows_ < 0) return rows_;
     for (int i = 0; i < rows_; ++i) {
       text += StringFormat("%d;%d;%d;%d;%d;%d;%d\r\n", record->yearId, record->committeeId,
-                           record->tournamentId, record->competitionType,
-                           record->doubles ? 1 : 0, record->formatCode,
-                           record->skipPlaceholderMatches ? 1 : 0);
+                           record->tournamentId, record->competitionType, record->doubles ? 1 : 0,
+                           record->formatCode, record->skipPlaceholderMatches ? 1 : 0);
     }
     return rows_;
   }
@@ -530,12 +535,12 @@ TEST_F(MeetingExportTest, SinglesThenDoublesThenTeamsWithPromotionalTypesFiltere
   meeting.SetYearId(2024);
   meeting.SetCommitteeId(7);
   meeting.SetTournamentId(55);
-  AddExporting(meeting, "TMG", "T1", 1, 2);         // type 6, teams
-  AddExporting(meeting, "DMN", "D1", 2, 0);         // type 53, doubles
-  AddExporting(meeting, "SMN", "S1", 1, 3);         // type 51, singles
-  AddExporting(meeting, "SMB", "P1", 1);            // type 111, promotional singles
-  AddExporting(meeting, "SFN", "S2", 1);            // type 52, singles
-  AddGara(meeting, "SMJ", "S3");                    // no phase object: no lines
+  AddExporting(meeting, "TMG", "T1", 1, 2);  // type 6, teams
+  AddExporting(meeting, "DMN", "D1", 2, 0);  // type 53, doubles
+  AddExporting(meeting, "SMN", "S1", 1, 3);  // type 51, singles
+  AddExporting(meeting, "SMB", "P1", 1);     // type 111, promotional singles
+  AddExporting(meeting, "SFN", "S2", 1);     // type 52, singles
+  AddGara(meeting, "SMJ", "S3");             // no phase object: no lines
 
   EXPECT_EQ(meeting.ExportMatchesCsv(path_), 5);
   EXPECT_EQ(ReadBack(),

@@ -51,8 +51,8 @@ class MemberPoolTest : public DocumentTest {
     }
     for (int i = 0; i < players; ++i) {
       const int c = i % 3;
-      CMember* m = NewPlayer(StringFormat("Giocatore%05d", i), i + 1, clubIds_[c],
-                             clubRegions_[c], 1000 + i);
+      CMember* m = NewPlayer(StringFormat("Giocatore%05d", i), i + 1, clubIds_[c], clubRegions_[c],
+                             1000 + i);
       m->SetBirthDate(2440000 + i);
       doc.database->AddMember(m);
     }
@@ -100,8 +100,8 @@ class MemberPoolTest : public DocumentTest {
 
     CLeader* teamA = NewTeam({DbPlayer(doc, 400), DbPlayer(doc, 401), DbPlayer(doc, 402)}, 4);
     teamA->SetName("Squadra A");
-    CLeader* teamB = NewTeam({DbPlayer(doc, 500), DbPlayer(doc, 501), DbPlayer(doc, 502),
-                              DbPlayer(doc, 503)}, 5);
+    CLeader* teamB = NewTeam(
+        {DbPlayer(doc, 500), DbPlayer(doc, 501), DbPlayer(doc, 502), DbPlayer(doc, 503)}, 5);
     teamB->SetName("Squadra B");
     teamB->SetClubId(clubIds_[2]);
     ASSERT_EQ(teams->Entries().Add(teamA, 2000), 1);

@@ -6,11 +6,11 @@
 #include "foundation/dates.h"
 #include "foundation/labels.h"
 #include "model/document/meeting.h"
+#include "model/fake_tournament.h"
 #include "model/gara.h"
 #include "model/live_score.h"
 #include "model/match.h"
 #include "model/model_state.h"
-#include "model/fake_tournament.h"
 #include "platform/profile.h"
 
 namespace qorn {

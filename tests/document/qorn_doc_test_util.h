@@ -146,8 +146,8 @@ class QornDocTest : public DocumentTest {
     }
     for (int i = 0; i < playerCount; ++i) {
       int c = i < playerCount - 4 ? i % 2 : 2;
-      database.AddMember(NewPlayer(StringFormat("Giocatore%02d", i), 100 + i, ids[c], regions[c],
-                                   2000 - 10 * i));
+      database.AddMember(
+          NewPlayer(StringFormat("Giocatore%02d", i), 100 + i, ids[c], regions[c], 2000 - 10 * i));
     }
     database.SetName("Database di prova");
     CDBCompiler compiler;
@@ -179,8 +179,8 @@ class QornDocTest : public DocumentTest {
     }
     CGara* teams = AddGara(meeting, "TMG", "T1");
     for (int t = 0; t < 2; ++t) {
-      CLeader* team = NewTeam({db.MemberAt(6 + 3 * t), db.MemberAt(7 + 3 * t),
-                               db.MemberAt(8 + 3 * t)}, 4);
+      CLeader* team =
+          NewTeam({db.MemberAt(6 + 3 * t), db.MemberAt(7 + 3 * t), db.MemberAt(8 + 3 * t)}, 4);
       team->SetName(StringFormat("Squadra %d", t + 1), "");
       Enter(teams, team);
       ReleaseMember(team);

@@ -253,8 +253,8 @@ class RecordingExtractor : public CDataExtractor {
   int EnterTopXPlay(CTopXInterface* p) override { return Answer("EnterTopXPlay " + NameOf(p)); }
   int LeaveTopXPlay(CTopXInterface* p) override { return Answer("LeaveTopXPlay " + NameOf(p)); }
   int EnterTopXStage(CGroupedMatches* s) override {
-    return Answer("EnterTopXStage " + NameOf(s) + " [" + std::to_string(GetTopXStageIndex()) +
-                  "/" + std::to_string(GetTopXStageCount()) + "]");
+    return Answer("EnterTopXStage " + NameOf(s) + " [" + std::to_string(GetTopXStageIndex()) + "/" +
+                  std::to_string(GetTopXStageCount()) + "]");
   }
   int EnterLastTopXStage(CGroupedMatches* s) override {
     return Answer("EnterLastTopXStage " + NameOf(s));

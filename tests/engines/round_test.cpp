@@ -356,8 +356,8 @@ TEST(RoundTest, RecordRoundTrip) {
 }
 
 // A record of a group of two without matches, rows flagged, in an older format.
-std::vector<unsigned char> OldRecord(int32_t size, int32_t positions, int32_t rows,
-                                     int32_t flag, int32_t matchCount) {
+std::vector<unsigned char> OldRecord(int32_t size, int32_t positions, int32_t rows, int32_t flag,
+                                     int32_t matchCount) {
   CMyMemFile f;
   f.WriteTag("RNDH");
   f.WriteInt32(3);
@@ -404,13 +404,13 @@ TEST(RoundTest, ReadBoundsCountsAndChangesNothingOnFailure) {
     int32_t size, positions, rows, matches;
   };
   const Case cases[] = {
-      {2, 3, 0, 0},     // positions not the size
-      {13, 13, 0, 0},   // size above 12
-      {1, 1, 0, 0},     // size below 2
-      {2, 2, 3, 0},     // more rows than positions
-      {2, 2, -1, 0},    // negative rows
-      {2, 2, 0, 2},     // more matches than a group of two has
-      {2, 2, 0, -1},    // negative matches
+      {2, 3, 0, 0},    // positions not the size
+      {13, 13, 0, 0},  // size above 12
+      {1, 1, 0, 0},    // size below 2
+      {2, 2, 3, 0},    // more rows than positions
+      {2, 2, -1, 0},   // negative rows
+      {2, 2, 0, 2},    // more matches than a group of two has
+      {2, 2, 0, -1},   // negative matches
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size * 1000 + c.positions * 100 + c.rows * 10 + c.matches);
@@ -428,7 +428,9 @@ TEST(RoundTest, ReadBoundsCountsAndChangesNothingOnFailure) {
   // A row naming nobody and a wrong tag fail too.
   CRound g(2, &counter, 1);
   CMyMemFile bad(OldRecord(2, 2, 2, 0, 0));
-  EXPECT_EQ(g.Read(bad, [](int32_t) -> CMember* { return nullptr; }, 0x40028), 0);
+  EXPECT_EQ(g.Read(
+                bad, [](int32_t) -> CMember* { return nullptr; }, 0x40028),
+            0);
   std::vector<unsigned char> bytes = OldRecord(2, 2, 0, 0, 0);
   bytes[0] = 'X';
   CMyMemFile tag(bytes);

@@ -89,9 +89,13 @@ TEST(AsciiParser, LineEndsAndPieces) {
       {"blank lines", "\n\r\n\n", 64, {"", "", ""}},
       {"stray cr at end of file", "abc\r\r", 64, {"abc"}},
       {"nul ends the visible text", std::string("a\0b\nc\n", 6), 64, {"a", "c"}},
-      {"40 characters crlf in 16", forty + "\r\n" + "z\r\n", 16,
+      {"40 characters crlf in 16",
+       forty + "\r\n" + "z\r\n",
+       16,
        {forty.substr(0, 15), forty.substr(0, 15), forty.substr(0, 10), "z"}},
-      {"40 characters lf in 16", forty + "\n", 16,
+      {"40 characters lf in 16",
+       forty + "\n",
+       16,
        {forty.substr(0, 15), forty.substr(0, 15), forty.substr(0, 10)}},
       // 15 characters and the line end do not fit 15: the line end comes as an empty piece.
       {"15 characters crlf in 16", fifteen + "\r\nq", 16, {fifteen, "", "q"}},
@@ -192,7 +196,8 @@ TEST(AsciiParser, RandomFilesMatchTheReferenceReading) {
     size_t length = round % 100 == 0 ? 270000 + rng() % 50000 : rng() % 400;
     std::string bytes(length, '\0');
     for (char& c : bytes) {
-      c = (rng() % 4 == 0) ? alphabet[rng() % sizeof alphabet] : static_cast<char>('a' + rng() % 26);
+      c = (rng() % 4 == 0) ? alphabet[rng() % sizeof alphabet]
+                           : static_cast<char>('a' + rng() % 26);
     }
     int size = 2 + static_cast<int>(rng() % (round % 3 == 0 ? 8 : 200));
     SCOPED_TRACE("round " + std::to_string(round) + ", buffer " + std::to_string(size));

@@ -1,11 +1,12 @@
 #include "foundation/base64.h"
-#include "foundation/text_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "foundation/text_helpers.h"
 
 namespace qorn {
 namespace {
@@ -19,8 +20,13 @@ TEST(Base64, EncodeTripleAndPadding) {
   struct Case {
     const char* in;
     const char* out;
-  } cases[] = {{"", ""},         {"f", "Zg=="},       {"fo", "Zm8="},         {"foo", "Zm9v"},
-               {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  } cases[] = {{"", ""},
+               {"f", "Zg=="},
+               {"fo", "Zm8="},
+               {"foo", "Zm9v"},
+               {"foob", "Zm9vYg=="},
+               {"fooba", "Zm9vYmE="},
+               {"foobar", "Zm9vYmFy"}};
   for (const Case& c : cases) {
     const unsigned length = static_cast<unsigned>(std::strlen(c.in));
     const unsigned exact = static_cast<unsigned>(std::strlen(c.out)) + 1;
@@ -116,15 +122,15 @@ TEST(Base64, DecodeStopsAndErrors) {
   } cases[] = {
       {"TWFu", 16, 3, {'M', 'a', 'n'}},
       {"Zg==", 16, 1, {'f'}},
-      {"Zg", 16, 1, {'f'}},                 // no padding
+      {"Zg", 16, 1, {'f'}},  // no padding
       {"Zm8", 16, 2, {'f', 'o'}},
-      {"Z", 16, 0, {}},                     // a lone character yields nothing
-      {"Zm9v=Zm9v", 16, 3, {'f', 'o', 'o'}},  // stops at the first "="
+      {"Z", 16, 0, {}},                          // a lone character yields nothing
+      {"Zm9v=Zm9v", 16, 3, {'f', 'o', 'o'}},     // stops at the first "="
       {" Zm\r\n9\tv ", 16, 3, {'f', 'o', 'o'}},  // blanks skipped anywhere
-      {"Zm9v", 2, 2, {'f', 'o'}},           // maximum reached
+      {"Zm9v", 2, 2, {'f', 'o'}},                // maximum reached
       {"Zm9v", 0, 0, {}},
       {"", 16, 0, {}},
-      {"Zh==", 16, 1, {'f'}},               // unused low bits ignored
+      {"Zh==", 16, 1, {'f'}},  // unused low bits ignored
       {"//77", 16, 3, {0xFF, 0xFE, 0xFB}},
   };
   for (const Case& c : cases) {
@@ -151,8 +157,9 @@ TEST(Base64, RoundTripEveryLengthAndWidth) {
       std::string text;
       Base64EncodeString(text, data.data(), length, width);
       std::vector<char> buf(text.size() + 2);
-      EXPECT_EQ(Base64EncodeLines(data.data(), length, buf.data(), static_cast<int>(buf.size()), width),
-                static_cast<int>(text.size()));
+      EXPECT_EQ(
+          Base64EncodeLines(data.data(), length, buf.data(), static_cast<int>(buf.size()), width),
+          static_cast<int>(text.size()));
       EXPECT_EQ(text, buf.data());
       std::vector<unsigned char> back(static_cast<size_t>(length) + 1);
       EXPECT_EQ(Base64Decode(text.c_str(), back.data(), length + 1), length);

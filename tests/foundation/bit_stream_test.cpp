@@ -94,7 +94,8 @@ TEST(BitStream, EveryLengthSurvivesBase64) {
       ASSERT_TRUE(r.FromBase64(text.c_str())) << text;
       ASSERT_EQ(r.GetBitLength(), length) << text;
       EXPECT_EQ(r.Bytes(), s.Bytes());
-      for (int n = 0; n < length; ++n) ASSERT_EQ(r.ReadBit(), static_cast<int>((pattern >> (n % 32)) & 1));
+      for (int n = 0; n < length; ++n)
+        ASSERT_EQ(r.ReadBit(), static_cast<int>((pattern >> (n % 32)) & 1));
       EXPECT_EQ(ThrownMessage([&] { r.ReadBit(); }), "read out of bounds");
     }
   }

@@ -17,10 +17,10 @@ struct DayCase {
 
 TEST(Dates, DayNumbersBothWays) {
   const DayCase cases[] = {
-      {1, 1, 2000, 2451545},  {12, 31, 2399, 2597641},  // the valid window
-      {10, 15, 1582, 2299161}, {10, 4, 1582, 2299160},  // Gregorian meets Julian without a gap
-      {1, 1, -4713, 0},       {12, 31, -1, 1721423},    // year 0 is skipped
-      {1, 1, 1, 1721424},     {2, 29, 2000, 2451604},
+      {1, 1, 2000, 2451545},   {12, 31, 2399, 2597641},  // the valid window
+      {10, 15, 1582, 2299161}, {10, 4, 1582, 2299160},   // Gregorian meets Julian without a gap
+      {1, 1, -4713, 0},        {12, 31, -1, 1721423},    // year 0 is skipped
+      {1, 1, 1, 1721424},      {2, 29, 2000, 2451604},
   };
   for (const DayCase& c : cases) {
     SCOPED_TRACE(c.dayNumber);
@@ -62,11 +62,11 @@ TEST(Dates, ParseDate) {
   } cases[] = {
       {"01/01/2000", jan1},
       {"1/1/2000", jan1},
-      {"1012000", jan1},               // ddmmyyyy as one number
-      {"  01012000xyz", jan1},         // leading blanks, trailing text
-      {" 01 / 1 /2000 ", jan1},        // blanks around the parts
-      {"//01//01///2000/", jan1},      // runs of "/" count as one, ends ignored
-      {"01/01/2000/junk", jan1},       // a fourth piece is ignored
+      {"1012000", jan1},                             // ddmmyyyy as one number
+      {"  01012000xyz", jan1},                       // leading blanks, trailing text
+      {" 01 / 1 /2000 ", jan1},                      // blanks around the parts
+      {"//01//01///2000/", jan1},                    // runs of "/" count as one, ends ignored
+      {"01/01/2000/junk", jan1},                     // a fourth piece is ignored
       {"15/03/2010 10:30", DateToDay(3, 15, 2010)},  // a time after the year
       {"29/02/2000", DateToDay(2, 29, 2000)},
       {"1/1/05", DateToDay(1, 1, 5)},  // the year as written
@@ -81,7 +81,7 @@ TEST(Dates, ParseDate) {
       {"", 0},
       {"///", 0},
       {"nothing", 0},
-      {"1/1/99999999999", 0},          // does not fit an int
+      {"1/1/99999999999", 0},  // does not fit an int
       {"99999999999", 0},
       {"1/1/2147483647", 0},
       {"1/1/-2147483648", 0},
@@ -160,10 +160,21 @@ TEST(Dates, TimesOfDay) {
     const char* text;
     int seconds;
   } cases[] = {
-      {"10:30", 37800}, {"23:59:59", 86399}, {"0:0", 0},      {" 9: 05", 32700},
-      {"10:30xx", 37800}, {"24:00", -1},     {"1030", -1},    {"1:2:3:4", -1},
-      {"10:", -1},      {":30", -1},         {"10:60", -1},   {"10:30:60", -1},
-      {"-1:30", -1},    {"", -1},            {"99999999999:00", -1},
+      {"10:30", 37800},
+      {"23:59:59", 86399},
+      {"0:0", 0},
+      {" 9: 05", 32700},
+      {"10:30xx", 37800},
+      {"24:00", -1},
+      {"1030", -1},
+      {"1:2:3:4", -1},
+      {"10:", -1},
+      {":30", -1},
+      {"10:60", -1},
+      {"10:30:60", -1},
+      {"-1:30", -1},
+      {"", -1},
+      {"99999999999:00", -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

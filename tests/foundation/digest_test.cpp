@@ -116,8 +116,10 @@ TEST(Sha, EveryLengthAroundBlockBoundariesMatchesLibrary) {
   for (size_t length = 0; length <= message.size(); ++length) {
     const std::string part = message.substr(0, length);
     unsigned char expected1[20], expected256[32];
-    CryptoPP::SHA1().CalculateDigest(expected1, reinterpret_cast<const CryptoPP::byte*>(part.data()), length);
-    CryptoPP::SHA256().CalculateDigest(expected256, reinterpret_cast<const CryptoPP::byte*>(part.data()), length);
+    CryptoPP::SHA1().CalculateDigest(expected1,
+                                     reinterpret_cast<const CryptoPP::byte*>(part.data()), length);
+    CryptoPP::SHA256().CalculateDigest(
+        expected256, reinterpret_cast<const CryptoPP::byte*>(part.data()), length);
     EXPECT_EQ(Sha1Hex(part), Hex(expected1, 20)) << length;
     EXPECT_EQ(Sha256Hex(part), Hex(expected256, 32)) << length;
   }

@@ -61,7 +61,7 @@ TEST_F(GParserTest, SectionsKeysValuesAndLookups) {
   EXPECT_EQ(Value("[updates]", "url"), "  http://x/y?a=b  ");
   EXPECT_EQ(Value("[Updates]", "Note"), "a;b = c");
   EXPECT_EQ(Value("[Updates]", "Quote"), "");
-  EXPECT_EQ(Value("[Updates]", "Extra"), "1");  // the repeated tag continued the section
+  EXPECT_EQ(Value("[Updates]", "Extra"), "1");          // the repeated tag continued the section
   EXPECT_EQ(Value("[ spaced tag ]", "Host"), "inner");  // same key, other section
   EXPECT_EQ(Value("[]", ""), "anonymous");
   EXPECT_EQ(parser.FindSection("Updates"), nullptr);
@@ -140,9 +140,9 @@ TEST_F(GParserTest, IntegerValues) {
     int value;
   };
   const std::vector<Case> cases = {
-      {"a", true, 12},       {"b", false, 0},       {"c", true, -7},        {"d", true, 3},
-      {"e", false, 0},       {"f", true, INT_MAX},  {"g", true, INT_MIN},   {"h", false, 0},
-      {"missing", false, 0},
+      {"a", true, 12},      {"b", false, 0}, {"c", true, -7},
+      {"d", true, 3},       {"e", false, 0}, {"f", true, INT_MAX},
+      {"g", true, INT_MIN}, {"h", false, 0}, {"missing", false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -184,7 +184,8 @@ TEST_F(GParserTest, AddParamCanBeReplaced) {
 
 TEST_F(GParserTest, RandomInputIsHandledSafely) {
   std::mt19937 rng(777);
-  const char pieces[] = {'[', ']', '=', ';', ' ', '\t', '"', '\r', '\n', 'a', 'A', 'b', '\0', '\xe9'};
+  const char pieces[] = {'[',  ']',  '=', ';', ' ', '\t', '"',
+                         '\r', '\n', 'a', 'A', 'b', '\0', '\xe9'};
   for (int round = 0; round < 400; ++round) {
     std::string text(rng() % 300, '\0');
     for (char& c : text) {

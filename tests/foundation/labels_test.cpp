@@ -49,7 +49,8 @@ TEST_F(Labels, TableRows) {
       {27, "Societa'", "Association"},
       {40, "P", "L"},
       {49, "Partecipanti", "Contenstants"},
-      {65, "Giocatori direttamente qualificati all'eliminatoria", "Players directly qualified for main draw"},
+      {65, "Giocatori direttamente qualificati all'eliminatoria",
+       "Players directly qualified for main draw"},
       {102, "?-esimi di finale", "1/? finals"},
       {110, "Rappresentazione ad alberi - Sezione B", "Trees view - Section B"},
       {111, "Nazione", "Country"},
@@ -65,7 +66,8 @@ TEST_F(Labels, TableRows) {
       ASSERT_NE(label, nullptr);
       EXPECT_GT(std::strlen(label), 0u) << id;
       EXPECT_STRNE(label, "<string missing>");
-      for (const char* p = label; *p != '\0'; ++p) EXPECT_LT(static_cast<unsigned char>(*p), 0x80) << id;
+      for (const char* p = label; *p != '\0'; ++p)
+        EXPECT_LT(static_cast<unsigned char>(*p), 0x80) << id;
     }
   }
 }

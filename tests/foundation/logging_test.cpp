@@ -1,7 +1,6 @@
 #include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -298,9 +297,9 @@ TEST(Logger, RotateNamesAndRefusals) {
   logger.Close();
   std::string id = SessionId(logger);
   EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{16}"))) << id;
-  EXPECT_EQ(ScratchFolder::Read(dir.File("hub_20240307.log")),
-            "; [" + id + "] STARTING LOGFILE >>>\nhello world\n; >>> ENDING LOGFILE [" + id +
-                "]\n");
+  EXPECT_EQ(
+      ScratchFolder::Read(dir.File("hub_20240307.log")),
+      "; [" + id + "] STARTING LOGFILE >>>\nhello world\n; >>> ENDING LOGFILE [" + id + "]\n");
   CLogger other;
   EXPECT_NE(SessionId(other), id);
 }
@@ -322,11 +321,11 @@ TEST(Logger, RotationAtTheLineLimit) {
   logger.Close();
   std::string id = SessionId(logger);
   EXPECT_EQ(Lines(ScratchFolder::Read(dir.File("r20241231.log"))),
-            (std::vector<std::string>{
-                "; [" + id + "] STARTING LOGFILE >>>", "line 1", "line 2", "line 3",
-                "; >>> ROTATING LOGFILE [" + id + ":001]", "; [" + id + "] STARTING LOGFILE >>>",
-                "; [" + id + ":001] ROTATING LOGFILE >>>", "line 4", "line 5", "line 6",
-                "; >>> ROTATING LOGFILE [" + id + ":002]"}));
+            (std::vector<std::string>{"; [" + id + "] STARTING LOGFILE >>>", "line 1", "line 2",
+                                      "line 3", "; >>> ROTATING LOGFILE [" + id + ":001]",
+                                      "; [" + id + "] STARTING LOGFILE >>>",
+                                      "; [" + id + ":001] ROTATING LOGFILE >>>", "line 4", "line 5",
+                                      "line 6", "; >>> ROTATING LOGFILE [" + id + ":002]"}));
   EXPECT_EQ(Lines(ScratchFolder::Read(dir.File("r20250101.log"))),
             (std::vector<std::string>{"; [" + id + "] STARTING LOGFILE >>>",
                                       "; [" + id + ":002] ROTATING LOGFILE >>>",
@@ -369,7 +368,8 @@ TEST(Logger, ConsoleForms) {
   testing::internal::CaptureStdout();
   logger.Write(12, "stamped");
   std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_TRUE(std::regex_match(out, std::regex(R"(\d{4}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\| stamped\n)")))
+  EXPECT_TRUE(
+      std::regex_match(out, std::regex(R"(\d{4}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\| stamped\n)")))
       << out;
   logger.SetPlain(true);
   testing::internal::CaptureStdout();
@@ -431,7 +431,8 @@ TEST(Logger, LinesOfThreadsNeverInterleave) {
   logger.Close();
   std::vector<std::string> lines = Lines(ScratchFolder::Read(dir.File("t.log")));
   ASSERT_EQ(lines.size(), 800u);
-  const std::regex line(R"(\d{4}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|[0-9a-f]{8}\| thread \d line \d+ payload)");
+  const std::regex line(
+      R"(\d{4}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|[0-9a-f]{8}\| thread \d line \d+ payload)");
   for (const auto& l : lines) ASSERT_TRUE(std::regex_match(l, line)) << l;
 }
 

@@ -59,7 +59,8 @@ TEST(MalformedInput, Base64) {
 
     const unsigned usize = gen() % 50;
     std::vector<char> plain(usize);
-    const int ok = Base64Encode(data.data(), static_cast<unsigned>(data.size()), plain.data(), usize);
+    const int ok =
+        Base64Encode(data.data(), static_cast<unsigned>(data.size()), plain.data(), usize);
     ASSERT_EQ(ok, usize >= 4 * ((data.size() + 2) / 3) + 1 ? 1 : 0);
   }
 }

@@ -14,8 +14,10 @@ TEST(Paths, JoinPath) {
     const char* name;
     const char* joined;
   } cases[] = {
-      {"/home/u/.local/share/NORBA/QORN", "data\\ldatabase.tdb", "/home/u/.local/share/NORBA/QORN/data/ldatabase.tdb"},
-      {"/srv/qorn/", "\\updates\\updates.cfg", "/srv/qorn/updates/updates.cfg"},  // exactly one separator
+      {"/home/u/.local/share/NORBA/QORN", "data\\ldatabase.tdb",
+       "/home/u/.local/share/NORBA/QORN/data/ldatabase.tdb"},
+      {"/srv/qorn/", "\\updates\\updates.cfg",
+       "/srv/qorn/updates/updates.cfg"},  // exactly one separator
       {"/srv/qorn//", "//x.log", "/srv/qorn/x.log"},
       {"rel\\", "/x", "rel/x"},
       {"", "updates\\updates.cfg", "updates/updates.cfg"},
@@ -24,9 +26,11 @@ TEST(Paths, JoinPath) {
       {"/", "x", "/x"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(COSDep::JoinPath(c.folder, c.name), c.joined) << (c.folder ? c.folder : "null") << " + " << c.name;
+    EXPECT_EQ(COSDep::JoinPath(c.folder, c.name), c.joined)
+        << (c.folder ? c.folder : "null") << " + " << c.name;
   }
-  EXPECT_EQ(COSDep::JoinPath3("/srv/qorn", "updates\\", "\\qorn.b01"), "/srv/qorn/updates/qorn.b01");
+  EXPECT_EQ(COSDep::JoinPath3("/srv/qorn", "updates\\", "\\qorn.b01"),
+            "/srv/qorn/updates/qorn.b01");
   EXPECT_EQ(COSDep::JoinPath3("", "", "name"), "name");
 }
 
@@ -71,9 +75,10 @@ TEST(Paths, ReplaceExtension) {
       {"/d/gara.man", ".bak", nullptr, "/d/gara.bak"},
       {"/d/gara.bak", ".bak", nullptr, "/d/gara.bak.2"},
       {"/d/gara.bak", ".bak", ".b01", "/d/gara.b01"},
-      {"/d/gara.bak", "bak", "b01", "/d/gara.b01"},       // a "." is added to both
-      {"/d/gara.BAK", ".bak", nullptr, "/d/gara.bak.2"},  // the case of the extension does not count
-      {"/d/gara.bak", ".bak", ".BAK", "/d/gara.bak.2"},   // an alternative equal to the extension
+      {"/d/gara.bak", "bak", "b01", "/d/gara.b01"},  // a "." is added to both
+      {"/d/gara.BAK", ".bak", nullptr,
+       "/d/gara.bak.2"},                                 // the case of the extension does not count
+      {"/d/gara.bak", ".bak", ".BAK", "/d/gara.bak.2"},  // an alternative equal to the extension
       {"/d/gara.bak", ".bak", "", "/d/gara.bak.2"},
       {"/d/gara", ".bak", nullptr, "/d/gara.bak"},
       {"/Dati/Gara.MAN", "bak", nullptr, "/Dati/Gara.bak"},  // the path keeps its case
@@ -98,12 +103,15 @@ TEST(Paths, RandomPathsSplitCleanly) {
   std::uniform_int_distribution<int> byte(1, 255);  // the C-string functions stop at a NUL
   for (int i = 0; i < 20000; ++i) {
     std::string path;
-    for (int n = length(rng); n > 0; --n) path += pick(rng) < 85 ? kAlphabet[alpha(rng)] : static_cast<char>(byte(rng));
+    for (int n = length(rng); n > 0; --n)
+      path += pick(rng) < 85 ? kAlphabet[alpha(rng)] : static_cast<char>(byte(rng));
     std::string parts[6];
-    for (int part = 0; part < 6; ++part) ASSERT_EQ(COSDep::GetPathPart(path, &parts[part], part), 1);
+    for (int part = 0; part < 6; ++part)
+      ASSERT_EQ(COSDep::GetPathPart(path, &parts[part], part), 1);
     ASSERT_EQ(parts[2], parts[4] + parts[3]) << path;
     std::string extension = path.substr(0, path.size() % 5);
-    std::string replaced = COSDep::ReplaceExtension(path.c_str(), extension.c_str(), path.size() % 2 ? "b01" : nullptr);
+    std::string replaced = COSDep::ReplaceExtension(path.c_str(), extension.c_str(),
+                                                    path.size() % 2 ? "b01" : nullptr);
     if (extension.empty()) {
       ASSERT_EQ(replaced, "");
     } else {

@@ -31,9 +31,10 @@ std::vector<uint8_t> Keystream(const std::string& key, int count) {
 
 TEST(Rc4, PublishedVectors) {
   // Key 0x0102030405, offsets 0 and 16.
-  const std::vector<uint8_t> expected = {
-      0xb2, 0x39, 0x63, 0x05, 0xf0, 0x3d, 0xc0, 0x27, 0xcc, 0xc3, 0x52, 0x4a, 0x0a, 0x11, 0x18, 0xa8,
-      0x69, 0x82, 0x94, 0x4f, 0x18, 0xfc, 0x82, 0xd5, 0x89, 0xc4, 0x03, 0xa4, 0x7a, 0x0d, 0x09, 0x19};
+  const std::vector<uint8_t> expected = {0xb2, 0x39, 0x63, 0x05, 0xf0, 0x3d, 0xc0, 0x27,
+                                         0xcc, 0xc3, 0x52, 0x4a, 0x0a, 0x11, 0x18, 0xa8,
+                                         0x69, 0x82, 0x94, 0x4f, 0x18, 0xfc, 0x82, 0xd5,
+                                         0x89, 0xc4, 0x03, 0xa4, 0x7a, 0x0d, 0x09, 0x19};
   EXPECT_EQ(Keystream(std::string("\x01\x02\x03\x04\x05", 5), 32), expected);
 
   // "Key" enciphering "Plaintext".
@@ -96,7 +97,10 @@ TEST(Rc4, MissingKeyActsAsOneZeroByteAndDamagedIndicesStayInside) {
 
 class PrngTest : public ::testing::Test {
  protected:
-  void SetUp() override { rng = CPRNG::GetInstance(); ASSERT_NE(rng, nullptr); }
+  void SetUp() override {
+    rng = CPRNG::GetInstance();
+    ASSERT_NE(rng, nullptr);
+  }
   void TearDown() override { CPRNG::DestroyInstance(); }
   CPRNG* rng = nullptr;
 };
@@ -209,9 +213,9 @@ TEST_F(PrngTest, IntegerDraws) {
 TEST_F(PrngTest, UniformGoldenSequencesForKnownStates) {
   // Reference values computed once by a separate implementation of ran1.
   const double fromMinusOne[] = {0.41599935685098144, 0.091964890757559287, 0.75641048595142113,
-                                 0.52970019333516261, 0.93043649472782231, 0.38350207748985948};
+                                 0.52970019333516261, 0.93043649472782231,  0.38350207748985948};
   const double fromOther[] = {0.91197702843322281, 0.061727229068860051, 0.3969884758801146,
-                              0.35162865992245668, 0.82288731672935533, 0.75467348646124521};
+                              0.35162865992245668, 0.82288731672935533,  0.75467348646124521};
   CPRNGTestAccess::SetUniformState(rng, -1);
   for (double e : fromMinusOne) EXPECT_DOUBLE_EQ(rng->Uniform(), e);
   CPRNGTestAccess::SetUniformState(rng, -123456789);

@@ -1,13 +1,12 @@
 #include "foundation/string_buffer.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <climits>
 #include <cstdarg>
@@ -84,7 +83,8 @@ TEST(StringBuffer, SetAndAppend) {
   EXPECT_EQ(buffer.GetCapacity(), 0);
 }
 
-void FormatInto(CStringBuffer& buffer, bool append, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void FormatInto(CStringBuffer& buffer, bool append, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 void FormatInto(CStringBuffer& buffer, bool append, const char* format, ...) {
   va_list args;
   va_start(args, format);

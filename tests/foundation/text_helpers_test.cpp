@@ -22,7 +22,8 @@ TEST(TextHelpers, CharacterTests) {
   EXPECT_FALSE(IsCharInSet('\0'));  // the terminator of the set is not a member
   EXPECT_TRUE(IsCharInSet(' ', nullptr));
 
-  for (int c : {0, int{'\t'}, int{'\n'}, int{'\r'}, int{' '}, 0x100 + ' '}) EXPECT_TRUE(IsBlankChar(c)) << c;
+  for (int c : {0, int{'\t'}, int{'\n'}, int{'\r'}, int{' '}, 0x100 + ' '})
+    EXPECT_TRUE(IsBlankChar(c)) << c;
   for (int c : {int{'a'}, int{'\v'}, 0xA0, -1}) EXPECT_FALSE(IsBlankChar(c)) << c;
   EXPECT_TRUE(IsBlankText(""));
   EXPECT_TRUE(IsBlankText(" \t\r\n"));
@@ -45,7 +46,8 @@ TEST(TextHelpers, CharacterTests) {
 
   EXPECT_FALSE(HasSpecialChars("Circolo Tennistavolo"));
   EXPECT_FALSE(HasSpecialChars(nullptr));
-  for (const char* text : {"a\"b", "a,b", "a;b", "a\tb", "a<b", "a>b"}) EXPECT_TRUE(HasSpecialChars(text)) << text;
+  for (const char* text : {"a\"b", "a,b", "a;b", "a\tb", "a<b", "a>b"})
+    EXPECT_TRUE(HasSpecialChars(text)) << text;
   EXPECT_TRUE(HasSpecialChars("a|b", "|"));
   EXPECT_TRUE(HasSpecialChars("a;b", nullptr));
 
@@ -61,7 +63,8 @@ TEST(TextHelpers, CharacterTests) {
   const struct {
     char c;
     int value;
-  } hex[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'f', 15}, {'F', 15}, {'g', -1}, {'G', -1}, {' ', -1}, {'\xC1', -1}};
+  } hex[] = {{'0', 0},  {'9', 9},  {'A', 10}, {'f', 15},   {'F', 15},
+             {'g', -1}, {'G', -1}, {' ', -1}, {'\xC1', -1}};
   for (const auto& h : hex) EXPECT_EQ(HexDigitValue(h.c), h.value) << h.c;
 }
 
@@ -137,9 +140,11 @@ TEST(TextHelpers, NumberTexts) {
 
   const struct {
     int total, maxChunk, size;
-  } chunks[] = {{25, 20, 13}, {20, 20, 20}, {41, 20, 14}, {40, 20, 20}, {0, 20, 0},
-                {10, 0, 10},  {10, -4, 10}, {INT_MAX, 1, 1}, {INT_MAX, INT_MAX - 1, 1073741824}};
-  for (const auto& c : chunks) EXPECT_EQ(BalancedChunkSize(c.total, c.maxChunk), c.size) << c.total << "/" << c.maxChunk;
+  } chunks[] = {{25, 20, 13}, {20, 20, 20},    {41, 20, 14},
+                {40, 20, 20}, {0, 20, 0},      {10, 0, 10},
+                {10, -4, 10}, {INT_MAX, 1, 1}, {INT_MAX, INT_MAX - 1, 1073741824}};
+  for (const auto& c : chunks)
+    EXPECT_EQ(BalancedChunkSize(c.total, c.maxChunk), c.size) << c.total << "/" << c.maxChunk;
 }
 
 TEST(TextHelpers, AppendPath) {
@@ -163,7 +168,8 @@ TEST(TextHelpers, AppendPath) {
 }
 
 TEST(TextHelpers, HtmlEscape) {
-  EXPECT_EQ(HtmlEscape("<a href=\"x\">Tom & Jerry's</a>"), "&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry's&lt;/a&gt;");
+  EXPECT_EQ(HtmlEscape("<a href=\"x\">Tom & Jerry's</a>"),
+            "&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry's&lt;/a&gt;");
   EXPECT_EQ(HtmlEscape(""), "");
   EXPECT_EQ(HtmlEscapeChar('\''), "'");
   EXPECT_EQ(HtmlEscapeChar('&'), "&amp;");
@@ -233,7 +239,8 @@ TEST(TextRow, AlignmentAndJoin) {
   row.AddInt(5, -3);  // a negative width counts as 0
   ASSERT_EQ(row.GetCount(), 5u);
   EXPECT_EQ(row.Join(";"), "  ab;long text;  -7;4000000000;5");
-  EXPECT_EQ(row.Join(";", 1, 3), ";long text;  -7");  // a range after cell 0 starts with the separator
+  EXPECT_EQ(row.Join(";", 1, 3),
+            ";long text;  -7");  // a range after cell 0 starts with the separator
   EXPECT_EQ(row.Join(";", 0, 1), "  ab");
   EXPECT_EQ(row.Join(", ", 3), ", 4000000000, 5");
   EXPECT_EQ(row.Join(";", 4, 99), ";5");  // last clipped to the cells

@@ -14,7 +14,8 @@ namespace {
 TEST(Categories, OrderTableAndNames) {
   EXPECT_EQ(CategoryCount(), 8);
   const int order[] = {1, 2, 3, 4, 6, 7, 5, 0};
-  const char* longNames[] = {"assoluti", "2a cat.", "3a cat.", "4a cat.", "5a cat.", "6a cat.", "non class.", "ignota"};
+  const char* longNames[] = {"assoluti", "2a cat.", "3a cat.",    "4a cat.",
+                             "5a cat.",  "6a cat.", "non class.", "ignota"};
   const char* shortNames[] = {"ass.", "2a", "3a", "4a", "5a", "6a", "nc", "?"};
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(CategoryAtRank(i), order[i]);
@@ -35,11 +36,12 @@ TEST(Categories, FromPoints) {
     int points, sex, category;
   };
   const Case cases[] = {
-      {0, 1, 5},      {0, 2, 5},      {1, 1, 7},      {3599, 1, 7},    {3599, 2, 6},   {3600, 1, 6},
-      {5999, 1, 6},   {6000, 2, 4},   {8499, 1, 4},   {8500, 1, 3},    {10499, 1, 3},  {10500, 1, 2},
-      {12999, 2, 2},  {13000, 2, 1},  {INT_MAX, 1, 1}, {-5, 1, 7},     {-5, 0, 6},     {100, INT_MIN, 6},
+      {0, 1, 5},     {0, 2, 5},     {1, 1, 7},       {3599, 1, 7}, {3599, 2, 6},  {3600, 1, 6},
+      {5999, 1, 6},  {6000, 2, 4},  {8499, 1, 4},    {8500, 1, 3}, {10499, 1, 3}, {10500, 1, 2},
+      {12999, 2, 2}, {13000, 2, 1}, {INT_MAX, 1, 1}, {-5, 1, 7},   {-5, 0, 6},    {100, INT_MIN, 6},
   };
-  for (const Case& c : cases) EXPECT_EQ(CategoryFromPoints(c.points, c.sex), c.category) << c.points << " " << c.sex;
+  for (const Case& c : cases)
+    EXPECT_EQ(CategoryFromPoints(c.points, c.sex), c.category) << c.points << " " << c.sex;
 }
 
 TEST(Categories, CompareWithAndWithoutZeroLow) {

@@ -295,7 +295,7 @@ TEST_F(GaraTest, TeamFormatOnlyForTeamEventsAndValidCodes) {
   EXPECT_TRUE(team.SetTeamFormat(CGaraSquadraCode(2, 1).Pack()));
   EXPECT_EQ(team.GetTeamFormat(), 65539);
   EXPECT_FALSE(team.SetTeamFormat(CGaraSquadraCode(0, 3).Pack()));  // no such variant
-  EXPECT_FALSE(team.SetTeamFormat(7));                               // no such format
+  EXPECT_FALSE(team.SetTeamFormat(7));                              // no such format
   EXPECT_EQ(team.GetTeamFormat(), 65539);
   EXPECT_FALSE(team.ClearTeamFormat());
   EXPECT_EQ(team.GetTeamFormat(), 65539);
@@ -334,9 +334,8 @@ TEST_F(GaraTest, StatusFollowsThePhaseObject) {
     int phase;
     int status;
     const char* text;
-  } kCases[] = {{0, 0, "fase iscrizioni"},   {1, 1, "fase giorni"},
-                {2, 2, "fase eliminatoria"}, {3, 3, "fase top_x alta"},
-                {7, 5, "sconosciuto"},       {-1, 5, "sconosciuto"}};
+  } kCases[] = {{0, 0, "fase iscrizioni"}, {1, 1, "fase giorni"}, {2, 2, "fase eliminatoria"},
+                {3, 3, "fase top_x alta"}, {7, 5, "sconosciuto"}, {-1, 5, "sconosciuto"}};
   for (const auto& c : kCases) {
     t->phase = c.phase;
     EXPECT_EQ(g.GetStatus(), c.status) << c.phase;
@@ -456,7 +455,8 @@ TEST_F(GaraTest, EntryLimitsAndGroupSizeAdjustments) {
   CGara top(TypeId("SMN"));
   top.SetFormula(3, 4, 0);
   top.SetGroupSize(6);
-  for (int i = 0; i < 9; ++i) top.Entries().Add(pool.NewPlayer("P" + std::to_string(i))->AddRef(), 0);
+  for (int i = 0; i < 9; ++i)
+    top.Entries().Add(pool.NewPlayer("P" + std::to_string(i))->AddRef(), 0);
   EXPECT_TRUE(top.AdjustTopFourGroupSize());
   EXPECT_EQ(top.GetGroupSize(), 5);
   EXPECT_FALSE(top.AdjustTopFourGroupSize());
@@ -483,7 +483,8 @@ TEST_F(GaraTest, EntryLimitsAndGroupSizeAdjustments) {
                 {0, 4, 4, true, 4}};
   for (const auto& c : kCases) {
     CGara s;
-    for (int i = 0; i < 11; ++i) s.Entries().Add(pool.NewPlayer("Q" + std::to_string(i))->AddRef(), 0);
+    for (int i = 0; i < 11; ++i)
+      s.Entries().Add(pool.NewPlayer("Q" + std::to_string(i))->AddRef(), 0);
     s.SetGroupSize(c.groupSize);
     s.SetPreQualifiedCount(c.preQualified);
     RecordingTournament t(c.code);
@@ -571,16 +572,11 @@ TEST_F(GaraTest, SameStructureComparesTheDrawSettings) {
     return g;
   };
   const std::vector<std::function<void(CGara&)>> kDifferences = {
-      [](CGara& g) { g.SetSigla("s5"); },
-      [](CGara& g) { g.SetId(4); },
-      [](CGara& g) { g.SetTypeId(TypeId("SFN")); },
-      [](CGara& g) { g.SetFormula(2, 0, 0); },
-      [](CGara& g) { g.SetGroupSize(5); },
-      [](CGara& g) { g.SetSeedCount(1); },
-      [](CGara& g) { g.SetPreQualifiedCount(4); },
-      [](CGara& g) { g.SetFormula(3, 8, 0); },
-      [](CGara& g) { g.SetThirdPlaceMatch(0); },
-      [](CGara& g) { g.SetDistributionMode(1); },
+      [](CGara& g) { g.SetSigla("s5"); },           [](CGara& g) { g.SetId(4); },
+      [](CGara& g) { g.SetTypeId(TypeId("SFN")); }, [](CGara& g) { g.SetFormula(2, 0, 0); },
+      [](CGara& g) { g.SetGroupSize(5); },          [](CGara& g) { g.SetSeedCount(1); },
+      [](CGara& g) { g.SetPreQualifiedCount(4); },  [](CGara& g) { g.SetFormula(3, 8, 0); },
+      [](CGara& g) { g.SetThirdPlaceMatch(0); },    [](CGara& g) { g.SetDistributionMode(1); },
       [](CGara& g) { g.SetTtxMatches(true); },
   };
   for (size_t i = 0; i < kDifferences.size(); ++i) {
@@ -605,7 +601,8 @@ TEST_F(GaraTest, SameStructureComparesTheDrawSettings) {
   b->SetFormula(3, 4, 0);
   a->SetGroupSize(6);
   b->SetGroupSize(5);
-  for (int i = 0; i < 10; ++i) a->Entries().Add(pool.NewPlayer("P" + std::to_string(i))->AddRef(), 0);
+  for (int i = 0; i < 10; ++i)
+    a->Entries().Add(pool.NewPlayer("P" + std::to_string(i))->AddRef(), 0);
   EXPECT_TRUE(a->SameStructure(*b));
   EXPECT_EQ(a->GetGroupSize(), 5);
 }
@@ -926,7 +923,9 @@ TEST_F(GaraRecordTest, EveryFormatVersionGate) {
         ASSERT_EQ(Read(r, image.Encode(v), pool, v), 1);
         EXPECT_EQ(r.GetTopXOption(), v >= kGaraVersionTopXOption ? 3 : 0);
         EXPECT_EQ(r.GetOptionFlags(), v >= kGaraVersionOptionFlags ? 0x12 : 1);
-        EXPECT_EQ(r.GetTeamFormat(), v >= kGaraVersionTeamFormat ? 65539 : v >= kGaraVersionOptionFlags ? 2 : 1);
+        EXPECT_EQ(r.GetTeamFormat(), v >= kGaraVersionTeamFormat    ? 65539
+                                     : v >= kGaraVersionOptionFlags ? 2
+                                                                    : 1);
         EXPECT_EQ(r.GetTypeId(), teamType);
         EXPECT_EQ(r.GetQualifiersPerGroup(), v >= kGaraVersionQualifiers ? 3 : 2);
         EXPECT_EQ(r.GetFlexibleGroupCount(), v >= kGaraVersionFlexibleGroups ? 4 : 0);
@@ -999,7 +998,12 @@ TEST_F(GaraRecordTest, MalformedRecordsAreRefusedAndChangeNothing) {
       {"archive records", [](GaraImage& i) { i.archiveCount = 1; }, -1},
       {"ten prerequisites", [](GaraImage& i) { i.prerequisites.assign(10, 0); }, -1},
       {"ten dependents", [](GaraImage& i) { i.dependents.assign(10, 0); }, -1},
-      {"Top AB marker", [](GaraImage& i) { i.topKind = 171; i.topABMarker = 0; }, -1},
+      {"Top AB marker",
+       [](GaraImage& i) {
+         i.topKind = 171;
+         i.topABMarker = 0;
+       },
+       -1},
       {"format code", [](GaraImage& i) { i.formatCode = 9; }, -1},
       {"format code -2", [](GaraImage& i) { i.formatCode = -2; }, -1},
       {"fee", [](GaraImage& i) { i.fee = std::nan(""); }, -1},

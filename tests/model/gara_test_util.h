@@ -102,7 +102,8 @@ class RecordingTournament : public FakeTournament {
   bool SetQualifiersPerGroup(int n) override { return Log("SetQualifiersPerGroup", n, 1) != 0; }
   int SetTopKind(int kind) override { return Log("SetTopKind", kind, answers_.setTopKind); }
   int SetGroupOptions(const CGroupOptions& o) override {
-    FormatCalls().push_back(StringFormat("SetGroupOptions %d %d", o.noGroupPhase, o.flexibleGroups));
+    FormatCalls().push_back(
+        StringFormat("SetGroupOptions %d %d", o.noGroupPhase, o.flexibleGroups));
     return 1;
   }
   int SetThirdPlaceMatch(int on) override {
@@ -150,9 +151,7 @@ inline CTournamentFactory::CFormatEntry FakeFormatEntry(int code) {
 }
 
 // The id of the first catalogue type with that sigla.
-inline int32_t TypeId(const char* sigla) {
-  return CGaraTypeTable::Instance()->FindBySigla(sigla);
-}
+inline int32_t TypeId(const char* sigla) { return CGaraTypeTable::Instance()->FindBySigla(sigla); }
 
 class GaraTest : public MemberTest {
  protected:

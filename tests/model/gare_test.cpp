@@ -54,7 +54,8 @@ class GareTest : public GaraTest {
       for (const CGaraLink& link : g->GetPrerequisites()) {
         ASSERT_NE(link.gara, nullptr);
         EXPECT_GE(gare.IndexOf(link.gara), 0);
-        EXPECT_TRUE(std::any_of(link.gara->GetDependents().begin(), link.gara->GetDependents().end(),
+        EXPECT_TRUE(std::any_of(link.gara->GetDependents().begin(),
+                                link.gara->GetDependents().end(),
                                 [g](const CGaraLink& d) { return d.gara == g; }));
       }
       for (const CGaraLink& link : g->GetDependents()) {
@@ -295,7 +296,8 @@ TEST_F(GareTest, AtMostNineLinksEachWay) {
   CGara* target = AddGara(gare, "T");
   std::vector<CGara*> others;
   for (int i = 0; i < 10; ++i) others.push_back(AddGara(gare, "P" + std::to_string(i)));
-  for (int i = 0; i < kMaxGaraLinks; ++i) ASSERT_EQ(target->AddDependency(others[static_cast<size_t>(i)]), 1);
+  for (int i = 0; i < kMaxGaraLinks; ++i)
+    ASSERT_EQ(target->AddDependency(others[static_cast<size_t>(i)]), 1);
   EXPECT_EQ(target->AddDependency(others[9]), 0);
   EXPECT_NE(std::string(target->GetMessage()).find("9"), std::string::npos);
   EXPECT_EQ(target->GetPrerequisites().size(), 9u);
@@ -305,7 +307,8 @@ TEST_F(GareTest, AtMostNineLinksEachWay) {
   // The tenth dependent is refused as well.
   EXPECT_EQ(target->RemoveAllPrerequisites(), 9);
   EXPECT_TRUE(others[0]->GetDependents().empty());
-  for (int i = 0; i < kMaxGaraLinks; ++i) ASSERT_EQ(others[static_cast<size_t>(i)]->AddDependency(target), 1);
+  for (int i = 0; i < kMaxGaraLinks; ++i)
+    ASSERT_EQ(others[static_cast<size_t>(i)]->AddDependency(target), 1);
   target->ClearMessage();
   others[9]->ClearMessage();
   EXPECT_EQ(others[9]->AddDependency(target), 0);
@@ -394,8 +397,12 @@ TEST_F(GareTest, RelinkAndResolveDependencies) {
   // A and C of the 5th): an index out of range, a missing reverse link, a cycle, a link to
   // itself, a link listed twice.
   const std::vector<std::function<void()>> kBroken = {
-      [&] { c->Prerequisites().push_back({3, nullptr}); },
-      [&] { c->Prerequisites().push_back({0, nullptr}); },
+      [&] {
+        c->Prerequisites().push_back({3, nullptr});
+      },
+      [&] {
+        c->Prerequisites().push_back({0, nullptr});
+      },
       [&] {
         c->Prerequisites().push_back({0, nullptr});
         a->Dependents().push_back({2, nullptr});
@@ -512,7 +519,8 @@ TEST_F(GareTest, CountsOfTheRecord) {
     MemoryStream s;
     s.WriteTag("GTHD");
     s.WriteInt32(static_cast<int32_t>(count));
-    for (int i = 0; i < records; ++i) s.Write(record.Bytes().data(), static_cast<int>(record.Bytes().size()));
+    for (int i = 0; i < records; ++i)
+      s.Write(record.Bytes().data(), static_cast<int>(record.Bytes().size()));
     s.WriteEndMarker();
     return s.Bytes();
   };

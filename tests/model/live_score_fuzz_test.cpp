@@ -27,7 +27,8 @@ class LiveScoreFuzz : public live_test::LiveScoreTest {
   std::string RandomText(const std::string& alphabet, int maxLength) {
     std::string text;
     const int length = Below(maxLength + 1);
-    for (int n = 0; n < length; ++n) text += alphabet[static_cast<size_t>(Below(static_cast<int>(alphabet.size())))];
+    for (int n = 0; n < length; ++n)
+      text += alphabet[static_cast<size_t>(Below(static_cast<int>(alphabet.size())))];
     return text;
   }
 
@@ -36,7 +37,8 @@ class LiveScoreFuzz : public live_test::LiveScoreTest {
     const int edits = 1 + Below(3);
     for (int e = 0; e < edits; ++e) {
       const char c = alphabet[static_cast<size_t>(Below(static_cast<int>(alphabet.size())))];
-      const size_t at = text.empty() ? 0 : static_cast<size_t>(Below(static_cast<int>(text.size())));
+      const size_t at =
+          text.empty() ? 0 : static_cast<size_t>(Below(static_cast<int>(text.size())));
       switch (Below(3)) {
         case 0:
           if (!text.empty()) text[at] = c;
@@ -54,7 +56,8 @@ class LiveScoreFuzz : public live_test::LiveScoreTest {
 
   // A live record the decoders write into.
   static CLiveScore Target(int kind) {
-    CLiveScore record = MakeRecord(kind, 3, "0" + GameEvents(11, 6) + "01", kLiveOptTimeoutA | kLiveOptDoubles);
+    CLiveScore record =
+        MakeRecord(kind, 3, "0" + GameEvents(11, 6) + "01", kLiveOptTimeoutA | kLiveOptDoubles);
     record.SetDoublesWord(0x3C);
     record.SetTimer(true, 0, 1);
     return record;
@@ -86,17 +89,19 @@ TEST_F(LiveScoreFuzz, CompactForm) {
   std::vector<std::string> seeds;
   for (const int kind : {0, 1, 2}) {
     for (const bool doubles : {false, true}) {
-      CLiveScore record = MakeRecord(kind, 2, kind == 2 ? "000021011" : "0" + GameEvents(11, 8) + "0110",
-                                     doubles ? kLiveOptDoubles : 0);
+      CLiveScore record =
+          MakeRecord(kind, 2, kind == 2 ? "000021011" : "0" + GameEvents(11, 8) + "0110",
+                     doubles ? kLiveOptDoubles : 0);
       seeds.push_back(record.EncodeCompact());
     }
   }
   int taken = 0;
   for (int round = 0; round < 3000; ++round) {
     const int kind = round % 3;
-    const std::string text = round % 4 == 0
-                                 ? RandomText(noise, 40)
-                                 : Mutate(seeds[static_cast<size_t>(Below(static_cast<int>(seeds.size())))], base64);
+    const std::string text =
+        round % 4 == 0
+            ? RandomText(noise, 40)
+            : Mutate(seeds[static_cast<size_t>(Below(static_cast<int>(seeds.size())))], base64);
     CLiveScore record = Target(kind);
     const CLiveScore before = record;
     const int code = record.DecodeCompact(text);
@@ -116,7 +121,8 @@ TEST_F(LiveScoreFuzz, SyncText) {
   const std::string any = "0123456789abcdefABCDEFj a\r\n^";
   std::vector<std::string> seeds;
   for (const int kind : {0, 1, 2}) {
-    CLiveScore record = MakeRecord(kind, 3, kind == 2 ? "0000210110" : "0" + GameEvents(11, 3) + "011", kLiveOptTimeoutB);
+    CLiveScore record = MakeRecord(
+        kind, 3, kind == 2 ? "0000210110" : "0" + GameEvents(11, 3) + "011", kLiveOptTimeoutB);
     record.SetGameKindFlags(static_cast<uint32_t>(kind == 2 ? 2 : kind));
     seeds.push_back(record.GetSyncText());
   }
@@ -132,13 +138,15 @@ TEST_F(LiveScoreFuzz, SyncText) {
         text = "a" + RandomText("0123456789abcdef", 4) + RandomText(events, 30);
         break;
       default:
-        text = Mutate(seeds[static_cast<size_t>(Below(static_cast<int>(seeds.size())))], events + "0123456789abcdefj");
+        text = Mutate(seeds[static_cast<size_t>(Below(static_cast<int>(seeds.size())))],
+                      events + "0123456789abcdefj");
         break;
     }
     CLiveScore record = Target(kind);
     const CLiveScore before = record;
     const int code = record.SetFromSyncText(text);
-    ASSERT_TRUE(code == 1 || code == 0 || code == -402 || (code <= -501 && code >= -503)) << code << " " << text;
+    ASSERT_TRUE(code == 1 || code == 0 || code == -402 || (code <= -501 && code >= -503))
+        << code << " " << text;
     if (code == 1) {
       ++taken;
       CheckTaken(record);

@@ -42,7 +42,8 @@ TEST(LiveScoreSimulation, PointProbabilityFollowsTheRankingPoints) {
   EXPECT_GT(SimulatedPointProbability(9000, 1000), 0.9999);
   EXPECT_LT(SimulatedPointProbability(1000, 9000), 0.0001);
   // The scale runs from 2096 (mean below 1000) down to 1105 (mean above 6500).
-  EXPECT_NEAR(SimulatedPointProbability(5100, 4900), ErfProbability(200 / 1375.2727272727273), 1e-12);
+  EXPECT_NEAR(SimulatedPointProbability(5100, 4900), ErfProbability(200 / 1375.2727272727273),
+              1e-12);
   EXPECT_NEAR(SimulatedPointProbability(600, 400), ErfProbability(200 / 2096.0), 1e-12);
   EXPECT_NEAR(SimulatedPointProbability(7100, 6900), ErfProbability(200 / 1105.0), 1e-12);
   EXPECT_GT(SimulatedPointProbability(2147483647, -2147483647 - 1), 0.99);  // no overflow

@@ -27,12 +27,12 @@ TEST(SetScore, WinnerHasWonAndValidateByKind) {
     int winner, validate;
   };
   const Case cases[] = {
-      {11, 9, 0, false, 1, 1},   {11, 10, 0, false, 0, 3}, {12, 10, 0, false, 1, 1},
-      {10, 12, 0, false, 2, 2},  {10, 10, 0, false, 0, 3}, {13, 12, 0, false, 0, 3},
-      {11, 3, 0, false, 1, 1},   {15, 11, 0, false, 1, 0}, {-1, 11, 0, false, 2, 0},
-      {6, 5, 1, false, 1, 1},    {5, 6, 1, false, 2, 2},   {5, 5, 1, false, 0, 3},
-      {7, 3, 1, false, 1, 0},    {6, 6, 1, false, 0, 0},   {5, 4, 2, false, 0, 3},
-      {5, 4, 2, true, 1, 1},     {5, 5, 2, true, 0, 0},    {2, 3, 2, true, 2, 2},
+      {11, 9, 0, false, 1, 1},  {11, 10, 0, false, 0, 3}, {12, 10, 0, false, 1, 1},
+      {10, 12, 0, false, 2, 2}, {10, 10, 0, false, 0, 3}, {13, 12, 0, false, 0, 3},
+      {11, 3, 0, false, 1, 1},  {15, 11, 0, false, 1, 0}, {-1, 11, 0, false, 2, 0},
+      {6, 5, 1, false, 1, 1},   {5, 6, 1, false, 2, 2},   {5, 5, 1, false, 0, 3},
+      {7, 3, 1, false, 1, 0},   {6, 6, 1, false, 0, 0},   {5, 4, 2, false, 0, 3},
+      {5, 4, 2, true, 1, 1},    {5, 5, 2, true, 0, 0},    {2, 3, 2, true, 2, 2},
       {11, 0, 3, false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -243,7 +243,8 @@ TEST_F(LiveScoreTest, ServiceAlternatesAndChangesEveryPointFromTenAll) {
 }
 
 TEST_F(LiveScoreTest, DecidingGameOfKindOneIsPlayedToSix) {
-  const std::string fourGames = "0" + GameEvents(11, 5) + GameEvents(5, 11) + GameEvents(11, 7) + GameEvents(9, 11);
+  const std::string fourGames =
+      "0" + GameEvents(11, 5) + GameEvents(5, 11) + GameEvents(11, 7) + GameEvents(9, 11);
   CLiveScoreState state = ReplayOf(MakeRecord(1, 3, fourGames + GameEvents(6, 5, false)));
   EXPECT_EQ(state.result, 0);
   EXPECT_EQ(state.status, 4);
@@ -280,10 +281,10 @@ TEST_F(LiveScoreTest, KindTwoGamesEndOnTheFlag) {
   // Eleven points do not end a kind-2 game.
   EXPECT_EQ(ReplayOf(MakeRecord(2, 2, "0" + Repeat('0', 15))).status, 1);
 
-  EXPECT_EQ(MakeRecord(2, 2, "02").Replay(state), kLiveErrFlagPlace);           // first event
-  EXPECT_EQ(MakeRecord(2, 2, level + "22").Replay(state), kLiveErrFlagPlace);   // twice in a row
-  EXPECT_EQ(MakeRecord(2, 2, level + "0200").Replay(state), 2);                 // closed, next game
-  EXPECT_EQ(MakeRecord(2, 2, level + "0202").Replay(state), kLiveErrFlagPlace); // after a closing
+  EXPECT_EQ(MakeRecord(2, 2, "02").Replay(state), kLiveErrFlagPlace);          // first event
+  EXPECT_EQ(MakeRecord(2, 2, level + "22").Replay(state), kLiveErrFlagPlace);  // twice in a row
+  EXPECT_EQ(MakeRecord(2, 2, level + "0200").Replay(state), 2);                // closed, next game
+  EXPECT_EQ(MakeRecord(2, 2, level + "0202").Replay(state), kLiveErrFlagPlace);  // after a closing
   EXPECT_EQ(MakeRecord(0, 2, "002").Replay(state), kLiveErrFlagKind);
   EXPECT_EQ(MakeRecord(1, 2, "002").Replay(state), kLiveErrFlagKind);
   EXPECT_EQ(MakeRecord(0, 2, "00x").Replay(state), kLiveErrNotEvent);
@@ -313,7 +314,8 @@ TEST_F(LiveScoreTest, StartMarkWarmUpAndAddEvent) {
   EXPECT_EQ(decided.AddEvent('1', &state), kLiveErrAddRefused);
   EXPECT_EQ(state.result, kLiveErrAfterDecision);
   EXPECT_EQ(decided.GetEventText(), "0" + GameEvents(11, 2, false));
-  EXPECT_EQ(MakeRecord(0, 1, "0" + GameEvents(11, 2, false) + "0").Replay(state), kLiveErrAfterDecision);
+  EXPECT_EQ(MakeRecord(0, 1, "0" + GameEvents(11, 2, false) + "0").Replay(state),
+            kLiveErrAfterDecision);
 
   CLiveScore inactive;
   EXPECT_EQ(inactive.AddEvent('0'), kLiveErrNotActive);
@@ -333,7 +335,8 @@ TEST_F(LiveScoreTest, DropLastEvent) {
 }
 
 TEST_F(LiveScoreTest, EndsChangeWithGamesAndAtFiveInTheDecidingGame) {
-  const std::string twoAll = "0" + GameEvents(11, 5) + GameEvents(5, 11) + GameEvents(11, 7) + GameEvents(9, 11);
+  const std::string twoAll =
+      "0" + GameEvents(11, 5) + GameEvents(5, 11) + GameEvents(11, 7) + GameEvents(9, 11);
   struct Case {
     int kind;
     std::string events;
@@ -345,8 +348,8 @@ TEST_F(LiveScoreTest, EndsChangeWithGamesAndAtFiveInTheDecidingGame) {
       {0, "0", kLiveOptInitialEnds, 0},
       {0, "0" + GameEvents(11, 4), 0, 0},
       {0, twoAll + "0000", 0, 1},
-      {0, twoAll + "00000", 0, 0},        // 5 points in the deciding game
-      {0, twoAll + "000001111111", 0, 0}, // and only once
+      {0, twoAll + "00000", 0, 0},         // 5 points in the deciding game
+      {0, twoAll + "000001111111", 0, 0},  // and only once
       {2, "0", 0, 0},
       {2, "0", kLiveOptInitialEnds, 1},
       {1, twoAll + "00000", 0, 0},
@@ -424,7 +427,8 @@ TEST_F(LiveScoreTest, StateTextsAndDecidedGames) {
 }
 
 TEST_F(LiveScoreTest, StateReset) {
-  CLiveScoreState state = ReplayOf(MakeRecord(0, 2, "0" + GameEvents(11, 9, false), kLiveOptDoubles | kLiveOptTimeoutA));
+  CLiveScoreState state = ReplayOf(
+      MakeRecord(0, 2, "0" + GameEvents(11, 9, false), kLiveOptDoubles | kLiveOptTimeoutA));
   EXPECT_EQ(state.timeouts[0], 1);
   state.Reset();
   EXPECT_TRUE(state.games.empty());
@@ -565,7 +569,8 @@ TEST_F(LiveScoreTest, SetGamesToWinKeepsWhatStillReplays) {
   const uint16_t options = record.GetOptionWord();
   ASSERT_TRUE(record.SetGamesToWin(2));
   // The point that won the third game decides the match now; the rest goes.
-  EXPECT_EQ(record.GetEventText(), "0" + GameEvents(11, 9) + GameEvents(6, 11) + GameEvents(11, 8, false));
+  EXPECT_EQ(record.GetEventText(),
+            "0" + GameEvents(11, 9) + GameEvents(6, 11) + GameEvents(11, 8, false));
   EXPECT_EQ(record.GetGamesToWin(), 2);
   EXPECT_EQ(record.GetOptionWord(), options);
   EXPECT_EQ(record.GetDoublesWord(), 0x21);
@@ -625,9 +630,9 @@ TEST_F(LiveScoreTest, MergeFromTakesTheLongerAgreeingRecord) {
 }
 
 TEST_F(LiveScoreTest, SwapSidesMirrorsAndTwiceRestores) {
-  const uint16_t options = kLiveOptActive | kLiveOptFirstServer | kLiveOptLocalMark | kLiveOptTimeoutA |
-                           kLiveOptCardBLow | kLiveOptTimerRunning | kLiveOptDoubles |
-                           kLiveOptCardAHigh | kLiveOptRetirement;
+  const uint16_t options = kLiveOptActive | kLiveOptFirstServer | kLiveOptLocalMark |
+                           kLiveOptTimeoutA | kLiveOptCardBLow | kLiveOptTimerRunning |
+                           kLiveOptDoubles | kLiveOptCardAHigh | kLiveOptRetirement;
   CLiveScore record = MakeRecord(2, 3, "0" + Repeat('0', 4) + "1" + "2" + "0" + "0011", options);
   record.SetDoublesWord(0x1234);
   const CLiveScore original = record;
@@ -673,9 +678,11 @@ TEST_F(LiveScoreTest, SwapSidesMirrorsAndTwiceRestores) {
 
 TEST_F(LiveScoreTest, SwappedDoublesKeepsTheServiceOrderOfThePlayers) {
   // A full match: every prefix of the swapped record replays to the mirrored state.
-  const std::string fourGames = "0" + GameEvents(11, 9) + GameEvents(8, 11) + GameEvents(14, 12) + GameEvents(3, 11);
+  const std::string fourGames =
+      "0" + GameEvents(11, 9) + GameEvents(8, 11) + GameEvents(14, 12) + GameEvents(3, 11);
   for (const int kind : {0, 1}) {
-    const std::string text = fourGames + (kind == 0 ? GameEvents(9, 11, false) : GameEvents(4, 6, false));
+    const std::string text =
+        fourGames + (kind == 0 ? GameEvents(9, 11, false) : GameEvents(4, 6, false));
     for (const uint16_t word : {0x0000, 0x0001, 0xABCD}) {
       CLiveScore record = MakeRecord(kind, 3, text, kLiveOptDoubles);
       record.SetDoublesWord(word);

@@ -63,7 +63,9 @@ TEST_F(LiveScoreTest, CompactFormRoundTripsForEveryKind) {
       EXPECT_EQ(target.GetDoublesWord(), doubles ? 0xA5C3 : 0);
       EXPECT_EQ(target.GetGamesToWin(), 3);
       EXPECT_EQ(target.GetGameKind(), kind);
-      EXPECT_EQ(target.GetGameKindFlags(), static_cast<uint32_t>(kind == 1 ? 1 : kind == 2 ? 2 : 0));
+      EXPECT_EQ(target.GetGameKindFlags(), static_cast<uint32_t>(kind == 1   ? 1
+                                                                 : kind == 2 ? 2
+                                                                             : 0));
       EXPECT_EQ(target.EncodeCompact().size(), text.size());
     }
   }
@@ -128,9 +130,23 @@ TEST_F(LiveScoreTest, CompactFormErrorsLeaveTheRecordAsItWas) {
       {"games to win 0", withEvents(Header(0, 0, 0), ""), -3},
       {"games to win 5", withEvents(Header(0, 5, 0), "00"), -3},
       {"kind flags cut", CompactOf(flagsCut), -2},
-      {"event pair cut", withEvents(Header(0, 2, 2), "00" "00" "0"), -4},
-      {"not an event", withEvents(Header(0, 2, 2), "00" "00" "11"), -501},
-      {"flag first", withEvents(Header(0, 2, 2), "00" "10"), -503},
+      {"event pair cut",
+       withEvents(Header(0, 2, 2),
+                  "00"
+                  "00"
+                  "0"),
+       -4},
+      {"not an event",
+       withEvents(Header(0, 2, 2),
+                  "00"
+                  "00"
+                  "11"),
+       -501},
+      {"flag first",
+       withEvents(Header(0, 2, 2),
+                  "00"
+                  "10"),
+       -503},
       {"after the decision", withEvents(Header(0, 1, 0), "0" + Repeat('0', 12)), -402},
   };
   CLiveScore target = SampleRecord(1, true);
@@ -145,7 +161,13 @@ TEST_F(LiveScoreTest, CompactFormErrorsLeaveTheRecordAsItWas) {
 TEST_F(LiveScoreTest, DecodedTextsTakeTheProgramsOwnClosingCharacters) {
   // Kind 2: a pair "11" (no event) closing a game, and a garbage start mark.
   CBitStream bits = Header(0, 2, 2);
-  const std::string events = "3" "0" "0" "2" "3" "1";
+  const std::string events =
+      "3"
+      "0"
+      "0"
+      "2"
+      "3"
+      "1";
   for (const char c : events) {
     const int code = c - '0';
     bits.WriteBit((code >> 1) & 1);
@@ -214,8 +236,8 @@ TEST_F(LiveScoreTest, SyncTextForms) {
   EXPECT_EQ(ReplayOf(target).status, 0);
 
   const CLiveScore before = MakeRecord(0, 2, "0101");
-  for (const char* text : {"a000", "", "b0000", "A0000", "a00g01", "a12345678901j0000", "a12j000",
-                           "a 0000"}) {
+  for (const char* text :
+       {"a000", "", "b0000", "A0000", "a00g01", "a12345678901j0000", "a12j000", "a 0000"}) {
     CLiveScore record = before;
     EXPECT_EQ(record.SetFromSyncText(text), 0) << text;
     ExpectSameRecord(record, before);
@@ -240,13 +262,14 @@ TEST_F(LiveScoreTest, SyncTextReplaysWithTheReceivingRecordsKind) {
 
   CLiveScore record = MakeRecord(0, 2, "0");
   EXPECT_EQ(record.SetFromSyncText("a00000x"), -501);
-  EXPECT_EQ(record.SetFromSyncText("a00000" + GameEvents(11, 2) + GameEvents(11, 2, false) + "0"), -402);
+  EXPECT_EQ(record.SetFromSyncText("a00000" + GameEvents(11, 2) + GameEvents(11, 2, false) + "0"),
+            -402);
   EXPECT_EQ(record.GetEventText(), "0");
 }
 
 TEST_F(LiveScoreTest, SyncTextKeepsLocalBitsAndTakesRetirementOnlyWhenDecided) {
-  CLiveScore record = MakeRecord(0, 1, "0", kLiveOptDoubles | kLiveOptLocalMark | kLiveOptTimeoutA |
-                                                kLiveOptRetirement);
+  CLiveScore record = MakeRecord(
+      0, 1, "0", kLiveOptDoubles | kLiveOptLocalMark | kLiveOptTimeoutA | kLiveOptRetirement);
   record.SetDoublesWord(0x77);
   ASSERT_EQ(record.SetFromSyncText("a0100" + std::string("0") + "0"), 1);
   EXPECT_EQ(record.GetOptionWord(), kLiveOptActive | kLiveOptDoubles | kLiveOptLocalMark);
@@ -343,7 +366,15 @@ TEST(LiveScoreOldForms, ConvertOldEventText) {
       {0, 2, "0x", -101, ""},
       {1, 1, "000000", 0, "0000000"},
       {2, 1, "0012", 0, "00012"},
-      {2, 2, "0002" "112", 2, "0" "0002" "0" "112" "1"},
+      {2, 2,
+       "0002"
+       "112",
+       2,
+       "0"
+       "0002"
+       "0"
+       "112"
+       "1"},
       {2, 2, "2", -103, ""},
       {2, 2, "022", -103, ""},
   };

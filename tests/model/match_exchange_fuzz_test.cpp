@@ -34,7 +34,8 @@ class MatchExchangeFuzzTest : public MatchTextTest {
   std::string Mutate(std::string text) {
     const int ops = 1 + Below(4);
     for (int k = 0; k < ops; ++k) {
-      const size_t at = text.empty() ? 0 : static_cast<size_t>(Below(static_cast<int>(text.size()) + 1));
+      const size_t at =
+          text.empty() ? 0 : static_cast<size_t>(Below(static_cast<int>(text.size()) + 1));
       switch (Below(5)) {
         case 0:
           if (at < text.size()) text[at] = RandomChar();
@@ -59,18 +60,24 @@ class MatchExchangeFuzzTest : public MatchTextTest {
   // The matches that receive the texts.
   CTMatch Target(int which) {
     switch (which) {
-      case 0: return Single();
-      case 1: return Decided(Sets({{11, 9}, {8, 11}, {11, 6}, {11, 4}}));
-      case 2: return Decided({}, 2, 2);
+      case 0:
+        return Single();
+      case 1:
+        return Decided(Sets({{11, 9}, {8, 11}, {11, 6}, {11, 4}}));
+      case 2:
+        return Decided({}, 2, 2);
       case 3: {
         CTMatch m = Single();
         m.SetActive(true);
         m.SetEventText("0" + std::string(12, '0') + "01");
         return m;
       }
-      case 4: return Tie(TeamCode(0, 0));
-      case 5: return Tie(TeamCode(0, 2));
-      case 6: return Tie(TeamCode(0, 1));
+      case 4:
+        return Tie(TeamCode(0, 0));
+      case 5:
+        return Tie(TeamCode(0, 2));
+      case 6:
+        return Tie(TeamCode(0, 1));
       case 7: {
         CTMatch m = Single();
         m.SetLiveFlags(kLiveFlagNoLiveScore);
@@ -122,10 +129,9 @@ int PieceCount(const std::string& text) {
 }
 
 TEST_F(MatchExchangeFuzzTest, SyncTexts) {
-  const std::set<int> codes = {2,    1,    0,    -99999995, -2,   -3,   -6,   -101, -1,
-                               -327, -328, -501, -4,        -402, -501, -502, -503, -601,
-                               -602, -201, -202, -203,      -204, -205, -206, -207, -208,
-                               -210, -211};
+  const std::set<int> codes = {2,    1,    0,    -99999995, -2,   -3,   -6,   -101, -1,   -327,
+                               -328, -501, -4,   -402,      -501, -502, -503, -601, -602, -201,
+                               -202, -203, -204, -205,      -206, -207, -208, -210, -211};
   const std::vector<std::string> seeds = SyncSeeds();
   for (int i = 0; i < 2500; ++i) {
     std::string text = seeds[static_cast<size_t>(Below(static_cast<int>(seeds.size())))];
@@ -173,7 +179,8 @@ TEST_F(MatchExchangeFuzzTest, StaticScores) {
         bytes.push_back(static_cast<unsigned char>(points & 255));
       }
     }
-    bytes.resize(static_cast<size_t>(std::max(0, static_cast<int>(bytes.size()) - (Below(6) == 0 ? Below(8) : 0))));
+    bytes.resize(static_cast<size_t>(
+        std::max(0, static_cast<int>(bytes.size()) - (Below(6) == 0 ? Below(8) : 0))));
     std::string text;
     Base64EncodeString(text, bytes.data(), static_cast<int>(bytes.size()), 0);
     CTMatch m = Target(Below(kTargets));
@@ -193,12 +200,20 @@ TEST_F(MatchExchangeFuzzTest, TextsTheHubApplies) {
   for (int code = -2009; code <= -2001; ++code) codes.insert(code);
   for (int code = -2014; code <= -2011; ++code) codes.insert(code);
   const std::string game(11, '0');
-  const std::vector<std::string> seeds = {
-      "V00X11a5b7a11b11a7b11a9", "V20X", "V0003X", "V33X", "V10X5a11b3a11b0a11", "V0000X11a2b11a3b11a4",
-      "a0000" + std::string(12, '0'), "a0010" + ("0" + game + "0" + game + "0" + game), "a3j01230",
-      "a0000" + std::string(12, '0') + "0102", "N"};
+  const std::vector<std::string> seeds = {"V00X11a5b7a11b11a7b11a9",
+                                          "V20X",
+                                          "V0003X",
+                                          "V33X",
+                                          "V10X5a11b3a11b0a11",
+                                          "V0000X11a2b11a3b11a4",
+                                          "a0000" + std::string(12, '0'),
+                                          "a0010" + ("0" + game + "0" + game + "0" + game),
+                                          "a3j01230",
+                                          "a0000" + std::string(12, '0') + "0102",
+                                          "N"};
   for (int i = 0; i < 3000; ++i) {
-    const std::string text = Mutate(seeds[static_cast<size_t>(Below(static_cast<int>(seeds.size())))]);
+    const std::string text =
+        Mutate(seeds[static_cast<size_t>(Below(static_cast<int>(seeds.size())))]);
     CTMatch m = Target(Below(kTargets));
     const std::string before = Snapshot(m);
     const char* strict = Below(2) == 0 ? nullptr : (Below(2) == 0 ? "" : "1");
@@ -213,10 +228,11 @@ TEST_F(MatchExchangeFuzzTest, TextsTheHubApplies) {
 }
 
 TEST_F(MatchExchangeFuzzTest, SetScoresTexts) {
-  const std::vector<std::string> seeds = {"11-7, 11-9, 11-3", "11-7,9-11,11-9,11-3,0-0", "6-4,4-6,6-5",
-                                          "12-10 , 3-11 ,11-9,11-13,11-2"};
+  const std::vector<std::string> seeds = {"11-7, 11-9, 11-3", "11-7,9-11,11-9,11-3,0-0",
+                                          "6-4,4-6,6-5", "12-10 , 3-11 ,11-9,11-13,11-2"};
   for (int i = 0; i < 2500; ++i) {
-    const std::string text = Mutate(seeds[static_cast<size_t>(Below(static_cast<int>(seeds.size())))]);
+    const std::string text =
+        Mutate(seeds[static_cast<size_t>(Below(static_cast<int>(seeds.size())))]);
     CTMatch m = Target(Below(kTargets));
     const std::string before = Snapshot(m);
     bool applied = false;

@@ -171,7 +171,8 @@ TEST_F(MatchExchangeTest, SyncTextRoundTripsEveryStatus) {
   for (int status : {kMatchFinished, kMatchCompleted}) {
     CTMatch finished = scheduled(Decided(threeOne));
     finished.SetStatus(status);
-    const std::vector<unsigned char> bytes = FromB64(Token(finished.EncodeSyncText(false), 'S').substr(8));
+    const std::vector<unsigned char> bytes =
+        FromB64(Token(finished.EncodeSyncText(false), 'S').substr(8));
     EXPECT_EQ(bytes.size(), 23u) << "6 + 1 + 16 bytes";
     EXPECT_EQ(bytes[0], status);
     CTMatch after = check(finished, Single(), 2, "status 4/5");
@@ -237,13 +238,15 @@ TEST_F(MatchExchangeTest, SyncTextErrorCodes) {
   afterDecision.StoreGamesToWin(1);
   afterDecision.SetEventText("0" + std::string(11, '0') + "0");
   auto header = [](int status, int n) {
-    return std::vector<unsigned char>{static_cast<unsigned char>(status), static_cast<unsigned char>(n), 0, 0, 0, 0};
+    return std::vector<unsigned char>{
+        static_cast<unsigned char>(status), static_cast<unsigned char>(n), 0, 0, 0, 0};
   };
   auto withSets = [&](std::vector<unsigned char> bytes, std::vector<std::pair<int, int>> sets) {
     bytes.push_back(static_cast<unsigned char>(sets.size()));
     for (auto [a, b] : sets) {
-      bytes.insert(bytes.end(), {static_cast<unsigned char>(a >> 8), static_cast<unsigned char>(a & 255),
-                                 static_cast<unsigned char>(b >> 8), static_cast<unsigned char>(b & 255)});
+      bytes.insert(bytes.end(),
+                   {static_cast<unsigned char>(a >> 8), static_cast<unsigned char>(a & 255),
+                    static_cast<unsigned char>(b >> 8), static_cast<unsigned char>(b & 255)});
     }
     return bytes;
   };
@@ -272,7 +275,9 @@ TEST_F(MatchExchangeTest, SyncTextErrorCodes) {
       {Score('S', B64(withSets(header(4, 3), {{11, 10}}))), -204},
       {Score('S', B64(withSets(header(4, 5), {{11, 0}}))), -205},
       {Score('S', B64(withSets(header(4, 0), {}))), -205},
-      {Score('S', B64(withSets(header(4, 3), {{11, 0}, {11, 0}, {11, 0}, {11, 0}, {11, 0}, {11, 0}}))), -206},
+      {Score('S',
+             B64(withSets(header(4, 3), {{11, 0}, {11, 0}, {11, 0}, {11, 0}, {11, 0}, {11, 0}}))),
+       -206},
       {Score('S', B64(badOutcome)), -207},
       {Score('S', B64(withSets(header(4, 3), {{11, 0}, {11, 0}}))), -210},
       {Score('L', "!!"), -501},
@@ -288,7 +293,15 @@ TEST_F(MatchExchangeTest, SyncTextErrorCodes) {
       {"G", -1},
       {"G" + Bits().Put(1, 1).Put(5, 3).Text(), -327},
       {"G" + Bits().Put(0, 1).Put(1, 1).Put(1, 1).Put(0, 18).Put(86400, 17).Text(), -328},
-      {"G" + Bits().Put(0, 1).Put(1, 1).Put(1, 1).Put(static_cast<unsigned>(maxDay - minDay), 18).Put(0, 17).Text(), -328},
+      {"G" +
+           Bits()
+               .Put(0, 1)
+               .Put(1, 1)
+               .Put(1, 1)
+               .Put(static_cast<unsigned>(maxDay - minDay), 18)
+               .Put(0, 17)
+               .Text(),
+       -328},
       {"G" + Bits().Put(0, 1).Put(1, 1).Put(0, 1).Put(0x80000000u, 32).Put(0, 17).Text(), -328},
   };
   for (const Case& c : cases) {
@@ -312,12 +325,14 @@ TEST_F(MatchExchangeTest, TokensApplyInOrder) {
   EXPECT_EQ(m.GetTable(), 5);
   // A second score token is refused after the first was applied.
   CTMatch target = Decided(Sets({{11, 1}, {11, 2}, {11, 3}}));
-  EXPECT_EQ(target.DecodeSyncText(Score('S', B64({1, 3, 0, 0, 0, 0})) + "^^" + Score('N', ""), false),
-            -99999995);
+  EXPECT_EQ(
+      target.DecodeSyncText(Score('S', B64({1, 3, 0, 0, 0, 0})) + "^^" + Score('N', ""), false),
+      -99999995);
   EXPECT_EQ(target.GetStatus(), kMatchPlayable);
   // keep logistics: the changed flag is still reported.
   CTMatch kept = Single();
-  EXPECT_EQ(kept.DecodeSyncText("G" + logistics + "^" + Score('S', B64({1, 3, 0, 0, 0, 0})), true), 2);
+  EXPECT_EQ(kept.DecodeSyncText("G" + logistics + "^" + Score('S', B64({1, 3, 0, 0, 0, 0})), true),
+            2);
   EXPECT_EQ(kept.GetTable(), 0);
   // "Y" stores its value; every text starts it from 0.
   EXPECT_EQ(kept.DecodeSyncText("YA^" + Score('N', ""), false), 0);
@@ -356,7 +371,8 @@ TEST_F(MatchExchangeTest, TeamTieLiveScoreKeepsTheWinsItNeeds) {
   other.SetEventText("0");
   const std::string code = tie.GetCheckCodeText();
   const std::string before = Snapshot(tie);
-  EXPECT_EQ(tie.DecodeSyncText("L" + code + other.EncodeCompact(), false), CTMatch::kSyncTeamLiveScore);
+  EXPECT_EQ(tie.DecodeSyncText("L" + code + other.EncodeCompact(), false),
+            CTMatch::kSyncTeamLiveScore);
   EXPECT_EQ(Snapshot(tie), before);
   other.StoreGamesToWin(2);
   EXPECT_EQ(tie.DecodeSyncText("L" + code + other.EncodeCompact(), false), 1);
@@ -497,7 +513,8 @@ TEST_F(MatchExchangeTest, ValuesTextResults) {
 TEST_F(MatchExchangeTest, StaticScoreRefusalsLeaveTheMatchAndTheDocumentIntact) {
   // Sets to win and set counts that the document reader refuses never get into the match.
   for (const std::vector<unsigned char>& bytes :
-       {std::vector<unsigned char>{4, 5, 0, 0, 0, 0, 5, 0, 11, 0, 0, 0, 11, 0, 0, 0, 11, 0, 0, 0, 11, 0, 0, 0, 11, 0, 0},
+       {std::vector<unsigned char>{4, 5, 0,  0, 0, 0, 5,  0, 11, 0, 0,  0, 11, 0,
+                                   0, 0, 11, 0, 0, 0, 11, 0, 0,  0, 11, 0, 0},
         std::vector<unsigned char>{4, 1, 0, 0, 0, 0, 2, 0, 11, 0, 0, 0, 11, 0, 0}}) {
     CTMatch m = Decided(Sets({{11, 1}, {11, 2}, {11, 3}}));
     const std::string before = Snapshot(m);

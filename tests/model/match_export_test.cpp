@@ -1,5 +1,7 @@
 // The results export line of a match: the documented lines byte for byte, the walkover form and
 // the team-tie form.
+#include "model/match_export.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 
 #include "match_text_test_util.h"
 #include "model/match.h"
-#include "model/match_export.h"
 
 namespace qorn::test {
 namespace {
@@ -109,10 +110,9 @@ TEST_F(MatchExportTest, DocumentedLinesByteForByte) {
 
 TEST_F(MatchExportTest, TeamTieWritesItsDecidedSinglesSubMatches) {
   CTMatch tie = OnTable(Tie(TeamCode(0, 0)), 7, 2);  // slot 2 is the doubles
-  const std::vector<CSetScore> sets[] = {Sets({{11, 1}, {11, 2}, {11, 3}}),
-                                         Sets({{11, 4}, {11, 5}, {11, 6}}),
-                                         Sets({{11, 7}, {11, 8}, {11, 9}}),
-                                         Sets({{5, 11}, {5, 11}, {5, 11}})};
+  const std::vector<CSetScore> sets[] = {
+      Sets({{11, 1}, {11, 2}, {11, 3}}), Sets({{11, 4}, {11, 5}, {11, 6}}),
+      Sets({{11, 7}, {11, 8}, {11, 9}}), Sets({{5, 11}, {5, 11}, {5, 11}})};
   for (int i = 0; i < 4; ++i) {
     CTMatch* sub = tie.GetSubMatch(i);
     sub->SetParticipant(0, a_.get());
@@ -129,9 +129,9 @@ TEST_F(MatchExportTest, TeamTieWritesItsDecidedSinglesSubMatches) {
   EXPECT_TRUE(record.doubles) << "the competition's doubles flag is restored";
   const std::string head = "NULL;2024;5;77;12;1001;1002;3;1;9;";
   const std::string tail = ";2;12/06/2024 10:30:00;2\r\n";
-  EXPECT_EQ(file.Content(), head + "11;1;11;2;11;3;;;;;;;;;0;0;1;70" + tail +
-                                head + "11;4;11;5;11;6;;;;;;;;;0;0;1;71" + tail +
-                                head + "5;11;5;11;5;11;;;;;;;;;0;0;2;73" + tail);
+  EXPECT_EQ(file.Content(), head + "11;1;11;2;11;3;;;;;;;;;0;0;1;70" + tail + head +
+                                "11;4;11;5;11;6;;;;;;;;;0;0;1;71" + tail + head +
+                                "5;11;5;11;5;11;;;;;;;;;0;0;2;73" + tail);
 }
 
 TEST_F(MatchExportTest, WhatIsNotExported) {

@@ -18,13 +18,16 @@ TEST_F(MatchInfoTest, PropertyListOfASingleMatch) {
   CTMatch m = Decided(Sets({{11, 9}, {8, 11}, {11, 6}, {11, 4}}));
   CPropertyList list;
   EXPECT_EQ(m.GetInfo(&list, 0), 1);
-  const CPropertyList expected = {
-      {"MatchNo", "#1"},           {"Player #1", "Rossi Mario"},
-      {"Player #2", "Bianchi Luca"}, {"Score", "3-1"},
-      {"Dettagli", " 11-9, 8-11, 11-6, 11-4"},
-      {"Status", "terminato"},     {"Livescore flags", "00000000"},
-      {"Played", "Yes"},           {"Dummy", "No"},
-      {"MultiMatch", "No"}};
+  const CPropertyList expected = {{"MatchNo", "#1"},
+                                  {"Player #1", "Rossi Mario"},
+                                  {"Player #2", "Bianchi Luca"},
+                                  {"Score", "3-1"},
+                                  {"Dettagli", " 11-9, 8-11, 11-6, 11-4"},
+                                  {"Status", "terminato"},
+                                  {"Livescore flags", "00000000"},
+                                  {"Played", "Yes"},
+                                  {"Dummy", "No"},
+                                  {"MultiMatch", "No"}};
   ASSERT_EQ(list.size(), expected.size());
   for (size_t i = 0; i < list.size(); ++i) {
     EXPECT_EQ(list[i].label, expected[i].label) << i;
@@ -67,10 +70,11 @@ TEST_F(MatchInfoTest, PropertyListOfATieListsItsSubMatches) {
   EXPECT_EQ(list[12 + 4 * 11 + 5].value, "non disputabile");
 
   const std::string line = tie.GetDebugLine();
-  EXPECT_EQ(line.rfind("MatchID: 7, Score: Squadra A            - Squadra B            : 0-0 { <N.D.> }, "
-                       "LSStatus: disputabile\n{; SUB#1: MatchID: 0, Score: <X>",
-                       0),
-            0u)
+  EXPECT_EQ(
+      line.rfind("MatchID: 7, Score: Squadra A            - Squadra B            : 0-0 { <N.D.> }, "
+                 "LSStatus: disputabile\n{; SUB#1: MatchID: 0, Score: <X>",
+                 0),
+      0u)
       << line;
   EXPECT_NE(line.find("; SUB#5: MatchID: 4, "), std::string::npos);
   EXPECT_EQ(line.substr(line.size() - 2), " }");
@@ -87,9 +91,12 @@ TEST_F(MatchInfoTest, TeamScorePlausibilityForEveryVariant) {
     int winsNeeded;
     bool fourMatch;
   };
-  const Variant variants[] = {{"CB", 0, 0, 3, false},           {"CB Tre partite", 0, 1, 2, false},
-                              {"CB Quattro partite", 0, 2, 3, true}, {"NS", 1, 0, 3, false},
-                              {"OL", 2, 0, 3, false},           {"OL modificata", 2, 1, 3, false}};
+  const Variant variants[] = {{"CB", 0, 0, 3, false},
+                              {"CB Tre partite", 0, 1, 2, false},
+                              {"CB Quattro partite", 0, 2, 3, true},
+                              {"NS", 1, 0, 3, false},
+                              {"OL", 2, 0, 3, false},
+                              {"OL modificata", 2, 1, 3, false}};
   auto plausible = [&](const Variant& v, int status, int w0, int w1, uint32_t liveFlags = 0) {
     CTMatch tie = Tie(TeamCode(v.format, v.variant));
     tie.SetSetsWon(0, w0);
@@ -122,7 +129,8 @@ TEST_F(MatchInfoTest, TeamScorePlausibilityForEveryVariant) {
     CTMatch* sub = tie.GetSubMatch(i);
     sub->SetParticipant(0, a_.get());
     sub->SetParticipant(1, b_.get());
-    sub->SetSetScores(i == 1 ? Sets({{1, 11}, {2, 11}, {3, 11}}) : Sets({{11, 1}, {11, 2}, {11, 3}}));
+    sub->SetSetScores(i == 1 ? Sets({{1, 11}, {2, 11}, {3, 11}})
+                             : Sets({{11, 1}, {11, 2}, {11, 3}}));
     sub->SetStatus(kMatchInProgress);
     sub->FinishResult();
   }
@@ -145,7 +153,8 @@ TEST_F(MatchInfoTest, TeamScorePlausibilityForEveryVariant) {
 }
 
 TEST_F(MatchInfoTest, LiveScoreCompletedAfterARetirement) {
-  const std::string events = "0" + std::string(12, '0') + std::string(12, '1') + std::string(12, '0') + "01";
+  const std::string events =
+      "0" + std::string(12, '0') + std::string(12, '1') + std::string(12, '0') + "01";
   CTMatch m = Single();
   m.SetActive(true);
   m.SetEventText(events);

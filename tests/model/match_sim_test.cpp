@@ -451,7 +451,7 @@ TEST_F(MatchSim, LiveStepRefusals) {
   EXPECT_FALSE(m.SimulateLiveStep(-1, 50, 0, 0, 0, 0));
   EXPECT_FALSE(m.SimulateLiveStep(50, 50, 0, 0, 0, 1000001));
   EXPECT_TRUE(m.SimulateLiveStep(1000000, 1000000, 1000000, 1000000, 1000000, 1000000));
-  EXPECT_TRUE(m.SimulateLiveStep(0, 0, 0, 0, 0, 0));  // the warm-up ends without a draw
+  EXPECT_TRUE(m.SimulateLiveStep(0, 0, 0, 0, 0, 0));   // the warm-up ends without a draw
   EXPECT_FALSE(m.SimulateLiveStep(0, 0, 0, 0, 0, 0));  // nothing to choose from
   m.SetStatus(kMatchNotPlayable);
   EXPECT_FALSE(m.SimulateLiveStep(50, 50, 0, 0, 0, 0));

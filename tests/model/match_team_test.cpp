@@ -12,8 +12,8 @@ namespace qorn {
 namespace {
 
 using test::EnterResult;
-using test::Sets;
 using test::LeaderRef;
+using test::Sets;
 using test::WinSubMatch;
 using MatchTeamTest = test::MatchTest;
 
@@ -30,7 +30,8 @@ void ExpectInternalError(Call call, const std::string& text) {
 
 std::vector<int> SubStatuses(const CTMatch& tie) {
   std::vector<int> statuses;
-  for (int i = 0; i < tie.GetSubMatchCount(); ++i) statuses.push_back(tie.GetSubMatch(i)->GetStatus());
+  for (int i = 0; i < tie.GetSubMatchCount(); ++i)
+    statuses.push_back(tie.GetSubMatch(i)->GetStatus());
   return statuses;
 }
 

@@ -26,7 +26,6 @@ std::string ThreeGamesToNil() {
   return "0" + game + "0" + game + "0" + game;
 }
 
-
 // ---- Construction, copying, accessors ----
 
 TEST_F(MatchRecordTest, NewSingleMatchHasTheDefaults) {
@@ -264,7 +263,7 @@ TEST_F(MatchRecordTest, RecordRoundTrips) {
     EXPECT_EQ(read.GetNote(), "rinvio");
     EXPECT_EQ(read.NotifyFlags().GetValue(), 0x33u);
     EXPECT_EQ(read.GetSideAbsence(0), 0);  // normalised: present sides keep no mask
-    EXPECT_EQ(read.GetSyncId(), 0);       // not stored
+    EXPECT_EQ(read.GetSyncId(), 0);        // not stored
   }
 }
 
@@ -456,10 +455,10 @@ TEST_F(MatchRecordTest, EveryVersionGateReadsItsOwnForm) {
   stored.options = kLiveOptActive | kLiveOptDoubles;
   stored.doubles = 0x55;
   stored.events = ThreeGamesToNil();
-  const int32_t versions[] = {0x40000, 0x40002, 0x40003, 0x40004, 0x40008, 0x40009, 0x4000A,
-                              0x4000B, 0x40012, 0x40013, 0x40019, 0x4001A, 0x4001E, 0x4001F,
-                              0x40020, 0x40021, 0x4002D, 0x4002E, 0x4002F, 0x40030, 0x40034,
-                              0x4FFFF};
+  const int32_t versions[] = {0x40000, 0x40002, 0x40003, 0x40004, 0x40008, 0x40009,
+                              0x4000A, 0x4000B, 0x40012, 0x40013, 0x40019, 0x4001A,
+                              0x4001E, 0x4001F, 0x40020, 0x40021, 0x4002D, 0x4002E,
+                              0x4002F, 0x40030, 0x40034, 0x4FFFF};
   for (int32_t version : versions) {
     SCOPED_TRACE(testing::Message() << std::hex << version);
     MemoryStream stream(StoredBytes(stored, version));
@@ -575,7 +574,9 @@ TEST_F(MatchRecordTest, MalformedRecordsAreRefusedAndChangeNothing) {
       {"eight sets", [](StoredMatch& m) { m.setCount = 8; }},
       {"set count far too large", [](StoredMatch& m) { m.setCount = 0x80000000u; }},
       {"more sets than the match can have",
-       [](StoredMatch& m) { m.sets = Sets({{11, 0}, {0, 11}, {11, 0}, {0, 11}, {11, 0}, {0, 11}}); }},
+       [](StoredMatch& m) {
+         m.sets = Sets({{11, 0}, {0, 11}, {11, 0}, {0, 11}, {11, 0}, {0, 11}});
+       }},
       {"winner side 3", [](StoredMatch& m) { m.winner = 3; }},
       {"winner side -1", [](StoredMatch& m) { m.winner = -1; }},
       {"a single match with sub-matches", [](StoredMatch& m) { m.code = 0; }},
@@ -633,7 +634,8 @@ TEST_F(MatchRecordTest, WrongTagAndShortRecordsAreRefused) {
   }
   // An extension chunk is skipped.
   std::vector<unsigned char> chunked(bytes.begin(), bytes.end() - 2);
-  for (int b : {3, 0, int{'a'}, int{'b'}, int{'c'}, 0, 0}) chunked.push_back(static_cast<unsigned char>(b));
+  for (int b : {3, 0, int{'a'}, int{'b'}, int{'c'}, 0, 0})
+    chunked.push_back(static_cast<unsigned char>(b));
   MemoryStream withChunk(chunked);
   EXPECT_EQ(m.Read(withChunk, Pool(), kCurrentDocumentVersion), 1);
 }

@@ -20,7 +20,9 @@ namespace qorn::test {
 inline constexpr int32_t kCurrentDocumentVersion = 0x40034;
 
 // The packed codes of the six team variants.
-inline int32_t TeamCode(int format, int variant) { return CGaraSquadraCode(format, variant).Pack(); }
+inline int32_t TeamCode(int format, int variant) {
+  return CGaraSquadraCode(format, variant).Pack();
+}
 inline int32_t CourbillonCode() { return TeamCode(0, 0); }
 inline int32_t ThreeMatchCode() { return TeamCode(0, 1); }
 inline int32_t FourMatchCode() { return TeamCode(0, 2); }

@@ -19,7 +19,9 @@ inline constexpr int32_t kCurrentDocumentVersion = 0x40034;
 
 inline int Day(int day, int month, int year) { return DateToJulianDay(month, day, year); }
 
-inline int32_t TeamCode(int format, int variant) { return CGaraSquadraCode(format, variant).Pack(); }
+inline int32_t TeamCode(int format, int variant) {
+  return CGaraSquadraCode(format, variant).Pack();
+}
 
 inline std::vector<CSetScore> Sets(std::initializer_list<std::pair<int, int>> points) {
   std::vector<CSetScore> sets;

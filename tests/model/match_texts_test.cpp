@@ -1,4 +1,6 @@
 // Text forms of a match: every documented form, byte for byte, in one table.
+#include "model/match_texts.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +9,6 @@
 
 #include "match_text_test_util.h"
 #include "model/match.h"
-#include "model/match_texts.h"
 
 namespace qorn::test {
 namespace {
@@ -55,8 +56,8 @@ TEST_F(MatchTextsTest, EveryTextForm) {
   const std::vector<TextCase> cases = {
       {"number", [&] { return Single(12).GetNumberText(); }, "#12"},
       {"no logistics", [&] { return Single(12).GetLogisticsText(false, true); }, ""},
-      {"number without logistics", [&] { return Single(12).GetNumberAndLogisticsText(false, true); },
-       "#12"},
+      {"number without logistics",
+       [&] { return Single(12).GetNumberAndLogisticsText(false, true); }, "#12"},
       {"no day, no time text", [&] { return Single(12).GetTimeText(true); }, ""},
       {"no day, no time and table", [&] { return Single(12).GetTimeAndTableText(); }, ""},
       {"logistics short", [&] { return Scheduled().GetLogisticsText(false, true); },
@@ -144,7 +145,9 @@ TEST_F(MatchTextsTest, EveryTextForm) {
        },
        "12; 3; 0; 1; " + std::to_string(Day(12, 6, 2024)) + "; 37800; 1800\n"},
       {"result form 0",
-       [&] { return Decided(Sets({{11, 9}, {8, 11}, {11, 6}, {11, 4}})).GetResultText(0); },
+       [&] {
+         return Decided(Sets({{11, 9}, {8, 11}, {11, 6}, {11, 4}})).GetResultText(0);
+       },
        rossi + " - " + bianchi + " : 3-1 { 11-9, 8-11, 11-6, 11-4 }"},
       {"result form 0 of a missing participant",
        [&] {
@@ -153,11 +156,12 @@ TEST_F(MatchTextsTest, EveryTextForm) {
          return m.GetResultText(0);
        },
        "<X>                  - " + bianchi + " : 0-0 { }"},
-      {"result form 0 of a tie",
-       [&] { return FourMatchAtTwoAll(1).GetResultText(0); },
+      {"result form 0 of a tie", [&] { return FourMatchAtTwoAll(1).GetResultText(0); },
        "Squadra A            - Squadra B            : 2*-2 { <N.D.> }"},
       {"result form 1",
-       [&] { return Decided(Sets({{11, 9}, {8, 11}, {11, 6}, {11, 4}})).GetResultText(1); },
+       [&] {
+         return Decided(Sets({{11, 9}, {8, 11}, {11, 6}, {11, 4}})).GetResultText(1);
+       },
        "3-1"},
       {"result form 1 in status 0",
        [&] {
@@ -167,10 +171,11 @@ TEST_F(MatchTextsTest, EveryTextForm) {
        },
        ""},
       {"result form 2",
-       [&] { return Decided(Sets({{11, 9}, {8, 11}, {11, 6}, {11, 4}})).GetResultText(2); },
+       [&] {
+         return Decided(Sets({{11, 9}, {8, 11}, {11, 6}, {11, 4}})).GetResultText(2);
+       },
        " 11-9, 8-11, 11-6, 11-4"},
-      {"result form 2 of a tie",
-       [&] { return FourMatchAtTwoAll(2).GetResultText(2); }, "{ 2-2 }"},
+      {"result form 2 of a tie", [&] { return FourMatchAtTwoAll(2).GetResultText(2); }, "{ 2-2 }"},
       {"both sides absent", [&] { return Decided({}, 2, 2).GetResultText(2); },
        "[incontro annullato]"},
       {"side 0 absent", [&] { return Decided({}, 2, 0).GetResultText(2); }, "[gioc.1 assente]"},
@@ -190,18 +195,26 @@ TEST_F(MatchTextsTest, EveryTextForm) {
        "[gioc.2 squalif.]"},
       {"side 1 absent", [&] { return Decided({}, 0, 2).GetResultText(2); }, "[gioc.2 assente]"},
       {"side 0 retired",
-       [&] { return Decided(Sets({{11, 5}, {0, 11}, {0, 11}, {0, 11}}), 1, 0).GetResultText(2); },
+       [&] {
+         return Decided(Sets({{11, 5}, {0, 11}, {0, 11}, {0, 11}}), 1, 0).GetResultText(2);
+       },
        "[gioc.1 ritirato]"},
       {"side 1 retired",
-       [&] { return Decided(Sets({{11, 5}, {11, 0}, {11, 0}}), 0, 1).GetResultText(2); },
+       [&] {
+         return Decided(Sets({{11, 5}, {11, 0}, {11, 0}}), 0, 1).GetResultText(2);
+       },
        "[gioc.2 ritirato]"},
-      {"unknown form", [&] { return Decided(Sets({{11, 5}})).GetResultText(3); }, ""},
+      {"unknown form",
+       [&] {
+         return Decided(Sets({{11, 5}})).GetResultText(3);
+       },
+       ""},
       {"four-match tie won by the first on the tie-break",
        [&] { return FourMatchAtTwoAll(1).GetSetsWonText(); }, "2*-2"},
       {"four-match tie won by the second on the tie-break",
        [&] { return FourMatchAtTwoAll(2).GetSetsWonText(); }, "2-2*"},
-      {"four-match tie without a winner",
-       [&] { return FourMatchAtTwoAll(0).GetSetsWonText(); }, "2?-2?"},
+      {"four-match tie without a winner", [&] { return FourMatchAtTwoAll(0).GetSetsWonText(); },
+       "2?-2?"},
       {"live score in progress, form 0",
        [&] {
          int replay = 0;
@@ -253,16 +266,22 @@ TEST_F(MatchTextsTest, EveryTextForm) {
          return m.GetShortScoreText(false, 2);
        },
        "14,-0"},
-      {"short score of an undecided match",
-       [&] { return Single().GetShortScoreText(false, 1); }, ""},
+      {"short score of an undecided match", [&] { return Single().GetShortScoreText(false, 1); },
+       ""},
       {"winner's score after a retirement",
-       [&] { return Decided(Sets({{11, 5}, {11, 0}, {11, 0}}), 0, 1).GetWinnerScoreText(); },
+       [&] {
+         return Decided(Sets({{11, 5}, {11, 0}, {11, 0}}), 0, 1).GetWinnerScoreText();
+       },
        "5,0,0 (R)"},
       {"loser's score after a retirement",
-       [&] { return Decided(Sets({{11, 5}, {11, 0}, {11, 0}}), 0, 1).GetLoserScoreText(); },
+       [&] {
+         return Decided(Sets({{11, 5}, {11, 0}, {11, 0}}), 0, 1).GetLoserScoreText();
+       },
        "-5,-0,-0 (R)"},
       {"winner's score of the second side",
-       [&] { return Decided(Sets({{5, 11}, {11, 9}, {3, 11}, {8, 11}})).GetWinnerScoreText(); },
+       [&] {
+         return Decided(Sets({{5, 11}, {11, 9}, {3, 11}, {8, 11}})).GetWinnerScoreText();
+       },
        "5,-9,3,8"},
       {"winner's score before the decision", [&] { return Single().GetWinnerScoreText(); }, ""},
       {"short score of an absence", [&] { return Decided({}, 0, 2).GetShortScoreText(false, 1); },
@@ -285,13 +304,17 @@ TEST_F(MatchTextsTest, EveryTextForm) {
        },
        "{ 3 - 1 }"},
       {"compact result, short form",
-       [&] { return Decided(Sets({{11, 7}, {11, 9}, {11, 3}})).GetCompactResultText(true); },
+       [&] {
+         return Decided(Sets({{11, 7}, {11, 9}, {11, 3}})).GetCompactResultText(true);
+       },
        "7,9,3"},
       {"compact result, long form",
-       [&] { return Decided(Sets({{11, 7}, {11, 9}, {11, 3}})).GetCompactResultText(false); },
+       [&] {
+         return Decided(Sets({{11, 7}, {11, 9}, {11, 3}})).GetCompactResultText(false);
+       },
        " 11-7, 11-9, 11-3"},
-      {"compact result of an absence",
-       [&] { return Decided({}, 0, 2).GetCompactResultText(true); }, "[gioc.2 assente]"},
+      {"compact result of an absence", [&] { return Decided({}, 0, 2).GetCompactResultText(true); },
+       "[gioc.2 assente]"},
       {"live-score status in progress",
        [&] { return LiveInProgress().GetLiveScoreStatusText(true); }, "LS: 2-1"},
       {"live-score status of an invalid live score",
@@ -302,7 +325,9 @@ TEST_F(MatchTextsTest, EveryTextForm) {
        },
        "LS: n.d."},
       {"live-score status without live score",
-       [&] { return Decided(Sets({{11, 7}, {11, 9}, {11, 3}})).GetLiveScoreStatusText(true); },
+       [&] {
+         return Decided(Sets({{11, 7}, {11, 9}, {11, 3}})).GetLiveScoreStatusText(true);
+       },
        "7,9,3"},
       {"team live score",
        [&] {

@@ -52,7 +52,9 @@ TEST_F(MemberKeysTest, KeyStrings) {
   pair->AddComponent(b.get(), 0);
   // The pair's points are the sum of its components'.
   EXPECT_EQ(pair->GetTeamKeyString(),
-            "LD@-1||Coppia|0|-1|1800|3" "11|Mario|Rossi|22|12|900|-2#" "11|Mario|Rossi|22|12|900|1#");
+            "LD@-1||Coppia|0|-1|1800|3"
+            "11|Mario|Rossi|22|12|900|-2#"
+            "11|Mario|Rossi|22|12|900|1#");
 }
 
 TEST_F(MemberKeysTest, IndexMembersByKey) {

@@ -1,5 +1,3 @@
-#include "model/member_info.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 
 #include "foundation/dates.h"
 #include "model/member.h"
+#include "model/member_info.h"
 #include "model/member_test_util.h"
 
 namespace qorn {
@@ -113,10 +112,8 @@ TEST_F(MemberOrderTest, SorterTypes) {
   };
   const Case cases[] = {
       {1, {"Bianchi", "Neri", "Verdi", "bianchi"}},  // bytes: upper case before lower
-      {2, {"Bianchi", "bianchi", "Verdi", "Neri"}},
-      {3, {"Bianchi", "Neri", "Verdi", "bianchi"}},
-      {4, {"bianchi", "Bianchi", "Neri", "Verdi"}},
-      {5, {"Bianchi", "Neri", "Verdi", "bianchi"}},
+      {2, {"Bianchi", "bianchi", "Verdi", "Neri"}}, {3, {"Bianchi", "Neri", "Verdi", "bianchi"}},
+      {4, {"bianchi", "Bianchi", "Neri", "Verdi"}}, {5, {"Bianchi", "Neri", "Verdi", "bianchi"}},
   };
   for (const Case& c : cases) {
     std::vector<const CMember*> members = Raw(refs);
@@ -140,9 +137,11 @@ TEST_F(MemberOrderTest, ComparePlayerNamesIgnoresAsciiCase) {
     int sign;
   };
   const Case cases[] = {
-      {"Rossi", "Mario", "ROSSI", "mario", 0},  {"Rossi", "Anna", "rossi", "Bruno", -1},
-      {"Verdi", "", "Rossi", "", 1},           {"Ros", "", "Rossi", "", -1},
-      {"A_", "", "AB", "", -1},  // as lower case: '_' sorts before 'b'
+      {"Rossi", "Mario", "ROSSI", "mario", 0},
+      {"Rossi", "Anna", "rossi", "Bruno", -1},
+      {"Verdi", "", "Rossi", "", 1},
+      {"Ros", "", "Rossi", "", -1},
+      {"A_", "", "AB", "", -1},      // as lower case: '_' sorts before 'b'
       {"Àlfa", "", "àlfa", "", -1},  // only ASCII letters fold
   };
   for (const Case& c : cases) {
@@ -192,8 +191,7 @@ TEST_F(MemberOrderTest, CompareByRankingPointsThenBirthThenScrambledKeys) {
   a->SetTieBreakKey(123);
   b->SetTieBreakKey(456);
   for (int seed : {0, 1, 77, -5}) {
-    EXPECT_EQ(CompareByRanking(a.get(), b.get(), seed),
-              CompareTieBreakKeys(123, 456, seed));
+    EXPECT_EQ(CompareByRanking(a.get(), b.get(), seed), CompareTieBreakKeys(123, 456, seed));
   }
   b->SetTieBreakKey(123);
   EXPECT_EQ(CompareByRanking(a.get(), b.get(), 9), 0);

@@ -108,12 +108,14 @@ TEST_F(MemberRecordTest, EveryFieldSurvivesTheExtendedForm) {
                                 static_cast<uint32_t>(b[at + 3]) << 24);
   };
   const std::pair<size_t, int32_t> int32Fields[] = {
-      {0, 0},        {5, 3},         {9, 2451000}, {13, 3},     {17, 4},
-      {21, 1002},    {25, 1},        {29, 1},      {33, 17},    {37, 42},
-      {41, 2},       {46, 8123},     {50, -5},     {54, 0x415246}, {58, 9},
-      {62, 0x4F42},  {66, 123456},   {70, static_cast<int32_t>(0xFEDCBA98u)},
-      {74, 6},       {78, 987654},   {82, 55555},  {88, -77},   {92, 12},
-      {96, 345},
+      {0, 0},       {5, 3},         {9, 2451000},
+      {13, 3},      {17, 4},        {21, 1002},
+      {25, 1},      {29, 1},        {33, 17},
+      {37, 42},     {41, 2},        {46, 8123},
+      {50, -5},     {54, 0x415246}, {58, 9},
+      {62, 0x4F42}, {66, 123456},   {70, static_cast<int32_t>(0xFEDCBA98u)},
+      {74, 6},      {78, 987654},   {82, 55555},
+      {88, -77},    {92, 12},       {96, 345},
   };
   for (const auto& [at, value] : int32Fields) EXPECT_EQ(i32(at), value) << "offset " << at;
   EXPECT_EQ(b[4], 0);      // single
@@ -248,10 +250,10 @@ TEST_F(MemberRecordTest, RefusedRecordsLeaveNothingBehind) {
     bool accepted;
   };
   const Case cases[] = {
-      {-1, 0, 0, true},        {-1, 1, 0, false},   // skips one
-      {4, 4, 0, false},        {4, 3, 1, false},    // repeats, goes back
-      {-1, -1, 0, false},      {-1, 0, 2, false},   // negative index, bad flag
-      {-1, 0, 0xFF, false},    {INT_MAX, INT_MIN, 0, false},  // no wrap-round
+      {-1, 0, 0, true},     {-1, 1, 0, false},             // skips one
+      {4, 4, 0, false},     {4, 3, 1, false},              // repeats, goes back
+      {-1, -1, 0, false},   {-1, 0, 2, false},             // negative index, bad flag
+      {-1, 0, 0xFF, false}, {INT_MAX, INT_MIN, 0, false},  // no wrap-round
   };
   for (const Case& c : cases) {
     MemoryStream s = recordWith(c.index, c.flag);

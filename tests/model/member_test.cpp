@@ -1,3 +1,5 @@
+#include "model/member.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -6,10 +8,9 @@
 
 #include "foundation/dates.h"
 #include "model/categories.h"
-#include "model/member.h"
 #include "model/member_info.h"
-#include "model/sectors.h"
 #include "model/member_test_util.h"
+#include "model/sectors.h"
 
 namespace qorn {
 namespace {
@@ -102,7 +103,8 @@ TEST_F(MemberTest, DisplayNames) {
   for (const Case& c : cases) {
     MemberRef m = MakePlayer(c.surname, c.first);
     m->SetNote(c.note);
-    EXPECT_EQ(m->GetDisplayName(c.full), c.expected) << c.surname << "/" << c.first << "/" << c.note;
+    EXPECT_EQ(m->GetDisplayName(c.full), c.expected)
+        << c.surname << "/" << c.first << "/" << c.note;
   }
   MemberRef m = MakePlayer("Rossi", "Mario");
   m->SetNote("x");

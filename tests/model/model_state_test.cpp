@@ -1,7 +1,8 @@
 #include "model/model_state.h"
-#include "model/sectors.h"
 
 #include <gtest/gtest.h>
+
+#include "model/sectors.h"
 
 namespace qorn {
 

@@ -32,7 +32,8 @@ class MyCLibFileTest : public testing::Test {
   }
   void SetFileBytes(const Bytes& bytes) const {
     std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
   // Opens the file with bytes for reading.
   void OpenWith(CMyCLibFile& f, const Bytes& bytes) const {
@@ -55,8 +56,8 @@ TEST_F(MyCLibFileTest, IntegersAreLittleEndianAndSignednessIsTheReaders) {
     EXPECT_EQ(f.WriteInt16(-1), 1);
     EXPECT_EQ(f.Close(), 1);
   }
-  EXPECT_EQ(FileBytes(), (Bytes{0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xCD, 0xAB, 0xFE,
-                                0xFF, 0xFF}));
+  EXPECT_EQ(FileBytes(),
+            (Bytes{0x78, 0x56, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0xCD, 0xAB, 0xFE, 0xFF, 0xFF}));
   CMyCLibFile f;
   ASSERT_EQ(f.Open(path_, "rb"), 1);
   int32_t i32 = 0;
@@ -145,12 +146,12 @@ TEST_F(MyCLibFileTest, StoredStringsAreReadDefensively) {
   };
   const Case cases[] = {
       {{0, 0, 0}, 1, ""},
-      {{3, 0, 'a', 0, 'c', 0}, 1, "a"},         // NUL inside cuts the text
-      {{3, 0, 'a', 'b', 'c', 'd'}, 1, "abc"},   // the terminator byte is not trusted
-      {{3, 0, 'a', 'b', 'c'}, -1, "kept"},      // terminator missing
-      {{3, 0, 'a'}, -1, "kept"},                // cut inside the text
-      {{3}, -1, "kept"},                        // cut inside the length
-      {{0xFF, 0xFF, 'a'}, -1, "kept"},          // huge length, short data
+      {{3, 0, 'a', 0, 'c', 0}, 1, "a"},        // NUL inside cuts the text
+      {{3, 0, 'a', 'b', 'c', 'd'}, 1, "abc"},  // the terminator byte is not trusted
+      {{3, 0, 'a', 'b', 'c'}, -1, "kept"},     // terminator missing
+      {{3, 0, 'a'}, -1, "kept"},               // cut inside the text
+      {{3}, -1, "kept"},                       // cut inside the length
+      {{0xFF, 0xFF, 'a'}, -1, "kept"},         // huge length, short data
       {{}, -1, "kept"},
   };
   for (const Case& c : cases) {
@@ -198,13 +199,10 @@ TEST_F(MyCLibFileTest, ReadOneOfTags) {
     int result;
   };
   const Case cases[] = {
-      {{'T', 'D', 'B', '1'}, {"TDB1", "TDB2"}, 0},
-      {{'T', 'D', 'B', '2'}, {"TDB1", "TDB2"}, 1},
+      {{'T', 'D', 'B', '1'}, {"TDB1", "TDB2"}, 0},  {{'T', 'D', 'B', '2'}, {"TDB1", "TDB2"}, 1},
       {{'T', 'D', 'B', '2'}, {"TDB2", "TDB2"}, 0},  // the first match in list order
-      {{'T', 'D', 'B', '3'}, {"TDB1", "TDB2"}, -1},
-      {{'T', 'D', 'B'}, {"TDB1", "TDB2"}, -2},
-      {{'T', 'D', 'B', '1'}, {"TDB1", "TDB"}, -3},
-      {{'T', 'D', 'B', '1'}, {}, -4},
+      {{'T', 'D', 'B', '3'}, {"TDB1", "TDB2"}, -1}, {{'T', 'D', 'B'}, {"TDB1", "TDB2"}, -2},
+      {{'T', 'D', 'B', '1'}, {"TDB1", "TDB"}, -3},  {{'T', 'D', 'B', '1'}, {}, -4},
   };
   for (const Case& c : cases) {
     CMyCLibFile f;
@@ -227,9 +225,9 @@ TEST_F(MyCLibFileTest, ExtensionChunkLists) {
       {{0, 0}, 0},
       {{3, 0, 'a', 'b', 'c', 0, 0}, 1},
       {{1, 0, 'a', 2, 0, 'b', 'c', 0, 0}, 2},
-      {{3, 0, 'a', 'b', 'c'}, -1},       // cut before the terminator
-      {{3, 0, 'a', 'b', 'c', 0}, -1},    // cut inside the terminator
-      {{0xFF, 0xFF, 'a', 0, 0}, -1},     // chunk longer than the data
+      {{3, 0, 'a', 'b', 'c'}, -1},     // cut before the terminator
+      {{3, 0, 'a', 'b', 'c', 0}, -1},  // cut inside the terminator
+      {{0xFF, 0xFF, 'a', 0, 0}, -1},   // chunk longer than the data
       {{}, -1},
   };
   for (const Case& c : cases) {

@@ -25,7 +25,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-const unsigned char kSalt[20] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+const unsigned char kSalt[20] = {9,  8,  7,  6,  5,  4,  3,  2,  1,  0,
+                                 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
 const std::string kMagic = "QORNTEST";
 constexpr int kHeaderSize = 8 + 4 + 4;  // magic, int32, payload length
 
@@ -39,7 +40,8 @@ Bytes RandomBytes(size_t n, unsigned seed) {
 Bytes TextBytes(size_t n) {
   static const char kWords[] = "Rossi Mario 1 2 Bianchi Anna girone eliminatoria ";
   Bytes b(n);
-  for (size_t i = 0; i < n; ++i) b[i] = static_cast<unsigned char>(kWords[(i * 7 + i / 97) % (sizeof kWords - 1)]);
+  for (size_t i = 0; i < n; ++i)
+    b[i] = static_cast<unsigned char>(kWords[(i * 7 + i / 97) % (sizeof kWords - 1)]);
   return b;
 }
 
@@ -59,7 +61,8 @@ class MyMFCFileTest : public testing::Test {
   }
   void SetFileBytes(const Bytes& bytes) const {
     std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 
   // Saves as the document does: plain header with a payload-length placeholder, key, body in
@@ -97,7 +100,8 @@ class MyMFCFileTest : public testing::Test {
     CMyMFCFile f(&file, kStreamReading);
     int32_t version = 0;
     int32_t stored = 0;
-    if (f.CheckTag(kMagic) != 1 || f.ReadInt32(version) != 1 || f.ReadInt32(stored) != 1) return -11;
+    if (f.CheckTag(kMagic) != 1 || f.ReadInt32(version) != 1 || f.ReadInt32(stored) != 1)
+      return -11;
     if (password != nullptr && f.SetKey(password, kSalt, 20) != 1) return -12;
     if (f.SetPayloadLength(stored) != 1 || f.GetPayloadRemaining() != stored) return -13;
     f.ResetCrc();
@@ -292,10 +296,15 @@ TEST_F(MyMFCFileTest, FlippedBytesFail) {
   ASSERT_GT(stored, 40);
   const Bytes full = FileBytes();
   std::mt19937 gen(11);
-  std::vector<int64_t> positions = {kHeaderSize, kHeaderSize + 8, kHeaderSize + 17,
-                                    kHeaderSize + stored / 2, kHeaderSize + stored - 9,
-                                    kHeaderSize + stored - 1, kHeaderSize + stored + 3};
-  for (int i = 0; i < 20; ++i) positions.push_back(kHeaderSize + static_cast<int64_t>(gen() % (stored + 4)));
+  std::vector<int64_t> positions = {kHeaderSize,
+                                    kHeaderSize + 8,
+                                    kHeaderSize + 17,
+                                    kHeaderSize + stored / 2,
+                                    kHeaderSize + stored - 9,
+                                    kHeaderSize + stored - 1,
+                                    kHeaderSize + stored + 3};
+  for (int i = 0; i < 20; ++i)
+    positions.push_back(kHeaderSize + static_cast<int64_t>(gen() % (stored + 4)));
   for (int64_t pos : positions) {
     SCOPED_TRACE(pos);
     Bytes damaged = full;
@@ -322,18 +331,21 @@ TEST_F(MyMFCFileTest, ReadsWhatTheCipherLibraryDeflatorWrites) {
                                         0xA8, 0xA7, 0x59, 0x41, 0xDF, 0x3E, 0xCA, 0xD8};
   std::string payload;
   CryptoPP::Deflator deflator(
-      new CryptoPP::LegacyEncryptor(passphrase, 24, new CryptoPP::StringSink(payload)), 6, 15, true);
+      new CryptoPP::LegacyEncryptor(passphrase, 24, new CryptoPP::StringSink(payload)), 6, 15,
+      true);
   deflator.Put(body.data(), body.size());
   deflator.MessageEnd();
   const uint32_t crc = Crc32(body.data(), static_cast<int>(body.size()));
   Bytes file(kMagic.begin(), kMagic.end());
   file.insert(file.end(), {0x34, 0, 4, 0});
   uint32_t n = static_cast<uint32_t>(payload.size());
-  file.insert(file.end(), {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
-                           static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)});
+  file.insert(file.end(),
+              {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+               static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)});
   file.insert(file.end(), payload.begin(), payload.end());
-  file.insert(file.end(), {static_cast<unsigned char>(crc), static_cast<unsigned char>(crc >> 8),
-                           static_cast<unsigned char>(crc >> 16), static_cast<unsigned char>(crc >> 24)});
+  file.insert(file.end(),
+              {static_cast<unsigned char>(crc), static_cast<unsigned char>(crc >> 8),
+               static_cast<unsigned char>(crc >> 16), static_cast<unsigned char>(crc >> 24)});
   SetFileBytes(file);
   Bytes back;
   EXPECT_EQ(Load(body.size(), "pw", &back), 1);
@@ -370,7 +382,8 @@ TEST_F(MyMFCFileTest, WriteFailuresReachTheCaller) {
     CMyMFCFile f(&full, kStreamWriting);
     ASSERT_EQ(f.SetKey("pw", kSalt, 20), 1);
     int rc = 1;
-    for (size_t at = 0; at < body.size() && rc == 1; at += 1000) rc = f.Write(body.data() + at, 1000);
+    for (size_t at = 0; at < body.size() && rc == 1; at += 1000)
+      rc = f.Write(body.data() + at, 1000);
     EXPECT_EQ(rc, 0);
     EXPECT_TRUE(f.WriteFailed());
     EXPECT_EQ(f.Write(body.data(), 10), 0);
@@ -482,7 +495,8 @@ TEST_F(MyMFCFileTest, CorruptedStreamsFailCleanly) {
           bad.resize(static_cast<size_t>(gen() % bad.size()));
           break;
         case 1:  // flipped bytes
-          for (int k = 0; k < 1 + round % 4; ++k) bad[gen() % bad.size()] ^= static_cast<unsigned char>(1 + gen() % 255);
+          for (int k = 0; k < 1 + round % 4; ++k)
+            bad[gen() % bad.size()] ^= static_cast<unsigned char>(1 + gen() % 255);
           break;
         default: {  // a random 16-bit length somewhere in the body
           size_t at = kHeaderSize + gen() % (bad.size() - kHeaderSize - 1);
@@ -496,7 +510,8 @@ TEST_F(MyMFCFileTest, CorruptedStreamsFailCleanly) {
       ASSERT_TRUE(in.Open(path_, O_RDONLY));
       CMyMFCFile r(&in, kStreamReading);
       int32_t version, stored;
-      if (r.CheckTag(kMagic) != 1 || r.ReadInt32(version) != 1 || r.ReadInt32(stored) != 1) continue;
+      if (r.CheckTag(kMagic) != 1 || r.ReadInt32(version) != 1 || r.ReadInt32(stored) != 1)
+        continue;
       if (password) r.SetKey(password, kSalt, 20);
       if (r.SetPayloadLength(stored) != 1) continue;
       r.ResetCrc();

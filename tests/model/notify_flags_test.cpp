@@ -34,8 +34,8 @@ TEST(NotifyFlagsTest, SetAssignedDependsOnTheOnBit) {
     uint32_t after;
   };
   const Case cases[] = {
-      {1, true, true, 3},   {3, false, false, 3},  // off leaves the assigned bit
-      {2, false, false, 0}, {2, true, false, 0},   // notifications off clear it
+      {1, true, true, 3},       {3, false, false, 3},  // off leaves the assigned bit
+      {2, false, false, 0},     {2, true, false, 0},   // notifications off clear it
       {0x31, true, true, 0x33},
   };
   for (const Case& c : cases) {

@@ -271,17 +271,13 @@ TEST(MatchPositionTest, RoundCodes) {
     const char* code;
   };
   const Case cases[] = {
-      {1, -1, 0, -1, "GIR1"},        {1, -1, 11, 3, "GIR12"},
-      {2, 0, 0, 0, "F"},             {2, 0, 0, 1, "3/4F"},
-      {2, 0, 1, 0, "SF"},            {2, 0, 2, 0, "QF"},
-      {2, 1, 2, 0, "QF-C"},          {2, 0, 3, 5, "OF"},
-      {2, 0, 4, 0, "16F"},           {2, 0, 5, 0, "32F"},
-      {2, 2, 10, 0, "1024F-C"},      {2, 0, 30, 0, "1073741824F"},
-      {2, 0, 31, 0, "UNDEF"},        {2, 1, -1, 0, "UNDEF"},
-      {3, 0, -1, 171, "TOPAB-S1"},   {3, 2, -1, 12, "TOPC-S3"},
-      {3, 0, -1, 4, "TOP4-S1"},      {3, 1, -1, 8, "TOP8-S2"},
-      {0, 0, 0, 0, "UNDEF"},         {-1, -1, -1, -1, "UNDEF"},
-      {1, -1, INT_MAX, 0, "GIR2147483648"},
+      {1, -1, 0, -1, "GIR1"},    {1, -1, 11, 3, "GIR12"},   {2, 0, 0, 0, "F"},
+      {2, 0, 0, 1, "3/4F"},      {2, 0, 1, 0, "SF"},        {2, 0, 2, 0, "QF"},
+      {2, 1, 2, 0, "QF-C"},      {2, 0, 3, 5, "OF"},        {2, 0, 4, 0, "16F"},
+      {2, 0, 5, 0, "32F"},       {2, 2, 10, 0, "1024F-C"},  {2, 0, 30, 0, "1073741824F"},
+      {2, 0, 31, 0, "UNDEF"},    {2, 1, -1, 0, "UNDEF"},    {3, 0, -1, 171, "TOPAB-S1"},
+      {3, 2, -1, 12, "TOPC-S3"}, {3, 0, -1, 4, "TOP4-S1"},  {3, 1, -1, 8, "TOP8-S2"},
+      {0, 0, 0, 0, "UNDEF"},     {-1, -1, -1, -1, "UNDEF"}, {1, -1, INT_MAX, 0, "GIR2147483648"},
   };
   for (const Case& c : cases) {
     CMatchPosition p;
@@ -383,16 +379,16 @@ TEST_F(RefertinoTest, ListFlagIsReadAsOneWhenNotZero) {
 void WriteOldMatch(MemoryStream& s, int32_t number, int32_t version) {
   s.WriteTag("MCHD");
   for (int32_t v : {number, 0, 0, 0, 0, -1, -1, 0}) s.WriteInt32(v);
-  s.WriteInt8(0);     // validated
-  s.WriteInt32(0);    // winner side
+  s.WriteInt8(0);   // validated
+  s.WriteInt32(0);  // winner side
   s.WriteInt32(10);
-  s.WriteInt32(3);    // sets to win
-  s.WriteInt32(1);    // status
-  s.WriteInt32(0);    // group position
+  s.WriteInt32(3);                          // sets to win
+  s.WriteInt32(1);                          // status
+  s.WriteInt32(0);                          // group position
   if (version >= 0x40013) s.WriteInt32(0);  // live flags
   for (int32_t v : {2, -1, -1, 1800, -1}) s.WriteInt32(v);
-  s.WriteInt8(0);     // referee flag
-  s.WriteInt32(0);    // sets
+  s.WriteInt8(0);   // referee flag
+  s.WriteInt32(0);  // sets
   s.WriteString("old");
   for (int32_t v : {-1, -1, 0, 0}) s.WriteInt32(v);  // partners, team code, sub-matches
   s.WriteInt8(3);

@@ -28,25 +28,39 @@ TEST_F(SectorsTest, RuleSetZeroFollowsTheSeasonOfTheReferenceDate) {
   };
   const Case cases[] = {
       // Season 2024.
-      {15, 9, 2024, 10, 3, 2014, 1}, {15, 9, 2024, 1, 6, 2012, 2},  {15, 9, 2024, 1, 6, 2002, 6},
-      {15, 9, 2024, 1, 6, 1945, 13}, {15, 9, 2024, 1, 6, 1946, 12}, {15, 9, 2024, 31, 12, 2010, 3},
-      {15, 9, 2024, 1, 1, 2007, 4},  {15, 9, 2024, 1, 1, 2003, 5},  {15, 9, 2024, 1, 1, 1966, 8},
+      {15, 9, 2024, 10, 3, 2014, 1},
+      {15, 9, 2024, 1, 6, 2012, 2},
+      {15, 9, 2024, 1, 6, 2002, 6},
+      {15, 9, 2024, 1, 6, 1945, 13},
+      {15, 9, 2024, 1, 6, 1946, 12},
+      {15, 9, 2024, 31, 12, 2010, 3},
+      {15, 9, 2024, 1, 1, 2007, 4},
+      {15, 9, 2024, 1, 1, 2003, 5},
+      {15, 9, 2024, 1, 1, 1966, 8},
       {15, 9, 2024, 1, 1, 1965, 9},
       // Still season 2024 in March 2025.
-      {15, 3, 2025, 10, 3, 2014, 1}, {15, 3, 2025, 1, 6, 2012, 2},  {15, 3, 2025, 1, 6, 2002, 6},
-      {15, 3, 2025, 1, 6, 1945, 13}, {15, 3, 2025, 1, 6, 1946, 12},
+      {15, 3, 2025, 10, 3, 2014, 1},
+      {15, 3, 2025, 1, 6, 2012, 2},
+      {15, 3, 2025, 1, 6, 2002, 6},
+      {15, 3, 2025, 1, 6, 1945, 13},
+      {15, 3, 2025, 1, 6, 1946, 12},
       // Season 2025 from July.
-      {1, 7, 2025, 10, 3, 2014, 2},  {30, 6, 2025, 10, 3, 2014, 1},
+      {1, 7, 2025, 10, 3, 2014, 2},
+      {30, 6, 2025, 10, 3, 2014, 1},
       // The youngest band needs age 8: born in season - 7, or season - 8 after the birthday.
-      {15, 9, 2024, 10, 3, 2017, 0}, {15, 9, 2024, 1, 10, 2016, 0}, {15, 9, 2024, 15, 9, 2016, 1},
+      {15, 9, 2024, 10, 3, 2017, 0},
+      {15, 9, 2024, 1, 10, 2016, 0},
+      {15, 9, 2024, 15, 9, 2016, 1},
       // Not born yet, or too old for any band.
-      {15, 9, 2024, 1, 1, 2030, 0},  {15, 9, 2024, 1, 1, 10, 0},
+      {15, 9, 2024, 1, 1, 2030, 0},
+      {15, 9, 2024, 1, 1, 10, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SectorOfBirthDate(Day(c.refDay, c.refMonth, c.refYear), Day(c.birthDay, c.birthMonth, c.birthYear)),
+    EXPECT_EQ(SectorOfBirthDate(Day(c.refDay, c.refMonth, c.refYear),
+                                Day(c.birthDay, c.birthMonth, c.birthYear)),
               c.sector)
-        << c.birthDay << "/" << c.birthMonth << "/" << c.birthYear << " at " << c.refDay << "/" << c.refMonth << "/"
-        << c.refYear;
+        << c.birthDay << "/" << c.birthMonth << "/" << c.birthYear << " at " << c.refDay << "/"
+        << c.refMonth << "/" << c.refYear;
   }
 }
 
@@ -57,9 +71,11 @@ TEST_F(SectorsTest, RuleSetOneHasTheNewerYoungBands) {
   ASSERT_TRUE(SelectSectorRules(1, false));
   EXPECT_EQ(GetSectorRules(), 1);
   const int ref = Day(15, 9, 2024);
-  const std::pair<int, int> births[] = {{2014, 110}, {2013, 120}, {2012, 120}, {2010, 130}, {2008, 140},
-                                        {2006, 150}, {2004, 160}, {2003, 160}, {2002, 6},   {1945, 13}};
-  for (auto [year, sector] : births) EXPECT_EQ(SectorOfBirthDate(ref, Day(1, 1, year)), sector) << year;
+  const std::pair<int, int> births[] = {{2014, 110}, {2013, 120}, {2012, 120}, {2010, 130},
+                                        {2008, 140}, {2006, 150}, {2004, 160}, {2003, 160},
+                                        {2002, 6},   {1945, 13}};
+  for (auto [year, sector] : births)
+    EXPECT_EQ(SectorOfBirthDate(ref, Day(1, 1, year)), sector) << year;
   EXPECT_EQ(SectorName(1, false), std::string("indefinito"));
   EXPECT_EQ(SectorName(140, true), std::string("allv. "));
   EXPECT_EQ(SectorName(160, false), std::string("under21"));
@@ -102,11 +118,13 @@ TEST_F(SectorsTest, RecordsAreFoundAfterAnyChange) {
 TEST_F(SectorsTest, NameListOfRuleSetZero) {
   ASSERT_TRUE(SelectSectorRules(0, false));
   const char* expected[][3] = {
-      {"1", "giovanissimi", "giovn."},     {"2", "ragazzi", "ragaz."},        {"3", "allievi", "allv. "},
-      {"4", "juniores", "junr"},           {"5", "under21", "und21"},         {"6", "seniores", "senrs"},
-      {"7", "settore 40-50", "40-50"},     {"8", "settore 50-60", "50-60"},   {"9", "settore 60-65", "60-65"},
-      {"10", "settore 65-70", "65-70"},    {"11", "settore 70-75", "70-75"},  {"12", "settore 75-80", "75-80"},
-      {"13", "settore over 80", "ovr80"},  {"0", "indefinito", "???"},
+      {"1", "giovanissimi", "giovn."},    {"2", "ragazzi", "ragaz."},
+      {"3", "allievi", "allv. "},         {"4", "juniores", "junr"},
+      {"5", "under21", "und21"},          {"6", "seniores", "senrs"},
+      {"7", "settore 40-50", "40-50"},    {"8", "settore 50-60", "50-60"},
+      {"9", "settore 60-65", "60-65"},    {"10", "settore 65-70", "65-70"},
+      {"11", "settore 70-75", "70-75"},   {"12", "settore 75-80", "75-80"},
+      {"13", "settore over 80", "ovr80"}, {"0", "indefinito", "???"},
   };
   ASSERT_EQ(SectorCount(), static_cast<int>(std::size(expected)));
   for (int i = 0; i < SectorCount(); ++i) {
@@ -181,14 +199,16 @@ TEST_F(SectorsTest, YearRangesMatchTheSectorOfEveryDay) {
       std::vector<SectorDayRange> expected;
       for (int day = refDay; day >= refDay - span; --day) {
         const int sector = SectorOfBirthDate(refDay, day);
-        auto it = std::find_if(expected.begin(), expected.end(), [&](auto& r) { return r.sector == sector; });
+        auto it = std::find_if(expected.begin(), expected.end(),
+                               [&](auto& r) { return r.sector == sector; });
         if (it == expected.end()) {
           expected.push_back({day, day, sector});
         } else {
           it->firstDay = day;
         }
       }
-      std::sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.sector < b.sector; });
+      std::sort(expected.begin(), expected.end(),
+                [](auto& a, auto& b) { return a.sector < b.sector; });
       ASSERT_EQ(SectorYearRanges(ranges, refDay, span), 1);
       ASSERT_EQ(ranges.size(), expected.size()) << set << " " << FormatDate(refDay, 0);
       for (size_t i = 0; i < ranges.size(); ++i) {

@@ -1,5 +1,7 @@
 // The competition-format factory, with fake formats provided as the format libraries provide
 // theirs: registration, creation, the size queries, names and the failures.
+#include "model/tournament_factory.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +10,6 @@
 
 #include "model/fake_tournament.h"
 #include "model/model_state.h"
-#include "model/tournament_factory.h"
 
 namespace qorn::test {
 namespace {
@@ -19,7 +20,8 @@ class TournamentFactoryTest : public testing::Test {
  protected:
   void SetUp() override {
     CTournamentFactory::DestroyInstance();
-    for (int code : CTournamentFactory::kFormatCodes) CTournamentFactory::ProvideFormat(code, Entry(code));
+    for (int code : CTournamentFactory::kFormatCodes)
+      CTournamentFactory::ProvideFormat(code, Entry(code));
   }
   void TearDown() override {
     CTournamentFactory::DestroyInstance();
@@ -85,8 +87,8 @@ TEST_F(TournamentFactoryTest, NamesAndSizeQueries) {
   Params withQualifiers = P(0, 4);
   withQualifiers.qualifiersPerGroup = 3;
   for (const Case& c : {Case{P(2, 0), 2, 1024}, Case{P(2, 9), 2, 1024}, Case{P(2, -1), -1, -1},
-                        Case{P(1, 3), 2, 12}, Case{withQualifiers, 104, 203},
-                        Case{P(7, 4), 0, 0}, Case{P(-1, -1), -1, -1}}) {
+                        Case{P(1, 3), 2, 12}, Case{withQualifiers, 104, 203}, Case{P(7, 4), 0, 0},
+                        Case{P(-1, -1), -1, -1}}) {
     EXPECT_EQ(f->GetMinEntrants(c.p), c.min) << c.p.formatCode << "/" << c.p.groupSize;
     EXPECT_EQ(f->GetMaxEntrants(c.p), c.max) << c.p.formatCode << "/" << c.p.groupSize;
   }
@@ -134,9 +136,10 @@ TEST_F(TournamentFactoryTest, CreateTiesTheFormatToItsCompetition) {
   EXPECT_EQ(f->Create(competition, 7), nullptr);
 
   const auto e = Entry(0);
-  ASSERT_EQ(f->Register(5, [] { return std::unique_ptr<CTournament>(); }, e.minimum, e.maximum,
-                        nullptr, e.name),
-            1);
+  ASSERT_EQ(
+      f->Register(
+          5, [] { return std::unique_ptr<CTournament>(); }, e.minimum, e.maximum, nullptr, e.name),
+      1);
   try {
     f->Create(competition, 5);
     FAIL() << "no exception";

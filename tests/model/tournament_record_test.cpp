@@ -67,8 +67,13 @@ class TournamentRecordTest : public MatchTest {
     bool operator==(const Snapshot&) const = default;
   };
   static Snapshot Take(CTournament& t) {
-    Snapshot s{t.GetId(), t.AreMembersBorrowed(), t.GetSeedCount(), t.GetNextMatchNumber(),
-               t.GetEntrantCount(), t.GetOptionFlags(), {}};
+    Snapshot s{t.GetId(),
+               t.AreMembersBorrowed(),
+               t.GetSeedCount(),
+               t.GetNextMatchNumber(),
+               t.GetEntrantCount(),
+               t.GetOptionFlags(),
+               {}};
     for (const CEntrant& e : t.GetEntrants()) s.members.push_back(e.member);
     return s;
   }
@@ -220,10 +225,18 @@ TEST_F(TournamentRecordTest, CorruptionLoop) {
     for (int e = 0; e < edits; ++e) {
       const size_t at = rng() % bytes.size();
       switch (rng() % 4) {
-        case 0: bytes[at] = static_cast<unsigned char>(rng()); break;
-        case 1: bytes[at] ^= static_cast<unsigned char>(1u << (rng() % 8)); break;
-        case 2: bytes.resize(at); break;
-        default: bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<unsigned char>(rng())); break;
+        case 0:
+          bytes[at] = static_cast<unsigned char>(rng());
+          break;
+        case 1:
+          bytes[at] ^= static_cast<unsigned char>(1u << (rng() % 8));
+          break;
+        case 2:
+          bytes.resize(at);
+          break;
+        default:
+          bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<unsigned char>(rng()));
+          break;
       }
       if (bytes.empty()) break;
     }

@@ -1,5 +1,7 @@
 // The competition format base: construction, entrants and their references, seeding, the
 // entrant order, result updates, and the answers of the base to every format operation.
+#include "model/tournament.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,7 +16,6 @@
 #include "model/match_test_util.h"
 #include "model/member.h"
 #include "model/member_info.h"
-#include "model/tournament.h"
 
 namespace qorn::test {
 namespace {
@@ -66,7 +67,8 @@ TEST_F(TournamentTest, SeedCountIsClampedToTheEntrants) {
   struct Case {
     int n, result, stored;
   };
-  for (const Case& c : {Case{5, 0, 3}, Case{-1, 0, 0}, Case{3, 1, 3}, Case{0, 1, 0}, Case{2, 1, 2}}) {
+  for (const Case& c :
+       {Case{5, 0, 3}, Case{-1, 0, 0}, Case{3, 1, 3}, Case{0, 1, 0}, Case{2, 1, 2}}) {
     EXPECT_EQ(t.SetSeedCount(c.n), c.result) << c.n;
     EXPECT_EQ(t.GetSeedCount(), c.stored) << c.n;
   }
@@ -221,7 +223,8 @@ class LiveUpdateTest : public TournamentTest {
     m.SetParticipant(0, Player("A"));
     m.SetParticipant(1, Player("B"));
     m.FloatingVals().SetPlayable(true);
-    for (int i = 0; i < m.GetSubMatchCount(); ++i) m.GetSubMatch(i)->FloatingVals().SetPlayable(true);
+    for (int i = 0; i < m.GetSubMatchCount(); ++i)
+      m.GetSubMatch(i)->FloatingVals().SetPlayable(true);
     return m;
   }
   FakeTournament t_;

@@ -59,8 +59,8 @@ TEST(IniFile, EveryByteStringReadsBackUnchanged) {
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   const std::string values[] = {
-      "", " lead and trail ", "\\", "C:\\temp\\new", "\\x41", "line1\r\nline2", "=;#[]", all,
-      "Proprietà", "\t"};
+      "",  " lead and trail ", "\\", "C:\\temp\\new", "\\x41", "line1\r\nline2", "=;#[]",
+      all, "Proprietà",        "\t"};
   IniFile ini;
   for (size_t i = 0; i < std::size(values); ++i)
     ASSERT_TRUE(ini.Set("S", "k" + std::to_string(i), values[i]));
@@ -97,12 +97,24 @@ TEST(ProfileText, IntsAndHex) {
     const char* text;
     std::optional<int> value;
   } cases[] = {
-      {"12", 12},          {" -5 ", -5},          {"+7", 7},
-      {"0x1F", 31},        {"0XfF", 255},         {"4294967295", -1},
-      {"2147483648", INT_MIN}, {"-2147483648", INT_MIN}, {"0", 0},
-      {"", std::nullopt},  {"abc", std::nullopt}, {"12abc", std::nullopt},
-      {"0x", std::nullopt}, {"-", std::nullopt},  {"4294967296", std::nullopt},
-      {"-2147483649", std::nullopt}, {"99999999999999999999", std::nullopt}, {"1 2", std::nullopt},
+      {"12", 12},
+      {" -5 ", -5},
+      {"+7", 7},
+      {"0x1F", 31},
+      {"0XfF", 255},
+      {"4294967295", -1},
+      {"2147483648", INT_MIN},
+      {"-2147483648", INT_MIN},
+      {"0", 0},
+      {"", std::nullopt},
+      {"abc", std::nullopt},
+      {"12abc", std::nullopt},
+      {"0x", std::nullopt},
+      {"-", std::nullopt},
+      {"4294967296", std::nullopt},
+      {"-2147483649", std::nullopt},
+      {"99999999999999999999", std::nullopt},
+      {"1 2", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseProfileInt(c.text), c.value) << c.text;
 
@@ -181,8 +193,8 @@ TEST_F(ProfileTest, FollowsTheConfigFolderAtEveryCall) {
 TEST_F(ProfileTest, MalformedFileKeepsItsValuesOnTheNextWrite) {
   ASSERT_TRUE(CreateFolders(tmp_.path() + "/config"));
   std::string garbage("\x01\x02\xff\x00garbage\x00\n", 13);
-  WriteFile(UserFile(), "; kept comment\n[Settings]\n" + garbage + "AutoNS=0\n[Tip\n" +
-                            garbage + "ExtendedView=1\n[PDF_Settings]\nTableHoursRunAcrobat=0\n" +
+  WriteFile(UserFile(), "; kept comment\n[Settings]\n" + garbage + "AutoNS=0\n[Tip\n" + garbage +
+                            "ExtendedView=1\n[PDF_Settings]\nTableHoursRunAcrobat=0\n" +
                             std::string(5000, '\xfe') + "\n");
   EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 1), 0);
   EXPECT_EQ(GetProfileInt("Settings", "ExtendedView", 0), 1);

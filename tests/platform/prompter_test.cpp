@@ -13,8 +13,10 @@ TEST(NullPrompter, AnswersEverythingWithTheSafeChoice) {
     MessageButtons buttons;
     Answer answer;
   } cases[] = {
-      {MessageButtons::Ok, Answer::Ok},          {MessageButtons::OkCancel, Answer::Cancel},
-      {MessageButtons::YesNo, Answer::No},       {MessageButtons::YesNoCancel, Answer::Cancel},
+      {MessageButtons::Ok, Answer::Ok},
+      {MessageButtons::OkCancel, Answer::Cancel},
+      {MessageButtons::YesNo, Answer::No},
+      {MessageButtons::YesNoCancel, Answer::Cancel},
       {MessageButtons::RetryCancel, Answer::Cancel},
   };
   for (const Case& c : cases)
@@ -60,8 +62,8 @@ TEST(FileFilter, ParsesTheWindowsForm) {
   EXPECT_EQ(f->size(), 1u);
   EXPECT_EQ(ParseFileFilter(""), std::vector<FileFilter>{});
 
-  for (const char* bad : {"Solo descrizione", "A|*.a|B", "A|*.a|B||", "A||", "A|*.a;;*.b||",
-                          "A| |"})
+  for (const char* bad :
+       {"Solo descrizione", "A|*.a|B", "A|*.a|B||", "A||", "A|*.a;;*.b||", "A| |"})
     EXPECT_EQ(ParseFileFilter(bad), std::nullopt) << bad;
 }
 
@@ -71,10 +73,10 @@ TEST(FileFilter, PatternsAndDefaultExtension) {
     const char* pattern;
     bool matches;
   } matches[] = {
-      {"gara.man", "*.man", true},   {"GARA.MAN", "*.man", true},  {"gara.man.bak", "*.man", false},
-      {"noext", "*.*", true},        {"a.csv", "*.c?v", true},     {"a.cv", "*.c?v", false},
-      {"abc", "a*b*c", true},        {"ac", "a*b*c", false},       {"x", "*", true},
-      {"", "*.man", false},          {"à.man", "?.MAN", true},
+      {"gara.man", "*.man", true}, {"GARA.MAN", "*.man", true}, {"gara.man.bak", "*.man", false},
+      {"noext", "*.*", true},      {"a.csv", "*.c?v", true},    {"a.cv", "*.c?v", false},
+      {"abc", "a*b*c", true},      {"ac", "a*b*c", false},      {"x", "*", true},
+      {"", "*.man", false},        {"à.man", "?.MAN", true},
   };
   for (const Match& m : matches)
     EXPECT_EQ(MatchesFilePattern(m.name, m.pattern), m.matches) << m.name << " " << m.pattern;
@@ -84,9 +86,12 @@ TEST(FileFilter, PatternsAndDefaultExtension) {
     const char* ext;
     const char* result;
   } exts[] = {
-      {"/d/gara", "man", "/d/gara.man"},     {"/d/gara.man", "man", "/d/gara.man"},
-      {"/d/gara.txt", "man", "/d/gara.txt"}, {"/d/gara.", ".man", "/d/gara.man"},
-      {"/d.x/gara", "man", "/d.x/gara.man"}, {"/d/gara", "", "/d/gara"},
+      {"/d/gara", "man", "/d/gara.man"},
+      {"/d/gara.man", "man", "/d/gara.man"},
+      {"/d/gara.txt", "man", "/d/gara.txt"},
+      {"/d/gara.", ".man", "/d/gara.man"},
+      {"/d.x/gara", "man", "/d.x/gara.man"},
+      {"/d/gara", "", "/d/gara"},
       {"/d/", "man", "/d/"},
   };
   for (const Ext& e : exts) EXPECT_EQ(WithDefaultExtension(e.typed, e.ext), e.result) << e.typed;

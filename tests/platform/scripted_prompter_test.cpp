@@ -24,13 +24,12 @@ TEST(ScriptedPrompter, AnswersTheScriptInOrder) {
   prompter.ExpectOpen("/tmp/report.pdf", false);
   EXPECT_EQ(prompter.Remaining(), 6u);
 
-  EXPECT_EQ(ShowMessage("Salvare le modifiche?", MessageKind::Question,
-                        MessageButtons::YesNoCancel),
-            Answer::Yes);
+  EXPECT_EQ(
+      ShowMessage("Salvare le modifiche?", MessageKind::Question, MessageButtons::YesNoCancel),
+      Answer::Yes);
   EXPECT_EQ(AskSaveFile("Documenti (*.man)|*.man||", "man", "", "gara", "Salva con nome"),
             "/tmp/gara.man");
-  EXPECT_EQ(AskOpenFiles("CSV (*.csv)|*.csv||"),
-            (std::vector<std::string>{"/a.csv", "/b.csv"}));
+  EXPECT_EQ(AskOpenFiles("CSV (*.csv)|*.csv||"), (std::vector<std::string>{"/a.csv", "/b.csv"}));
   EXPECT_EQ(AskOpenFile("CSV (*.csv)|*.csv||", "csv"), std::nullopt);
   EXPECT_EQ(PromptText("Password", "Password del documento", "", true), "segreta");
   EXPECT_FALSE(ShellOpen("/tmp/report.pdf"));
@@ -66,9 +65,8 @@ TEST(ScriptedPrompter, MismatchesFailTheTestAndGetTheSafeAnswer) {
   EXPECT_NONFATAL_FAILURE(PromptText("Nome", "Nome"), "unexpected prompt");
 
   prompter.ExpectMessage("Continuare?", MessageKind::Question, MessageButtons::YesNo, Answer::Ok);
-  EXPECT_NONFATAL_FAILURE(
-      ShowMessage("Continuare?", MessageKind::Question, MessageButtons::YesNo),
-      "is not one of the buttons");
+  EXPECT_NONFATAL_FAILURE(ShowMessage("Continuare?", MessageKind::Question, MessageButtons::YesNo),
+                          "is not one of the buttons");
 }
 
 TEST(ScriptedPrompter, LeftoversFailAndThePreviousPrompterComesBack) {

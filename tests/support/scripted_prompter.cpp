@@ -24,9 +24,8 @@ std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
 std::string DescribeRequest(const MessageRequest& r) {
   std::ostringstream out;
-  out << "message box " << ToString(r.kind) << " " << ToString(r.buttons) << " "
-      << Quote(r.text) << " (title " << Quote(r.title) << ", default button " << r.defaultButton
-      << ")";
+  out << "message box " << ToString(r.kind) << " " << ToString(r.buttons) << " " << Quote(r.text)
+      << " (title " << Quote(r.title) << ", default button " << r.defaultButton << ")";
   return out.str();
 }
 
@@ -140,16 +139,46 @@ const char* ToString(Answer answer) {
 
 // Expectation builders.
 using E = ScriptedPrompter::Expectation;
-E& E::WithTitle(std::string t) { title = std::move(t); return *this; }
-E& E::WithDefaultButton(int index) { defaultButton = index; return *this; }
-E& E::WithDefaultExtension(std::string e) { defaultExtension = std::move(e); return *this; }
-E& E::WithInitialFolder(std::string f) { initialFolder = std::move(f); return *this; }
-E& E::WithInitialName(std::string n) { initialName = std::move(n); return *this; }
-E& E::WithFilterIndex(int index) { filterIndex = index; return *this; }
-E& E::AnswerFilterIndex(int index) { answerFilterIndex = index; return *this; }
-E& E::WithInitialText(std::string t) { initialText = std::move(t); return *this; }
-E& E::Masked(bool m) { masked = m; return *this; }
-E& E::WithLabel(std::string l) { label = std::move(l); return *this; }
+E& E::WithTitle(std::string t) {
+  title = std::move(t);
+  return *this;
+}
+E& E::WithDefaultButton(int index) {
+  defaultButton = index;
+  return *this;
+}
+E& E::WithDefaultExtension(std::string e) {
+  defaultExtension = std::move(e);
+  return *this;
+}
+E& E::WithInitialFolder(std::string f) {
+  initialFolder = std::move(f);
+  return *this;
+}
+E& E::WithInitialName(std::string n) {
+  initialName = std::move(n);
+  return *this;
+}
+E& E::WithFilterIndex(int index) {
+  filterIndex = index;
+  return *this;
+}
+E& E::AnswerFilterIndex(int index) {
+  answerFilterIndex = index;
+  return *this;
+}
+E& E::WithInitialText(std::string t) {
+  initialText = std::move(t);
+  return *this;
+}
+E& E::Masked(bool m) {
+  masked = m;
+  return *this;
+}
+E& E::WithLabel(std::string l) {
+  label = std::move(l);
+  return *this;
+}
 
 std::string E::Describe() const {
   std::ostringstream out;
@@ -285,8 +314,8 @@ std::optional<ScriptedPrompter::Expectation> ScriptedPrompter::Next(Expectation:
     return std::nullopt;
   }
   if (next->type != type) {
-    ADD_FAILURE() << "ScriptedPrompter: prompt of another kind than expected\n  shown:    "
-                  << shown << "\n  expected: " << next->Describe();
+    ADD_FAILURE() << "ScriptedPrompter: prompt of another kind than expected\n  shown:    " << shown
+                  << "\n  expected: " << next->Describe();
     return std::nullopt;
   }
   return next;

@@ -7,7 +7,8 @@
 //   ScriptedPrompter prompter;
 //   prompter.ExpectMessage("Salvare le modifiche?", MessageKind::Question,
 //                          MessageButtons::YesNoCancel, Answer::Yes);
-//   prompter.ExpectSaveFile("Documenti (*.man)|*.man||", "/tmp/x/a.man").WithDefaultExtension("man");
+//   prompter.ExpectSaveFile("Documenti (*.man)|*.man||",
+//   "/tmp/x/a.man").WithDefaultExtension("man");
 #pragma once
 
 #include <deque>
@@ -30,8 +31,8 @@ class ScriptedPrompter : public Prompter {
     Expectation& WithDefaultExtension(std::string extension);
     Expectation& WithInitialFolder(std::string folder);
     Expectation& WithInitialName(std::string name);
-    Expectation& WithFilterIndex(int index);          // checked on the request
-    Expectation& AnswerFilterIndex(int index);        // given back in the result
+    Expectation& WithFilterIndex(int index);    // checked on the request
+    Expectation& AnswerFilterIndex(int index);  // given back in the result
     Expectation& WithInitialText(std::string text);
     Expectation& Masked(bool masked = true);
     Expectation& WithLabel(std::string label);
