@@ -216,20 +216,8 @@ int CMyCLibFile::Flush() {
 
 int64_t CMyCLibFile::Seek(int64_t offset, int origin) {
   if (file_ == nullptr) return -1;
-  int whence;
-  switch (origin) {
-    case 0:
-      whence = SEEK_SET;
-      break;
-    case 1:
-      whence = SEEK_CUR;
-      break;
-    case 2:
-      whence = SEEK_END;
-      break;
-    default:
-      return -1;
-  }
+  const int whence = SeekWhence(origin);
+  if (whence < 0) return -1;
   return fseeko(file_, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
 }
 

@@ -122,6 +122,11 @@ class CMyFile {
 };
 
 // A plain file of the C run time.
+// The C library's seek origin of a stream origin (0 start, 1 current, 2 end), or -1.
+inline int SeekWhence(int origin) {
+  return origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+}
+
 // Collects the results of a run of writes of a record: Result() is 1 while every write gave 1,
 // else 0.
 class CWriteCheck {

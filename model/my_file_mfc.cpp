@@ -82,20 +82,8 @@ bool CFdFile::Write(const void* buffer, size_t length) {
 
 int64_t CFdFile::Seek(int64_t offset, int origin) {
   if (fd_ < 0) return -1;
-  int whence;
-  switch (origin) {
-    case 0:
-      whence = SEEK_SET;
-      break;
-    case 1:
-      whence = SEEK_CUR;
-      break;
-    case 2:
-      whence = SEEK_END;
-      break;
-    default:
-      return -1;
-  }
+  const int whence = SeekWhence(origin);
+  if (whence < 0) return -1;
   off_t pos = ::lseek(fd_, static_cast<off_t>(offset), whence);
   return pos < 0 ? -1 : static_cast<int64_t>(pos);
 }
