@@ -34,3 +34,27 @@ function(qorn_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QORN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
+
+# qorn_use_wx(target) compiles and links a target against wxWidgets (only the window folders may).
+function(qorn_use_wx target)
+  target_include_directories(${target} SYSTEM PUBLIC ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(${target} PUBLIC ${wxWidgets_DEFINITIONS} $<$<CONFIG:Debug>:${wxWidgets_DEFINITIONS_DEBUG}>)
+  target_compile_options(${target} PUBLIC ${wxWidgets_CXX_FLAGS})
+  target_link_libraries(${target} PUBLIC ${wxWidgets_LIBRARIES})
+  target_precompile_headers(${target} PRIVATE <wx/wx.h>)
+endfunction()
+
+# qorn_add_gui_test(name libs...) builds one GoogleTest binary of window code: its main starts
+# wxWidgets first, so the tests are listed when they run (there is no display at build time),
+# and they carry the label gui (they run under Xvfb). The GTK stack's own leaks are suppressed in
+# that main.
+function(qorn_add_gui_test name)
+  file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${_srcs})
+  target_link_libraries(${name} PRIVATE ${ARGN} qorn_test_gui_main qorn_test_support GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  qorn_use_wx(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS gui
+    ENVIRONMENT "QORN_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()

@@ -5,6 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libcrypto++-dev zlib1g-dev
+  libwxgtk3.2-dev xvfb xauth fonts-dejavu-core adwaita-icon-theme
 )
 missing=()
 for p in "${packages[@]}"; do

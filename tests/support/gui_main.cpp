@@ -1,0 +1,46 @@
+// The main of the test binaries of window code: wxWidgets is started before the tests run and
+// cleaned up after them. Listing the tests needs no display.
+#include <gtest/gtest.h>
+#include <wx/wx.h>
+
+#include <cstdio>
+
+// The GTK stack keeps some memory for the life of the process by design. Only its libraries are
+// suppressed, so that a leak in QORN's own code still fails the run.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libgio-2.0.so\n"
+         "leak:libgtk-3.so\n"
+         "leak:libgdk-3.so\n"
+         "leak:libpango-1.0.so\n"
+         "leak:libpangocairo-1.0.so\n"
+         "leak:libpangoft2-1.0.so\n"
+         "leak:libcairo.so\n"
+         "leak:libfontconfig.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libatk-1.0.so\n"
+         "leak:libatk-bridge-2.0.so\n"
+         "leak:libgdk_pixbuf-2.0.so\n"
+         "leak:libharfbuzz.so\n"
+         "leak:libepoxy.so\n";
+}
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
+  wxApp* app = new wxApp();
+  wxApp::SetInstance(app);
+  if (!wxEntryStart(argc, argv)) {
+    std::fprintf(stderr, "wxWidgets could not start (is there a display? run under xvfb-run)\n");
+    return 1;
+  }
+  app->OnInit();
+  const int result = RUN_ALL_TESTS();
+  // A test may have made an application object of its own, which unsets the current one.
+  wxApp::SetInstance(app);
+  app->OnExit();
+  wxEntryCleanup();
+  return result;
+}
