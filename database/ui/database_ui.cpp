@@ -1,0 +1,2 @@
+// The database pane and the database dialogs (the pane's source files join this library).
+namespace qorn {}

@@ -1,0 +1,1 @@
+// Tests of the database pane join this binary.
