@@ -176,7 +176,7 @@ TEST_F(TreeNodeTest, WinnersGoUpLosersToThirdPlaceAndReopeningCascades) {
   EXPECT_EQ(third->GetMatch()->GetParticipant(0), nullptr);
   EXPECT_EQ(third->GetWinner(), nullptr);
   EXPECT_FALSE(third->IsDecided());
-  EXPECT_EQ(sheet.GetBestPlacing(keptFinalist), 4);
+  EXPECT_EQ(sheet.GetBestPlacing(keptFinalist), 2);  // a finalist again, nothing more
 }
 
 TEST_F(TreeNodeTest, CancelledMatchIsPropagatedLikeAFinishedOne) {
