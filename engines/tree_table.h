@@ -274,6 +274,8 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
   int CheckLayout() const;
 
   // ---- Entrants' draw data ----
+  // Kept by the sheet for its entrants (the half and seeded mark written by AddEntrant, the mark
+  // word and previous group set by the owner before the draw); Create and Clear forget them.
   // The draw data of a member (created with its defaults when missing).
   CDrawEntrantInfo& EntrantInfo(const CMember* member) { return m_entrantInfo[member]; }
   // Null when the sheet holds no draw data for the member.
@@ -286,9 +288,7 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
   CGTreeEx3rd* GetThirdPlaceNode() const { return m_thirdPlace; }
   const std::vector<CGTree*>& GetSlots() const { return m_slots; }
   const std::vector<CGTree*>& GetLeaves() const { return m_leaves; }
-  const std::vector<std::pair<CGTree*, int32_t>>& GetOpeningPairs() const {
-    return m_openingPairs;
-  }
+  const std::vector<std::pair<CGTree*, int32_t>>& GetOpeningPairs() const { return m_openingPairs; }
   const std::vector<std::vector<CGTree*>>& GetRounds() const { return m_rounds; }
   // The node vector of a round (0 the final), null outside the rounds.
   std::vector<CGTree*>* GetRoundNodes(int round);
