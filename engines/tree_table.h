@@ -228,9 +228,8 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
   void CollectMatchRecords(std::vector<CRefertinoRecord>& records,
                            const std::function<bool(const CTMatch&)>& filter) const;
   // "Elimin., " with the short round name and, for rounds other than the final, ", inc.%d" with
-  // position + 1; the third-place match (round 0 with thirdPlace) " 3° e 4° posto".
-  static void LabelMatchRecord(CRefertinoRecord& record, int round, int position,
-                               bool thirdPlace);
+  // position + 1; the third-place match (round 0, position 1) " 3° e 4° posto" instead.
+  static void LabelMatchRecord(CRefertinoRecord& record, int round, int position);
   // Texts of a node for the draw reports; 0 when the node has no match, else 1.
   static int GetNodeTexts(CGTree* node, CNodeTexts& texts, bool withSideLabels, int low, int high,
                           bool withLogistics);
@@ -278,6 +277,8 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
   int CheckLayout() const;
 
   // ---- Entrants' draw data ----
+  // Kept by the sheet for its entrants (the half and seeded mark written by AddEntrant, the mark
+  // word and previous group set by the owner before the draw); Create and Clear forget them.
   // The draw data of a member (created with its defaults when missing).
   CDrawEntrantInfo& EntrantInfo(const CMember* member) { return m_entrantInfo[member]; }
   // Null when the sheet holds no draw data for the member.
@@ -290,9 +291,7 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
   CGTreeEx3rd* GetThirdPlaceNode() const { return m_thirdPlace; }
   const std::vector<CGTree*>& GetSlots() const { return m_slots; }
   const std::vector<CGTree*>& GetLeaves() const { return m_leaves; }
-  const std::vector<std::pair<CGTree*, int32_t>>& GetOpeningPairs() const {
-    return m_openingPairs;
-  }
+  const std::vector<std::pair<CGTree*, int32_t>>& GetOpeningPairs() const { return m_openingPairs; }
   const std::vector<std::vector<CGTree*>>& GetRounds() const { return m_rounds; }
   // The node vector of a round (0 the final), null outside the rounds.
   std::vector<CGTree*>* GetRoundNodes(int round);
