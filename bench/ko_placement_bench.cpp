@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "engines/genl_elim_search.h"
+#include "engines/tree_table.h"
 #include "foundation/prng.h"
+#include "model/member.h"
 
 // ---- Counting allocator: bytes in use and their peak ----
 namespace {
@@ -66,7 +68,9 @@ namespace {
 using qorn::CElimSearchContext;
 using qorn::CElimSearchEntry;
 using qorn::CGaugedGenlElimSearch;
+using qorn::CMember;
 using qorn::CPRNG;
+using qorn::CTreeTable;
 
 constexpr int kSeeds = 20;
 
@@ -82,7 +86,8 @@ struct Draw {
   std::vector<Player> players;  // in seed order
 };
 
-Draw MakeDraw(int places, unsigned seed) {
+// dominantShare above 0: one club holds that share of the field (instead of the four large clubs).
+Draw MakeDraw(int places, unsigned seed, double dominantShare = 0.0) {
   std::mt19937 rnd(seed * 7919u + static_cast<unsigned>(places));
   Draw d;
   d.places = places;
@@ -102,8 +107,12 @@ Draw MakeDraw(int places, unsigned seed) {
       d.players.push_back({region, province, club});
     }
   };
-  for (double share : {0.05, 0.04, 0.03, 0.025}) {
-    newClub(std::max(2, static_cast<int>(std::lround(share * entrants))));
+  if (dominantShare > 0.0) {
+    newClub(static_cast<int>(std::lround(dominantShare * entrants)));
+  } else {
+    for (double share : {0.05, 0.04, 0.03, 0.025}) {
+      newClub(std::max(2, static_cast<int>(std::lround(share * entrants))));
+    }
   }
   std::geometric_distribution<int> smallSize(0.45);
   while (static_cast<int>(d.players.size()) < entrants) newClub(1 + std::min(5, smallSize(rnd)));
@@ -211,13 +220,14 @@ Outcome Place(const Draw& d, unsigned seed) {
 
 void BM_PlacementQuality(benchmark::State& state) {
   const int places = static_cast<int>(state.range(0));
+  const double dominantShare = static_cast<double>(state.range(1)) / 100.0;
   double r1c = 0, r1p = 0, r1r = 0, r2c = 0, r2p = 0, r2r = 0, least = 0, secs = 0;
   int worstExcess = 0;
   int atLeast = 0;
   int failures = 0;
   for (auto _ : state) {
     for (unsigned seed = 1; seed <= kSeeds; ++seed) {
-      const Draw d = MakeDraw(places, seed);
+      const Draw d = MakeDraw(places, seed, dominantShare);
       const Outcome o = Place(d, seed);
       failures += o.result != 1;
       r1c += o.first.club;
@@ -244,9 +254,11 @@ void BM_PlacementQuality(benchmark::State& state) {
   state.counters["search_s"] = secs / kSeeds;
   state.counters["failures"] = failures;
 }
+// Second argument: the share (percent) of one dominant club, 0 for the usual field. With 60% of
+// the field in one club some first-round club meetings cannot be avoided.
 BENCHMARK(BM_PlacementQuality)
-    ->RangeMultiplier(2)
-    ->Range(16, 1024)
+    ->ArgsProduct({{16, 32, 64, 128, 256, 512, 1024}, {0}})
+    ->ArgsProduct({{64, 256, 1024}, {60}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
@@ -297,5 +309,34 @@ void BM_PlacementMemory(benchmark::State& state) {
   state.counters["peak_bytes_per_place"] = static_cast<double>(peak) / places;
 }
 BENCHMARK(BM_PlacementMemory)->Arg(1024)->Arg(65536)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A whole straight knock-out draw on a sheet: entrants added in seed order, then MakeDraw (entry
+// building, search, layout check, first-round set-up).
+void BM_SheetMakeDraw(benchmark::State& state) {
+  const int places = static_cast<int>(state.range(0));
+  const Draw d = MakeDraw(places, 42);
+  std::vector<CMember*> members;
+  for (const Player& p : d.players) {
+    auto* m = new CMember(1);
+    m->SetClubRegion(p.region);
+    m->SetClubProvince(p.province);
+    m->SetClubId(p.club);
+    members.push_back(m);
+  }
+  unsigned seed = 1;
+  int failures = 0;
+  for (auto _ : state) {
+    CPRNG::GetInstance()->Seed(&seed, sizeof seed);
+    ++seed;
+    int32_t counter = 1;
+    CTreeTable sheet(&counter, 0);
+    sheet.Create(places, true, d.seeded, true, nullptr);
+    for (CMember* m : members) sheet.AddEntrant(m, -1);
+    failures += sheet.MakeDraw(1, 0, false) != 1;
+  }
+  for (CMember* m : members) qorn::ReleaseMember(m);
+  state.counters["failures"] = failures;
+}
+BENCHMARK(BM_SheetMakeDraw)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
