@@ -52,8 +52,8 @@ CPromptDlg::CPromptDlg(wxWindow* parent)
   auto* group = new wxStaticBoxSizer(wxVERTICAL, this, ToWx(m_data.question));
   m_questionBox = group->GetStaticBox();
   m_questionBox->SetId(kIdQuestion);
-  m_answer = new wxTextCtrl(m_questionBox, kIdAnswer, wxString(), wxDefaultPosition,
-                            wxSize(360, -1));
+  m_answer =
+      new wxTextCtrl(m_questionBox, kIdAnswer, wxString(), wxDefaultPosition, wxSize(360, -1));
   m_answer->SetMaxLength(kPromptAnswerMax);
   m_check = new wxCheckBox(m_questionBox, kIdCheck, ToWx(m_data.checkText));
   group->Add(m_answer, 0, wxEXPAND | wxALL, 6);
@@ -198,13 +198,13 @@ CFindDlg::CFindDlg(wxWindow* parent)
     Bind(wxEVT_CHECKBOX, &CFindDlg::OnBox, this, kIdBox[i]);
   }
   content->Add(grid, 0, wxEXPAND | wxBOTTOM, 8);
-  m_all = new wxRadioButton(
-      this, kIdAll, ToWx("Trova solo se tutte le condizioni sono verificate (AND logico)"),
-      wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+  m_all = new wxRadioButton(this, kIdAll,
+                            ToWx("Trova solo se tutte le condizioni sono verificate (AND logico)"),
+                            wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
   m_any = new wxRadioButton(
       this, kIdAny, ToWx("Trova se anche solo una delle condizioni e' verificata (OR logico)"));
-  m_fromStart = new wxCheckBox(
-      this, kIdFromStart, ToWx("Comincia la ricerca dall'inizio (o dalla fine se a ritroso)"));
+  m_fromStart = new wxCheckBox(this, kIdFromStart,
+                               ToWx("Comincia la ricerca dall'inizio (o dalla fine se a ritroso)"));
   m_upward = new wxCheckBox(this, kIdUpward, ToWx("Cerca verso l'alto"));
   content->Add(m_all, 0, wxBOTTOM, 2);
   content->Add(m_any, 0, wxBOTTOM, 8);

@@ -66,9 +66,7 @@ int CSearchListCtrl::FindWrapped(CSearchRecord* record) {
   return 0;
 }
 
-int CListCtrlRows::GetRowCount() const {
-  return m_list != nullptr ? m_list->GetItemCount() : 0;
-}
+int CListCtrlRows::GetRowCount() const { return m_list != nullptr ? m_list->GetItemCount() : 0; }
 
 int CListCtrlRows::GetFirstSelectedRow() const {
   if (m_list == nullptr) return -1;

@@ -21,7 +21,8 @@ class BatonLock {
 
 }  // namespace
 
-CWorkerProtocol::CWorkerProtocol(CBaton* baton, bool busyBar) : m_baton(baton), m_busyBar(busyBar) {}
+CWorkerProtocol::CWorkerProtocol(CBaton* baton, bool busyBar)
+    : m_baton(baton), m_busyBar(busyBar) {}
 
 void CWorkerProtocol::SetPoster(Poster poster) {
   BatonLock lock(m_baton);

@@ -112,9 +112,9 @@ TEST_F(WorkerProtocolTest, EachReportIsShownBeforeTheWorkerGoesOn) {
   };
   const std::vector<Report> reports = {
       {0, "Fase 1", "Titolo", 0},  // the first report is shown even at 0
-      {10, nullptr, nullptr, 10},  {10, nullptr, nullptr, -1},  // the same value: unchanged
-      {150, nullptr, "Altro", 100},                             // clamped
-      {150, nullptr, nullptr, -1}, {-1, "Fase 2", nullptr, -1}, {99, nullptr, nullptr, 99},
+      {10, nullptr, nullptr, 10},   {10, nullptr, nullptr, -1},  // the same value: unchanged
+      {150, nullptr, "Altro", 100},                              // clamped
+      {150, nullptr, nullptr, -1},  {-1, "Fase 2", nullptr, -1}, {99, nullptr, nullptr, 99},
   };
   std::atomic<int> returned{0};
   std::vector<int> answers;
