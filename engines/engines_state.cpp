@@ -1,9 +1,22 @@
 #include "engines/engines_state.h"
 
 #include "database/database_state.h"
+#include "engines/match_notifier.h"
 
 namespace qorn {
+namespace {
 
-void ResetEnginesState() { ResetDatabaseState(); }
+bool g_refereeSequencing = false;
+
+}  // namespace
+
+void SetGroupRefereeSequencing(bool on) { g_refereeSequencing = on; }
+bool GetGroupRefereeSequencing() { return g_refereeSequencing; }
+
+void ResetEnginesState() {
+  ResetDatabaseState();
+  ResetMatchNotifier();
+  g_refereeSequencing = false;
+}
 
 }  // namespace qorn
