@@ -239,7 +239,8 @@ TEST_F(SingleGroupDocumentTest, TheMeetingWalkVisitsTheGroupInItsOrder) {
   EXPECT_EQ(walk.trace, expected);
   // The rows handed on are the group's own, in standing order.
   ASSERT_EQ(walk.rows.size(), 6u);
-  for (int r = 0; r < 6; ++r) EXPECT_EQ(walk.rows[static_cast<size_t>(r)], &g.GetRows()[static_cast<size_t>(r)]);
+  for (int r = 0; r < 6; ++r)
+    EXPECT_EQ(walk.rows[static_cast<size_t>(r)], &g.GetRows()[static_cast<size_t>(r)]);
   EXPECT_GE(g.GetRows()[0].points, g.GetRows()[5].points);
   // Played before the walk, the entered result counts in the standings.
   std::vector<CGroupStandingsRow> rows;
