@@ -1,10 +1,15 @@
 #include "engines/engines_registry.h"
 
 #include "engines/group_sizes.h"
+#include "engines/singolo_girone.h"
 #include "model/gare.h"
+#include "model/tournament_factory.h"
 
 namespace qorn {
 
-void RegisterEngineServices() { SetGroupCompositionsTest(&TestGroupCompositions); }
+void RegisterEngineServices() {
+  SetGroupCompositionsTest(&TestGroupCompositions);
+  CTournamentFactory::ProvideFormat(kSingleGroupFormatCode, MakeSingleGroupFormatEntry());
+}
 
 }  // namespace qorn

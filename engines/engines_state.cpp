@@ -2,12 +2,23 @@
 
 #include "database/database_state.h"
 #include "engines/genl_elim_search.h"
+#include "engines/match_notifier.h"
 
 namespace qorn {
+namespace {
+
+bool g_refereeSequencing = false;
+
+}  // namespace
+
+void SetGroupRefereeSequencing(bool on) { g_refereeSequencing = on; }
+bool GetGroupRefereeSequencing() { return g_refereeSequencing; }
 
 void ResetEnginesState() {
   ResetElimSearchState();
   ResetDatabaseState();
+  ResetMatchNotifier();
+  g_refereeSequencing = false;
 }
 
 }  // namespace qorn

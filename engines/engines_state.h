@@ -8,4 +8,10 @@ namespace qorn {
 // program start.
 void ResetEnginesState();
 
+// Whether moving same-club rounds first (CTournament::AnticipateSameClubMatches) also sequences
+// the referees of groups of 4 and 5: the profile setting OptimizeRefereeSequence, which the
+// document passes on. Off at start.
+void SetGroupRefereeSequencing(bool on);
+bool GetGroupRefereeSequencing();
+
 }  // namespace qorn

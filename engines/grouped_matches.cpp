@@ -1,9 +1,13 @@
 #include "engines/grouped_matches.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "engines/match_notifier.h"
+#include "engines/phase_records.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
+#include "model/match_export.h"
 #include "model/my_file.h"
 
 namespace qorn {
@@ -190,6 +194,30 @@ int CGroupedMatches::SetNotificationsAssigned(bool value) {
   const bool state = m_notify.SetAssigned(value);
   for (CTMatch& m : m_matches) m.SetNotificationState(state);
   return 1;
+}
+
+void CGroupedMatches::NotifyPlayers() {
+  std::unique_ptr<CMatchNotifier> notifier = CreateMatchNotifier();
+  for (CTMatch& m : m_matches) notifier->AddMatch(&m);
+  notifier->Assign();
+  m_notify.Reset();
+  m_notify.SetAssigned(true);
+}
+
+int CGroupedMatches::VisitResults(std::FILE* file, CExportMatch& record) const {
+  int sum = 0;
+  for (const CTMatch& m : m_matches) {
+    if (record.skipPlaceholderMatches && m.HasPlaceholder()) continue;
+    const int r = m.FillResultRecord(file, record);
+    if (r < 0) return -1;
+    sum += r;
+  }
+  return sum;
+}
+
+void CGroupedMatches::CollectMatchBlock(CPhaseMatchSet& set) {
+  for (CTMatch& m : m_matches) set.matches.push_back(&m);
+  if (!m_matches.empty()) set.blocks.push_back(CPhaseMatchBlock{&m_matches, m_groupNumber, -1});
 }
 
 int CGroupedMatches::CopyMatchOrder(CGroupedMatches& target, const CGroupedMatches& source) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,9 +16,12 @@
 
 namespace qorn {
 
+class CExportMatch;
 class CMember;
 class CMyFile;
+class CPhaseMatchSet;
 class CRefertinoRecord;
+struct CStandingsRowOut;
 
 // A lookup by match number: number -1 lists every match in results.
 struct CMatchQuery {
@@ -37,6 +42,8 @@ class CGroupedMatches {
   virtual ~CGroupedMatches();
 
   // ---- Operations of every kind of unit ----
+  // Fills the values of standings row index: 1, or 0 for an index out of range.
+  virtual int GetStandingsRow(int index, CStandingsRowOut* out) const = 0;
   virtual bool IsMatchInactive(int matchIndex) const;
   // 1 all decided, 0 some open, -1 error.
   virtual int TallyResults() = 0;
@@ -110,6 +117,15 @@ class CGroupedMatches {
   void ApplyFloatingVals(const CFloatingVals& vals);
   void ClearLiveFlags();
   int SetNotificationsAssigned(bool value);
+  // "Imposta notifiche ai giocatori": hands every match to a new notifier, has it assign them,
+  // then resets the unit's notification word and marks it assigned.
+  void NotifyPlayers();
+  // Writes the export line of every match (CTMatch::FillResultRecord) to file, skipping matches
+  // with a placeholder when the record asks so: the summed counts, -1 as soon as a match fails.
+  int VisitResults(std::FILE* file, CExportMatch& record) const;
+  // Appends every match to the set's flat list and, when there is one, a block of the unit's
+  // matches with its group number.
+  void CollectMatchBlock(CPhaseMatchSet& set);
   static int CopyMatchOrder(CGroupedMatches& target, const CGroupedMatches& source);
 
   int32_t GetGroupNumber() const { return m_groupNumber; }

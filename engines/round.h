@@ -98,7 +98,7 @@ class CRound : public CGroupedMatches {
   // ---- Standings ----
   int GetRowCount() const { return static_cast<int>(m_rows.size()); }
   const std::vector<CStandingsRow>& GetRows() const { return m_rows; }
-  int GetStandingsRow(int index, CStandingsRowOut* out) const;
+  int GetStandingsRow(int index, CStandingsRowOut* out) const override;
   bool HasDrawnTie() const;
   std::string FormatTieBreakText(const CStandingsRow& row) const;
   const std::string& GetLastError() const { return m_lastError; }

@@ -21,7 +21,9 @@ inline constexpr int32_t kTieKeyGamePoints = 3;
 
 using CTieBreakKey = std::pair<int32_t, CRational>;
 
-struct CStandingsRow {
+// One row of a group's standings, the member first; the format base hands these rows on as its
+// group standing rows.
+struct CGroupStandingsRow {
   CMember* member = nullptr;
   int32_t position = 0;
   double setsRatioValue = 0;
@@ -43,6 +45,7 @@ struct CStandingsRow {
   uint32_t randomKey = 0;
   int32_t exclusionFlags = 0;
 };
+using CStandingsRow = CGroupStandingsRow;
 
 // What GetStandingsRow hands out, in its order.
 struct CStandingsRowOut {

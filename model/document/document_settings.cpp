@@ -1,5 +1,7 @@
 #include "model/document/document_settings.h"
 
+#include "engines/engines_state.h"
+
 namespace qorn {
 
 namespace {
@@ -36,7 +38,11 @@ void SetScoreWarn(int threshold) { g_settings.scoreWarn = threshold; }
 int GetLockLiveScorePrefs() { return g_settings.lockLiveScorePrefs; }
 void SetLockLiveScorePrefs(int value) { g_settings.lockLiveScorePrefs = value; }
 int GetOptimizeRefereeSequence() { return g_settings.optimizeRefereeSequence; }
-void SetOptimizeRefereeSequence(int value) { g_settings.optimizeRefereeSequence = value; }
+// The groups read the switch from the engines' own copy (they cannot see the document).
+void SetOptimizeRefereeSequence(int value) {
+  g_settings.optimizeRefereeSequence = value;
+  SetGroupRefereeSequencing(value != 0);
+}
 
 bool IsSilentNewDocument() { return g_settings.silentNewDocument; }
 void SetSilentNewDocument(bool on) { g_settings.silentNewDocument = on; }

@@ -1,13 +1,13 @@
 #include "model/document/document_state.h"
 
-#include "database/database_state.h"
+#include "engines/engines_state.h"
 #include "model/document/document_settings.h"
 #include "model/document/meeting.h"
 
 namespace qorn {
 
 void ResetDocumentState() {
-  ResetDatabaseState();
+  ResetEnginesState();  // and the libraries below
   ResetMeetingProcessValues();
   ResetDocumentSettings();
 }

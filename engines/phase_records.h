@@ -1,0 +1,118 @@
+// The records that the competition formats fill for the rest of the program and that the format
+// base (model/tournament.h) only declares: where an entrant stands, the summary of the current
+// phase and of a group, the matches of the current phase for the hub, the absences of a member,
+// the snapshot of notification words, and the slots of the results export that a phase sets.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "model/info_obj.h"
+#include "model/notify_flags.h"
+#include "model/tournament.h"
+
+namespace qorn {
+
+class CTMatch;
+
+// Where an entrant stands now (CTournament::LocateEntrant).
+struct CEntrantPosition {
+  int32_t phase = 0;  // 1 groups, 2 knock-out, 3 Top X
+  int32_t mark = 0;   // -1 when the member is not in the phase
+  // The member's state over the group or sheet: 1 not present, 2 not yet played, 3 played,
+  // 4 absent or excluded, 5 retired.
+  int32_t state = 0;
+  // The match that decided the state, or the one still to play; none when there is none.
+  CTMatch* match = nullptr;
+  // The rows shown to the person.
+  CPropertyList info;
+};
+
+// A summary of the current phase (CTournament::GetPhaseInfo).
+struct CPhaseInfo {
+  int32_t state = 0;  // 2 nothing played yet, 3 play begun
+  int32_t phase = 0;  // the current phase code
+  int32_t entrantCount = 0;
+  int32_t seedCount = 0;
+};
+
+// One group for the group list (CTournament::GetGroupSummary).
+struct CGroupSummary {
+  int32_t playerCount = 0;
+  int32_t groupNumber = 0;
+  int32_t matchCount = 0;
+  int32_t decidedMatches = 0;  // status 4 or 5
+  int32_t conflictScore = 0;
+};
+
+// The matches of one group or one knock-out round of a phase match set.
+struct CPhaseMatchBlock {
+  std::vector<CTMatch>* matches = nullptr;
+  int32_t groupOrRound = 0;
+  int32_t extra = -1;
+};
+
+// The matches of the current phase, flat and by block (CTournament::CollectPhaseMatches); read by
+// the synchronisation with the hub.
+class CPhaseMatchSet {
+ public:
+  int32_t phase = 0;
+  std::vector<CTMatch*> matches;
+  std::vector<CPhaseMatchBlock> blocks;
+
+  void Clear() {
+    phase = 0;
+    matches.clear();
+    blocks.clear();
+  }
+};
+
+// The phases in which a member was absent or retired (CTournament::CollectAbsences): pairs of
+// (value, code), code 2 absent and 1 retired.
+class CAbsenceList {
+ public:
+  std::vector<std::pair<int32_t, int32_t>> entries;
+};
+
+// A snapshot of notification words (CTournament::SnapshotNotifyFlags): the folder's own word,
+// child folders and the words of matches, each with its value when taken, so that Restore can
+// put them back.
+class CTournament::CTourNotifyDataFolder {
+ public:
+  CTourNotifyDataFolder() = default;
+  CTourNotifyDataFolder(const CTourNotifyDataFolder&) = delete;
+  CTourNotifyDataFolder& operator=(const CTourNotifyDataFolder&) = delete;
+
+  // The phase code of the phase the snapshot was taken of.
+  int32_t phase = 0;
+
+  // Keeps the word (none: nothing) and its current value as this folder's own.
+  void SaveWord(CNotifyFlags* word);
+  CNotifyFlags* GetWord() const { return m_word; }
+  uint32_t GetSavedValue() const { return m_value; }
+  // A child folder holding the word; returns it.
+  CTourNotifyDataFolder* AddFolder(CNotifyFlags* word);
+  // Keeps the match's word; std::runtime_error("null _pMatch") for none.
+  void AddMatch(CTMatch* match);
+  int GetFolderCount() const { return static_cast<int>(m_children.size()); }
+  int GetMatchCount() const { return static_cast<int>(m_matches.size()); }
+  CTMatch* GetMatch(int i) const;
+  // Writes every saved value back, children included.
+  void Restore();
+
+ private:
+  CNotifyFlags* m_word = nullptr;
+  uint32_t m_value = 0;
+  std::vector<std::unique_ptr<CTourNotifyDataFolder>> m_children;
+  std::vector<std::pair<CTMatch*, uint32_t>> m_matches;
+};
+
+// The working values of the results export record (CExportMatch::phaseValues) that a group phase
+// sets before its matches are written; the line carries the current group.
+inline constexpr int kExportGroupCount = 0;
+inline constexpr int kExportStartFlag = 1;
+inline constexpr int kExportCurrentGroup = 4;
+
+}  // namespace qorn
