@@ -1,0 +1,692 @@
+#include "engines/genl_elim_search.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#include "foundation/prng.h"
+
+namespace qorn {
+namespace {
+
+std::mutex g_contextMutex;
+CElimSearchContext g_context;
+
+// The compared keys of a context: [first, end) within 0..kElimSearchKeys.
+void ComparedKeys(const CElimSearchContext& c, int* first, int* end) {
+  const int f = std::clamp(c.firstKey, 0, kElimSearchKeys);
+  *first = f;
+  *end = std::clamp(f + std::max(c.keyCount, 0), f, kElimSearchKeys);
+}
+
+// Number of (x, y) pairs with x from a and y from b holding the same value; both sorted.
+int64_t CountEqualPairs(const std::vector<int32_t>& a, const std::vector<int32_t>& b) {
+  int64_t total = 0;
+  size_t i = 0;
+  size_t j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i] < b[j]) {
+      ++i;
+    } else if (b[j] < a[i]) {
+      ++j;
+    } else {
+      const int32_t v = a[i];
+      int64_t na = 0;
+      int64_t nb = 0;
+      while (i < a.size() && a[i] == v) ++i, ++na;
+      while (j < b.size() && b[j] == v) ++j, ++nb;
+      total += na * nb;
+    }
+  }
+  return total;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Separation values
+
+int64_t CElimSearchContext::PairPenalty(const CElimSearchEntry& a,
+                                        const CElimSearchEntry& b) const {
+  int first = 0;
+  int end = 0;
+  ComparedKeys(*this, &first, &end);
+  int64_t total = 0;
+  for (int i = first; i < end; ++i) {
+    const auto k = static_cast<size_t>(i);
+    int n = a.keys[k] == b.keys[k] ? 1 : 0;
+    if (twoPersons) {
+      n += a.keys[k] == b.keys2[k] ? 1 : 0;
+      n += a.keys2[k] == b.keys[k] ? 1 : 0;
+      n += a.keys2[k] == b.keys2[k] ? 1 : 0;
+    }
+    total += int64_t{n} * weights[k];
+  }
+  return total;
+}
+
+CElimSearchContext GetElimSearchContext() {
+  std::lock_guard<std::mutex> lock(g_contextMutex);
+  return g_context;
+}
+
+bool SetElimSearchWeights(const int32_t* weights, int count) {
+  if (count < 0 || count > kElimSearchKeys || (count > 0 && weights == nullptr)) return false;
+  std::lock_guard<std::mutex> lock(g_contextMutex);
+  for (int i = 0; i < kElimSearchKeys; ++i) {
+    g_context.weights[static_cast<size_t>(i)] = i < count ? weights[i] : 0;
+  }
+  g_context.keyCount = count;
+  g_context.firstKey = 0;
+  return true;
+}
+
+void SetElimSearchTwoPersons(bool twoPersons) {
+  std::lock_guard<std::mutex> lock(g_contextMutex);
+  g_context.twoPersons = twoPersons;
+}
+
+void ResetElimSearchState() {
+  std::lock_guard<std::mutex> lock(g_contextMutex);
+  g_context = CElimSearchContext();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tree
+
+CGenlElimSearch::CTNode::~CTNode() = default;
+
+CGenlElimSearch::CGenlElimSearch(const CElimSearchContext& context) : m_context(context) {}
+
+CGenlElimSearch::~CGenlElimSearch() = default;
+
+void CGenlElimSearch::AddEntry(const CElimSearchEntry& entry) {
+  // The leaves point into the entries: a new entry drops a tree built before.
+  if (m_root) {
+    m_root.reset();
+    m_leaves.clear();
+    m_leavesBySeed.clear();
+    m_movable.clear();
+    m_halfLists[0].clear();
+    m_halfLists[1].clear();
+    m_best.clear();
+  }
+  m_entries.push_back(entry);
+}
+
+int CGenlElimSearch::Prepare() {
+  const size_t n = m_entries.size();
+  if (n > static_cast<size_t>(kElimSearchMaxEntries)) return -1;
+  int k = 0;
+  while ((size_t{1} << k) < n) ++k;
+  const size_t places = size_t{1} << k;
+  m_root.reset();
+  m_leaves.clear();
+  m_leavesBySeed.clear();
+  m_movable.clear();
+  m_halfLists[0].clear();
+  m_halfLists[1].clear();
+  m_best.clear();
+  try {
+    CElimSearchEntry pad;
+    pad.empty = 1;
+    m_entries.resize(places, pad);
+  } catch (const std::bad_alloc&) {
+    return -2;
+  }
+  if (m_entries.size() != places) return -2;
+  try {
+    m_leavesBySeed.assign(places, nullptr);
+    m_leaves.reserve(places);
+    m_root = std::make_unique<CTNode>();
+  } catch (const std::bad_alloc&) {
+    return -3;
+  }
+  m_root->seed = 1;
+  try {
+    const int built = Build(m_root.get(), 1, 2, k, 2);
+    if (built < 0) return built;
+    for (auto& keys : m_key1) keys.assign(places, 0);
+    for (auto& keys : m_key2) {
+      if (m_context.twoPersons) {
+        keys.assign(places, 0);
+      } else {
+        keys.clear();
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    m_root.reset();
+    return -3;
+  }
+  for (const CTNode* leaf : m_leaves) StoreLeafKeys(leaf);
+
+  size_t lower = 0;
+  for (CTNode* leaf : m_leaves) {
+    if (leaf->entry->seeded != 0 || leaf->entry->empty != 0) continue;
+    m_movable.push_back(leaf);
+    if (leaf->entry->half == 0) ++lower;
+  }
+  const size_t upper = m_movable.size() - lower;
+  m_halvesMode = lower > 0 && upper > 0;
+  if (m_halvesMode) {
+    for (size_t i = 0; i < m_movable.size(); ++i) {
+      m_halfLists[m_movable[i]->entry->half != 0].push_back(static_cast<int32_t>(i));
+    }
+  }
+  if (!CheckPositions()) return -1;
+  return static_cast<int>(places);
+}
+
+int CGenlElimSearch::Build(CTNode* node, int first, int second, int levels, int g) {
+  node->level = levels;
+  if (levels == 0) {
+    node->leaf = true;
+    if (node->seed < 1 || static_cast<size_t>(node->seed) > m_entries.size()) return -1;
+    const auto slot = static_cast<size_t>(node->seed - 1);
+    node->entry = &m_entries[slot];
+    node->treeIndex = static_cast<int32_t>(m_leaves.size());
+    node->positions.assign(kPositionLevels, -1);
+    m_leavesBySeed[slot] = node;
+    m_leaves.push_back(node);
+    return 1;
+  }
+  node->left = std::make_unique<CTNode>();
+  node->right = std::make_unique<CTNode>();
+  node->left->parent = node;
+  node->right->parent = node;
+  node->left->seed = first;
+  node->right->seed = second;
+  const int e = (1 << g) + 1;
+  node->leftStart = static_cast<int32_t>(m_leaves.size());
+  int r = Build(node->left.get(), first, e - first, levels - 1, g + 1);
+  if (r < 0) return r;
+  node->leftCount = static_cast<int32_t>(m_leaves.size()) - node->leftStart;
+  for (int32_t i = 0; i < node->leftCount; ++i) {
+    m_leaves[static_cast<size_t>(node->leftStart + i)]->positions[static_cast<size_t>(levels)] = i;
+  }
+  node->rightStart = static_cast<int32_t>(m_leaves.size());
+  r = Build(node->right.get(), e - second, second, levels - 1, g + 1);
+  if (r < 0) return r;
+  node->rightCount = static_cast<int32_t>(m_leaves.size()) - node->rightStart;
+  for (int32_t i = 0; i < node->rightCount; ++i) {
+    m_leaves[static_cast<size_t>(node->rightStart + i)]->positions[static_cast<size_t>(levels)] =
+        i | kRightList;
+  }
+  node->meetingWeight =
+      std::ldexp(1.0, -levels) / (static_cast<double>(node->leftCount) * node->rightCount);
+  return 1;
+}
+
+namespace {
+
+// The leaf's index in its ancestor's list: true when it points back to the leaf; the side and
+// the index go to the outputs.
+bool LocateLeaf(const CGenlElimSearch::CTNode* ancestor, const CGenlElimSearch::CTNode* leaf,
+                int level, bool* right) {
+  if (level < 1 || level >= CGenlElimSearch::kPositionLevels) return false;
+  if (leaf->positions.size() != static_cast<size_t>(CGenlElimSearch::kPositionLevels)) {
+    return false;
+  }
+  const int32_t pos = leaf->positions[static_cast<size_t>(level)];
+  if (pos < 0) return false;
+  const bool isRight = (pos & CGenlElimSearch::kRightList) != 0;
+  const int32_t index = pos & ~CGenlElimSearch::kRightList;
+  const int32_t start = isRight ? ancestor->rightStart : ancestor->leftStart;
+  const int32_t count = isRight ? ancestor->rightCount : ancestor->leftCount;
+  if (index >= count || start + index != leaf->treeIndex) return false;
+  *right = isRight;
+  return true;
+}
+
+}  // namespace
+
+bool CGenlElimSearch::CheckPositions() const {
+  for (const CTNode* leaf : m_leaves) {
+    if (leaf->treeIndex < 0 || m_leaves[static_cast<size_t>(leaf->treeIndex)] != leaf) {
+      return false;
+    }
+    int level = 1;
+    for (const CTNode* a = leaf->parent; a != nullptr; a = a->parent, ++level) {
+      bool right = false;
+      if (a->level != level || !LocateLeaf(a, leaf, level, &right)) return false;
+    }
+  }
+  return true;
+}
+
+bool CGenlElimSearch::Configure(int kind) {
+  if (kind != 1 && kind != 2) return false;
+  m_maxHalfImbalance = kind;
+  return true;
+}
+
+void CGenlElimSearch::SetQuickMode() {
+  m_stages = 1;
+  m_iterationsPerStage = 1;
+}
+
+void CGenlElimSearch::GetResult(std::vector<CElimSearchEntry>* out) const {
+  if (out == nullptr) return;
+  out->clear();
+  out->reserve(m_leaves.size());
+  for (const CTNode* leaf : m_leaves) out->push_back(*leaf->entry);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Costs
+
+void CGenlElimSearch::StoreLeafKeys(const CTNode* leaf) {
+  const auto idx = static_cast<size_t>(leaf->treeIndex);
+  for (size_t i = 0; i < kElimSearchKeys; ++i) {
+    m_key1[i][idx] = leaf->entry->keys[i];
+    if (!m_key2[i].empty()) m_key2[i][idx] = leaf->entry->keys2[i];
+  }
+}
+
+void CGenlElimSearch::SwapLeafEntries(CTNode* a, CTNode* b) {
+  std::swap(a->entry, b->entry);
+  StoreLeafKeys(a);
+  StoreLeafKeys(b);
+}
+
+int64_t CGenlElimSearch::RangeDiff(const CElimSearchEntry& plus, const CElimSearchEntry& minus,
+                                   int start, int count) const {
+  int first = 0;
+  int end = 0;
+  ComparedKeys(m_context, &first, &end);
+  int64_t total = 0;
+  for (int i = first; i < end; ++i) {
+    const auto k = static_cast<size_t>(i);
+    const int32_t w = m_context.weights[k];
+    if (w == 0) continue;
+    const int32_t* k1 = m_key1[k].data() + start;
+    const int32_t p1 = plus.keys[k];
+    const int32_t m1 = minus.keys[k];
+    int32_t n = 0;
+    if (!m_context.twoPersons) {
+      if (p1 == m1) continue;
+      for (int j = 0; j < count; ++j) n += (k1[j] == p1) - (k1[j] == m1);
+    } else {
+      const int32_t* k2 = m_key2[k].data() + start;
+      const int32_t p2 = plus.keys2[k];
+      const int32_t m2 = minus.keys2[k];
+      if (p1 == m1 && p2 == m2) continue;
+      for (int j = 0; j < count; ++j) {
+        n += (k1[j] == p1) + (k2[j] == p1) + (k1[j] == p2) + (k2[j] == p2);
+        n -= (k1[j] == m1) + (k2[j] == m1) + (k1[j] == m2) + (k2[j] == m2);
+      }
+    }
+    total += int64_t{n} * w;
+  }
+  return total;
+}
+
+void CGenlElimSearch::RefreshCost(CTNode* node) {
+  node->cost = node->leaf ? 0.0
+                          : static_cast<double>(node->conflicts) * node->meetingWeight +
+                                node->left->cost + node->right->cost;
+}
+
+// Conflicts of a node from the counts of each key value on both sides: the number of equal pairs
+// across the node is the sum over the values of (count on the left) x (count on the right).
+void CGenlElimSearch::RecomputeNode(CTNode* node, std::vector<int32_t>& left,
+                                    std::vector<int32_t>& right) {
+  if (node->leaf) {
+    node->conflicts = 0;
+    node->cost = 0.0;
+    return;
+  }
+  RecomputeNode(node->left.get(), left, right);
+  RecomputeNode(node->right.get(), left, right);
+  int first = 0;
+  int end = 0;
+  ComparedKeys(m_context, &first, &end);
+  int64_t conflicts = 0;
+  for (int i = first; i < end; ++i) {
+    const auto k = static_cast<size_t>(i);
+    if (m_context.weights[k] == 0) continue;
+    auto gather = [&](std::vector<int32_t>& out, int32_t start, int32_t count) {
+      out.assign(m_key1[k].begin() + start, m_key1[k].begin() + start + count);
+      if (m_context.twoPersons) {
+        out.insert(out.end(), m_key2[k].begin() + start, m_key2[k].begin() + start + count);
+      }
+      std::sort(out.begin(), out.end());
+    };
+    gather(left, node->leftStart, node->leftCount);
+    gather(right, node->rightStart, node->rightCount);
+    conflicts += CountEqualPairs(left, right) * m_context.weights[k];
+  }
+  node->conflicts = conflicts;
+  RefreshCost(node);
+}
+
+void CGenlElimSearch::RecomputeCosts() {
+  if (!m_root) return;
+  std::vector<int32_t> left;
+  std::vector<int32_t> right;
+  RecomputeNode(m_root.get(), left, right);
+}
+
+double CGenlElimSearch::GetRootCost() const { return m_root ? m_root->cost : 0.0; }
+
+void CGenlElimSearch::ComputeMaxCosts() {
+  int first = 0;
+  int end = 0;
+  ComparedKeys(m_context, &first, &end);
+  double maxPair = 0.0;
+  for (int i = first; i < end; ++i) maxPair += m_context.weights[static_cast<size_t>(i)];
+  if (m_context.twoPersons) maxPair *= 4;
+  auto visit = [&](auto&& self, CTNode* node) -> void {
+    if (node->leaf) {
+      node->maxCost = 0.0;
+      return;
+    }
+    self(self, node->left.get());
+    self(self, node->right.get());
+    node->maxCost =
+        static_cast<double>(node->leftCount) * node->rightCount * maxPair * node->meetingWeight +
+        node->left->maxCost + node->right->maxCost;
+  };
+  if (m_root) visit(visit, m_root.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves
+
+bool CGenlElimSearch::TrySwap(int a, int b, CSwapUndo* undo, double* delta) {
+  const int m = GetMovableCount();
+  if (undo == nullptr || delta == nullptr || a < 0 || b < 0 || a >= m || b >= m) return false;
+  undo->a = a;
+  undo->b = b;
+  undo->count = 0;
+  CTNode* leafA = m_movable[static_cast<size_t>(a)];
+  CTNode* leafB = m_movable[static_cast<size_t>(b)];
+  if (leafA == leafB) {
+    *delta = 0.0;
+    return true;
+  }
+
+  // Check both paths before anything changes: every ancestor's list must point back to the leaf,
+  // and at the common ancestor the two leaves must lie on different sides.
+  {
+    const CTNode* x = leafA->parent;
+    const CTNode* y = leafB->parent;
+    int level = 1;
+    bool right = false;
+    while (x != nullptr && y != nullptr && x != y) {
+      if (!LocateLeaf(x, leafA, level, &right) || !LocateLeaf(y, leafB, level, &right)) {
+        return false;
+      }
+      x = x->parent;
+      y = y->parent;
+      ++level;
+    }
+    bool rightA = false;
+    bool rightB = false;
+    if (x == nullptr || x != y || !LocateLeaf(x, leafA, level, &rightA) ||
+        !LocateLeaf(x, leafB, level, &rightB) || rightA == rightB) {
+      return false;
+    }
+  }
+
+  auto record = [undo](CTNode* node) {
+    if (undo->count >= kUndoStates) return false;
+    undo->states[static_cast<size_t>(undo->count++)] = {node, node->cost, node->conflicts};
+    return true;
+  };
+
+  const double before = m_root->cost;
+  const CElimSearchEntry* ea = leafA->entry;
+  const CElimSearchEntry* eb = leafB->entry;
+  SwapLeafEntries(leafA, leafB);  // leaf A now holds eb, leaf B holds ea
+
+  CTNode* x = leafA->parent;
+  CTNode* y = leafB->parent;
+  int level = 1;
+  bool right = false;
+  while (x != y) {
+    LocateLeaf(x, leafA, level, &right);
+    record(x);
+    x->conflicts += right ? RangeDiff(*eb, *ea, x->leftStart, x->leftCount)
+                          : RangeDiff(*eb, *ea, x->rightStart, x->rightCount);
+    RefreshCost(x);
+    LocateLeaf(y, leafB, level, &right);
+    record(y);
+    y->conflicts += right ? RangeDiff(*ea, *eb, y->leftStart, y->leftCount)
+                          : RangeDiff(*ea, *eb, y->rightStart, y->rightCount);
+    RefreshCost(y);
+    x = x->parent;
+    y = y->parent;
+    ++level;
+  }
+
+  // Common ancestor: the entry now on A's side against B's side and the other way round, without
+  // the pair of the two swapped places itself (its penalty is the same before and after).
+  CTNode* c = x;
+  bool rightA = false;
+  LocateLeaf(c, leafA, level, &rightA);
+  const int32_t startA = rightA ? c->rightStart : c->leftStart;
+  const int32_t countA = rightA ? c->rightCount : c->leftCount;
+  const int32_t startB = rightA ? c->leftStart : c->rightStart;
+  const int32_t countB = rightA ? c->leftCount : c->rightCount;
+  const int64_t change = RangeDiff(*eb, *ea, startB, countB) - m_context.PairPenalty(*eb, *ea) +
+                         m_context.PairPenalty(*ea, *ea) + RangeDiff(*ea, *eb, startA, countA) -
+                         m_context.PairPenalty(*ea, *eb) + m_context.PairPenalty(*eb, *eb);
+  for (CTNode* z = c; z != nullptr; z = z->parent) {
+    record(z);
+    if (z == c) z->conflicts += change;
+    RefreshCost(z);
+  }
+  *delta = m_root->cost - before;
+  return true;
+}
+
+void CGenlElimSearch::UndoSwap(const CSwapUndo& undo) {
+  for (int i = std::min(undo.count, kUndoStates) - 1; i >= 0; --i) {
+    const CSwapUndo::NodeState& s = undo.states[static_cast<size_t>(i)];
+    s.node->cost = s.cost;
+    s.node->conflicts = s.conflicts;
+  }
+  const int m = GetMovableCount();
+  if (undo.a < 0 || undo.b < 0 || undo.a >= m || undo.b >= m || undo.a == undo.b) return;
+  SwapLeafEntries(m_movable[static_cast<size_t>(undo.a)], m_movable[static_cast<size_t>(undo.b)]);
+}
+
+int CGenlElimSearch::Shuffle() {
+  CPRNG* prng = CPRNG::GetInstance();
+  if (prng == nullptr) return -1;
+  auto shuffle = [&](auto leafAt, size_t count, bool checkHalves) {
+    for (int pass = 0; pass < 100; ++pass) {
+      for (size_t k = 1; k < count; ++k) {
+        const size_t j = prng->Modulo(static_cast<unsigned>(k + 1));
+        CTNode* a = leafAt(k);
+        CTNode* b = leafAt(j);
+        if (a == b) continue;
+        if (checkHalves && (a->entry->half != 0) != (b->entry->half != 0)) return false;
+        SwapLeafEntries(a, b);
+      }
+    }
+    return true;
+  };
+  if (!m_halvesMode) {
+    return shuffle([this](size_t i) { return m_movable[i]; }, m_movable.size(), false) ? 1 : -1;
+  }
+  for (const std::vector<int32_t>& list : m_halfLists) {
+    auto leafAt = [this, &list](size_t i) { return m_movable[static_cast<size_t>(list[i])]; };
+    if (!shuffle(leafAt, list.size(), true)) return -1;
+  }
+  return 1;
+}
+
+int CGenlElimSearch::PickPair(int* a, int* b) {
+  CPRNG* prng = CPRNG::GetInstance();
+  if (prng == nullptr || a == nullptr || b == nullptr) return -1;
+  const std::vector<int32_t>* list = nullptr;
+  size_t size = m_movable.size();
+  if (m_halvesMode) {
+    list = &m_halfLists[static_cast<size_t>(prng->NextByte() & 1)];
+    size = list->size();
+  }
+  if (size == 0) return -1;
+  if (size == 1) return 0;
+  for (int tries = 1; tries <= 99999; ++tries) {
+    const unsigned i = prng->Modulo(static_cast<unsigned>(size));
+    const unsigned j = prng->Modulo(static_cast<unsigned>(size));
+    if (i == j) continue;
+    *a = list != nullptr ? (*list)[i] : static_cast<int>(i);
+    *b = list != nullptr ? (*list)[j] : static_cast<int>(j);
+    return tries;
+  }
+  return -1;
+}
+
+bool CGenlElimSearch::Accept(double delta, double temperature) {
+  bool accepted = false;
+  if (delta < 0.0 || std::isnan(delta)) {
+    accepted = true;
+  } else if (temperature > 0.0) {
+    CPRNG* prng = CPRNG::GetInstance();
+    accepted = prng != nullptr && prng->Uniform() < std::exp(-delta / temperature);
+  }
+  if (accepted) {
+    ++m_accepted;
+  } else {
+    ++m_rejected;
+  }
+  return accepted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run
+
+int CGenlElimSearch::GetIterationsPerStage() const {
+  if (m_iterationsPerStage > 0) return m_iterationsPerStage;
+  const double m = static_cast<double>(m_movable.size());
+  const double line = 1024.0 + (m - 16.0) * (10240.0 - 1024.0) / (1024.0 - 16.0);
+  return line >= INT_MAX ? INT_MAX : static_cast<int>(line);
+}
+
+void CGenlElimSearch::SaveBest() {
+  m_best.resize(m_movable.size());
+  for (size_t i = 0; i < m_movable.size(); ++i) m_best[i] = m_movable[i]->entry;
+  m_bestCost = m_root->cost;
+}
+
+bool CGenlElimSearch::RestoreBest() {
+  if (m_best.size() != m_movable.size()) return false;
+  for (size_t i = 0; i < m_movable.size(); ++i) {
+    m_movable[i]->entry = m_best[i];
+    StoreLeafKeys(m_movable[i]);
+  }
+  RecomputeCosts();
+  // Every cost is computed from exact integer conflicts in the same order, so the recomputed
+  // cost is the saved one; only rounding is tolerated.
+  return std::fabs(m_root->cost - m_bestCost) <= 1e-9 * std::max(1.0, std::fabs(m_bestCost));
+}
+
+int CGenlElimSearch::Run() {
+  if (!m_root || CPRNG::GetInstance() == nullptr) return -1;
+  const int iterations = GetIterationsPerStage();
+  if (iterations <= 0 || m_stages <= 0) return -1;
+  const auto imbalance =
+      static_cast<int64_t>(m_halfLists[0].size()) - static_cast<int64_t>(m_halfLists[1].size());
+  if (std::llabs(imbalance) > m_maxHalfImbalance) return -2;
+
+  const int64_t total64 = int64_t{iterations} * m_stages;
+  const int total = total64 > INT_MAX ? INT_MAX : static_cast<int>(total64);
+  const int64_t progressStep = total64 / 100;
+  m_moves = 0;
+  m_cumulativeChange = 0.0;
+  m_accepted = 0;
+  m_rejected = 0;
+  m_bestCost = 1.0;
+  m_best.clear();
+
+  const bool nothingToMove = m_halvesMode ? m_halfLists[0].size() <= 1 && m_halfLists[1].size() <= 1
+                                          : m_movable.size() < 2;
+  if (nothingToMove) {
+    OnProgress(total, total);
+    return 1;
+  }
+
+  ComputeMaxCosts();
+  bool cancel = false;
+  int64_t steps = 0;
+  int64_t threshold = progressStep;
+  CSwapUndo undo;
+  for (int s = 0; s < m_stages && m_bestCost > 0.0 && !cancel; ++s) {
+    if (Shuffle() < 0) return -1;
+    RecomputeCosts();
+    if (s == 0 || m_root->cost < m_bestCost) SaveBest();
+    double t = m_initialTemperature;
+    const double dt = t / iterations;
+    OnStageStart(s, iterations, t);
+    for (int i = 0; i < iterations && m_bestCost > 0.0 && !cancel; ++i) {
+      ++steps;
+      if (steps > threshold) {
+        const int64_t done = int64_t{s} * iterations + i;
+        if (!OnProgress(done > INT_MAX ? INT_MAX : static_cast<int>(done), total)) {
+          cancel = true;
+          break;
+        }
+        threshold += progressStep;
+      }
+      int a = 0;
+      int b = 0;
+      const int picked = PickPair(&a, &b);
+      if (picked < 0) return -1;
+      if (picked == 0) continue;
+      double delta = 0.0;
+      if (!TrySwap(a, b, &undo, &delta)) return -1;
+      OnMove(i, delta);
+      ++m_moves;
+      m_cumulativeChange += delta;
+      if (!Accept(delta, t)) UndoSwap(undo);
+      if (m_root->cost < m_bestCost) SaveBest();
+      t -= dt;
+      OnCooling(i, t);
+    }
+    const double kept = m_root->cost;
+    RecomputeCosts();
+    if (std::fabs(kept - m_root->cost) > 0.0001) return -1;
+    OnStageEnd(s);
+  }
+  OnProgress(steps > INT_MAX ? INT_MAX : static_cast<int>(steps), total);
+  if (!RestoreBest()) return -1;
+  return cancel ? 0 : 1;
+}
+
+void CGenlElimSearch::OnStageStart(int, int, double) {}
+void CGenlElimSearch::OnMove(int, double) {}
+void CGenlElimSearch::OnCooling(int, double) {}
+void CGenlElimSearch::OnStageEnd(int) {}
+
+bool CGenlElimSearch::OnProgress(int done, int total) {
+  const double percent = total > 0 ? done * 100.0 / total : 0.0;
+  std::printf("%d/%d  [%3.1lf%%]      \r", done, total, percent);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Gauged search
+
+void CGaugedGenlElimSearch::SetGauge(DrawProgressCallback callback, void* context, int low,
+                                     int high) {
+  m_callback = callback;
+  m_callbackContext = context;
+  m_low = low;
+  m_high = high;
+}
+
+bool CGaugedGenlElimSearch::OnProgress(int done, int total) {
+  if (m_callback == nullptr) return true;
+  const double fraction = total > 0 ? static_cast<double>(done) / total : 0.0;
+  const int percent = static_cast<int>(m_low + fraction * (m_high - m_low));
+  return m_callback(m_callbackContext, percent, 100) != 2;
+}
+
+}  // namespace qorn
