@@ -17,14 +17,23 @@ void ClearTargetSlot(CTMatch* match, int slot) {
 }
 
 // Takes a target's result back: reset keeping participants, status 0, sub-matches activated,
-// decided cleared and the fed slot emptied.
-void ReopenTarget(CGTree* target, int slot) {
+// decided cleared and the fed slot emptied. A target that had itself been decided first takes its
+// own result back out of the matches that follow it, so that the reopening cascades as far as
+// the results had travelled. -1 when that finds the tree inconsistent, else 0.
+int ReopenTarget(CGTree* target, int slot, int depth) {
   CTMatch* match = target->GetMatch();
+  if (target->IsDecided()) {
+    match->Reset(false);
+    if (target->Propagate(depth) < 0) return -1;
+  }
+  target->SetWinner(nullptr);
+  target->SetLoser(nullptr);
   match->Reset(false);
   match->SetStatus(kMatchNotPlayable);
   match->ActivateSubMatches();
   target->SetDecided(false);
   ClearTargetSlot(match, slot);
+  return 0;
 }
 
 }  // namespace
@@ -92,13 +101,13 @@ int CGTree::Propagate(int depth) {
     if (m_loserTarget != nullptr) {
       const int slot = SlotInTarget(m_loserTarget);
       if (m_loserTarget->GetMatch() == nullptr || slot < 0) return -1;
-      ReopenTarget(m_loserTarget, slot);
+      if (ReopenTarget(m_loserTarget, slot, depth + 1) < 0) return -1;
       m_loserTarget->Propagate(depth + 1);
     }
     if (m_parent != nullptr) {
       const int slot = SlotInTarget(m_parent);
       if (m_parent->GetMatch() == nullptr || slot < 0) return -1;
-      ReopenTarget(m_parent, slot);
+      if (ReopenTarget(m_parent, slot, depth + 1) < 0) return -1;
       return m_parent->Propagate(depth + 1);
     }
     return depth;

@@ -228,9 +228,8 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
   void CollectMatchRecords(std::vector<CRefertinoRecord>& records,
                            const std::function<bool(const CTMatch&)>& filter) const;
   // "Elimin., " with the short round name and, for rounds other than the final, ", inc.%d" with
-  // position + 1; the third-place match (round 0 with thirdPlace) " 3° e 4° posto".
-  static void LabelMatchRecord(CRefertinoRecord& record, int round, int position,
-                               bool thirdPlace);
+  // position + 1; the third-place match (round 0, position 1) " 3° e 4° posto" instead.
+  static void LabelMatchRecord(CRefertinoRecord& record, int round, int position);
   // Texts of a node for the draw reports; 0 when the node has no match, else 1.
   static int GetNodeTexts(CGTree* node, CNodeTexts& texts, bool withSideLabels, int low, int high,
                           bool withLogistics);

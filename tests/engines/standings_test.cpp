@@ -4,6 +4,7 @@
 
 #include "engines/round.h"
 #include "engines/round_test_util.h"
+#include "model/match_test_util.h"
 
 namespace qorn {
 namespace {
@@ -192,6 +193,89 @@ TEST(StandingsTest, MissingMatchAmongTiedFails) {
   v.erase(v.begin() + t.g.IndexOfMatch(test::FindPair(t.g, t[1], t[2])));
   EXPECT_EQ(t.Compute(), -1);
   EXPECT_EQ(t.g.GetLastError(), "unexpected number of matches/players");
+}
+
+// A tie between the teams a and b: each individual match is given as its sets, with a's points
+// first; the tie is decided from them.
+void PlayTie(CRound& g, CMember* a, CMember* b,
+             const std::vector<std::vector<std::pair<int, int>>>& subMatches) {
+  CTMatch* tie = test::FindPair(g, a, b);
+  ASSERT_NE(tie, nullptr);
+  ASSERT_TRUE(tie->IsTeamTie());
+  const bool aFirst = tie->GetParticipant(0) == a;
+  for (size_t i = 0; i < subMatches.size(); ++i) {
+    std::vector<CSetScore> sets;
+    for (const auto& [pa, pb] : subMatches[i]) {
+      sets.push_back(aFirst ? CSetScore(pa, pb) : CSetScore(pb, pa));
+    }
+    test::EnterResult(*tie->GetSubMatch(static_cast<int>(i)), sets);
+    int shown = 0;
+    tie->UpdateTeamTie(&shown);
+  }
+  ASSERT_GE(tie->GetStatus(), kMatchFinished);
+}
+
+TEST(StandingsTest, TeamTiesCountTheirIndividualMatchesSetsAndPoints) {
+  const std::vector<std::pair<int, int>> win = {{11, 5}, {11, 5}, {11, 5}};
+  const std::vector<std::pair<int, int>> loss = {{5, 11}, {5, 11}, {5, 11}};
+  // Three teams in a circle, each winning one tie: level on points also among themselves.
+  {
+    int32_t counter = 1;
+    auto p = MakePlayers(3);
+    CRound g(3, &counter, 1);
+    g.SetTeamFormat(test::ThreeMatchCode());
+    Fill(g, p);
+    g.BuildMatches("");
+    g.SetTieBreakSeed(0);
+    CMember* a = p[0].get();
+    CMember* b = p[1].get();
+    CMember* c = p[2].get();
+    PlayTie(g, a, b, {win, win});        // 2-0
+    PlayTie(g, b, c, {win, loss, win});  // 2-1
+    PlayTie(g, c, a, {win, loss, win});  // 2-1
+    g.TallyResults();
+    ASSERT_EQ(g.ComputeStandings(), 1);
+    // Individual matches won and lost decide: a 3/2, c 3/3, b 2/3. Single matches would have
+    // left all three on one win and one loss.
+    EXPECT_EQ(Order(g), (std::vector<CMember*>{a, c, b}));
+    EXPECT_EQ(Text(g, 0), "P=3; I=3/2");
+    EXPECT_EQ(Text(g, 1), "P=3; I=3/3");
+    EXPECT_EQ(Text(g, 2), "P=3; I=2/3");
+    CStandingsRowOut row;
+    ASSERT_EQ(g.GetStandingsRow(0, &row), 1);
+    EXPECT_EQ(row.matchDifference, 1);
+    EXPECT_DOUBLE_EQ(row.matchesRatioValue, 1.5);
+    EXPECT_EQ(row.setDifference, 3);  // 6-0 against b, 3-6 against c
+  }
+  // Every tie 2-1: the individual matches are level too, and the sets of all the individual
+  // matches decide.
+  {
+    int32_t counter = 1;
+    auto p = MakePlayers(3);
+    CRound g(3, &counter, 1);
+    g.SetTeamFormat(test::ThreeMatchCode());
+    Fill(g, p);
+    g.BuildMatches("");
+    g.SetTieBreakSeed(0);
+    CMember* a = p[0].get();
+    CMember* b = p[1].get();
+    CMember* c = p[2].get();
+    const std::vector<std::pair<int, int>> win32 = {{11, 5}, {5, 11}, {11, 5}, {5, 11}, {11, 5}};
+    const std::vector<std::pair<int, int>> loss23 = {{5, 11}, {11, 5}, {5, 11}, {11, 5}, {5, 11}};
+    const std::vector<std::pair<int, int>> win31 = {{11, 5}, {5, 11}, {11, 5}, {11, 5}};
+    const std::vector<std::pair<int, int>> loss13 = {{5, 11}, {11, 5}, {5, 11}, {5, 11}};
+    PlayTie(g, a, b, {win, loss, win});           // a 6-3 in sets
+    PlayTie(g, b, c, {win32, loss23, win32});     // b 8-7
+    PlayTie(g, c, a, {win31, loss13, win31});     // c 7-5
+    g.TallyResults();
+    ASSERT_EQ(g.ComputeStandings(), 1);
+    // Sets: a 11/10, c 14/13, b 11/13.
+    EXPECT_EQ(Order(g), (std::vector<CMember*>{a, c, b}));
+    EXPECT_EQ(Text(g, 0), "P=3; I=3/3; S=11/10");
+    EXPECT_EQ(Text(g, 1), "P=3; I=3/3; S=14/13");
+    EXPECT_EQ(Text(g, 2), "P=3; I=3/3; S=11/13");
+    EXPECT_FALSE(g.HasDrawnTie());
+  }
 }
 
 }  // namespace
