@@ -184,15 +184,14 @@ int CGTree::Write(CMyFile& stream, bool recursive) const {
   return check.Result();
 }
 
-int CGTree::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion,
-                 bool recursive) {
+int CGTree::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion, bool recursive) {
   if (stream.CheckTag(kNodeTag) != 1) return 0;
   int32_t seed = 0;
   int32_t side = 0;
   uint8_t decided = 0;
   uint8_t hasMatch = 0;
-  if (stream.ReadInt32(seed) != 1 || stream.ReadInt32(side) != 1 ||
-      stream.ReadInt8(decided) != 1 || stream.ReadInt8(hasMatch) != 1) {
+  if (stream.ReadInt32(seed) != 1 || stream.ReadInt32(side) != 1 || stream.ReadInt8(decided) != 1 ||
+      stream.ReadInt8(hasMatch) != 1) {
     return 0;
   }
   m_seed = seed;
@@ -232,9 +231,10 @@ int CGTreeEx3rd::Propagate(int depth) {
   const int status = match->GetStatus();
   if (status == kMatchNotPlayable) {
     m_decided = 0;
-    match->SetParticipant(0, m_left != nullptr && m_left->IsDecided() ? m_left->GetLoser() : nullptr);
-    match->SetParticipant(1,
-                          m_right != nullptr && m_right->IsDecided() ? m_right->GetLoser() : nullptr);
+    match->SetParticipant(0,
+                          m_left != nullptr && m_left->IsDecided() ? m_left->GetLoser() : nullptr);
+    match->SetParticipant(
+        1, m_right != nullptr && m_right->IsDecided() ? m_right->GetLoser() : nullptr);
     if (m_left != nullptr && m_right != nullptr && m_left->IsDecided() && m_right->IsDecided()) {
       match->SetStatus(kMatchPlayable);
       match->ActivateSubMatches();
@@ -259,16 +259,26 @@ namespace {
 
 constexpr int kNamedDepths = 16;
 
-constexpr const char* kLongNames[kNamedDepths] = {
-    "finale",           "semifinale",           "quarti di finale",     "ottavi di finale",
-    "16-esimi di finale", "32-esimi di finale",   "64-esimi di finale",   "128-esimi di finale",
-    "256-esimi di finale", "512-esimi di finale", "1024-esimi di finale", "2048-esimi di finale",
-    "4096-esimi di finale", "8192-esimi di finale", "16384-esimi di finale",
-    "32768-esimi di finale"};
+constexpr const char* kLongNames[kNamedDepths] = {"finale",
+                                                  "semifinale",
+                                                  "quarti di finale",
+                                                  "ottavi di finale",
+                                                  "16-esimi di finale",
+                                                  "32-esimi di finale",
+                                                  "64-esimi di finale",
+                                                  "128-esimi di finale",
+                                                  "256-esimi di finale",
+                                                  "512-esimi di finale",
+                                                  "1024-esimi di finale",
+                                                  "2048-esimi di finale",
+                                                  "4096-esimi di finale",
+                                                  "8192-esimi di finale",
+                                                  "16384-esimi di finale",
+                                                  "32768-esimi di finale"};
 
 constexpr const char* kShortNames[kNamedDepths] = {
-    "finale",   "semifinale", "quarti",    "ottavi",     "16-esimi",   "32-esimi",
-    "64-esimi", "128-esimi",  "256-esimi", "512-esimi",  "1024-esimi", "2048-esimi",
+    "finale",     "semifinale", "quarti",      "ottavi",     "16-esimi",   "32-esimi",
+    "64-esimi",   "128-esimi",  "256-esimi",   "512-esimi",  "1024-esimi", "2048-esimi",
     "4096-esimi", "8192-esimi", "16384-esimi", "32768-esimi"};
 
 }  // namespace

@@ -333,8 +333,7 @@ int CSingoloGirone::UpdateMatchStatus() {
   return m_group->GetMatchCount();
 }
 
-int CSingoloGirone::GetGroupStandings(int phase, int group,
-                                      std::vector<CGroupStandingsRow>& rows) {
+int CSingoloGirone::GetGroupStandings(int phase, int group, std::vector<CGroupStandingsRow>& rows) {
   if (phase != 1) return -1;
   CRound* g = GroupAt(group);
   if (g == nullptr) return -1;

@@ -426,8 +426,7 @@ bool CTreeTable::GetLevelName(int level, std::string& name) {
 }
 
 bool CTreeTable::IsLevelChangeable(int level) {
-  if (level < m_stopRound || level >= m_roundCount ||
-      level >= static_cast<int>(m_rounds.size())) {
+  if (level < m_stopRound || level >= m_roundCount || level >= static_cast<int>(m_rounds.size())) {
     return false;
   }
   for (const CGTree* node : m_rounds[static_cast<size_t>(level)]) {
@@ -451,8 +450,7 @@ int CTreeTable::SetLevelSetsToWin(int level, int setsToWin, bool alsoThirdPlace)
 }
 
 int CTreeTable::GetLevelSetsToWin(int level, int& value) {
-  if (level < m_stopRound || level >= m_roundCount ||
-      level >= static_cast<int>(m_rounds.size())) {
+  if (level < m_stopRound || level >= m_roundCount || level >= static_cast<int>(m_rounds.size())) {
     return -1;
   }
   value = -1;
@@ -481,9 +479,9 @@ int CTreeTable::WriteRecord(CMyFile& stream) const {
   for (const CMember* member : m_entrants) {
     check(stream.WriteInt32(member != nullptr ? member->GetSerialIndex() : -1));
   }
-  for (const int32_t v : {m_reservedA, m_roundCount, m_requestedSize, m_nextSlot, m_seedCount,
-                          m_placeCount, m_lowerEntrants, m_upperEntrants, m_lowerSlotsMatched,
-                          m_upperSlotsMatched}) {
+  for (const int32_t v :
+       {m_reservedA, m_roundCount, m_requestedSize, m_nextSlot, m_seedCount, m_placeCount,
+        m_lowerEntrants, m_upperEntrants, m_lowerSlotsMatched, m_upperSlotsMatched}) {
     check(stream.WriteInt32(v));
   }
   if (m_thirdPlace != nullptr) check(m_thirdPlace->Write(stream, false));

@@ -258,12 +258,15 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
 
   // ---- Draw placement (tree_table_draw.cpp) ----
   // Places the entrants, removes the marked ones from the first round, checks the layout and
-  // initialises the matches: 1, or 0 when a step fails.
-  int MakeDraw(int maxHalfImbalance, int weightSet, bool quick);
+  // initialises the matches: 1, or 0 when a step fails. constraintMask switches separation keys
+  // off for everybody (bit 0 region, 1 province, 2 club, 3 previous-phase group): the caller
+  // passes the machine value TreeAnnealerMask around an interactive draw, else 0.
+  int MakeDraw(int maxHalfImbalance, int weightSet, bool quick, int constraintMask = 0);
   // 1 placed; 0 refused for half contradictions; -1 search failure or cancel.
-  int PlaceEntrants(int maxHalfImbalance, int weightSet, bool quick);
+  int PlaceEntrants(int maxHalfImbalance, int weightSet, bool quick, int constraintMask = 0);
   // Fills a search entry from a member (null: an empty place).
-  void BuildSearchEntry(CElimSearchEntry& entry, CMember* member, int weightSet) const;
+  void BuildSearchEntry(CElimSearchEntry& entry, CMember* member, int weightSet,
+                        int constraintMask = 0) const;
   // Up to four separation weights; more throw std::invalid_argument("bad arguments").
   static void SetKeyWeights(const std::vector<int32_t>& weights);
   // Slots whose entrant's half differs from the slot's half.
@@ -274,6 +277,8 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
   int CheckLayout() const;
 
   // ---- Entrants' draw data ----
+  // Kept by the sheet for its entrants (the half and seeded mark written by AddEntrant, the mark
+  // word and previous group set by the owner before the draw); Create and Clear forget them.
   // The draw data of a member (created with its defaults when missing).
   CDrawEntrantInfo& EntrantInfo(const CMember* member) { return m_entrantInfo[member]; }
   // Null when the sheet holds no draw data for the member.
@@ -286,9 +291,7 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
   CGTreeEx3rd* GetThirdPlaceNode() const { return m_thirdPlace; }
   const std::vector<CGTree*>& GetSlots() const { return m_slots; }
   const std::vector<CGTree*>& GetLeaves() const { return m_leaves; }
-  const std::vector<std::pair<CGTree*, int32_t>>& GetOpeningPairs() const {
-    return m_openingPairs;
-  }
+  const std::vector<std::pair<CGTree*, int32_t>>& GetOpeningPairs() const { return m_openingPairs; }
   const std::vector<std::vector<CGTree*>>& GetRounds() const { return m_rounds; }
   // The node vector of a round (0 the final), null outside the rounds.
   std::vector<CGTree*>* GetRoundNodes(int round);

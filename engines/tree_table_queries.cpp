@@ -116,7 +116,8 @@ CTMatch* CTreeTable::FindMatch(CMatchQuery& query) const {
   if (query.number == -1) {
     for (int r = static_cast<int>(m_rounds.size()) - 1; r >= m_stopRound; --r) {
       for (const CGTree* node : m_rounds[static_cast<size_t>(r)]) {
-        if (node != nullptr && node->GetMatch() != nullptr) query.results.push_back(node->GetMatch());
+        if (node != nullptr && node->GetMatch() != nullptr)
+          query.results.push_back(node->GetMatch());
       }
     }
     if (third != nullptr) query.results.push_back(third);
@@ -403,7 +404,8 @@ int CTreeTable::ReorderRound(int round, const std::vector<int>& permutation) {
   // The leaves of the first round follow their match.
   if (round == FirstRound()) {
     for (CGTree* node : nodes) {
-      if (node->GetLeft() != nullptr) node->GetLeft()->SetEntrant(node->GetMatch()->GetParticipant(0));
+      if (node->GetLeft() != nullptr)
+        node->GetLeft()->SetEntrant(node->GetMatch()->GetParticipant(0));
       if (node->GetRight() != nullptr) {
         node->GetRight()->SetEntrant(node->GetMatch()->GetParticipant(1));
       }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engines/group_sizes.h"
+#include "engines/singolo_girone.h"
+#include "model/fake_tournament.h"
 #include "model/gare.h"
+#include "model/tournament_factory.h"
 
 namespace qorn {
 
@@ -16,6 +20,37 @@ TEST(EnginesRegistry, TheCompetitionsSelfTestRunsTheGroupCompositionCheck) {
   std::string message;
   EXPECT_GT(GareSelfTest(&message), 0) << message;
   SetGroupCompositionsTest(nullptr);
+}
+
+TEST(EnginesRegistry, TheFactoryMakesTheSingleGroup) {
+  CTournamentFactory::DestroyInstance();
+  // Stand-ins for the formats of the other libraries, replaced by whatever the engines provide.
+  for (int code : CTournamentFactory::kFormatCodes) {
+    CTournamentFactory::CFormatEntry entry;
+    entry.create = [code] { return std::make_unique<test::FakeTournament>(code); };
+    entry.minimum = [](const CTournamentFactory::CFormatParams&) { return 0; };
+    entry.maximum = [](const CTournamentFactory::CFormatParams&) { return 0; };
+    entry.name = [] { return std::string(); };
+    CTournamentFactory::ProvideFormat(code, entry);
+  }
+  RegisterEngineServices();
+  CTournamentFactory* factory = CTournamentFactory::GetInstance();
+  ASSERT_NE(factory, nullptr);
+  EXPECT_EQ(factory->GetFormatName(1), "girone unico");
+  CTournamentFactory::CFormatParams params;
+  params.Init();
+  params.formatCode = 1;
+  params.groupSize = 4;
+  EXPECT_EQ(factory->GetMinEntrants(params), 2);
+  EXPECT_EQ(factory->GetMaxEntrants(params), 12);
+  params.flexibleGroupCount = 3;
+  EXPECT_EQ(factory->QueryExtraLimit(params), 0);
+  std::unique_ptr<CTournament> format = factory->Create(nullptr, 1);
+  ASSERT_NE(dynamic_cast<CSingoloGirone*>(format.get()), nullptr);
+  EXPECT_EQ(format->GetFormatCode(), 1);
+  format.reset();
+  CTournamentFactory::DestroyInstance();
+  for (int code : CTournamentFactory::kFormatCodes) CTournamentFactory::WithdrawFormat(code);
 }
 
 }  // namespace qorn

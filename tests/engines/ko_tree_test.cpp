@@ -25,12 +25,18 @@ TEST(RoundNames, LongShortAndSpecialForms) {
     const char* name;
   };
   const Case cases[] = {
-      {0, 0, "finale"},          {0, 1, "finale"},
-      {0, 2, "finali"},          {1, 0, "semifinale"},
-      {2, 0, "quarti di finale"}, {2, 1, "quarti"},
-      {3, 5, "ottavi"},          {10, 0, "1024-esimi di finale"},
-      {15, 0, "32768-esimi di finale"}, {15, 1, "32768-esimi"},
-      {16, 1, "partita"},        {-1, 0, "partita"},
+      {0, 0, "finale"},
+      {0, 1, "finale"},
+      {0, 2, "finali"},
+      {1, 0, "semifinale"},
+      {2, 0, "quarti di finale"},
+      {2, 1, "quarti"},
+      {3, 5, "ottavi"},
+      {10, 0, "1024-esimi di finale"},
+      {15, 0, "32768-esimi di finale"},
+      {15, 1, "32768-esimi"},
+      {16, 1, "partita"},
+      {-1, 0, "partita"},
   };
   for (const Case& c : cases) {
     EXPECT_STREQ(GetEliminationRoundName(c.depth, c.style), c.name) << c.depth << " " << c.style;
@@ -46,9 +52,10 @@ TEST(PowerOfTwo, SmallestExponentAndPower) {
     int exponent;
     int power;
   };
-  const Case cases[] = {{-7, 0, 1},  {0, 0, 1},   {1, 0, 1},          {2, 1, 2},
-                        {5, 3, 8},   {1024, 10, 1024}, {1025, 11, 2048},
-                        {0x40000000, 30, 0x40000000}, {0x40000001, -1, 0}};
+  const Case cases[] = {
+      {-7, 0, 1},         {0, 0, 1},        {1, 0, 1},        {2, 1, 2},
+      {5, 3, 8},          {1024, 10, 1024}, {1025, 11, 2048}, {0x40000000, 30, 0x40000000},
+      {0x40000001, -1, 0}};
   for (const Case& c : cases) {
     int power = 77;
     EXPECT_EQ(SmallestPowerOfTwoAtLeast(c.n, &power), c.exponent) << c.n;

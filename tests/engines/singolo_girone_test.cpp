@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -82,7 +83,8 @@ class SingleGroupTest : public testing::Test {
   std::unique_ptr<CSingoloGirone> Entered(int n) {
     if (static_cast<int>(players_.size()) < n) players_ = MakePlayers(std::max(n, 13));
     auto format = std::make_unique<CSingoloGirone>();
-    for (int i = 0; i < n; ++i) EXPECT_EQ(format->AddEntrant(players_[static_cast<size_t>(i)].get()), 1);
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(format->AddEntrant(players_[static_cast<size_t>(i)].get()), 1);
     return format;
   }
   std::unique_ptr<CSingoloGirone> Drawn(int n) {
@@ -487,7 +489,8 @@ TEST_F(SingleGroupRecordTest, MalformedRecordsFailAndLeaveTheFormatAsItWas) {
     CMyMemFile in(bytes);
     EXPECT_EQ(target->Read(in, PoolOf(players_), kVersion), 0);
     ExpectUnchanged(*target, group, draw);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(target->GetEntrantMember(i), entrants[static_cast<size_t>(i)]);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(target->GetEntrantMember(i), entrants[static_cast<size_t>(i)]);
     if (std::string(c.name) == "size 13") {
       EXPECT_STREQ(target->GetErrorText(), "invalid players number");
     }

@@ -264,9 +264,9 @@ TEST(StandingsTest, TeamTiesCountTheirIndividualMatchesSetsAndPoints) {
     const std::vector<std::pair<int, int>> loss23 = {{5, 11}, {11, 5}, {5, 11}, {11, 5}, {5, 11}};
     const std::vector<std::pair<int, int>> win31 = {{11, 5}, {5, 11}, {11, 5}, {11, 5}};
     const std::vector<std::pair<int, int>> loss13 = {{5, 11}, {11, 5}, {5, 11}, {5, 11}};
-    PlayTie(g, a, b, {win, loss, win});           // a 6-3 in sets
-    PlayTie(g, b, c, {win32, loss23, win32});     // b 8-7
-    PlayTie(g, c, a, {win31, loss13, win31});     // c 7-5
+    PlayTie(g, a, b, {win, loss, win});        // a 6-3 in sets
+    PlayTie(g, b, c, {win32, loss23, win32});  // b 8-7
+    PlayTie(g, c, a, {win31, loss13, win31});  // c 7-5
     g.TallyResults();
     ASSERT_EQ(g.ComputeStandings(), 1);
     // Sets: a 11/10, c 14/13, b 11/13.

@@ -6,6 +6,7 @@
 
 #include "engines/tree_table.h"
 #include "engines/tree_table_test_util.h"
+#include "foundation/log_sink.h"
 #include "model/match_export.h"
 #include "model/refertino.h"
 
@@ -27,7 +28,8 @@ TEST_F(TreeQueriesTest, PlacingBands) {
     PlayOut(sheet);
     // The first participant always wins: seed order 1, 8, 5, 4, 3, 6, 7, 2 in the leaves.
     std::vector<int> bands;
-    for (const CGTree* leaf : sheet.GetLeaves()) bands.push_back(sheet.GetBestPlacing(leaf->GetEntrant()));
+    for (const CGTree* leaf : sheet.GetLeaves())
+      bands.push_back(sheet.GetBestPlacing(leaf->GetEntrant()));
     const std::vector<int> expected =
         third ? std::vector<int>{1, 8, 3, 8, 2, 8, 4, 8} : std::vector<int>{1, 8, 4, 8, 2, 8, 4, 8};
     EXPECT_EQ(bands, expected) << third;
@@ -338,6 +340,34 @@ TEST_F(TreeQueriesTest, NotificationMarks) {
   EXPECT_TRUE(m->NotifyFlags().IsAssigned());
   EXPECT_TRUE(m->NotifyFlags().IsSideOn(0));
   EXPECT_FALSE(sheet.GetMatch(1, 0)->NotifyFlags().IsSideOn(0));
+}
+
+TEST_F(TreeQueriesTest, DumpSlotsLogsOneLinePerEntrant) {
+  CTreeTable sheet(nullptr, 0);
+  ASSERT_EQ(sheet.Create(8, false, 2, false, nullptr), 1);
+  const std::vector<CMember*> p = Players(3);
+  for (CMember* m : p) ASSERT_EQ(sheet.AddEntrant(m, 0), 1);
+  std::vector<std::string> lines;
+  LogSinkConfig config;
+  config.mode = kLogSinkCallback;
+  config.maxLevel = 10;
+  config.userData = &lines;
+  config.callback = [](void* data, const char* text) {
+    static_cast<std::vector<std::string>*>(data)->push_back(text);
+    return 1;
+  };
+  ASSERT_EQ(LogPushSink(), 1);
+  ASSERT_EQ(LogSetSink(&config), 1);
+  sheet.DumpSlots(10, "main");
+  sheet.DumpSlots(11, "hidden");
+  LogPopSink();
+  const std::vector<std::string> expected = {
+      "main:   1, UU, \"" + p[0]->GetDisplayName(false) + "\"",
+      "main:   2, LL, \"" + p[1]->GetDisplayName(false) + "\"",
+      "--------------------------------------",
+      "main:   3, LU, \"" + p[2]->GetDisplayName(false) + "\"",
+  };
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

@@ -15,10 +15,10 @@ namespace qorn {
 namespace {
 
 using test::Decide;
+using test::kSheetDocumentVersion;
 using test::PlayOut;
 using test::SheetBytes;
 using test::SheetTest;
-using test::kSheetDocumentVersion;
 
 class TreeTableTest : public SheetTest {};
 
@@ -370,7 +370,7 @@ TEST_F(TreeTableRecordTest, StoredValuesThatDoNotFitTheRebuiltTreeFailTheRead) {
     int32_t value;
   };
   // round count, requested size, next slot, seed count, place count, each counter.
-  const Case cases[] = {{1, 5},  {2, 16}, {3, 17}, {3, -1}, {4, 17}, {4, -2},
+  const Case cases[] = {{1, 5},  {2, 16}, {3, 17}, {3, -1}, {4, 17},     {4, -2},
                         {5, 32}, {6, 17}, {7, -1}, {8, 99}, {9, 1 << 30}};
   for (const Case& c : cases) {
     CTreeTable copy(nullptr, 0);
@@ -382,7 +382,8 @@ TEST_F(TreeTableRecordTest, StoredValuesThatDoNotFitTheRebuiltTreeFailTheRead) {
   // An entrant count beyond the places, a negative one, and an unknown entrant.
   for (const int32_t count : {17, -1, 1 << 30}) {
     std::vector<unsigned char> b = bytes;
-    for (int k = 0; k < 4; ++k) b[24 + static_cast<size_t>(k)] = static_cast<unsigned char>(count >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+      b[24 + static_cast<size_t>(k)] = static_cast<unsigned char>(count >> (8 * k));
     CTreeTable copy(nullptr, 0);
     EXPECT_EQ(ReadInto(copy, b), 0) << count;
     EXPECT_TRUE(copy.GetEntrantList().empty());

@@ -117,8 +117,9 @@ TEST_F(TreeTextTest, ImportFileStopsAtTheFirstRejectedLine) {
   NumberedSheet s;
   ASSERT_EQ(s.sheet.Create(16, false, -1, true, nullptr), 1);
   const std::string path = File("logistics.txt");
-  Write(path, "# match_no; tavolo\r\n1; 5; 0; 2; -1; 3600; 1200\r\n\r\n2; 6; 0; 2; -1; 3600; 1200\n"
-              "3; 2000; 0; 2; -1; 3600; 1200\n4; 7; 0; 2; -1; 3600; 1200\n");
+  Write(path,
+        "# match_no; tavolo\r\n1; 5; 0; 2; -1; 3600; 1200\r\n\r\n2; 6; 0; 2; -1; 3600; 1200\n"
+        "3; 2000; 0; 2; -1; 3600; 1200\n4; 7; 0; 2; -1; 3600; 1200\n");
   EXPECT_EQ(s.sheet.ParseFile(path.c_str()), kLogisticsBadTable);
   EXPECT_EQ(s.sheet.FindMatchByNumber(1)->GetTable(), 5);
   EXPECT_EQ(s.sheet.FindMatchByNumber(2)->GetTable(), 6);
@@ -136,14 +137,25 @@ TEST_F(TreeTextTest, DrawCsvExport) {
   // Leaves in tree order: seeds 1, 8, 5, 4, 3, 6, 7, 2.
   const std::string expected =
       "#\r\n# export del tabellone in formato CSV\r\n# dimensione base tabellone: 8\r\n#\r\n\r\n"
-      "  1,       5000, \"" + p[0]->GetDisplayName(false) + "\"\r\n"
+      "  1,       5000, \"" +
+      p[0]->GetDisplayName(false) +
+      "\"\r\n"
       "  2,          0, \"<X>\"\r\n\r\n"
-      "  3,       5004, \"" + p[4]->GetDisplayName(false) + "\"\r\n"
-      "  4,       5003, \"" + p[3]->GetDisplayName(false) + "\"\r\n\r\n"
-      "  5,       5002, \"" + p[2]->GetDisplayName(false) + "\"\r\n"
-      "  6,       5005, \"" + p[5]->GetDisplayName(false) + "\"\r\n\r\n"
+      "  3,       5004, \"" +
+      p[4]->GetDisplayName(false) +
+      "\"\r\n"
+      "  4,       5003, \"" +
+      p[3]->GetDisplayName(false) +
+      "\"\r\n\r\n"
+      "  5,       5002, \"" +
+      p[2]->GetDisplayName(false) +
+      "\"\r\n"
+      "  6,       5005, \"" +
+      p[5]->GetDisplayName(false) +
+      "\"\r\n\r\n"
       "  7,          0, \"<X>\"\r\n"
-      "  8,       5001, \"" + p[1]->GetDisplayName(false) + "\"\r\n\r\n";
+      "  8,       5001, \"" +
+      p[1]->GetDisplayName(false) + "\"\r\n\r\n";
   EXPECT_EQ(Read(path), expected);
   EXPECT_EQ(sheet.WriteDrawCsv(folder_ + "/no/such/folder.csv"), -1);
 }
