@@ -155,6 +155,12 @@ class CElimBase : public CTournament {
   // node; else 1, counting a playable match into *openForPlay.
   int UpdateNodeState(CGTree* node, int round, int* openForPlay);
 
+  // The separation keys switched off for the next placement of entrants into a sheet (bit 0
+  // region, 1 province, 2 club, 3 group of the previous phase): the draw constraints the person
+  // turned off around an interactive draw; 0 at construction.
+  void SetConstraintMask(int mask) { m_constraintMask = mask; }
+  int GetConstraintMask() const { return m_constraintMask; }
+
   // The live-score option byte the sheets give new matches: option bit 0, refreshed on read.
   const uint8_t* LiveOption();
   CNotifyFlags& NotifyFlags() { return m_notify; }
@@ -202,6 +208,7 @@ class CElimBase : public CTournament {
   int32_t m_thirdPlace = 1;
   CNotifyFlags m_notify;
   uint8_t m_liveOption = 0;
+  int32_t m_constraintMask = 0;
 };
 
 // The choices of a place limit ("up to place n") that the automatic entry of winners offers: for

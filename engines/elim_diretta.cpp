@@ -146,7 +146,7 @@ int CElimDiretta::BuildDraw() {
   }
   sheet->InitMatches();
   sheet->SetProgressCallback(GetProgressCallback(), GetProgressContext());
-  return sheet->MakeDraw(1, 0, GetQuickDraw() > 0) >= 1 ? 1 : 0;
+  return sheet->MakeDraw(1, 0, GetQuickDraw() > 0, GetConstraintMask()) >= 1 ? 1 : 0;
 }
 
 int CElimDiretta::StepForward() {

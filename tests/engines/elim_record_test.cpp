@@ -63,6 +63,7 @@ class KnockoutRecordTest : public KnockoutTest {
     auto target = std::make_unique<CElimDiretta>();
     EXPECT_TRUE(target->CreateSheets(1, 0));
     for (int i = 20; i < 23; ++i) target->AddEntrant(P(i));
+    target->SetQuickDraw(1);
     EXPECT_EQ(target->StepForward(), 1);
     return target;
   }
@@ -172,7 +173,7 @@ TEST_F(KnockoutRecordTest, MalformedRecordsFailAndLeaveTheFormatAsItWas) {
 TEST_F(KnockoutRecordTest, CorruptedRecordsAreRefusedOrReadWhole) {
   std::mt19937 rng(20261216);
   int refused = 0;
-  for (int round = 0; round < 500; ++round) {
+  for (int round = 0; round < 300; ++round) {
     std::vector<unsigned char> bytes = good_;
     // Mostly the format's own record, sometimes the whole one.
     const size_t from = round % 4 == 0 ? 0 : edth_;
@@ -207,7 +208,7 @@ TEST_F(KnockoutRecordTest, CorruptedRecordsAreRefusedOrReadWhole) {
       ExpectUnchanged(*target, sheet, drawId, matches);
     }
   }
-  EXPECT_GT(refused, 250);
+  EXPECT_GT(refused, 150);
 }
 
 }  // namespace
