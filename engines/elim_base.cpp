@@ -110,9 +110,7 @@ bool CElimBase::SetCurrentSheet(int sheet) {
   return true;
 }
 
-CTreeTable* CElimBase::GetSheet(int sheet) {
-  return SheetAt(sheet == -1 ? m_currentSheet : sheet);
-}
+CTreeTable* CElimBase::GetSheet(int sheet) { return SheetAt(sheet == -1 ? m_currentSheet : sheet); }
 
 bool CElimBase::SetPlacementMode(int mode) {
   for (auto& sheet : m_sheets) sheet->SetFlags(mode);
@@ -299,10 +297,10 @@ int CElimBase::StoreNodeMatch(CGTree* node, const CTMatch& match) {
   target = copy;
   const int propagated = node->Propagate(0);
   if (!target.IsTeamScoreConsistent()) {
-    const std::string first = StringFormat("S%d/U%d, Exception #1: %s", step, propagated,
-                                           copy.GetDebugLine().c_str());
-    const std::string last = StringFormat("S%d/U%d, Exception #3: %s", step, propagated,
-                                          target.GetDebugLine().c_str());
+    const std::string first =
+        StringFormat("S%d/U%d, Exception #1: %s", step, propagated, copy.GetDebugLine().c_str());
+    const std::string last =
+        StringFormat("S%d/U%d, Exception #3: %s", step, propagated, target.GetDebugLine().c_str());
     std::printf("%s\n%s\n", first.c_str(), last.c_str());
     throw std::runtime_error(last);
   }
@@ -496,7 +494,8 @@ bool CElimBase::AddSheetPlacings(CTreeTable& sheet, int offset, CPlacementList& 
   for (int j = third ? 2 : 1; j < sheet.GetRoundCount(); ++j) {
     const int winnerPlace = (third && j == 2) ? offset + 4 : offset + (1 << (j - 1)) + 1;
     const int loserPlace = offset + (1 << j) + 1;
-    for (int k = 0; k < sheet.GetRoundSize(j); ++k) place(sheet.GetNode(j, k), winnerPlace, loserPlace);
+    for (int k = 0; k < sheet.GetRoundSize(j); ++k)
+      place(sheet.GetNode(j, k), winnerPlace, loserPlace);
   }
   return true;
 }
@@ -651,7 +650,9 @@ bool CElimBase::GetSheetWalkLayout(int sheet, CSheetWalkLayout* layout) {
   return true;
 }
 
-CTMatch* CElimBase::GetNodeMatch(CGTree* node) { return node != nullptr ? node->GetMatch() : nullptr; }
+CTMatch* CElimBase::GetNodeMatch(CGTree* node) {
+  return node != nullptr ? node->GetMatch() : nullptr;
+}
 
 std::vector<int> GetQualifyingPlaceOptions(bool knockout, int size, bool thirdPlace) {
   std::vector<int> options;

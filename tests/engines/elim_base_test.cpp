@@ -169,6 +169,16 @@ TEST_F(KnockoutTest, PlacingsOfAMainAndAConsolationSheet) {
   CTMatch stranger;
   EXPECT_FALSE(format->DescribeMatchPosition(&stranger, &position));
 
+  // A player is found on the sheet he plays on.
+  CEntrantPosition where;
+  ASSERT_EQ(format->DescribePlayer(P(10), &where), 1);
+  ASSERT_EQ(where.info.size(), 5u);
+  EXPECT_EQ(where.info[2].label, "Tabellone");
+  EXPECT_EQ(where.info[2].value, "consolazione");
+  CPropertyList info;
+  ASSERT_EQ(format->GetInfo(&info, 0), 1);
+  EXPECT_EQ(info[1].value, "Si");
+
   // A sheet with a stop round above 0 gives no placings.
   sheets[1]->SetStopRound(1);
   CPlacementList none;
@@ -385,7 +395,8 @@ TEST_F(KnockoutBaseRecordTest, ReadsBackWhatItWroteAndRefusesWhatIsMalformed) {
   // Before the notification word was stored the record goes straight to its end (and "GSTU" had
   // no option flags: 4 bytes after tag, identifier, borrowed byte, seed count, match counter).
   std::vector<unsigned char> old = good_;
-  old.erase(old.begin() + static_cast<long>(ebdh_) + 8, old.begin() + static_cast<long>(ebdh_) + 12);
+  old.erase(old.begin() + static_cast<long>(ebdh_) + 8,
+            old.begin() + static_cast<long>(ebdh_) + 12);
   old.erase(old.begin() + 33, old.begin() + 37);
   auto older = Entered(2, 0, true);
   CMyMemFile oldIn(old);

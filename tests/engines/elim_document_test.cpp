@@ -68,12 +68,13 @@ class SheetWalk : public CDataExtractor {
 // What the walk of one sheet must give: rounds from the first one to the final, the third-place
 // node just before the final, each node followed by its match.
 std::vector<std::string> ExpectedWalk(const CTreeTable& sheet) {
-  std::vector<std::string> trace = {"elimination", "sheet 0 rounds " +
-                                                       std::to_string(sheet.GetRoundCount())};
+  std::vector<std::string> trace = {"elimination",
+                                    "sheet 0 rounds " + std::to_string(sheet.GetRoundCount())};
   for (int r = sheet.GetRoundCount() - 1; r >= 0; --r) {
     if (r == 0 && sheet.GetThirdPlaceNode() != nullptr) {
       trace.push_back("node 0.1 third");
-      trace.push_back("match " + std::to_string(sheet.GetThirdPlaceNode()->GetMatch()->GetNumber()));
+      trace.push_back("match " +
+                      std::to_string(sheet.GetThirdPlaceNode()->GetMatch()->GetNumber()));
     }
     for (int k = 0; k < sheet.GetRoundSize(r); ++k) {
       trace.push_back("node " + std::to_string(r) + "." + std::to_string(k));
@@ -93,7 +94,7 @@ std::vector<std::string> DescribeSheet(const CTreeTable& sheet) {
                        " w" + std::to_string(m->GetWinnerSide());
     for (int side = 0; side < 2; ++side) {
       line += " " + (m->GetParticipant(side) != nullptr ? m->GetParticipant(side)->GetSurname()
-                                                       : std::string("-"));
+                                                        : std::string("-"));
     }
     lines.push_back(line);
   }
