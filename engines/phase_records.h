@@ -36,6 +36,7 @@ struct CPhaseInfo {
   int32_t phase = 0;  // the current phase code
   int32_t entrantCount = 0;
   int32_t seedCount = 0;
+  int32_t drawSize = 0;  // knock-out: the draw size asked for (entrantCount: entrants placed)
 };
 
 // One group for the group list (CTournament::GetGroupSummary).
@@ -54,18 +55,32 @@ struct CPhaseMatchBlock {
   int32_t extra = -1;
 };
 
+// The matches of one played round of a knock-out draw sheet in a phase match set.
+struct CPhaseRoundBlock {
+  std::vector<CTMatch*> matches;
+  int32_t round = 0;
+  int32_t sheet = 0;
+};
+
 // The matches of the current phase, flat and by block (CTournament::CollectPhaseMatches); read by
-// the synchronisation with the hub.
+// the synchronisation with the hub. A group phase fills blocks, a knock-out rounds.
 class CPhaseMatchSet {
  public:
+  // What a knock-out is asked for: the sheet (-1 every sheet), and only the matches whose result
+  // may be entered freely. Kept by Clear.
+  int32_t sheet = -1;
+  bool editableOnly = false;
+
   int32_t phase = 0;
   std::vector<CTMatch*> matches;
   std::vector<CPhaseMatchBlock> blocks;
+  std::vector<CPhaseRoundBlock> rounds;
 
   void Clear() {
     phase = 0;
     matches.clear();
     blocks.clear();
+    rounds.clear();
   }
 };
 
