@@ -68,6 +68,10 @@ class CDocController : public CDocumentShell {
 
   // ---- File commands; each returns true when it was carried out ----
 
+  // The first document of the program: the file named on the command line, or else a new
+  // document (made from the stored choices of the new-document dialog, nothing asked).
+  bool StartDocument(const std::string& path);
+
   // "Nuovo": asks whether to save changes, then makes a new document (dialog included). The
   // first document of the program, made while the silent flag is set, asks nothing.
   bool NewDocument();
@@ -116,6 +120,8 @@ class CDocController : public CDocumentShell {
   void CloseSplash() override;
 
  private:
+  // 1 opened (or open already), 0 the person cancelled, -1 the file could not be read.
+  int OpenFile(const std::string& path);
   void NotifyDocumentChanged();
   void AddRecent(const std::string& path);
 

@@ -39,6 +39,7 @@ class CViewList {
 
  private:
   std::vector<CDocView*> views_;
+  int depth_ = 0;  // updates running (a view may start another)
 };
 
 }  // namespace qorn
