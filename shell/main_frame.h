@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 #include <wx/frame.h>
@@ -16,15 +17,17 @@
 #include "shell/doc_controller.h"
 #include "shell/tab_protocol.h"
 
+class wxMenu;
+class wxMenuItem;
 class wxPanel;
-class wxSimplebook;
 class wxSplitterWindow;
-class wxToggleButton;
 class wxCommandEvent;
 class wxUpdateUIEvent;
 class wxCloseEvent;
 
 namespace qorn {
+
+class CTabStrip;
 
 // The status bar's fields after the message field: caps lock, num lock, scroll lock.
 inline constexpr const char* kStatusReady = "Pronto";
@@ -55,8 +58,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // 4 to 7: the view that is shown.
   int GetVisibleViewId() const { return tabs_.Selected(); }
   const CTabProtocol& Tabs() const { return tabs_; }
-  // The tab button of a view (null for another id).
-  wxToggleButton* GetTabButton(int viewId) const;
+  // The tab strip of the right side.
+  CTabStrip* GetTabStrip() const { return strip_; }
 
   // ---- Panes ----
 
@@ -86,7 +89,7 @@ class CMainFrame : public wxFrame, public CFrameLink {
   void RefreshRecentMenu();
   void OnMenuCommand(wxCommandEvent& event);
   void OnUpdateCommand(wxUpdateUIEvent& event);
-  void OnTabButton(int viewId);
+  void OnTabChosen(int viewId);
   void OnClose(wxCloseEvent& event);
 
   CDocController& controller_;
@@ -94,9 +97,12 @@ class CMainFrame : public wxFrame, public CFrameLink {
   std::string pathToOpen_;
   wxSplitterWindow* splitter_ = nullptr;
   wxPanel* entriesHost_ = nullptr;
-  wxSimplebook* book_ = nullptr;
-  std::array<wxToggleButton*, kTabViewCount> tabButtons_{};
+  CTabStrip* strip_ = nullptr;
   std::array<wxPanel*, kTabViewCount> pages_{};
+  // The recent files' place in the "&File" menu, and the separator that follows them.
+  wxMenu* recentMenu_ = nullptr;
+  size_t recentPosition_ = 0;
+  wxMenuItem* recentSeparator_ = nullptr;
 };
 
 }  // namespace qorn
