@@ -13,8 +13,10 @@
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
+#include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/new_document_dlg.h"
+#include "shell/tip_dlg.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
 
@@ -74,6 +76,7 @@ CMainFrame::CMainFrame(CDocController& controller)
   Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
 
   // Only "Database" can be chosen at first.
   PostTabMessage(kTabDisable, kViewGroups);
@@ -147,6 +150,25 @@ void CMainFrame::BuildStatusBar() {
   status->SetStatusWidths(4, widths);
   status->SetStatusText(ToWx(kStatusReady), 0);
   SetStatusBarPane(0);
+  UpdateLockIndicators();
+}
+
+void CMainFrame::UpdateLockIndicators() {
+  wxStatusBar* status = GetStatusBar();
+  if (status == nullptr) return;
+  static const wxKeyCode keys[3] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+  static const char* const texts[3] = {kStatusCaps, kStatusNum, kStatusScroll};
+  for (size_t i = 0; i < 3; ++i) {
+    int on = wxGetKeyState(keys[i]) ? 1 : 0;
+    if (on == locks_[i]) continue;
+    locks_[i] = on;
+    status->SetStatusText(on ? ToWx(texts[i]) : wxString(), static_cast<int>(i) + 1);
+  }
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+  UpdateLockIndicators();
+  event.Skip();
 }
 
 void CMainFrame::BuildClient() {
@@ -255,20 +277,35 @@ void CMainFrame::OnTabChosen(int viewId) {
 // Commands
 
 bool CMainFrame::RunCommand(int id) {
-  if (IsRecentId(id)) return controller_.OpenRecent(id - kCmdFileRecent1);
+  if (IsRecentId(id)) {
+    controller_.OpenRecent(id - kCmdFileRecent1);
+    return true;
+  }
   switch (id) {
     case kCmdFileNew:
-      return controller_.NewDocument();
+      controller_.NewDocument();
+      return true;
     case kCmdFileOpen:
-      return controller_.Open();
+      controller_.Open();
+      return true;
     case kCmdFileSave:
-      return controller_.Save();
+      controller_.Save();
+      return true;
     case kCmdFileSaveAs:
-      return controller_.SaveAs();
+      controller_.SaveAs();
+      return true;
     case kCmdAppExit:
-      return Close();
+      Close();
+      return true;
+    case kCmdTipOfTheDay:
+      ShowTipOfTheDay(this);
+      return true;
     case kCmdShowHistory:
-      return controller_.ShowHistory();
+      controller_.ShowHistory();
+      return true;
+    case kCmdAppAbout:
+      ShowAboutBox(this);
+      return true;
     default:
       return false;
   }

@@ -24,6 +24,7 @@ class wxSplitterWindow;
 class wxCommandEvent;
 class wxUpdateUIEvent;
 class wxCloseEvent;
+class wxIdleEvent;
 
 namespace qorn {
 
@@ -77,7 +78,12 @@ class CMainFrame : public wxFrame, public CFrameLink {
   void DocumentChanged(const std::string& title) override;
   void RecentFilesChanged() override;
 
-  // The handler of a built command (menu, toolbar); false for an unknown id.
+  // Shows "MA", "NUM" and "BS" in the status bar while caps, num and scroll lock are on (also
+  // done whenever the frame is idle).
+  void UpdateLockIndicators();
+
+  // Runs a built command (menu, toolbar); false for an id that is not one. What the command
+  // did is its own business (its messages have told the person).
   bool RunCommand(int id);
 
  private:
@@ -91,6 +97,7 @@ class CMainFrame : public wxFrame, public CFrameLink {
   void OnUpdateCommand(wxUpdateUIEvent& event);
   void OnTabChosen(int viewId);
   void OnClose(wxCloseEvent& event);
+  void OnIdle(wxIdleEvent& event);
 
   CDocController& controller_;
   CTabProtocol tabs_;
@@ -103,6 +110,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   wxMenu* recentMenu_ = nullptr;
   size_t recentPosition_ = 0;
   wxMenuItem* recentSeparator_ = nullptr;
+  // The lock states shown in the status bar (-1: not shown yet).
+  std::array<int, 3> locks_{-1, -1, -1};
 };
 
 }  // namespace qorn

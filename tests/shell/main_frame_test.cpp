@@ -90,6 +90,11 @@ TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->GetFieldsCount(), 4);
   EXPECT_EQ(FromWx(status->GetStatusText(0)), "Pronto");
+  const char* locks[3] = {"MA", "NUM", "BS"};
+  for (int i = 0; i < 3; ++i) {
+    std::string text = FromWx(status->GetStatusText(i + 1));
+    EXPECT_TRUE(text.empty() || text == locks[i]) << text;
+  }
 
   for (int id = kFirstTabView; id <= kLastTabView; ++id) {
     ASSERT_NE(frame_->GetTabPage(id), nullptr);
@@ -164,6 +169,19 @@ TEST_F(MainFrameTest, CodeFiveOpensTheHeldPathAfterTheSaveQuestion) {
   ASSERT_NE(recent, nullptr);
   EXPECT_EQ(FromWx(recent->GetItemLabel()), controller_->Recent().MenuText(0));
   EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 8u);
+}
+
+TEST_F(MainFrameTest, CommandsRunThroughTheController) {
+  EXPECT_FALSE(frame_->RunCommand(32844));
+  EXPECT_FALSE(frame_->RunCommand(0));
+  // "Salva" of an untitled document asks for the file.
+  prompter_.ExpectSaveFile(kDocumentFilter, std::nullopt).WithDefaultExtension("man");
+  EXPECT_TRUE(frame_->RunCommand(kCmdFileSave));
+  prompter_.ExpectOpenFile(kDocumentFilter, std::nullopt);
+  EXPECT_TRUE(frame_->RunCommand(kCmdFileOpen));
+  // A recent place without a file does nothing.
+  EXPECT_TRUE(frame_->RunCommand(kCmdFileRecent1 + 3));
+  prompter_.Verify();
 }
 
 TEST_F(MainFrameTest, ViewsTakeThePlaceOfThePlaceholders) {
