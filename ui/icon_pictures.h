@@ -10,13 +10,13 @@
 namespace qorn {
 
 // Icon ids used by the panes and views.
-inline constexpr int kIconPlayerEnteredMale = 144;    // player of the database already entered
+inline constexpr int kIconPlayerEnteredMale = 144;  // player of the database already entered
 inline constexpr int kIconPlayerMale = 146;
 inline constexpr int kIconPlayerFemale = 148;
 inline constexpr int kIconClubWithPlayers = 154;
 inline constexpr int kIconClubEmpty = 160;
 inline constexpr int kIconPlayerEnteredFemale = 166;
-inline constexpr int kIconMatchWaiting = 156;         // rows of the match lists
+inline constexpr int kIconMatchWaiting = 156;  // rows of the match lists
 inline constexpr int kIconMatchPlayed = 157;
 inline constexpr int kIconMatchPlaying = 158;
 inline constexpr int kIconMatchNotPlayable = 161;
@@ -24,11 +24,11 @@ inline constexpr int kIconMatchExtra = 202;
 inline constexpr int kIconMatchTeam = 229;
 inline constexpr int kIconMatchLive = 251;
 inline constexpr int kIconDocument = 171;
-inline constexpr int kIconConflictError = 178;        // conflict list severities
+inline constexpr int kIconConflictError = 178;  // conflict list severities
 inline constexpr int kIconConflictInfo = 179;
 inline constexpr int kIconConflictWarning = 180;
 inline constexpr int kIconEntry = 181;
-inline constexpr int kIconWarning = 252;               // database-kind warning
+inline constexpr int kIconWarning = 252;  // database-kind warning
 
 inline constexpr int kIconSize = 16;
 

@@ -4,6 +4,7 @@
 // buttons show) are in CPropertySheetRules, which needs no screen.
 #pragma once
 
+#include <wx/bookctrl.h>
 #include <wx/panel.h>
 #include <wx/propdlg.h>
 
@@ -130,6 +131,8 @@ class CPropertySheet : public wxPropertySheetDialog {
 
  private:
   int IndexOf(const CPropertyPage* page) const;
+  // The page has become current: filled the first time, then told.
+  void Activate(int index);
   bool ApplyAll();
   void UpdateButtons();
   void End(int code);

@@ -88,6 +88,8 @@ class CTabStrip : public wxPanel {
   // The page of a tab, or none.
   wxWindow* GetTabPage(int tabId) const;
   int GetTabCount() const { return model_.Count(); }
+  // The tab's rectangle in the tab bar (empty for an unknown id).
+  wxRect GetTabRect(int tabId) const;
 
   // What a click at x of the tab bar does (also used by the bar itself): true when a tab was
   // selected.

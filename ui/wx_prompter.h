@@ -119,6 +119,9 @@ class CWxPrompter : public Prompter {
 
 // Runs fn on the main (window) thread: at once when called there; otherwise queued to the
 // application and waited for. False (fn not run) when there is no application to run it.
+// A worker may call it (the prompter does, for every prompt) only while the main thread keeps
+// handling events, e.g. while a progress dialog is modal; never while the main thread waits for
+// that worker.
 bool RunOnMainThread(const std::function<void()>& fn);
 
 }  // namespace qorn
