@@ -212,10 +212,33 @@ bool IsCommandEnabled(int id, const CommandModelState& state) {
 }
 
 const std::vector<int>& ToolbarLayout() {
-  static const std::vector<int> layout = {
-      kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0,     57635, 57634, 57637, 0,     32884,
-      0,           32835,        32862,        32836, 32863, 0,     32801, 32799, 32800,
-      0,           32988,        0,            32806, 32805, 0,     32970, 0,     kCmdAppAbout};
+  static const std::vector<int> layout = {kCmdFileNew,
+                                          kCmdFileOpen,
+                                          kCmdFileSave,
+                                          0,
+                                          57635,
+                                          57634,
+                                          57637,
+                                          0,
+                                          32884,
+                                          0,
+                                          32835,
+                                          32862,
+                                          32836,
+                                          32863,
+                                          0,
+                                          32801,
+                                          32799,
+                                          32800,
+                                          0,
+                                          32988,
+                                          0,
+                                          32806,
+                                          32805,
+                                          0,
+                                          32970,
+                                          0,
+                                          kCmdAppAbout};
   return layout;
 }
 

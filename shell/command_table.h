@@ -24,22 +24,22 @@ inline constexpr int kCmdShowHistory = 32906;
 
 // When a command is enabled.
 enum class CommandEnabler {
-  kAlways,                        // an enabler that always enables
-  kNone,                          // no enabler: always enabled too
-  kHasCompetitions,               // count > 0
-  kHasSelection,                  // a competition is selected
-  kNoSelection,                   // no competition is selected
-  kBelowMaxCompetitions,          // count < 255
-  kSelectionInEntryPhase,         // selected, in its entry phase
-  kCanCreateDraw,                 // the document's CanCreateDraw
-  kSelectionTakesGroupLayout,     // selected and it can take a group layout file
-  kCanAutoEnterWinners,           // the document's automatic entry of winners may run
-  kMeetingHasNoEntries,           // no competition has an entry
-  kDatabaseHasData,               // the registry has clubs or the database has players
-  kCanRecomputeRanking,           // the document's ranking recomputation may run
-  kPublicationOn,                 // count > 0 and the meeting's publication switch is on
-  kSinglesStarted,                // some singles competition has started
-  kAnyConcluded,                  // at least one competition is concluded
+  kAlways,                     // an enabler that always enables
+  kNone,                       // no enabler: always enabled too
+  kHasCompetitions,            // count > 0
+  kHasSelection,               // a competition is selected
+  kNoSelection,                // no competition is selected
+  kBelowMaxCompetitions,       // count < 255
+  kSelectionInEntryPhase,      // selected, in its entry phase
+  kCanCreateDraw,              // the document's CanCreateDraw
+  kSelectionTakesGroupLayout,  // selected and it can take a group layout file
+  kCanAutoEnterWinners,        // the document's automatic entry of winners may run
+  kMeetingHasNoEntries,        // no competition has an entry
+  kDatabaseHasData,            // the registry has clubs or the database has players
+  kCanRecomputeRanking,        // the document's ranking recomputation may run
+  kPublicationOn,              // count > 0 and the meeting's publication switch is on
+  kSinglesStarted,             // some singles competition has started
+  kAnyConcluded,               // at least one competition is concluded
 };
 
 enum class CommandKind { kCommand, kSeparator, kRecentFile };

@@ -57,8 +57,8 @@ CDatabaseChanges::CDatabaseChanges(const CDataBase* database, const CSocieta* cl
     for (const CMember* m : members) {
       if (m == nullptr) continue;
       playerRows_.push_back({StringFormat("%d", m->GetUniqueId()),
-                             m->GetOrigin() == 1 ? "Nuovo" : "Modificato",
-                             m->GetFullDisplayName(), StringFormat("%d", m->GetCardNumber()),
+                             m->GetOrigin() == 1 ? "Nuovo" : "Modificato", m->GetFullDisplayName(),
+                             StringFormat("%d", m->GetCardNumber()),
                              FormatDate(m->GetBirthDate(), 0)});
     }
   }
@@ -96,20 +96,20 @@ wxListCtrl* MakeList(wxWindow* parent, const std::array<CDatabaseChanges::Column
 }  // namespace
 
 CModDBNORBA::CModDBNORBA(wxWindow* parent, const CDataBase* database, const CSocieta* clubs)
-    : wxDialog(parent, wxID_ANY, ToWx(CDatabaseChanges::kTitle), wxDefaultPosition,
-               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+    : wxDialog(parent, wxID_ANY, ToWx(CDatabaseChanges::kTitle), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       changes_(database, clubs) {
   auto* top = new wxBoxSizer(wxVERTICAL);
 
   auto* clubBox = new wxStaticBoxSizer(wxVERTICAL, this, ToWx(changes_.ClubCaption()));
-  clubList_ = MakeList(clubBox->GetStaticBox(), CDatabaseChanges::kClubColumns,
-                       changes_.ClubRows());
+  clubList_ =
+      MakeList(clubBox->GetStaticBox(), CDatabaseChanges::kClubColumns, changes_.ClubRows());
   clubBox->Add(clubList_, 1, wxEXPAND | wxALL, 4);
   top->Add(clubBox, 1, wxEXPAND | wxALL, 8);
 
   auto* playerBox = new wxStaticBoxSizer(wxVERTICAL, this, ToWx(changes_.PlayerCaption()));
-  playerList_ = MakeList(playerBox->GetStaticBox(), CDatabaseChanges::kPlayerColumns,
-                         changes_.PlayerRows());
+  playerList_ =
+      MakeList(playerBox->GetStaticBox(), CDatabaseChanges::kPlayerColumns, changes_.PlayerRows());
   playerBox->Add(playerList_, 1, wxEXPAND | wxALL, 4);
   top->Add(playerBox, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
 

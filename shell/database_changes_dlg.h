@@ -2,11 +2,11 @@
 // person inserted or changed in the loaded database, one list each.
 #pragma once
 
+#include <wx/dialog.h>
+
 #include <array>
 #include <string>
 #include <vector>
-
-#include <wx/dialog.h>
 
 class wxListCtrl;
 class wxStaticBoxSizer;

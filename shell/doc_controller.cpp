@@ -155,9 +155,7 @@ std::string CDocController::GetTitle() const {
   return FileNameOf(path);
 }
 
-std::string CDocController::GetFrameTitle() const {
-  return GetTitle() + " - " + kProgramTitle;
-}
+std::string CDocController::GetFrameTitle() const { return GetTitle() + " - " + kProgramTitle; }
 
 CCommand* CDocController::SendViewCommand(int targetFlags, int kind, void* object) {
   CCommand* command = doc_->NewCommand();

@@ -18,8 +18,8 @@ bool CViewList::Contains(const CDocView* view) const {
 }
 
 int CViewList::Count() const {
-  return static_cast<int>(std::count_if(views_.begin(), views_.end(),
-                                        [](const CDocView* v) { return v != nullptr; }));
+  return static_cast<int>(
+      std::count_if(views_.begin(), views_.end(), [](const CDocView* v) { return v != nullptr; }));
 }
 
 void CViewList::UpdateAll(CQornDoc& doc, int hint, CDocView* sender) {

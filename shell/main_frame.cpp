@@ -1,9 +1,5 @@
 #include "shell/main_frame.h"
 
-#include <algorithm>
-#include <functional>
-#include <vector>
-
 #include <wx/artprov.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -12,6 +8,10 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
@@ -115,7 +115,7 @@ void CMainFrame::BuildMenuBar() {
             fill(sub, item.items);
             menu->AppendSubMenu(sub, ToWx(item.text));
           } else {
-            menu->Append(item.id, ToWx(item.text));
+            menu->Append(ToWindowId(item.id), ToWx(item.text));
           }
           afterRecent = false;
         }
@@ -137,7 +137,7 @@ void CMainFrame::BuildToolBar() {
     if (id == 0) {
       toolbar->AddSeparator();
     } else {
-      toolbar->AddTool(id, PlainLabel(id), ToolBitmap(id), PlainLabel(id));
+      toolbar->AddTool(ToWindowId(id), PlainLabel(id), ToolBitmap(id), PlainLabel(id));
     }
   }
   toolbar->Realize();
@@ -312,11 +312,12 @@ bool CMainFrame::RunCommand(int id) {
 }
 
 void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
-  if (!IsCommandBuilt(event.GetId()) || !RunCommand(event.GetId())) event.Skip();
+  const int id = ToCommandId(event.GetId());
+  if (!IsCommandBuilt(id) || !RunCommand(id)) event.Skip();
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
-  const CommandTableEntry* entry = FindCommand(event.GetId());
+  const CommandTableEntry* entry = FindCommand(ToCommandId(event.GetId()));
   if (entry == nullptr || !entry->built) {
     event.Skip();
     return;
@@ -346,9 +347,8 @@ void CMainFrame::RecentFilesChanged() { RefreshRecentMenu(); }
 void CMainFrame::RefreshRecentMenu() {
   if (recentMenu_ == nullptr) return;
   for (int i = 0; i < kRecentFileCount; ++i) {
-    if (recentMenu_->FindItem(kCmdFileRecent1 + i) != nullptr) {
-      recentMenu_->Destroy(kCmdFileRecent1 + i);
-    }
+    const int id = ToWindowId(kCmdFileRecent1 + i);
+    if (recentMenu_->FindItem(id) != nullptr) recentMenu_->Destroy(id);
   }
   if (recentSeparator_ != nullptr) {
     recentMenu_->Destroy(recentSeparator_);
@@ -358,7 +358,7 @@ void CMainFrame::RefreshRecentMenu() {
   const int count = std::min(recent.Count(), kRecentFileCount);
   size_t position = recentPosition_;
   for (int i = 0; i < count; ++i) {
-    recentMenu_->Insert(position++, kCmdFileRecent1 + i, ToWx(recent.MenuText(i)),
+    recentMenu_->Insert(position++, ToWindowId(kCmdFileRecent1 + i), ToWx(recent.MenuText(i)),
                         ToWx(recent.Get(i)));
   }
   if (count > 0 && position < recentMenu_->GetMenuItemCount()) {

@@ -8,11 +8,11 @@
 // put the real windows in their places.
 #pragma once
 
+#include <wx/frame.h>
+
 #include <array>
 #include <cstddef>
 #include <string>
-
-#include <wx/frame.h>
 
 #include "shell/doc_controller.h"
 #include "shell/tab_protocol.h"
@@ -37,6 +37,13 @@ inline constexpr const char* kStatusNum = "NUM";
 inline constexpr const char* kStatusScroll = "BS";
 // The width of the entries pane.
 inline constexpr int kEntriesPaneWidth = 325;
+
+// The window id of a command in the menus and the toolbar, and back: wxWidgets takes menu ids
+// below 32768 only, so the command numbers are moved down by a fixed amount (clear of the
+// standard ids).
+inline constexpr int kCommandIdShift = 30000;
+constexpr int ToWindowId(int commandId) { return commandId - kCommandIdShift; }
+constexpr int ToCommandId(int windowId) { return windowId + kCommandIdShift; }
 
 class CMainFrame : public wxFrame, public CFrameLink {
  public:
@@ -82,8 +89,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // done whenever the frame is idle).
   void UpdateLockIndicators();
 
-  // Runs a built command (menu, toolbar); false for an id that is not one. What the command
-  // did is its own business (its messages have told the person).
+  // Runs a built command (menu, toolbar; the command number, not the window id); false for an id
+  // that is not one. What the command did is its own business (its messages have told the person).
   bool RunCommand(int id);
 
  private:

@@ -53,8 +53,8 @@ CNewDocumentDlg::CNewDocumentDlg(wxWindow* parent, CNewDocumentRules& rules)
   auto* regionBox = new wxStaticBoxSizer(wxVERTICAL, box, ToWx(R::kGroupRegions));
   wxArrayString items;
   for (const std::string& item : CNewDocumentRules::RegionItems()) items.Add(ToWx(item));
-  regions_ = new wxChoice(regionBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                          items);
+  regions_ =
+      new wxChoice(regionBox->GetStaticBox(), wxID_ANY, wxDefaultPosition, wxDefaultSize, items);
   regionBox->Add(regions_, 0, wxEXPAND | wxALL, 4);
   databaseBox->Add(regionBox, 0, wxEXPAND | wxALL, 4);
 

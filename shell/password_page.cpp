@@ -24,8 +24,8 @@ wxTextCtrl* MaskedEdit(wxWindow* parent) {
 
 }  // namespace
 
-CPasswordPage::CPasswordPage(wxWindow* parent, CPasswordBox& box)
-    : wxPanel(parent, wxID_ANY), box_(box) {
+CPasswordPage::CPasswordPage(CPropertySheet* sheet, CPasswordBox& box)
+    : CPropertyPage(sheet, B::kTitle), box_(box) {
   auto* top = new wxBoxSizer(wxVERTICAL);
 
   auto* passwordBox = new wxStaticBoxSizer(wxVERTICAL, this, ToWx(B::kPasswordGroup));
@@ -36,11 +36,9 @@ CPasswordPage::CPasswordPage(wxWindow* parent, CPasswordBox& box)
   grid->AddGrowableCol(1);
   password_ = MaskedEdit(group);
   confirm_ = MaskedEdit(group);
-  grid->Add(new wxStaticText(group, wxID_ANY, ToWx(B::kPasswordLabel)), 0,
-            wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(group, wxID_ANY, ToWx(B::kPasswordLabel)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(password_, 1, wxEXPAND);
-  grid->Add(new wxStaticText(group, wxID_ANY, ToWx(B::kConfirmLabel)), 0,
-            wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(group, wxID_ANY, ToWx(B::kConfirmLabel)), 0, wxALIGN_CENTER_VERTICAL);
   grid->Add(confirm_, 1, wxEXPAND);
   passwordBox->Add(grid, 0, wxEXPAND | wxALL, 4);
   auto* note = new wxStaticText(group, wxID_ANY, ToWx(B::kCipherNote));

@@ -1,23 +1,24 @@
 // The page "Sicurezza" of the preferences: the document password (entered twice, masked) and the
 // backup copy on save. The rules are CPasswordBox; the page moves values between it and the
 // controls. The preferences sheet presets the box with the document's password and backup
-// choice, calls Apply when the person confirms and takes both back on success.
+// choice; OK (or Apply) applies the page's rules, and on success the sheet's owner takes both
+// back from the box.
 #pragma once
 
 #include <string>
 
-#include <wx/panel.h>
-
 #include "model/document/password.h"
+#include "ui/property_sheet.h"
 
 class wxCheckBox;
 class wxTextCtrl;
 
 namespace qorn {
 
-class CPasswordPage : public wxPanel {
+class CPasswordPage : public CPropertyPage {
  public:
-  CPasswordPage(wxWindow* parent, CPasswordBox& box);
+  // Made with the sheet's page parent; add it with CPropertySheet::AddPage.
+  CPasswordPage(CPropertySheet* sheet, CPasswordBox& box);
 
   bool TransferDataToWindow() override;
   bool TransferDataFromWindow() override;
@@ -26,7 +27,8 @@ class CPasswordPage : public wxPanel {
   // with the message (already shown through the prompter when show is set) otherwise.
   bool Apply(std::string* message = nullptr, bool show = true);
 
-  static const char* Title() { return CPasswordBox::kTitle; }
+  // OK or Apply of the sheet: Apply with its message shown.
+  bool OnApply() override { return Apply(); }
 
   wxCheckBox* ProtectCheck() const { return protect_; }
   wxTextCtrl* PasswordEdit() const { return password_; }

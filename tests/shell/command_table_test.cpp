@@ -61,10 +61,10 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
   }
   // The two not yet built file commands leave no doubled separator behind.
-  EXPECT_EQ(file, (std::vector<std::string>{
-                      "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "&Salva\tCtrl+S",
-                      "Salva &con nome...", "-", "(file recente 1)", "(file recente 2)",
-                      "(file recente 3)", "(file recente 4)", "-", "&Esci"}));
+  EXPECT_EQ(file, (std::vector<std::string>{"&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "&Salva\tCtrl+S",
+                                            "Salva &con nome...", "-", "(file recente 1)",
+                                            "(file recente 2)", "(file recente 3)",
+                                            "(file recente 4)", "-", "&Esci"}));
   std::vector<int> help;
   for (const MenuItemSpec& item : bar[1].items) help.push_back(item.id);
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
@@ -100,8 +100,8 @@ struct EnablerCase {
 };
 
 const std::set<int> kAlwaysOn = {32963, 32877, 32821, 32843, 32870, 32841, 32906};
-const std::set<int> kCountOn = {32844, 32771, 32907, 32874, 32944, 32945, 32811, 32987, 32868,
-                                32905};
+const std::set<int> kCountOn = {32844, 32771, 32907, 32874, 32944,
+                                32945, 32811, 32987, 32868, 32905};
 
 std::set<int> Union(std::initializer_list<std::set<int>> sets) {
   std::set<int> all;
@@ -142,26 +142,29 @@ INSTANTIATE_TEST_SUITE_P(
         EnablerCase{"CountNoSelection", Count(3),
                     Union({kAlwaysOn, kCountOn, {32797, 32829, 32819}})},
         // A selected competition in its entry phase.
-        EnablerCase{"SelectedEntryPhase", Selected(3, 0),
-                    Union({kAlwaysOn, kCountOn, {32829, 32826, 32875, 32839, 32819, 32858, 32884}})},
+        EnablerCase{
+            "SelectedEntryPhase", Selected(3, 0),
+            Union({kAlwaysOn, kCountOn, {32829, 32826, 32875, 32839, 32819, 32858, 32884}})},
         // Drawn: the fake entries are no longer possible.
         EnablerCase{"SelectedDrawn", Selected(3, 1),
                     Union({kAlwaysOn, kCountOn, {32829, 32875, 32839, 32819, 32858, 32884}})},
         // 255 competitions: no more fake competitions.
         EnablerCase{"Full", Count(255), Union({kAlwaysOn, kCountOn, {32797, 32819}})},
         // Entries disable the database import; a database with data enables its export.
-        EnablerCase{"EntriesAndDatabase", With(Count(1),
-                                               [](CommandModelState& s) {
-                                                 s.meetingHasEntries = true;
-                                                 s.databaseHasData = true;
-                                               }),
+        EnablerCase{"EntriesAndDatabase",
+                    With(Count(1),
+                         [](CommandModelState& s) {
+                           s.meetingHasEntries = true;
+                           s.databaseHasData = true;
+                         }),
                     Union({kAlwaysOn, kCountOn, {32797, 32829, 32820}})},
         // The database alone decides the export and the ranking recomputation.
-        EnablerCase{"DatabaseOnly", With(Count(0),
-                                         [](CommandModelState& s) {
-                                           s.databaseHasData = true;
-                                           s.canRecomputeRanking = true;
-                                         }),
+        EnablerCase{"DatabaseOnly",
+                    With(Count(0),
+                         [](CommandModelState& s) {
+                           s.databaseHasData = true;
+                           s.canRecomputeRanking = true;
+                         }),
                     Union({kAlwaysOn, {32797, 32829, 32819, 32820, 32959}})},
         // The publication commands need competitions and the meeting's switch.
         EnablerCase{"PublicationWithoutCompetitions",
@@ -171,19 +174,20 @@ INSTANTIATE_TEST_SUITE_P(
                     With(Count(2), [](CommandModelState& s) { s.publicationSwitch = true; }),
                     Union({kAlwaysOn, kCountOn, {32797, 32829, 32819, 32962, 32950, 32949}})},
         // The rules of the document's own questions.
-        EnablerCase{"DocumentRules", With(Selected(1, 0),
-                                          [](CommandModelState& s) {
-                                            s.meetingHasEntries = true;
-                                            s.canCreateDraw = true;
-                                            s.canAutoEnterWinners = true;
-                                            s.selectionTakesGroupLayout = true;
-                                            s.singlesStarted = true;
-                                            s.anyConcluded = true;
-                                          }),
+        EnablerCase{"DocumentRules",
+                    With(Selected(1, 0),
+                         [](CommandModelState& s) {
+                           s.meetingHasEntries = true;
+                           s.canCreateDraw = true;
+                           s.canAutoEnterWinners = true;
+                           s.selectionTakesGroupLayout = true;
+                           s.singlesStarted = true;
+                           s.anyConcluded = true;
+                         }),
                     Union({kAlwaysOn,
                            kCountOn,
-                           {32829, 32826, 32875, 32839, 32858, 32884, 32773, 32881, 32880,
-                            32876, 32899, 32953, 32952}})}),
+                           {32829, 32826, 32875, 32839, 32858, 32884, 32773, 32881, 32880, 32876,
+                            32899, 32953, 32952}})}),
     [](const testing::TestParamInfo<EnablerCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandTable, LayoutRuleNeedsASelection) {

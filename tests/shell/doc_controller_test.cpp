@@ -77,8 +77,8 @@ class DocControllerTest : public QornDocTest {
   }
 
   void ExpectSaveChanges(const std::string& name, Answer answer) {
-    prompter_.ExpectMessage("Salvare le modifiche apportate a " + name + "?",
-                            MessageKind::Question, MessageButtons::YesNoCancel, answer);
+    prompter_.ExpectMessage("Salvare le modifiche apportate a " + name + "?", MessageKind::Question,
+                            MessageButtons::YesNoCancel, answer);
   }
 
   FakeFrame frame_;
@@ -313,9 +313,9 @@ TEST_F(DocControllerTest, AFailedSaveSaysWhyAndKeepsTheOldFile) {
 
   // The question before a new document: a save that fails keeps the document open.
   ExpectSaveChanges("vecchio.man", Answer::Yes);
-  prompter_.ExpectMessage("Impossibile salvare il file \"" + path + "\":\n" + path + ": " +
-                              std::strerror(EISDIR),
-                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage(
+      "Impossibile salvare il file \"" + path + "\":\n" + path + ": " + std::strerror(EISDIR),
+      MessageKind::Error, MessageButtons::Ok, Answer::Ok);
   EXPECT_FALSE(c->NewDocument());
   prompter_.Verify();
   EXPECT_EQ(c->Doc().Meeting().GetName(), "Nuovo contenuto");

@@ -8,6 +8,8 @@
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
+#include <clocale>
+
 #include "document/qorn_doc_test_util.h"
 #include "platform/profile.h"
 #include "shell/command_table.h"
@@ -65,6 +67,7 @@ class MainFrameTest : public QornDocTest {
 TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   EXPECT_EQ(controller_->GetFrame(), frame_);
   EXPECT_EQ(FromWx(frame_->GetTitle()), "Senza nome - Quorvane");
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 
   wxMenuBar* bar = frame_->GetMenuBar();
   ASSERT_NE(bar, nullptr);
@@ -72,19 +75,19 @@ TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   EXPECT_EQ(FromWx(bar->GetMenuLabel(0)), "&File");
   EXPECT_EQ(FromWx(bar->GetMenuLabel(1)), "&?");
   // Only built commands: nothing of the later subsystems.
-  EXPECT_NE(bar->FindItem(kCmdFileSaveAs), nullptr);
-  EXPECT_NE(bar->FindItem(kCmdTipOfTheDay), nullptr);
-  EXPECT_EQ(bar->FindItem(32844), nullptr);
-  EXPECT_EQ(bar->FindItem(32963), nullptr);
-  EXPECT_EQ(bar->FindItem(kCmdFileRecent1), nullptr);
+  EXPECT_NE(bar->FindItem(ToWindowId(kCmdFileSaveAs)), nullptr);
+  EXPECT_NE(bar->FindItem(ToWindowId(kCmdTipOfTheDay)), nullptr);
+  EXPECT_EQ(bar->FindItem(ToWindowId(32844)), nullptr);
+  EXPECT_EQ(bar->FindItem(ToWindowId(32963)), nullptr);
+  EXPECT_EQ(bar->FindItem(ToWindowId(kCmdFileRecent1)), nullptr);
   // "&File": New, Open, Save, Save as, separator, Exit.
   EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 6u);
 
   wxToolBar* tools = frame_->GetToolBar();
   ASSERT_NE(tools, nullptr);
   EXPECT_EQ(tools->GetToolsCount(), 5u);
-  EXPECT_NE(tools->FindById(kCmdFileSave), nullptr);
-  EXPECT_EQ(tools->FindById(32884), nullptr);
+  EXPECT_NE(tools->FindById(ToWindowId(kCmdFileSave)), nullptr);
+  EXPECT_EQ(tools->FindById(ToWindowId(32884)), nullptr);
 
   wxStatusBar* status = frame_->GetStatusBar();
   ASSERT_NE(status, nullptr);
@@ -148,10 +151,14 @@ TEST_F(MainFrameTest, OnlyTheDatabaseTabAtStartAndMessagesActWhenPosted) {
 
 TEST_F(MainFrameTest, CodeFiveOpensTheHeldPathAfterTheSaveQuestion) {
   const std::string path = Path("dopo.man");
-  controller_->Doc().Meeting().SetName("Da aprire");
-  ASSERT_TRUE(controller_->SaveTo(path));
-  SetSilentNewDocument(false);
-  ASSERT_TRUE(controller_->NewDocument());
+  {
+    // Made without windows, so that no dialog comes up.
+    CDocController maker;
+    ASSERT_TRUE(maker.StartDocument({}));
+    maker.Doc().Meeting().SetName("Da aprire");
+    ASSERT_TRUE(maker.SaveTo(path));
+  }
+  controller_->Recent().Load();
   controller_->SetModified();
 
   frame_->SetPathToOpen(path);
@@ -165,7 +172,7 @@ TEST_F(MainFrameTest, CodeFiveOpensTheHeldPathAfterTheSaveQuestion) {
 
   // The recent file appears in "&File", before the separator of "&Esci".
   wxMenuBar* bar = frame_->GetMenuBar();
-  wxMenuItem* recent = bar->FindItem(kCmdFileRecent1);
+  wxMenuItem* recent = bar->FindItem(ToWindowId(kCmdFileRecent1));
   ASSERT_NE(recent, nullptr);
   EXPECT_EQ(FromWx(recent->GetItemLabel()), controller_->Recent().MenuText(0));
   EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 8u);

@@ -4,12 +4,12 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
-#include "database/db_compiler.h"
+#include <fstream>
+
 #include "document/qorn_doc_test_util.h"
 #include "foundation/dates.h"
 #include "model/regions.h"
@@ -135,11 +135,17 @@ TEST_F(SetupDialogsTest, NewDocumentDialogRunsModally) {
 // ---- Database changes ----
 
 TEST_F(SetupDialogsTest, DatabaseChangesListInsertedAndChangedItems) {
-  WriteDatabaseFile(Path("db.tdb"));
+  // Two clubs as distributed (status 0) and six players.
+  {
+    std::ofstream(Path("clubs.txt")) << "12;Pong Club;MI;4;45.46;9.19;Milano\n"
+                                        "13;Altro TT;MI;4;45.46;9.19;Milano\n";
+  }
   CSocieta clubs;
+  ASSERT_EQ(clubs.ParseFile(Path("clubs.txt").c_str()), 1);
   CDataBase database;
-  CDBCompiler compiler;
-  ASSERT_EQ(compiler.Read(Path("db.tdb"), clubs, database), kDbReadOk);
+  for (int i = 0; i < 6; ++i) {
+    database.AddMember(test::NewPlayer(StringFormat("Giocatore%d", i), 100 + i, 12, 4));
+  }
 
   // Nothing changed yet.
   {
@@ -159,9 +165,7 @@ TEST_F(SetupDialogsTest, DatabaseChangesListInsertedAndChangedItems) {
   EXPECT_EQ(one.ClubRows()[0][1], "Nuova");
   EXPECT_EQ(one.ClubCaption(), "Societa' inserite o modificate (1 elemento)");
 
-  std::vector<int32_t> ids;
-  clubs.ListClubIds(&ids);
-  const int32_t first = ids.front() == added ? ids[1] : ids.front();
+  const int32_t first = 13;
   CSocieta::CSocRecord rec;
   ASSERT_TRUE(clubs.GetClub(first, &rec));
   ASSERT_EQ(clubs.UpdateClub(rec.name, rec.regionId, rec.nationCode, first, rec.provinceCode), 1);
@@ -216,12 +220,18 @@ class PasswordPageTest : public SetupDialogsTest {
  protected:
   void SetUp() override {
     SetupDialogsTest::SetUp();
-    frame_ = new wxFrame(nullptr, wxID_ANY, "test");
+    sheet_ = new CPropertySheet(nullptr, "Preferenze globali");
   }
   void TearDown() override {
-    frame_->Destroy();
+    sheet_->Destroy();
     wxTheApp->ProcessIdle();
     SetupDialogsTest::TearDown();
+  }
+  CPasswordPage* AddPage(CPasswordBox& box) {
+    auto* page = new CPasswordPage(sheet_, box);
+    sheet_->AddPage(page);
+    sheet_->Finish();
+    return page;
   }
   static void Click(wxCheckBox* box, bool value) {
     box->SetValue(value);
@@ -230,13 +240,14 @@ class PasswordPageTest : public SetupDialogsTest {
     click.SetInt(value ? 1 : 0);
     box->ProcessWindowEvent(click);
   }
-  wxFrame* frame_ = nullptr;
+  CPropertySheet* sheet_ = nullptr;
 };
 
 TEST_F(PasswordPageTest, OpensWithTheDocumentPassword) {
   CPasswordBox box("segreto", false);
-  auto* page = new CPasswordPage(frame_, box);
-  EXPECT_STREQ(CPasswordPage::Title(), "Sicurezza");
+  CPasswordPage* page = AddPage(box);
+  EXPECT_EQ(page->Title(), "Sicurezza");
+  EXPECT_EQ(sheet_->Page(0), page);
   EXPECT_TRUE(page->ProtectCheck()->GetValue());
   EXPECT_TRUE(page->PasswordEdit()->IsEnabled());
   EXPECT_EQ(FromWx(page->PasswordEdit()->GetValue()), "segreto");
@@ -257,7 +268,7 @@ TEST_F(PasswordPageTest, OpensWithTheDocumentPassword) {
 
 TEST_F(PasswordPageTest, ApplyRefusesMismatchAndEmptyPasswords) {
   CPasswordBox box("", true);
-  auto* page = new CPasswordPage(frame_, box);
+  CPasswordPage* page = AddPage(box);
   EXPECT_FALSE(page->ProtectCheck()->GetValue());
   EXPECT_FALSE(page->PasswordEdit()->IsEnabled());
   EXPECT_TRUE(page->BackupCheck()->GetValue());
@@ -266,9 +277,10 @@ TEST_F(PasswordPageTest, ApplyRefusesMismatchAndEmptyPasswords) {
   EXPECT_TRUE(page->PasswordEdit()->IsEnabled());
   page->PasswordEdit()->ChangeValue("uno");
   page->ConfirmEdit()->ChangeValue("due");
+  // OK of the sheet is refused with the page's message; the sheet stays open.
   prompter_.ExpectMessage(CPasswordBox::kMismatchMessage, MessageKind::Plain, MessageButtons::Ok,
                           Answer::Ok);
-  EXPECT_FALSE(page->Apply());
+  EXPECT_FALSE(sheet_->PressOk());
 
   page->PasswordEdit()->ChangeValue("");
   page->ConfirmEdit()->ChangeValue("");
@@ -279,7 +291,7 @@ TEST_F(PasswordPageTest, ApplyRefusesMismatchAndEmptyPasswords) {
   // Accented letters travel as Windows-1252 bytes.
   page->PasswordEdit()->ChangeValue(ToWx("perché"));
   page->ConfirmEdit()->ChangeValue(ToWx("perché"));
-  EXPECT_TRUE(page->Apply());
+  EXPECT_TRUE(sheet_->PressApply());
   EXPECT_EQ(box.Password(), "perché");
 }
 
