@@ -120,8 +120,9 @@ bool CSplashWnd::Create() {
                        picture_.GetSize(),
                        wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW))
     return false;
+  // The size is the picture's; setting the client size of a borderless frame before it is
+  // shown confuses GTK, so it is given at creation only.
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  SetClientSize(picture_.GetSize());
   Bind(wxEVT_PAINT, &CSplashWnd::OnPaint, this);
   Bind(wxEVT_CLOSE_WINDOW, &CSplashWnd::OnClose, this);
   Bind(wxEVT_LEFT_DOWN, &CSplashWnd::OnMouseDown, this);

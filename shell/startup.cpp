@@ -281,7 +281,7 @@ StartupOutcome CStartup::Run(CStartupHost& host) {
   debugLevel_ = services_.ReadDebugLevel();
 
   // The shared data folder with its work folders and the files that ship with the program.
-  if (services_.CreateProgramDataFolders(GetDataFolder(), services_.InstallFolder()) < 0)
+  if (services_.CreateProgramDataFolders(GetDataFolder(), GetInstallFolder()) < 0)
     SetErrorCode(kStartupSharedFolder);
 
   // The log folder; without it the program cannot run. A missing data folder counts as such,
