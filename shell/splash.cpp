@@ -4,6 +4,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/evtloop.h>
 #include <wx/graphics.h>
 #include <wx/utils.h>
 
@@ -103,6 +104,16 @@ void DrawSplashVersion(wxDC& dc, int pictureWidth) {
   dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
 }
 
+void YieldForPaint() {
+  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+    loop->YieldFor(wxEVT_CATEGORY_UI);
+    return;
+  }
+  wxEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  loop.YieldFor(wxEVT_CATEGORY_UI);
+}
+
 // ---- CSplashWnd ----
 
 CSplashWnd::CSplashWnd() = default;
@@ -194,7 +205,7 @@ bool CSplashFactory::Start() {
 void CSplashFactory::WaitMinimum(uint32_t minimumMs) {
   timer_.WaitMinimum(minimumMs, [this](uint32_t ms) {
     // Let the splash paint while waiting; the person's input waits for the main window.
-    if (window_ && wxTheApp) wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    if (window_) YieldForPaint();
     wxMilliSleep(ms);
   });
 }
