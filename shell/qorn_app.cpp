@@ -110,28 +110,27 @@ bool CQornApp::OnInit() {
     case StartupOutcome::SecondInstance:
       startupExitCode_ = g_startupExitCode = 0;
       return false;
-    case StartupOutcome::Running: break;
-    default: g_startupExitCode = 1; return false;
+    case StartupOutcome::Running:
+      break;
+    default:
+      g_startupExitCode = 1;
+      return false;
   }
 
   startupRan_ = true;
   const StartupOutcome outcome = startup_->Run(*this);
   switch (outcome) {
-    case StartupOutcome::Running: break;
+    case StartupOutcome::Running:
+      break;
     case StartupOutcome::Failed:
       // A start-up refused on the way shuts down as an exit does.
-      CloseSplash();
-      if (frame_) frame_->Destroy();
-      frame_ = nullptr;
-      controller_.reset();
+      DropWindows();
       startup_->Exit();
       g_startupExitCode = 1;
       return false;
     default:
       // Fatal: the program ends at once, without the shut-down's questions.
-      CloseSplash();
-      if (frame_) frame_->Destroy();
-      frame_ = nullptr;
+      DropWindows();
       g_startupExitCode = 1;
       return false;
   }
@@ -147,6 +146,15 @@ int CQornApp::OnExit() {
   if (startup_ && startupRan_) code = startup_->Exit();
   SetCurrentPrompter(previousPrompter_);
   return code;
+}
+
+void CQornApp::DropWindows() {
+  CloseSplash();
+  // The frame goes at once, before the document controller it refers to.
+  if (frame_) frame_->Destroy();
+  frame_ = nullptr;
+  DeletePendingObjects();
+  controller_.reset();
 }
 
 // ---- CStartupHost ----
@@ -234,7 +242,8 @@ bool CQornApp::WriteTestReport(const std::string& path) {
   CTabStrip* strip = frame_->GetTabStrip();
   for (int id = kFirstTabView; id <= kLastTabView; ++id) {
     const bool enabled = strip ? strip->IsTabEnabled(id) : frame_->Tabs().IsEnabled(id);
-    line("tab" + std::to_string(id), std::string(TabTitle(id)) + (enabled ? ",enabled" : ",disabled"));
+    line("tab" + std::to_string(id),
+         std::string(TabTitle(id)) + (enabled ? ",enabled" : ",disabled"));
   }
   line("visible", std::to_string(frame_->GetVisibleViewId()));
   if (controller_) {
@@ -262,7 +271,9 @@ bool CQornApp::SaveScreenshot(const std::string& path) {
   return bitmap.ConvertToImage().SaveFile(PathToWx(path), wxBITMAP_TYPE_PNG);
 }
 
-std::string CQornApp::GetDataFolder() { return startup_ ? startup_->GetDataFolder() : std::string(); }
+std::string CQornApp::GetDataFolder() {
+  return startup_ ? startup_->GetDataFolder() : std::string();
+}
 
 std::string CQornApp::GetInstallFolder() {
   return startup_ ? startup_->GetInstallFolder() : std::string();

@@ -66,6 +66,8 @@ class CQornApp : public wxApp, private CStartupHost {
   void ShowTipAtStartup() override;
   void Yield() override;
 
+  // Closes the splash and the main window and drops the document (a start-up that ends).
+  void DropWindows();
   // After start-up: opens the command line's document, then the test switches.
   void AfterStartup();
   void RunTestSwitches();

@@ -127,8 +127,7 @@ void CSplashWnd::DrawOverlay(wxDC&) {}
 bool CSplashWnd::Create() {
   picture_ = LoadPicture();
   if (!picture_.IsOk()) return false;
-  if (!wxFrame::Create(nullptr, wxID_ANY, ToWx(kProductName), wxDefaultPosition,
-                       picture_.GetSize(),
+  if (!wxFrame::Create(nullptr, wxID_ANY, ToWx(kProductName), wxDefaultPosition, picture_.GetSize(),
                        wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW))
     return false;
   // The size is the picture's; setting the client size of a borderless frame before it is

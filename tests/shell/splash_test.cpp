@@ -99,8 +99,8 @@ TEST(SplashPicture, IsMadeInCodeWithTheVersionLineAtItsTopRight) {
     DrawSplashVersion(dc, kSplashWidth);
     dc.GetTextExtent("QORN V.1.2.5.13", &textWidth, &textHeight);
   }
-  const std::vector<int> columns = ChangedColumns(plain.ConvertToImage(), drawn.ConvertToImage(),
-                                                  0, kSplashHeight);
+  const std::vector<int> columns =
+      ChangedColumns(plain.ConvertToImage(), drawn.ConvertToImage(), 0, kSplashHeight);
   ASSERT_FALSE(columns.empty());
   // Ink only within the text's box, whose right end is 7 pixels from the edge.
   EXPECT_GE(columns.front(), kSplashWidth - textWidth - 7);

@@ -10,8 +10,8 @@
 
 #include "platform/instance_lock.h"
 #include "platform/profile.h"
-#include "support/scripted_prompter.h"
 #include "startup_test_util.h"
+#include "support/scripted_prompter.h"
 
 namespace qorn {
 namespace {
@@ -195,24 +195,49 @@ struct RunCase {
 };
 
 TEST_F(StartupTest, RunOrdersTheWindowStepsAndStopsWhereTheyFail) {
-  const std::vector<std::string> full = {"splash", "yield",        "main window", "yield", "show",
-                                         "yield",  "yield",        "close splash", "tip"};
+  const std::vector<std::string> full = {"splash", "yield", "main window",  "yield", "show",
+                                         "yield",  "yield", "close splash", "tip"};
   const std::vector<RunCase> cases = {
       {"splash missing value", -1, 1, true, StartupOutcome::Running, full, nullptr, 0},
       {"splash on", 0, 1, true, StartupOutcome::Running, full, nullptr, 0},
-      {"splash suppressed", 1, 1, true, StartupOutcome::Running,
-       {"main window", "show", "close splash", "tip"}, nullptr, 1},
-      {"splash window fails", -1, 0, true, StartupOutcome::Failed, {"splash"}, kSplashCreateText,
+      {"splash suppressed",
+       1,
+       1,
+       true,
+       StartupOutcome::Running,
+       {"main window", "show", "close splash", "tip"},
+       nullptr,
+       1},
+      {"splash window fails",
+       -1,
+       0,
+       true,
+       StartupOutcome::Failed,
+       {"splash"},
+       kSplashCreateText,
        -1},
-      {"splash memory fails", 0, -1, true, StartupOutcome::Failed, {"splash"}, kSplashMemoryText,
+      {"splash memory fails",
+       0,
+       -1,
+       true,
+       StartupOutcome::Failed,
+       {"splash"},
+       kSplashMemoryText,
        0},
-      {"main window fails", 0, 1, false, StartupOutcome::Failed,
-       {"splash", "yield", "main window", "close splash"}, nullptr, 0},
+      {"main window fails",
+       0,
+       1,
+       false,
+       StartupOutcome::Failed,
+       {"splash", "yield", "main window", "close splash"},
+       nullptr,
+       0},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(Path("config/QORN.ini"));
-    if (c.suppressSplash >= 0) WriteProfileInt("Settings", "SuppressSplashScreen", c.suppressSplash);
+    if (c.suppressSplash >= 0)
+      WriteProfileInt("Settings", "SuppressSplashScreen", c.suppressSplash);
     host_.calls.clear();
     host_.splashResult = c.splashResult;
     host_.mainWindowResult = c.mainWindow;
@@ -239,7 +264,7 @@ TEST_F(StartupTest, RunMakesTheDataAndLogFoldersAndCopiesTheShippedFiles) {
   EXPECT_TRUE(std::filesystem::is_directory(DataPath("log")));
   EXPECT_TRUE(std::filesystem::is_directory(DataPath("data")));
   EXPECT_EQ(ReadTextFile(DataPath("data/ldatabase.tdb")), "database");
-  EXPECT_EQ(ReadTextFile(DataPath("updates/updates.cfg")), "mine");  // never replaced
+  EXPECT_EQ(ReadTextFile(DataPath("updates/updates.cfg")), "mine");        // never replaced
   EXPECT_FALSE(std::filesystem::exists(DataPath("updates/updates.log")));  // not shipped
   EXPECT_EQ(startup->GetDataFolder(), Path("data"));
   EXPECT_EQ(startup->ErrorCode(), kStartupOk);
@@ -495,12 +520,15 @@ TEST_F(StartupTest, ExitReportsLeakedPlayersWithTheRightEnding) {
     const char* text;
   };
   for (const Case& c : {Case{0, nullptr},
-                        Case{1, "Riscontrata perdita di 1 risorsa durante il funzionamento, "
-                                "probabile errore interno."},
-                        Case{2, "Riscontrata perdita di 2 risorse durante il funzionamento, "
-                                "probabile errore interno."},
-                        Case{-1, "Riscontrata perdita di -1 risorse durante il funzionamento, "
-                                 "probabile errore interno."}}) {
+                        Case{1,
+                             "Riscontrata perdita di 1 risorsa durante il funzionamento, "
+                             "probabile errore interno."},
+                        Case{2,
+                             "Riscontrata perdita di 2 risorse durante il funzionamento, "
+                             "probabile errore interno."},
+                        Case{-1,
+                             "Riscontrata perdita di -1 risorse durante il funzionamento, "
+                             "probabile errore interno."}}) {
     SCOPED_TRACE(c.count);
     services_.livePlayers = c.count;
     if (c.text) prompter_.ExpectMessage(c.text, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
@@ -592,9 +620,9 @@ TEST_F(StartupTest, TheDebugLevelComesFromTheMachineSettings) {
     int level;
   };
   const std::string path = Path("config/QORN-machine.ini");
-  for (const Case& c : {Case{nullptr, -1}, Case{"[Other]\nDebugLevel=4\n", -1},
-                        Case{"[Settings]\nPath=/opt\n", 0}, Case{"[Settings]\nDebugLevel=x\n", 0},
-                        Case{"[Settings]\nDebugLevel=3\n", 3}}) {
+  for (const Case& c :
+       {Case{nullptr, -1}, Case{"[Other]\nDebugLevel=4\n", -1}, Case{"[Settings]\nPath=/opt\n", 0},
+        Case{"[Settings]\nDebugLevel=x\n", 0}, Case{"[Settings]\nDebugLevel=3\n", 3}}) {
     SCOPED_TRACE(c.file ? c.file : "none");
     std::filesystem::remove(path);
     if (c.file) WriteTextFile(path, c.file);

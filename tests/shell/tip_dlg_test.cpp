@@ -191,9 +191,10 @@ TEST_F(TipTest, WithoutATipsFileTheDialogIsNotShownAndItsNextButtonIsOff) {
 
 TEST_F(TipTest, TheShippedTipsFileHoldsTipsInItalian) {
   // This file lies in tests/shell of the source tree; the tips file in share.
-  const std::string path = (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-                            "share" / "Tips.tip")
-                               .string();
+  const std::string path =
+      (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "share" /
+       "Tips.tip")
+          .string();
   CTipFile tips(UserProfile(), path);
   ASSERT_TRUE(tips.IsOpen());
   int count = 0;
