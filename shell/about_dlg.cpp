@@ -52,8 +52,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent) : wxDialog(parent, wxID_ANY, ToWx(kAboutC
   // The splash picture, reduced, stands for the program's picture.
   wxBitmap picture = MakeSplashPicture();
   if (picture.IsOk()) {
-    wxImage image = picture.ConvertToImage().Scale(kSplashWidth / 4, kSplashHeight / 4,
-                                                   wxIMAGE_QUALITY_HIGH);
+    wxImage image =
+        picture.ConvertToImage().Scale(kSplashWidth / 4, kSplashHeight / 4, wxIMAGE_QUALITY_HIGH);
     row->Add(new wxStaticBitmap(this, wxID_ANY, wxBitmap(image)), 0, wxALL, 10);
   }
   auto* texts = new wxBoxSizer(wxVERTICAL);

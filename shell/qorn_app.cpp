@@ -1,19 +1,35 @@
 #include "shell/qorn_app.h"
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
 #include <wx/evtloop.h>
-#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/timer.h>
 
+#include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
+#include "database/database.h"
 #include "foundation/log_channels.h"
+#include "foundation/log_sink.h"
 #include "foundation/prng.h"
+#include "model/document/meeting.h"
+#include "model/gare.h"
 #include "model/tournament_factory.h"
+#include "platform/atomic_file.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
 #include "shell/about_dlg.h"
+#include "shell/doc_controller.h"
+#include "shell/main_frame.h"
 #include "shell/splash.h"
+#include "shell/tab_protocol.h"
 #include "shell/tip_dlg.h"
+#include "ui/tab_strip.h"
+#include "ui/wx_path.h"
+#include "ui/wx_prompter.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -38,17 +54,6 @@ constexpr const char* kTestCloseOption = "--test-close";
 
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-// Lets pending paints and size changes happen, never the person's input.
-void YieldForPaint() {
-  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
-    loop->YieldFor(wxEVT_CATEGORY_UI);
-    return;
-  }
-  wxEventLoop loop;
-  wxEventLoopActivator activate(&loop);
-  loop.YieldFor(wxEVT_CATEGORY_UI);
 }
 
 }  // namespace
@@ -79,7 +84,10 @@ CQornApp::CQornApp() {
   std::call_once(registered, [] { std::atexit(&ReleaseSingletons); });
 }
 
-CQornApp::~CQornApp() = default;
+CQornApp::~CQornApp() {
+  // The prompter goes with the application object.
+  if (prompter_ && &CurrentPrompter() == prompter_.get()) SetCurrentPrompter(previousPrompter_);
+}
 
 CQornApp* GetQornApp() { return dynamic_cast<CQornApp*>(wxTheApp); }
 
@@ -93,6 +101,8 @@ bool CQornApp::OnInit() {
   SetAppName("QORN");
   SetAppDisplayName(ToWx(kProductName));
 
+  prompter_ = std::make_unique<CWxPrompter>(kProductName);
+  previousPrompter_ = SetCurrentPrompter(prompter_.get());
   services_ = std::make_unique<CStartupServices>();
   startup_ = std::make_unique<CStartup>(*services_, UserProfile(), CurrentPrompter());
 
@@ -100,24 +110,27 @@ bool CQornApp::OnInit() {
     case StartupOutcome::SecondInstance:
       startupExitCode_ = g_startupExitCode = 0;
       return false;
-    case StartupOutcome::Running: break;
-    default: g_startupExitCode = 1; return false;
+    case StartupOutcome::Running:
+      break;
+    default:
+      g_startupExitCode = 1;
+      return false;
   }
 
   startupRan_ = true;
   const StartupOutcome outcome = startup_->Run(*this);
   switch (outcome) {
-    case StartupOutcome::Running: break;
+    case StartupOutcome::Running:
+      break;
     case StartupOutcome::Failed:
       // A start-up refused on the way shuts down as an exit does.
-      CloseSplash();
-      if (frame_) frame_->Destroy();
-      frame_ = nullptr;
+      DropWindows();
       startup_->Exit();
       g_startupExitCode = 1;
       return false;
     default:
-      CloseSplash();
+      // Fatal: the program ends at once, without the shut-down's questions.
+      DropWindows();
       g_startupExitCode = 1;
       return false;
   }
@@ -127,9 +140,21 @@ bool CQornApp::OnInit() {
 
 int CQornApp::OnExit() {
   CloseSplash();
+  // The document goes first, so that the shut-down counts only what outlived it.
+  controller_.reset();
   int code = 0;
   if (startup_ && startupRan_) code = startup_->Exit();
+  SetCurrentPrompter(previousPrompter_);
   return code;
+}
+
+void CQornApp::DropWindows() {
+  CloseSplash();
+  // The frame goes at once, before the document controller it refers to.
+  if (frame_) frame_->Destroy();
+  frame_ = nullptr;
+  DeletePendingObjects();
+  controller_.reset();
 }
 
 // ---- CStartupHost ----
@@ -151,15 +176,26 @@ void CQornApp::CloseSplash() {
 }
 
 bool CQornApp::CreateMainWindow() {
-  frame_ = new wxFrame(nullptr, wxID_ANY, ToWx(kProductName), wxDefaultPosition, wxSize(1000, 700));
+  controller_ = std::make_unique<CDocController>();
+  controller_->SetSplashCloser([this] { CloseSplash(); });
+  frame_ = new CMainFrame(*controller_);
   SetTopWindow(frame_);
-  return true;
+  prompter_->SetParent(frame_);
+  // The first document is a new one; a document named on the command line opens once the
+  // program has started.
+  return controller_->StartDocument(std::string());
 }
 
 void CQornApp::ShowMainWindow() {
   if (!frame_) return;
   frame_->Show();
   frame_->Update();
+  // A document file dropped on the window opens as "Apri..." would open it.
+  frame_->DragAcceptFiles(true);
+  frame_->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) {
+    if (event.GetNumberOfFiles() > 0 && controller_)
+      controller_->OpenPath(PathFromWx(event.GetFiles()[0]));
+  });
 }
 
 void CQornApp::ShowTipAtStartup() { qorn::ShowTipAtStartup(frame_); }
@@ -169,13 +205,75 @@ void CQornApp::Yield() { YieldForPaint(); }
 // ---- After start-up ----
 
 void CQornApp::AfterStartup() {
-  if (!options_.testReportPath.empty()) WriteTestReport();
-  if (options_.testCloseAfterStart && frame_) frame_->Close();
+  if (controller_ && !options_.documentPath.empty()) controller_->OpenPath(options_.documentPath);
+  if (options_.testReportPath.empty() && options_.testScreenshotPath.empty() &&
+      !options_.testCloseAfterStart)
+    return;
+  // The tab messages of the document and the first paints come first.
+  auto* timer = new wxTimer();
+  timer->Bind(wxEVT_TIMER, [this, timer](wxTimerEvent&) {
+    RunTestSwitches();
+    CallAfter([timer] { delete timer; });
+  });
+  timer->StartOnce(500);
 }
 
-void CQornApp::WriteTestReport() {}
+void CQornApp::RunTestSwitches() {
+  if (!frame_) return;
+  frame_->Raise();
+  frame_->Update();
+  YieldForPaint();
+  if (!options_.testScreenshotPath.empty() && !SaveScreenshot(options_.testScreenshotPath))
+    LogMessageAlways("screenshot not saved: %s", options_.testScreenshotPath.c_str());
+  if (!options_.testReportPath.empty() && !WriteTestReport(options_.testReportPath))
+    LogMessageAlways("report not written: %s", options_.testReportPath.c_str());
+  if (options_.testCloseAfterStart) frame_->Close();
+}
 
-std::string CQornApp::GetDataFolder() { return startup_ ? startup_->GetDataFolder() : std::string(); }
+bool CQornApp::WriteTestReport(const std::string& path) {
+  std::string report;
+  auto line = [&report](const std::string& key, const std::string& value) {
+    report += key + "=" + value + "\n";
+  };
+  line("window", frame_->IsShown() ? "shown" : "hidden");
+  const char* numeric = std::setlocale(LC_NUMERIC, nullptr);  // a query: changes nothing
+  line("numeric_locale", numeric ? numeric : "");
+  line("title", FromWx(frame_->GetTitle()));
+  CTabStrip* strip = frame_->GetTabStrip();
+  for (int id = kFirstTabView; id <= kLastTabView; ++id) {
+    const bool enabled = strip ? strip->IsTabEnabled(id) : frame_->Tabs().IsEnabled(id);
+    line("tab" + std::to_string(id),
+         std::string(TabTitle(id)) + (enabled ? ",enabled" : ",disabled"));
+  }
+  line("visible", std::to_string(frame_->GetVisibleViewId()));
+  if (controller_) {
+    CQornDoc& doc = controller_->Doc();
+    line("document", doc.GetPathName());
+    line("modified", doc.IsModified() ? "1" : "0");
+    line("competitions", std::to_string(doc.Meeting().Gare().Count()));
+    line("players", std::to_string(doc.GetDatabase() ? doc.GetDatabase()->MemberCount() : -1));
+  }
+  std::string error;
+  return WriteFileAtomic(path, report, &error);
+}
+
+bool CQornApp::SaveScreenshot(const std::string& path) {
+  const wxRect area = frame_->GetScreenRect();
+  if (area.IsEmpty()) return false;
+  wxBitmap bitmap(area.GetWidth(), area.GetHeight(), 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(bitmap);
+    if (!memory.Blit(0, 0, area.GetWidth(), area.GetHeight(), &screen, area.GetX(), area.GetY()))
+      return false;
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
+  return bitmap.ConvertToImage().SaveFile(PathToWx(path), wxBITMAP_TYPE_PNG);
+}
+
+std::string CQornApp::GetDataFolder() {
+  return startup_ ? startup_->GetDataFolder() : std::string();
+}
 
 std::string CQornApp::GetInstallFolder() {
   return startup_ ? startup_->GetInstallFolder() : std::string();

@@ -15,12 +15,15 @@ class wxWindow;
 
 namespace qorn {
 
+class CDocController;
+class CMainFrame;
 class CSplashFactory;
-class Prompter;
+class CWxPrompter;
 
-// What the command line asks: a document to open after start-up, and the test-only switches
-// (a report file written once the main window is up, a picture of the main window, a close
-// request once everything is done).
+// What the command line asks: a document to open after start-up, and the test-only switches,
+// which act once the program has started and the document is open: a report of the main window
+// written to a file, a picture of the main window saved as PNG, and a close request (the program
+// then ends as when the person closes it).
 struct CProgramOptions {
   std::string documentPath;
   std::string testReportPath;
@@ -52,6 +55,8 @@ class CQornApp : public wxApp, private CStartupHost {
   void ShowAbout();
 
   const CProgramOptions& Options() const { return options_; }
+  CDocController* Controller() const { return controller_.get(); }
+  CMainFrame* MainFrame() const { return frame_; }
 
  private:
   // CStartupHost
@@ -61,16 +66,22 @@ class CQornApp : public wxApp, private CStartupHost {
   void ShowTipAtStartup() override;
   void Yield() override;
 
-  // After start-up: opens the command line's document and runs the test switches.
+  // Closes the splash and the main window and drops the document (a start-up that ends).
+  void DropWindows();
+  // After start-up: opens the command line's document, then the test switches.
   void AfterStartup();
-  void WriteTestReport();
+  void RunTestSwitches();
+  bool WriteTestReport(const std::string& path);
+  bool SaveScreenshot(const std::string& path);
 
   CProgramOptions options_;
+  std::unique_ptr<CWxPrompter> prompter_;
+  Prompter* previousPrompter_ = nullptr;
   std::unique_ptr<CStartupServices> services_;
   std::unique_ptr<CStartup> startup_;
   std::unique_ptr<CSplashFactory> splash_;
-  std::unique_ptr<Prompter> prompter_;
-  wxFrame* frame_ = nullptr;
+  std::unique_ptr<CDocController> controller_;
+  CMainFrame* frame_ = nullptr;
   int startupExitCode_ = 1;
   bool startupRan_ = false;
 };

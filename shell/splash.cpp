@@ -4,6 +4,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/evtloop.h>
 #include <wx/graphics.h>
 #include <wx/utils.h>
 
@@ -103,6 +104,16 @@ void DrawSplashVersion(wxDC& dc, int pictureWidth) {
   dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
 }
 
+void YieldForPaint() {
+  if (wxEventLoopBase* loop = wxEventLoopBase::GetActive()) {
+    loop->YieldFor(wxEVT_CATEGORY_UI);
+    return;
+  }
+  wxEventLoop loop;
+  wxEventLoopActivator activate(&loop);
+  loop.YieldFor(wxEVT_CATEGORY_UI);
+}
+
 // ---- CSplashWnd ----
 
 CSplashWnd::CSplashWnd() = default;
@@ -116,12 +127,12 @@ void CSplashWnd::DrawOverlay(wxDC&) {}
 bool CSplashWnd::Create() {
   picture_ = LoadPicture();
   if (!picture_.IsOk()) return false;
-  if (!wxFrame::Create(nullptr, wxID_ANY, ToWx(kProductName), wxDefaultPosition,
-                       picture_.GetSize(),
+  if (!wxFrame::Create(nullptr, wxID_ANY, ToWx(kProductName), wxDefaultPosition, picture_.GetSize(),
                        wxBORDER_NONE | wxSTAY_ON_TOP | wxFRAME_NO_TASKBAR | wxFRAME_TOOL_WINDOW))
     return false;
+  // The size is the picture's; setting the client size of a borderless frame before it is
+  // shown confuses GTK, so it is given at creation only.
   SetBackgroundStyle(wxBG_STYLE_PAINT);
-  SetClientSize(picture_.GetSize());
   Bind(wxEVT_PAINT, &CSplashWnd::OnPaint, this);
   Bind(wxEVT_CLOSE_WINDOW, &CSplashWnd::OnClose, this);
   Bind(wxEVT_LEFT_DOWN, &CSplashWnd::OnMouseDown, this);
@@ -193,7 +204,7 @@ bool CSplashFactory::Start() {
 void CSplashFactory::WaitMinimum(uint32_t minimumMs) {
   timer_.WaitMinimum(minimumMs, [this](uint32_t ms) {
     // Let the splash paint while waiting; the person's input waits for the main window.
-    if (window_ && wxTheApp) wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_UI);
+    if (window_) YieldForPaint();
     wxMilliSleep(ms);
   });
 }

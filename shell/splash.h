@@ -53,6 +53,10 @@ SplashPoint SplashVersionOrigin(int pictureWidth, int textWidth);
 
 // ---- Windows ----
 
+// Lets pending paints and size changes happen, never the person's input; also before the main
+// loop runs (the start-up's steps call it while the splash is up).
+void YieldForPaint();
+
 // The program's splash picture, drawn in code (kSplashWidth x kSplashHeight).
 wxBitmap MakeSplashPicture();
 

@@ -95,8 +95,8 @@ void SetHubConnectionEnabled(bool on) { g_hubConnectionEnabled = on; }
 
 std::vector<CSelfTest> StandardSelfTests() {
   std::vector<CSelfTest> tests;
-  tests.push_back({"round robin", [](std::string*) { return TestRoundRobins(); },
-                   kStartupSelfTestFailed, ""});
+  tests.push_back(
+      {"round robin", [](std::string*) { return TestRoundRobins(); }, kStartupSelfTestFailed, ""});
   tests.push_back({"categories", [](std::string* text) { return CategoriesSelfTest(text); },
                    kStartupSelfTestFailed, ""});
   tests.push_back({"competitions",
@@ -106,8 +106,8 @@ std::vector<CSelfTest> StandardSelfTests() {
                      return GareSelfTest(text);
                    },
                    kStartupGareSelfTest, kGareSelfTestPrefix});
-  tests.push_back({"day range", [](std::string*) { return CheckDayRangeBits(); },
-                   kStartupSelfTestFailed, ""});
+  tests.push_back(
+      {"day range", [](std::string*) { return CheckDayRangeBits(); }, kStartupSelfTestFailed, ""});
   return tests;
 }
 
@@ -123,8 +123,7 @@ CStartupServices::~CStartupServices() = default;
 InstanceLock::Result CStartupServices::AcquireInstanceLock() {
   std::string error;
   InstanceLock::Result result = lock_.Acquire(kInstanceLockName, {}, &error);
-  if (result == InstanceLock::Result::Error)
-    LogMessageAlways("instance lock: %s", error.c_str());
+  if (result == InstanceLock::Result::Error) LogMessageAlways("instance lock: %s", error.c_str());
   return result;
 }
 
@@ -231,7 +230,9 @@ void CStartupServices::ReleaseCatalogues() { CGaraTypeTable::DestroyInstance(); 
 // ---- CStartup ----
 
 CStartup::CStartup(CStartupServices& services, Profile& profile, Prompter& prompter)
-    : services_(services), profile_(profile), prompter_(prompter),
+    : services_(services),
+      profile_(profile),
+      prompter_(prompter),
       selfTests_(StandardSelfTests()) {}
 
 void CStartup::SetErrorCode(int code) {
@@ -281,7 +282,7 @@ StartupOutcome CStartup::Run(CStartupHost& host) {
   debugLevel_ = services_.ReadDebugLevel();
 
   // The shared data folder with its work folders and the files that ship with the program.
-  if (services_.CreateProgramDataFolders(GetDataFolder(), services_.InstallFolder()) < 0)
+  if (services_.CreateProgramDataFolders(GetDataFolder(), GetInstallFolder()) < 0)
     SetErrorCode(kStartupSharedFolder);
 
   // The log folder; without it the program cannot run. A missing data folder counts as such,
@@ -360,10 +361,18 @@ bool CStartup::ReportStartupFailure() {
   MessageRequest request;
   request.kind = MessageKind::Error;
   switch (errorCode_) {
-    case kStartupInstallBroken: request.text = kInstallBrokenText; break;
-    case kStartupSelfTestFailed: request.text = kSelfTestFailedText; break;
-    case kStartupSharedFolder: request.text = kSharedFolderText; break;
-    default: request.text = errorText_; break;
+    case kStartupInstallBroken:
+      request.text = kInstallBrokenText;
+      break;
+    case kStartupSelfTestFailed:
+      request.text = kSelfTestFailedText;
+      break;
+    case kStartupSharedFolder:
+      request.text = kSharedFolderText;
+      break;
+    default:
+      request.text = errorText_;
+      break;
   }
   prompter_.ShowMessage(request);
   return true;

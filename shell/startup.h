@@ -38,10 +38,11 @@ inline constexpr int kDatabaseAgeWarningInterval = 2;
 
 // Start-up error codes (StartupErrorCode).
 inline constexpr int kStartupOk = 0;
-inline constexpr int kStartupInstallBroken = 1;    // installation or data folder not found
-inline constexpr int kStartupSelfTestFailed = 2;   // a self-test failed
-inline constexpr int kStartupSharedFolder = 3;     // the shared data folder is unusable
-inline constexpr int kStartupGareSelfTest = 4;     // the competition self-test (text in StartupErrorText)
+inline constexpr int kStartupInstallBroken = 1;   // installation or data folder not found
+inline constexpr int kStartupSelfTestFailed = 2;  // a self-test failed
+inline constexpr int kStartupSharedFolder = 3;    // the shared data folder is unusable
+inline constexpr int kStartupGareSelfTest =
+    4;  // the competition self-test (text in StartupErrorText)
 
 // Relative names in the data folder.
 inline constexpr const char* kLogFolderName = "log";
@@ -50,7 +51,8 @@ inline constexpr const char* kUpdatesConfigRelPath = "updates\\updates.cfg";
 inline constexpr const char* kPendingInstallerRelPath = "updates\\Vandrel.exe";
 
 // The program's messages.
-inline constexpr const char* kSecondInstanceText = "Una istanza del programma e' gia' in esecuzione";
+inline constexpr const char* kSecondInstanceText =
+    "Una istanza del programma e' gia' in esecuzione";
 inline constexpr const char* kLogFolderText = "Impossibile creare/accedere alla cartella dei log";
 inline constexpr const char* kLogFileText = "Impossibile creare il file di log";
 inline constexpr const char* kSplashMemoryText =

@@ -1,7 +1,6 @@
 #include "shell/tip_dlg.h"
 
 #include <sys/stat.h>
-
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcbuffer.h>

@@ -19,7 +19,8 @@ void PutInt(std::string* out, int value) {
 
 int GetInt(std::string_view bytes, size_t at) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
   return static_cast<int>(v);
 }
 
@@ -58,8 +59,8 @@ int RestoreWindowPlacement(wxTopLevelWindow* window, std::string_view valueName)
 int SaveWindowPlacement(wxTopLevelWindow* window, std::string_view valueName) {
   if (!window || window->IsMaximized() || window->IsIconized()) return 0;
   const wxRect r = window->GetRect();
-  const std::string bytes =
-      EncodePlacement({r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()});
+  const std::string bytes = EncodePlacement(
+      {r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()});
   WriteProfileBinary(kSettingsSection, valueName, bytes.data(), bytes.size());
   return 1;
 }
