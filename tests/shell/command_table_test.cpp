@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,6 +109,8 @@ std::set<int> Union(std::initializer_list<std::set<int>> sets) {
   for (const std::set<int>& s : sets) all.insert(s.begin(), s.end());
   return all;
 }
+
+void PrintTo(const EnablerCase& c, std::ostream* os) { *os << c.name; }
 
 class Enablers : public testing::TestWithParam<EnablerCase> {};
 

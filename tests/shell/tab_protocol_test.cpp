@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct Sequence {
   const char* name;
   std::vector<Step> steps;
 };
+
+void PrintTo(const Sequence& s, std::ostream* os) { *os << s.name; }
 
 class TabSequence : public testing::TestWithParam<Sequence> {};
 
