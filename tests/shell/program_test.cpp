@@ -1,6 +1,6 @@
 // The whole program: the built "qorn" runs as a child process under the test's display with its
 // folders in a temporary folder, opens a saved document named on its command line, reports its
-// main window, saves a picture of it (build/<tree>/test/artifacts/main_window.png) and ends with
+// main window, saves a picture of it (<build tree>/artifacts/main_window.png) and ends with
 // code 0 when it is closed.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -125,7 +125,7 @@ TEST_F(ProgramTest, StartsOpensTheDocumentShowsItsWindowAndEndsCleanlyWhenClosed
   const fs::path tree = BuildTree();
   const fs::path program = tree / "bin" / "qorn";
   ASSERT_TRUE(fs::exists(program)) << program << " is missing: build the target qorn first";
-  const fs::path artifacts = tree / "test" / "artifacts";
+  const fs::path artifacts = tree / "artifacts";
   fs::create_directories(artifacts);
   const std::string screenshot = (artifacts / "main_window.png").string();
   fs::remove(screenshot);
