@@ -7,7 +7,7 @@
 #include "platform/profile.h"
 #include "shell/about_dlg.h"
 #include "shell/qorn_app.h"
-#include "shell/window_placement.h"
+#include "ui/window_placement.h"
 #include "startup_test_util.h"
 #include "ui/wx_text.h"
 

@@ -27,6 +27,15 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libepoxy.so\n";
 }
 
+// A failed wxWidgets assertion fails the running test instead of opening a dialog that would wait
+// for a person (and hang the run).
+static void FailOnWxAssert(const wxString& file, int line, const wxString& func,
+                           const wxString& cond, const wxString& msg) {
+  ADD_FAILURE_AT(file.utf8_str().data(), line)
+      << "wxWidgets assertion failed in " << func.utf8_str().data() << ": "
+      << cond.utf8_str().data() << " " << msg.utf8_str().data();
+}
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
@@ -36,6 +45,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wxWidgets could not start (is there a display? run under xvfb-run)\n");
     return 1;
   }
+  wxSetAssertHandler(FailOnWxAssert);
   app->OnInit();
   const int result = RUN_ALL_TESTS();
   // A test may have made an application object of its own, which unsets the current one.

@@ -1,4 +1,4 @@
-#include "shell/window_placement.h"
+#include "ui/window_placement.h"
 
 #include <wx/toplevel.h>
 
