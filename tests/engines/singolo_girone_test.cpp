@@ -14,6 +14,7 @@
 
 #include "engines/engines_state.h"
 #include "engines/phase_records.h"
+#include "engines/record_bytes_util.h"
 #include "engines/round_test_util.h"
 #include "foundation/prng.h"
 #include "model/match_export.h"
@@ -28,6 +29,7 @@ using test::k30;
 using test::MakePlayers;
 using test::Play;
 using test::PlayerRef;
+using test::Put32;
 
 constexpr int32_t kVersion = 0x40034;
 
@@ -387,10 +389,8 @@ class SingleGroupRecordTest : public SingleGroupTest {
     CMyMemFile out;
     ASSERT_EQ(source_->Write(out), 1);
     good_ = out.Bytes();
-    const char* tag = "SRTH";
-    auto it = std::search(good_.begin(), good_.end(), tag, tag + 4);
-    ASSERT_NE(it, good_.end());
-    srth_ = static_cast<size_t>(it - good_.begin());
+    srth_ = test::TagOffset(good_, "SRTH");
+    ASSERT_NE(srth_, test::kNoTag);
   }
 
   // A drawn format of other entrants to read into.
@@ -408,14 +408,6 @@ class SingleGroupRecordTest : public SingleGroupTest {
     EXPECT_EQ(t.GetEntrantCount(), 3);
     EXPECT_EQ(t.GetNextMatchNumber(), 4);
     EXPECT_EQ(t.GetStageState(), CSingoloGirone::kDrawn);
-  }
-  void Put32(std::vector<unsigned char>& bytes, size_t at, int32_t value) {
-    std::memcpy(&bytes[at], &value, 4);
-  }
-  int32_t Get32(size_t at) const {
-    int32_t value = 0;
-    std::memcpy(&value, &good_[at], 4);
-    return value;
   }
 
   std::unique_ptr<CSingoloGirone> source_;
@@ -472,7 +464,7 @@ TEST_F(SingleGroupRecordTest, MalformedRecordsFailAndLeaveTheFormatAsItWas) {
       {"group tag", [&](auto& b) { b[rndh] = 'X'; }},
       {"position count", [&](auto& b) { Put32(b, rndh + 16, 6); }},
       {"unknown member", [&](auto& b) { Put32(b, positions, 999); }},
-      {"member twice", [&](auto& b) { Put32(b, positions + 12, Get32(positions)); }},
+      {"member twice", [&](auto& b) { Put32(b, positions + 12, test::Get32(good_, positions)); }},
       {"a match of a stranger",
        [&](auto& b) { Put32(b, positions + 12, 12); }},  // pool player 12 is not in the group
       {"cut in the group", [&](auto& b) { b.resize(rndh + 40); }},
@@ -504,14 +496,7 @@ TEST_F(SingleGroupRecordTest, CorruptedRecordsAreRefusedOrReadWhole) {
     std::vector<unsigned char> bytes = good_;
     // Mostly the format's own record, sometimes the whole one.
     const size_t from = round % 4 == 0 ? 0 : srth_;
-    const size_t span = bytes.size() - from;
-    if (round % 5 == 0) {
-      bytes.resize(from + rng() % span);
-    } else {
-      for (int k = 0; k < 1 + static_cast<int>(rng() % 4); ++k) {
-        bytes[from + rng() % span] ^= static_cast<unsigned char>(1 + rng() % 255);
-      }
-    }
+    test::DamageBytes(bytes, from, round % 5 == 0, 4, rng);
     auto target = Target();
     const CRound* group = target->GetRound();
     const uint32_t draw = target->GetDrawValue();
