@@ -109,7 +109,7 @@ class KnockoutDocumentTest : public DocumentTest {
     test::ProvideKnockoutFactory();
   }
   void TearDown() override {
-    test::WithdrawKnockoutFactory();
+    test::WithdrawAllFormats();
     ResetEnginesState();
     DocumentTest::TearDown();
   }

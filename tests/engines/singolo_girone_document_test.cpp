@@ -9,11 +9,11 @@
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_registry.h"
 #include "engines/engines_state.h"
+#include "engines/factory_test_util.h"
 #include "engines/record_bytes_util.h"
 #include "engines/round_test_util.h"
 #include "engines/singolo_girone.h"
 #include "model/document/data_extractor.h"
-#include "model/fake_tournament.h"
 #include "model/gara.h"
 #include "model/tournament_factory.h"
 
@@ -34,19 +34,12 @@ class SingleGroupDocumentTest : public QornDocTest {
     ResetEnginesState();
     CTournamentFactory::DestroyInstance();
     // The other formats are not this library's: stand-ins let the factory be made.
-    for (int code : CTournamentFactory::kFormatCodes) {
-      CTournamentFactory::CFormatEntry entry;
-      entry.create = [code] { return std::make_unique<test::FakeTournament>(code); };
-      entry.minimum = [](const CTournamentFactory::CFormatParams&) { return 2; };
-      entry.maximum = [](const CTournamentFactory::CFormatParams&) { return 1024; };
-      entry.name = [] { return std::string("altro"); };
-      CTournamentFactory::ProvideFormat(code, entry);
-    }
+    for (int code : CTournamentFactory::kFormatCodes)
+      test::ProvideStandInFormat(code, 2, 1024, "altro");
     RegisterEngineServices();
   }
   void TearDown() override {
-    CTournamentFactory::DestroyInstance();
-    for (int code : CTournamentFactory::kFormatCodes) CTournamentFactory::WithdrawFormat(code);
+    test::WithdrawAllFormats();
     ResetEnginesState();
     QornDocTest::TearDown();
   }

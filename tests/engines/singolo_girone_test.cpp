@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,7 +15,6 @@
 #include "engines/phase_records.h"
 #include "engines/record_bytes_util.h"
 #include "engines/round_test_util.h"
-#include "foundation/prng.h"
 #include "model/match_export.h"
 #include "model/model_state.h"
 #include "model/my_file.h"
@@ -29,24 +27,11 @@ using test::k30;
 using test::MakePlayers;
 using test::Play;
 using test::PlayerRef;
+using test::PoolOf;
 using test::Put32;
+using test::SeedRandomWith;
 
 constexpr int32_t kVersion = 0x40034;
-
-MemberByIndex PoolOf(const std::vector<PlayerRef>& players) {
-  return [&players](int32_t i) -> CMember* {
-    for (const auto& p : players) {
-      if (p->GetSerialIndex() == i) return p.get();
-    }
-    return nullptr;
-  };
-}
-
-void SeedRandom(uint32_t seed) {
-  unsigned char key[4];
-  std::memcpy(key, &seed, sizeof key);
-  CPRNG::GetInstance()->Seed(key, static_cast<int>(sizeof key));
-}
 
 std::vector<CMember*> GroupOrder(const CSingoloGirone& format) {
   std::vector<CMember*> order;
@@ -74,7 +59,7 @@ class SingleGroupTest : public testing::Test {
   void SetUp() override {
     ResetModelState();
     ResetEnginesState();
-    SeedRandom(7);
+    SeedRandomWith(7);
   }
   void TearDown() override {
     ResetEnginesState();
@@ -103,7 +88,7 @@ TEST_F(SingleGroupTest, TheDrawKeepsTheFirstTwoAndShufflesTheOthers) {
   std::set<std::vector<CMember*>> orders12;
   std::set<std::vector<CMember*>> orders4;
   for (uint32_t seed = 1; seed <= 12; ++seed) {
-    SeedRandom(seed);
+    SeedRandomWith(seed);
     auto format = Entered(12);
     ASSERT_EQ(format->StepForward(), 2);  // generated order from 7 entrants on
     const std::vector<CMember*> order = GroupOrder(*format);
@@ -113,7 +98,7 @@ TEST_F(SingleGroupTest, TheDrawKeepsTheFirstTwoAndShufflesTheOthers) {
     EXPECT_EQ(std::set<CMember*>(order.begin(), order.end()).size(), 12u);
     orders12.insert(order);
 
-    SeedRandom(seed);
+    SeedRandomWith(seed);
     auto again = Entered(12);
     again->StepForward();
     EXPECT_EQ(GroupOrder(*again), order) << "the seeded generator gives the same draw";
