@@ -129,9 +129,7 @@ TEST_F(TreeTableTest, ThirdPlaceAddedAfterSemifinalsAndRemovedOnlyBeforeItStarts
   int32_t counter = 1;
   CTreeTable sheet(&counter, 0);
   const std::vector<CMember*> p = Players(8);
-  ASSERT_EQ(sheet.Create(8, false, -1, true, nullptr), 1);
-  for (CMember* m : p) sheet.AddEntrant(m, -1);
-  sheet.InitMatches();
+  Fill(sheet, 8, p, false);
   EXPECT_EQ(sheet.SetThirdPlaceMatch(false, nullptr), 2);
   EXPECT_FALSE(sheet.CanRemoveThirdPlace());
   for (CGTree* node : sheet.GetRounds()[2]) Decide(node, 0);
