@@ -33,35 +33,6 @@ void ComputeResult(CTMatch& match) {
 
 }  // namespace
 
-// ---- Snapshot of the base while a record is read ----
-
-CElimBase::CBaseSnapshot::CBaseSnapshot(CTournament& t)
-    : m_id(t.GetId()),
-      m_borrowed(t.AreMembersBorrowed()),
-      m_seedCount(t.CTournament::GetSeedCount()),
-      m_nextMatchNumber(t.GetNextMatchNumber()),
-      m_optionFlag(t.GetOptionFlag()),
-      m_entrants(t.GetEntrants()) {
-  for (CEntrant& e : m_entrants) e.member->AddRef();
-}
-
-CElimBase::CBaseSnapshot::~CBaseSnapshot() {
-  for (CEntrant& e : m_entrants) ReleaseMember(e.member);
-}
-
-void CElimBase::CBaseSnapshot::Restore(CTournament& t) const {
-  t.ClearEntrants();
-  for (size_t i = 0; i < m_entrants.size(); ++i) {
-    t.AddEntrant(m_entrants[i].member);
-    t.SetEntrantValue(static_cast<int>(i), m_entrants[i].value);
-  }
-  t.SetId(m_id);
-  t.SetMembersBorrowed(m_borrowed);
-  t.SetSeedCount(m_seedCount);
-  t.SetNextMatchNumber(m_nextMatchNumber);
-  t.SetOptionFlag(m_optionFlag ? 1 : 0);
-}
-
 // ---- Construction and sheets ----
 
 CElimBase::CElimBase() = default;

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "engines/format_support.h"
 #include "engines/tree_table.h"
 #include "model/notify_flags.h"
 #include "model/tournament.h"
@@ -168,23 +169,8 @@ class CElimBase : public CTournament {
 
  protected:
   // What the format base holds, kept while a record is read so that a record that fails can be
-  // put back. Holds a reference on every entrant it keeps.
-  class CBaseSnapshot {
-   public:
-    explicit CBaseSnapshot(CTournament& t);
-    ~CBaseSnapshot();
-    CBaseSnapshot(const CBaseSnapshot&) = delete;
-    CBaseSnapshot& operator=(const CBaseSnapshot&) = delete;
-    void Restore(CTournament& t) const;
-
-   private:
-    CTournament::Identifier m_id;
-    bool m_borrowed;
-    int m_seedCount;
-    int32_t m_nextMatchNumber;
-    bool m_optionFlag;
-    std::vector<CEntrant> m_entrants;
-  };
+  // put back.
+  using CBaseSnapshot = CFormatBaseSnapshot;
 
   // Reads "EBDH" after "GSTU" without putting anything back on failure; the values read go to
   // *thirdPlace and *notify. 1, or 0.

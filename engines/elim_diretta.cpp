@@ -3,7 +3,6 @@
 #include "engines/elim_diretta.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -38,14 +37,8 @@ int CElimDiretta::ExportResults(std::string& text, CExportMatch* record) {
   if (record == nullptr) return -1;
   if (sheet == nullptr) return 0;
   // The matches write their lines to a stream; the lines are then appended to the text.
-  char* buffer = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&buffer, &size);
-  if (file == nullptr) return -1;
-  int result = sheet->VisitResults(file, *record);
-  if (std::fclose(file) != 0) result = -1;
-  if (result >= 0 && buffer != nullptr) text.append(buffer, size);
-  std::free(buffer);
+  const int result =
+      AppendStreamText(text, [&](std::FILE* file) { return sheet->VisitResults(file, *record); });
   return result < 0 ? -1 : result;
 }
 

@@ -106,16 +106,18 @@ CGenlElimSearch::~CGenlElimSearch() = default;
 
 void CGenlElimSearch::AddEntry(const CElimSearchEntry& entry) {
   // The leaves point into the entries: a new entry drops a tree built before.
-  if (m_root) {
-    m_root.reset();
-    m_leaves.clear();
-    m_leavesBySeed.clear();
-    m_movable.clear();
-    m_halfLists[0].clear();
-    m_halfLists[1].clear();
-    m_best.clear();
-  }
+  if (m_root) DropTree();
   m_entries.push_back(entry);
+}
+
+void CGenlElimSearch::DropTree() {
+  m_root.reset();
+  m_leaves.clear();
+  m_leavesBySeed.clear();
+  m_movable.clear();
+  m_halfLists[0].clear();
+  m_halfLists[1].clear();
+  m_best.clear();
 }
 
 int CGenlElimSearch::Prepare() {
@@ -124,13 +126,7 @@ int CGenlElimSearch::Prepare() {
   int k = 0;
   while ((size_t{1} << k) < n) ++k;
   const size_t places = size_t{1} << k;
-  m_root.reset();
-  m_leaves.clear();
-  m_leavesBySeed.clear();
-  m_movable.clear();
-  m_halfLists[0].clear();
-  m_halfLists[1].clear();
-  m_best.clear();
+  DropTree();
   try {
     CElimSearchEntry pad;
     pad.empty = 1;

@@ -183,6 +183,9 @@ class CGenlElimSearch {
 
  private:
   int Build(CTNode* node, int first, int second, int levels, int g);
+  // Drops the tree and everything that points into it (leaves, movable leaves, half lists, the
+  // best layout); the entries stay.
+  void DropTree();
   bool CheckPositions() const;
   void SwapLeafEntries(CTNode* a, CTNode* b);
   void StoreLeafKeys(const CTNode* leaf);

@@ -79,35 +79,50 @@ void CGTree::RefreshResult() {
   m_loser = m_match->GetLoser(false);
 }
 
+int CGTree::TakeFromChildren(int depth, bool losers) {
+  const auto sent = [losers](const CGTree* child) -> CMember* {
+    if (child == nullptr || !child->IsDecided()) return nullptr;
+    return losers ? child->m_loser : child->m_winner;
+  };
+  m_decided = 0;
+  m_match->SetParticipant(0, sent(m_left));
+  m_match->SetParticipant(1, sent(m_right));
+  if (m_left != nullptr && m_right != nullptr && m_left->IsDecided() && m_right->IsDecided()) {
+    m_match->SetStatus(kMatchPlayable);
+    m_match->ActivateSubMatches();
+    return Propagate(depth + 1);
+  }
+  return depth;
+}
+
+bool CGTree::SendTo(CGTree* target, CMember* member) {
+  CTMatch* match = target->GetMatch();
+  const int slot = SlotInTarget(target);
+  if (match == nullptr || slot < 0) return false;
+  match->SetParticipant(slot, member);
+  return true;
+}
+
+bool CGTree::TakeBackFrom(CGTree* target, int depth) {
+  const int slot = SlotInTarget(target);
+  if (target->GetMatch() == nullptr || slot < 0) return false;
+  return ReopenTarget(target, slot, depth + 1) >= 0;
+}
+
 int CGTree::Propagate(int depth) {
   CTMatch* match = m_match.get();
   if (match == nullptr) return depth;
   const int status = match->GetStatus();
-  if (status == kMatchNotPlayable) {
-    m_decided = 0;
-    match->SetParticipant(0, m_left != nullptr && m_left->IsDecided() ? m_left->m_winner : nullptr);
-    match->SetParticipant(1,
-                          m_right != nullptr && m_right->IsDecided() ? m_right->m_winner : nullptr);
-    if (m_left != nullptr && m_right != nullptr && m_left->IsDecided() && m_right->IsDecided()) {
-      match->SetStatus(kMatchPlayable);
-      match->ActivateSubMatches();
-      return Propagate(depth + 1);
-    }
-    return depth;
-  }
+  if (status == kMatchNotPlayable) return TakeFromChildren(depth, false);
   if (status == kMatchPlayable) {
     // The result is no longer known: take it back out of what follows.
     m_decided = 0;
     if (m_loserTarget != nullptr) {
-      const int slot = SlotInTarget(m_loserTarget);
-      if (m_loserTarget->GetMatch() == nullptr || slot < 0) return -1;
-      if (ReopenTarget(m_loserTarget, slot, depth + 1) < 0) return -1;
+      if (!TakeBackFrom(m_loserTarget, depth)) return -1;
       m_loserTarget->Propagate(depth + 1);
     }
     if (m_parent != nullptr) {
-      const int slot = SlotInTarget(m_parent);
-      if (m_parent->GetMatch() == nullptr || slot < 0) return -1;
-      if (ReopenTarget(m_parent, slot, depth + 1) < 0) return -1;
+      if (!TakeBackFrom(m_parent, depth)) return -1;
       return m_parent->Propagate(depth + 1);
     }
     return depth;
@@ -122,19 +137,11 @@ int CGTree::Propagate(int depth) {
   m_loser = match->GetLoser(false);
   m_decided = 1;
   if (m_loserTarget != nullptr) {
-    CTMatch* target = m_loserTarget->GetMatch();
-    if (target == nullptr) return -1;
-    const int slot = SlotInTarget(m_loserTarget);
-    if (slot < 0) return -1;
-    target->SetParticipant(slot, m_loser);
+    if (!SendTo(m_loserTarget, m_loser)) return -1;
     m_loserTarget->Propagate(depth + 1);
   }
   if (m_parent != nullptr) {
-    CTMatch* target = m_parent->GetMatch();
-    if (target == nullptr) return -1;
-    const int slot = SlotInTarget(m_parent);
-    if (slot < 0) return -1;
-    target->SetParticipant(slot, m_winner);
+    if (!SendTo(m_parent, m_winner)) return -1;
     return m_parent->Propagate(depth + 1);
   }
   return depth;
@@ -229,19 +236,7 @@ int CGTreeEx3rd::Propagate(int depth) {
   CTMatch* match = m_match.get();
   if (match == nullptr) return depth;
   const int status = match->GetStatus();
-  if (status == kMatchNotPlayable) {
-    m_decided = 0;
-    match->SetParticipant(0,
-                          m_left != nullptr && m_left->IsDecided() ? m_left->GetLoser() : nullptr);
-    match->SetParticipant(
-        1, m_right != nullptr && m_right->IsDecided() ? m_right->GetLoser() : nullptr);
-    if (m_left != nullptr && m_right != nullptr && m_left->IsDecided() && m_right->IsDecided()) {
-      match->SetStatus(kMatchPlayable);
-      match->ActivateSubMatches();
-      return Propagate(depth + 1);
-    }
-    return depth;
-  }
+  if (status == kMatchNotPlayable) return TakeFromChildren(depth, true);
   if (status == kMatchPlayable) {
     m_decided = 0;
     return m_parent != nullptr ? -1 : depth;

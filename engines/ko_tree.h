@@ -100,6 +100,16 @@ class CGTree {
  protected:
   // Which participant slot of target this node feeds: 0 its left, 1 its right, else -1.
   int SlotInTarget(const CGTree* target) const;
+  // While the match waits for its players: takes what each decided child sends on (its winner,
+  // or its loser when losers) and, once both children are decided, makes the match playable and
+  // propagates again. depth while it still waits, else the result of that propagation.
+  int TakeFromChildren(int depth, bool losers);
+  // Puts member into the slot of target's match that this node feeds; false when target has no
+  // match or this node is neither of its children.
+  bool SendTo(CGTree* target, CMember* member);
+  // Takes this node's result back out of target (ReopenTarget); false when target has no match,
+  // this node is neither of its children or the reopening found the tree inconsistent.
+  bool TakeBackFrom(CGTree* target, int depth);
 
   CGTree* m_parent = nullptr;
   CGTree* m_loserTarget = nullptr;

@@ -1,12 +1,12 @@
 #include "engines/singolo_girone.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <stdexcept>
 #include <utility>
 
 #include "engines/engines_state.h"
+#include "engines/format_support.h"
 #include "engines/phase_records.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
@@ -39,47 +39,6 @@ bool IsWholeGroup(const CRound& group) {
 }
 
 }  // namespace
-
-// What the base holds, kept while a record is read so that a record that fails leaves the
-// format as it was. Holds a reference on every entrant it keeps.
-class CSingoloGironeBaseCopy {
- public:
-  explicit CSingoloGironeBaseCopy(CTournament& t)
-      : id_(t.GetId()),
-        borrowed_(t.AreMembersBorrowed()),
-        seedCount_(t.CTournament::GetSeedCount()),
-        nextMatchNumber_(t.GetNextMatchNumber()),
-        optionFlag_(t.GetOptionFlag()),
-        entrants_(t.GetEntrants()) {
-    for (CEntrant& e : entrants_) e.member->AddRef();
-  }
-  ~CSingoloGironeBaseCopy() {
-    for (CEntrant& e : entrants_) ReleaseMember(e.member);
-  }
-  CSingoloGironeBaseCopy(const CSingoloGironeBaseCopy&) = delete;
-  CSingoloGironeBaseCopy& operator=(const CSingoloGironeBaseCopy&) = delete;
-
-  void Restore(CTournament& t) const {
-    t.ClearEntrants();
-    for (size_t i = 0; i < entrants_.size(); ++i) {
-      t.AddEntrant(entrants_[i].member);
-      t.SetEntrantValue(static_cast<int>(i), entrants_[i].value);
-    }
-    t.SetId(id_);
-    t.SetMembersBorrowed(borrowed_);
-    t.SetSeedCount(seedCount_);
-    t.SetNextMatchNumber(nextMatchNumber_);
-    t.SetOptionFlag(optionFlag_ ? 1 : 0);
-  }
-
- private:
-  CTournament::Identifier id_;
-  bool borrowed_;
-  int seedCount_;
-  int32_t nextMatchNumber_;
-  bool optionFlag_;
-  std::vector<CEntrant> entrants_;
-};
 
 CSingoloGirone::CSingoloGirone() = default;
 CSingoloGirone::~CSingoloGirone() = default;
@@ -141,15 +100,8 @@ int CSingoloGirone::ExportResults(std::string& text, CExportMatch* record) {
   record->phaseValues[kExportStartFlag] = 1;
   if (!m_group) return 0;
   // The matches write their lines to a stream; the lines are then appended to the text.
-  char* buffer = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&buffer, &size);
-  if (file == nullptr) return -1;
-  int result = m_group->VisitResults(file, *record);
-  if (std::fclose(file) != 0) result = -1;
-  if (result >= 0 && buffer != nullptr) text.append(buffer, size);
-  std::free(buffer);
-  return result;
+  return AppendStreamText(text,
+                          [&](std::FILE* file) { return m_group->VisitResults(file, *record); });
 }
 
 void CSingoloGirone::CollectMatchRecords(std::vector<CRefertinoRecord>& records,
@@ -183,7 +135,7 @@ bool CSingoloGirone::GetPhaseInfo(CPhaseInfo* info) {
 }
 
 int CSingoloGirone::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion) {
-  const CSingoloGironeBaseCopy before(*this);
+  const CFormatBaseSnapshot before(*this);
   const int base = CTournament::Read(stream, pool, fileVersion);
   if (base != 1) return base;
   auto fail = [&]() {

@@ -65,8 +65,12 @@ void CTreeTable::DestroyTree() {
   m_roundCount = 0;
   m_requestedSize = 0;
   m_placeCount = 0;
-  m_nextSlot = 0;
   m_noSides = 0;
+  ResetDrawState();
+}
+
+void CTreeTable::ResetDrawState() {
+  m_nextSlot = 0;
   m_lowerEntrants = 0;
   m_upperEntrants = 0;
   m_lowerSlotsMatched = 0;
@@ -88,16 +92,10 @@ void CTreeTable::Clear() {
     if (leaf != nullptr) leaf->ResetNode(true);
   }
   if (m_thirdPlace != nullptr) m_thirdPlace->ResetNode(true);
-  m_nextSlot = 0;
   m_reservedA = 0;
   m_reservedC = 0;
   m_reservedD = 0;
-  m_lowerEntrants = 0;
-  m_upperEntrants = 0;
-  m_lowerSlotsMatched = 0;
-  m_upperSlotsMatched = 0;
-  m_drawParameter = kDefaultDrawParameter;
-  m_entrantInfo.clear();
+  ResetDrawState();
 }
 
 int CTreeTable::BuildSubtree(CGTree* node, int firstSeed, int secondSeed, int levels, int g,
@@ -270,24 +268,32 @@ void CTreeTable::AssignDefaultSides() {
 // ---------------------------------------------------------------------------------------------
 // Entrants
 
-int CTreeTable::AddEntrant(CMember* member, int halfForOthers) {
-  if (member == nullptr || m_nextSlot < 0 || m_nextSlot >= m_placeCount ||
+CGTree* CTreeTable::TakeNextSlot(const char* upperError, const char* lowerError) {
+  if (m_nextSlot < 0 || m_nextSlot >= m_placeCount ||
       m_nextSlot >= static_cast<int>(m_slots.size())) {
-    return 0;
+    return nullptr;
   }
   const int index = m_nextSlot;
   CGTree* slot = m_slots[static_cast<size_t>(index)];
-  if (slot == nullptr) return 0;
-  const bool sides = HasSides();
-  if (sides) {
+  if (slot == nullptr) return nullptr;
+  if (HasSides()) {
     if (slot->GetSide() == kTreeSideUpper) {
-      if (!IsUpperHalfSlot(index)) throw std::runtime_error("implementation error #1.1");
+      if (!IsUpperHalfSlot(index)) throw std::runtime_error(upperError);
       ++m_upperSlotsMatched;
     } else if (slot->GetSide() == kTreeSideLower) {
-      if (IsUpperHalfSlot(index)) throw std::runtime_error("implementation error #1.2");
+      if (IsUpperHalfSlot(index)) throw std::runtime_error(lowerError);
       ++m_lowerSlotsMatched;
     }
   }
+  return slot;
+}
+
+int CTreeTable::AddEntrant(CMember* member, int halfForOthers) {
+  if (member == nullptr) return 0;
+  CGTree* slot = TakeNextSlot("implementation error #1.1", "implementation error #1.2");
+  if (slot == nullptr) return 0;
+  const int index = m_nextSlot;
+  const bool sides = HasSides();
   slot->SetEntrant(member);
   CDrawEntrantInfo& info = EntrantInfo(member);
   if (index < m_seedCount) {
@@ -315,22 +321,9 @@ int CTreeTable::AddEntrant(CMember* member, int halfForOthers) {
 }
 
 int CTreeTable::AddEntrantToSlot(CMember* member) {
-  if (member == nullptr || m_nextSlot < 0 || m_nextSlot >= m_placeCount ||
-      m_nextSlot >= static_cast<int>(m_slots.size())) {
-    return 0;
-  }
-  const int index = m_nextSlot;
-  CGTree* slot = m_slots[static_cast<size_t>(index)];
+  if (member == nullptr) return 0;
+  CGTree* slot = TakeNextSlot("implementation error #2.1", "implementation error #2.2");
   if (slot == nullptr) return 0;
-  if (HasSides()) {
-    if (slot->GetSide() == kTreeSideUpper) {
-      if (!IsUpperHalfSlot(index)) throw std::runtime_error("implementation error #2.1");
-      ++m_upperSlotsMatched;
-    } else if (slot->GetSide() == kTreeSideLower) {
-      if (IsUpperHalfSlot(index)) throw std::runtime_error("implementation error #2.2");
-      ++m_lowerSlotsMatched;
-    }
-  }
   slot->SetEntrant(member);
   ++m_nextSlot;
   return 1;

@@ -332,6 +332,13 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
                    int32_t* counter);
   int CreateThirdPlace(int32_t* counter, const uint8_t* liveOption);
   void RemoveThirdPlace();
+  // Forgets what the draw wrote into the sheet: next slot and the half counters 0, draw
+  // parameter 0.7, the entrants' draw data.
+  void ResetDrawState();
+  // The next free slot, its half checked against the seeding layout and counted as matched; null
+  // when every slot is taken. A slot in the wrong half throws std::runtime_error with upperError
+  // (an upper slot in the lower half) or lowerError.
+  CGTree* TakeNextSlot(const char* upperError, const char* lowerError);
   CGTree* NewNode(int32_t* counter);
   int32_t NextMatchNumber();
   // Index of the first played round (round count - 1), -1 without rounds.

@@ -10,6 +10,7 @@
 
 #include "engines/elim_test_util.h"
 #include "engines/phase_records.h"
+#include "engines/record_bytes_util.h"
 #include "model/my_file.h"
 #include "model/refertino.h"
 
@@ -372,10 +373,8 @@ class KnockoutBaseRecordTest : public KnockoutTest {
     CMyMemFile out;
     ASSERT_EQ(source_->CElimBase::Write(out), 1);
     good_ = out.Bytes();
-    const char* tag = "EBDH";
-    auto it = std::search(good_.begin(), good_.end(), tag, tag + 4);
-    ASSERT_NE(it, good_.end());
-    ebdh_ = static_cast<size_t>(it - good_.begin());
+    ebdh_ = test::TagOffset(good_, "EBDH");
+    ASSERT_NE(ebdh_, test::kNoTag);
   }
 
   std::unique_ptr<CElimDiretta> source_;

@@ -49,7 +49,7 @@ TEST_F(KnockoutTest, TheFactoryMakesTheStraightKnockoutWithOneSheet) {
   EXPECT_EQ(format->GetKnockoutBase(), format);
   EXPECT_FALSE(format->IsBuilt());
   EXPECT_EQ(format->GetThirdPlaceMatch(), 1);
-  test::WithdrawKnockoutFactory();
+  test::WithdrawAllFormats();
 }
 
 struct DrawCase {

@@ -2,7 +2,6 @@
 // extractor, and damaged documents refused whole.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -13,6 +12,7 @@
 #include "engines/elim_diretta.h"
 #include "engines/elim_test_util.h"
 #include "engines/engines_state.h"
+#include "engines/record_bytes_util.h"
 #include "model/document/data_extractor.h"
 #include "model/tournament_factory.h"
 
@@ -109,7 +109,7 @@ class KnockoutDocumentTest : public DocumentTest {
     test::ProvideKnockoutFactory();
   }
   void TearDown() override {
-    test::WithdrawKnockoutFactory();
+    test::WithdrawAllFormats();
     ResetEnginesState();
     DocumentTest::TearDown();
   }
@@ -205,10 +205,8 @@ TEST_F(KnockoutDocumentTest, DamagedDocumentsAreRefusedOrReadWhole) {
   TestDocument doc;
   ASSERT_NE(Build(doc, 9), nullptr);
   const std::vector<unsigned char> good = Save(doc);
-  const char* tag = "GSTU";
-  const auto at = std::search(good.begin(), good.end(), tag, tag + 4);
-  ASSERT_NE(at, good.end());
-  const size_t format = static_cast<size_t>(at - good.begin());
+  const size_t format = test::TagOffset(good, "GSTU");
+  ASSERT_NE(format, test::kNoTag);
 
   std::mt19937 rng(20261217);
   int refused = 0;
@@ -216,14 +214,7 @@ TEST_F(KnockoutDocumentTest, DamagedDocumentsAreRefusedOrReadWhole) {
     std::vector<unsigned char> bytes = good;
     // Mostly the format's records, sometimes anywhere in the document.
     const size_t from = round % 5 == 0 ? 0 : format;
-    const size_t span = bytes.size() - from;
-    if (round % 4 == 0) {
-      bytes.resize(from + rng() % span);
-    } else {
-      for (int k = 0; k < 1 + static_cast<int>(rng() % 3); ++k) {
-        bytes[from + rng() % span] ^= static_cast<unsigned char>(1 + rng() % 255);
-      }
-    }
+    test::DamageBytes(bytes, from, round % 4 == 0, 3, rng);
     std::unique_ptr<TestDocument> loaded;
     try {
       loaded = test::LoadBody(bytes, doc.clubs);

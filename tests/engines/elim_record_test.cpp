@@ -1,7 +1,6 @@
 // The straight knock-out's record "EDTH": read back whole, refused whole.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -10,12 +9,14 @@
 
 #include "engines/elim_diretta.h"
 #include "engines/elim_test_util.h"
+#include "engines/record_bytes_util.h"
 #include "model/my_file.h"
 
 namespace qorn {
 namespace {
 
 using test::KnockoutTest;
+using test::Put32;
 
 // Number, status, winner side and participants of every match of a sheet, in tree order.
 std::vector<std::string> DescribeSheet(const CTreeTable& sheet) {
@@ -52,10 +53,8 @@ class KnockoutRecordTest : public KnockoutTest {
     CMyMemFile out;
     ASSERT_EQ(source_->Write(out), 1);
     good_ = out.Bytes();
-    const char* tag = "EDTH";
-    auto it = std::search(good_.begin(), good_.end(), tag, tag + 4);
-    ASSERT_NE(it, good_.end());
-    edth_ = static_cast<size_t>(it - good_.begin());
+    edth_ = test::TagOffset(good_, "EDTH");
+    ASSERT_NE(edth_, test::kNoTag);
   }
 
   // A drawn knock-out of other entrants to read into.
@@ -76,10 +75,6 @@ class KnockoutRecordTest : public KnockoutTest {
     EXPECT_EQ(t.GetNextMatchNumber(), 5);
     EXPECT_EQ(DescribeSheet(*t.GetSheet(0)), matches);
   }
-  void Put32(std::vector<unsigned char>& bytes, size_t at, int32_t value) {
-    std::memcpy(&bytes[at], &value, 4);
-  }
-
   std::unique_ptr<CElimDiretta> source_;
   std::vector<unsigned char> good_;
   size_t edth_ = 0;
@@ -177,14 +172,7 @@ TEST_F(KnockoutRecordTest, CorruptedRecordsAreRefusedOrReadWhole) {
     std::vector<unsigned char> bytes = good_;
     // Mostly the format's own record, sometimes the whole one.
     const size_t from = round % 4 == 0 ? 0 : edth_;
-    const size_t span = bytes.size() - from;
-    if (round % 5 == 0) {
-      bytes.resize(from + rng() % span);
-    } else {
-      for (int k = 0; k < 1 + static_cast<int>(rng() % 4); ++k) {
-        bytes[from + rng() % span] ^= static_cast<unsigned char>(1 + rng() % 255);
-      }
-    }
+    test::DamageBytes(bytes, from, round % 5 == 0, 4, rng);
     auto target = Target();
     const CTreeTable* sheet = target->GetSheet(0);
     const uint32_t drawId = target->GetDrawId();

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,9 +13,8 @@
 #include "engines/elim_diretta.h"
 #include "engines/engines_registry.h"
 #include "engines/engines_state.h"
+#include "engines/factory_test_util.h"
 #include "engines/round_test_util.h"
-#include "foundation/prng.h"
-#include "model/fake_tournament.h"
 #include "model/match.h"
 #include "model/member.h"
 #include "model/model_state.h"
@@ -30,25 +28,7 @@ inline constexpr int32_t kKnockoutDocumentVersion = 0x40034;
 inline void ProvideKnockoutFactory() {
   CTournamentFactory::DestroyInstance();
   RegisterEngineServices();
-  for (int code : {0, 3}) {
-    CTournamentFactory::CFormatEntry e;
-    e.create = [code] { return std::make_unique<FakeTournament>(code); };
-    e.minimum = [](const CTournamentFactory::CFormatParams&) { return 2; };
-    e.maximum = [](const CTournamentFactory::CFormatParams&) { return 1024; };
-    e.name = [] { return std::string("fake"); };
-    CTournamentFactory::ProvideFormat(code, e);
-  }
-}
-
-inline void WithdrawKnockoutFactory() {
-  CTournamentFactory::DestroyInstance();
-  for (int code : CTournamentFactory::kFormatCodes) CTournamentFactory::WithdrawFormat(code);
-}
-
-inline void SeedRandomWith(uint32_t seed) {
-  unsigned char key[4];
-  std::memcpy(key, &seed, sizeof key);
-  CPRNG::GetInstance()->Seed(key, static_cast<int>(sizeof key));
+  for (int code : {0, 3}) ProvideStandInFormat(code, 2, 1024, "fake");
 }
 
 // A copy of a node's match decided for side 0 or 1 (3-0); a loser outcome other than played

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "engines/factory_test_util.h"
 #include "engines/group_sizes.h"
 #include "engines/singolo_girone.h"
-#include "model/fake_tournament.h"
 #include "model/gare.h"
 #include "model/tournament_factory.h"
 
@@ -25,14 +25,7 @@ TEST(EnginesRegistry, TheCompetitionsSelfTestRunsTheGroupCompositionCheck) {
 TEST(EnginesRegistry, TheFactoryMakesTheSingleGroup) {
   CTournamentFactory::DestroyInstance();
   // Stand-ins for the formats of the other libraries, replaced by whatever the engines provide.
-  for (int code : CTournamentFactory::kFormatCodes) {
-    CTournamentFactory::CFormatEntry entry;
-    entry.create = [code] { return std::make_unique<test::FakeTournament>(code); };
-    entry.minimum = [](const CTournamentFactory::CFormatParams&) { return 0; };
-    entry.maximum = [](const CTournamentFactory::CFormatParams&) { return 0; };
-    entry.name = [] { return std::string(); };
-    CTournamentFactory::ProvideFormat(code, entry);
-  }
+  for (int code : CTournamentFactory::kFormatCodes) test::ProvideStandInFormat(code, 0, 0, "");
   RegisterEngineServices();
   CTournamentFactory* factory = CTournamentFactory::GetInstance();
   ASSERT_NE(factory, nullptr);
@@ -49,8 +42,7 @@ TEST(EnginesRegistry, TheFactoryMakesTheSingleGroup) {
   ASSERT_NE(dynamic_cast<CSingoloGirone*>(format.get()), nullptr);
   EXPECT_EQ(format->GetFormatCode(), 1);
   format.reset();
-  CTournamentFactory::DestroyInstance();
-  for (int code : CTournamentFactory::kFormatCodes) CTournamentFactory::WithdrawFormat(code);
+  test::WithdrawAllFormats();
 }
 
 }  // namespace qorn

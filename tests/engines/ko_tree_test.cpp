@@ -152,16 +152,23 @@ TEST_F(TreeNodeTest, WinnersGoUpLosersToThirdPlaceAndReopeningCascades) {
   // Reopening a semifinal takes its winner out of the final and its loser out of the
   // third-place match; both go back to not playable.
   CMember* keptFinalist = final->GetMatch()->GetParticipant(1);
+  // The final and the third-place match wait for the first semifinal again.
+  const auto expectWaitingForSemi0 = [&] {
+    EXPECT_EQ(final->GetMatch()->GetStatus(), kMatchNotPlayable);
+    EXPECT_EQ(final->GetMatch()->GetParticipant(0), nullptr);
+    EXPECT_EQ(final->GetMatch()->GetParticipant(1), keptFinalist);
+    EXPECT_EQ(final->GetWinner(), nullptr);
+    EXPECT_FALSE(final->IsDecided());
+    EXPECT_EQ(third->GetMatch()->GetStatus(), kMatchNotPlayable);
+    EXPECT_EQ(third->GetMatch()->GetParticipant(0), nullptr);
+  };
   EXPECT_GE(Reopen(semi0), 0);
   EXPECT_EQ(semi0->GetMatch()->GetStatus(), kMatchPlayable);
   EXPECT_FALSE(semi0->IsDecided());
-  EXPECT_EQ(final->GetMatch()->GetStatus(), kMatchNotPlayable);
-  EXPECT_EQ(final->GetMatch()->GetParticipant(0), nullptr);
-  EXPECT_EQ(final->GetMatch()->GetParticipant(1), keptFinalist);
-  EXPECT_EQ(final->GetWinner(), nullptr);
-  EXPECT_FALSE(final->IsDecided());
-  EXPECT_EQ(third->GetMatch()->GetStatus(), kMatchNotPlayable);
-  EXPECT_EQ(third->GetMatch()->GetParticipant(0), nullptr);
+  {
+    SCOPED_TRACE("semifinal reopened");
+    expectWaitingForSemi0();
+  }
   EXPECT_EQ(third->GetMatch()->GetParticipant(1), semi1->GetLoser());
 
   // Reopening a quarter-final cascades through the semifinal to the final and the third-place
@@ -174,13 +181,10 @@ TEST_F(TreeNodeTest, WinnersGoUpLosersToThirdPlaceAndReopeningCascades) {
   EXPECT_EQ(semi0->GetMatch()->GetParticipant(0), rounds[2][0]->GetWinner());
   EXPECT_EQ(semi0->GetMatch()->GetParticipant(1), nullptr);
   EXPECT_FALSE(semi0->IsDecided());
-  EXPECT_EQ(final->GetMatch()->GetStatus(), kMatchNotPlayable);
-  EXPECT_EQ(final->GetMatch()->GetParticipant(0), nullptr);
-  EXPECT_EQ(final->GetMatch()->GetParticipant(1), keptFinalist);
-  EXPECT_EQ(final->GetWinner(), nullptr);
-  EXPECT_FALSE(final->IsDecided());
-  EXPECT_EQ(third->GetMatch()->GetStatus(), kMatchNotPlayable);
-  EXPECT_EQ(third->GetMatch()->GetParticipant(0), nullptr);
+  {
+    SCOPED_TRACE("quarter-final reopened");
+    expectWaitingForSemi0();
+  }
   EXPECT_EQ(third->GetWinner(), nullptr);
   EXPECT_FALSE(third->IsDecided());
   EXPECT_EQ(sheet.GetBestPlacing(keptFinalist), 2);  // a finalist again, nothing more

@@ -19,17 +19,9 @@ using test::k30;
 using test::MakePlayers;
 using test::Play;
 using test::PlayerRef;
+using test::PoolOf;
 
 constexpr int32_t kVersion = 0x40034;
-
-MemberByIndex PoolOf(const std::vector<PlayerRef>& players) {
-  return [&players](int32_t i) -> CMember* {
-    for (const auto& p : players) {
-      if (p->GetSerialIndex() == i) return p.get();
-    }
-    return nullptr;
-  };
-}
 
 TEST(RoundTest, SizesAreBounded) {
   int32_t counter = 1;

@@ -1,13 +1,16 @@
-// Helpers of the group tests: owned players and results entered from the winner's side.
+// Helpers of the group tests: owned players, the pool that finds them by serial index, results
+// entered from the winner's side and the random generator seeded from a number.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "engines/round.h"
+#include "foundation/prng.h"
 #include "model/match.h"
 #include "model/member.h"
 
@@ -30,6 +33,22 @@ inline std::vector<PlayerRef> MakePlayers(int n, int base = 0) {
     out.push_back(std::move(p));
   }
   return out;
+}
+
+// The pool of a record read: the player with the serial index, none for another index.
+inline MemberByIndex PoolOf(const std::vector<PlayerRef>& players) {
+  return [&players](int32_t i) -> CMember* {
+    for (const auto& p : players) {
+      if (p->GetSerialIndex() == i) return p.get();
+    }
+    return nullptr;
+  };
+}
+
+inline void SeedRandomWith(uint32_t seed) {
+  unsigned char key[4];
+  std::memcpy(key, &seed, sizeof key);
+  CPRNG::GetInstance()->Seed(key, static_cast<int>(sizeof key));
 }
 
 inline void Fill(CRound& g, const std::vector<PlayerRef>& players) {

@@ -1,7 +1,5 @@
 // The single group inside a whole document: saved and opened again, refused while undrawn,
 // walked by the meeting-wide walker, and damaged documents that hold one.
-#include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
@@ -11,10 +9,11 @@
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_registry.h"
 #include "engines/engines_state.h"
+#include "engines/factory_test_util.h"
+#include "engines/record_bytes_util.h"
 #include "engines/round_test_util.h"
 #include "engines/singolo_girone.h"
 #include "model/document/data_extractor.h"
-#include "model/fake_tournament.h"
 #include "model/gara.h"
 #include "model/tournament_factory.h"
 
@@ -22,6 +21,7 @@ namespace qorn {
 namespace {
 
 using test::k30;
+using test::Put32;
 using test::QornDocTest;
 using test::RecordingPrompter;
 
@@ -34,19 +34,12 @@ class SingleGroupDocumentTest : public QornDocTest {
     ResetEnginesState();
     CTournamentFactory::DestroyInstance();
     // The other formats are not this library's: stand-ins let the factory be made.
-    for (int code : CTournamentFactory::kFormatCodes) {
-      CTournamentFactory::CFormatEntry entry;
-      entry.create = [code] { return std::make_unique<test::FakeTournament>(code); };
-      entry.minimum = [](const CTournamentFactory::CFormatParams&) { return 2; };
-      entry.maximum = [](const CTournamentFactory::CFormatParams&) { return 1024; };
-      entry.name = [] { return std::string("altro"); };
-      CTournamentFactory::ProvideFormat(code, entry);
-    }
+    for (int code : CTournamentFactory::kFormatCodes)
+      test::ProvideStandInFormat(code, 2, 1024, "altro");
     RegisterEngineServices();
   }
   void TearDown() override {
-    CTournamentFactory::DestroyInstance();
-    for (int code : CTournamentFactory::kFormatCodes) CTournamentFactory::WithdrawFormat(code);
+    test::WithdrawAllFormats();
     ResetEnginesState();
     QornDocTest::TearDown();
   }
@@ -259,29 +252,17 @@ class SingleGroupDamageTest : public SingleGroupDocumentTest {
     source_ = std::make_unique<CQornDoc>(&shell_);
     ASSERT_NE(DrawnDocument(*source_), nullptr);
     body_ = PlainBody(*source_);
-    const char* tag = "SRTH";
-    auto it = std::search(body_.begin(), body_.end(), tag, tag + 4);
-    ASSERT_NE(it, body_.end());
-    srth_ = static_cast<size_t>(it - body_.begin());
+    srth_ = test::TagOffset(body_, "SRTH");
+    ASSERT_NE(srth_, test::kNoTag);
     // The record runs to the next competition's tag.
-    const char* next = "GARA";
-    auto end = std::search(it, body_.end(), next, next + 4);
-    ASSERT_NE(end, body_.end());
-    srthEnd_ = static_cast<size_t>(end - body_.begin());
+    srthEnd_ = test::TagOffset(body_, "GARA", srth_);
+    ASSERT_NE(srthEnd_, test::kNoTag);
   }
   void TearDown() override {
     source_.reset();
     SingleGroupDocumentTest::TearDown();
   }
 
-  void Put32(std::vector<unsigned char>& bytes, size_t at, int32_t value) {
-    std::memcpy(&bytes[at], &value, 4);
-  }
-  int32_t Get32(size_t at) const {
-    int32_t value = 0;
-    std::memcpy(&value, &body_[at], 4);
-    return value;
-  }
   // Opens the body framed as a document into doc: whether it opened.
   bool Open(CQornDoc& doc, const std::vector<unsigned char>& body) {
     WriteFramed(*source_, Path("danno.man"), body);
@@ -310,7 +291,7 @@ TEST_F(SingleGroupDamageTest, EveryMalformedGroupRecordFailsTheLoad) {
       {"position count", [&](auto& b) { Put32(b, rndh + 16, 1000000); }},
       {"row count", [&](auto& b) { Put32(b, positions + 6 * 12, -1); }},
       {"unknown member", [&](auto& b) { Put32(b, positions, 100000); }},
-      {"member twice", [&](auto& b) { Put32(b, positions + 12, Get32(positions)); }},
+      {"member twice", [&](auto& b) { Put32(b, positions + 12, test::Get32(body_, positions)); }},
       {"cut short", [&](auto& b) { b.resize(srth_ + (srthEnd_ - srth_) / 2); }},
   };
   CQornDoc doc(&shell_);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,8 +13,8 @@
 
 #include "engines/engines_state.h"
 #include "engines/phase_records.h"
+#include "engines/record_bytes_util.h"
 #include "engines/round_test_util.h"
-#include "foundation/prng.h"
 #include "model/match_export.h"
 #include "model/model_state.h"
 #include "model/my_file.h"
@@ -28,23 +27,11 @@ using test::k30;
 using test::MakePlayers;
 using test::Play;
 using test::PlayerRef;
+using test::PoolOf;
+using test::Put32;
+using test::SeedRandomWith;
 
 constexpr int32_t kVersion = 0x40034;
-
-MemberByIndex PoolOf(const std::vector<PlayerRef>& players) {
-  return [&players](int32_t i) -> CMember* {
-    for (const auto& p : players) {
-      if (p->GetSerialIndex() == i) return p.get();
-    }
-    return nullptr;
-  };
-}
-
-void SeedRandom(uint32_t seed) {
-  unsigned char key[4];
-  std::memcpy(key, &seed, sizeof key);
-  CPRNG::GetInstance()->Seed(key, static_cast<int>(sizeof key));
-}
 
 std::vector<CMember*> GroupOrder(const CSingoloGirone& format) {
   std::vector<CMember*> order;
@@ -72,7 +59,7 @@ class SingleGroupTest : public testing::Test {
   void SetUp() override {
     ResetModelState();
     ResetEnginesState();
-    SeedRandom(7);
+    SeedRandomWith(7);
   }
   void TearDown() override {
     ResetEnginesState();
@@ -101,7 +88,7 @@ TEST_F(SingleGroupTest, TheDrawKeepsTheFirstTwoAndShufflesTheOthers) {
   std::set<std::vector<CMember*>> orders12;
   std::set<std::vector<CMember*>> orders4;
   for (uint32_t seed = 1; seed <= 12; ++seed) {
-    SeedRandom(seed);
+    SeedRandomWith(seed);
     auto format = Entered(12);
     ASSERT_EQ(format->StepForward(), 2);  // generated order from 7 entrants on
     const std::vector<CMember*> order = GroupOrder(*format);
@@ -111,7 +98,7 @@ TEST_F(SingleGroupTest, TheDrawKeepsTheFirstTwoAndShufflesTheOthers) {
     EXPECT_EQ(std::set<CMember*>(order.begin(), order.end()).size(), 12u);
     orders12.insert(order);
 
-    SeedRandom(seed);
+    SeedRandomWith(seed);
     auto again = Entered(12);
     again->StepForward();
     EXPECT_EQ(GroupOrder(*again), order) << "the seeded generator gives the same draw";
@@ -387,10 +374,8 @@ class SingleGroupRecordTest : public SingleGroupTest {
     CMyMemFile out;
     ASSERT_EQ(source_->Write(out), 1);
     good_ = out.Bytes();
-    const char* tag = "SRTH";
-    auto it = std::search(good_.begin(), good_.end(), tag, tag + 4);
-    ASSERT_NE(it, good_.end());
-    srth_ = static_cast<size_t>(it - good_.begin());
+    srth_ = test::TagOffset(good_, "SRTH");
+    ASSERT_NE(srth_, test::kNoTag);
   }
 
   // A drawn format of other entrants to read into.
@@ -408,14 +393,6 @@ class SingleGroupRecordTest : public SingleGroupTest {
     EXPECT_EQ(t.GetEntrantCount(), 3);
     EXPECT_EQ(t.GetNextMatchNumber(), 4);
     EXPECT_EQ(t.GetStageState(), CSingoloGirone::kDrawn);
-  }
-  void Put32(std::vector<unsigned char>& bytes, size_t at, int32_t value) {
-    std::memcpy(&bytes[at], &value, 4);
-  }
-  int32_t Get32(size_t at) const {
-    int32_t value = 0;
-    std::memcpy(&value, &good_[at], 4);
-    return value;
   }
 
   std::unique_ptr<CSingoloGirone> source_;
@@ -472,7 +449,7 @@ TEST_F(SingleGroupRecordTest, MalformedRecordsFailAndLeaveTheFormatAsItWas) {
       {"group tag", [&](auto& b) { b[rndh] = 'X'; }},
       {"position count", [&](auto& b) { Put32(b, rndh + 16, 6); }},
       {"unknown member", [&](auto& b) { Put32(b, positions, 999); }},
-      {"member twice", [&](auto& b) { Put32(b, positions + 12, Get32(positions)); }},
+      {"member twice", [&](auto& b) { Put32(b, positions + 12, test::Get32(good_, positions)); }},
       {"a match of a stranger",
        [&](auto& b) { Put32(b, positions + 12, 12); }},  // pool player 12 is not in the group
       {"cut in the group", [&](auto& b) { b.resize(rndh + 40); }},
@@ -504,14 +481,7 @@ TEST_F(SingleGroupRecordTest, CorruptedRecordsAreRefusedOrReadWhole) {
     std::vector<unsigned char> bytes = good_;
     // Mostly the format's own record, sometimes the whole one.
     const size_t from = round % 4 == 0 ? 0 : srth_;
-    const size_t span = bytes.size() - from;
-    if (round % 5 == 0) {
-      bytes.resize(from + rng() % span);
-    } else {
-      for (int k = 0; k < 1 + static_cast<int>(rng() % 4); ++k) {
-        bytes[from + rng() % span] ^= static_cast<unsigned char>(1 + rng() % 255);
-      }
-    }
+    test::DamageBytes(bytes, from, round % 5 == 0, 4, rng);
     auto target = Target();
     const CRound* group = target->GetRound();
     const uint32_t draw = target->GetDrawValue();

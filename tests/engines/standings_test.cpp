@@ -31,7 +31,9 @@ struct Group {
   int32_t counter = 1;
   std::vector<PlayerRef> p;
   CRound g;
-  explicit Group(int n) : p(MakePlayers(n)), g(n, &counter, 1) {
+  // teamFormat: the team-match code of the group's matches (0 single matches).
+  explicit Group(int n, int32_t teamFormat = 0) : p(MakePlayers(n)), g(n, &counter, 1) {
+    if (teamFormat != 0) g.SetTeamFormat(teamFormat);
     Fill(g, p);
     g.BuildMatches("");
     g.SetTieBreakSeed(0);  // random keys are the members' own values
@@ -220,21 +222,15 @@ TEST(StandingsTest, TeamTiesCountTheirIndividualMatchesSetsAndPoints) {
   const std::vector<std::pair<int, int>> loss = {{5, 11}, {5, 11}, {5, 11}};
   // Three teams in a circle, each winning one tie: level on points also among themselves.
   {
-    int32_t counter = 1;
-    auto p = MakePlayers(3);
-    CRound g(3, &counter, 1);
-    g.SetTeamFormat(test::ThreeMatchCode());
-    Fill(g, p);
-    g.BuildMatches("");
-    g.SetTieBreakSeed(0);
-    CMember* a = p[0].get();
-    CMember* b = p[1].get();
-    CMember* c = p[2].get();
+    Group t(3, test::ThreeMatchCode());
+    CRound& g = t.g;
+    CMember* a = t[0];
+    CMember* b = t[1];
+    CMember* c = t[2];
     PlayTie(g, a, b, {win, win});        // 2-0
     PlayTie(g, b, c, {win, loss, win});  // 2-1
     PlayTie(g, c, a, {win, loss, win});  // 2-1
-    g.TallyResults();
-    ASSERT_EQ(g.ComputeStandings(), 1);
+    ASSERT_EQ(t.Compute(), 1);
     // Individual matches won and lost decide: a 3/2, c 3/3, b 2/3. Single matches would have
     // left all three on one win and one loss.
     EXPECT_EQ(Order(g), (std::vector<CMember*>{a, c, b}));
@@ -250,16 +246,11 @@ TEST(StandingsTest, TeamTiesCountTheirIndividualMatchesSetsAndPoints) {
   // Every tie 2-1: the individual matches are level too, and the sets of all the individual
   // matches decide.
   {
-    int32_t counter = 1;
-    auto p = MakePlayers(3);
-    CRound g(3, &counter, 1);
-    g.SetTeamFormat(test::ThreeMatchCode());
-    Fill(g, p);
-    g.BuildMatches("");
-    g.SetTieBreakSeed(0);
-    CMember* a = p[0].get();
-    CMember* b = p[1].get();
-    CMember* c = p[2].get();
+    Group t(3, test::ThreeMatchCode());
+    CRound& g = t.g;
+    CMember* a = t[0];
+    CMember* b = t[1];
+    CMember* c = t[2];
     const std::vector<std::pair<int, int>> win32 = {{11, 5}, {5, 11}, {11, 5}, {5, 11}, {11, 5}};
     const std::vector<std::pair<int, int>> loss23 = {{5, 11}, {11, 5}, {5, 11}, {11, 5}, {5, 11}};
     const std::vector<std::pair<int, int>> win31 = {{11, 5}, {5, 11}, {11, 5}, {11, 5}};
@@ -267,8 +258,7 @@ TEST(StandingsTest, TeamTiesCountTheirIndividualMatchesSetsAndPoints) {
     PlayTie(g, a, b, {win, loss, win});        // a 6-3 in sets
     PlayTie(g, b, c, {win32, loss23, win32});  // b 8-7
     PlayTie(g, c, a, {win31, loss13, win31});  // c 7-5
-    g.TallyResults();
-    ASSERT_EQ(g.ComputeStandings(), 1);
+    ASSERT_EQ(t.Compute(), 1);
     // Sets: a 11/10, c 14/13, b 11/13.
     EXPECT_EQ(Order(g), (std::vector<CMember*>{a, c, b}));
     EXPECT_EQ(Text(g, 0), "P=3; I=3/3; S=11/10");

@@ -97,10 +97,7 @@ TEST_F(TreeQueriesTest, FinishedAndUntouched) {
 TEST_F(TreeQueriesTest, LookupsByNodeMatchAndNumber) {
   int32_t counter = 1;
   CTreeTable sheet(&counter, 0);
-  const std::vector<CMember*> p = Players(8);
-  ASSERT_EQ(sheet.Create(8, true, -1, true, nullptr), 1);
-  for (CMember* m : p) sheet.AddEntrant(m, -1);
-  sheet.InitMatches();
+  Fill(sheet, 8, Players(8), true);
   // Numbers: 1..4 first round, 5..6 semifinals, 7 third place, 8 final.
   EXPECT_EQ(sheet.FindMatchByNumber(3), sheet.GetMatch(2, 2));
   EXPECT_EQ(sheet.FindMatchByNumber(7), sheet.GetThirdPlaceNode()->GetMatch());
@@ -224,9 +221,7 @@ TEST_F(TreeQueriesTest, ReorderRound) {
 TEST_F(TreeQueriesTest, ScoreSheetLabels) {
   int32_t counter = 1;
   CTreeTable sheet(&counter, 0);
-  ASSERT_EQ(sheet.Create(16, true, -1, true, nullptr), 1);
-  for (CMember* m : Players(16)) sheet.AddEntrant(m, -1);
-  sheet.InitMatches();
+  Fill(sheet, 16, Players(16), true);
   std::vector<CRefertinoRecord> records;
   sheet.CollectMatchRecords(records, nullptr);
   ASSERT_EQ(records.size(), 16u);

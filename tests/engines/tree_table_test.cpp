@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -129,9 +130,7 @@ TEST_F(TreeTableTest, ThirdPlaceAddedAfterSemifinalsAndRemovedOnlyBeforeItStarts
   int32_t counter = 1;
   CTreeTable sheet(&counter, 0);
   const std::vector<CMember*> p = Players(8);
-  ASSERT_EQ(sheet.Create(8, false, -1, true, nullptr), 1);
-  for (CMember* m : p) sheet.AddEntrant(m, -1);
-  sheet.InitMatches();
+  Fill(sheet, 8, p, false);
   EXPECT_EQ(sheet.SetThirdPlaceMatch(false, nullptr), 2);
   EXPECT_FALSE(sheet.CanRemoveThirdPlace());
   for (CGTree* node : sheet.GetRounds()[2]) Decide(node, 0);
@@ -204,9 +203,25 @@ TEST_F(TreeTableTest, AddEntrantGivesHalvesAndCounts) {
   EXPECT_THROW(broken.AddEntrant(p[0], 0), std::runtime_error);
   EXPECT_EQ(broken.GetNextSlot(), 0);
   EXPECT_THROW(broken.AddEntrantToSlot(p[0]), std::runtime_error);
+  // Each way of adding names its own check.
+  const auto thrownText = [](const std::function<void()>& add) -> std::string {
+    try {
+      add();
+    } catch (const std::runtime_error& e) {
+      return e.what();
+    }
+    return "nothing thrown";
+  };
+  EXPECT_EQ(thrownText([&] { broken.AddEntrant(p[0], 0); }), "implementation error #1.2");
+  EXPECT_EQ(thrownText([&] { broken.AddEntrantToSlot(p[0]); }), "implementation error #2.2");
   broken.GetSlots()[0]->SetSide(kTreeSideNone);
   EXPECT_EQ(broken.AddEntrantToSlot(p[0]), 1);
   EXPECT_EQ(broken.FindEntrantInfo(p[0]), nullptr);
+  // Slot 1 lies in the lower half.
+  broken.GetSlots()[1]->SetSide(kTreeSideUpper);
+  EXPECT_EQ(thrownText([&] { broken.AddEntrant(p[1], 0); }), "implementation error #1.1");
+  EXPECT_EQ(thrownText([&] { broken.AddEntrantToSlot(p[1]); }), "implementation error #2.1");
+  EXPECT_EQ(broken.GetNextSlot(), 1);
 
   // After the tree is gone nothing can be added.
   sheet.DestroyTree();
