@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/msgdlg.h>
+#include <wx/textctrl.h>
+
+#include <atomic>
+#include <thread>
+
+#include "ui/wx_path.h"
+#include "ui/wx_prompter.h"
+#include "ui/wx_text.h"
+#include "ui_test_frame.h"
+
+namespace qorn {
+namespace {
+
+TEST(WxPrompter, MessageRequestBecomesDialogStyle) {
+  const long kIcons =
+      wxICON_NONE | wxICON_INFORMATION | wxICON_WARNING | wxICON_ERROR | wxICON_QUESTION;
+  const long kButtons = wxOK | wxCANCEL | wxYES_NO;
+  const long kDefaults = wxOK_DEFAULT | wxCANCEL_DEFAULT | wxYES_DEFAULT | wxNO_DEFAULT;
+  struct Case {
+    MessageKind kind;
+    MessageButtons buttons;
+    int defaultButton;
+    long icon, set, def;
+  };
+  const Case cases[] = {
+      {MessageKind::Information, MessageButtons::Ok, 0, wxICON_INFORMATION, wxOK, wxOK_DEFAULT},
+      {MessageKind::Error, MessageButtons::Ok, 0, wxICON_ERROR, wxOK, wxOK_DEFAULT},
+      {MessageKind::Warning, MessageButtons::OkCancel, 1, wxICON_WARNING, wxOK | wxCANCEL,
+       wxCANCEL_DEFAULT},
+      {MessageKind::Question, MessageButtons::YesNo, 0, wxICON_QUESTION, wxYES_NO, wxYES_DEFAULT},
+      {MessageKind::Plain, MessageButtons::YesNo, 1, wxICON_NONE, wxYES_NO, wxNO_DEFAULT},
+      {MessageKind::Question, MessageButtons::YesNoCancel, 2, wxICON_QUESTION, wxYES_NO | wxCANCEL,
+       wxCANCEL_DEFAULT},
+      {MessageKind::Question, MessageButtons::YesNoCancel, 7, wxICON_QUESTION, wxYES_NO | wxCANCEL,
+       wxYES_DEFAULT},
+      {MessageKind::Error, MessageButtons::RetryCancel, 0, wxICON_ERROR, wxOK | wxCANCEL,
+       wxOK_DEFAULT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.buttons) * 10 + c.defaultButton);
+    MessageRequest r;
+    r.text = "x";
+    r.kind = c.kind;
+    r.buttons = c.buttons;
+    r.defaultButton = c.defaultButton;
+    const MessageDialogSpec spec = MapMessageRequest(r, "QORN");
+    EXPECT_EQ(spec.style & kIcons, c.icon);
+    EXPECT_EQ(spec.style & kButtons, c.set);
+    EXPECT_EQ(spec.style & kDefaults, c.def);
+    EXPECT_EQ(spec.title, "QORN");
+  }
+  MessageRequest r;
+  r.title = "Attenzione";
+  r.buttons = MessageButtons::YesNoCancel;
+  MessageDialogSpec spec = MapMessageRequest(r, "QORN");
+  EXPECT_EQ(spec.title, "Attenzione");
+  EXPECT_EQ(spec.yesLabel, "S\xEC");
+  EXPECT_EQ(spec.noLabel, "No");
+  EXPECT_EQ(spec.cancelLabel, "Annulla");
+  r.buttons = MessageButtons::RetryCancel;
+  spec = MapMessageRequest(r, "QORN");
+  EXPECT_TRUE(spec.okMeansRetry);
+  EXPECT_EQ(spec.okLabel, "Riprova");
+}
+
+TEST(WxPrompter, DialogResultBecomesAnswer) {
+  struct Case {
+    int result;
+    MessageButtons buttons;
+    Answer answer;
+  };
+  const Case cases[] = {
+      {wxID_OK, MessageButtons::Ok, Answer::Ok},
+      {wxID_CANCEL, MessageButtons::Ok, Answer::Ok},  // closed: the only button
+      {wxID_OK, MessageButtons::OkCancel, Answer::Ok},
+      {wxID_CANCEL, MessageButtons::OkCancel, Answer::Cancel},
+      {wxID_YES, MessageButtons::YesNo, Answer::Yes},
+      {wxID_NO, MessageButtons::YesNo, Answer::No},
+      {wxID_CANCEL, MessageButtons::YesNo, Answer::No},  // closed without a button
+      {wxID_NO, MessageButtons::YesNoCancel, Answer::No},
+      {wxID_CANCEL, MessageButtons::YesNoCancel, Answer::Cancel},
+      {wxID_OK, MessageButtons::RetryCancel, Answer::Retry},
+      {wxID_CANCEL, MessageButtons::RetryCancel, Answer::Cancel},
+      {wxID_ANY, MessageButtons::YesNoCancel, Answer::Cancel},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    EXPECT_EQ(MapDialogResult(c.result, c.buttons), c.answer);
+  }
+}
+
+TEST(WxPrompter, FileFiltersInWidgetsForm) {
+  EXPECT_EQ(ConvertFileFilter("Documenti (*.man)|*.man|Tutti i file (*.*)|*.*||", false),
+            "Documenti (*.man)|*.man|Tutti i file (*.*)|*");
+  EXPECT_EQ(ConvertFileFilter("File CSV (*.csv;*.txt)|*.csv; *.txt||", true),
+            "File CSV (*.csv;*.txt)|*.[cC][sS][vV];*.[tT][xX][tT]");
+  EXPECT_EQ(ConvertFileFilter("Database (*.tdb)|*.TDB|Tutto|*.*", true),
+            "Database (*.tdb)|*.[tT][dD][bB]|Tutto|*");
+  EXPECT_EQ(ConvertFileFilter("Archivi \xE0 (*.bak)|*.b?k||", false),
+            wxString::FromUTF8("Archivi \xC3\xA0 (*.bak)|*.b?k"));
+  EXPECT_EQ(ConvertFileFilter("", true), "Tutti i file (*.*)|*");
+  EXPECT_EQ(ConvertFileFilter("Senza modelli||", true), "Tutti i file (*.*)|*");
+}
+
+TEST(WxPrompter, FileDialogStylesAndSaveName) {
+  FileDialogRequest r;
+  r.mode = FileDialogRequest::Mode::Open;
+  EXPECT_EQ(FileDialogStyle(r), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  r.mode = FileDialogRequest::Mode::OpenMultiple;
+  EXPECT_EQ(FileDialogStyle(r), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+  r.mode = FileDialogRequest::Mode::Save;
+  EXPECT_EQ(FileDialogStyle(r), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  r.confirmOverwrite = false;
+  EXPECT_EQ(FileDialogStyle(r), wxFD_SAVE);
+
+  r.defaultExtension = "man";
+  EXPECT_EQ(CompleteSavePath("/tmp/gara", r), "/tmp/gara.man");
+  EXPECT_EQ(CompleteSavePath("/tmp/gara.csv", r), "/tmp/gara.csv");
+  r.defaultExtension.clear();
+  EXPECT_EQ(CompleteSavePath("/tmp/gara", r), "/tmp/gara");
+}
+
+TEST(WxPrompter, TextPromptLimit) {
+  TextPromptRequest r;
+  EXPECT_EQ(TextPromptLimit(r, 0), 0);
+  EXPECT_EQ(TextPromptLimit(r, 40), 40);
+  r.masked = true;
+  EXPECT_EQ(TextPromptLimit(r, 0), 256);
+  EXPECT_EQ(TextPromptLimit(r, 12), 12);
+}
+
+TEST(WxPath, PathsKeepTheFileSystemBytes) {
+  const std::string utf8 = "/tmp/Citt\xC3\xA0/gara.man";
+  EXPECT_EQ(PathFromWx(PathToWx(utf8)), utf8);
+  EXPECT_EQ(PathToWx(utf8), wxString::FromUTF8(utf8));
+  EXPECT_FALSE(PathToWx("/tmp/\xE0.man").empty());  // not UTF-8: kept byte by byte
+  EXPECT_EQ(PathToWx(""), "");
+}
+
+class WxPrompterWindow : public UiFrameTest {};
+
+TEST_F(WxPrompterWindow, TextPromptDialogMasksAndLimits) {
+  TextPromptRequest r;
+  r.title = "Richiesta password";
+  r.label = "Il file \xE8 stato protetto con una password.";
+  r.masked = true;
+  r.initialText = std::string(300, 'x');
+  CTextPromptDialog dialog(frame_, r, TextPromptLimit(r, 0));
+  EXPECT_TRUE(dialog.Edit()->HasFlag(wxTE_PASSWORD));
+  EXPECT_EQ(dialog.GetText().size(), 256u);
+  dialog.Edit()->ChangeValue(ToWx("pass\xE0"));
+  EXPECT_EQ(dialog.GetText(), "pass\xE0");
+  EXPECT_EQ(FromWx(dialog.GetTitle()), "Richiesta password");
+}
+
+TEST_F(WxPrompterWindow, PromptTextReturnsTheTypedTextOrNothing) {
+  CWxPrompter prompter;
+  prompter.SetParent(frame_);
+  // Answer the modal prompt from the event loop: type, then press OK (or cancel).
+  auto answer = [](const char* text, int button) {
+    wxTheApp->CallAfter([text, button] {
+      for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* d = dynamic_cast<CTextPromptDialog*>(w); d && d->IsModal()) {
+          d->Edit()->ChangeValue(text);
+          d->EndModal(button);
+          return;
+        }
+      }
+    });
+  };
+  TextPromptRequest r;
+  r.label = "Nome";
+  answer("Mario", wxID_OK);
+  EXPECT_EQ(prompter.PromptText(r), std::optional<std::string>("Mario"));
+  answer("ignored", wxID_CANCEL);
+  EXPECT_EQ(prompter.PromptText(r), std::nullopt);
+}
+
+TEST_F(WxPrompterWindow, BusyCursorNestsAndWorkersReachTheMainThread) {
+  CWxPrompter prompter;
+  prompter.BeginBusy();
+  prompter.BeginBusy();
+  EXPECT_EQ(prompter.BusyDepth(), 2);
+  EXPECT_TRUE(wxIsBusy());
+  prompter.EndBusy();
+  prompter.EndBusy();
+  prompter.EndBusy();  // one too many: ignored
+  EXPECT_EQ(prompter.BusyDepth(), 0);
+  EXPECT_FALSE(wxIsBusy());
+
+  // A worker's call runs on the main thread while the main thread handles its events.
+  std::atomic<bool> done{false};
+  std::atomic<bool> ranOnMain{false};
+  std::thread worker([&] {
+    RunOnMainThread([&] { ranOnMain = wxThread::IsMain(); });
+    prompter.BeginBusy();
+    prompter.EndBusy();
+    done = true;
+  });
+  for (int i = 0; i < 2000 && !done; ++i) {
+    Flush();
+    wxMilliSleep(1);
+  }
+  worker.join();
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(ranOnMain);
+  EXPECT_EQ(prompter.BusyDepth(), 0);
+}
+
+TEST(WxPrompter, InstalledPrompterIsRemovedWhenDestroyed) {
+  {
+    CWxPrompter prompter;
+    SetCurrentPrompter(&prompter);
+    EXPECT_EQ(&CurrentPrompter(), &prompter);
+  }
+  EXPECT_NE(dynamic_cast<NullPrompter*>(&CurrentPrompter()), nullptr);
+}
+
+}  // namespace
+}  // namespace qorn

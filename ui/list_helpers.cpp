@@ -1,0 +1,138 @@
+#include "ui/list_helpers.h"
+
+#include <wx/ctrlsub.h>
+#include <wx/listctrl.h>
+
+#include "ui/wx_text.h"
+
+namespace qorn {
+
+// ---- List controls ----
+
+std::string ClippedColumnText(const std::string& text) {
+  return text.size() > kMaxColumnTextLength ? text.substr(0, kMaxColumnTextLength) : text;
+}
+
+bool IsSelectableIndex(int index, int count) { return index >= -1 && index < count; }
+
+bool ListCtrlSetColumnText(wxListCtrl* list, int column, const std::string& text) {
+  if (!list || column < 0 || column >= list->GetColumnCount()) return false;
+  wxListItem item;
+  item.SetMask(wxLIST_MASK_TEXT);
+  if (!list->GetColumn(column, item)) return false;
+  item.SetMask(wxLIST_MASK_TEXT);
+  item.SetText(ToWx(ClippedColumnText(text)));
+  return list->SetColumn(column, item);
+}
+
+int ListCtrlDeleteColumns(wxListCtrl* list) {
+  if (!list) return 0;
+  int deleted = 0;
+  while (list->GetColumnCount() > 0 && list->DeleteColumn(0)) ++deleted;
+  return deleted;
+}
+
+int ListCtrlGetSelection(wxListCtrl* list, std::vector<CListSelection>* selection) {
+  if (!selection) return 0;
+  if (list) {
+    long item = -1;
+    while ((item = list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1)
+      selection->push_back(CListSelection{static_cast<int>(item), list->GetItemData(item)});
+  }
+  return static_cast<int>(selection->size());
+}
+
+int ListCtrlGetFirstSelected(wxListCtrl* list) {
+  if (!list) return -1;
+  return static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
+namespace {
+
+void ClearSelectionAndFocus(wxListCtrl* list) {
+  const int count = list->GetItemCount();
+  for (int i = 0; i < count; ++i)
+    if (list->GetItemState(i, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED) != 0)
+      list->SetItemState(i, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+}
+
+}  // namespace
+
+int ListCtrlSelectItem(wxListCtrl* list, int index) {
+  if (!list || !IsSelectableIndex(index, list->GetItemCount())) return 0;
+  ClearSelectionAndFocus(list);
+  if (index >= 0) {
+    list->SetItemState(index, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    list->EnsureVisible(index);
+  }
+  return 1;
+}
+
+int ListCtrlSelectItems(wxListCtrl* list, const std::vector<int>& flags) {
+  if (!list || flags.empty()) return 0;
+  ClearSelectionAndFocus(list);
+  const int count = list->GetItemCount();
+  int first = -1;
+  for (size_t i = 0; i < flags.size() && static_cast<int>(i) < count; ++i) {
+    if (flags[i] == 0) continue;
+    list->SetItemState(static_cast<long>(i), wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    if (first < 0) first = static_cast<int>(i);
+  }
+  if (first >= 0) list->EnsureVisible(first);
+  return 1;
+}
+
+// ---- Choice and combo boxes ----
+
+void FillComboBox(const std::vector<std::string>& strings, wxItemContainer* box) {
+  if (!box) return;
+  while (box->GetCount() > 0) box->Delete(0);
+  if (strings.empty()) return;
+  wxArrayString items;
+  items.reserve(strings.size());
+  for (const std::string& s : strings) items.Add(ToWx(s));
+  box->Append(items);
+}
+
+// ---- Edit that keeps its text while disabled ----
+
+void CSavedTextRule::OnDisable(bool wasEnabled, const std::string& currentText) {
+  if (wasEnabled) saved_ = currentText;
+}
+
+bool CSavedTextRule::OnEnable(bool wasEnabled, std::string* restore) {
+  if (wasEnabled) return false;
+  if (restore) *restore = saved_;
+  saved_.clear();
+  return true;
+}
+
+CEditEx::CEditEx(wxWindow* parent, wxWindowID id, const wxString& value, const wxPoint& pos,
+                 const wxSize& size, long style)
+    : wxTextCtrl(parent, id, value, pos, size, style) {}
+
+bool CEditEx::Enable(bool enable) {
+  const bool wasEnabled = IsThisEnabled();
+  if (enable) {
+    const bool changed = wxTextCtrl::Enable(true);
+    std::string restore;
+    if (rule_.OnEnable(wasEnabled, &restore)) ChangeValue(ToWx(restore));
+    return changed;
+  }
+  rule_.OnDisable(wasEnabled, FromWx(GetValue()));
+  return wxTextCtrl::Enable(false);
+}
+
+void CEditEx::DisableWithText(const std::string& text) {
+  Enable(false);
+  ChangeValue(ToWx(text));
+}
+
+bool CEditEx::SetEnabled(bool enable) {
+  const bool wasDisabled = !IsThisEnabled();
+  Enable(enable);
+  return wasDisabled;
+}
+
+}  // namespace qorn

@@ -1,0 +1,90 @@
+// Helpers over report-style list controls, choice/combo boxes and an edit that keeps the user's
+// text while it is disabled. The rules that need no screen are plain functions next to them.
+#pragma once
+
+#include <wx/textctrl.h>
+
+#include <string>
+#include <vector>
+
+class wxListCtrl;
+class wxItemContainer;
+
+namespace qorn {
+
+// ---- List controls ----
+
+// One selected row: its index and its item data.
+struct CListSelection {
+  int item = -1;
+  wxUIntPtr data = 0;
+  bool operator==(const CListSelection&) const = default;
+};
+
+// At most this many characters of a column heading are passed to the control.
+inline constexpr size_t kMaxColumnTextLength = 199;
+
+// The heading text actually passed: the first kMaxColumnTextLength bytes.
+std::string ClippedColumnText(const std::string& text);
+// Whether ListCtrlSelectItem accepts the index for a list of count rows (-1 clears the selection).
+bool IsSelectableIndex(int index, int count);
+
+// Sets only the heading text of the column; false when the column does not exist.
+bool ListCtrlSetColumnText(wxListCtrl* list, int column, const std::string& text);
+// Deletes the columns from the first until none is left; the number deleted.
+int ListCtrlDeleteColumns(wxListCtrl* list);
+// Appends one record per selected row, in row order; the size of the vector afterwards.
+int ListCtrlGetSelection(wxListCtrl* list, std::vector<CListSelection>* selection);
+// The index of the first selected row, or -1.
+int ListCtrlGetFirstSelected(wxListCtrl* list);
+// 0 without any change when index is below -1 or not below the row count; otherwise clears the
+// selection and focus of every row, and for an index of 0 or more selects, focuses and shows
+// that row; 1.
+int ListCtrlSelectItem(wxListCtrl* list, int index);
+// 0 for an empty flag list; otherwise clears the selection and focus of every row, selects
+// (without focus) each row whose flag is not 0 (flags beyond the rows are ignored) and shows the
+// first selected row; 1.
+int ListCtrlSelectItems(wxListCtrl* list, const std::vector<int>& flags);
+
+// ---- Choice and combo boxes ----
+
+// Empties the box (its entries only: a combo's typed text stays) and adds every string in order.
+void FillComboBox(const std::vector<std::string>& strings, wxItemContainer* box);
+
+// ---- Edit that keeps its text while disabled ----
+
+// The rule of CEditEx without a window: the user's text saved when the edit is disabled and
+// given back when it is enabled again.
+class CSavedTextRule {
+ public:
+  // The edit goes from enabled (wasEnabled) to disabled: the current text is saved then only.
+  void OnDisable(bool wasEnabled, const std::string& currentText);
+  // The edit goes to enabled: true with *restore set when it was disabled until then (the saved
+  // text is then forgotten).
+  bool OnEnable(bool wasEnabled, std::string* restore);
+  const std::string& Saved() const { return saved_; }
+
+ private:
+  std::string saved_;
+};
+
+// An edit that shows a substitute text while disabled and gives the user's text back when it is
+// enabled again. Every way of enabling or disabling it (also wxWindow::Enable) keeps the rule.
+class CEditEx : public wxTextCtrl {
+ public:
+  CEditEx() = default;
+  CEditEx(wxWindow* parent, wxWindowID id, const wxString& value = wxString(),
+          const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+          long style = 0);
+
+  bool Enable(bool enable = true) override;
+  // Disables the edit and shows text (the user's text stays saved).
+  void DisableWithText(const std::string& text);
+  // Enables (true) or disables (false); the previous disabled state.
+  bool SetEnabled(bool enable);
+
+ private:
+  CSavedTextRule rule_;
+};
+
+}  // namespace qorn
