@@ -1,4 +1,5 @@
-// The program's entry: wxWidgets starts the application object.
+// The program's entry: the application object runs the start-up, the main window and the
+// shut-down; a document named on the command line opens once the program has started.
 #include "shell/qorn_app.h"
 
-wxIMPLEMENT_APP(qorn::CQornApp);
+int main(int argc, char** argv) { return qorn::RunQornProgram(argc, argv); }

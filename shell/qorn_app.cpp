@@ -1,13 +1,293 @@
 #include "shell/qorn_app.h"
 
-#include <wx/frame.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+#include <wx/image.h>
+#include <wx/timer.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "database/database.h"
+#include "foundation/log_channels.h"
+#include "foundation/log_sink.h"
+#include "foundation/prng.h"
+#include "model/document/meeting.h"
+#include "model/gare.h"
+#include "model/tournament_factory.h"
+#include "platform/atomic_file.h"
+#include "platform/profile.h"
+#include "platform/prompter.h"
+#include "shell/about_dlg.h"
+#include "shell/doc_controller.h"
+#include "shell/main_frame.h"
+#include "shell/splash.h"
+#include "shell/tab_protocol.h"
+#include "shell/tip_dlg.h"
+#include "ui/tab_strip.h"
+#include "ui/wx_path.h"
+#include "ui/wx_prompter.h"
+#include "ui/wx_text.h"
 
 namespace qorn {
 
+namespace {
+
+// The program's arguments as the system gave them (bytes, as file names are).
+std::vector<std::string> g_arguments;
+// The exit code of a start-up that ended before the main loop.
+int g_startupExitCode = -1;
+
+// Destroyed at exit, in this order: the random generator, the format factory, the log channels.
+void ReleaseSingletons() {
+  CPRNG::DestroyInstance();
+  CTournamentFactory::DestroyInstance();
+  CLogChannels::DestroyInstance();
+}
+
+constexpr const char* kTestReportOption = "--test-report=";
+constexpr const char* kTestScreenshotOption = "--test-screenshot=";
+constexpr const char* kTestCloseOption = "--test-close";
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+}  // namespace
+
+CProgramOptions ParseProgramArguments(const std::vector<std::string>& arguments) {
+  CProgramOptions options;
+  bool haveDocument = false;
+  for (const std::string& argument : arguments) {
+    if (StartsWith(argument, kTestReportOption)) {
+      options.testReportPath = argument.substr(std::char_traits<char>::length(kTestReportOption));
+    } else if (StartsWith(argument, kTestScreenshotOption)) {
+      options.testScreenshotPath =
+          argument.substr(std::char_traits<char>::length(kTestScreenshotOption));
+    } else if (argument == kTestCloseOption) {
+      options.testCloseAfterStart = true;
+    } else if (StartsWith(argument, "-")) {
+      // Another option: not ours.
+    } else if (!haveDocument && !argument.empty()) {
+      options.documentPath = argument;
+      haveDocument = true;
+    }
+  }
+  return options;
+}
+
+CQornApp::CQornApp() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { std::atexit(&ReleaseSingletons); });
+}
+
+CQornApp::~CQornApp() {
+  // The prompter goes with the application object.
+  if (prompter_ && &CurrentPrompter() == prompter_.get()) SetCurrentPrompter(previousPrompter_);
+}
+
+CQornApp* GetQornApp() { return dynamic_cast<CQornApp*>(wxTheApp); }
+
+void CloseStartupSplash() {
+  if (CQornApp* app = GetQornApp()) app->CloseSplash();
+}
+
 bool CQornApp::OnInit() {
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "QORN");
-  frame->Show();
+  // wxWidgets' own command-line handling is not used: the arguments are the program's.
+  options_ = ParseProgramArguments(g_arguments);
+  SetAppName("QORN");
+  SetAppDisplayName(ToWx(kProductName));
+
+  prompter_ = std::make_unique<CWxPrompter>(kProductName);
+  previousPrompter_ = SetCurrentPrompter(prompter_.get());
+  services_ = std::make_unique<CStartupServices>();
+  startup_ = std::make_unique<CStartup>(*services_, UserProfile(), CurrentPrompter());
+
+  switch (startup_->Begin()) {
+    case StartupOutcome::SecondInstance:
+      startupExitCode_ = g_startupExitCode = 0;
+      return false;
+    case StartupOutcome::Running:
+      break;
+    default:
+      g_startupExitCode = 1;
+      return false;
+  }
+
+  startupRan_ = true;
+  const StartupOutcome outcome = startup_->Run(*this);
+  switch (outcome) {
+    case StartupOutcome::Running:
+      break;
+    case StartupOutcome::Failed:
+      // A start-up refused on the way shuts down as an exit does.
+      DropWindows();
+      startup_->Exit();
+      g_startupExitCode = 1;
+      return false;
+    default:
+      // Fatal: the program ends at once, without the shut-down's questions.
+      DropWindows();
+      g_startupExitCode = 1;
+      return false;
+  }
+  CallAfter(&CQornApp::AfterStartup);
   return true;
+}
+
+int CQornApp::OnExit() {
+  CloseSplash();
+  // The document goes first, so that the shut-down counts only what outlived it.
+  controller_.reset();
+  int code = 0;
+  if (startup_ && startupRan_) code = startup_->Exit();
+  SetCurrentPrompter(previousPrompter_);
+  return code;
+}
+
+void CQornApp::DropWindows() {
+  CloseSplash();
+  // The frame goes at once, before the document controller it refers to.
+  if (frame_) frame_->Destroy();
+  frame_ = nullptr;
+  DeletePendingObjects();
+  controller_.reset();
+}
+
+// ---- CStartupHost ----
+
+int CQornApp::ShowSplash() {
+  splash_ = std::make_unique<CSplashFactory>();
+  if (!splash_->Start()) {
+    splash_.reset();
+    return 0;
+  }
+  return 1;
+}
+
+void CQornApp::CloseSplash() {
+  if (!splash_) return;
+  splash_->WaitMinimum(kSplashMinimumMs);
+  splash_->Close(frame_);
+  splash_.reset();
+}
+
+bool CQornApp::CreateMainWindow() {
+  controller_ = std::make_unique<CDocController>();
+  controller_->SetSplashCloser([this] { CloseSplash(); });
+  frame_ = new CMainFrame(*controller_);
+  SetTopWindow(frame_);
+  prompter_->SetParent(frame_);
+  // The first document is a new one; a document named on the command line opens once the
+  // program has started.
+  return controller_->StartDocument(std::string());
+}
+
+void CQornApp::ShowMainWindow() {
+  if (!frame_) return;
+  frame_->Show();
+  frame_->Update();
+  // A document file dropped on the window opens as "Apri..." would open it.
+  frame_->DragAcceptFiles(true);
+  frame_->Bind(wxEVT_DROP_FILES, [this](wxDropFilesEvent& event) {
+    if (event.GetNumberOfFiles() > 0 && controller_)
+      controller_->OpenPath(PathFromWx(event.GetFiles()[0]));
+  });
+}
+
+void CQornApp::ShowTipAtStartup() { qorn::ShowTipAtStartup(frame_); }
+
+void CQornApp::Yield() { YieldForPaint(); }
+
+// ---- After start-up ----
+
+void CQornApp::AfterStartup() {
+  if (controller_ && !options_.documentPath.empty()) controller_->OpenPath(options_.documentPath);
+  if (options_.testReportPath.empty() && options_.testScreenshotPath.empty() &&
+      !options_.testCloseAfterStart)
+    return;
+  // The tab messages of the document and the first paints come first.
+  auto* timer = new wxTimer();
+  timer->Bind(wxEVT_TIMER, [this, timer](wxTimerEvent&) {
+    RunTestSwitches();
+    CallAfter([timer] { delete timer; });
+  });
+  timer->StartOnce(500);
+}
+
+void CQornApp::RunTestSwitches() {
+  if (!frame_) return;
+  frame_->Raise();
+  frame_->Update();
+  YieldForPaint();
+  if (!options_.testScreenshotPath.empty() && !SaveScreenshot(options_.testScreenshotPath))
+    LogMessageAlways("screenshot not saved: %s", options_.testScreenshotPath.c_str());
+  if (!options_.testReportPath.empty() && !WriteTestReport(options_.testReportPath))
+    LogMessageAlways("report not written: %s", options_.testReportPath.c_str());
+  if (options_.testCloseAfterStart) frame_->Close();
+}
+
+bool CQornApp::WriteTestReport(const std::string& path) {
+  std::string report;
+  auto line = [&report](const std::string& key, const std::string& value) {
+    report += key + "=" + value + "\n";
+  };
+  line("window", frame_->IsShown() ? "shown" : "hidden");
+  const char* numeric = std::setlocale(LC_NUMERIC, nullptr);  // a query: changes nothing
+  line("numeric_locale", numeric ? numeric : "");
+  line("title", FromWx(frame_->GetTitle()));
+  CTabStrip* strip = frame_->GetTabStrip();
+  for (int id = kFirstTabView; id <= kLastTabView; ++id) {
+    const bool enabled = strip ? strip->IsTabEnabled(id) : frame_->Tabs().IsEnabled(id);
+    line("tab" + std::to_string(id),
+         std::string(TabTitle(id)) + (enabled ? ",enabled" : ",disabled"));
+  }
+  line("visible", std::to_string(frame_->GetVisibleViewId()));
+  if (controller_) {
+    CQornDoc& doc = controller_->Doc();
+    line("document", doc.GetPathName());
+    line("modified", doc.IsModified() ? "1" : "0");
+    line("competitions", std::to_string(doc.Meeting().Gare().Count()));
+    line("players", std::to_string(doc.GetDatabase() ? doc.GetDatabase()->MemberCount() : -1));
+  }
+  std::string error;
+  return WriteFileAtomic(path, report, &error);
+}
+
+bool CQornApp::SaveScreenshot(const std::string& path) {
+  const wxRect area = frame_->GetScreenRect();
+  if (area.IsEmpty()) return false;
+  wxBitmap bitmap(area.GetWidth(), area.GetHeight(), 24);
+  {
+    wxScreenDC screen;
+    wxMemoryDC memory(bitmap);
+    if (!memory.Blit(0, 0, area.GetWidth(), area.GetHeight(), &screen, area.GetX(), area.GetY()))
+      return false;
+  }
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
+  return bitmap.ConvertToImage().SaveFile(PathToWx(path), wxBITMAP_TYPE_PNG);
+}
+
+std::string CQornApp::GetDataFolder() {
+  return startup_ ? startup_->GetDataFolder() : std::string();
+}
+
+std::string CQornApp::GetInstallFolder() {
+  return startup_ ? startup_->GetInstallFolder() : std::string();
+}
+
+void CQornApp::ShowAbout() { ShowAboutBox(frame_); }
+
+int RunQornProgram(int argc, char** argv) {
+  g_arguments.clear();
+  for (int i = 1; i < argc; ++i) g_arguments.emplace_back(argv[i]);
+  g_startupExitCode = -1;
+  wxApp::SetInitializerFunction([]() -> wxAppConsole* { return new CQornApp(); });
+  const int code = wxEntry(argc, argv);
+  return g_startupExitCode >= 0 ? g_startupExitCode : code;
 }
 
 }  // namespace qorn

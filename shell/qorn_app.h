@@ -1,13 +1,97 @@
-// The application object: start-up and shut-down of the program.
+// The application object: start-up and shut-down of the program around the rules of
+// shell/startup.h, the splash, the main window and the document given on the command line.
 #pragma once
 
 #include <wx/app.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/startup.h"
+
+class wxFrame;
+class wxWindow;
+
 namespace qorn {
 
-class CQornApp : public wxApp {
- public:
-  bool OnInit() override;
+class CDocController;
+class CMainFrame;
+class CSplashFactory;
+class CWxPrompter;
+
+// What the command line asks: a document to open after start-up, and the test-only switches,
+// which act once the program has started and the document is open: a report of the main window
+// written to a file, a picture of the main window saved as PNG, and a close request (the program
+// then ends as when the person closes it).
+struct CProgramOptions {
+  std::string documentPath;
+  std::string testReportPath;
+  std::string testScreenshotPath;
+  bool testCloseAfterStart = false;
 };
+// The first argument that is not an option is the document; "--test-report=FILE",
+// "--test-screenshot=FILE" and "--test-close" are the test switches; other options are ignored.
+CProgramOptions ParseProgramArguments(const std::vector<std::string>& arguments);
+
+class CQornApp : public wxApp, private CStartupHost {
+ public:
+  CQornApp();
+  ~CQornApp() override;
+
+  bool OnInit() override;
+  int OnExit() override;
+
+  // The exit code of a start-up that did not reach the main loop (second instance: 0).
+  int StartupExitCode() const { return startupExitCode_; }
+
+  // Closes the splash if it is up (the document does this before a load error).
+  void CloseSplash() override;
+  // The cached folders (empty, with the installation error recorded, when not found).
+  std::string GetDataFolder();
+  std::string GetInstallFolder();
+
+  // The about box (command "&? > Informazioni su QORN...").
+  void ShowAbout();
+
+  const CProgramOptions& Options() const { return options_; }
+  CDocController* Controller() const { return controller_.get(); }
+  CMainFrame* MainFrame() const { return frame_; }
+
+ private:
+  // CStartupHost
+  int ShowSplash() override;
+  bool CreateMainWindow() override;
+  void ShowMainWindow() override;
+  void ShowTipAtStartup() override;
+  void Yield() override;
+
+  // Closes the splash and the main window and drops the document (a start-up that ends).
+  void DropWindows();
+  // After start-up: opens the command line's document, then the test switches.
+  void AfterStartup();
+  void RunTestSwitches();
+  bool WriteTestReport(const std::string& path);
+  bool SaveScreenshot(const std::string& path);
+
+  CProgramOptions options_;
+  std::unique_ptr<CWxPrompter> prompter_;
+  Prompter* previousPrompter_ = nullptr;
+  std::unique_ptr<CStartupServices> services_;
+  std::unique_ptr<CStartup> startup_;
+  std::unique_ptr<CSplashFactory> splash_;
+  std::unique_ptr<CDocController> controller_;
+  CMainFrame* frame_ = nullptr;
+  int startupExitCode_ = 1;
+  bool startupRan_ = false;
+};
+
+// The application object when one runs, else null.
+CQornApp* GetQornApp();
+// Closes the application's splash if it is up; nothing without an application.
+void CloseStartupSplash();
+
+// The program's main: runs wxWidgets with the application object and returns the exit code.
+int RunQornProgram(int argc, char** argv);
 
 }  // namespace qorn

@@ -1,0 +1,286 @@
+#include "shell/command_table.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "database/database.h"
+#include "database/societa.h"
+#include "model/document/meeting.h"
+#include "model/document/qorn_doc.h"
+#include "model/gara.h"
+#include "model/gare.h"
+
+namespace qorn {
+
+namespace {
+
+using E = CommandEnabler;
+constexpr bool kBuilt = true;
+constexpr bool kLater = false;
+constexpr CommandKind kSep = CommandKind::kSeparator;
+constexpr CommandKind kRecent = CommandKind::kRecentFile;
+
+// The largest number of competitions of a meeting.
+constexpr int kMaxCompetitions = 255;
+
+const std::vector<CommandTableEntry>& Table() {
+  static const std::vector<CommandTableEntry> table = {
+      // "&File"
+      {kCmdFileNew, "&File > &Nuovo\tCtrl+N", E::kNone, kBuilt},
+      {kCmdFileOpen, "&File > &Apri...\tCtrl+O", E::kNone, kBuilt},
+      {kCmdFileSave, "&File > &Salva\tCtrl+S", E::kNone, kBuilt},
+      {kCmdFileSaveAs, "&File > Salva &con nome...", E::kNone, kBuilt},
+      {0, "&File > -", E::kNone, kBuilt, kSep},
+      {32963, "&File > Import gare/risultati", E::kAlways, kLater},
+      {32844, "&File > Esporta PDF", E::kHasCompetitions, kLater},
+      {0, "&File > -", E::kNone, kBuilt, kSep},
+      {kCmdFileRecent1, "&File > (file recente 1)", E::kNone, kBuilt, kRecent},
+      {kCmdFileRecent1 + 1, "&File > (file recente 2)", E::kNone, kBuilt, kRecent},
+      {kCmdFileRecent1 + 2, "&File > (file recente 3)", E::kNone, kBuilt, kRecent},
+      {kCmdFileRecent1 + 3, "&File > (file recente 4)", E::kNone, kBuilt, kRecent},
+      {0, "&File > -", E::kNone, kBuilt, kSep},
+      {kCmdAppExit, "&File > &Esci", E::kNone, kBuilt},
+      // "&Iscrizioni"
+      {32773, "&Iscrizioni > Creazione tabellone", E::kCanCreateDraw, kLater},
+      {32771, "&Iscrizioni > Riassegna numeri di schiena", E::kHasCompetitions, kLater},
+      {32797, "&Iscrizioni > Simulazione > Crea gare ed iscrizioni fittizie", E::kNoSelection,
+       kLater},
+      {32829, "&Iscrizioni > Simulazione > Crea gare fittizie", E::kBelowMaxCompetitions, kLater},
+      {32826, "&Iscrizioni > Simulazione > Crea iscrizioni fittizzie", E::kSelectionInEntryPhase,
+       kLater},
+      {32877, "&Iscrizioni > Import dati > Lista iscritti (CSV)", E::kAlways, kLater},
+      {32880, "&Iscrizioni > Import dati > Crea tabellone gironi da file CSV",
+       E::kSelectionTakesGroupLayout, kLater},
+      {32907, "&Iscrizioni > Export dati > Attivita' giocatori nella manifestazione",
+       E::kHasCompetitions, kLater},
+      {32874, "&Iscrizioni > Export dati > Lista iscritti di tutta la manifestazione",
+       E::kHasCompetitions, kLater},
+      {32875, "&Iscrizioni > Export dati > Lista iscritti gara selezionata", E::kHasSelection,
+       kLater},
+      {32944, "&Iscrizioni > Export dati > Lista manifestazione per numeri di schiena",
+       E::kHasCompetitions, kLater},
+      {32945, "&Iscrizioni > Export dati > Lista assenti/ritirati/squalificati",
+       E::kHasCompetitions, kLater},
+      {32881, "&Iscrizioni > Iscrizione automatica vincitori", E::kCanAutoEnterWinners, kLater},
+      {32839, "&Iscrizioni > Mostra tabella settori", E::kHasSelection, kLater},
+      {32811, "&Iscrizioni > Calcolo dei costi", E::kHasCompetitions, kLater},
+      // "&Database"
+      {32819, "&Database > Importa database", E::kMeetingHasNoEntries, kLater},
+      {32820, "&Database > Esporta database", E::kDatabaseHasData, kLater},
+      {32821, "&Database > Informazioni > Database", E::kNone, kLater},
+      {32959, "&Database > Ricalcola classifica", E::kCanRecomputeRanking, kLater},
+      {32843, "&Database > Aggiornamento via Web", E::kAlways, kLater},
+      // "Ge&stione"
+      {32858, "Ge&stione > Tabella refertini", E::kHasSelection, kLater},
+      {32987, "Ge&stione > Medagliere", E::kHasCompetitions, kLater},
+      {32868, "Ge&stione > Classifica societa'", E::kHasCompetitions, kLater},
+      {32870, "Ge&stione > Prospetto tavoli/orari", E::kAlways, kLater},
+      {32884, "Ge&stione > Informazioni gara", E::kHasSelection, kLater},
+      {32962, "Ge&stione > Pubblicazione risultati > Seleziona gare da pubblicare",
+       E::kPublicationOn, kLater},
+      {32950, "Ge&stione > Pubblicazione risultati > Pubblica risultati sul server",
+       E::kPublicationOn, kLater},
+      {32949, "Ge&stione > Pubblicazione risultati > Salva file per pubblicazione manuale",
+       E::kPublicationOn, kLater},
+      {32876, "Ge&stione > Export dati > Primi impegni giocatori", E::kSinglesStarted, kLater},
+      {32899, "Ge&stione > Export dati > Classifica finale", E::kAnyConcluded, kLater},
+      {32953, "Ge&stione > Export dati > Classifiche alternative > Singolo", E::kAnyConcluded,
+       kLater},
+      {32952, "Ge&stione > Export dati > Classifiche alternative > Doppio", E::kAnyConcluded,
+       kLater},
+      {32905, "Ge&stione > Export dati > Intera manifestazione (HTML)", E::kHasCompetitions,
+       kLater},
+      // "&?"
+      {kCmdTipOfTheDay, "&? > Aiuto del giorno", E::kNone, kBuilt},
+      {kCmdShowHistory, "&? > Cronistoria del programma", E::kNone, kBuilt},
+      {0, "&? > -", E::kNone, kBuilt, kSep},
+      {kCmdAppAbout, "&? > Infor&mazioni su QORN...", E::kNone, kBuilt},
+  };
+  return table;
+}
+
+// The parts of a menu path.
+std::vector<std::string> SplitMenuPath(std::string_view path) {
+  std::vector<std::string> parts;
+  for (;;) {
+    size_t sep = path.find(" > ");
+    parts.emplace_back(path.substr(0, sep));
+    if (sep == std::string_view::npos) break;
+    path.remove_prefix(sep + 3);
+  }
+  return parts;
+}
+
+// Drops separators at the ends or doubled, and popups left empty, at every level.
+void Tidy(std::vector<MenuItemSpec>& items) {
+  for (MenuItemSpec& item : items) Tidy(item.items);
+  std::vector<MenuItemSpec> kept;
+  for (MenuItemSpec& item : items) {
+    if (item.kind == CommandKind::kSeparator) {
+      if (kept.empty() || kept.back().kind == CommandKind::kSeparator) continue;
+    } else if (item.id == 0 && item.items.empty()) {
+      continue;  // an emptied popup
+    }
+    kept.push_back(std::move(item));
+  }
+  while (!kept.empty() && kept.back().kind == CommandKind::kSeparator) kept.pop_back();
+  items = std::move(kept);
+}
+
+}  // namespace
+
+const std::vector<CommandTableEntry>& CommandTable() { return Table(); }
+
+const CommandTableEntry* FindCommand(int id) {
+  if (id == 0) return nullptr;
+  for (const CommandTableEntry& e : Table()) {
+    if (e.id == id) return &e;
+  }
+  return nullptr;
+}
+
+bool IsCommandBuilt(int id) {
+  const CommandTableEntry* e = FindCommand(id);
+  return e != nullptr && e->built;
+}
+
+CommandModelState ReadCommandState(const CQornDoc& doc) {
+  CommandModelState state;
+  const CGare& gare = doc.Meeting().Gare();
+  state.competitionCount = gare.Count();
+  if (const CGara* selected = doc.GetSelectedGara()) {
+    state.hasSelection = true;
+    state.selectedPhase = selected->GetCurrentPhase();
+  }
+  state.canCreateDraw = doc.CanCreateDraw();
+  for (const CGara* gara : gare.GetAll()) {
+    if (gara == nullptr) continue;
+    if (gara->CountEntries() > 0) state.meetingHasEntries = true;
+    if (gara->GetKind() == 1 && gara->HasStarted()) state.singlesStarted = true;
+    if (gara->IsConcluded()) state.anyConcluded = true;
+  }
+  const CDataBase* database = doc.GetDatabase();
+  const CSocieta* clubs = doc.GetClubs();
+  state.databaseHasData = (clubs != nullptr && clubs->ClubCount() > 0) ||
+                          (database != nullptr && database->MemberCount() > 0);
+  state.publicationSwitch = doc.Meeting().GetPublicationAllowed();
+  // The group layout file, the automatic entry of winners and the ranking recomputation are
+  // judged by commands not built yet: their rules read false until then.
+  return state;
+}
+
+bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
+  switch (enabler) {
+    case E::kAlways:
+    case E::kNone:
+      return true;
+    case E::kHasCompetitions:
+      return s.competitionCount > 0;
+    case E::kHasSelection:
+      return s.hasSelection;
+    case E::kNoSelection:
+      return !s.hasSelection;
+    case E::kBelowMaxCompetitions:
+      return s.competitionCount < kMaxCompetitions;
+    case E::kSelectionInEntryPhase:
+      return s.hasSelection && s.selectedPhase == 0;
+    case E::kCanCreateDraw:
+      return s.canCreateDraw;
+    case E::kSelectionTakesGroupLayout:
+      return s.hasSelection && s.selectionTakesGroupLayout;
+    case E::kCanAutoEnterWinners:
+      return s.canAutoEnterWinners;
+    case E::kMeetingHasNoEntries:
+      return !s.meetingHasEntries;
+    case E::kDatabaseHasData:
+      return s.databaseHasData;
+    case E::kCanRecomputeRanking:
+      return s.canRecomputeRanking;
+    case E::kPublicationOn:
+      return s.competitionCount > 0 && s.publicationSwitch;
+    case E::kSinglesStarted:
+      return s.singlesStarted;
+    case E::kAnyConcluded:
+      return s.anyConcluded;
+  }
+  return false;
+}
+
+bool IsCommandEnabled(int id, const CommandModelState& state) {
+  const CommandTableEntry* e = FindCommand(id);
+  return e != nullptr && IsEnabled(e->enabler, state);
+}
+
+const std::vector<int>& ToolbarLayout() {
+  static const std::vector<int> layout = {kCmdFileNew,
+                                          kCmdFileOpen,
+                                          kCmdFileSave,
+                                          0,
+                                          57635,
+                                          57634,
+                                          57637,
+                                          0,
+                                          32884,
+                                          0,
+                                          32835,
+                                          32862,
+                                          32836,
+                                          32863,
+                                          0,
+                                          32801,
+                                          32799,
+                                          32800,
+                                          0,
+                                          32988,
+                                          0,
+                                          32806,
+                                          32805,
+                                          0,
+                                          32970,
+                                          0,
+                                          kCmdAppAbout};
+  return layout;
+}
+
+std::vector<int> BuiltToolbarLayout() {
+  std::vector<int> built;
+  for (int id : ToolbarLayout()) {
+    if (id == 0) {
+      if (!built.empty() && built.back() != 0) built.push_back(0);
+    } else if (IsCommandBuilt(id)) {
+      built.push_back(id);
+    }
+  }
+  while (!built.empty() && built.back() == 0) built.pop_back();
+  return built;
+}
+
+std::vector<MenuItemSpec> BuildMenuSpec(bool withUnbuilt) {
+  std::vector<MenuItemSpec> bar;
+  for (const CommandTableEntry& e : Table()) {
+    if (!e.built && !withUnbuilt) continue;
+    std::vector<std::string> parts = SplitMenuPath(e.menuPath);
+    std::vector<MenuItemSpec>* level = &bar;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+      auto it = std::find_if(level->begin(), level->end(), [&](const MenuItemSpec& m) {
+        return m.id == 0 && m.kind == CommandKind::kCommand && m.text == parts[i];
+      });
+      if (it == level->end()) {
+        MenuItemSpec popup;
+        popup.text = parts[i];
+        level->push_back(std::move(popup));
+        it = level->end() - 1;
+      }
+      level = &it->items;
+    }
+    MenuItemSpec item;
+    item.kind = e.kind;
+    item.id = e.id;
+    if (e.kind != CommandKind::kSeparator) item.text = parts.back();
+    level->push_back(std::move(item));
+  }
+  Tidy(bar);
+  return bar;
+}
+
+}  // namespace qorn

@@ -1,0 +1,104 @@
+// The menu commands of the main window as data: command id, menu path and the rule that enables
+// the command, with a flag that tells whether the command is built yet. Only built commands reach
+// the menus and the toolbar (no dead items); a later subsystem switches its entries on.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qorn {
+
+class CQornDoc;
+
+// The framework's command ids.
+inline constexpr int kCmdFileNew = 57600;
+inline constexpr int kCmdFileOpen = 57601;
+inline constexpr int kCmdFileSave = 57603;
+inline constexpr int kCmdFileSaveAs = 57604;
+inline constexpr int kCmdFileRecent1 = 57616;  // to kCmdFileRecent1 + 3
+inline constexpr int kCmdAppAbout = 57664;
+inline constexpr int kCmdAppExit = 57665;
+// The document's commands this table names by constant.
+inline constexpr int kCmdTipOfTheDay = 32841;
+inline constexpr int kCmdShowHistory = 32906;
+
+// When a command is enabled.
+enum class CommandEnabler {
+  kAlways,                     // an enabler that always enables
+  kNone,                       // no enabler: always enabled too
+  kHasCompetitions,            // count > 0
+  kHasSelection,               // a competition is selected
+  kNoSelection,                // no competition is selected
+  kBelowMaxCompetitions,       // count < 255
+  kSelectionInEntryPhase,      // selected, in its entry phase
+  kCanCreateDraw,              // the document's CanCreateDraw
+  kSelectionTakesGroupLayout,  // selected and it can take a group layout file
+  kCanAutoEnterWinners,        // the document's automatic entry of winners may run
+  kMeetingHasNoEntries,        // no competition has an entry
+  kDatabaseHasData,            // the registry has clubs or the database has players
+  kCanRecomputeRanking,        // the document's ranking recomputation may run
+  kPublicationOn,              // count > 0 and the meeting's publication switch is on
+  kSinglesStarted,             // some singles competition has started
+  kAnyConcluded,               // at least one competition is concluded
+};
+
+enum class CommandKind { kCommand, kSeparator, kRecentFile };
+
+struct CommandTableEntry {
+  int id;                // 0 for a separator
+  const char* menuPath;  // "Top > Sub > Item"; a separator ends in "-"
+  CommandEnabler enabler;
+  bool built;
+  CommandKind kind = CommandKind::kCommand;
+};
+
+// The whole table in menu order.
+const std::vector<CommandTableEntry>& CommandTable();
+// The entry of a command id, or null.
+const CommandTableEntry* FindCommand(int id);
+// True when the id names a built command (a recent-file place counts).
+bool IsCommandBuilt(int id);
+
+// What the enablers look at.
+struct CommandModelState {
+  int competitionCount = 0;
+  bool hasSelection = false;
+  int selectedPhase = 0;  // of the selected competition
+  bool canCreateDraw = false;
+  bool selectionTakesGroupLayout = false;
+  bool canAutoEnterWinners = false;
+  bool meetingHasEntries = false;
+  bool databaseHasData = false;
+  bool canRecomputeRanking = false;
+  bool publicationSwitch = false;
+  bool singlesStarted = false;
+  bool anyConcluded = false;
+};
+
+// The state of the open document. Rules whose model services are not built yet read false.
+CommandModelState ReadCommandState(const CQornDoc& doc);
+
+bool IsEnabled(CommandEnabler enabler, const CommandModelState& state);
+// False for an id that is not in the table.
+bool IsCommandEnabled(int id, const CommandModelState& state);
+
+// The toolbar: command ids in order, 0 a separator.
+const std::vector<int>& ToolbarLayout();
+// The toolbar of the built commands: the others are left out, with the separators they leave
+// at the ends or doubled.
+std::vector<int> BuiltToolbarLayout();
+
+// One item of the menu bar made from the table.
+struct MenuItemSpec {
+  std::string text;
+  int id = 0;
+  CommandKind kind = CommandKind::kCommand;
+  std::vector<MenuItemSpec> items;  // a popup when not empty
+  bool IsPopup() const { return !items.empty(); }
+};
+
+// The menu bar of the built commands (every command when withUnbuilt): top-level popups in table
+// order; separators left at the ends or doubled, and popups left empty, are dropped.
+std::vector<MenuItemSpec> BuildMenuSpec(bool withUnbuilt = false);
+
+}  // namespace qorn

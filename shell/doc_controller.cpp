@@ -1,0 +1,211 @@
+#include "shell/doc_controller.h"
+
+#include <sys/stat.h>
+
+#include "foundation/text_helpers.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "platform/prompter.h"
+#include "shell/new_document_rules.h"
+
+namespace qorn {
+
+namespace {
+
+std::string FileNameOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+CDocController::CDocController(CFrameLink* frame) : frame_(frame) {
+  recent_.Load();
+  doc_ = std::make_unique<CQornDoc>(this);
+}
+
+CDocController::~CDocController() {
+  // The document writes its preferences back; it asks nothing of the shell any more.
+  doc_->SetShell(nullptr);
+  doc_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// File commands
+
+bool CDocController::StartDocument(const std::string& path) {
+  if (!path.empty()) return OpenFile(path) == 1;
+  return NewDocument();
+}
+
+bool CDocController::NewDocument() {
+  if (!SaveModified()) return false;
+  if (!doc_->OnNewDocument()) return false;
+  NotifyDocumentChanged();
+  return true;
+}
+
+bool CDocController::Open() {
+  std::string current = doc_->GetPathName();
+  std::optional<std::string> path =
+      AskOpenFile(kDocumentFilter, kDocumentExtension, FolderOf(current));
+  if (!path || path->empty()) return false;
+  return OpenFile(*path) == 1;
+}
+
+bool CDocController::OpenPath(const std::string& path) { return OpenFile(path) == 1; }
+
+int CDocController::OpenFile(const std::string& path) {
+  if (path.empty()) return -1;
+  // The document of that file is open already: it stays as it is.
+  if (path == doc_->GetPathName()) return 1;
+  if (!SaveModified()) return 0;
+  if (!doc_->OnOpenDocument(path)) {
+    // The document said why; the current meeting is still the open one.
+    NotifyDocumentChanged();
+    return -1;
+  }
+  AddRecent(path);
+  NotifyDocumentChanged();
+  return 1;
+}
+
+bool CDocController::OpenRecent(int index) {
+  std::string path = recent_.Get(index);
+  if (path.empty()) return false;
+  int result = OpenFile(path);
+  if (result < 0 && recent_.Remove(index)) {
+    recent_.Save();
+    if (frame_ != nullptr) frame_->RecentFilesChanged();
+  }
+  return result == 1;
+}
+
+bool CDocController::Save() {
+  const std::string path = doc_->GetPathName();
+  if (path.empty()) return SaveAs();
+  return SaveTo(path);
+}
+
+bool CDocController::SaveAs() {
+  const std::string current = doc_->GetPathName();
+  std::optional<std::string> path =
+      AskSaveFile(kDocumentFilter, kDocumentExtension, FolderOf(current), FileNameOf(current));
+  if (!path || path->empty()) return false;
+  return SaveTo(*path);
+}
+
+bool CDocController::SaveTo(const std::string& path) {
+  if (path.empty()) return false;
+  // A failure has been reported by the document, which kept the old file.
+  if (!doc_->OnSaveDocument(path)) return false;
+  AddRecent(path);
+  NotifyDocumentChanged();
+  return true;
+}
+
+bool CDocController::SaveModified() {
+  if (!doc_->IsModified()) return true;
+  Answer answer = ShowMessage(StringFormat(kSaveChangesFormat, GetTitle().c_str()),
+                              MessageKind::Question, MessageButtons::YesNoCancel);
+  switch (answer) {
+    case Answer::Yes:
+      return Save();
+    case Answer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CDocController::ShowHistory() {
+  std::string folder = InstallFolder();
+  if (MachineProfile().GetInt("Settings", "DevelopMachine", -1) > 0) {
+    folder = JoinNative(folder, "..");
+  }
+  const std::string path = JoinNative(folder, kHistoryFileName);
+  if (IsRegularFile(path) && ShellOpen(path)) return true;
+  ShowMessage(StringFormat(kHistoryNotFoundFormat, path.c_str()));
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// State
+
+void CDocController::SetModified(bool modified) {
+  if (doc_->IsModified() == modified) return;
+  doc_->SetModifiedFlag(modified);
+  NotifyDocumentChanged();
+}
+
+std::string CDocController::GetTitle() const {
+  const std::string& path = doc_->GetPathName();
+  if (path.empty()) return kUntitledName;
+  return FileNameOf(path);
+}
+
+std::string CDocController::GetFrameTitle() const { return GetTitle() + " - " + kProgramTitle; }
+
+CCommand* CDocController::SendViewCommand(int targetFlags, int kind, void* object) {
+  CCommand* command = doc_->NewCommand();
+  if (command == nullptr) return nullptr;
+  command->targetFlags = targetFlags;
+  command->kind = kind;
+  if (object != nullptr) command->AddObject(object);
+  UpdateAllViews(kCommandHint);
+  return command;
+}
+
+void CDocController::NotifyDocumentChanged() {
+  if (frame_ != nullptr) frame_->DocumentChanged(GetFrameTitle());
+}
+
+void CDocController::AddRecent(const std::string& path) {
+  recent_.Add(path);
+  recent_.Save();
+  if (frame_ != nullptr) frame_->RecentFilesChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the document asks of the shell
+
+NewDocumentChoice CDocController::StoredNewDocumentChoice() {
+  CNewDocumentRules rules;
+  rules.LoadDefaults();
+  return rules.Choice();
+}
+
+std::optional<NewDocumentChoice> CDocController::AskNewDocument() {
+  CNewDocumentRules rules;
+  rules.LoadDefaults();
+  // Without a window there is nobody to ask: the stored choice.
+  if (frame_ == nullptr) return rules.Choice();
+  if (!frame_->RunNewDocumentDialog(rules)) return std::nullopt;
+  rules.SaveDefaults();
+  return rules.Choice();
+}
+
+bool CDocController::PostToMainFrame(int code, int value) {
+  return frame_ != nullptr && frame_->PostTabMessage(code, value);
+}
+
+void CDocController::UpdateAllViews(int hint) {
+  if (doc_) views_.UpdateAll(*doc_, hint);
+}
+
+void CDocController::CloseSplash() {
+  if (splashCloser_) splashCloser_();
+}
+
+}  // namespace qorn

@@ -1,0 +1,369 @@
+#include "shell/main_frame.h"
+
+#include <wx/artprov.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+#include <wx/utils.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "shell/about_dlg.h"
+#include "shell/command_table.h"
+#include "shell/new_document_dlg.h"
+#include "shell/tip_dlg.h"
+#include "ui/tab_strip.h"
+#include "ui/wx_text.h"
+
+namespace qorn {
+
+namespace {
+
+// The picture of a toolbar button (16 x 16).
+wxBitmap ToolBitmap(int id) {
+  wxArtID art;
+  switch (id) {
+    case kCmdFileNew:
+      art = wxART_NEW;
+      break;
+    case kCmdFileOpen:
+      art = wxART_FILE_OPEN;
+      break;
+    case kCmdFileSave:
+      art = wxART_FILE_SAVE;
+      break;
+    case kCmdAppAbout:
+      art = wxART_HELP;
+      break;
+    default:
+      art = wxART_MISSING_IMAGE;
+      break;
+  }
+  wxBitmap bitmap = wxArtProvider::GetBitmap(art, wxART_TOOLBAR, wxSize(16, 16));
+  if (!bitmap.IsOk()) bitmap = wxBitmap(16, 16);
+  return bitmap;
+}
+
+// The label of a command without its mnemonic and accelerator, for tooltips.
+wxString PlainLabel(int id) {
+  const CommandTableEntry* e = FindCommand(id);
+  if (e == nullptr) return wxEmptyString;
+  std::string path = e->menuPath;
+  size_t last = path.rfind(" > ");
+  if (last != std::string::npos) path = path.substr(last + 3);
+  return wxStripMenuCodes(ToWx(path));
+}
+
+bool IsRecentId(int id) { return id >= kCmdFileRecent1 && id < kCmdFileRecent1 + kRecentFileCount; }
+
+}  // namespace
+
+CMainFrame::CMainFrame(CDocController& controller)
+    : wxFrame(nullptr, wxID_ANY, ToWx(controller.GetFrameTitle()), wxDefaultPosition,
+              wxSize(1024, 720)),
+      controller_(controller) {
+  BuildMenuBar();
+  BuildToolBar();
+  BuildStatusBar();
+  BuildClient();
+  controller_.SetFrame(this);
+
+  Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
+  Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+
+  // Only "Database" can be chosen at first.
+  PostTabMessage(kTabDisable, kViewGroups);
+  PostTabMessage(kTabDisable, kViewKnockout);
+  PostTabMessage(kTabDisable, kViewTopX);
+}
+
+CMainFrame::~CMainFrame() {
+  if (controller_.GetFrame() == this) controller_.SetFrame(nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+void CMainFrame::BuildMenuBar() {
+  auto* bar = new wxMenuBar();
+  // Fills a menu with the items of a popup of the table.
+  std::function<void(wxMenu*, const std::vector<MenuItemSpec>&)> fill =
+      [&](wxMenu* menu, const std::vector<MenuItemSpec>& items) {
+        bool afterRecent = false;
+        for (const MenuItemSpec& item : items) {
+          if (item.kind == CommandKind::kRecentFile) {
+            // The recent files come and go: only their place is kept, with the separator that
+            // follows them.
+            if (recentMenu_ == nullptr) {
+              recentMenu_ = menu;
+              recentPosition_ = menu->GetMenuItemCount();
+            }
+            afterRecent = true;
+            continue;
+          }
+          if (item.kind == CommandKind::kSeparator) {
+            if (!afterRecent) menu->AppendSeparator();
+          } else if (item.IsPopup()) {
+            auto* sub = new wxMenu();
+            fill(sub, item.items);
+            menu->AppendSubMenu(sub, ToWx(item.text));
+          } else {
+            menu->Append(ToWindowId(item.id), ToWx(item.text));
+          }
+          afterRecent = false;
+        }
+      };
+  for (const MenuItemSpec& top : BuildMenuSpec()) {
+    auto* menu = new wxMenu();
+    fill(menu, top.items);
+    bar->Append(menu, ToWx(top.text));
+  }
+  SetMenuBar(bar);
+  RefreshRecentMenu();
+}
+
+void CMainFrame::BuildToolBar() {
+  wxToolBar* toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TOP);
+  if (toolbar == nullptr) return;
+  toolbar->SetToolBitmapSize(wxSize(16, 16));
+  for (int id : BuiltToolbarLayout()) {
+    if (id == 0) {
+      toolbar->AddSeparator();
+    } else {
+      toolbar->AddTool(ToWindowId(id), PlainLabel(id), ToolBitmap(id), PlainLabel(id));
+    }
+  }
+  toolbar->Realize();
+}
+
+void CMainFrame::BuildStatusBar() {
+  wxStatusBar* status = CreateStatusBar(4);
+  if (status == nullptr) return;
+  const int widths[4] = {-1, FromDIP(40), FromDIP(40), FromDIP(40)};
+  status->SetStatusWidths(4, widths);
+  status->SetStatusText(ToWx(kStatusReady), 0);
+  SetStatusBarPane(0);
+  UpdateLockIndicators();
+}
+
+void CMainFrame::UpdateLockIndicators() {
+  wxStatusBar* status = GetStatusBar();
+  if (status == nullptr) return;
+  static const wxKeyCode keys[3] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+  static const char* const texts[3] = {kStatusCaps, kStatusNum, kStatusScroll};
+  for (size_t i = 0; i < 3; ++i) {
+    int on = wxGetKeyState(keys[i]) ? 1 : 0;
+    if (on == locks_[i]) continue;
+    locks_[i] = on;
+    status->SetStatusText(on ? ToWx(texts[i]) : wxString(), static_cast<int>(i) + 1);
+  }
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event) {
+  UpdateLockIndicators();
+  event.Skip();
+}
+
+void CMainFrame::BuildClient() {
+  splitter_ = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxSP_LIVE_UPDATE | wxSP_3D);
+  splitter_->SetMinimumPaneSize(FromDIP(80));
+  splitter_->SetSashGravity(0.0);
+
+  // Left: the entries pane (a placeholder until the entries pane is built).
+  entriesHost_ = new wxPanel(splitter_, wxID_ANY);
+  entriesHost_->SetSizer(new wxBoxSizer(wxVERTICAL));
+  SetEntriesPane(new wxPanel(entriesHost_, wxID_ANY));
+
+  // Right: the tab strip with the database pane and the three phase views, each in a page of
+  // its own. The database pane and the phase views are placeholders until their subsystems put
+  // them in with SetTabView.
+  auto* right = new wxPanel(splitter_, wxID_ANY);
+  strip_ = new CTabStrip(right);
+  for (int id = kFirstTabView; id <= kLastTabView; ++id) {
+    auto* page = new wxPanel(strip_->PageParent(), wxID_ANY);
+    page->SetSizer(new wxBoxSizer(wxVERTICAL));
+    pages_[static_cast<size_t>(id - kFirstTabView)] = page;
+    strip_->AddTab(id, TabTitle(id), page, true);
+    SetTabView(id, new wxPanel(page, wxID_ANY));
+  }
+  strip_->SelectTab(kViewDatabase);
+  strip_->Bind(QORN_EVT_TAB_CHANGED,
+               [this](wxCommandEvent& event) { OnTabChosen(event.GetInt()); });
+  auto* rightSizer = new wxBoxSizer(wxVERTICAL);
+  rightSizer->Add(strip_, 1, wxEXPAND);
+  right->SetSizer(rightSizer);
+
+  splitter_->SplitVertically(entriesHost_, right, FromDIP(kEntriesPaneWidth));
+}
+
+wxWindow* CMainFrame::GetEntriesHost() const { return entriesHost_; }
+
+// ---------------------------------------------------------------------------------------------
+// Panes
+
+namespace {
+
+// Puts view as the only child of host, destroying what was there.
+bool PutInto(wxWindow* host, wxWindow* view) {
+  if (host == nullptr || view == nullptr) return false;
+  if (view->GetParent() != host) view->Reparent(host);
+  wxWindowList children = host->GetChildren();
+  for (wxWindow* child : children) {
+    if (child != view) child->Destroy();
+  }
+  wxSizer* sizer = host->GetSizer();
+  sizer->Clear(false);
+  sizer->Add(view, 1, wxEXPAND);
+  host->Layout();
+  return true;
+}
+
+}  // namespace
+
+wxWindow* CMainFrame::GetTabPage(int viewId) const {
+  if (!IsTabView(viewId)) return nullptr;
+  return pages_[static_cast<size_t>(viewId - kFirstTabView)];
+}
+
+bool CMainFrame::SetTabView(int viewId, wxWindow* view) {
+  return PutInto(GetTabPage(viewId), view);
+}
+
+bool CMainFrame::SetEntriesPane(wxWindow* pane) { return PutInto(entriesHost_, pane); }
+
+// ---------------------------------------------------------------------------------------------
+// Tab protocol
+
+bool CMainFrame::PostTabMessage(int code, int value) {
+  // Posted, never sent: the message acts once the current command has returned. The frame's
+  // pending calls go with it when it is destroyed.
+  CallAfter([this, code, value] { OnTabMessage(code, value); });
+  return true;
+}
+
+void CMainFrame::OnTabMessage(int code, int value) {
+  CTabProtocol::Effect effect = tabs_.Apply(code, value);
+  if (effect.changed || effect.activate) RefreshTabStrip();
+  if (effect.activate) {
+    wxWindow* page = GetTabPage(tabs_.Selected());
+    if (page != nullptr && !page->GetChildren().empty()) page->GetChildren().front()->SetFocus();
+  }
+  if (effect.openPath && !pathToOpen_.empty()) controller_.OpenPath(pathToOpen_);
+}
+
+void CMainFrame::RefreshTabStrip() {
+  // The selection first, so that no disabled tab stays in front.
+  strip_->EnableTab(tabs_.Selected(), true);
+  strip_->SelectTab(tabs_.Selected());
+  for (int id = kFirstTabView; id <= kLastTabView; ++id) {
+    strip_->EnableTab(id, tabs_.IsEnabled(id));
+  }
+}
+
+void CMainFrame::OnTabChosen(int viewId) {
+  // A click on an enabled tab; the protocol's state follows the strip.
+  if (!tabs_.Choose(viewId)) RefreshTabStrip();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+bool CMainFrame::RunCommand(int id) {
+  if (IsRecentId(id)) {
+    controller_.OpenRecent(id - kCmdFileRecent1);
+    return true;
+  }
+  switch (id) {
+    case kCmdFileNew:
+      controller_.NewDocument();
+      return true;
+    case kCmdFileOpen:
+      controller_.Open();
+      return true;
+    case kCmdFileSave:
+      controller_.Save();
+      return true;
+    case kCmdFileSaveAs:
+      controller_.SaveAs();
+      return true;
+    case kCmdAppExit:
+      Close();
+      return true;
+    case kCmdTipOfTheDay:
+      ShowTipOfTheDay(this);
+      return true;
+    case kCmdShowHistory:
+      controller_.ShowHistory();
+      return true;
+    case kCmdAppAbout:
+      ShowAboutBox(this);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
+  const int id = ToCommandId(event.GetId());
+  if (!IsCommandBuilt(id) || !RunCommand(id)) event.Skip();
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+  const CommandTableEntry* entry = FindCommand(ToCommandId(event.GetId()));
+  if (entry == nullptr || !entry->built) {
+    event.Skip();
+    return;
+  }
+  event.Enable(qorn::IsEnabled(entry->enabler, ReadCommandState(controller_.Doc())));
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event) {
+  if (event.CanVeto() && !controller_.CanClose()) {
+    event.Veto();
+    return;
+  }
+  Destroy();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CFrameLink
+
+bool CMainFrame::RunNewDocumentDialog(CNewDocumentRules& rules) {
+  return qorn::RunNewDocumentDialog(this, rules);
+}
+
+void CMainFrame::DocumentChanged(const std::string& title) { SetTitle(ToWx(title)); }
+
+void CMainFrame::RecentFilesChanged() { RefreshRecentMenu(); }
+
+void CMainFrame::RefreshRecentMenu() {
+  if (recentMenu_ == nullptr) return;
+  for (int i = 0; i < kRecentFileCount; ++i) {
+    const int id = ToWindowId(kCmdFileRecent1 + i);
+    if (recentMenu_->FindItem(id) != nullptr) recentMenu_->Destroy(id);
+  }
+  if (recentSeparator_ != nullptr) {
+    recentMenu_->Destroy(recentSeparator_);
+    recentSeparator_ = nullptr;
+  }
+  const CRecentFiles& recent = controller_.Recent();
+  const int count = std::min(recent.Count(), kRecentFileCount);
+  size_t position = recentPosition_;
+  for (int i = 0; i < count; ++i) {
+    recentMenu_->Insert(position++, ToWindowId(kCmdFileRecent1 + i), ToWx(recent.MenuText(i)),
+                        ToWx(recent.Get(i)));
+  }
+  if (count > 0 && position < recentMenu_->GetMenuItemCount()) {
+    recentSeparator_ = recentMenu_->InsertSeparator(position);
+  }
+}
+
+}  // namespace qorn

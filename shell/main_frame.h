@@ -1,0 +1,124 @@
+// The main window: menus, toolbar and status bar around a splitter with the entries pane on the
+// left and, on the right, a tab strip with the views "Database" (4), "Gironi" (5),
+// "Eliminatoria" (6) and "Top X" (7). The rest of the program drives the tabs through the tab
+// protocol (shell/tab_protocol.h), whose messages the frame posts to itself and applies once the
+// current command has returned. At start only "Database" is enabled.
+//
+// The panes are placeholders until their subsystems build them: SetEntriesPane and SetTabView
+// put the real windows in their places.
+#pragma once
+
+#include <wx/frame.h>
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "shell/doc_controller.h"
+#include "shell/tab_protocol.h"
+
+class wxMenu;
+class wxMenuItem;
+class wxPanel;
+class wxSplitterWindow;
+class wxCommandEvent;
+class wxUpdateUIEvent;
+class wxCloseEvent;
+class wxIdleEvent;
+
+namespace qorn {
+
+class CTabStrip;
+
+// The status bar's fields after the message field: caps lock, num lock, scroll lock.
+inline constexpr const char* kStatusReady = "Pronto";
+inline constexpr const char* kStatusCaps = "MA";
+inline constexpr const char* kStatusNum = "NUM";
+inline constexpr const char* kStatusScroll = "BS";
+// The width of the entries pane.
+inline constexpr int kEntriesPaneWidth = 325;
+
+// The window id of a command in the menus and the toolbar, and back: wxWidgets takes menu ids
+// below 32768 only, so the command numbers are moved down by a fixed amount (clear of the
+// standard ids).
+inline constexpr int kCommandIdShift = 30000;
+constexpr int ToWindowId(int commandId) { return commandId - kCommandIdShift; }
+constexpr int ToCommandId(int windowId) { return windowId + kCommandIdShift; }
+
+class CMainFrame : public wxFrame, public CFrameLink {
+ public:
+  // Registers itself as the controller's frame (and leaves it when destroyed). The controller
+  // must outlive the frame.
+  explicit CMainFrame(CDocController& controller);
+  ~CMainFrame() override;
+
+  CDocController& Controller() { return controller_; }
+
+  // ---- Tab protocol ----
+
+  // Posts (code, value) to the frame; it is applied when the event loop next runs.
+  bool PostTabMessage(int code, int value) override;
+  // Applies a message at once (what a posted message does when it arrives).
+  void OnTabMessage(int code, int value);
+  // The path that code 5 opens.
+  void SetPathToOpen(const std::string& path) { pathToOpen_ = path; }
+  const std::string& GetPathToOpen() const { return pathToOpen_; }
+  // 4 to 7: the view that is shown.
+  int GetVisibleViewId() const { return tabs_.Selected(); }
+  const CTabProtocol& Tabs() const { return tabs_; }
+  // The tab strip of the right side.
+  CTabStrip* GetTabStrip() const { return strip_; }
+
+  // ---- Panes ----
+
+  // The page of a tab view; the view window is its only child (a placeholder at first).
+  wxWindow* GetTabPage(int viewId) const;
+  // Puts view into the page of viewId (reparented), replacing the placeholder or the earlier
+  // view, which is destroyed. False for another id or a null view.
+  bool SetTabView(int viewId, wxWindow* view);
+  // The entries pane's host; SetEntriesPane replaces its content in the same way.
+  wxWindow* GetEntriesHost() const;
+  bool SetEntriesPane(wxWindow* pane);
+
+  // ---- CFrameLink ----
+  bool RunNewDocumentDialog(CNewDocumentRules& rules) override;
+  void DocumentChanged(const std::string& title) override;
+  void RecentFilesChanged() override;
+
+  // Shows "MA", "NUM" and "BS" in the status bar while caps, num and scroll lock are on (also
+  // done whenever the frame is idle).
+  void UpdateLockIndicators();
+
+  // Runs a built command (menu, toolbar; the command number, not the window id); false for an id
+  // that is not one. What the command did is its own business (its messages have told the person).
+  bool RunCommand(int id);
+
+ private:
+  void BuildMenuBar();
+  void BuildToolBar();
+  void BuildStatusBar();
+  void BuildClient();
+  void RefreshTabStrip();
+  void RefreshRecentMenu();
+  void OnMenuCommand(wxCommandEvent& event);
+  void OnUpdateCommand(wxUpdateUIEvent& event);
+  void OnTabChosen(int viewId);
+  void OnClose(wxCloseEvent& event);
+  void OnIdle(wxIdleEvent& event);
+
+  CDocController& controller_;
+  CTabProtocol tabs_;
+  std::string pathToOpen_;
+  wxSplitterWindow* splitter_ = nullptr;
+  wxPanel* entriesHost_ = nullptr;
+  CTabStrip* strip_ = nullptr;
+  std::array<wxPanel*, kTabViewCount> pages_{};
+  // The recent files' place in the "&File" menu, and the separator that follows them.
+  wxMenu* recentMenu_ = nullptr;
+  size_t recentPosition_ = 0;
+  wxMenuItem* recentSeparator_ = nullptr;
+  // The lock states shown in the status bar (-1: not shown yet).
+  std::array<int, 3> locks_{-1, -1, -1};
+};
+
+}  // namespace qorn

@@ -1,0 +1,467 @@
+#include "shell/startup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include "engines/engines_registry.h"
+#include "engines/rrobin.h"
+#include "foundation/dates.h"
+#include "foundation/log_sink.h"
+#include "foundation/prng.h"
+#include "model/categories.h"
+#include "model/document/document_settings.h"
+#include "model/gara_types.h"
+#include "model/gare.h"
+#include "model/member.h"
+#include "platform/atomic_file.h"
+#include "platform/clock.h"
+#include "platform/folders.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "platform/prompter.h"
+
+namespace qorn {
+
+const char* const kConnectionSettingsText =
+    "Problema nel caricare i parametri di configurazione per la connessione remota.\n"
+    "Dati corrotti o non presenti. Selezionare da menu: \"Modifica / Preferenze\" e verificare i "
+    "dati \"Firewall\" e \"Livescore\".\n\n"
+    "Ulteriori informazioni nel file di log: \"updates\\updates.log\".";
+
+const char* const kDatabaseAgeFormat =
+    "Sono trascorsi %d giorni dall'ultimo aggiornamento del database delle classifiche.\n\n"
+    "Si raccomanda di aggiornare suddetto database prima di creare un nuovo documento "
+    "manifestazione.\n"
+    "Per aggiornare il database è sufficiente selezionare la voce \"Database / Aggiornamenti via "
+    "Web\" "
+    "ed avere una connessione internet attiva.\n"
+    "Se il vostro computer sta dietro ad un firewall di tipo proxy è possibile configurare "
+    "il programma affinchè si serva di tale proxy per raggiungere il server N.O.R.B.A.\n"
+    "I parametri di configurazione sono accessibili attraverso il menù \"Modifica / Preferenze / "
+    "Firewall\"";
+
+const char* const kInstallNowQuestion =
+    "E' disponibile una versione aggiornata del programma nella cartella "
+    "locale. Si desidera procedere con l'installazione ?";
+
+const char* const kDropUpdateQuestion =
+    "Si desidera rimuovere dalla coda l'aggiornamento del programma in modo che la prossima "
+    "volta non venga piu' richiesto (a meno che non venga scaricato di nuovo)?";
+
+namespace {
+
+bool g_hubConnectionEnabled = false;
+
+constexpr const char* kSettingsSection = "Settings";
+constexpr const char* kSuppressSplashKey = "SuppressSplashScreen";
+constexpr const char* kLastDbWarningKey = "LastDBUpdateWarning";
+
+std::string Format(const char* format, int value) {
+  char buffer[1024];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+}  // namespace
+
+std::string DatabaseAgeText(int days) { return Format(kDatabaseAgeFormat, days); }
+
+std::string LeakText(int count) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, kLeakFormat, count, count == 1 ? 'a' : 'e');
+  return buffer;
+}
+
+std::string ProgramVersionText() {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "Versione: %d.%d.%d.%d", kProgramVersionMajor,
+                kProgramVersionMinor, kProgramVersionRelease, kProgramVersionBuild);
+  return buffer;
+}
+
+std::string SplashVersionText() {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "QORN V.%d.%d.%d.%d", kProgramVersionMajor,
+                kProgramVersionMinor, kProgramVersionRelease, kProgramVersionBuild);
+  return buffer;
+}
+
+bool HubConnectionEnabled() { return g_hubConnectionEnabled; }
+void SetHubConnectionEnabled(bool on) { g_hubConnectionEnabled = on; }
+
+std::vector<CSelfTest> StandardSelfTests() {
+  std::vector<CSelfTest> tests;
+  tests.push_back(
+      {"round robin", [](std::string*) { return TestRoundRobins(); }, kStartupSelfTestFailed, ""});
+  tests.push_back({"categories", [](std::string* text) { return CategoriesSelfTest(text); },
+                   kStartupSelfTestFailed, ""});
+  tests.push_back({"competitions",
+                   [](std::string* text) {
+                     // The competition self-test runs the group engines' composition test.
+                     RegisterEngineServices();
+                     return GareSelfTest(text);
+                   },
+                   kStartupGareSelfTest, kGareSelfTestPrefix});
+  tests.push_back(
+      {"day range", [](std::string*) { return CheckDayRangeBits(); }, kStartupSelfTestFailed, ""});
+  return tests;
+}
+
+int ReadDebugLevelSetting(const Profile& machine) {
+  if (!machine.HasSection(kSettingsSection)) return -1;
+  return machine.GetInt(kSettingsSection, "DebugLevel", 0);
+}
+
+// ---- CStartupServices ----
+
+CStartupServices::~CStartupServices() = default;
+
+InstanceLock::Result CStartupServices::AcquireInstanceLock() {
+  std::string error;
+  InstanceLock::Result result = lock_.Acquire(kInstanceLockName, {}, &error);
+  if (result == InstanceLock::Result::Error) LogMessageAlways("instance lock: %s", error.c_str());
+  return result;
+}
+
+void CStartupServices::SeedRandom() {
+  if (CPRNG* prng = CPRNG::GetInstance()) prng->Seed(nullptr, 0);
+}
+
+int CStartupServices::ReadDebugLevel() { return ReadDebugLevelSetting(MachineProfile()); }
+
+std::string CStartupServices::DataFolder() { return qorn::DataFolder(); }
+
+std::string CStartupServices::InstallFolder() { return qorn::InstallFolder(); }
+
+int CStartupServices::CreateProgramDataFolders(const std::string& dataFolder,
+                                               const std::string& installFolder) {
+  if (dataFolder.empty() || !CreateFolders(dataFolder)) return -2;
+  if (!CreateFolders(JoinNative(dataFolder, "updates"))) return -4;
+  if (!CreateFolders(JoinNative(dataFolder, "data"))) return -5;
+  if (installFolder.empty()) return 1;
+  int result = 1;
+  for (const char* name : {"data\\ldatabase.tdb", "updates\\updates.cfg", "updates\\updates.log"}) {
+    const std::string source = JoinNative(installFolder, name);
+    const std::string target = JoinNative(dataFolder, name);
+    struct stat st;
+    if (::stat(target.c_str(), &st) == 0) continue;  // there already
+    if (::stat(source.c_str(), &st) != 0) continue;  // not shipped
+    std::string error;
+    if (!CopyFileChecked(source, target, &error)) {
+      LogMessageAlways("copy of %s failed: %s", name, error.c_str());
+      result = -1;
+    }
+  }
+  return result;
+}
+
+bool CStartupServices::CreateFolder(const std::string& path) { return CreateFolders(path); }
+
+int CStartupServices::OpenDebugLog(const std::string& path, int level) {
+  LogSinkConfig config;
+  config.mode = kLogSinkFile;
+  config.maxLevel = level;
+  config.filePath = path.c_str();
+  return LogSetSink(&config);
+}
+
+void CStartupServices::CloseDebugLog() { LogCloseSink(); }
+
+bool CStartupServices::CopyFile(const std::string& source, const std::string& target) {
+  std::string error;
+  if (CopyFileChecked(source, target, &error)) return true;
+  LogMessageAlways("copy %s: %s", target.c_str(), error.c_str());
+  return false;
+}
+
+int CStartupServices::Today() { return qorn::Today(); }
+
+std::unique_ptr<CConnectionSettingsAgent> CStartupServices::MakeConnectionAgent() {
+  return nullptr;
+}
+
+int CStartupServices::DaysSinceDbUpdate() { return qorn::DaysSinceDbUpdate(); }
+
+int CStartupServices::LivePlayerCount() { return LivePersonCount(); }
+
+bool CStartupServices::IsProgramUpdatePending(const std::string& dataFolder) {
+  if (dataFolder.empty()) return false;
+  struct stat st;
+  return ::stat(JoinNative(dataFolder, kPendingInstallerRelPath).c_str(), &st) == 0 &&
+         S_ISREG(st.st_mode);
+}
+
+bool CStartupServices::RunPendingInstaller(const std::string& dataFolder, int* errorCode) {
+  *errorCode = -1;
+  const std::string path = JoinNative(dataFolder, kPendingInstallerRelPath);
+  // The installer runs under a new name, so that a new download never replaces a running one.
+  const LocalTime now = GetLocalTime();
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "%04u%02u%02u%02u%02u%02u_", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
+  const std::string::size_type slash = path.rfind('/');
+  const std::string renamed = path.substr(0, slash + 1) + prefix + path.substr(slash + 1);
+  if (std::rename(path.c_str(), renamed.c_str()) != 0) {
+    *errorCode = errno;
+    return false;
+  }
+  if (::access(renamed.c_str(), X_OK) != 0) {
+    *errorCode = errno;
+    return false;
+  }
+  std::string error;
+  if (!StartDetachedProgram({renamed, "/SILENT"}, &error)) {
+    LogMessageAlways("installer: %s", error.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CStartupServices::DeletePendingInstaller(const std::string& dataFolder) {
+  return std::remove(JoinNative(dataFolder, kPendingInstallerRelPath).c_str()) == 0;
+}
+
+void CStartupServices::ReleaseCatalogues() { CGaraTypeTable::DestroyInstance(); }
+
+// ---- CStartup ----
+
+CStartup::CStartup(CStartupServices& services, Profile& profile, Prompter& prompter)
+    : services_(services),
+      profile_(profile),
+      prompter_(prompter),
+      selfTests_(StandardSelfTests()) {}
+
+void CStartup::SetErrorCode(int code) {
+  if (errorCode_ == kStartupOk) errorCode_ = code;
+}
+
+const std::string& CStartup::GetDataFolder() {
+  if (dataFolder_.empty()) {
+    dataFolder_ = services_.DataFolder();
+    if (dataFolder_.empty()) SetErrorCode(kStartupInstallBroken);
+  }
+  return dataFolder_;
+}
+
+const std::string& CStartup::GetInstallFolder() {
+  if (installFolder_.empty()) {
+    installFolder_ = services_.InstallFolder();
+    if (installFolder_.empty()) SetErrorCode(kStartupInstallBroken);
+  }
+  return installFolder_;
+}
+
+StartupOutcome CStartup::Begin() {
+  if (services_.AcquireInstanceLock() == InstanceLock::Result::HeldElsewhere) {
+    MessageRequest request;
+    request.text = kSecondInstanceText;
+    request.kind = MessageKind::Error;
+    prompter_.ShowMessage(request);
+    return StartupOutcome::SecondInstance;
+  }
+  services_.SeedRandom();
+  return StartupOutcome::Running;
+}
+
+void CStartup::YieldIfSplash(CStartupHost& host) {
+  if (splashShown_) host.Yield();
+}
+
+StartupOutcome CStartup::Run(CStartupHost& host) {
+  auto show = [this](const char* text, MessageKind kind) {
+    MessageRequest request;
+    request.text = text;
+    request.kind = kind;
+    prompter_.ShowMessage(request);
+  };
+
+  debugLevel_ = services_.ReadDebugLevel();
+
+  // The shared data folder with its work folders and the files that ship with the program.
+  if (services_.CreateProgramDataFolders(GetDataFolder(), GetInstallFolder()) < 0)
+    SetErrorCode(kStartupSharedFolder);
+
+  // The log folder; without it the program cannot run. A missing data folder counts as such,
+  // never a "log" folder relative to wherever the program was started.
+  const std::string& data = GetDataFolder();
+  const std::string logFolder = data.empty() ? std::string() : JoinNative(data, kLogFolderName);
+  if (logFolder.empty() || !services_.CreateFolder(logFolder)) {
+    show(kLogFolderText, MessageKind::Error);
+    return StartupOutcome::Aborted;
+  }
+
+  if (debugLevel_ > 0) {
+    if (services_.OpenDebugLog(JoinNative(logFolder, kDebugLogName), debugLevel_) == 1)
+      logOpen_ = true;
+    else
+      show(kLogFileText, MessageKind::Plain);
+  }
+
+  const int suppressSplash = profile_.GetInt(kSettingsSection, kSuppressSplashKey, 0);
+  if (suppressSplash == 0) {
+    const int shown = host.ShowSplash();
+    if (shown < 0) {
+      show(kSplashMemoryText, MessageKind::Error);
+      return StartupOutcome::Failed;
+    }
+    if (shown == 0) {
+      show(kSplashCreateText, MessageKind::Error);
+      return StartupOutcome::Failed;
+    }
+    splashShown_ = true;
+    host.Yield();
+  }
+  profile_.WriteInt(kSettingsSection, kSuppressSplashKey, suppressSplash);
+
+  if (!host.CreateMainWindow()) {
+    host.CloseSplash();
+    splashShown_ = false;
+    return StartupOutcome::Failed;
+  }
+  YieldIfSplash(host);
+  host.ShowMainWindow();
+  YieldIfSplash(host);
+
+  errorText_.clear();
+  RunSelfTests();
+  YieldIfSplash(host);
+
+  host.CloseSplash();
+  splashShown_ = false;
+
+  if (ReportStartupFailure()) return StartupOutcome::Aborted;
+
+  host.ShowTipAtStartup();
+  LoadConnectionSettings();
+
+  const int days = services_.DaysSinceDbUpdate();
+  if (days > kDatabaseAgeWarningDays && ShouldWarnDatabaseAge() > 0) WarnDatabaseAge(days);
+  return StartupOutcome::Running;
+}
+
+int CStartup::RunSelfTests() {
+  for (const CSelfTest& test : selfTests_) {
+    std::string text;
+    const int result = test.run ? test.run(&text) : 0;
+    if (result >= 1) continue;
+    LogMessageAlways("self-test \"%s\" failed: %d %s", test.name.c_str(), result, text.c_str());
+    if (!test.textPrefix.empty()) errorText_ = test.textPrefix + text;
+    SetErrorCode(test.failureCode);
+    return 0;
+  }
+  return 1;
+}
+
+bool CStartup::ReportStartupFailure() {
+  if (errorCode_ == kStartupOk) return false;
+  MessageRequest request;
+  request.kind = MessageKind::Error;
+  switch (errorCode_) {
+    case kStartupInstallBroken:
+      request.text = kInstallBrokenText;
+      break;
+    case kStartupSelfTestFailed:
+      request.text = kSelfTestFailedText;
+      break;
+    case kStartupSharedFolder:
+      request.text = kSharedFolderText;
+      break;
+    default:
+      request.text = errorText_;
+      break;
+  }
+  prompter_.ShowMessage(request);
+  return true;
+}
+
+void CStartup::LoadConnectionSettings() {
+  std::unique_ptr<CConnectionSettingsAgent> agent = services_.MakeConnectionAgent();
+  if (!agent) return;
+  const std::string& data = GetDataFolder();
+  if (data.empty()) return;
+  const std::string path = JoinNative(data, kUpdatesConfigRelPath);
+  if (agent->ReadConfig(path) < 1) {
+    MessageRequest request;
+    request.text = kConnectionSettingsText;
+    prompter_.ShowMessage(request);
+    return;
+  }
+  SetHubConnectionEnabled(agent->HubConnectionEnabled());
+  if (!agent->NeedsRewrite()) return;
+  // The repaired file replaces the old one only once the old one is safe in its ".bak" copy,
+  // and the person is told only when the new file was written.
+  if (!services_.CopyFile(path, path + ".bak")) {
+    LogMessageAlways("connection settings not rewritten: no backup copy");
+    return;
+  }
+  if (agent->WriteConfig(path) < 1) {
+    LogMessageAlways("connection settings could not be rewritten");
+    return;
+  }
+  agent->ClearRewrite();
+  MessageRequest request;
+  request.text = kConnectionSettingsUpdatedText;
+  request.kind = MessageKind::Information;
+  prompter_.ShowMessage(request);
+}
+
+int CStartup::ShouldWarnDatabaseAge() {
+  const int today = services_.Today();
+  const int last =
+      profile_.GetInt(kSettingsSection, kLastDbWarningKey, today - kDatabaseAgeWarningInterval);
+  if (today - last < kDatabaseAgeWarningInterval) return 0;
+  profile_.WriteInt(kSettingsSection, kLastDbWarningKey, today);
+  return 1;
+}
+
+void CStartup::WarnDatabaseAge(int days) {
+  MessageRequest request;
+  request.text = DatabaseAgeText(days);
+  prompter_.ShowMessage(request);
+}
+
+int CStartup::AskInstallPendingUpdate() {
+  MessageRequest request;
+  request.kind = MessageKind::Question;
+  request.buttons = MessageButtons::YesNo;
+  request.text = kInstallNowQuestion;
+  if (prompter_.ShowMessage(request) == Answer::Yes) return 1;
+  request.text = kDropUpdateQuestion;
+  return prompter_.ShowMessage(request) == Answer::Yes ? -1 : 0;
+}
+
+int CStartup::Exit() {
+  const int leaked = services_.LivePlayerCount();
+  if (leaked != 0) {
+    MessageRequest request;
+    request.text = LeakText(leaked);
+    prompter_.ShowMessage(request);
+  }
+  const std::string& data = dataFolder_;
+  if (!data.empty() && services_.IsProgramUpdatePending(data)) {
+    const int answer = AskInstallPendingUpdate();
+    if (answer == 1) {
+      int code = -1;
+      if (!services_.RunPendingInstaller(data, &code)) {
+        MessageRequest request;
+        request.text = Format(kInstallerFailedFormat, code);
+        request.kind = MessageKind::Error;
+        prompter_.ShowMessage(request);
+      }
+    } else if (answer == -1) {
+      services_.DeletePendingInstaller(data);
+    }
+  }
+  if (logOpen_) {
+    services_.CloseDebugLog();
+    logOpen_ = false;
+  }
+  services_.ReleaseCatalogues();
+  return 0;
+}
+
+}  // namespace qorn

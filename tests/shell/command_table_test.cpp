@@ -1,0 +1,249 @@
+// The command table: its shape, the menus and toolbar made of the built commands, and the
+// enablers over model states.
+#include "shell/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/qorn_doc_test_util.h"
+
+namespace qorn {
+namespace {
+
+using test::QornDocTest;
+
+// The ids of the table's document commands (every entry but the framework's and separators).
+std::vector<int> DocumentCommandIds() {
+  std::vector<int> ids;
+  for (const CommandTableEntry& e : CommandTable()) {
+    if (e.kind == CommandKind::kCommand && e.id >= 32000 && e.id < 57000) ids.push_back(e.id);
+  }
+  return ids;
+}
+
+std::set<int> EnabledOf(const CommandModelState& state) {
+  std::set<int> enabled;
+  for (int id : DocumentCommandIds()) {
+    if (IsCommandEnabled(id, state)) enabled.insert(id);
+  }
+  return enabled;
+}
+
+TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
+  std::set<int> seen;
+  for (const CommandTableEntry& e : CommandTable()) {
+    std::string path = e.menuPath;
+    EXPECT_NE(path.find(" > "), std::string::npos) << path;
+    if (e.kind == CommandKind::kSeparator) {
+      EXPECT_EQ(e.id, 0);
+      EXPECT_EQ(path.substr(path.size() - 2), " -");
+      continue;
+    }
+    EXPECT_TRUE(seen.insert(e.id).second) << "id twice: " << e.id;
+    EXPECT_EQ(FindCommand(e.id), &e);
+  }
+  EXPECT_EQ(FindCommand(0), nullptr);
+  EXPECT_EQ(FindCommand(12345), nullptr);
+  EXPECT_EQ(DocumentCommandIds().size(), 37u);
+}
+
+TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
+  std::vector<MenuItemSpec> bar = BuildMenuSpec();
+  ASSERT_EQ(bar.size(), 2u);
+  EXPECT_EQ(bar[0].text, "&File");
+  EXPECT_EQ(bar[1].text, "&?");
+  std::vector<std::string> file;
+  for (const MenuItemSpec& item : bar[0].items) {
+    file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
+  }
+  // The two not yet built file commands leave no doubled separator behind.
+  EXPECT_EQ(file, (std::vector<std::string>{"&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "&Salva\tCtrl+S",
+                                            "Salva &con nome...", "-", "(file recente 1)",
+                                            "(file recente 2)", "(file recente 3)",
+                                            "(file recente 4)", "-", "&Esci"}));
+  std::vector<int> help;
+  for (const MenuItemSpec& item : bar[1].items) help.push_back(item.id);
+  EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
+  EXPECT_EQ(bar[1].items[3].text, "Infor&mazioni su QORN...");
+
+  // The whole table makes the full menus, nested popups included.
+  std::vector<MenuItemSpec> full = BuildMenuSpec(true);
+  std::vector<std::string> tops;
+  for (const MenuItemSpec& m : full) tops.push_back(m.text);
+  EXPECT_EQ(tops,
+            (std::vector<std::string>{"&File", "&Iscrizioni", "&Database", "Ge&stione", "&?"}));
+  const MenuItemSpec& gestione = full[3];
+  auto pub = std::find_if(gestione.items.begin(), gestione.items.end(), [](const MenuItemSpec& m) {
+    return m.text == "Pubblicazione risultati";
+  });
+  ASSERT_NE(pub, gestione.items.end());
+  ASSERT_TRUE(pub->IsPopup());
+  EXPECT_EQ(pub->items.size(), 3u);
+  EXPECT_EQ(pub->items[0].id, 32962);
+}
+
+TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
+  EXPECT_EQ(ToolbarLayout().size(), 27u);
+  EXPECT_EQ(BuiltToolbarLayout(),
+            (std::vector<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0, kCmdAppAbout}));
+}
+
+// The enablers over states given by their fields.
+struct EnablerCase {
+  const char* name;
+  CommandModelState state;
+  std::set<int> enabled;
+};
+
+const std::set<int> kAlwaysOn = {32963, 32877, 32821, 32843, 32870, 32841, 32906};
+const std::set<int> kCountOn = {32844, 32771, 32907, 32874, 32944,
+                                32945, 32811, 32987, 32868, 32905};
+
+std::set<int> Union(std::initializer_list<std::set<int>> sets) {
+  std::set<int> all;
+  for (const std::set<int>& s : sets) all.insert(s.begin(), s.end());
+  return all;
+}
+
+void PrintTo(const EnablerCase& c, std::ostream* os) { *os << c.name; }
+
+class Enablers : public testing::TestWithParam<EnablerCase> {};
+
+TEST_P(Enablers, EnableWhatTheStateAllows) {
+  EXPECT_EQ(EnabledOf(GetParam().state), GetParam().enabled);
+}
+
+CommandModelState Count(int n) {
+  CommandModelState s;
+  s.competitionCount = n;
+  return s;
+}
+CommandModelState Selected(int n, int phase) {
+  CommandModelState s = Count(n);
+  s.hasSelection = true;
+  s.selectedPhase = phase;
+  return s;
+}
+template <typename F>
+CommandModelState With(CommandModelState s, F change) {
+  change(s);
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, Enablers,
+    testing::Values(
+        // No competition: the import commands, the simulations that make competitions, the
+        // database import and information, the web update, the overview and the "&?" commands.
+        EnablerCase{"NoCompetition", Count(0), Union({kAlwaysOn, {32797, 32829, 32819}})},
+        // Competitions but none selected.
+        EnablerCase{"CountNoSelection", Count(3),
+                    Union({kAlwaysOn, kCountOn, {32797, 32829, 32819}})},
+        // A selected competition in its entry phase.
+        EnablerCase{
+            "SelectedEntryPhase", Selected(3, 0),
+            Union({kAlwaysOn, kCountOn, {32829, 32826, 32875, 32839, 32819, 32858, 32884}})},
+        // Drawn: the fake entries are no longer possible.
+        EnablerCase{"SelectedDrawn", Selected(3, 1),
+                    Union({kAlwaysOn, kCountOn, {32829, 32875, 32839, 32819, 32858, 32884}})},
+        // 255 competitions: no more fake competitions.
+        EnablerCase{"Full", Count(255), Union({kAlwaysOn, kCountOn, {32797, 32819}})},
+        // Entries disable the database import; a database with data enables its export.
+        EnablerCase{"EntriesAndDatabase",
+                    With(Count(1),
+                         [](CommandModelState& s) {
+                           s.meetingHasEntries = true;
+                           s.databaseHasData = true;
+                         }),
+                    Union({kAlwaysOn, kCountOn, {32797, 32829, 32820}})},
+        // The database alone decides the export and the ranking recomputation.
+        EnablerCase{"DatabaseOnly",
+                    With(Count(0),
+                         [](CommandModelState& s) {
+                           s.databaseHasData = true;
+                           s.canRecomputeRanking = true;
+                         }),
+                    Union({kAlwaysOn, {32797, 32829, 32819, 32820, 32959}})},
+        // The publication commands need competitions and the meeting's switch.
+        EnablerCase{"PublicationWithoutCompetitions",
+                    With(Count(0), [](CommandModelState& s) { s.publicationSwitch = true; }),
+                    Union({kAlwaysOn, {32797, 32829, 32819}})},
+        EnablerCase{"Publication",
+                    With(Count(2), [](CommandModelState& s) { s.publicationSwitch = true; }),
+                    Union({kAlwaysOn, kCountOn, {32797, 32829, 32819, 32962, 32950, 32949}})},
+        // The rules of the document's own questions.
+        EnablerCase{"DocumentRules",
+                    With(Selected(1, 0),
+                         [](CommandModelState& s) {
+                           s.meetingHasEntries = true;
+                           s.canCreateDraw = true;
+                           s.canAutoEnterWinners = true;
+                           s.selectionTakesGroupLayout = true;
+                           s.singlesStarted = true;
+                           s.anyConcluded = true;
+                         }),
+                    Union({kAlwaysOn,
+                           kCountOn,
+                           {32829, 32826, 32875, 32839, 32858, 32884, 32773, 32881, 32880, 32876,
+                            32899, 32953, 32952}})}),
+    [](const testing::TestParamInfo<EnablerCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandTable, LayoutRuleNeedsASelection) {
+  CommandModelState s = Count(1);
+  s.selectionTakesGroupLayout = true;
+  EXPECT_FALSE(IsCommandEnabled(32880, s));
+  EXPECT_FALSE(IsCommandEnabled(99999, s));
+}
+
+// The state read from real documents.
+class CommandStateTest : public QornDocTest {};
+
+TEST_F(CommandStateTest, ReadsTheDocument) {
+  CQornDoc doc(&shell_);
+  doc.CreateEmptyDatabase();
+  CommandModelState empty = ReadCommandState(doc);
+  EXPECT_EQ(empty.competitionCount, 0);
+  EXPECT_FALSE(empty.hasSelection);
+  EXPECT_FALSE(empty.meetingHasEntries);
+  EXPECT_FALSE(empty.databaseHasData);
+  EXPECT_FALSE(empty.publicationSwitch);
+  EXPECT_EQ(EnabledOf(empty), Union({kAlwaysOn, {32797, 32829, 32819}}));
+
+  FillDocument(doc);
+  ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(0));
+  CommandModelState filled = ReadCommandState(doc);
+  EXPECT_EQ(filled.competitionCount, 3);
+  EXPECT_TRUE(filled.hasSelection);
+  EXPECT_EQ(filled.selectedPhase, 0);
+  EXPECT_TRUE(filled.canCreateDraw);
+  EXPECT_TRUE(filled.meetingHasEntries);
+  EXPECT_TRUE(filled.databaseHasData);
+  EXPECT_FALSE(filled.singlesStarted);
+  EXPECT_FALSE(filled.anyConcluded);
+  EXPECT_TRUE(IsCommandEnabled(32884, filled));
+  EXPECT_FALSE(IsCommandEnabled(32819, filled));
+  EXPECT_FALSE(IsCommandEnabled(32962, filled));
+
+  doc.Meeting().SetPublicationAllowed(true);
+  EXPECT_TRUE(IsCommandEnabled(32962, ReadCommandState(doc)));
+}
+
+TEST_F(CommandStateTest, ManyCompetitionsStopTheFakeOnes) {
+  CQornDoc doc(&shell_);
+  doc.CreateEmptyDatabase();
+  for (int i = 0; i < 255; ++i) {
+    test::AddGara(doc.Meeting(), "SMN", StringFormat("S%d", i).c_str());
+  }
+  CommandModelState s = ReadCommandState(doc);
+  EXPECT_EQ(s.competitionCount, 255);
+  EXPECT_FALSE(IsCommandEnabled(32829, s));
+  EXPECT_TRUE(IsCommandEnabled(32987, s));
+}
+
+}  // namespace
+}  // namespace qorn

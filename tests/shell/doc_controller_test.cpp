@@ -1,0 +1,423 @@
+// The document controller without windows: a fake frame and the scripted prompter over temporary
+// files. New (with the new-document dialog), Open, Save, Save as, the recent files, the question
+// whether to save changes, the password of a protected file, a failed save, and the views.
+#include "shell/doc_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "document/qorn_doc_test_util.h"
+#include "model/document/password.h"
+#include "platform/profile.h"
+#include "shell/new_document_rules.h"
+#include "shell/tab_protocol.h"
+
+namespace qorn {
+namespace {
+
+using test::QornDocTest;
+using test::RecordingPrompter;
+
+class FakeFrame : public CFrameLink {
+ public:
+  std::vector<std::pair<int, int>> posts;
+  std::vector<std::string> titles;
+  int recentChanges = 0;
+  int dialogs = 0;
+  // What the person does in the new-document dialog; false cancels.
+  std::function<bool(CNewDocumentRules&)> dialog = [](CNewDocumentRules&) { return true; };
+
+  bool PostTabMessage(int code, int value) override {
+    posts.emplace_back(code, value);
+    return true;
+  }
+  bool RunNewDocumentDialog(CNewDocumentRules& rules) override {
+    ++dialogs;
+    return dialog(rules);
+  }
+  void DocumentChanged(const std::string& title) override { titles.push_back(title); }
+  void RecentFilesChanged() override { ++recentChanges; }
+};
+
+class RecordingView : public CDocView {
+ public:
+  std::vector<int> hints;
+  std::vector<int> commandTargets;
+  void OnDocumentUpdate(CQornDoc& doc, int hint, CDocView*) override {
+    hints.push_back(hint);
+    if (hint == kCommandHint && doc.GetCommand() != nullptr) {
+      commandTargets.push_back(doc.GetCommand()->targetFlags);
+    }
+  }
+};
+
+class DocControllerTest : public QornDocTest {
+ protected:
+  void SetUp() override {
+    QornDocTest::SetUp();
+    // Every new document starts from an empty national database unless a test says otherwise.
+    WriteProfileInt("Settings", "DefaultEmptyDB", 1);
+  }
+
+  // A controller with a first (silent) document, named and saved at path when given.
+  std::unique_ptr<CDocController> Started(const std::string& savedAt = {}) {
+    auto c = std::make_unique<CDocController>(&frame_);
+    EXPECT_TRUE(c->StartDocument({}));
+    if (!savedAt.empty()) {
+      EXPECT_TRUE(c->SaveTo(savedAt));
+    }
+    frame_.posts.clear();
+    frame_.titles.clear();
+    return c;
+  }
+
+  void ExpectSaveChanges(const std::string& name, Answer answer) {
+    prompter_.ExpectMessage("Salvare le modifiche apportate a " + name + "?", MessageKind::Question,
+                            MessageButtons::YesNoCancel, answer);
+  }
+
+  FakeFrame frame_;
+};
+
+TEST_F(DocControllerTest, FirstDocumentIsMadeFromTheStoredChoiceWithoutAsking) {
+  WriteProfileInt("Settings", "DefaultDatabase", 1);
+  WriteProfileInt("Settings", "DefaultRegionIdx", 2);
+  CDocController c(&frame_);
+  ASSERT_TRUE(c.StartDocument({}));
+  EXPECT_EQ(frame_.dialogs, 0);
+  ASSERT_NE(c.Doc().GetDatabase(), nullptr);
+  EXPECT_EQ(c.Doc().GetDatabase()->GetRegionIndex(), 3);
+  EXPECT_FALSE(c.Doc().IsModified());
+  EXPECT_EQ(c.GetTitle(), "Senza nome");
+  ASSERT_FALSE(frame_.titles.empty());
+  EXPECT_EQ(frame_.titles.back(), "Senza nome - Quorvane");
+  // The document's first refresh puts the tabs in their start state.
+  ASSERT_GE(frame_.posts.size(), 4u);
+  EXPECT_EQ(frame_.posts[0], std::make_pair(kTabActivate, kViewDatabase));
+  EXPECT_EQ(frame_.posts[1], std::make_pair(kTabDisable, kViewGroups));
+}
+
+TEST_F(DocControllerTest, NewAsksTheDialogAndRemembersTheChoice) {
+  auto c = Started();
+  frame_.dialog = [](CNewDocumentRules& rules) {
+    EXPECT_EQ(rules.DatabaseChoice(), 0);
+    EXPECT_TRUE(rules.EmptyDatabase());
+    rules.SetDatabaseChoice(CNewDocumentRules::kRegional);
+    EXPECT_TRUE(rules.SetRegionListIndex(4));
+    return true;
+  };
+  ASSERT_TRUE(c->NewDocument());
+  EXPECT_EQ(frame_.dialogs, 1);
+  // Region 05 with the empty database: the meeting's empty database belongs to region 5.
+  ASSERT_NE(c->Doc().GetDatabase(), nullptr);
+  EXPECT_EQ(c->Doc().GetDatabase()->GetRegionIndex(), 5);
+  EXPECT_EQ(c->Doc().GetDatabase()->MemberCount(), 0);
+  EXPECT_EQ(GetProfileInt("Settings", "DefaultDatabase", -1), 1);
+  EXPECT_EQ(GetProfileInt("Settings", "DefaultRegionIdx", -1), 4);
+  EXPECT_EQ(GetProfileInt("Settings", "DefaultEmptyDB", -1), 1);
+  // A new document asked for puts the phase tabs away and shows the database.
+  ASSERT_FALSE(frame_.posts.empty());
+  EXPECT_EQ(frame_.posts.back(), std::make_pair(kTabActivate, kViewDatabase));
+}
+
+TEST_F(DocControllerTest, NewCancelledInTheDialogKeepsTheDocument) {
+  auto c = Started();
+  c->Doc().Meeting().SetName("Resta");
+  frame_.dialog = [](CNewDocumentRules& rules) {
+    rules.SetDatabaseChoice(CNewDocumentRules::kRegional);
+    return false;
+  };
+  EXPECT_FALSE(c->NewDocument());
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "Resta");
+  EXPECT_EQ(GetProfileInt("Settings", "DefaultDatabase", -1), -1);
+}
+
+TEST_F(DocControllerTest, SaveOfAnUntitledDocumentAsksForTheFile) {
+  auto c = Started();
+  c->Doc().Meeting().SetName("Torneo");
+  c->SetModified();
+  const std::string path = Path("torneo.man");
+  prompter_.ExpectSaveFile(kDocumentFilter, path).WithDefaultExtension("man");
+  ASSERT_TRUE(c->Save());
+  EXPECT_TRUE(std::filesystem::exists(path));
+  EXPECT_EQ(c->Doc().GetPathName(), path);
+  EXPECT_FALSE(c->Doc().IsModified());
+  EXPECT_EQ(frame_.titles.back(), "torneo.man - Quorvane");
+  ASSERT_EQ(c->Recent().Count(), 1);
+  EXPECT_EQ(c->Recent().Get(0), path);
+
+  // A save-as dialog that is cancelled saves nothing.
+  prompter_.ExpectSaveFile(kDocumentFilter, std::nullopt).WithInitialName("torneo.man");
+  EXPECT_FALSE(c->SaveAs());
+}
+
+TEST_F(DocControllerTest, SaveChangesQuestionBeforeANewDocument) {
+  const std::string path = Path("prima.man");
+  auto c = Started(path);
+  c->Doc().Meeting().SetName("Modificata");
+  c->SetModified();
+
+  // Cancel: nothing happens.
+  ExpectSaveChanges("prima.man", Answer::Cancel);
+  EXPECT_FALSE(c->NewDocument());
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "Modificata");
+  EXPECT_EQ(frame_.dialogs, 0);
+
+  // Yes: saved to its file, then the new document.
+  ExpectSaveChanges("prima.man", Answer::Yes);
+  ASSERT_TRUE(c->NewDocument());
+  EXPECT_EQ(frame_.dialogs, 1);
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "");
+  EXPECT_TRUE(c->Doc().GetPathName().empty());
+  ASSERT_TRUE(c->OpenPath(path));
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "Modificata");
+
+  // No: the changes are dropped.
+  c->Doc().Meeting().SetName("Persa");
+  c->SetModified();
+  ExpectSaveChanges("prima.man", Answer::No);
+  ASSERT_TRUE(c->NewDocument());
+  ASSERT_TRUE(c->OpenPath(path));
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "Modificata");
+}
+
+TEST_F(DocControllerTest, OpenAsksForTheFileThenWhetherToSave) {
+  const std::string first = Path("uno.man");
+  const std::string second = Path("due.man");
+  {
+    auto maker = Started(second);
+    maker->Doc().Meeting().SetName("Due");
+    ASSERT_TRUE(maker->Save());
+  }
+  auto c = Started(first);
+  c->SetModified();
+  prompter_.ExpectOpenFile(kDocumentFilter, second).WithDefaultExtension("man");
+  ExpectSaveChanges("uno.man", Answer::No);
+  ASSERT_TRUE(c->Open());
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "Due");
+  EXPECT_EQ(c->Doc().GetPathName(), second);
+  EXPECT_FALSE(c->Doc().IsModified());
+  EXPECT_EQ(frame_.titles.back(), "due.man - Quorvane");
+
+  // An open dialog that is cancelled asks nothing more.
+  prompter_.ExpectOpenFile(kDocumentFilter, std::nullopt);
+  EXPECT_FALSE(c->Open());
+
+  // The document of that file is open already: nothing is asked or read.
+  c->Doc().Meeting().SetName("Cambiata");
+  c->SetModified();
+  EXPECT_TRUE(c->OpenPath(second));
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "Cambiata");
+}
+
+TEST_F(DocControllerTest, RecentFilesAreKeptInTheProfile) {
+  std::vector<std::string> paths;
+  {
+    auto c = Started();
+    for (int i = 0; i < 5; ++i) {
+      paths.push_back(Path(StringFormat("f%d.man", i)));
+      ASSERT_TRUE(c->SaveTo(paths.back()));
+    }
+    // Four kept, newest first.
+    ASSERT_EQ(c->Recent().Count(), 4);
+    EXPECT_EQ(c->Recent().Get(0), paths[4]);
+    EXPECT_EQ(c->Recent().Get(3), paths[1]);
+    ASSERT_TRUE(c->OpenRecent(2));
+    EXPECT_EQ(c->Doc().GetPathName(), paths[2]);
+    EXPECT_EQ(c->Recent().Get(0), paths[2]);
+  }
+  EXPECT_EQ(GetProfileString(kRecentFileSection, "File1"), paths[2]);
+
+  // The next program start finds them; one that cannot be read leaves the list.
+  auto c = Started();
+  ASSERT_EQ(c->Recent().Count(), 4);
+  std::filesystem::remove(paths[4]);
+  int changes = frame_.recentChanges;
+  prompter_.ExpectMessage("Errore: apertura dell'archivio fallita", MessageKind::Error,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(c->OpenRecent(1));
+  EXPECT_EQ(c->Recent().Count(), 3);
+  EXPECT_GT(frame_.recentChanges, changes);
+  EXPECT_EQ(GetProfileString(kRecentFileSection, "File4"), "");
+  EXPECT_FALSE(c->OpenRecent(7));
+
+  // Cancelling the save question keeps the entry.
+  c->SetModified();
+  ExpectSaveChanges("Senza nome", Answer::Cancel);
+  EXPECT_FALSE(c->OpenRecent(1));
+  EXPECT_EQ(c->Recent().Count(), 3);
+}
+
+TEST_F(DocControllerTest, ProtectedFileAsksForThePassword) {
+  const std::string path = Path("segreta.man");
+  {
+    auto maker = Started();
+    maker->Doc().SetPassword("chiave");
+    maker->Doc().Meeting().SetName("Segreta");
+    ASSERT_TRUE(maker->SaveTo(path));
+  }
+  auto c = Started();
+  c->Doc().Meeting().SetName("Aperta");
+  // Wrong, retry, right.
+  prompter_.ExpectTextPrompt(kPasswordPromptTitle, "sbagliata").Masked();
+  prompter_.ExpectMessage(kPasswordRetryQuestion, MessageKind::Plain, MessageButtons::YesNo,
+                          Answer::Yes);
+  prompter_.ExpectTextPrompt(kPasswordPromptTitle, "chiave").Masked();
+  ASSERT_TRUE(c->OpenPath(path));
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "Segreta");
+  EXPECT_EQ(c->Doc().GetPassword(), "chiave");
+
+  // Three wrong answers: the load says so and the open document stays.
+  ASSERT_TRUE(c->StartDocument({}));
+  c->Doc().Meeting().SetName("Aperta");
+  for (int i = 0; i < 3; ++i) {
+    prompter_.ExpectTextPrompt(kPasswordPromptTitle, "no").Masked();
+    if (i < 2) {
+      prompter_.ExpectMessage(kPasswordRetryQuestion, MessageKind::Plain, MessageButtons::YesNo,
+                              Answer::Yes);
+    }
+  }
+  prompter_.ExpectMessage("Errore: password non corretta", MessageKind::Error, MessageButtons::Ok,
+                          Answer::Ok);
+  EXPECT_FALSE(c->OpenPath(path));
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "Aperta");
+  EXPECT_TRUE(c->Doc().GetPathName().empty());
+}
+
+TEST_F(DocControllerTest, AFailedSaveSaysWhyAndKeepsTheOldFile) {
+  const std::string path = Path("vecchio.man");
+  auto c = Started(path);
+  const std::vector<unsigned char> before = ReadBytes(path);
+  c->Doc().Meeting().SetName("Nuovo contenuto");
+  c->SetModified();
+  // The backup copy cannot be made: a folder with something in it holds its name.
+  std::filesystem::create_directories(Path("vecchio.bak/dentro"));
+  {
+    RecordingPrompter recorder;
+    EXPECT_FALSE(c->Save());
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    const MessageRequest& m = recorder.messages[0];
+    EXPECT_EQ(m.kind, MessageKind::Error);
+    const std::string head = "Impossibile salvare il file \"" + path + "\":\n";
+    EXPECT_EQ(m.text.substr(0, head.size()), head);
+    EXPECT_GT(m.text.size(), head.size()) << "the reason is missing";
+  }
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_TRUE(c->Doc().IsModified());
+  EXPECT_EQ(c->Doc().GetPathName(), path);
+
+  // The question before a new document: a save that fails keeps the document open.
+  ExpectSaveChanges("vecchio.man", Answer::Yes);
+  prompter_.ExpectMessage(
+      "Impossibile salvare il file \"" + path + "\":\n" + path + ": " + std::strerror(EISDIR),
+      MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(c->NewDocument());
+  prompter_.Verify();
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "Nuovo contenuto");
+  EXPECT_EQ(ReadBytes(path), before);
+
+  // A folder that does not exist.
+  RecordingPrompter recorder;
+  EXPECT_FALSE(c->SaveTo(Path("manca/x.man")));
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text.rfind("Impossibile salvare il file \"", 0), 0u);
+  EXPECT_EQ(c->Doc().GetPathName(), path);
+}
+
+TEST_F(DocControllerTest, ViewsFollowTheDocument) {
+  auto c = Started();
+  RecordingView a;
+  RecordingView b;
+  c->Views().Add(&a);
+  c->Views().Add(&b);
+  ASSERT_TRUE(c->NewDocument());
+  EXPECT_EQ(a.hints, std::vector<int>{kRefreshViewsHint});
+  CCommand* command = c->SendViewCommand(kTargetGroupView, 0);
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(c->Doc().GetCommand(), command);
+  EXPECT_EQ(a.commandTargets, std::vector<int>{kTargetGroupView});
+  EXPECT_EQ(b.hints.back(), kCommandHint);
+  c->Views().Remove(&a);
+  c->UpdateAllViews(8);
+  EXPECT_EQ(a.hints.back(), kCommandHint);
+  EXPECT_EQ(b.hints.back(), 8);
+}
+
+TEST_F(DocControllerTest, ViewListCopesWithChangesDuringAnUpdate) {
+  CQornDoc doc;
+  CViewList list;
+  RecordingView late;
+  struct Remover : CDocView {
+    CViewList* list = nullptr;
+    CDocView* victim = nullptr;
+    CDocView* added = nullptr;
+    void OnDocumentUpdate(CQornDoc&, int, CDocView*) override {
+      list->Remove(victim);
+      list->Remove(this);
+      list->Add(added);
+    }
+  } remover;
+  RecordingView victim;
+  remover.list = &list;
+  remover.victim = &victim;
+  remover.added = &late;
+  list.Add(&remover);
+  list.Add(&victim);
+  list.Add(&remover);  // once only
+  EXPECT_EQ(list.Count(), 2);
+  list.UpdateAll(doc, 3);
+  EXPECT_TRUE(victim.hints.empty());
+  EXPECT_TRUE(late.hints.empty());
+  EXPECT_EQ(list.Count(), 1);
+  list.UpdateAll(doc, 4, &late);  // the sender is not called
+  EXPECT_TRUE(late.hints.empty());
+  list.UpdateAll(doc, 5);
+  EXPECT_EQ(late.hints, std::vector<int>{5});
+}
+
+TEST_F(DocControllerTest, HistoryOpensTheFileOrSaysItIsMissing) {
+  auto c = Started();
+  const std::string install = Path("install");
+  std::filesystem::create_directories(install);
+  const std::string history = install + "/history.txt";
+  prompter_.ExpectMessage("File: \"" + history + "\" non trovato", MessageKind::Plain,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(c->ShowHistory());
+
+  { std::ofstream(history) << "1.2.5.13\r\n"; }
+  prompter_.ExpectOpen(history, true);
+  EXPECT_TRUE(c->ShowHistory());
+
+  // On a development machine the file lies one folder up.
+  MachineProfile().WriteInt("Settings", "DevelopMachine", 1);
+  const std::string up = install + "/../history.txt";
+  { std::ofstream(Path("history.txt")) << "x"; }
+  prompter_.ExpectOpen(up, true);
+  EXPECT_TRUE(c->ShowHistory());
+}
+
+TEST_F(DocControllerTest, AFailedLoadClosesTheSplash) {
+  auto c = Started();
+  int closes = 0;
+  c->SetSplashCloser([&] { ++closes; });
+  prompter_.ExpectMessage("Errore: apertura dell'archivio fallita", MessageKind::Error,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(c->StartDocument(Path("assente.man")));
+  EXPECT_EQ(closes, 1);
+}
+
+TEST_F(DocControllerTest, WithoutAFrameNothingIsAskedOrPosted) {
+  CDocController c;
+  ASSERT_TRUE(c.StartDocument({}));
+  SetSilentNewDocument(false);
+  ASSERT_TRUE(c.NewDocument());
+  EXPECT_FALSE(c.PostToMainFrame(kTabActivate, kViewDatabase));
+}
+
+}  // namespace
+}  // namespace qorn

@@ -1,0 +1,235 @@
+// The main frame built for real: its menus, toolbar and status bar, the tab states at start, and
+// tab messages that act only once the event loop has run.
+#include "shell/main_frame.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toolbar.h>
+
+#include <clocale>
+
+#include "document/qorn_doc_test_util.h"
+#include "platform/profile.h"
+#include "shell/command_table.h"
+#include "ui/tab_strip.h"
+#include "ui/wx_text.h"
+
+namespace qorn {
+namespace {
+
+using test::QornDocTest;
+
+void RunPending() {
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+}
+
+class MainFrameTest : public QornDocTest {
+ protected:
+  void SetUp() override {
+    QornDocTest::SetUp();
+    WriteProfileInt("Settings", "DefaultEmptyDB", 1);
+    controller_ = std::make_unique<CDocController>();
+    frame_ = new CMainFrame(*controller_);
+    ASSERT_TRUE(controller_->StartDocument({}));
+  }
+  void TearDown() override {
+    if (frame_ != nullptr) {
+      controller_->SetModified(false);
+      frame_->Destroy();
+      frame_ = nullptr;
+    }
+    RunPending();
+    controller_.reset();
+    QornDocTest::TearDown();
+  }
+
+  std::string EnabledTabs() const {
+    std::string s;
+    for (int id = kFirstTabView; id <= kLastTabView; ++id) {
+      bool strip = frame_->GetTabStrip()->IsTabEnabled(id);
+      EXPECT_EQ(strip, frame_->Tabs().IsEnabled(id)) << "view " << id;
+      s += strip ? 'E' : '-';
+    }
+    return s;
+  }
+  int Shown() const {
+    EXPECT_EQ(frame_->GetTabStrip()->GetSelectedTab(), frame_->GetVisibleViewId());
+    return frame_->GetVisibleViewId();
+  }
+
+  std::unique_ptr<CDocController> controller_;
+  CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
+  EXPECT_EQ(controller_->GetFrame(), frame_);
+  EXPECT_EQ(FromWx(frame_->GetTitle()), "Senza nome - Quorvane");
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+
+  wxMenuBar* bar = frame_->GetMenuBar();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(bar->GetMenuCount(), 2u);
+  EXPECT_EQ(FromWx(bar->GetMenuLabel(0)), "&File");
+  EXPECT_EQ(FromWx(bar->GetMenuLabel(1)), "&?");
+  // Only built commands: nothing of the later subsystems.
+  EXPECT_NE(bar->FindItem(ToWindowId(kCmdFileSaveAs)), nullptr);
+  EXPECT_NE(bar->FindItem(ToWindowId(kCmdTipOfTheDay)), nullptr);
+  EXPECT_EQ(bar->FindItem(ToWindowId(32844)), nullptr);
+  EXPECT_EQ(bar->FindItem(ToWindowId(32963)), nullptr);
+  EXPECT_EQ(bar->FindItem(ToWindowId(kCmdFileRecent1)), nullptr);
+  // "&File": New, Open, Save, Save as, separator, Exit.
+  EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 6u);
+
+  wxToolBar* tools = frame_->GetToolBar();
+  ASSERT_NE(tools, nullptr);
+  EXPECT_EQ(tools->GetToolsCount(), 5u);
+  EXPECT_NE(tools->FindById(ToWindowId(kCmdFileSave)), nullptr);
+  EXPECT_EQ(tools->FindById(ToWindowId(32884)), nullptr);
+
+  wxStatusBar* status = frame_->GetStatusBar();
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->GetFieldsCount(), 4);
+  EXPECT_EQ(FromWx(status->GetStatusText(0)), "Pronto");
+  const char* locks[3] = {"MA", "NUM", "BS"};
+  for (int i = 0; i < 3; ++i) {
+    std::string text = FromWx(status->GetStatusText(i + 1));
+    EXPECT_TRUE(text.empty() || text == locks[i]) << text;
+  }
+
+  for (int id = kFirstTabView; id <= kLastTabView; ++id) {
+    ASSERT_NE(frame_->GetTabPage(id), nullptr);
+    EXPECT_EQ(frame_->GetTabStrip()->GetTabPage(id), frame_->GetTabPage(id));
+    EXPECT_EQ(frame_->GetTabPage(id)->GetChildren().size(), 1u) << "placeholder of " << id;
+  }
+  EXPECT_EQ(frame_->GetTabPage(3), nullptr);
+  EXPECT_EQ(frame_->GetEntriesHost()->GetChildren().size(), 1u);
+}
+
+TEST_F(MainFrameTest, OnlyTheDatabaseTabAtStartAndMessagesActWhenPosted) {
+  RunPending();
+  EXPECT_EQ(EnabledTabs(), "E---");
+  EXPECT_EQ(Shown(), 4);
+
+  // Posted: nothing happens until the loop runs.
+  frame_->PostTabMessage(kTabEnable, kViewGroups);
+  frame_->PostTabMessage(kTabActivate, kViewGroups);
+  EXPECT_EQ(EnabledTabs(), "E---");
+  EXPECT_EQ(Shown(), 4);
+  RunPending();
+  EXPECT_EQ(EnabledTabs(), "EE--");
+  EXPECT_EQ(Shown(), 5);
+
+  // Code 1 on a disabled tab enables and shows it in one step.
+  frame_->PostTabMessage(kTabActivate, kViewTopX);
+  RunPending();
+  EXPECT_EQ(EnabledTabs(), "EE-E");
+  EXPECT_EQ(Shown(), 7);
+
+  // Disabling the tab in front brings the database forward; unknown views do nothing.
+  frame_->PostTabMessage(kTabDisable, kViewTopX);
+  frame_->PostTabMessage(kTabActivate, 9);
+  frame_->PostTabMessage(kTabDisable, kViewDatabase);
+  RunPending();
+  EXPECT_EQ(EnabledTabs(), "EE--");
+  EXPECT_EQ(Shown(), 4);
+
+  // The document's own messages go the same way.
+  controller_->PostToMainFrame(kTabActivate, kViewKnockout);
+  EXPECT_EQ(Shown(), 4);
+  RunPending();
+  EXPECT_EQ(Shown(), 6);
+
+  // A click on a disabled tab is refused; on an enabled one it shows the view.
+  EXPECT_FALSE(frame_->GetTabStrip()->SelectTab(kViewTopX));
+  EXPECT_TRUE(frame_->GetTabStrip()->SelectTab(kViewGroups));
+  RunPending();
+  EXPECT_EQ(Shown(), 5);
+}
+
+TEST_F(MainFrameTest, CodeFiveOpensTheHeldPathAfterTheSaveQuestion) {
+  const std::string path = Path("dopo.man");
+  {
+    // Made without windows, so that no dialog comes up.
+    CDocController maker;
+    ASSERT_TRUE(maker.StartDocument({}));
+    maker.Doc().Meeting().SetName("Da aprire");
+    ASSERT_TRUE(maker.SaveTo(path));
+  }
+  controller_->Recent().Load();
+  controller_->SetModified();
+
+  frame_->SetPathToOpen(path);
+  frame_->PostTabMessage(kTabOpenHeldPath, 0);
+  EXPECT_EQ(controller_->Doc().Meeting().GetName(), "");
+  prompter_.ExpectMessage("Salvare le modifiche apportate a Senza nome?", MessageKind::Question,
+                          MessageButtons::YesNoCancel, Answer::No);
+  RunPending();
+  EXPECT_EQ(controller_->Doc().Meeting().GetName(), "Da aprire");
+  EXPECT_EQ(FromWx(frame_->GetTitle()), "dopo.man - Quorvane");
+
+  // The recent file appears in "&File", before the separator of "&Esci".
+  wxMenuBar* bar = frame_->GetMenuBar();
+  wxMenuItem* recent = bar->FindItem(ToWindowId(kCmdFileRecent1));
+  ASSERT_NE(recent, nullptr);
+  EXPECT_EQ(FromWx(recent->GetItemLabel()), controller_->Recent().MenuText(0));
+  EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 8u);
+}
+
+TEST_F(MainFrameTest, CommandsRunThroughTheController) {
+  EXPECT_FALSE(frame_->RunCommand(32844));
+  EXPECT_FALSE(frame_->RunCommand(0));
+  // "Salva" of an untitled document asks for the file.
+  prompter_.ExpectSaveFile(kDocumentFilter, std::nullopt).WithDefaultExtension("man");
+  EXPECT_TRUE(frame_->RunCommand(kCmdFileSave));
+  prompter_.ExpectOpenFile(kDocumentFilter, std::nullopt);
+  EXPECT_TRUE(frame_->RunCommand(kCmdFileOpen));
+  // A recent place without a file does nothing.
+  EXPECT_TRUE(frame_->RunCommand(kCmdFileRecent1 + 3));
+  prompter_.Verify();
+}
+
+TEST_F(MainFrameTest, ViewsTakeThePlaceOfThePlaceholders) {
+  wxWindow* page = frame_->GetTabPage(kViewDatabase);
+  auto* view = new wxPanel(frame_, wxID_ANY);
+  ASSERT_TRUE(frame_->SetTabView(kViewDatabase, view));
+  EXPECT_EQ(view->GetParent(), page);
+  RunPending();
+  EXPECT_EQ(page->GetChildren().size(), 1u);
+  EXPECT_FALSE(frame_->SetTabView(8, view));
+  EXPECT_FALSE(frame_->SetTabView(kViewGroups, nullptr));
+  RunPending();
+  auto* pane = new wxPanel(frame_->GetEntriesHost(), wxID_ANY);
+  EXPECT_TRUE(frame_->SetEntriesPane(pane));
+  RunPending();
+  EXPECT_EQ(frame_->GetEntriesHost()->GetChildren().size(), 1u);
+}
+
+TEST_F(MainFrameTest, ClosingAModifiedDocumentAsksFirst) {
+  controller_->SetModified();
+  prompter_.ExpectMessage("Salvare le modifiche apportate a Senza nome?", MessageKind::Question,
+                          MessageButtons::YesNoCancel, Answer::Cancel);
+  EXPECT_FALSE(frame_->Close(false));
+  RunPending();
+  EXPECT_EQ(controller_->GetFrame(), frame_);
+
+  prompter_.ExpectMessage("Salvare le modifiche apportate a Senza nome?", MessageKind::Question,
+                          MessageButtons::YesNoCancel, Answer::No);
+  EXPECT_TRUE(frame_->Close(false));
+  frame_ = nullptr;
+  RunPending();
+  EXPECT_EQ(controller_->GetFrame(), nullptr);
+}
+
+TEST_F(MainFrameTest, MessagesStillPendingGoWithTheFrame) {
+  frame_->PostTabMessage(kTabActivate, kViewGroups);
+  frame_->Destroy();
+  frame_ = nullptr;
+  RunPending();
+  EXPECT_EQ(controller_->GetFrame(), nullptr);
+}
+
+}  // namespace
+}  // namespace qorn

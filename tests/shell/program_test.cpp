@@ -1,0 +1,177 @@
+// The whole program: the built "qorn" runs as a child process under the test's display with its
+// folders in a temporary folder, opens a saved document named on its command line, reports its
+// main window, saves a picture of it (build/<tree>/test/artifacts/main_window.png) and ends with
+// code 0 when it is closed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <wx/image.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "model/document/document_settings.h"
+#include "model/gara.h"
+#include "model/gara_types.h"
+#include "model/gare.h"
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "shell/doc_controller.h"
+#include "startup_test_util.h"
+
+namespace qorn {
+namespace {
+
+using test::ReadTextFile;
+using test::WriteTextFile;
+
+namespace fs = std::filesystem;
+
+// The build tree this test binary belongs to (<tree>/tests/shell/qorn_shell_tests).
+fs::path BuildTree() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : self.parent_path().parent_path().parent_path();
+}
+
+// The GTK stack keeps some memory for the life of the process; a sanitizer build of the program
+// is told to overlook those libraries only.
+constexpr const char* kLeakSuppressions =
+    "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libgtk-3.so\n"
+    "leak:libgdk-3.so\nleak:libpango-1.0.so\nleak:libpangocairo-1.0.so\nleak:libpangoft2-1.0.so\n"
+    "leak:libcairo.so\nleak:libfontconfig.so\nleak:libdbus-1.so\nleak:libX11.so\n"
+    "leak:libatk-1.0.so\nleak:libatk-bridge-2.0.so\nleak:libgdk_pixbuf-2.0.so\n"
+    "leak:libharfbuzz.so\nleak:libepoxy.so\n";
+
+std::map<std::string, std::string> ReadReport(const std::string& path) {
+  std::map<std::string, std::string> values;
+  std::istringstream in(ReadTextFile(path));
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto eq = line.find('=');
+    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  return values;
+}
+
+// Waits for the child; kills it after the time-out. The exit code, or -1 (killed or signalled).
+int WaitWithTimeout(pid_t pid, std::chrono::seconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  int status = 0;
+  for (;;) {
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (r < 0) return -1;
+    if (std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "the program did not end in time";
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+class ProgramTest : public test::StartupFolderTest {
+ protected:
+  void SetUp() override {
+    StartupFolderTest::SetUp();
+    // The program's own installation files (sample database, tips) of this build tree.
+    ResetPlatformGlobals();
+    env_.Set("XDG_RUNTIME_DIR", Path("runtime"));
+    env_.Set("XDG_CACHE_HOME", Path("cache"));
+    env_.Set("XDG_CONFIG_HOME", Path("xdg-config"));
+    env_.Set("XDG_DATA_HOME", Path("xdg-data"));
+    fs::create_directories(Path("runtime"));
+    fs::create_directories(Path("home"));
+    WriteTextFile(Path("lsan.supp"), kLeakSuppressions);
+    env_.Set("LSAN_OPTIONS", "suppressions=" + Path("lsan.supp"));
+    // A person's locale, which must not change how the program writes numbers.
+    env_.Set("LC_ALL", "C.UTF-8");
+    // No splash, no tip, no database-age reminder: nothing waits for a person.
+    WriteProfileInt("Settings", "SuppressSplashScreen", 1);
+    WriteProfileInt("Settings", "LastDBUpdateWarning", 0x7FFF0000);
+    WriteProfileInt("Tip", "StartUp", 1);
+    ResetDocumentSettings();
+  }
+  void TearDown() override {
+    ResetDocumentSettings();
+    StartupFolderTest::TearDown();
+  }
+
+  // A meeting with one competition, saved with the sample database.
+  std::string SaveSampleDocument() {
+    CDocController controller;
+    EXPECT_TRUE(controller.StartDocument({}));
+    controller.Doc().Meeting().SetName("Torneo di prova");
+    int type = -1;
+    for (int id = 48; id < 1000 && type < 0; ++id)
+      if (FindGaraType(id) != nullptr) type = id;
+    auto* gara = new CGara(type);
+    gara->SetName("Singolare di prova");
+    gara->SetSigla("SDP");
+    if (!controller.Doc().Meeting().Gare().Add(gara)) delete gara;
+    const std::string path = Path("documents/gara.man");
+    fs::create_directories(Path("documents"));
+    EXPECT_TRUE(controller.SaveTo(path));
+    return path;
+  }
+};
+
+TEST_F(ProgramTest, StartsOpensTheDocumentShowsItsWindowAndEndsCleanlyWhenClosed) {
+  const fs::path tree = BuildTree();
+  const fs::path program = tree / "bin" / "qorn";
+  ASSERT_TRUE(fs::exists(program)) << program << " is missing: build the target qorn first";
+  const fs::path artifacts = tree / "test" / "artifacts";
+  fs::create_directories(artifacts);
+  const std::string screenshot = (artifacts / "main_window.png").string();
+  fs::remove(screenshot);
+
+  const std::string document = SaveSampleDocument();
+  const std::string report = Path("report.txt");
+  std::string error;
+  const pid_t pid = StartProgram({program.string(), "--test-report=" + report,
+                                  "--test-screenshot=" + screenshot, "--test-close", document},
+                                 &error);
+  ASSERT_GT(pid, 0) << error;
+  EXPECT_EQ(WaitWithTimeout(pid, std::chrono::seconds(120)), 0);
+
+  const std::map<std::string, std::string> values = ReadReport(report);
+  EXPECT_EQ(values.count("window") ? values.at("window") : "", "shown");
+  const std::map<std::string, std::string> expected = {
+      {"window", "shown"},
+      {"numeric_locale", "C"},
+      {"title", "gara.man - Quorvane"},
+      {"tab4", "Database,enabled"},
+      {"tab5", "Gironi,disabled"},
+      {"tab6", "Eliminatoria,disabled"},
+      {"tab7", "Top X,disabled"},
+      {"visible", "4"},
+      {"document", document},
+      {"modified", "0"},
+      {"competitions", "1"},
+      {"players", "3000"},
+  };
+  for (const auto& [key, value] : expected) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(values.count(key));
+    EXPECT_EQ(values.at(key), value);
+  }
+
+  // The picture of the main window.
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
+  wxImage image;
+  ASSERT_TRUE(image.LoadFile(screenshot, wxBITMAP_TYPE_PNG));
+  EXPECT_GE(image.GetWidth(), 400);
+  EXPECT_GE(image.GetHeight(), 300);
+
+  // The program ran in the temporary folders only.
+  EXPECT_TRUE(fs::is_directory(Path("data/log")));
+  EXPECT_TRUE(fs::exists(Path("runtime/NORBA_QORN.lock")));
+}
+
+}  // namespace
+}  // namespace qorn
