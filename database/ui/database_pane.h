@@ -68,10 +68,12 @@ class CDataBasePlayersDlg : public wxPanel {
     kIdKindIcon = 1536,  // warning icon of the database-kind label
     kIdKindLabel = 1537,
   };
-  // The program's command "Creazione Veloce Squadra" of the context menu, and the id its menu
-  // item has (wxWidgets takes menu ids below 0x7FFF only).
+  // The program's command "Creazione Veloce Squadra" of the context menu, and the id of its menu
+  // item: wxWidgets takes menu ids below 32768 only, so the command is moved down by the same
+  // amount as the main frame moves its menu commands (shell/main_frame.h, kCommandIdShift).
   static constexpr int kCmdQuickTeam = 32772;
-  static constexpr int kIdQuickTeam = wxID_HIGHEST + 1;
+  static constexpr int kMenuIdShift = 30000;
+  static constexpr int kIdQuickTeam = kCmdQuickTeam - kMenuIdShift;
   // The image lists' sizes (players, clubs).
   static constexpr int kPlayerIconsSize = 10;
   static constexpr int kClubIconsSize = 32;
