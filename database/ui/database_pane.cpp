@@ -547,7 +547,9 @@ void CDataBasePlayersDlg::ResortPlayers() {
   const long focusedRow = players_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
   const CMember* focused = GetRowMember(static_cast<int>(focusedRow));
   std::unordered_set<const CMember*> chosen;
-  for (int row : selected) chosen.insert(playerRows_[static_cast<size_t>(row)].member);
+  for (int row : selected) {
+    if (row < GetPlayerRowCount()) chosen.insert(playerRows_[static_cast<size_t>(row)].member);
+  }
 
   playersSort_.data = doc_;
   SortPlayerRows(playerRows_, playersSort_, doc_->GetClubs());

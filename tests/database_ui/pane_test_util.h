@@ -60,7 +60,8 @@ inline std::vector<int32_t> FillSampleDatabase(CSocieta& clubs, CDataBase& datab
     ids.push_back(
         AddItalianClub(clubs, StringFormat("Società %03d", c), 1 + c % 20, kProvinces[c % 8]));
   }
-  CPRNG::GetInstance()->Seed(nullptr, 0x5eed);
+  const uint32_t seed = 0x5eed;
+  CPRNG::GetInstance()->Seed(&seed, static_cast<int>(sizeof seed));
   static const char* const kSurnames[] = {"Rossi", "bianchi", "Verdi",    "Neri",   "gialli",
                                           "Russo", "Ferrari", "esposito", "Romano", "Colombo"};
   for (int i = 0; i < playerCount; ++i) {
