@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "database/ui/database_pane.h"
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/new_document_dlg.h"
@@ -60,6 +61,27 @@ wxString PlainLabel(int id) {
 }
 
 bool IsRecentId(int id) { return id >= kCmdFileRecent1 && id < kCmdFileRecent1 + kRecentFileCount; }
+
+// The database pane as a view of the document, registered for as long as the pane lives.
+class CDatabasePaneView : public CDocView {
+ public:
+  explicit CDatabasePaneView(CDataBasePlayersDlg* pane) : pane_(pane) {}
+  void OnDocumentUpdate(CQornDoc&, int hint, CDocView*) override { pane_->OnUpdate(hint); }
+
+ private:
+  CDataBasePlayersDlg* pane_;
+};
+
+wxWindow* MakeDatabasePane(wxWindow* page, CDocController& controller) {
+  CDataBasePlayersDlg* pane = CreateDatabasePane(page, &controller.Doc());
+  auto* view = new CDatabasePaneView(pane);
+  controller.Views().Add(view);
+  pane->SetOnDestroy([&controller, view] {
+    controller.Views().Remove(view);
+    delete view;
+  });
+  return pane;
+}
 
 }  // namespace
 
@@ -192,7 +214,8 @@ void CMainFrame::BuildClient() {
     page->SetSizer(new wxBoxSizer(wxVERTICAL));
     pages_[static_cast<size_t>(id - kFirstTabView)] = page;
     strip_->AddTab(id, TabTitle(id), page, true);
-    SetTabView(id, new wxPanel(page, wxID_ANY));
+    SetTabView(id, id == kViewDatabase ? MakeDatabasePane(page, controller_)
+                                       : new wxPanel(page, wxID_ANY));
   }
   strip_->SelectTab(kViewDatabase);
   strip_->Bind(QORN_EVT_TAB_CHANGED,

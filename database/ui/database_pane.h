@@ -1,0 +1,221 @@
+// CDataBasePlayersDlg: the "Database" tab of the main window. It shows the clubs registry (top,
+// while "ShowCompanies" is on) and the player database (bottom) of the document in two virtual
+// list controls, whose rows are drawn from the model when they are painted: a database of
+// 100,000 players is listed without inserting its rows one by one. The pane sorts either list
+// by column, filters the players by the selected club, labels the kind of database, searches the
+// rows, and locates a player when the document hands it a command.
+//
+// The rules (texts, icons, colours, orders, filter, label, split, search, commands) are in
+// database/ui/database_pane_rules.h; this class moves them into the controls.
+#pragma once
+
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/ui/database_pane_rules.h"
+#include "ui/find_spec.h"
+#include "ui/sort_column.h"
+
+class wxBoxSizer;
+class wxButton;
+class wxMenu;
+class wxStaticBitmap;
+class wxStaticText;
+class wxSizeEvent;
+class wxListEvent;
+class wxContextMenuEvent;
+class wxCommandEvent;
+
+namespace qorn {
+
+class CDataBasePlayersDlg;
+class CMember;
+class CMyIcons;
+class CQornDoc;
+
+// The list controls of the pane: virtual lists whose cells, icons and colours the pane gives.
+class CPaneListCtrl : public wxListCtrl {
+ public:
+  enum class Kind { kPlayers, kClubs };
+  CPaneListCtrl(CDataBasePlayersDlg* pane, Kind kind, wxWindow* parent, wxWindowID id);
+
+ protected:
+  wxString OnGetItemText(long item, long column) const override;
+  int OnGetItemImage(long item) const override;
+  wxItemAttr* OnGetItemAttr(long item) const override;
+
+ private:
+  CDataBasePlayersDlg* pane_;
+  Kind kind_;
+  mutable wxItemAttr attr_;
+};
+
+class CDataBasePlayersDlg : public wxPanel {
+ public:
+  // Control ids.
+  enum {
+    kIdEnter = 1000,     // "Iscrivi"
+    kIdDetails = 1001,   // "Dettagli"
+    kIdSearch = 1002,    // "Ricerca"
+    kIdDoubles = 1355,   // "Lista doppi"
+    kIdClubs = 1087,     // clubs list
+    kIdPlayers = 1003,   // players list
+    kIdKindIcon = 1536,  // warning icon of the database-kind label
+    kIdKindLabel = 1537,
+  };
+  // The program's command "Creazione Veloce Squadra" of the context menu, and the id of its menu
+  // item: wxWidgets takes menu ids below 32768 only, so the command is moved down by the same
+  // amount as the main frame moves its menu commands (shell/main_frame.h, kCommandIdShift).
+  static constexpr int kCmdQuickTeam = 32772;
+  static constexpr int kMenuIdShift = 30000;
+  static constexpr int kIdQuickTeam = kCmdQuickTeam - kMenuIdShift;
+  // The image lists' sizes (players, clubs).
+  static constexpr int kPlayerIconsSize = 10;
+  static constexpr int kClubIconsSize = 32;
+
+  // Reads "ShowCompanies" of the profile section "Settings" (default 0) and makes the controls,
+  // the icon lists and the two search specifications. The document must outlive the pane.
+  CDataBasePlayersDlg(wxWindow* parent, CQornDoc* doc);
+  // Writes "ShowCompanies" back (0 or 1).
+  ~CDataBasePlayersDlg() override;
+
+  // The first time only: columns, icons, the warning picture, then FillClubList.
+  void OnInitialUpdate();
+  // The document changed: refreshes the "Lista doppi" button and the label (once the pane has
+  // been filled), refills everything on hint bit 0, else handles the pending command on hint
+  // 0x1000.
+  void OnUpdate(int hint);
+
+  // ---- Refresh operations (also for the pane's commands) ----
+
+  // The clubs list and then the players list; the filter is reset.
+  void FillClubList();
+  // The players of the database that pass the filter, sorted.
+  void FillPlayerList();
+  // Inserts a row for the member at row (appended when beyond the list); its place.
+  int InsertPlayerRow(int row, CMember* member);
+  // Makes row show member (and repaints it).
+  void FillPlayerRow(int row, CMember* member);
+  // Removes the row of member (the member is not touched); false when it has none.
+  bool RemovePlayerRow(const CMember* member);
+  // Shows or hides "Lista doppi" for the selected competition, then the label.
+  void UpdateDoublesButton();
+  // The database-kind label and its place on the button row.
+  void ShowDatabaseKind(bool doublesShown);
+  // Lays the pane out with its current size.
+  void Relayout();
+
+  // ---- Search, locate ----
+
+  // "Ricerca": the search dialog on the shown list's specification, then the search.
+  void OnSearchCommand();
+  // Runs the search of spec over the clubs list (clubs true) or the players list: 1 found (the
+  // row is selected, shown and focused, and spec's from-start flag is cleared), 0 none ("Elemento
+  // non trovato !").
+  int RunListSearch(CFindSpec& spec, bool clubs);
+  // Handles the document's pending command.
+  void HandleDatabaseCommand();
+  // Selects the member's row alone and focuses the list; "Giocatore \"%s\" non trovato nel
+  // database" when no row holds it. True when found.
+  bool SelectMemberRow(CMember* member);
+  // Selects a clubs row alone (the players list follows the filter); false outside the list.
+  bool SelectClubRow(int row);
+  // A click on a column of a list.
+  void OnPlayersColumnClick(int column);
+  void OnClubsColumnClick(int column);
+  // The context menu of the players list: null when it would be empty.
+  std::unique_ptr<wxMenu> MakePlayersContextMenu() const;
+
+  // ---- State ----
+
+  bool GetShowCompanies() const { return showCompanies_; }
+  int GetClubFilter() const { return clubFilter_; }
+  bool IsInitialised() const { return initialised_; }
+  CSortColumn& PlayersSort() { return playersSort_; }
+  CSortColumn& ClubsSort() { return clubsSort_; }
+  CFindSpec& PlayersFindSpec() { return playersSpec_; }
+  CFindSpec& ClubsFindSpec() { return clubsSpec_; }
+  wxListCtrl* GetPlayersList() const { return players_; }
+  wxListCtrl* GetClubsList() const { return clubs_; }
+  wxButton* GetButton(int id) const;
+  wxStaticText* GetKindLabel() const { return kindLabel_; }
+  wxStaticBitmap* GetKindIcon() const { return kindIcon_; }
+  CQornDoc* GetDocument() const { return doc_; }
+
+  // Rows. A players row's member is given only while it is still the database's member at the
+  // row's place (null otherwise), so a list that outlived its database is never read.
+  int GetPlayerRowCount() const { return static_cast<int>(playerRows_.size()); }
+  CMember* GetRowMember(int row) const;
+  int FindMemberRow(const CMember* member) const;
+  int GetClubRowCount() const { return static_cast<int>(clubRows_.size()); }
+  // The club id of a row, -1 outside the list.
+  int32_t GetRowClubId(int row) const;
+  int FindClubRow(int32_t clubId) const;
+  // The members of the selected rows, in row order.
+  std::vector<CMember*> GetSelectedMembers() const;
+  std::vector<int32_t> GetSelectedClubIds() const;
+
+  // What the cells show (the list controls ask for them).
+  std::string PlayerText(int row, int column) const;
+  std::string ClubText(int row, int column) const;
+  int PlayerImage(int row) const;
+  int ClubImage(int row) const;
+  CRowColours PlayerColours(int row) const;
+  uint32_t ClubColour(int row) const;
+
+  // Called first when the pane is destroyed (the owner takes it out of the document's views).
+  void SetOnDestroy(std::function<void()> fn) { onDestroy_ = std::move(fn); }
+
+ private:
+  void BuildControls();
+  void OnSize(wxSizeEvent& event);
+  void OnClubSelected(wxListEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  // The filter from the clubs selection; refills the players list when it changed.
+  void ApplyClubSelection();
+  // The rows' places in the current database again (rows of members no longer there go).
+  void ReindexPlayerRows();
+  void ResortPlayers();
+  void ResortClubs();
+  // Posts a kind 2 command for the member to the views.
+  void PostSelectMember(CMember* member);
+  void PlaceKindWidgets(bool doublesShown);
+
+  CQornDoc* doc_;
+  bool showCompanies_ = false;
+  int clubFilter_ = kClubFilterAll;
+  bool initialised_ = false;
+  bool readyForLayout_ = false;
+  bool doublesRefreshWanted_ = false;
+  bool doublesShown_ = false;
+  int selectionGuard_ = 0;  // programmatic selection changes under way
+  CSortColumn playersSort_;
+  CSortColumn clubsSort_;
+  CFindSpec playersSpec_;
+  CFindSpec clubsSpec_;
+  std::unique_ptr<CMyIcons> playerIcons_;
+  std::unique_ptr<CMyIcons> clubIcons_;
+  std::vector<CPlayerRow> playerRows_;
+  std::vector<int32_t> clubRows_;
+
+  wxBoxSizer* buttonRow_ = nullptr;
+  wxButton* enter_ = nullptr;
+  wxButton* details_ = nullptr;
+  wxButton* search_ = nullptr;
+  wxButton* doubles_ = nullptr;
+  wxStaticBitmap* kindIcon_ = nullptr;
+  wxStaticText* kindLabel_ = nullptr;
+  CPaneListCtrl* clubs_ = nullptr;
+  CPaneListCtrl* players_ = nullptr;
+  std::function<void()> onDestroy_;
+};
+
+// The creation function the main frame calls: the pane over the document, filled once.
+CDataBasePlayersDlg* CreateDatabasePane(wxWindow* parent, CQornDoc* doc);
+
+}  // namespace qorn

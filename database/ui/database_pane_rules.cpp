@@ -1,0 +1,412 @@
+#include "database/ui/database_pane_rules.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "database/database.h"
+#include "foundation/dates.h"
+#include "foundation/text_helpers.h"
+#include "model/categories.h"
+#include "model/document/qorn_doc.h"
+#include "model/gara.h"
+#include "model/member.h"
+#include "model/member_info.h"
+#include "model/regions.h"
+#include "ui/find_spec.h"
+#include "ui/icon_pictures.h"
+#include "ui/sort_column.h"
+
+namespace qorn {
+
+const CPaneColumn kPlayerColumns[kPlayerColumnCount] = {
+    {"Giocatore", false, 170},    {"Punti", true, 50},   {"Società", false, 90},
+    {"Regione/Prov.", false, 80}, {"Nascita", true, 80}, {"Categoria", true, 80},
+    {"Class.glob.", true, 80},
+};
+
+const CPaneColumn kClubColumns[kClubColumnCount] = {
+    {"Società", false, 300}, {"Codice", false, 50}, {"Gioc.", true, 50},
+    {"Regione", false, 100}, {"Prov.", false, 50},
+};
+
+namespace {
+
+int Sign(int64_t value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+unsigned char LowerAscii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+int CompareTextNoCase(const std::string& a, const std::string& b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char ca = LowerAscii(static_cast<unsigned char>(a[i]));
+    const unsigned char cb = LowerAscii(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return Sign(static_cast<int64_t>(a.size()) - static_cast<int64_t>(b.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells, icons, colours
+
+std::string PlayerCellText(const CMember& member, int column, const CSocieta* clubs) {
+  switch (column) {
+    case 0:
+      return member.GetDisplayName(false);
+    case 1:
+      return StringFormat("%d", member.GetPoints());
+    case 2:
+      return member.GetClubNameText();
+    case 3:
+      return member.GetClubLocationText(clubs, true);
+    case 4:
+      return FormatDate(member.GetBirthDate(), 0);
+    case 5:
+      return member.GetCategoryName(false);
+    case 6:
+      return member.GetRankPositionText();
+    default:
+      return std::string();
+  }
+}
+
+std::string ClubCellText(int32_t clubId, const CSocieta::CSocRecord& club, int column) {
+  switch (column) {
+    case 0:
+      return club.name;
+    case 1:
+      return StringFormat("%06d", clubId);
+    case 2:
+      return StringFormat("%d", club.players);
+    case 3:
+      return RegionName(club.regionId);
+    case 4:
+      return PackedCodeToString(club.provinceCode);
+    default:
+      return std::string();
+  }
+}
+
+int PlayerIconId(const CMember& member) {
+  const bool male = member.GetSexCode() == 1;
+  if (member.GetRefCount() > 1) return male ? kIconPlayerEnteredMale : kIconPlayerEnteredFemale;
+  return male ? kIconPlayerMale : kIconPlayerFemale;
+}
+
+int ClubIconId(const CSocieta::CSocRecord& club) {
+  return club.players > 0 ? kIconClubWithPlayers : kIconClubEmpty;
+}
+
+CRowColours PlayerRowColours(const CMember& member) {
+  CRowColours colours;
+  if (member.GetMarkFlag() != 0) colours.text = RgbColour(255, 0, 0);
+  if (member.GetForeignFlag() != 0) colours.background = RgbColour(255, 255, 216);
+  return colours;
+}
+
+uint32_t ClubTextColour(const CSocieta::CSocRecord& club) {
+  const bool hasPlayers = club.players > 0;
+  switch (club.status) {
+    case 1:
+      return hasPlayers ? RgbColour(0, 0, 255) : RgbColour(176, 176, 255);
+    case 2:
+      return hasPlayers ? RgbColour(255, 0, 0) : RgbColour(255, 176, 0);
+    default:
+      return hasPlayers ? RgbColour(0, 0, 0) : RgbColour(176, 176, 176);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filter
+
+bool PassesClubFilter(int clubFilter, const CMember& member) {
+  return clubFilter == kClubFilterAll || member.GetClubId() == clubFilter;
+}
+
+int ClubFilterFromSelection(const std::vector<int32_t>& selectedClubIds) {
+  return selectedClubIds.size() == 1 ? selectedClubIds.front() : kClubFilterNone;
+}
+
+std::vector<CPlayerRow> FilterPlayerRows(const CDataBase& database, int clubFilter) {
+  std::vector<CPlayerRow> rows;
+  const std::vector<CMember*>& members = database.Members();
+  rows.reserve(clubFilter == kClubFilterAll ? members.size() : 0);
+  for (size_t i = 0; i < members.size(); ++i) {
+    CMember* member = members[i];
+    if (member != nullptr && PassesClubFilter(clubFilter, *member)) {
+      rows.push_back(CPlayerRow{member, static_cast<int>(i)});
+    }
+  }
+  return rows;
+}
+
+std::vector<int32_t> ClubRows(const CSocieta& clubs) {
+  std::vector<int32_t> ids;
+  clubs.ListClubIds(&ids);
+  return ids;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Orders
+
+int ComparePlayerKeys(const CMember& a, const CMember& b, int column, const CSocieta* clubs,
+                      int sexOrder) {
+  switch (column) {
+    case 1:
+      return Sign(static_cast<int64_t>(a.GetPoints()) - b.GetPoints());
+    case 2:
+      return CompareTextNoCase(a.GetClubNameText(), b.GetClubNameText());
+    case 3:
+      return CompareTextNoCase(a.GetClubLocationText(clubs, true),
+                               b.GetClubLocationText(clubs, true));
+    case 4:
+      return Sign(static_cast<int64_t>(a.GetBirthDate()) - b.GetBirthDate());
+    case 5:
+      return CompareCategories(a.GetCategory(), b.GetCategory(), false);
+    case 6:
+      return Sign(CompareBySex(&a, &b, sexOrder));
+    default:
+      return Sign(ComparePlayerNames(&a, &b));
+  }
+}
+
+int CompareClubKeys(int32_t idA, const CSocieta::CSocRecord& a, int32_t idB,
+                    const CSocieta::CSocRecord& b, int column) {
+  switch (column) {
+    case 0:
+      return CompareTextNoCase(a.name, b.name);
+    case 1:
+      return Sign(static_cast<int64_t>(idA) - idB);
+    case 2:
+      return Sign(static_cast<int64_t>(a.players) - b.players);
+    case 3:
+      return CompareTextNoCase(RegionName(a.regionId), RegionName(b.regionId));
+    case 4:
+      return CompareTextNoCase(PackedCodeToString(a.provinceCode),
+                               PackedCodeToString(b.provinceCode));
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+std::string LowerCopy(const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower) c = static_cast<char>(LowerAscii(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+// Sorts the rows through a permutation ordered by less(i, j) over row indexes.
+template <class Less>
+void SortByIndexes(std::vector<CPlayerRow>& rows, Less less) {
+  std::vector<size_t> order(rows.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), less);
+  std::vector<CPlayerRow> sorted;
+  sorted.reserve(rows.size());
+  for (size_t i : order) sorted.push_back(rows[i]);
+  rows.swap(sorted);
+}
+
+}  // namespace
+
+void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, const CSocieta* clubs) {
+  if (rows.size() < 2) return;
+  // Rows without a member (none in practice) go last.
+  auto nullLast = std::stable_partition(rows.begin(), rows.end(),
+                                        [](const CPlayerRow& r) { return r.member != nullptr; });
+  std::vector<CPlayerRow> empty(nullLast, rows.end());
+  rows.erase(nullLast, rows.end());
+
+  const int column = sort.GetColumn();
+  // The sex column cycles through the four orders of its comparison; the others reverse on
+  // every further click.
+  const int direction = (column == 6 || sort.GetOrder()) ? 1 : -1;
+  const int sexOrder = sort.GetCounterModulo(4);
+  const bool textColumn = column == 2 || column == 3 || column < 1 || column > 6;
+  if (textColumn) {
+    // The texts compared are made once per row (lower-cased: the comparison ignores ASCII case
+    // and takes bytes as unsigned, as std::string's comparison does), not once per comparison.
+    std::vector<std::string> first(rows.size());
+    std::vector<std::string> second(column == 2 || column == 3 ? 0 : rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const CMember& m = *rows[i].member;
+      if (column == 2) {
+        first[i] = LowerCopy(m.GetClubNameText());
+      } else if (column == 3) {
+        first[i] = LowerCopy(m.GetClubLocationText(clubs, true));
+      } else {
+        first[i] = LowerCopy(m.GetSurname());
+        second[i] = LowerCopy(m.GetFirstName());
+      }
+    }
+    SortByIndexes(rows, [&](size_t x, size_t y) {
+      int r = first[x].compare(first[y]);
+      if (r == 0 && !second.empty()) r = second[x].compare(second[y]);
+      return direction * Sign(r) < 0;
+    });
+  } else {
+    std::stable_sort(rows.begin(), rows.end(), [&](const CPlayerRow& x, const CPlayerRow& y) {
+      return direction * ComparePlayerKeys(*x.member, *y.member, column, clubs, sexOrder) < 0;
+    });
+  }
+  rows.insert(rows.end(), empty.begin(), empty.end());
+}
+
+void SortClubRows(std::vector<int32_t>& ids, const CSortColumn& sort, const CSocieta& clubs) {
+  if (ids.size() < 2) return;
+  const int column = sort.GetColumn();
+  const int direction = sort.GetOrder() ? 1 : -1;
+  // Each club is found in the registry once, not once per comparison.
+  static const CSocieta::CSocRecord kMissing;
+  const CSocieta::ClubMap& map = clubs.GetClubMap();
+  struct Keyed {
+    int32_t id;
+    const CSocieta::CSocRecord* record;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(ids.size());
+  for (int32_t id : ids) {
+    auto it = map.find(id);
+    keyed.push_back(Keyed{id, it != map.end() ? &it->second : &kMissing});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& x, const Keyed& y) {
+    return direction * CompareClubKeys(x.id, *x.record, y.id, *y.record, column) < 0;
+  });
+  for (size_t i = 0; i < ids.size(); ++i) ids[i] = keyed[i].id;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Label and layout
+
+std::optional<CKindLabel> DatabaseKindLabel(CSocieta* clubs) {
+  if (clubs == nullptr) return std::nullopt;
+  CKindLabel label;
+  if (!clubs->DetectType()) {
+    label.text = "Database inconsistente";
+    label.showIcon = true;
+    return label;
+  }
+  switch (clubs->GetKind()) {
+    case CSocieta::kKindItalian:
+      label.text = "Database campionato italiano";
+      break;
+    case CSocieta::kKindInternational:
+      label.text = "Database internazionale";
+      break;
+    default:
+      label.text = "Database vuoto";
+      break;
+  }
+  return label;
+}
+
+CKindLabelPlace PlaceKindLabel(int lastButtonRight, int iconWidth, bool iconShown) {
+  CKindLabelPlace place;
+  place.iconLeft = lastButtonRight + 8;
+  place.labelLeft = iconShown ? lastButtonRight + iconWidth + 16 : lastButtonRight + 8;
+  return place;
+}
+
+CPaneSplit SplitPane(int cx, int cy, int buttonBottom, int buttonHeight, bool showCompanies) {
+  CPaneSplit split;
+  const int width = std::max(cx, 0);
+  const int h = std::max(cy - buttonHeight, 0);
+  split.clubsShown = showCompanies;
+  if (showCompanies) {
+    const int clubsHeight = 2 * h / 3;
+    split.clubs = CPaneRect{0, buttonBottom, width, clubsHeight};
+    split.players = CPaneRect{0, buttonBottom + clubsHeight, width, h / 3};
+  } else {
+    split.players = CPaneRect{0, buttonBottom, width, h};
+  }
+  return split;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Competition
+
+bool ShowsDoublesButton(const CGara* selected) {
+  return selected != nullptr && selected->GetKind() == 2;
+}
+
+bool IsDoublesCompetitionSelected(const CGara* selected) {
+  if (selected == nullptr) return false;
+  const int kind = selected->GetKind();
+  return kind != 1 && kind != 3;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Search
+
+void AddPlayerSearchFields(CFindSpec& spec) {
+  spec.AddField("Cognome e nome giocatore");
+  spec.AddField("Nome societa'");
+  spec.AddField("Punti giocatore");
+  spec.AddField("n.tessera giocatore");
+  spec.AddField("Regione giocatore");
+}
+
+void AddClubSearchFields(CFindSpec& spec) {
+  spec.AddField("Nome societa'");
+  spec.AddField("Codice societa'");
+}
+
+std::optional<std::string> PlayerSearchText(const CMember& member, int field) {
+  switch (field) {
+    case 0:
+      return member.GetDisplayName(false);
+    case 1:
+      return member.GetClubNameText();
+    case 2:
+      return StringFormat("%d", member.GetPoints());
+    case 3:
+      return StringFormat("%d", member.GetCardNumber());
+    case 4:
+      return member.GetRegionNameText();
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<std::string> ClubSearchText(const CSocieta& clubs, int32_t clubId, int field) {
+  CSocieta::CSocRecord club;
+  if (!clubs.GetClub(clubId, &club)) return std::nullopt;
+  switch (field) {
+    case 0:
+      return club.name;
+    case 1:
+      return StringFormat("%06d", clubId);
+    default:
+      return std::nullopt;
+  }
+}
+
+int MatchSearchTerm(const std::optional<std::string>& text, const std::string& term,
+                    bool caseSensitive) {
+  if (!text) return 0;
+  if (caseSensitive) return text->find(term) != std::string::npos ? 1 : 0;
+  return LowerCopy(*text).find(term) != std::string::npos ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+CDatabaseCommandAction DecideDatabaseCommand(const CCommand* command) {
+  CDatabaseCommandAction action;
+  if (command == nullptr || (command->targetFlags & kDatabaseCommandTarget) == 0) return action;
+  if (command->kind < 0 || command->kind > 2) return action;
+  action.announceTest = command->kind == 0;
+  void* object = nullptr;
+  if (!command->GetObject(0, &object) || object == nullptr) return action;
+  action.member = static_cast<CMember*>(object);
+  action.kind =
+      command->kind == 2 ? CDatabaseCommandAction::kSelect : CDatabaseCommandAction::kLocate;
+  return action;
+}
+
+}  // namespace qorn

@@ -1,2 +1,0 @@
-// The database pane and the database dialogs (the pane's source files join this library).
-namespace qorn {}

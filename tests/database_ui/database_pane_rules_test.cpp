@@ -1,0 +1,489 @@
+// The rules of the database pane on a database built in the test, without windows.
+#include "database/ui/database_pane_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "database/database_test_util.h"
+#include "database/societa.h"
+#include "database_ui/pane_test_util.h"
+#include "foundation/dates.h"
+#include "model/categories.h"
+#include "model/document/qorn_doc.h"
+#include "model/gara.h"
+#include "model/gara_types.h"
+#include "model/member.h"
+#include "model/model_state.h"
+#include "model/regions.h"
+#include "ui/find_spec.h"
+#include "ui/icon_pictures.h"
+#include "ui/sort_column.h"
+
+namespace qorn {
+namespace {
+
+using test::AddForeignClub;
+using test::AddItalianClub;
+using test::MakeDbPlayer;
+
+class PaneRulesTest : public test::DatabaseTest {
+ protected:
+  void TearDown() override {
+    SetActiveRegionIndex(0);
+    test::DatabaseTest::TearDown();
+  }
+
+  // The surnames of the rows, in row order.
+  static std::vector<std::string> Surnames(const std::vector<CPlayerRow>& rows) {
+    std::vector<std::string> names;
+    for (const CPlayerRow& r : rows) names.push_back(r.member->GetSurname());
+    return names;
+  }
+
+  // Sorts the rows after clicking column the given number of times.
+  void SortAfterClicks(std::vector<CPlayerRow>& rows, int column, int clicks,
+                       const CSocieta* registry) {
+    CSortColumn sort;
+    for (int i = 0; i < clicks; ++i) ASSERT_EQ(sort.OnColumnClick(column), 1);
+    SortPlayerRows(rows, sort, registry);
+  }
+};
+
+// ---- Cells, icons, colours -----------------------------------------------------------------
+
+TEST_F(PaneRulesTest, PlayerCellsShowTheMemberAndItsClub) {
+  CSocieta clubs;
+  CDataBase db;
+  const int32_t club = AddItalianClub(clubs, "Tennistavolo Pavia", 9, "PV");
+  CMember* m = MakeDbPlayer("Rossi", "Mario", club, 1234);
+  m->SetNote("nota");
+  m->SetBirthDate(DateToDay(3, 7, 1985));
+  m->SetRankPosition(42);
+  db.AddMember(m);
+  db.LinkClubs(clubs);
+
+  EXPECT_EQ(PlayerCellText(*m, 0, &clubs), "Rossi Mario");  // no note in the short form
+  EXPECT_EQ(PlayerCellText(*m, 1, &clubs), "1234");
+  EXPECT_EQ(PlayerCellText(*m, 2, &clubs), "Tennistavolo Pavia");
+  EXPECT_EQ(PlayerCellText(*m, 3, &clubs), RegionCode(9) + " (PV)");
+  EXPECT_EQ(PlayerCellText(*m, 3, nullptr), "<n.d.>");
+  EXPECT_EQ(PlayerCellText(*m, 4, &clubs), "07/03/1985");
+  EXPECT_EQ(PlayerCellText(*m, 5, &clubs), CategoryName(m->GetCategory(), false));
+  EXPECT_EQ(PlayerCellText(*m, 6, &clubs), "42");
+  EXPECT_EQ(PlayerCellText(*m, 7, &clubs), "");
+  EXPECT_EQ(PlayerCellText(*m, -1, &clubs), "");
+  m->SetRankPosition(kNoRankPosition);
+  EXPECT_EQ(PlayerCellText(*m, 6, &clubs), "N.D.");
+
+  // A regional database shows the regional points.
+  SetActiveRegionIndex(9);
+  EXPECT_EQ(PlayerCellText(*m, 1, &clubs), "617");
+}
+
+TEST_F(PaneRulesTest, ClubCellsAndForeignLocation) {
+  CSocieta clubs;
+  const int32_t italian = AddItalianClub(clubs, "Alfa", 3, "MI");
+  const int32_t foreign = AddForeignClub(clubs, "Club Paris", "FRA");
+  CSocieta::CSocRecord rec;
+  ASSERT_TRUE(clubs.GetClub(italian, &rec));
+  rec.players = 7;
+  EXPECT_EQ(ClubCellText(italian, rec, 0), "Alfa");
+  EXPECT_EQ(ClubCellText(italian, rec, 1), StringFormat("%06d", italian));
+  EXPECT_EQ(ClubCellText(italian, rec, 2), "7");
+  EXPECT_EQ(ClubCellText(italian, rec, 3), RegionName(3));
+  EXPECT_EQ(ClubCellText(italian, rec, 4), "MI");
+  EXPECT_EQ(ClubCellText(italian, rec, 5), "");
+  CSocieta::CSocRecord small;
+  small.name = "Beta";
+  EXPECT_EQ(ClubCellText(5, small, 1), "000005");
+  EXPECT_EQ(ClubCellText(5, small, 3), "");  // unknown region
+  EXPECT_EQ(ClubCellText(5, small, 4), "");  // no province
+
+  CMember* m = MakeDbPlayer("Dupont", "Jean", foreign, 10);
+  EXPECT_EQ(PlayerCellText(*m, 3, &clubs), "FRA");
+  ReleaseMember(m);
+}
+
+TEST_F(PaneRulesTest, IconsFollowEntryAndSex) {
+  struct Case {
+    int refs;
+    int sex;
+    int icon;
+  };
+  const Case cases[] = {
+      {1, 1, kIconPlayerMale},          {1, 2, kIconPlayerFemale},
+      {2, 1, kIconPlayerEnteredMale},   {3, 2, kIconPlayerEnteredFemale},
+      {2, 0, kIconPlayerEnteredFemale},
+  };
+  for (const Case& c : cases) {
+    CMember* m = MakeDbPlayer("X", "Y", 1, 0, c.sex);
+    for (int i = 1; i < c.refs; ++i) m->AddRef();
+    EXPECT_EQ(PlayerIconId(*m), c.icon) << c.refs << "/" << c.sex;
+    for (int i = 0; i < c.refs; ++i) ReleaseMember(m);
+  }
+  CSocieta::CSocRecord club;
+  EXPECT_EQ(ClubIconId(club), kIconClubEmpty);
+  club.players = 1;
+  EXPECT_EQ(ClubIconId(club), kIconClubWithPlayers);
+}
+
+TEST_F(PaneRulesTest, RowColours) {
+  CMember* m = MakeDbPlayer("X", "Y", 1, 0);
+  EXPECT_EQ(PlayerRowColours(*m), CRowColours());
+  m->SetMarkFlag(1);
+  EXPECT_EQ(PlayerRowColours(*m).text, RgbColour(255, 0, 0));
+  EXPECT_EQ(PlayerRowColours(*m).background, RgbColour(255, 255, 255));
+  m->SetForeignFlag(1);
+  EXPECT_EQ(PlayerRowColours(*m).background, RgbColour(255, 255, 216));
+  m->SetMarkFlag(0);
+  EXPECT_EQ(PlayerRowColours(*m).text, RgbColour(0, 0, 0));
+  ReleaseMember(m);
+
+  struct Case {
+    int status;
+    int players;
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {1, 3, RgbColour(0, 0, 255)}, {1, 0, RgbColour(176, 176, 255)},
+      {2, 1, RgbColour(255, 0, 0)}, {2, 0, RgbColour(255, 176, 0)},
+      {0, 5, RgbColour(0, 0, 0)},   {0, 0, RgbColour(176, 176, 176)},
+      {7, 1, RgbColour(0, 0, 0)},   {-1, 0, RgbColour(176, 176, 176)},
+  };
+  for (const Case& c : cases) {
+    CSocieta::CSocRecord club;
+    club.status = c.status;
+    club.players = c.players;
+    EXPECT_EQ(ClubTextColour(club), c.colour) << c.status << "/" << c.players;
+  }
+}
+
+// ---- Filter --------------------------------------------------------------------------------
+
+TEST_F(PaneRulesTest, ClubFilter) {
+  CSocieta clubs;
+  CDataBase db;
+  const int32_t a = AddItalianClub(clubs, "Alfa", 3, "MI");
+  const int32_t b = AddItalianClub(clubs, "Beta", 3, "MI");
+  db.AddMember(MakeDbPlayer("A1", "", a, 0));
+  db.AddMember(MakeDbPlayer("B1", "", b, 0));
+  db.AddMember(MakeDbPlayer("A2", "", a, 0));
+  db.AddMember(MakeDbPlayer("Z0", "", 0, 0));  // club id 0
+  db.AddMember(MakeDbPlayer("N", "", -1, 0));  // no club
+
+  std::vector<CPlayerRow> all = FilterPlayerRows(db, kClubFilterAll);
+  ASSERT_EQ(all.size(), 5u);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(all[static_cast<size_t>(i)], (CPlayerRow{db.MemberAt(i), i}));
+  }
+  std::vector<CPlayerRow> ofA = FilterPlayerRows(db, a);
+  EXPECT_EQ(ofA, (std::vector<CPlayerRow>{{db.MemberAt(0), 0}, {db.MemberAt(2), 2}}));
+  // No club selected: only club id 0 passes (a member without a club has -1).
+  EXPECT_EQ(Surnames(FilterPlayerRows(db, kClubFilterNone)), std::vector<std::string>{"Z0"});
+  EXPECT_TRUE(FilterPlayerRows(db, 12345).empty());
+
+  EXPECT_EQ(ClubFilterFromSelection({}), 0);
+  EXPECT_EQ(ClubFilterFromSelection({b}), b);
+  EXPECT_EQ(ClubFilterFromSelection({a, b}), 0);
+
+  EXPECT_EQ(ClubRows(clubs), (std::vector<int32_t>{std::min(a, b), std::max(a, b)}));
+}
+
+// ---- Orders --------------------------------------------------------------------------------
+
+TEST_F(PaneRulesTest, InitialOrderIsNamesAscendingAndPointsClickGoesDescendingThenAscending) {
+  CDataBase db;
+  db.AddMember(MakeDbPlayer("verdi", "B", 1, 300));
+  db.AddMember(MakeDbPlayer("Bianchi", "Z", 1, 900));
+  db.AddMember(MakeDbPlayer("bianchi", "A", 1, 100));
+  db.AddMember(MakeDbPlayer("Alberti", "", 1, 300));
+  std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
+
+  CSortColumn sort;
+  SortPlayerRows(rows, sort, nullptr);
+  EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"Alberti", "bianchi", "Bianchi", "verdi"}));
+  EXPECT_EQ(rows[1].member->GetFirstName(), "A");
+
+  ASSERT_EQ(sort.OnColumnClick(1), 1);
+  SortPlayerRows(rows, sort, nullptr);
+  // Descending points; the two with 300 keep the order they had (Alberti before verdi).
+  EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"Bianchi", "Alberti", "verdi", "bianchi"}));
+  ASSERT_EQ(sort.OnColumnClick(1), 1);
+  SortPlayerRows(rows, sort, nullptr);
+  EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"bianchi", "Alberti", "verdi", "Bianchi"}));
+
+  // Regional points in a regional database.
+  SetActiveRegionIndex(4);
+  db.MemberAt(0)->SetRegionalPoints(5000);
+  SortAfterClicks(rows, 1, 1, nullptr);
+  EXPECT_EQ(rows.front().member, db.MemberAt(0));
+}
+
+TEST_F(PaneRulesTest, TextColumnsCompareWithoutCaseAndCategoriesPutNoneHighest) {
+  CSocieta clubs;
+  CDataBase db;
+  const int32_t a = AddItalianClub(clubs, "zeta club", 3, "MI");
+  const int32_t b = AddItalianClub(clubs, "Alfa", 12, "RM");
+  const int32_t c = AddForeignClub(clubs, "Esteri", "ESP");
+  db.AddMember(MakeDbPlayer("P1", "", a, 0));
+  db.AddMember(MakeDbPlayer("P2", "", b, 0));
+  db.AddMember(MakeDbPlayer("P3", "", c, 0));
+  db.LinkClubs(clubs);
+  std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
+
+  // Club name: first click descending.
+  SortAfterClicks(rows, 2, 1, &clubs);
+  EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"P1", "P3", "P2"}));
+  SortAfterClicks(rows, 2, 2, &clubs);
+  EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"P2", "P3", "P1"}));
+
+  // Location texts, ascending after two clicks.
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const CPlayerRow& r : rows) {
+    expected.emplace_back(ToLowerString(r.member->GetClubLocationText(&clubs, true)),
+                          r.member->GetSurname());
+  }
+  std::sort(expected.begin(), expected.end());
+  SortAfterClicks(rows, 3, 2, &clubs);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].member->GetSurname(), expected[i].second) << i;
+  }
+
+  // Categories: after two clicks (ascending), a member without a category comes last.
+  db.MemberAt(0)->SetNationalCategory(0);
+  db.MemberAt(1)->SetNationalCategory(CategoryAtRank(0));
+  db.MemberAt(2)->SetNationalCategory(CategoryAtRank(2));
+  SortAfterClicks(rows, 5, 2, &clubs);
+  EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"P3", "P2", "P1"}));
+
+  // Birth dates.
+  db.MemberAt(0)->SetBirthDate(DateToDay(1, 1, 2000));
+  db.MemberAt(1)->SetBirthDate(DateToDay(1, 1, 1990));
+  db.MemberAt(2)->SetBirthDate(DateToDay(1, 1, 2010));
+  SortAfterClicks(rows, 4, 1, &clubs);
+  EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"P3", "P1", "P2"}));
+}
+
+TEST_F(PaneRulesTest, SexColumnCyclesThroughFourOrders) {
+  CDataBase db;
+  CMember* m1 = MakeDbPlayer("M1", "", 1, 0, 1);
+  CMember* m2 = MakeDbPlayer("M2", "", 1, 0, 1);
+  CMember* f1 = MakeDbPlayer("F1", "", 1, 0, 2);
+  CMember* f2 = MakeDbPlayer("F2", "", 1, 0, 2);
+  m1->SetRankPosition(1);
+  m2->SetRankPosition(5);
+  f1->SetRankPosition(2);
+  f2->SetRankPosition(9);
+  for (CMember* m : {m2, f2, m1, f1}) db.AddMember(m);
+  std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
+  // Clicks 1..4 give counters 2, 3, 4, 5: orders 2, 3, 0, 1 (no odd/even reversal).
+  const std::vector<std::vector<std::string>> expected = {
+      {"M1", "M2", "F1", "F2"},  // 2: male first, better position first
+      {"M2", "M1", "F2", "F1"},  // 3: male first, worse first
+      {"F1", "F2", "M1", "M2"},  // 0: female first, better first
+      {"F2", "F1", "M2", "M1"},  // 1: female first, worse first
+  };
+  CSortColumn sort;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    ASSERT_EQ(sort.OnColumnClick(6), 1);
+    SortPlayerRows(rows, sort, nullptr);
+    EXPECT_EQ(Surnames(rows), expected[i]) << "click " << i + 1;
+  }
+}
+
+TEST_F(PaneRulesTest, ClubsSortByEachColumn) {
+  CSocieta clubs;
+  const int32_t a = AddItalianClub(clubs, "beta", 12, "RM");
+  const int32_t b = AddItalianClub(clubs, "Alfa", 3, "mi");
+  const int32_t c = AddItalianClub(clubs, "Gamma", 3, "BG");
+  CDataBase db;
+  db.AddMember(MakeDbPlayer("x", "", c, 0));
+  db.AddMember(MakeDbPlayer("y", "", c, 0));
+  db.AddMember(MakeDbPlayer("z", "", a, 0));
+  clubs.CountPlayers(db.Members());
+  std::vector<int32_t> ids = ClubRows(clubs);
+
+  auto sorted = [&](int column, int clicks) {
+    CSortColumn sort;
+    for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
+    std::vector<int32_t> out = ids;
+    SortClubRows(out, sort, clubs);
+    return out;
+  };
+  EXPECT_EQ(sorted(0, 0), (std::vector<int32_t>{b, a, c}));
+  EXPECT_EQ(sorted(0, 1), (std::vector<int32_t>{c, a, b}));
+  std::vector<int32_t> byId = {a, b, c};
+  std::sort(byId.begin(), byId.end());
+  EXPECT_EQ(sorted(1, 2), byId);
+  EXPECT_EQ(sorted(2, 1), (std::vector<int32_t>{c, a, b}));
+  // Regions by name: region 3 before 12 or after, as their names order.
+  const bool threeFirst = CompareTextNoCase(RegionName(3), RegionName(12)) < 0;
+  std::vector<int32_t> regions = sorted(3, 2);
+  EXPECT_EQ(regions.back() == a, threeFirst);
+  // Provinces without case: BG, mi, RM.
+  EXPECT_EQ(sorted(4, 2), (std::vector<int32_t>{c, b, a}));
+}
+
+TEST_F(PaneRulesTest, LargeDatabaseSortsInEveryColumn) {
+  CSocieta clubs;
+  CDataBase db;
+  test::FillSampleDatabase(clubs, db, 300, 100000);
+  std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
+  ASSERT_EQ(rows.size(), 100000u);
+  for (int column : {1, 2, 3, 4, 0}) {
+    CSortColumn sort;
+    sort.OnColumnClick(column);
+    sort.OnColumnClick(column);  // ascending
+    SortPlayerRows(rows, sort, &clubs);
+    for (size_t i = 1; i < rows.size(); ++i) {
+      ASSERT_LE(ComparePlayerKeys(*rows[i - 1].member, *rows[i].member, column, &clubs), 0)
+          << "column " << column << " row " << i;
+    }
+  }
+  // Every member is still there once.
+  std::vector<int> indexes;
+  for (const CPlayerRow& r : rows) indexes.push_back(r.index);
+  std::sort(indexes.begin(), indexes.end());
+  for (int i = 0; i < 100000; ++i) ASSERT_EQ(indexes[static_cast<size_t>(i)], i);
+}
+
+// ---- Label, layout, competitions -----------------------------------------------------------
+
+TEST_F(PaneRulesTest, DatabaseKindLabel) {
+  EXPECT_EQ(DatabaseKindLabel(nullptr), std::nullopt);
+  CSocieta clubs;
+  EXPECT_EQ(DatabaseKindLabel(&clubs), (CKindLabel{"Database vuoto", false}));
+  AddItalianClub(clubs, "Alfa", 3, "MI");
+  EXPECT_EQ(DatabaseKindLabel(&clubs), (CKindLabel{"Database campionato italiano", false}));
+  AddForeignClub(clubs, "Paris", "FRA");
+  EXPECT_EQ(DatabaseKindLabel(&clubs), (CKindLabel{"Database inconsistente", true}));
+  CSocieta foreign;
+  AddForeignClub(foreign, "Madrid", "ESP");
+  EXPECT_EQ(DatabaseKindLabel(&foreign), (CKindLabel{"Database internazionale", false}));
+}
+
+TEST_F(PaneRulesTest, KindLabelPlaceAndPaneSplit) {
+  EXPECT_EQ(PlaceKindLabel(200, 16, false), (CKindLabelPlace{208, 208}));
+  EXPECT_EQ(PlaceKindLabel(200, 16, true), (CKindLabelPlace{208, 232}));
+  EXPECT_EQ(PlaceKindLabel(0, 32, true), (CKindLabelPlace{8, 48}));
+
+  // h = 130 - 30 = 100: two thirds (66) and one third (33), truncated.
+  EXPECT_EQ(SplitPane(400, 130, 30, 30, true),
+            (CPaneSplit{{0, 30, 400, 66}, {0, 96, 400, 33}, true}));
+  EXPECT_EQ(SplitPane(400, 130, 30, 30, false), (CPaneSplit{{}, {0, 30, 400, 100}, false}));
+  // A pane smaller than its buttons gives empty lists.
+  EXPECT_EQ(SplitPane(-5, 10, 30, 30, true), (CPaneSplit{{0, 30, 0, 0}, {0, 30, 0, 0}, true}));
+}
+
+TEST_F(PaneRulesTest, DoublesButtonAndContextMenuFollowTheCompetition) {
+  auto make = [](const char* sigla) {
+    return std::make_unique<CGara>(CGaraTypeTable::Instance()->FindBySigla(sigla));
+  };
+  auto singles = make("SMN");
+  auto doubles = make("DMN");
+  auto teams = make("TMG");
+  CGara unknown(-1);
+  EXPECT_FALSE(ShowsDoublesButton(nullptr));
+  EXPECT_FALSE(ShowsDoublesButton(singles.get()));
+  EXPECT_TRUE(ShowsDoublesButton(doubles.get()));
+  EXPECT_FALSE(ShowsDoublesButton(teams.get()));
+  EXPECT_FALSE(ShowsDoublesButton(&unknown));
+  EXPECT_FALSE(IsDoublesCompetitionSelected(nullptr));
+  EXPECT_FALSE(IsDoublesCompetitionSelected(singles.get()));
+  EXPECT_TRUE(IsDoublesCompetitionSelected(doubles.get()));
+  EXPECT_FALSE(IsDoublesCompetitionSelected(teams.get()));
+  EXPECT_TRUE(IsDoublesCompetitionSelected(&unknown));  // kind -1 is neither 1 nor 3
+}
+
+// ---- Search --------------------------------------------------------------------------------
+
+TEST_F(PaneRulesTest, SearchFieldsAndTexts) {
+  CFindSpec players;
+  AddPlayerSearchFields(players);
+  EXPECT_EQ(players.GetFields(), (std::vector<std::string>{
+                                     "Cognome e nome giocatore", "Nome societa'", "Punti giocatore",
+                                     "n.tessera giocatore", "Regione giocatore"}));
+  CFindSpec clubSpec;
+  AddClubSearchFields(clubSpec);
+  EXPECT_EQ(clubSpec.GetFields(), (std::vector<std::string>{"Nome societa'", "Codice societa'"}));
+
+  CSocieta clubs;
+  CDataBase db;
+  const int32_t club = AddItalianClub(clubs, "TT Brescia", 9, "BS");
+  CMember* m = MakeDbPlayer("Galli", "Anna", club, 840, 2);
+  m->SetCardNumber(77123);
+  db.AddMember(m);
+  db.LinkClubs(clubs);
+  EXPECT_EQ(PlayerSearchText(*m, 0), "Galli Anna");
+  EXPECT_EQ(PlayerSearchText(*m, 1), "TT Brescia");
+  EXPECT_EQ(PlayerSearchText(*m, 2), "840");
+  EXPECT_EQ(PlayerSearchText(*m, 3), "77123");
+  EXPECT_EQ(PlayerSearchText(*m, 4), RegionName(9));
+  EXPECT_EQ(PlayerSearchText(*m, 5), std::nullopt);
+  EXPECT_EQ(PlayerSearchText(*m, -1), std::nullopt);
+  SetActiveRegionIndex(9);
+  EXPECT_EQ(PlayerSearchText(*m, 2), "420");  // regional points
+
+  EXPECT_EQ(ClubSearchText(clubs, club, 0), "TT Brescia");
+  EXPECT_EQ(ClubSearchText(clubs, club, 1), StringFormat("%06d", club));
+  EXPECT_EQ(ClubSearchText(clubs, club, 2), std::nullopt);
+  EXPECT_EQ(ClubSearchText(clubs, club + 1, 0), std::nullopt);
+
+  // The search hands the terms lower-cased when it is not case-sensitive.
+  EXPECT_EQ(MatchSearchTerm(std::string("Galli Anna"), "li an", false), 1);
+  EXPECT_EQ(MatchSearchTerm(std::string("Galli Anna"), "li an", true), 0);
+  EXPECT_EQ(MatchSearchTerm(std::string("Galli Anna"), "li An", true), 1);
+  EXPECT_EQ(MatchSearchTerm(std::string("abc"), "", false), 1);
+  EXPECT_EQ(MatchSearchTerm(std::nullopt, "", false), 0);
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+TEST_F(PaneRulesTest, DatabaseCommandDecisions) {
+  int memberStandIn = 0;
+  CMember* member = reinterpret_cast<CMember*>(&memberStandIn);
+  using A = CDatabaseCommandAction;
+  struct Case {
+    int flags;
+    int kind;
+    bool withObject;
+    A expected;
+  };
+  const Case cases[] = {
+      {2, 1, true, {A::kLocate, false, member}},
+      {2 | 4, 0, true, {A::kLocate, true, member}},
+      {2, 2, true, {A::kSelect, false, member}},
+      {2, 0, false, {A::kNone, true, nullptr}},
+      {2, 1, false, {}},
+      {2, 2, false, {}},
+      {2, 3, true, {}},
+      {2, -1, true, {}},
+      {4, 1, true, {}},  // not for the database pane
+      {0, 2, true, {}},
+  };
+  for (const Case& c : cases) {
+    CCommand command;
+    command.targetFlags = c.flags;
+    command.kind = c.kind;
+    if (c.withObject) command.AddObject(member);
+    EXPECT_EQ(DecideDatabaseCommand(&command), c.expected) << c.flags << "/" << c.kind;
+  }
+  EXPECT_EQ(DecideDatabaseCommand(nullptr), A());
+}
+
+TEST_F(PaneRulesTest, CompareTextNoCaseIsAsciiOnly) {
+  EXPECT_EQ(CompareTextNoCase("abc", "ABC"), 0);
+  EXPECT_EQ(CompareTextNoCase("abc", "ABD"), -1);
+  EXPECT_EQ(CompareTextNoCase("ab", "AB "), -1);
+  EXPECT_EQ(CompareTextNoCase("b", "A"), 1);
+  // Letters beyond ASCII are compared as bytes ("È" 0xC8 against "è" 0xE8).
+  EXPECT_NE(CompareTextNoCase("\xC8", "\xE8"), 0);
+}
+
+}  // namespace
+}  // namespace qorn

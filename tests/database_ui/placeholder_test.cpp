@@ -1,1 +1,0 @@
-// Tests of the database pane join this binary.
