@@ -16,6 +16,7 @@
 
 #include "shell/doc_controller.h"
 #include "shell/tab_protocol.h"
+#include "ui/command_ids.h"
 
 class wxMenu;
 class wxMenuItem;
@@ -38,12 +39,6 @@ inline constexpr const char* kStatusScroll = "BS";
 // The width of the entries pane.
 inline constexpr int kEntriesPaneWidth = 325;
 
-// The window id of a command in the menus and the toolbar, and back: wxWidgets takes menu ids
-// below 32768 only, so the command numbers are moved down by a fixed amount (clear of the
-// standard ids).
-inline constexpr int kCommandIdShift = 30000;
-constexpr int ToWindowId(int commandId) { return commandId - kCommandIdShift; }
-constexpr int ToCommandId(int windowId) { return windowId + kCommandIdShift; }
 
 class CMainFrame : public wxFrame, public CFrameLink {
  public:

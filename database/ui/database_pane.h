@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "database/ui/database_pane_rules.h"
+#include "ui/command_ids.h"
 #include "ui/find_spec.h"
 #include "ui/sort_column.h"
 
@@ -69,11 +70,9 @@ class CDataBasePlayersDlg : public wxPanel {
     kIdKindLabel = 1537,
   };
   // The program's command "Creazione Veloce Squadra" of the context menu, and the id of its menu
-  // item: wxWidgets takes menu ids below 32768 only, so the command is moved down by the same
-  // amount as the main frame moves its menu commands (shell/main_frame.h, kCommandIdShift).
+  // item.
   static constexpr int kCmdQuickTeam = 32772;
-  static constexpr int kMenuIdShift = 30000;
-  static constexpr int kIdQuickTeam = kCmdQuickTeam - kMenuIdShift;
+  static constexpr int kIdQuickTeam = ToWindowId(kCmdQuickTeam);
   // The image lists' sizes (players, clubs).
   static constexpr int kPlayerIconsSize = 10;
   static constexpr int kClubIconsSize = 32;
