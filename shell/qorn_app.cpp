@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "database/database.h"
+#include "engines/engines_registry.h"
 #include "foundation/log_channels.h"
 #include "foundation/log_sink.h"
 #include "foundation/prng.h"
@@ -100,6 +101,8 @@ bool CQornApp::OnInit() {
   options_ = ParseProgramArguments(g_arguments);
   SetAppName("QORN");
   SetAppDisplayName(ToWx(kProductName));
+  // The engines hand their formats to the model's factory before any document is made or read.
+  RegisterEngineServices();
 
   prompter_ = std::make_unique<CWxPrompter>(kProductName);
   previousPrompter_ = SetCurrentPrompter(prompter_.get());
