@@ -275,7 +275,7 @@ void CFindDlg::OnFind(wxCommandEvent&) {
   TransferDataFromWindow();
   if (HasEmptyActiveCondition(*m_spec)) {
     ShowMessage(kFindEmptyTextMessage, MessageKind::Warning);
-    return;  // stays open; the specification keeps what was written
+    return;  // stays open; the search terms keep what was written
   }
   EndDialog(wxID_OK);
 }

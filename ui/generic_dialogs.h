@@ -1,7 +1,7 @@
 // The small dialogs that many commands share: the question box (CPromptDlg), the information list
 // of model objects (CDBInfoDlg), the numbered check list (CMultiCheckboxDlg), the advanced match
 // properties (CMatchNewAdvDlg) and the search dialog (CFindDlg). Each keeps its values in a plain
-// class (ui/generic_dialog_rules.h, ui/find_spec.h) and only moves them in and out of its
+// class (ui/generic_dialog_rules.h, ui/find_terms.h) and only moves them in and out of its
 // controls: filled when shown (TransferDataToWindow), read back on the affirmative button.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/info_obj.h"
-#include "ui/find_spec.h"
+#include "ui/find_terms.h"
 #include "ui/generic_dialog_rules.h"
 
 class wxButton;
@@ -120,8 +120,8 @@ class CMatchNewAdvDlg : public wxDialog {
   wxChoice* m_mode = nullptr;
 };
 
-// The search dialog: edits the specification given with SetSpec in place (its own one when none
-// is given). "Trova" writes the dialog back into the specification and closes unless an active
+// The search dialog: edits the search terms given with SetSpec in place (its own when none
+// is given). "Trova" writes the dialog back into the search terms and closes unless an active
 // condition has an empty text.
 class CFindDlg : public wxDialog {
  public:
@@ -137,11 +137,11 @@ class CFindDlg : public wxDialog {
 
   explicit CFindDlg(wxWindow* parent);
 
-  void SetSpec(CFindSpec* spec) { m_spec = spec != nullptr ? spec : &m_ownSpec; }
+  void SetSpec(CFindSpec* terms) { m_spec = terms != nullptr ? terms : &m_ownSpec; }
   CFindSpec* GetSpec() const { return m_spec; }
 
   bool TransferDataToWindow() override;
-  // Writes the controls into the specification; always true.
+  // Writes the controls into the search terms; always true.
   bool TransferDataFromWindow() override;
   // The enabling rule over the current boxes.
   void ApplyEnablingRule();

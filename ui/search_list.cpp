@@ -12,27 +12,27 @@ bool MatchSearchRow(CSearchRecord* record) {
   int tested = 0;
   int satisfied = 0;
   for (int i = 0; i < kFindConditions; ++i) {
-    if (!record->spec.conditions[i].active) break;
+    if (!record->terms.conditions[i].active) break;
     ++tested;
     if (record->match(*record, i) > 0) ++satisfied;
   }
   if (tested == 0) return false;
-  if (record->spec.logic == CFindSpec::kLogicAll) return satisfied == tested;
+  if (record->terms.logic == CFindSpec::kLogicAll) return satisfied == tested;
   return satisfied > 0;
 }
 
 void FoldSearchTexts(CSearchRecord* record) {
-  if (record == nullptr || record->spec.caseSensitive != 0) return;
-  for (CFindCondition& c : record->spec.conditions) c.text = CStringEx(c.text).ToLower();
+  if (record == nullptr || record->terms.caseSensitive != 0) return;
+  for (CFindCondition& c : record->terms.conditions) c.text = CStringEx(c.text).ToLower();
 }
 
 int CSearchListCtrl::FindNext(CSearchRecord* record) {
   if (record == nullptr || record->list == nullptr) return 0;
   const int n = record->list->GetRowCount();
   const int s = record->list->GetFirstSelectedRow();
-  const bool upward = record->spec.upward != 0;
+  const bool upward = record->terms.upward != 0;
   m_step = upward ? -1 : 1;
-  if (record->spec.fromStart != 0) {
+  if (record->terms.fromStart != 0) {
     m_start = upward ? n - 1 : 0;
   } else if (s < 0) {
     m_start = upward ? n - 1 : 0;  // no selection: from the end the search moves away from

@@ -1,4 +1,4 @@
-// CSearchListCtrl: applies a search specification to the rows of a list. The list is seen through
+// CSearchListCtrl: applies search terms to the rows of a list. The list is seen through
 // an abstract row source (row count, first selected row), so that the search runs on plain data;
 // CListCtrlRows binds it to a wxListCtrl. How one condition compares a row is the caller's
 // matcher.
@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "ui/find_spec.h"
+#include "ui/find_terms.h"
 
 class wxListCtrl;
 
@@ -23,15 +23,15 @@ class CSearchRowSource {
 
 struct CSearchRecord;
 // (record, condition index 0..3) -> above 0 when the row under test (record.row) satisfies the
-// condition record.spec.conditions[index].
+// condition record.terms.conditions[index].
 using CRowMatcher = std::function<int(const CSearchRecord& record, int condition)>;
 
 // What one search works on, filled by the caller. The search works on its own copy of the
-// specification (lower-cased texts when the search is not case-sensitive), so the caller's stays
+// search terms (lower-cased texts when the search is not case-sensitive), so the caller's stays
 // as the person typed it.
 struct CSearchRecord {
   CRowMatcher match;
-  CFindSpec spec;
+  CFindSpec terms;
   const CSearchRowSource* list = nullptr;
   int row = -1;  // the row under test; the found row after a search that found one
 };
@@ -41,7 +41,7 @@ struct CSearchRecord {
 // no row matches when no condition was tested.
 bool MatchSearchRow(CSearchRecord* record);
 
-// Lower-cases (ASCII only) the four condition texts of the record's specification when it is not
+// Lower-cases (ASCII only) the four condition texts of the record's search terms when it is not
 // case-sensitive.
 void FoldSearchTexts(CSearchRecord* record);
 

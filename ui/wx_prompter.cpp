@@ -97,8 +97,8 @@ T OnMainThread(Fn fn, T fallback) {
 // ---- Message boxes ----
 
 MessageDialogSpec MapMessageRequest(const MessageRequest& request, const std::string& appTitle) {
-  MessageDialogSpec spec;
-  spec.title = request.title.empty() ? appTitle : request.title;
+  MessageDialogSpec layout;
+  layout.title = request.title.empty() ? appTitle : request.title;
   long icon = wxICON_NONE;
   switch (request.kind) {
     case MessageKind::Plain:
@@ -121,34 +121,34 @@ MessageDialogSpec MapMessageRequest(const MessageRequest& request, const std::st
   switch (request.buttons) {
     case MessageButtons::Ok:
       buttons = wxOK;
-      spec.okLabel = kOkLabel;
+      layout.okLabel = kOkLabel;
       break;
     case MessageButtons::OkCancel:
       buttons = wxOK | wxCANCEL;
-      spec.okLabel = kOkLabel;
-      spec.cancelLabel = kCancelLabel;
+      layout.okLabel = kOkLabel;
+      layout.cancelLabel = kCancelLabel;
       break;
     case MessageButtons::RetryCancel:
       buttons = wxOK | wxCANCEL;
-      spec.okLabel = kRetryLabel;
-      spec.cancelLabel = kCancelLabel;
-      spec.okMeansRetry = true;
+      layout.okLabel = kRetryLabel;
+      layout.cancelLabel = kCancelLabel;
+      layout.okMeansRetry = true;
       break;
     case MessageButtons::YesNo:
       buttons = wxYES_NO;
-      spec.yesLabel = kYesLabel;
-      spec.noLabel = kNoLabel;
+      layout.yesLabel = kYesLabel;
+      layout.noLabel = kNoLabel;
       break;
     case MessageButtons::YesNoCancel:
       buttons = wxYES_NO | wxCANCEL;
-      spec.yesLabel = kYesLabel;
-      spec.noLabel = kNoLabel;
-      spec.cancelLabel = kCancelLabel;
+      layout.yesLabel = kYesLabel;
+      layout.noLabel = kNoLabel;
+      layout.cancelLabel = kCancelLabel;
       break;
   }
-  spec.style =
+  layout.style =
       icon | buttons | wxCENTRE | DefaultButtonFlag(request.buttons, request.defaultButton);
-  return spec;
+  return layout;
 }
 
 Answer MapDialogResult(int wxResult, MessageButtons buttons) {
@@ -270,22 +270,22 @@ wxWindow* CWxPrompter::Parent() const {
 Answer CWxPrompter::ShowMessage(const MessageRequest& request) {
   return OnMainThread<Answer>(
       [&] {
-        const MessageDialogSpec spec = MapMessageRequest(request, appTitle_);
-        wxMessageDialog dialog(Parent(), ToWx(request.text), ToWx(spec.title), spec.style);
+        const MessageDialogSpec layout = MapMessageRequest(request, appTitle_);
+        wxMessageDialog dialog(Parent(), ToWx(request.text), ToWx(layout.title), layout.style);
         switch (request.buttons) {
           case MessageButtons::Ok:
-            dialog.SetOKLabel(ToWx(spec.okLabel));
+            dialog.SetOKLabel(ToWx(layout.okLabel));
             break;
           case MessageButtons::OkCancel:
           case MessageButtons::RetryCancel:
-            dialog.SetOKCancelLabels(ToWx(spec.okLabel), ToWx(spec.cancelLabel));
+            dialog.SetOKCancelLabels(ToWx(layout.okLabel), ToWx(layout.cancelLabel));
             break;
           case MessageButtons::YesNo:
-            dialog.SetYesNoLabels(ToWx(spec.yesLabel), ToWx(spec.noLabel));
+            dialog.SetYesNoLabels(ToWx(layout.yesLabel), ToWx(layout.noLabel));
             break;
           case MessageButtons::YesNoCancel:
-            dialog.SetYesNoCancelLabels(ToWx(spec.yesLabel), ToWx(spec.noLabel),
-                                        ToWx(spec.cancelLabel));
+            dialog.SetYesNoCancelLabels(ToWx(layout.yesLabel), ToWx(layout.noLabel),
+                                        ToWx(layout.cancelLabel));
             break;
         }
         return MapDialogResult(dialog.ShowModal(), request.buttons);

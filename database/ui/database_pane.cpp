@@ -617,21 +617,21 @@ void CDataBasePlayersDlg::OnContextMenu(wxContextMenuEvent& event) {
 
 void CDataBasePlayersDlg::OnSearchCommand() {
   const bool onClubs = showCompanies_;
-  CFindSpec& spec = onClubs ? clubsSpec_ : playersSpec_;
+  CFindSpec& terms = onClubs ? clubsSpec_ : playersSpec_;
   CFindDlg dialog(this);
-  dialog.SetSpec(&spec);
+  dialog.SetSpec(&terms);
   if (dialog.ShowModal() != wxID_OK) return;
-  RunListSearch(spec, onClubs);
+  RunListSearch(terms, onClubs);
 }
 
-int CDataBasePlayersDlg::RunListSearch(CFindSpec& spec, bool clubs) {
+int CDataBasePlayersDlg::RunListSearch(CFindSpec& terms, bool clubs) {
   wxListCtrl* list = clubs ? static_cast<wxListCtrl*>(clubs_) : players_;
   CListCtrlRows rows(list);
   CSearchRecord record;
-  record.spec = spec;
+  record.terms = terms;
   record.list = &rows;
   record.match = [this, clubs](const CSearchRecord& r, int condition) -> int {
-    const CFindCondition& term = r.spec.conditions[static_cast<size_t>(condition)];
+    const CFindCondition& term = r.terms.conditions[static_cast<size_t>(condition)];
     std::optional<std::string> text;
     if (clubs) {
       if (const CSocieta* registry = doc_->GetClubs()) {
@@ -640,7 +640,7 @@ int CDataBasePlayersDlg::RunListSearch(CFindSpec& spec, bool clubs) {
     } else if (const CMember* member = GetRowMember(r.row)) {
       text = PlayerSearchText(*member, term.field);
     }
-    return MatchSearchTerm(text, term.text, r.spec.caseSensitive != 0);
+    return MatchSearchTerm(text, term.text, r.terms.caseSensitive != 0);
   };
   int found = 0;
   {
@@ -659,7 +659,7 @@ int CDataBasePlayersDlg::RunListSearch(CFindSpec& spec, bool clubs) {
     ListCtrlSelectItem(players_, record.row);
   }
   list->SetFocus();
-  spec.fromStart = 0;
+  terms.fromStart = 0;
   return 1;
 }
 

@@ -19,7 +19,7 @@
 
 #include "database/ui/database_pane_rules.h"
 #include "ui/command_ids.h"
-#include "ui/find_spec.h"
+#include "ui/find_terms.h"
 #include "ui/sort_column.h"
 
 class wxBoxSizer;
@@ -78,7 +78,7 @@ class CDataBasePlayersDlg : public wxPanel {
   static constexpr int kClubIconsSize = 32;
 
   // Reads "ShowCompanies" of the profile section "Settings" (default 0) and makes the controls,
-  // the icon lists and the two search specifications. The document must outlive the pane.
+  // the icon lists and the two search settings. The document must outlive the pane.
   CDataBasePlayersDlg(wxWindow* parent, CQornDoc* doc);
   // Writes "ShowCompanies" back (0 or 1).
   ~CDataBasePlayersDlg() override;
@@ -111,12 +111,12 @@ class CDataBasePlayersDlg : public wxPanel {
 
   // ---- Search, locate ----
 
-  // "Ricerca": the search dialog on the shown list's specification, then the search.
+  // "Ricerca": the search dialog on the shown list's search terms, then the search.
   void OnSearchCommand();
-  // Runs the search of spec over the clubs list (clubs true) or the players list: 1 found (the
-  // row is selected, shown and focused, and spec's from-start flag is cleared), 0 none ("Elemento
+  // Runs the search with terms over the clubs list (clubs true) or the players list: 1 found (the
+  // row is selected, shown and focused, and the terms' from-start flag is cleared), 0 none ("Elemento
   // non trovato !").
-  int RunListSearch(CFindSpec& spec, bool clubs);
+  int RunListSearch(CFindSpec& terms, bool clubs);
   // Handles the document's pending command.
   void HandleDatabaseCommand();
   // Selects the member's row alone and focuses the list; "Giocatore \"%s\" non trovato nel

@@ -12,7 +12,7 @@
 #include "model/member.h"
 #include "model/member_info.h"
 #include "model/regions.h"
-#include "ui/find_spec.h"
+#include "ui/find_terms.h"
 #include "ui/icon_pictures.h"
 #include "ui/sort_column.h"
 
@@ -343,17 +343,17 @@ bool IsDoublesCompetitionSelected(const CGara* selected) {
 // ---------------------------------------------------------------------------------------------
 // Search
 
-void AddPlayerSearchFields(CFindSpec& spec) {
-  spec.AddField("Cognome e nome giocatore");
-  spec.AddField("Nome societa'");
-  spec.AddField("Punti giocatore");
-  spec.AddField("n.tessera giocatore");
-  spec.AddField("Regione giocatore");
+void AddPlayerSearchFields(CFindSpec& terms) {
+  terms.AddField("Cognome e nome giocatore");
+  terms.AddField("Nome societa'");
+  terms.AddField("Punti giocatore");
+  terms.AddField("n.tessera giocatore");
+  terms.AddField("Regione giocatore");
 }
 
-void AddClubSearchFields(CFindSpec& spec) {
-  spec.AddField("Nome societa'");
-  spec.AddField("Codice societa'");
+void AddClubSearchFields(CFindSpec& terms) {
+  terms.AddField("Nome societa'");
+  terms.AddField("Codice societa'");
 }
 
 std::optional<std::string> PlayerSearchText(const CMember& member, int field) {

@@ -161,9 +161,9 @@ bool IsDoublesCompetitionSelected(const CGara* selected);
 
 // Appends the searchable fields of the players list ("Cognome e nome giocatore", "Nome
 // societa'", "Punti giocatore", "n.tessera giocatore", "Regione giocatore").
-void AddPlayerSearchFields(CFindSpec& spec);
+void AddPlayerSearchFields(CFindSpec& terms);
 // Appends those of the clubs list ("Nome societa'", "Codice societa'").
-void AddClubSearchFields(CFindSpec& spec);
+void AddClubSearchFields(CFindSpec& terms);
 
 // The text a players-list search field looks at; nothing for a field outside 0..4.
 std::optional<std::string> PlayerSearchText(const CMember& member, int field);

@@ -20,7 +20,7 @@
 #include "model/member.h"
 #include "model/model_state.h"
 #include "model/regions.h"
-#include "ui/find_spec.h"
+#include "ui/find_terms.h"
 #include "ui/icon_pictures.h"
 #include "ui/sort_column.h"
 

@@ -320,20 +320,20 @@ TEST_F(DatabasePaneTest, KindLabelFollowsTheRegistryAndTheDoublesButton) {
 
 TEST_F(DatabasePaneTest, SearchSelectsTheRowAndContinuesAfterIt) {
   MakePane(false);
-  CFindSpec& spec = pane_->PlayersFindSpec();
-  spec.conditions[0].active = true;
-  spec.conditions[0].field = 0;
-  spec.conditions[0].text = "ROSSI";  // not case-sensitive
-  spec.fromStart = 1;
+  CFindSpec& terms = pane_->PlayersFindSpec();
+  terms.conditions[0].active = true;
+  terms.conditions[0].field = 0;
+  terms.conditions[0].text = "ROSSI";  // not case-sensitive
+  terms.fromStart = 1;
 
-  ASSERT_EQ(pane_->RunListSearch(spec, false), 1);
+  ASSERT_EQ(pane_->RunListSearch(terms, false), 1);
   const int first = SelectedRow(Players());
   ASSERT_GE(first, 0);
   EXPECT_EQ(pane_->GetRowMember(first)->GetSurname(), "Rossi");
-  EXPECT_EQ(spec.fromStart, 0);
-  EXPECT_EQ(spec.conditions[0].text, "ROSSI");  // the person's text stays as typed
+  EXPECT_EQ(terms.fromStart, 0);
+  EXPECT_EQ(terms.conditions[0].text, "ROSSI");  // the person's text stays as typed
 
-  ASSERT_EQ(pane_->RunListSearch(spec, false), 1);
+  ASSERT_EQ(pane_->RunListSearch(terms, false), 1);
   const int second = SelectedRow(Players());
   EXPECT_GT(second, first);
   EXPECT_EQ(SelectedCount(Players()), 1);
@@ -341,32 +341,32 @@ TEST_F(DatabasePaneTest, SearchSelectsTheRowAndContinuesAfterIt) {
 
   // Two terms with "all": the surname and the card number of one member.
   CMember* target = pane_->GetRowMember(2500);
-  spec.conditions[1].active = true;
-  spec.conditions[1].field = 3;
-  spec.conditions[1].text = StringFormat("%d", target->GetCardNumber());
-  spec.conditions[0].text = target->GetSurname();
-  spec.fromStart = 1;
-  ASSERT_EQ(pane_->RunListSearch(spec, false), 1);
+  terms.conditions[1].active = true;
+  terms.conditions[1].field = 3;
+  terms.conditions[1].text = StringFormat("%d", target->GetCardNumber());
+  terms.conditions[0].text = target->GetSurname();
+  terms.fromStart = 1;
+  ASSERT_EQ(pane_->RunListSearch(terms, false), 1);
   EXPECT_EQ(SelectedRow(Players()), 2500);
 
   // Case-sensitive search of a lower-cased surname finds nothing.
-  spec.conditions[1].active = false;
-  spec.conditions[0].text = "rossi";
-  spec.caseSensitive = 1;
-  spec.fromStart = 1;
+  terms.conditions[1].active = false;
+  terms.conditions[0].text = "rossi";
+  terms.caseSensitive = 1;
+  terms.fromStart = 1;
   prompter_.ExpectMessage("Elemento non trovato !", MessageKind::Plain, MessageButtons::Ok,
                           Answer::Ok);
-  EXPECT_EQ(pane_->RunListSearch(spec, false), 0);
-  EXPECT_EQ(spec.fromStart, 1);
+  EXPECT_EQ(pane_->RunListSearch(terms, false), 0);
+  EXPECT_EQ(terms.fromStart, 1);
 }
 
 TEST_F(DatabasePaneTest, SearchCommandRunsTheDialogOnTheClubsWhenShown) {
   MakePane(true);
-  CFindSpec& spec = pane_->ClubsFindSpec();
-  spec.conditions[0].active = true;
-  spec.conditions[0].field = 0;
-  spec.conditions[0].text = "società 017";
-  spec.fromStart = 1;
+  CFindSpec& terms = pane_->ClubsFindSpec();
+  terms.conditions[0].active = true;
+  terms.conditions[0].field = 0;
+  terms.conditions[0].text = "società 017";
+  terms.fromStart = 1;
 
   // The dialog is closed as the person would: first with "Annulla" (nothing happens), then
   // after "Trova".
@@ -381,7 +381,7 @@ TEST_F(DatabasePaneTest, SearchCommandRunsTheDialogOnTheClubsWhenShown) {
   closeWith(wxID_CANCEL);
   pane_->OnSearchCommand();
   EXPECT_EQ(SelectedCount(Clubs()), 0);
-  EXPECT_EQ(spec.fromStart, 1);
+  EXPECT_EQ(terms.fromStart, 1);
 
   closeWith(wxID_OK);
   pane_->OnSearchCommand();
@@ -391,7 +391,7 @@ TEST_F(DatabasePaneTest, SearchCommandRunsTheDialogOnTheClubsWhenShown) {
   // The players follow the found club.
   EXPECT_EQ(pane_->GetClubFilter(), pane_->GetRowClubId(row));
   EXPECT_EQ(Players()->GetItemCount(), CountOfClub(pane_->GetRowClubId(row)));
-  EXPECT_EQ(spec.fromStart, 0);
+  EXPECT_EQ(terms.fromStart, 0);
   RunPending();
 }
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "support/scripted_prompter.h"
-#include "ui/find_spec.h"
+#include "ui/find_terms.h"
 #include "ui/generic_dialog_rules.h"
 #include "ui/wx_text.h"
 
@@ -214,27 +214,27 @@ TEST(MatchNewAdvDlg, NoModeUntilOneIsChosen) {
   EXPECT_EQ(dlg->GetSelection(), -1);
 }
 
-// ---- The search specification and dialog ----
+// ---- The search terms and dialog ----
 
 TEST(FindSpec, DefaultsAndDescription) {
-  CFindSpec spec;
-  EXPECT_TRUE(spec.conditions[0].active);
-  for (int i = 1; i < kFindConditions; ++i) EXPECT_FALSE(spec.conditions[i].active);
-  for (const CFindCondition& c : spec.conditions) {
+  CFindSpec terms;
+  EXPECT_TRUE(terms.conditions[0].active);
+  for (int i = 1; i < kFindConditions; ++i) EXPECT_FALSE(terms.conditions[i].active);
+  for (const CFindCondition& c : terms.conditions) {
     EXPECT_EQ(c.field, 0);
     EXPECT_EQ(c.text, "");
   }
-  EXPECT_EQ(spec.upward, 0);
-  EXPECT_EQ(spec.fromStart, 0);
-  EXPECT_EQ(spec.caseSensitive, 0);
-  EXPECT_EQ(spec.logic, CFindSpec::kLogicAll);
-  EXPECT_EQ(spec.Describe(),
+  EXPECT_EQ(terms.upward, 0);
+  EXPECT_EQ(terms.fromStart, 0);
+  EXPECT_EQ(terms.caseSensitive, 0);
+  EXPECT_EQ(terms.logic, CFindSpec::kLogicAll);
+  EXPECT_EQ(terms.Describe(),
             "logic=0, fromstart=0, upward=0, 1 {active=1, header=0, findstr=\"\"}, [END]");
-  spec.logic = 1;
-  spec.upward = 1;
-  spec.conditions[0].text = "100%";
-  spec.conditions[2] = {true, 3, "Rossi"};
-  EXPECT_EQ(spec.Describe(),
+  terms.logic = 1;
+  terms.upward = 1;
+  terms.conditions[0].text = "100%";
+  terms.conditions[2] = {true, 3, "Rossi"};
+  EXPECT_EQ(terms.Describe(),
             "logic=1, fromstart=0, upward=1, 1 {active=1, header=0, findstr=\"100%\"}, "
             "3 {active=1, header=3, findstr=\"Rossi\"}, [END]");
 }
@@ -263,26 +263,26 @@ TEST(FindSpec, EnablingRuleKeepsAnUnbrokenRunFromTheFirstRow) {
     EXPECT_EQ(rule.rowEnabled, c.boxChecked);
     EXPECT_EQ(rule.findEnabled, c.find);
   }
-  CFindSpec spec;
-  EXPECT_TRUE(HasEmptyActiveCondition(spec));
-  spec.conditions[0].text = "a";
-  EXPECT_FALSE(HasEmptyActiveCondition(spec));
-  spec.conditions[1].active = true;
-  EXPECT_TRUE(HasEmptyActiveCondition(spec));
+  CFindSpec terms;
+  EXPECT_TRUE(HasEmptyActiveCondition(terms));
+  terms.conditions[0].text = "a";
+  EXPECT_FALSE(HasEmptyActiveCondition(terms));
+  terms.conditions[1].active = true;
+  EXPECT_TRUE(HasEmptyActiveCondition(terms));
 }
 
 TEST(FindDlg, ShowsTheSpecAppliesTheRuleAndWritesBack) {
   ScriptedPrompter prompter;
-  CFindSpec spec;
-  for (const char* name : {"Cognome", "Nome", "Societ\xE0"}) spec.AddField(name);
-  spec.conditions[0] = {true, 2, "Ping"};
-  spec.conditions[1] = {true, 1, "Mario"};
-  spec.conditions[2] = {true, 7, "x"};  // a field the list does not have
-  spec.logic = 1;
-  spec.fromStart = 1;
+  CFindSpec terms;
+  for (const char* name : {"Cognome", "Nome", "Societ\xE0"}) terms.AddField(name);
+  terms.conditions[0] = {true, 2, "Ping"};
+  terms.conditions[1] = {true, 1, "Mario"};
+  terms.conditions[2] = {true, 7, "x"};  // a field the list does not have
+  terms.logic = 1;
+  terms.fromStart = 1;
 
   auto dlg = std::make_unique<CFindDlg>(nullptr);
-  dlg->SetSpec(&spec);
+  dlg->SetSpec(&terms);
   dlg->TransferDataToWindow();
   EXPECT_EQ(FromWx(dlg->GetTitle()), "Ricerca");
   auto box = [&dlg](int i) { return Control<wxCheckBox>(dlg.get(), CFindDlg::kIdBox[i]); };
@@ -320,7 +320,7 @@ TEST(FindDlg, ShowsTheSpecAppliesTheRuleAndWritesBack) {
   // Trova with an active condition whose text is empty: the message, the values written, the
   // dialog still open; then with a text it closes.
   dlg->CallAfter([&] {
-    // The dialog was filled again from the specification when shown; a click on box 2.
+    // The dialog was filled again from the search terms when shown; a click on box 2.
     EXPECT_TRUE(box(2)->GetValue());
     box(1)->SetValue(false);
     wxCommandEvent click(wxEVT_CHECKBOX, CFindDlg::kIdBox[1]);
@@ -336,20 +336,20 @@ TEST(FindDlg, ShowsTheSpecAppliesTheRuleAndWritesBack) {
     Click(dlg.get(), wxID_OK);
     prompter.Verify();
     EXPECT_TRUE(dlg->IsModal());
-    EXPECT_EQ(spec.conditions[0].field, 1);
-    EXPECT_EQ(spec.upward, 1);
-    EXPECT_FALSE(spec.conditions[1].active);
-    EXPECT_FALSE(spec.conditions[2].active);
+    EXPECT_EQ(terms.conditions[0].field, 1);
+    EXPECT_EQ(terms.upward, 1);
+    EXPECT_FALSE(terms.conditions[1].active);
+    EXPECT_FALSE(terms.conditions[2].active);
 
     text(0)->ChangeValue(ToWx("Bianch\xEC"));
     Control<wxRadioButton>(dlg.get(), CFindDlg::kIdAll)->SetValue(true);
     Click(dlg.get(), wxID_OK);
   });
   ASSERT_EQ(dlg->ShowModal(), wxID_OK);
-  EXPECT_EQ(spec.conditions[0].text, "Bianch\xEC");
-  EXPECT_EQ(spec.conditions[1].text, "Mario");  // kept, though inactive
-  EXPECT_EQ(spec.logic, CFindSpec::kLogicAll);
-  EXPECT_EQ(spec.Describe(),
+  EXPECT_EQ(terms.conditions[0].text, "Bianch\xEC");
+  EXPECT_EQ(terms.conditions[1].text, "Mario");  // kept, though inactive
+  EXPECT_EQ(terms.logic, CFindSpec::kLogicAll);
+  EXPECT_EQ(terms.Describe(),
             "logic=0, fromstart=1, upward=1, 1 {active=1, header=1, findstr=\"Bianch\xEC\"}, "
             "[END]");
 }

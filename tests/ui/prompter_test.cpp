@@ -47,24 +47,24 @@ TEST(WxPrompter, MessageRequestBecomesDialogStyle) {
     r.kind = c.kind;
     r.buttons = c.buttons;
     r.defaultButton = c.defaultButton;
-    const MessageDialogSpec spec = MapMessageRequest(r, "QORN");
-    EXPECT_EQ(spec.style & kIcons, c.icon);
-    EXPECT_EQ(spec.style & kButtons, c.set);
-    EXPECT_EQ(spec.style & kDefaults, c.def);
-    EXPECT_EQ(spec.title, "QORN");
+    const MessageDialogSpec layout = MapMessageRequest(r, "QORN");
+    EXPECT_EQ(layout.style & kIcons, c.icon);
+    EXPECT_EQ(layout.style & kButtons, c.set);
+    EXPECT_EQ(layout.style & kDefaults, c.def);
+    EXPECT_EQ(layout.title, "QORN");
   }
   MessageRequest r;
   r.title = "Attenzione";
   r.buttons = MessageButtons::YesNoCancel;
-  MessageDialogSpec spec = MapMessageRequest(r, "QORN");
-  EXPECT_EQ(spec.title, "Attenzione");
-  EXPECT_EQ(spec.yesLabel, "S\xEC");
-  EXPECT_EQ(spec.noLabel, "No");
-  EXPECT_EQ(spec.cancelLabel, "Annulla");
+  MessageDialogSpec layout = MapMessageRequest(r, "QORN");
+  EXPECT_EQ(layout.title, "Attenzione");
+  EXPECT_EQ(layout.yesLabel, "S\xEC");
+  EXPECT_EQ(layout.noLabel, "No");
+  EXPECT_EQ(layout.cancelLabel, "Annulla");
   r.buttons = MessageButtons::RetryCancel;
-  spec = MapMessageRequest(r, "QORN");
-  EXPECT_TRUE(spec.okMeansRetry);
-  EXPECT_EQ(spec.okLabel, "Riprova");
+  layout = MapMessageRequest(r, "QORN");
+  EXPECT_TRUE(layout.okMeansRetry);
+  EXPECT_EQ(layout.okLabel, "Riprova");
 }
 
 TEST(WxPrompter, DialogResultBecomesAnswer) {

@@ -31,15 +31,15 @@ struct Searcher {
     record.list = table;
     record.match = [this, table](const CSearchRecord& r, int condition) {
       if (condition == 0) visited.push_back(r.row);
-      const CFindCondition& c = r.spec.conditions[condition];
+      const CFindCondition& c = r.terms.conditions[condition];
       std::string field = table->rows[r.row][c.field];
-      if (r.spec.caseSensitive == 0) field = ToLowerString(field);
+      if (r.terms.caseSensitive == 0) field = ToLowerString(field);
       return field.find(c.text) != std::string::npos ? 1 : 0;
     };
-    record.spec.AddField("Cognome");
-    record.spec.AddField("Nome");
+    record.terms.AddField("Cognome");
+    record.terms.AddField("Nome");
   }
-  void Find(const std::string& text) { record.spec.conditions[0].text = text; }
+  void Find(const std::string& text) { record.terms.conditions[0].text = text; }
 
   CSearchRecord record;
   std::vector<int> visited;
@@ -70,7 +70,7 @@ TEST(SearchList, WrappedSearchStartsAfterTheSelectionAndTestsItLast) {
 
   table.selected = 0;
   s.Find("mario");  // only the selected row itself
-  s.record.spec.conditions[0].field = 1;
+  s.record.terms.conditions[0].field = 1;
   EXPECT_EQ(s.search.FindWrapped(&s.record), 1);
   EXPECT_EQ(s.record.row, 0);
 }
@@ -90,8 +90,8 @@ TEST(SearchList, WrappedSearchResultCodesAndIgnoredFlags) {
   TableRows table = FiveRows(1);
   Searcher c(&table);
   c.Find("x");
-  c.record.spec.upward = 1;
-  c.record.spec.fromStart = 1;
+  c.record.terms.upward = 1;
+  c.record.terms.fromStart = 1;
   EXPECT_EQ(c.search.SearchFromSelection(&c.record), 0);
   EXPECT_EQ(c.visited, (std::vector<int>{2, 3, 4, 0, 1}));
 }
@@ -118,8 +118,8 @@ TEST(SearchList, FindNextStartRowsAndDirections) {
     TableRows table = FiveRows(c.selected);
     Searcher s(&table);
     s.Find("nessuno");
-    s.record.spec.upward = c.upward;
-    s.record.spec.fromStart = c.fromStart;
+    s.record.terms.upward = c.upward;
+    s.record.terms.fromStart = c.fromStart;
     EXPECT_EQ(s.search.FindNext(&s.record), 0);
     EXPECT_EQ(s.visited, c.visited)
         << "selected " << c.selected << " upward " << c.upward << " from start " << c.fromStart;
@@ -135,24 +135,24 @@ TEST(SearchList, FindNextStartRowsAndDirections) {
 
 TEST(SearchList, TextsAreFoldedOnTheSearchCopyUnlessCaseSensitive) {
   TableRows table = FiveRows(-1);
-  CFindSpec spec;
-  spec.conditions[0].text = "ROSSI";
-  spec.conditions[1].text = "Ma\xC0";  // only ASCII letters change
+  CFindSpec terms;
+  terms.conditions[0].text = "ROSSI";
+  terms.conditions[1].text = "Ma\xC0";  // only ASCII letters change
   {
     Searcher s(&table);
-    s.record.spec = spec;
+    s.record.terms = terms;
     EXPECT_EQ(s.search.FindNext(&s.record), 1);
     EXPECT_EQ(s.record.row, 0);
-    EXPECT_EQ(s.record.spec.conditions[0].text, "rossi");
-    EXPECT_EQ(s.record.spec.conditions[1].text, "ma\xC0");
-    EXPECT_EQ(spec.conditions[0].text, "ROSSI");  // the caller's own stays as typed
+    EXPECT_EQ(s.record.terms.conditions[0].text, "rossi");
+    EXPECT_EQ(s.record.terms.conditions[1].text, "ma\xC0");
+    EXPECT_EQ(terms.conditions[0].text, "ROSSI");  // the caller's own stays as typed
   }
   {
     Searcher s(&table);
-    s.record.spec = spec;
-    s.record.spec.caseSensitive = 1;
+    s.record.terms = terms;
+    s.record.terms.caseSensitive = 1;
     EXPECT_EQ(s.search.FindNext(&s.record), 0);  // "Rossi" does not hold "ROSSI"
-    EXPECT_EQ(s.record.spec.conditions[0].text, "ROSSI");
+    EXPECT_EQ(s.record.terms.conditions[0].text, "ROSSI");
   }
 }
 
@@ -179,8 +179,8 @@ TEST(SearchList, RowMatchLogicAndTheFirstInactiveConditionEndsIt) {
     CSearchRecord record;
     record.list = &table;
     record.row = 2;
-    for (int i = 0; i < kFindConditions; ++i) record.spec.conditions[i].active = c.active[i];
-    record.spec.logic = c.logic;
+    for (int i = 0; i < kFindConditions; ++i) record.terms.conditions[i].active = c.active[i];
+    record.terms.logic = c.logic;
     int tested = 0;
     record.match = [&](const CSearchRecord& r, int condition) {
       EXPECT_EQ(r.row, 2);
@@ -215,10 +215,10 @@ TEST(SearchList, ListControlRowsFeedTheSearch) {
 
   CSearchRecord record;
   record.list = &source;
-  record.spec.conditions[0].field = 1;
-  record.spec.conditions[0].text = "FORL\xEC";
+  record.terms.conditions[0].field = 1;
+  record.terms.conditions[0].text = "FORL\xEC";
   record.match = [&source](const CSearchRecord& r, int condition) {
-    const CFindCondition& c = r.spec.conditions[condition];
+    const CFindCondition& c = r.terms.conditions[condition];
     return ToLowerString(source.GetCellText(r.row, c.field)) == c.text ? 1 : 0;
   };
   CSearchListCtrl search;

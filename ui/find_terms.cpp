@@ -1,4 +1,4 @@
-#include "ui/find_spec.h"
+#include "ui/find_terms.h"
 
 #include "foundation/text_helpers.h"
 
@@ -31,8 +31,8 @@ CFindEnabling ApplyFindEnablingRule(const std::array<bool, kFindConditions>& che
   return out;
 }
 
-bool HasEmptyActiveCondition(const CFindSpec& spec) {
-  for (const CFindCondition& c : spec.conditions) {
+bool HasEmptyActiveCondition(const CFindSpec& terms) {
+  for (const CFindCondition& c : terms.conditions) {
     if (c.active && c.text.empty()) return true;
   }
   return false;

@@ -63,6 +63,6 @@ CFindEnabling ApplyFindEnablingRule(const std::array<bool, kFindConditions>& che
 // The message shown when "Trova" meets an active condition with an empty text.
 inline constexpr const char* kFindEmptyTextMessage = "C'e' un campo stringa vuoto";
 // Whether an active condition has an empty text (the dialog then stays open).
-bool HasEmptyActiveCondition(const CFindSpec& spec);
+bool HasEmptyActiveCondition(const CFindSpec& terms);
 
 }  // namespace qorn
