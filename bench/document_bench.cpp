@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "database/database.h"
+#include "document/qorn_doc.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
-#include "model/document/qorn_doc.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/iscritti.h"

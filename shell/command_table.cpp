@@ -5,8 +5,8 @@
 
 #include "database/database.h"
 #include "database/societa.h"
-#include "model/document/meeting.h"
-#include "model/document/qorn_doc.h"
+#include "document/meeting.h"
+#include "document/qorn_doc.h"
 #include "model/gara.h"
 #include "model/gare.h"
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "model/document/qorn_doc.h"
+#include "document/qorn_doc.h"
 #include "shell/doc_view.h"
 #include "shell/recent_files.h"
 

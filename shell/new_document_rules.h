@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/document/qorn_doc.h"
+#include "document/qorn_doc.h"
 
 namespace qorn {
 

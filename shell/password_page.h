@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "model/document/password.h"
+#include "document/password.h"
 #include "ui/property_sheet.h"
 
 class wxCheckBox;

@@ -12,11 +12,11 @@
 #include <mutex>
 
 #include "database/database.h"
+#include "document/meeting.h"
 #include "engines/engines_registry.h"
 #include "foundation/log_channels.h"
 #include "foundation/log_sink.h"
 #include "foundation/prng.h"
-#include "model/document/meeting.h"
 #include "model/gare.h"
 #include "model/tournament_factory.h"
 #include "platform/atomic_file.h"

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "document/document_settings.h"
 #include "engines/engines_registry.h"
 #include "engines/rrobin.h"
 #include "foundation/dates.h"
 #include "foundation/log_sink.h"
 #include "foundation/prng.h"
 #include "model/categories.h"
-#include "model/document/document_settings.h"
 #include "model/gara_types.h"
 #include "model/gare.h"
 #include "model/member.h"

@@ -14,7 +14,7 @@
 
 #include <array>
 
-#include "model/document/qorn_doc.h"
+#include "document/qorn_doc.h"
 
 namespace qorn {
 

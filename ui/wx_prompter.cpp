@@ -16,7 +16,7 @@
 #include <future>
 #include <system_error>
 
-#include "model/document/password.h"
+#include "document/password.h"
 #include "ui/wx_path.h"
 #include "ui/wx_text.h"
 

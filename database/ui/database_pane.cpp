@@ -12,8 +12,8 @@
 
 #include "database/database.h"
 #include "database/societa.h"
+#include "document/qorn_doc.h"
 #include "foundation/text_helpers.h"
-#include "model/document/qorn_doc.h"
 #include "model/member.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"

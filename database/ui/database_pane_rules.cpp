@@ -4,10 +4,10 @@
 #include <numeric>
 
 #include "database/database.h"
+#include "document/qorn_doc.h"
 #include "foundation/dates.h"
 #include "foundation/text_helpers.h"
 #include "model/categories.h"
-#include "model/document/qorn_doc.h"
 #include "model/gara.h"
 #include "model/member.h"
 #include "model/member_info.h"

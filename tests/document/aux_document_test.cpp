@@ -1,12 +1,12 @@
 // The merge's framing: auxiliary data written as a document file and read back, and documents
 // read into auxiliary data without touching the open document.
-#include "model/document/aux_document.h"
+#include "document/aux_document.h"
 
 #include <fcntl.h>
 
+#include "document/meeting.h"
+#include "document/password.h"
 #include "document/qorn_doc_test_util.h"
-#include "model/document/meeting.h"
-#include "model/document/password.h"
 #include "model/model_state.h"
 #include "model/sectors.h"
 

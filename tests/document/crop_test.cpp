@@ -2,7 +2,7 @@
 // of entered pairs, players held elsewhere in the document), which clubs stay (also the clubs of
 // players that stay without being entered), the recount afterwards, a second crop, a walk that
 // fails, and the holder of a merged document's data.
-#include "model/document/crop.h"
+#include "document/crop.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 
 #include "database/database.h"
 #include "database/societa.h"
+#include "document/document_state.h"
 #include "document/walk_fake.h"
 #include "foundation/prng.h"
-#include "model/document/document_state.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/iscritti.h"

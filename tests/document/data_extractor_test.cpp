@@ -2,7 +2,7 @@
 // sheets and Top X stages (on fake phase objects reached through the format base), the result
 // rules (skips, stops, errors of a group walk), missing objects and the order of the
 // competitions.
-#include "model/document/data_extractor.h"
+#include "document/data_extractor.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "document/document_state.h"
+#include "document/meeting.h"
 #include "document/walk_fake.h"
 #include "foundation/prng.h"
-#include "model/document/document_state.h"
-#include "model/document/meeting.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/iscritti.h"

@@ -8,12 +8,12 @@
 
 #include <cstring>
 
+#include "document/aux_document.h"
+#include "document/password.h"
 #include "document/qorn_doc_test_util.h"
 #include "foundation/crc32.h"
 #include "foundation/prng.h"
 #include "foundation/sha.h"
-#include "model/document/aux_document.h"
-#include "model/document/password.h"
 #include "model/member_record.h"
 #include "model/model_state.h"
 

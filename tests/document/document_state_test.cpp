@@ -1,9 +1,9 @@
-#include "model/document/document_state.h"
+#include "document/document_state.h"
 
 #include <gtest/gtest.h>
 
+#include "document/document_settings.h"
 #include "engines/engines_state.h"
-#include "model/document/document_settings.h"
 #include "model/model_state.h"
 
 namespace qorn {

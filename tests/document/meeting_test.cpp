@@ -1,4 +1,4 @@
-#include "model/document/meeting.h"
+#include "document/meeting.h"
 
 #include <gtest/gtest.h>
 

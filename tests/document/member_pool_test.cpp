@@ -1,4 +1,4 @@
-#include "model/document/member_pool.h"
+#include "document/member_pool.h"
 
 #include <gtest/gtest.h>
 

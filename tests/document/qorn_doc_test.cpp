@@ -2,10 +2,10 @@
 // the draw check and the small services.
 #include <sys/stat.h>
 
+#include "document/meeting.h"
 #include "document/qorn_doc_test_util.h"
 #include "foundation/dates.h"
 #include "foundation/labels.h"
-#include "model/document/meeting.h"
 #include "model/fake_tournament.h"
 #include "model/gara.h"
 #include "model/live_score.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "model/document/data_extractor.h"
+#include "document/data_extractor.h"
 #include "model/fake_tournament.h"
 #include "model/gara.h"
 #include "model/match.h"

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "document/data_extractor.h"
 #include "document/document_test_util.h"
 #include "engines/elim_diretta.h"
 #include "engines/elim_test_util.h"
 #include "engines/engines_state.h"
 #include "engines/record_bytes_util.h"
-#include "model/document/data_extractor.h"
 #include "model/tournament_factory.h"
 
 namespace qorn {

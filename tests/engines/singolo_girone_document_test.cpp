@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "document/data_extractor.h"
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_registry.h"
 #include "engines/engines_state.h"
@@ -13,7 +14,6 @@
 #include "engines/record_bytes_util.h"
 #include "engines/round_test_util.h"
 #include "engines/singolo_girone.h"
-#include "model/document/data_extractor.h"
 #include "model/gara.h"
 #include "model/tournament_factory.h"
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <functional>
 
+#include "document/password.h"
 #include "document/qorn_doc_test_util.h"
-#include "model/document/password.h"
 #include "platform/profile.h"
 #include "shell/new_document_rules.h"
 #include "shell/tab_protocol.h"

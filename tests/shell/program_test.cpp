@@ -13,7 +13,7 @@
 #include <sstream>
 #include <thread>
 
-#include "model/document/document_settings.h"
+#include "document/document_settings.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/gare.h"

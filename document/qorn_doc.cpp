@@ -1,7 +1,7 @@
 // The document object: construction and destruction, new documents, the model it owns and the
 // services the views and commands use.
 
-#include "model/document/qorn_doc.h"
+#include "document/qorn_doc.h"
 
 #include <sys/stat.h>
 
@@ -13,13 +13,13 @@
 #include "database/database.h"
 #include "database/db_compiler.h"
 #include "database/societa.h"
+#include "document/document_file_detail.h"
+#include "document/meeting.h"
 #include "foundation/dates.h"
 #include "foundation/labels.h"
 #include "foundation/prng.h"
 #include "foundation/sha.h"
 #include "foundation/text_helpers.h"
-#include "model/document/document_file_detail.h"
-#include "model/document/meeting.h"
 #include "model/gara.h"
 #include "model/iscritti.h"
 #include "model/live_score.h"

@@ -1,6 +1,6 @@
-#include "model/document/big_storage.h"
+#include "document/big_storage.h"
 
-#include "model/document/member_pool.h"
+#include "document/member_pool.h"
 #include "model/gara.h"
 #include "model/my_file.h"
 

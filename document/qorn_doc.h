@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/document/big_storage.h"
-#include "model/document/document_settings.h"
+#include "document/big_storage.h"
+#include "document/document_settings.h"
 #include "model/my_file.h"
 
 namespace qorn {

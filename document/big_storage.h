@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <set>
 
-#include "model/document/meeting.h"
+#include "document/meeting.h"
 
 namespace qorn {
 

@@ -1,8 +1,8 @@
-#include "model/document/document_state.h"
+#include "document/document_state.h"
 
+#include "document/document_settings.h"
+#include "document/meeting.h"
 #include "engines/engines_state.h"
-#include "model/document/document_settings.h"
-#include "model/document/meeting.h"
 
 namespace qorn {
 

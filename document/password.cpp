@@ -1,4 +1,4 @@
-#include "model/document/password.h"
+#include "document/password.h"
 
 #include <cstring>
 

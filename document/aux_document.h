@@ -5,4 +5,4 @@
 
 #include "database/database.h"
 #include "database/societa.h"
-#include "model/document/crop.h"
+#include "document/crop.h"

@@ -10,8 +10,8 @@
 #include <optional>
 #include <set>
 
-#include "model/document/big_storage.h"
-#include "model/document/data_extractor.h"
+#include "document/big_storage.h"
+#include "document/data_extractor.h"
 
 namespace qorn {
 

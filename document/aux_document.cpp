@@ -1,13 +1,13 @@
 // The merge's framing: another document read into auxiliary data, and auxiliary data written as a
 // document file, with the header, key, body order and CRC trailer of the document file.
 
-#include "model/document/aux_document.h"
+#include "document/aux_document.h"
 
 #include <new>
 
-#include "model/document/document_file_detail.h"
-#include "model/document/document_snapshot.h"
-#include "model/document/qorn_doc.h"
+#include "document/document_file_detail.h"
+#include "document/document_snapshot.h"
+#include "document/qorn_doc.h"
 #include "model/stored_data_error.h"
 
 namespace qorn {

@@ -1,9 +1,9 @@
-#include "model/document/data_extractor.h"
+#include "document/data_extractor.h"
 
 #include <stdexcept>
 #include <vector>
 
-#include "model/document/meeting.h"
+#include "document/meeting.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/iscritti.h"

@@ -1,4 +1,4 @@
-#include "model/document/crop.h"
+#include "document/crop.h"
 
 #include <utility>
 #include <vector>

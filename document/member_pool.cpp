@@ -1,11 +1,11 @@
-#include "model/document/member_pool.h"
+#include "document/member_pool.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "database/database.h"
 #include "database/societa.h"
-#include "model/document/meeting.h"
+#include "document/meeting.h"
 #include "model/gara.h"
 #include "model/member.h"
 #include "model/my_file.h"

@@ -1,4 +1,4 @@
-#include "model/document/document_settings.h"
+#include "document/document_settings.h"
 
 #include "engines/engines_state.h"
 
