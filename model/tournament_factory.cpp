@@ -44,7 +44,9 @@ int CTournamentFactory::RegisterFormats() {
   for (int32_t code : kFormatCodes) {
     const auto& provided = ProvidedFormats();
     const auto it = provided.find(code);
-    const CFormatEntry entry = it != provided.end() ? it->second : CFormatEntry{};
+    // A format that no library provides yet stays an unknown code; the others still work.
+    if (it == provided.end()) continue;
+    const CFormatEntry& entry = it->second;
     result = Register(code, entry.create, entry.minimum, entry.maximum, entry.flexibleGroupLimit,
                       entry.name);
     if (result != 1) break;

@@ -426,11 +426,15 @@ TEST_F(GaraTest, TopKindNamesAndFormulaTexts) {
     EXPECT_EQ(g.GetFormulaLabel(), kFakeFormatNames[formula]);
     EXPECT_EQ(g.GetFormulaDescription(), kFakeFormatNames[formula]);
   }
-  // Without the formats the factory cannot be made: empty names, no limits.
+  // A format that no library provides is an unknown code: no name, no room for entrants.
   CTournamentFactory::DestroyInstance();
-  CTournamentFactory::WithdrawFormat(3);
+  CTournamentFactory::WithdrawFormat(2);
   EXPECT_EQ(g.GetFormulaName(), "");
-  EXPECT_FALSE(g.GetEntryLimits(nullptr, nullptr, nullptr));
+  int maximum = -1;
+  g.GetEntryLimits(nullptr, &maximum, nullptr);
+  EXPECT_EQ(maximum, 0);
+  g.SetFormula(1, 0, 0);
+  EXPECT_EQ(g.GetFormulaName(), kFakeFormatNames[1]);
 }
 
 TEST_F(GaraTest, EntryLimitsAndGroupSizeAdjustments) {

@@ -148,8 +148,21 @@ TEST_F(TournamentFactoryTest, CreateTiesTheFormatToItsCompetition) {
   }
 }
 
-TEST_F(TournamentFactoryTest, AMissingFormatFailsTheFactoryUntilItIsProvided) {
+TEST_F(TournamentFactoryTest, AMissingFormatIsAnUnknownCodeAndAnIncompleteOneFailsTheFactory) {
   CTournamentFactory::WithdrawFormat(2);
+  CTournamentFactory* f = CTournamentFactory::GetInstance();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->Create(nullptr, 2), nullptr);
+  EXPECT_EQ(f->GetFormatName(2), "");
+  EXPECT_EQ(f->GetMaxEntrants(P(2, 0)), 0);
+  EXPECT_EQ(f->GetFormatName(1), "girone unico");
+  EXPECT_NE(f->Create(nullptr, 3), nullptr);
+  CTournamentFactory::DestroyInstance();
+
+  // A provided entry without a name cannot be registered: the factory fails until it is mended.
+  auto nameless = Entry(2);
+  nameless.name = nullptr;
+  CTournamentFactory::ProvideFormat(2, nameless);
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       CTournamentFactory::GetInstance();
@@ -158,14 +171,8 @@ TEST_F(TournamentFactoryTest, AMissingFormatFailsTheFactoryUntilItIsProvided) {
       EXPECT_STREQ(ex.what(), "factory component exception!");
     }
   }
-  // A provided entry without a name cannot be registered either.
-  auto nameless = Entry(2);
-  nameless.name = nullptr;
-  CTournamentFactory::ProvideFormat(2, nameless);
-  EXPECT_THROW(CTournamentFactory::GetInstance(), std::runtime_error);
-
   CTournamentFactory::ProvideFormat(2, Entry(2));
-  CTournamentFactory* f = CTournamentFactory::GetInstance();
+  f = CTournamentFactory::GetInstance();
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->GetFormatName(2), "eliminatoria diretta");
 }
