@@ -1,5 +1,10 @@
-// The program's entry: the application object runs the start-up, the main window and the
-// shut-down; a document named on the command line opens once the program has started.
+// The program's entry: the libraries are wired first, then the application object runs the
+// start-up, the main window and the shut-down; a document named on the command line opens once
+// the program has started.
+#include "app/program_wiring.h"
 #include "shell/qorn_app.h"
 
-int main(int argc, char** argv) { return qorn::RunQornProgram(argc, argv); }
+int main(int argc, char** argv) {
+  qorn::WireProgram();
+  return qorn::RunQornProgram(argc, argv);
+}

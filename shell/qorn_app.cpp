@@ -13,10 +13,10 @@
 
 #include "database/database.h"
 #include "document/meeting.h"
-#include "engines/engines_registry.h"
 #include "foundation/log_channels.h"
 #include "foundation/log_sink.h"
 #include "foundation/prng.h"
+#include "model/gara.h"
 #include "model/gare.h"
 #include "model/tournament_factory.h"
 #include "platform/atomic_file.h"
@@ -101,8 +101,6 @@ bool CQornApp::OnInit() {
   options_ = ParseProgramArguments(g_arguments);
   SetAppName("QORN");
   SetAppDisplayName(ToWx(kProductName));
-  // The engines hand their formats to the model's factory before any document is made or read.
-  RegisterEngineServices();
 
   prompter_ = std::make_unique<CWxPrompter>(kProductName);
   previousPrompter_ = SetCurrentPrompter(prompter_.get());
@@ -254,6 +252,12 @@ bool CQornApp::WriteTestReport(const std::string& path) {
     line("document", doc.GetPathName());
     line("modified", doc.IsModified() ? "1" : "0");
     line("competitions", std::to_string(doc.Meeting().Gare().Count()));
+    // Each competition's phase: the format code of its drawn format, or "none".
+    for (int i = 0; i < doc.Meeting().Gare().Count(); ++i) {
+      CTournament* phase = doc.Meeting().Gare().GetAt(i)->GetTournament();
+      line("phase" + std::to_string(i),
+           phase != nullptr ? std::to_string(phase->GetFormatCode()) : std::string("none"));
+    }
     line("players", std::to_string(doc.GetDatabase() ? doc.GetDatabase()->MemberCount() : -1));
   }
   std::string error;

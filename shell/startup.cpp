@@ -8,7 +8,6 @@
 #include <ctime>
 
 #include "document/document_settings.h"
-#include "engines/engines_registry.h"
 #include "engines/rrobin.h"
 #include "foundation/dates.h"
 #include "foundation/log_sink.h"
@@ -99,12 +98,9 @@ std::vector<CSelfTest> StandardSelfTests() {
       {"round robin", [](std::string*) { return TestRoundRobins(); }, kStartupSelfTestFailed, ""});
   tests.push_back({"categories", [](std::string* text) { return CategoriesSelfTest(text); },
                    kStartupSelfTestFailed, ""});
-  tests.push_back({"competitions",
-                   [](std::string* text) {
-                     // The competition self-test runs the group engines' composition test.
-                     RegisterEngineServices();
-                     return GareSelfTest(text);
-                   },
+  // The competition self-test runs the group engines' composition test, which the program's
+  // wiring installs before the start-up.
+  tests.push_back({"competitions", [](std::string* text) { return GareSelfTest(text); },
                    kStartupGareSelfTest, kGareSelfTestPrefix});
   tests.push_back(
       {"day range", [](std::string*) { return CheckDayRangeBits(); }, kStartupSelfTestFailed, ""});

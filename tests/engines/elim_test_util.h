@@ -24,11 +24,10 @@ namespace qorn::test {
 
 inline constexpr int32_t kKnockoutDocumentVersion = 0x40034;
 
-// The factory with the engines' formats and stand-ins for codes 0 and 3.
+// The factory with the engines' own formats, as the program provides them.
 inline void ProvideKnockoutFactory() {
   CTournamentFactory::DestroyInstance();
   RegisterEngineServices();
-  for (int code : {0, 3}) ProvideStandInFormat(code, 2, 1024, "fake");
 }
 
 // A copy of a node's match decided for side 0 or 1 (3-0); a loser outcome other than played

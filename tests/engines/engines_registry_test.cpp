@@ -23,9 +23,7 @@ TEST(EnginesRegistry, TheCompetitionsSelfTestRunsTheGroupCompositionCheck) {
 }
 
 TEST(EnginesRegistry, TheFactoryMakesTheSingleGroup) {
-  CTournamentFactory::DestroyInstance();
-  // Stand-ins for the formats of the other libraries, replaced by whatever the engines provide.
-  for (int code : CTournamentFactory::kFormatCodes) test::ProvideStandInFormat(code, 0, 0, "");
+  test::WithdrawAllFormats();
   RegisterEngineServices();
   CTournamentFactory* factory = CTournamentFactory::GetInstance();
   ASSERT_NE(factory, nullptr);

@@ -32,10 +32,7 @@ class SingleGroupDocumentTest : public QornDocTest {
   void SetUp() override {
     QornDocTest::SetUp();
     ResetEnginesState();
-    CTournamentFactory::DestroyInstance();
-    // The other formats are not this library's: stand-ins let the factory be made.
-    for (int code : CTournamentFactory::kFormatCodes)
-      test::ProvideStandInFormat(code, 2, 1024, "altro");
+    test::WithdrawAllFormats();
     RegisterEngineServices();
   }
   void TearDown() override {

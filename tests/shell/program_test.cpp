@@ -1,7 +1,7 @@
 // The whole program: the built "qorn" runs as a child process under the test's display with its
-// folders in a temporary folder, opens a saved document named on its command line, reports its
-// main window, saves a picture of it (<build tree>/artifacts/main_window.png) and ends with
-// code 0 when it is closed.
+// folders in a temporary folder, opens a saved document with drawn competitions named on its
+// command line, reports its main window and the document's phases, saves a picture of it (<build
+// tree>/artifacts/main_window.png) and ends with code 0 when it is closed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,10 +13,14 @@
 #include <sstream>
 #include <thread>
 
+#include "app/program_wiring.h"
+#include "database/database.h"
 #include "document/document_settings.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/gare.h"
+#include "model/member.h"
+#include "model/tournament_factory.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "shell/doc_controller.h"
@@ -96,24 +100,50 @@ class ProgramTest : public test::StartupFolderTest {
     WriteProfileInt("Settings", "LastDBUpdateWarning", 0x7FFF0000);
     WriteProfileInt("Tip", "StartUp", 1);
     ResetDocumentSettings();
+    // The document is made with the program's own wiring.
+    CTournamentFactory::DestroyInstance();
+    WireProgram();
   }
   void TearDown() override {
+    CTournamentFactory::DestroyInstance();
     ResetDocumentSettings();
     StartupFolderTest::TearDown();
   }
 
-  // A meeting with one competition, saved with the sample database.
+  // A meeting with three competitions, saved with the sample database: one without a draw, a
+  // single group and a straight knock-out drawn, as far as the program's own formats go.
   std::string SaveSampleDocument() {
     CDocController controller;
     EXPECT_TRUE(controller.StartDocument({}));
-    controller.Doc().Meeting().SetName("Torneo di prova");
+    CQornDoc& doc = controller.Doc();
+    doc.Meeting().SetName("Torneo di prova");
     int type = -1;
     for (int id = 48; id < 1000 && type < 0; ++id)
       if (FindGaraType(id) != nullptr) type = id;
-    auto* gara = new CGara(type);
-    gara->SetName("Singolare di prova");
-    gara->SetSigla("SDP");
-    if (!controller.Doc().Meeting().Gare().Add(gara)) delete gara;
+    const char* const kSigle[] = {"SDP", "GIR", "ELI"};
+    for (int c = 0; c < 3; ++c) {
+      auto* gara = new CGara(type);
+      gara->SetName(std::string("Singolare di prova ") + kSigle[c]);
+      gara->SetSigla(kSigle[c]);
+      if (!doc.Meeting().Gare().Add(gara)) {
+        delete gara;
+        ADD_FAILURE() << "competition not added";
+        return {};
+      }
+      if (c == 0) continue;
+      for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(gara->Entries().Add(doc.GetDatabase()->MemberAt(i)->AddRef(), 500), 1);
+      const int formula = c;  // 1: single group, 2: straight knock-out
+      std::unique_ptr<CTournament> made = CTournamentFactory::GetInstance()->Create(gara, formula);
+      EXPECT_NE(made, nullptr) << "the program has no format " << formula;
+      if (made == nullptr) return {};
+      EXPECT_EQ(gara->SetFormula(formula, 0, formula == 1 ? 0 : 4), 1);
+      for (int i = 0; i < gara->CountEntries(); ++i) made->AddEntrant(gara->Entries().GetMember(i));
+      gara->SetDrawFlags(kGaraDrawCreated);
+      CTournament* format = made.get();
+      gara->SetTournament(std::move(made));
+      EXPECT_EQ(format->StepForward(), 1);
+    }
     const std::string path = Path("documents/gara.man");
     fs::create_directories(Path("documents"));
     EXPECT_TRUE(controller.SaveTo(path));
@@ -152,7 +182,10 @@ TEST_F(ProgramTest, StartsOpensTheDocumentShowsItsWindowAndEndsCleanlyWhenClosed
       {"visible", "4"},
       {"document", document},
       {"modified", "0"},
-      {"competitions", "1"},
+      {"competitions", "3"},
+      {"phase0", "none"},
+      {"phase1", "1"},
+      {"phase2", "2"},
       {"players", "3000"},
   };
   for (const auto& [key, value] : expected) {
