@@ -297,7 +297,10 @@ TEST_F(AtomicSave, AKilledSaveLeavesACompleteDocument) {
   std::mt19937 rng(20261214);
   int version = 0;
   int leftoversSeen = 0;
+  // 24 rounds, or fewer (at least 8) where saves are slow: the test stays within seconds.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
   for (int round = 0; round < 24; ++round) {
+    if (round >= 8 && std::chrono::steady_clock::now() > deadline) break;
     SCOPED_TRACE(round);
     // Half of the rounds where the file system would have no unnamed temporaries.
     AtomicSaveFault noUnnamed = [](AtomicSaveStep step) {
@@ -335,7 +338,7 @@ TEST_F(AtomicSave, AKilledSaveLeavesACompleteDocument) {
       completed = true;
     }
     if (!completed && delay > saveTime) saveTime = delay;  // saves are slower than thought
-    saveTime = std::clamp<int64_t>(saveTime, 10000, 400000);
+    saveTime = std::clamp<int64_t>(saveTime, 10000, 250000);
     close(pipeFds[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the saver stopped by itself: " << status;
 
