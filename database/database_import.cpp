@@ -28,6 +28,16 @@ std::string Format(const char* format, ...) {
   return out;
 }
 
+void ImportNotice(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const std::string text = StringFormatV(format, args);
+  va_end(args);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  LogMessage(3, "%s", text.c_str());
+}
+
 namespace {
 // The local date at which the first database of the process was made.
 std::optional<int> g_importToday;
@@ -102,12 +112,12 @@ constexpr const char* kMemoryText = "errore alla linea %d nel file in input: mem
 void CheckNameField(int line, int32_t id, const char* raw, const std::string& trimmed,
                     const char* cleanWarning) {
   if (trimmed != raw) {
-    LogMessage(3,
-               "Attenzione: alla linea %d nel file in input: sono stati rimossi dei caratteri "
-               "inutili nel nome del giocatore (%d, \"%s\")\n",
-               line, id, raw);
+    database_detail::ImportNotice(
+        "Attenzione: alla linea %d nel file in input: sono stati rimossi dei caratteri "
+        "inutili nel nome del giocatore (%d, \"%s\")\n",
+        line, id, raw);
   }
-  if (!IsCleanName(trimmed)) LogMessage(3, cleanWarning, line, id, raw);
+  if (!IsCleanName(trimmed)) database_detail::ImportNotice(cleanWarning, line, id, raw);
 }
 
 }  // namespace
@@ -238,19 +248,19 @@ int CDataBase::ProcessLine(char* line) {
 
   if (member->GetCategory() == 0) {
     member->UpdateCategoryFromPoints();
-    LogMessage(3,
-               "Attenzione: alla linea %d nel file in input: formato categoria non valido "
-               "(assumo \"%s\")\n",
-               L, member->GetCategoryName(false).c_str());
+    database_detail::ImportNotice(
+        "Attenzione: alla linea %d nel file in input: formato categoria non valido "
+        "(assumo \"%s\")\n",
+        L, member->GetCategoryName(false).c_str());
   }
 
   AddMember(member.release());
 
   if (!importedIds_.insert(id).second) {
-    LogMessage(3, "Collisione id giocatore: impossibile continuare\n");
+    database_detail::ImportNotice("Collisione id giocatore: impossibile continuare\n");
     for (const CMember* m : members_) {
       if (m->GetUniqueId() == id) {
-        LogMessage(3, "%06d -> %s\n", id, m->GetFullDisplayName().c_str());
+        database_detail::ImportNotice("%06d -> %s\n", id, m->GetFullDisplayName().c_str());
       }
     }
     return -1;

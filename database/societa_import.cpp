@@ -2,12 +2,13 @@
 //
 // One club per line, fields separated by runs of ";": id; name; province or nation; region;
 // latitude; longitude; place. Refused lines leave their message in the error text and stop the
-// reading; warnings go to the process log.
+// reading; warnings go to the standard output and the process log.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include "database/database_detail.h"
 #include "database/societa.h"
 #include "foundation/crc32.h"
 #include "foundation/log_sink.h"
@@ -120,10 +121,10 @@ int CSocieta::ProcessLine(char* line) {
   }
   if (name.front() == '"' && name.back() == '"') {
     name = name.substr(1, name.size() - 2);
-    LogMessage(3,
-               "Attenzione: alla linea %d nel file in input: rimuovo virgolette nel nome della "
-               "societa': %s\n",
-               lineNo, name.c_str());
+    database_detail::ImportNotice(
+        "Attenzione: alla linea %d nel file in input: rimuovo virgolette nel nome della "
+        "societa': %s\n",
+        lineNo, name.c_str());
   }
 
   const int regionId = ToInt(fields[3]);
@@ -177,8 +178,9 @@ int CSocieta::ProcessItalianClub(int line, int32_t id, const std::string& name,
   const std::string& province = fields[2];
   const int check = CheckProvinceRegion(province.c_str(), regionId);
   if (check == -1) {
-    LogMessage(3, "Attenzione: alla linea %d nel file in input: provincia: \"%s\" sconosciuta\n",
-               line, province.c_str());
+    database_detail::ImportNotice(
+        "Attenzione: alla linea %d nel file in input: provincia: \"%s\" sconosciuta\n", line,
+        province.c_str());
   } else if (check != 1) {
     const ProvinceRecord* found = FindProvince(province.c_str());
     if (found == nullptr) {
@@ -206,10 +208,10 @@ int CSocieta::ProcessItalianClub(int line, int32_t id, const std::string& name,
                 line);
   }
   if (where == -1) {
-    LogMessage(3,
-               "Attenzione: alla linea %d nel file in input: le coordinate potrebbero cadere in "
-               "mare aperto: %s / %s (%s) [%lf,%lf]\n",
-               line, name.c_str(), place.c_str(), province.c_str(), latitude, longitude);
+    database_detail::ImportNotice(
+        "Attenzione: alla linea %d nel file in input: le coordinate potrebbero cadere in "
+        "mare aperto: %s / %s (%s) [%lf,%lf]\n",
+        line, name.c_str(), place.c_str(), province.c_str(), latitude, longitude);
   }
 
   if (clubs_.find(id) == clubs_.end() && ClubCount() + 1 >= kMaxClubCount) {

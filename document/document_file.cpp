@@ -2,7 +2,6 @@
 // procedures of the document and the copy of the current document to a named file.
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,7 +17,6 @@
 #include "document/member_pool.h"
 #include "document/password.h"
 #include "document/qorn_doc.h"
-#include "foundation/os_dep.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -364,8 +362,7 @@ bool CQornDoc::WriteFile(CFileObject& file, const BodyWriter& writeBody, uint32_
   return true;
 }
 
-bool CQornDoc::SaveAtomically(const std::string& path, const std::string& backupPath, bool stir,
-                              bool report) {
+bool CQornDoc::SaveAtomically(const std::string& path, bool makeBackup, bool stir, bool report) {
   auto fail = [&](const std::string& reason) {
     if (report && !reason.empty()) ShowError(detail::SaveFailedText(path, reason));
     return false;
@@ -384,37 +381,21 @@ bool CQornDoc::SaveAtomically(const std::string& path, const std::string& backup
     if (writeMessageShown_) return false;
     return fail(writeError_.empty() ? std::string(kDocInternalErrorText) : writeError_);
   }
-  bool backedUp = false;
-  if (!backupPath.empty()) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0) {
-      std::string error;
-      if (!BackupByRename(path, backupPath, &error)) return fail(error);
-      backedUp = true;
-    }
-  }
-  if (!atomic.Commit()) {
-    std::string reason = atomic.Error();
-    // The previous file goes back under its name.
-    if (backedUp) BackupByRename(backupPath, path);
-    return fail(reason);
-  }
+  // The previous file becomes the backup only as the new one takes its name.
+  if (!atomic.Commit(makeBackup)) return fail(atomic.Error());
   if (stir) detail::StirWithCrc(crc);
   return true;
 }
 
 bool CQornDoc::OnSaveDocument(const std::string& path) {
-  std::string backup;
-  if (saveBackupFile_) backup = COSDep::ReplaceExtension(path.c_str(), ".bak");
-  if (backup == path) backup.clear();
-  if (!SaveAtomically(path, backup, true, true)) return false;
+  if (!SaveAtomically(path, saveBackupFile_, true, true)) return false;
   pathName_ = path;
   modified_ = false;
   return true;
 }
 
 int CQornDoc::SaveCopyToFile(const std::string& path) {
-  return SaveAtomically(path, {}, false, false) ? 1 : 0;
+  return SaveAtomically(path, false, false, false) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

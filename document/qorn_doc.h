@@ -213,10 +213,11 @@ class CQornDoc {
   // replace the document's only when everything was read; a failure shows its message and leaves
   // the document (and the process-wide values the reading touched) as they were. True on success.
   virtual bool OnOpenDocument(const std::string& path);
-  // Saves to path atomically (temporary file in the same folder, checked writes, fsync, rename).
-  // With SaveBackupFile on, the previous file becomes "<name>.bak" once the new one is fully
-  // written. A failure says why and leaves the previous file and the modified state as they were.
-  // True on success.
+  // Saves to path atomically (AtomicFile: the name always holds a complete document; a symbolic
+  // link is saved through). With SaveBackupFile on, the previous file becomes its backup, the name
+  // with its extension replaced by ".bak" (BackupPathFor), as the new one takes the name. A
+  // failure says why and leaves the previous file and the modified state as they were. True on
+  // success.
   virtual bool OnSaveDocument(const std::string& path);
   // Writes (storing) or reads the document on an open file: the save or load procedure of the
   // document file. Without a file: "Errore interno !" and false. A load reports its own failures;
@@ -376,10 +377,9 @@ class CQornDoc {
   void WriteBodyFrom(CMyFile& stream, const CBigStorage& root, const CDataBase* database,
                      const CSocieta* clubs, const std::set<const CGara*>* selection);
   bool LoadFromFile(CFileObject& file);
-  // Writes the document to path atomically; backupPath (when not empty) receives the previous
-  // file. report: a failure says why through the prompter.
-  bool SaveAtomically(const std::string& path, const std::string& backupPath, bool stir,
-                      bool report);
+  // Writes the document to path atomically; with makeBackup the previous file becomes its
+  // backup (AtomicFile::BackupPath). report: a failure says why through the prompter.
+  bool SaveAtomically(const std::string& path, bool makeBackup, bool stir, bool report);
   void ReadSettings();
   void WriteSettings();
 

@@ -257,6 +257,8 @@ bool CLiveScore::SetGamesToWin(int n) {
 int ConvertOldEventText(const std::string& oldText, const CLiveScoreFormat& format,
                         std::string& out) {
   out.clear();
+  // As the replay: no text can be taken in a format whose games to win lie outside 1..4.
+  if (!CLiveScore::IsValidGamesToWin(format.gamesToWin)) return kLiveErrGamesToWin;
   if (oldText.empty()) return kLiveInProgress;
   out.reserve(oldText.size() + 8);
   out.push_back('0');

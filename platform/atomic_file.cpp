@@ -1,6 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,12 +11,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+
+#include "platform/platform_globals.h"
 
 namespace qorn {
 
 namespace {
 
+constexpr int kMaxLinkHops = 40;      // as the kernel's own limit
+constexpr size_t kSuffixDigits = 12;  // hex digits of a temporary's unique part
+constexpr time_t kFreshSeconds = 60;  // an empty temporary this young may be a save's own
+
 std::string SysError(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+
+std::string NotRegularError(const std::string& path) { return path + ": " + kNotARegularFileText; }
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -28,7 +39,8 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A suffix that differs between calls and processes (not a secret; O_EXCL settles collisions).
+// A suffix that differs between calls and processes (not a secret; O_EXCL and link settle
+// collisions).
 std::string UniqueSuffix() {
   static std::atomic<unsigned> counter{0};
   unsigned long long mix =
@@ -40,67 +52,233 @@ std::string UniqueSuffix() {
   return buffer;
 }
 
-bool SyncFolder(const std::string& folder, std::string* error) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    if (error) *error = SysError(folder, errno);
-    return false;
+// "<folder>/.<name>.<12 hex digits><kind>", kind ".tmp" (a new file) or ".old" (a second name
+// of the old file).
+std::string TemporaryName(const std::string& folder, const std::string& name, const char* kind) {
+  return folder + "/." + name + "." + UniqueSuffix() + kind;
+}
+
+bool IsTemporaryNameOf(const std::string& entry, const std::string& name, bool* isNew) {
+  const std::string prefix = "." + name + ".";
+  if (entry.size() != prefix.size() + kSuffixDigits + 4) return false;
+  if (entry.compare(0, prefix.size(), prefix) != 0) return false;
+  for (size_t i = prefix.size(); i < prefix.size() + kSuffixDigits; ++i) {
+    char c = entry[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
   }
-  bool ok = fsync(fd) == 0 || errno == EINVAL;  // some file systems cannot sync folders
+  std::string kind = entry.substr(prefix.size() + kSuffixDigits);
+  if (kind != ".tmp" && kind != ".old") return false;
+  *isNew = kind == ".tmp";
+  return true;
+}
+
+AtomicSaveFault CurrentFault() {
+  detail::PlatformGlobals& g = detail::Globals();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  return g.atomicSaveFault;
+}
+
+// Runs a system call of a save step: 0 when it succeeded, else the errno value (or the one a
+// test injects instead of running it).
+template <typename Call>
+int Step(AtomicSaveStep step, Call call) {
+  if (AtomicSaveFault fault = CurrentFault()) {
+    if (int err = fault(step)) return err;
+  }
+  if (call() == 0) return 0;
+  return errno != 0 ? errno : EIO;
+}
+
+int SyncFolderCall(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  int rc = fsync(fd);
   int err = errno;
   close(fd);
-  if (!ok && error) *error = SysError(folder, err);
-  return ok;
+  if (rc != 0 && err == EINVAL) return 0;  // some file systems cannot sync folders
+  errno = err;
+  return rc;
+}
+
+bool SyncFolder(const std::string& folder, std::string* error) {
+  int err = Step(AtomicSaveStep::kSyncFolder, [&] { return SyncFolderCall(folder); });
+  if (err != 0 && error) *error = SysError(folder, err);
+  return err == 0;
+}
+
+// Follows symbolic links from path to the file they name (which need not exist yet). 0, or the
+// errno value of the failure.
+int FollowLinks(const std::string& path, std::string* target) {
+  std::string current = path;
+  for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+    struct stat st;
+    if (lstat(current.c_str(), &st) != 0) {
+      if (errno == ENOENT) break;  // a new file (the folder's absence shows when creating)
+      return errno;
+    }
+    if (!S_ISLNK(st.st_mode)) break;
+    if (hop == kMaxLinkHops) return ELOOP;
+    std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+    ssize_t n = readlink(current.c_str(), link.data(), link.size());
+    if (n < 0) return errno;
+    if (static_cast<size_t>(n) >= link.size()) return ENAMETOOLONG;  // changed meanwhile
+    link.resize(static_cast<size_t>(n));
+    if (link.empty()) return ENOENT;
+    current = link[0] == '/' ? link : FolderOf(current) + "/" + link;
+  }
+  *target = current;
+  return 0;
+}
+
+// Removes what earlier saves of name, killed or cut off, left in folder: temporaries that no
+// running save holds locked. A recent empty new file is left alone (it may have just been made
+// and not yet locked).
+void RemoveStaleTemporaries(const std::string& folder, const std::string& name) {
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return;
+  int dirFd = dirfd(dir);
+  while (struct dirent* entry = readdir(dir)) {
+    const std::string entryName = entry->d_name;
+    bool isNew = false;
+    if (!IsTemporaryNameOf(entryName, name, &isNew)) continue;
+    struct stat before;
+    if (fstatat(dirFd, entryName.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(before.st_mode)) continue;
+    if (isNew && before.st_size == 0 && time(nullptr) - before.st_mtime < kFreshSeconds) continue;
+    int fd = openat(dirFd, entryName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened;
+    struct stat now;
+    if (fstat(fd, &opened) == 0 && opened.st_ino == before.st_ino &&
+        opened.st_dev == before.st_dev && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(dirFd, entryName.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        now.st_ino == opened.st_ino && now.st_dev == opened.st_dev) {
+      unlinkat(dirFd, entryName.c_str(), 0);
+    }
+    close(fd);
+  }
+  closedir(dir);
+}
+
+// Gives file a second name "<folder>/.<name>.<hex>.old". 0 with *linked set, or the errno value.
+int LinkOld(const std::string& file, const std::string& folder, const std::string& name,
+            std::string* linked) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = TemporaryName(folder, name, ".old");
+    int err = Step(AtomicSaveStep::kLinkOld, [&] { return link(file.c_str(), candidate.c_str()); });
+    if (err == EEXIST) continue;
+    if (err == 0) *linked = candidate;
+    return err;
+  }
+  return EEXIST;
 }
 
 }  // namespace
 
+void SetAtomicSaveFaultForTesting(AtomicSaveFault fault) {
+  detail::PlatformGlobals& g = detail::Globals();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  g.atomicSaveFault = fault;
+}
+
+std::string BackupPathFor(const std::string& path) {
+  static const std::string kBackup = ".bak";
+  size_t slash = path.find_last_of('/');
+  size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = path.find_last_of('.');
+  bool realExtension = dot != std::string::npos && dot > nameStart && dot + 1 < path.size();
+  if (realExtension) {
+    // Not only dots before it: ".x" and "..x" are names, not extensions.
+    size_t firstOther = path.find_first_not_of('.', nameStart);
+    realExtension = firstOther < dot;
+  }
+  if (!realExtension) return path + kBackup;
+  std::string extension = path.substr(dot);
+  bool isBackup = extension.size() == kBackup.size();
+  for (size_t i = 0; isBackup && i < extension.size(); ++i) {
+    char c = extension[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    isBackup = c == kBackup[i];
+  }
+  if (isBackup) return path.substr(0, dot) + kBackup + ".2";
+  return path.substr(0, dot) + kBackup;
+}
+
 AtomicFile::~AtomicFile() { Abort(); }
 
-bool AtomicFile::Fail(const std::string& what, int err) {
+bool AtomicFile::Fail(const std::string& what, int err) { return FailWith(SysError(what, err)); }
+
+bool AtomicFile::FailWith(std::string text) {
   failed_ = true;
-  error_ = SysError(what, err);
+  error_ = std::move(text);
   return false;
 }
+
+std::string AtomicFile::BackupPath() const { return BackupPathFor(target_); }
 
 bool AtomicFile::Open(const std::string& path, int mode) {
   Abort();
   failed_ = false;
   error_.clear();
   path_ = path;
+  target_ = path;
   if (path.empty() || path.back() == '/') return Fail(path, EISDIR);
+  if (int err = FollowLinks(path, &target_)) return Fail(path, err);
   mode_t finalMode = 0;
   bool setMode = false;
-  if (mode != kKeepFileMode) {
-    finalMode = static_cast<mode_t>(mode) & 07777;
-    setMode = true;
-  } else {
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+  struct stat st;
+  if (lstat(target_.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return FailWith(NotRegularError(path));
+    if (mode == kKeepFileMode) {
       finalMode = st.st_mode & 07777;
       setMode = true;
     }
+  } else if (errno != ENOENT) {
+    return Fail(path, errno);
   }
-  std::string folder = FolderOf(path);
-  std::string name = NameOf(path);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = folder + "/." + name + "." + UniqueSuffix() + ".tmp";
-    // Created private first; the final mode is set before any content is written.
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, setMode ? 0600 : 0666);
+  if (mode != kKeepFileMode) {
+    finalMode = static_cast<mode_t>(mode) & 07777;
+    setMode = true;
+  }
+  const std::string folder = FolderOf(target_);
+  const std::string name = NameOf(target_);
+  RemoveStaleTemporaries(folder, name);
+
+  // Created private first; the final mode is set before any content is written.
+  const mode_t createMode = setMode ? 0600 : 0666;
+  int fd = -1;
+  if (Step(AtomicSaveStep::kOpenUnnamed, [&] {
+        fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+        return fd >= 0 ? 0 : -1;
+      }) == 0) {
+    std::string procPath = "/proc/self/fd/" + std::to_string(fd);
+    if (access(procPath.c_str(), F_OK) == 0) {
+      fd_ = fd;
+      tempPath_ = procPath;
+    } else {
+      close(fd);  // without /proc it could never be named
+    }
+  }
+  for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+    std::string temp = TemporaryName(folder, name, ".tmp");
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return Fail(temp, errno);
     }
     fd_ = fd;
     tempPath_ = temp;
-    if (setMode && fchmod(fd_, finalMode) != 0) {
-      int err = errno;
-      Abort();
-      return Fail(temp, err);
-    }
-    return true;
+    linkedTemp_ = temp;
   }
-  return Fail(path, EEXIST);
+  if (fd_ < 0) return Fail(path, EEXIST);
+  // The lock tells later saves of the name that this temporary is not left over.
+  flock(fd_, LOCK_EX | LOCK_NB);
+  if (setMode && fchmod(fd_, finalMode) != 0) {
+    int err = errno;
+    Abort();
+    return Fail(path, err);
+  }
+  return true;
 }
 
 bool AtomicFile::Write(const void* data, size_t size) {
@@ -120,7 +298,7 @@ bool AtomicFile::Write(const void* data, size_t size) {
   return true;
 }
 
-bool AtomicFile::Commit() {
+bool AtomicFile::Commit(bool makeBackup) {
   if (fd_ < 0) {
     if (!failed_) Fail(path_, EBADF);
     return false;
@@ -129,34 +307,113 @@ bool AtomicFile::Commit() {
     Abort();
     return false;
   }
-  if (fsync(fd_) != 0) {
-    int err = errno;
+  auto abortWith = [&](const std::string& what, int err) {
     Abort();
-    return Fail(path_, err);
+    return Fail(what, err);
+  };
+  const std::string folder = FolderOf(target_);
+  const std::string name = NameOf(target_);
+
+  // 1. The new file is complete on the disk.
+  if (int err = Step(AtomicSaveStep::kSyncFile, [&] { return fsync(fd_); }))
+    return abortWith(path_, err);
+
+  // 2. It gets a name in the folder.
+  if (linkedTemp_.empty()) {
+    int err = EEXIST;
+    for (int attempt = 0; err == EEXIST && attempt < 100; ++attempt) {
+      std::string candidate = TemporaryName(folder, name, ".tmp");
+      err = Step(AtomicSaveStep::kLinkTemporary, [&] {
+        return linkat(AT_FDCWD, tempPath_.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW);
+      });
+      if (err == 0) linkedTemp_ = candidate;
+    }
+    if (err != 0) return abortWith(path_, err);
   }
-  int fd = fd_;
-  fd_ = -1;
-  if (close(fd) != 0) {
-    int err = errno;
-    unlink(tempPath_.c_str());
-    tempPath_.clear();
-    return Fail(path_, err);
+
+  // 3. The old file gets a second name: the backup, or the one it goes back from.
+  struct stat st;
+  bool hadOld = false;
+  if (lstat(target_.c_str(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) {
+      Abort();
+      return FailWith(NotRegularError(path_));
+    }
+    hadOld = true;
+  } else if (errno != ENOENT) {
+    return abortWith(path_, errno);
   }
-  if (rename(tempPath_.c_str(), path_.c_str()) != 0) {
-    int err = errno;
-    unlink(tempPath_.c_str());
-    tempPath_.clear();
-    return Fail(path_, err);
+  int oldFd = -1;  // holds a lock on the old file while its second name exists
+  auto closeOld = [&] {
+    if (oldFd >= 0) close(oldFd);
+    oldFd = -1;
+  };
+  std::string keep;    // the old file's private second name
+  std::string backup;  // or its backup
+  if (hadOld) {
+    oldFd = open(target_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (oldFd >= 0) flock(oldFd, LOCK_SH | LOCK_NB);
+    int linkError = LinkOld(target_, folder, name, &keep);
+    if (makeBackup) {
+      backup = BackupPath();
+      if (linkError == 0) {
+        if (rename(keep.c_str(), backup.c_str()) != 0) {
+          int err = errno;
+          unlink(keep.c_str());
+          closeOld();
+          return abortWith(path_, err);
+        }
+        keep.clear();
+      } else {
+        // No hard link (a file system without them, a file of another owner): a checked copy.
+        std::string copyError;
+        if (!CopyFileChecked(target_, backup, &copyError)) {
+          closeOld();
+          Abort();
+          return FailWith(copyError);
+        }
+      }
+    }
   }
-  tempPath_.clear();
+
+  // 4. The new file takes the name.
+  if (int err = Step(AtomicSaveStep::kRename,
+                     [&] { return rename(linkedTemp_.c_str(), target_.c_str()); })) {
+    if (!keep.empty()) unlink(keep.c_str());
+    closeOld();
+    return abortWith(path_, err);
+  }
+  linkedTemp_.clear();
+
+  // 5. The folder is on the disk; should that fail, the old file goes back under the name.
   std::string syncError;
-  if (!SyncFolder(FolderOf(path_), &syncError)) {
-    // The file is in place; only its durability across a power cut is in doubt.
-    failed_ = true;
-    error_ = syncError;
-    return false;
-  }
+  bool synced = SyncFolder(folder, &syncError);
+  if (!synced) RestoreOld(keep, backup);
+  if (synced && !keep.empty()) unlink(keep.c_str());
+  closeOld();
+  close(fd_);
+  fd_ = -1;
+  tempPath_.clear();
+  if (!synced) return FailWith(syncError);
   return true;
+}
+
+void AtomicFile::RestoreOld(const std::string& keep, const std::string& backup) {
+  const std::string folder = FolderOf(target_);
+  bool restored = false;
+  if (!keep.empty()) {
+    restored = rename(keep.c_str(), target_.c_str()) == 0;
+    if (!restored) unlink(keep.c_str());
+  } else if (!backup.empty()) {
+    // The backup stays; a second name of it takes the document's name.
+    std::string again;
+    if (LinkOld(backup, folder, NameOf(target_), &again) == 0) {
+      restored = rename(again.c_str(), target_.c_str()) == 0;
+      if (!restored) unlink(again.c_str());
+    }
+    if (!restored) restored = CopyFileChecked(backup, target_);
+  }
+  if (restored) SyncFolderCall(folder);
 }
 
 void AtomicFile::Abort() {
@@ -164,10 +421,11 @@ void AtomicFile::Abort() {
     close(fd_);
     fd_ = -1;
   }
-  if (!tempPath_.empty()) {
-    unlink(tempPath_.c_str());
-    tempPath_.clear();
+  if (!linkedTemp_.empty()) {
+    unlink(linkedTemp_.c_str());
+    linkedTemp_.clear();
   }
+  tempPath_.clear();
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error, int mode) {
@@ -261,6 +519,15 @@ bool CopyFileChecked(const std::string& source, const std::string& target, std::
 }
 
 bool BackupByRename(const std::string& path, const std::string& backupPath, std::string* error) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    if (error) *error = SysError(path, errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    if (error) *error = NotRegularError(path);
+    return false;
+  }
   if (rename(path.c_str(), backupPath.c_str()) != 0) {
     if (error) *error = SysError(path, errno);
     return false;

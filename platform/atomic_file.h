@@ -1,6 +1,24 @@
-// Saving files so that a failure never leaves a half-written file: write a temporary file in the
-// same folder, check every write, flush and fsync it, rename it over the old file, fsync the
-// folder.
+// Saving files so that the name always holds a complete file, whatever happens during the save
+// (a failed system call, a full disk, the process killed, the power cut).
+//
+// The steps of a save:
+//   1. the new content goes into a temporary file in the target's folder: an unnamed one
+//      (O_TMPFILE) where the file system has them, so that a crash leaves nothing behind;
+//      every write is checked; the file is flushed and fsynced;
+//   2. the unnamed file gets a temporary name in the same folder (linkat);
+//   3. the old file, when there is one, gets a second name by a hard link: the backup
+//      (".bak", replacing an older one by rename) when asked for, else a private name that is
+//      removed once the save succeeded;
+//   4. the new file is renamed over the name;
+//   5. the folder is fsynced.
+// Up to step 4 the name holds the old file; from step 4 the new one. A failure before step 4
+// leaves the old file (and removes the temporary); a failure of step 5 puts the old file back
+// under the name from its second name. A crash can leave at most a temporary name of the program
+// beside the target ("." + name + "." + 12 hex digits + ".tmp" or ".old"); the next save of the
+// same name removes such leftovers (a file still locked by a running save is left alone).
+//
+// The target: a symbolic link is followed (the linked file is saved, its folder holds the
+// temporary and the backup); a name held by a folder or a special file is refused.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +30,10 @@ namespace qorn {
 // Mode for a saved file: keep the old file's permissions, or the umask's for a new file.
 constexpr int kKeepFileMode = -1;
 
+// The text of the refusal to save over something that is not a file (after "<path>: ").
+inline constexpr const char* kNotARegularFileText =
+    "non è un file ordinario (il nome appartiene a una cartella o a un file speciale)";
+
 // A file being saved. Write the content, then Commit; without a successful Commit the temporary
 // file is removed and the old file stays as it was. Errors carry the system's text.
 class AtomicFile {
@@ -21,31 +43,50 @@ class AtomicFile {
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
 
-  // Creates the temporary file beside path. mode: permission bits of the saved file (e.g. 0600),
-  // or kKeepFileMode.
+  // Creates the temporary file for path (after following symbolic links). mode: permission bits
+  // of the saved file (e.g. 0600), or kKeepFileMode. Fails when path names a folder or a special
+  // file, or its folder cannot take the temporary file.
   bool Open(const std::string& path, int mode = kKeepFileMode);
   // Writes all bytes (retrying short writes). After a failure every later call fails.
   bool Write(const void* data, size_t size);
   bool Write(std::string_view data) { return Write(data.data(), data.size()); }
-  // Flushes, fsyncs, closes, renames over the target and fsyncs the folder. Should syncing the
-  // folder fail, the new file is in place but the failure is still reported.
-  bool Commit();
+  // Steps 1 to 5 above. makeBackup: the old file, when there is one, is kept as BackupPath()
+  // (an older backup is replaced). False with Error() on failure; the name then holds the old
+  // file (or, when there was none, nothing or the complete new file).
+  bool Commit(bool makeBackup = false);
   // Removes the temporary file; the target is untouched.
   void Abort();
 
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Error() const { return error_; }
+  // A path that opens the temporary file for writing (O_WRONLY or "wb"); what is written through
+  // it is covered by Commit's fsync. For an unnamed temporary it is the /proc name of its
+  // descriptor.
   const std::string& TemporaryPath() const { return tempPath_; }
+  // The file that is replaced: the path given to Open with symbolic links followed.
+  const std::string& TargetPath() const { return target_; }
+  // Where Commit(true) keeps the old file: BackupPathFor(TargetPath()).
+  std::string BackupPath() const;
 
  private:
   bool Fail(const std::string& what, int err);
+  bool FailWith(std::string text);
+  void RestoreOld(const std::string& keep, const std::string& backup);
 
   int fd_ = -1;
   bool failed_ = false;
-  std::string path_;
-  std::string tempPath_;
+  std::string path_;        // as given
+  std::string target_;      // links followed
+  std::string tempPath_;    // what callers open
+  std::string linkedTemp_;  // the temporary's name in the folder, while it has one
   std::string error_;
 };
+
+// The backup name of a file: its extension replaced by ".bak" ("gara.man" -> "gara.bak"), or
+// ".bak.2" for a file whose extension is ".bak" already (in any case). A name without a real
+// extension (none, a leading dot only as in ".x", or a trailing dot) gets ".bak" appended. Only
+// "/" separates folders.
+std::string BackupPathFor(const std::string& path);
 
 // Saves a whole buffer atomically. False with *error set on failure (old file unchanged).
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr,
@@ -61,8 +102,23 @@ bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes,
 bool CopyFileChecked(const std::string& source, const std::string& target,
                      std::string* error = nullptr);
 
-// Renames path to backupPath, replacing an older backup. False with *error set on failure.
+// Renames the file path to backupPath, replacing an older backup; path then no longer exists.
+// Refuses a path that is not a regular file. False with *error set on failure.
 bool BackupByRename(const std::string& path, const std::string& backupPath,
                     std::string* error = nullptr);
+
+// The steps of a save where tests make a system call fail.
+enum class AtomicSaveStep : int {
+  kOpenUnnamed,    // creating the unnamed temporary (a failure falls back to a named one)
+  kSyncFile,       // fsync of the new file
+  kLinkTemporary,  // naming the unnamed temporary
+  kLinkOld,        // the second name of the old file
+  kRename,         // the new file over the name
+  kSyncFolder,     // fsync of the folder
+};
+// Called before each step: 0 lets the system call run, an errno value makes the step fail with
+// it instead. nullptr (the default, restored by ResetPlatformGlobals) injects nothing.
+using AtomicSaveFault = int (*)(AtomicSaveStep step);
+void SetAtomicSaveFaultForTesting(AtomicSaveFault fault);
 
 }  // namespace qorn

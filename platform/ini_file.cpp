@@ -4,6 +4,8 @@ namespace qorn {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -113,8 +115,8 @@ const IniFile::Section* IniFile::FindSection(std::string_view name) const {
 
 void IniFile::Parse(std::string_view text) {
   sections_.clear();
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a byte-order mark
-  size_t current = static_cast<size_t>(-1);                        // index into sections_
+  if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);
+  size_t current = static_cast<size_t>(-1);  // index into sections_
   auto selectSection = [&](std::string_view name) {
     for (size_t i = 0; i < sections_.size(); ++i)
       if (EqualsNoCaseAscii(sections_[i].name, name)) {
@@ -201,6 +203,9 @@ std::string IniFile::Serialize() const {
       out += '\n';
     }
   }
+  // A text that begins with the bytes of a byte-order mark (a nameless section's first key)
+  // would lose them on reading: a blank line in front keeps them.
+  if (out.compare(0, 3, kByteOrderMark) == 0) out.insert(out.begin(), '\n');
   return out;
 }
 

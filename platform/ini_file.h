@@ -18,7 +18,9 @@ class IniFile {
   // section header are kept in a nameless section; a repeated section joins the first one; of
   // repeated keys the first counts.
   void Parse(std::string_view text);
-  // The text: comments and values in their order, LF line ends.
+  // The text: comments and values in their order, LF line ends. A text that would begin with
+  // the bytes EF BB BF (a key of the nameless section) gets a blank line in front, so that the
+  // reader does not take them for a byte-order mark.
   std::string Serialize() const;
 
   // The value, or nothing when the section or key is missing.

@@ -17,6 +17,8 @@ void ResetPlatformGlobals() {
   g.systemConfigFolder.clear();
   g.opener.clear();
   g.prompter = nullptr;
+  g.atomicSaveFault = nullptr;
+  g.profileFailureShown = false;
 }
 
 }  // namespace qorn

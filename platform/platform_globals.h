@@ -8,6 +8,7 @@
 namespace qorn {
 
 class Prompter;
+enum class AtomicSaveStep : int;
 
 namespace detail {
 
@@ -17,6 +18,8 @@ struct PlatformGlobals {
   std::string systemConfigFolder;   // empty: /etc/NORBA
   std::vector<std::string> opener;  // empty: xdg-open
   Prompter* prompter = nullptr;     // nullptr: the null prompter
+  int (*atomicSaveFault)(AtomicSaveStep) = nullptr;  // nullptr: no injected failures
+  bool profileFailureShown = false;                  // a failed profile write was reported
 };
 
 PlatformGlobals& Globals();
@@ -24,7 +27,8 @@ PlatformGlobals& Globals();
 }  // namespace detail
 
 // Restores every process-wide value of the platform layer to its default: folder overrides,
-// the default-application opener and the current prompter.
+// the default-application opener, the current prompter, injected save failures and the
+// reported profile failure.
 void ResetPlatformGlobals();
 
 }  // namespace qorn

@@ -7,6 +7,8 @@
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "platform/ini_file.h"
+#include "platform/platform_globals.h"
+#include "platform/prompter.h"
 
 namespace qorn {
 
@@ -117,6 +119,19 @@ bool Profile::Store(std::string_view section, std::string_view key, std::string_
     if (error) *error = "invalid section or value name";
     return false;
   }
+  std::string reason;
+  const bool stored = StoreValue(section, key, value, &reason);
+  if (error) {
+    // The caller says what went wrong itself.
+    if (!stored) *error = reason;
+    return stored;
+  }
+  NoteWriteResult(stored, reason);
+  return stored;
+}
+
+bool Profile::StoreValue(std::string_view section, std::string_view key, std::string_view value,
+                         std::string* error) {
   std::lock_guard<std::mutex> lock(mutex_);
   std::string path = path_();
   IniFile ini;
@@ -130,6 +145,26 @@ bool Profile::Store(std::string_view section, std::string_view key, std::string_
   if (slash != std::string::npos && slash > 0 && !CreateFolders(path.substr(0, slash), error))
     return false;
   return WriteFileAtomic(path, newText, error, 0600);
+}
+
+void Profile::NoteWriteResult(bool stored, const std::string& reason) const {
+  detail::PlatformGlobals& g = detail::Globals();
+  {
+    std::lock_guard<std::mutex> lock(g.mutex);
+    if (stored) {
+      g.profileFailureShown = false;  // a later failure is news again
+      return;
+    }
+    if (g.profileFailureShown) return;
+    g.profileFailureShown = true;
+  }
+  // Not under any lock: the prompter may wait for the window thread.
+  ShowMessage(ProfileWriteFailedText(path_(), reason), MessageKind::Warning);
+}
+
+std::string ProfileWriteFailedText(const std::string& path, const std::string& reason) {
+  return "Impossibile salvare le impostazioni del programma nel file \"" + path + "\":\n" + reason +
+         "\n\nFinché il problema resta, le impostazioni cambiate non vengono conservate.";
 }
 
 int Profile::GetInt(std::string_view section, std::string_view key, int defaultValue) const {

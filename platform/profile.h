@@ -10,7 +10,8 @@
 // created 0700). A write that would change nothing leaves the file alone. Section and key names
 // compare case-insensitively (ASCII); values are bytes, never converted. Ints are stored in
 // decimal, binary values as hexadecimal digits. An unreadable or malformed file never fails a
-// read (its values are missing); a write refuses to replace a file it could not read.
+// read (its values are missing); a write refuses to replace a file it could not read. A failed
+// write is reported once (ProfileWriteFailedText).
 #pragma once
 
 #include <cstddef>
@@ -52,8 +53,13 @@ class Profile {
 
  private:
   std::optional<std::string> Lookup(std::string_view section, std::string_view key) const;
+  // A write. Without an error pointer a failure is reported to the person (see
+  // ProfileWriteFailedText); with one the caller gets the reason and reports it.
   bool Store(std::string_view section, std::string_view key, std::string_view value,
              std::string* error);
+  bool StoreValue(std::string_view section, std::string_view key, std::string_view value,
+                  std::string* error);
+  void NoteWriteResult(bool stored, const std::string& reason) const;
 
   PathFunction path_;
   PathFunction underlying_;
@@ -76,6 +82,12 @@ bool WriteProfileString(std::string_view section, std::string_view key, std::str
 std::optional<std::string> GetProfileBinary(std::string_view section, std::string_view key);
 bool WriteProfileBinary(std::string_view section, std::string_view key, const void* data,
                         size_t size);
+
+// The warning shown, through the prompter, when a write of a profile fails (a full disk, a file
+// that cannot be read back, a folder that cannot be made). It is shown once: later failures stay
+// silent until a write of a profile succeeds again. Writes with an error pointer are the caller's
+// to report.
+std::string ProfileWriteFailedText(const std::string& path, const std::string& reason);
 
 // Text forms used by the files (exposed for tests).
 std::optional<int> ParseProfileInt(std::string_view text);

@@ -59,7 +59,7 @@ TEST_F(ImportTest, GoodLineFillsEveryField) {
   db.SetFingerprint(0x12345678u);
   testing::internal::CaptureStdout();
   EXPECT_EQ(db.ParseFile(path.c_str()), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const std::string printed = testing::internal::GetCapturedStdout();
 
   EXPECT_EQ(db.GetName(), "Database Ascii-Giocatori");
   EXPECT_EQ(db.GetSource(), path);
@@ -98,9 +98,12 @@ TEST_F(ImportTest, GoodLineFillsEveryField) {
   EXPECT_EQ(h->GetRegionalCategory(), 0);
   EXPECT_EQ(h->GetSectorChoice(), 6);
   EXPECT_EQ(h->GetMarkFlag(), 0);
-  EXPECT_EQ(TakeLog(), (Lines{"Attenzione: alla linea 5 nel file in input: formato categoria "
-                              "non valido (assumo \"" +
-                              CategoryName(CategoryFromPoints(10, 2), false) + "\")"}));
+  const std::string warning =
+      "Attenzione: alla linea 5 nel file in input: formato categoria "
+      "non valido (assumo \"" +
+      CategoryName(CategoryFromPoints(10, 2), false) + "\")";
+  EXPECT_EQ(TakeLog(), (Lines{warning}));
+  EXPECT_EQ(printed, warning + "\n");  // the only warning, printed as well
 }
 
 // One line per case, read as line 2 after a good line.
@@ -241,11 +244,18 @@ TEST_F(ImportTest, EveryMessageOfTheImport) {
     const std::string path = WriteLines(lines, "\n");
     auto db = std::make_unique<CDataBase>();
     TakeLog();
+    testing::internal::CaptureStdout();
     EXPECT_EQ(db->ParseFile(path.c_str()), c.result);
+    const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(db->GetErrorText(), WithLine(c.error, 2));
     Lines log;
-    for (const std::string& l : c.log) log.push_back(WithLine(l, 2));
+    std::string console;  // every warning and notice is printed as well as logged
+    for (const std::string& l : c.log) {
+      log.push_back(WithLine(l, 2));
+      console += log.back() + "\n";
+    }
     EXPECT_EQ(TakeLog(), log);
+    EXPECT_EQ(printed, console);
     // A refused line adds nothing; a warning never stops; the collision keeps its member.
     const bool appended = c.result == 1 || c.error.empty();
     EXPECT_EQ(db->MemberCount(), appended ? 2 : 1);
@@ -350,7 +360,9 @@ TEST_F(ImportTest, CorruptionLoopRunsClean) {
     }
     const std::string path = dir_.Write("fuzz.txt", text);
     CDataBase db;
+    testing::internal::CaptureStdout();  // the warnings stay off the console
     const int r = db.ParseFile(path.c_str());
+    testing::internal::GetCapturedStdout();
     ASSERT_TRUE(r == 1 || r == -1) << r;
     if (r == 1) ++accepted;
     EXPECT_LE(db.MemberCount(), 20);

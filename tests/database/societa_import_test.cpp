@@ -291,9 +291,14 @@ TEST(ClubImport, EveryLineRule) {
     ScratchFolder dir;
     CSocieta reg;
     LogCapture log;
+    testing::internal::CaptureStdout();
     EXPECT_EQ(Import(reg, dir, c.text), c.result);
+    const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(reg.GetErrorText(), c.error);
     EXPECT_EQ(log.lines, c.warnings);
+    std::string console;  // every warning is printed as well as logged
+    for (const std::string& w : c.warnings) console += w + "\n";
+    EXPECT_EQ(printed, console);
     EXPECT_EQ(reg.GetKind(), c.kind);
     ASSERT_EQ(reg.ClubCount(), static_cast<int>(c.clubs.size()));
     for (const Club& want : c.clubs) {
@@ -443,7 +448,7 @@ TEST(ClubImport, CorruptionLoop) {
                           " ",  "#",     "nan",       "1e400",      "-1e400", "Lido", "\t"};
   std::mt19937 rng(7031);
   ScratchFolder dir;
-  LogCapture log;  // keeps the warnings off the console
+  LogCapture log;  // keeps the warnings out of the log file
   int imported = 0;
   for (int round = 0; round < 300; ++round) {
     std::string text;
@@ -461,7 +466,9 @@ TEST(ClubImport, CorruptionLoop) {
       text += rng() % 3 == 0 ? "\r\n" : "\n";
     }
     CSocieta reg;
+    testing::internal::CaptureStdout();  // the warnings stay off the console
     const int r = Import(reg, dir, text);
+    testing::internal::GetCapturedStdout();
     ASSERT_TRUE(r == 1 || r == -1) << r;
     EXPECT_EQ(r == -1, !reg.GetErrorText().empty());
     imported += reg.ClubCount();

@@ -1,7 +1,13 @@
 // The document object: its preferences, new documents, the backup on save, the player database,
 // the draw check and the small services.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "document/document_file_detail.h"
 #include "document/meeting.h"
 #include "document/qorn_doc_test_util.h"
 #include "foundation/dates.h"
@@ -11,6 +17,7 @@
 #include "model/live_score.h"
 #include "model/match.h"
 #include "model/model_state.h"
+#include "platform/atomic_file.h"
 #include "platform/profile.h"
 
 namespace qorn {
@@ -310,6 +317,48 @@ TEST_F(QornDocObjectTest, SavingKeepsTheFormerFileAsBakWhenAsked) {
   EXPECT_EQ(ReadBytes(path), current);
   EXPECT_EQ(ReadBytes(bak), backup);
   EXPECT_TRUE(doc.IsModified());
+}
+
+int FailTheFolderSync(AtomicSaveStep step) { return step == AtomicSaveStep::kSyncFolder ? EIO : 0; }
+
+TEST_F(QornDocObjectTest, ASaveThatFailsLateLeavesTheDocumentUnderItsName) {
+  CQornDoc doc(&shell_);
+  FillDocument(doc);
+  const std::string path = Path("torneo.man");
+  ASSERT_TRUE(doc.OnSaveDocument(path));
+  const std::vector<unsigned char> first = ReadBytes(path);
+  ASSERT_TRUE(doc.GetSaveBackupFile());
+  doc.Meeting().SetName("Seconda versione");
+  doc.SetModifiedFlag(true);
+  // The folder cannot be synced once the new file has taken the name.
+  SetAtomicSaveFaultForTesting(&FailTheFolderSync);
+  const std::string folder = path.substr(0, path.rfind('/'));
+  prompter_.ExpectMessage(detail::SaveFailedText(path, folder + ": " + std::strerror(EIO)),
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(doc.OnSaveDocument(path));
+  SetAtomicSaveFaultForTesting(nullptr);
+  EXPECT_EQ(ReadBytes(path), first);
+  EXPECT_EQ(ReadBytes(Path("torneo.bak")), first);
+  EXPECT_TRUE(doc.IsModified());
+
+  // Through a symbolic link: the linked file is saved, its backup lies beside it.
+  ASSERT_EQ(symlink("torneo.man", Path("collegamento.man").c_str()), 0);
+  ASSERT_TRUE(doc.OnSaveDocument(Path("collegamento.man")));
+  EXPECT_EQ(ReadBytes(Path("torneo.bak")), first);
+  EXPECT_NE(ReadBytes(path), first);
+  struct stat st;
+  ASSERT_EQ(lstat(Path("collegamento.man").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_FALSE(std::filesystem::exists(Path("collegamento.bak")));
+
+  // A folder with the document's name is refused and stays as it was.
+  std::filesystem::create_directories(Path("cartella.man/dentro"));
+  prompter_.ExpectMessage(detail::SaveFailedText(Path("cartella.man"), Path("cartella.man") + ": " +
+                                                                           kNotARegularFileText),
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(doc.OnSaveDocument(Path("cartella.man")));
+  EXPECT_TRUE(std::filesystem::is_directory(Path("cartella.man/dentro")));
+  EXPECT_FALSE(std::filesystem::exists(Path("cartella.bak")));
 }
 
 // ---- The player database ----

@@ -390,6 +390,15 @@ TEST(LiveScoreOldForms, ConvertOldEventText) {
     record.SetEventText(out);
     EXPECT_EQ(ReplayOf(record).result, c.result);
   }
+  // Games to win outside 1..4 fail as the replay does, whatever the text.
+  for (int gamesToWin : {0, 5, -1}) {
+    for (const char* old : {"", "01", "0000"}) {
+      CLiveScoreFormat format;
+      format.gamesToWin = gamesToWin;
+      std::string out = "garbage";
+      EXPECT_EQ(ConvertOldEventText(old, format, out), kLiveErrGamesToWin) << gamesToWin << old;
+    }
+  }
 }
 
 }  // namespace

@@ -48,16 +48,16 @@ TEST(AtomicFile, AbortAndFailedSavesLeaveTheOldFileAndNoTemporary) {
     AtomicFile file;
     ASSERT_TRUE(file.Open(path, 0600));
     ASSERT_TRUE(file.Write("new content"));
-    EXPECT_EQ(ListFolder(tmp.path()).size(), 2u);
-  }  // destroyed without Commit
+    EXPECT_LE(ListFolder(tmp.path()).size(), 2u);  // an unnamed temporary shows no name
+  }                                                // destroyed without Commit
   EXPECT_EQ(ReadFile(path), "old");
   EXPECT_EQ(ListFolder(tmp.path()), std::vector<std::string>{"doc.man"});
 
-  // A folder stands where the file should go: the rename fails.
+  // A folder stands where the file should go: refused.
   ASSERT_TRUE(CreateFolders(tmp / "taken"));
   std::string error;
   EXPECT_FALSE(WriteFileAtomic(tmp / "taken", "x", &error));
-  EXPECT_NE(error.find("Is a directory"), std::string::npos) << error;
+  EXPECT_EQ(error, tmp / "taken" + ": " + kNotARegularFileText);
   EXPECT_TRUE(IsFolder(tmp / "taken"));
 
   // No such folder.
@@ -138,6 +138,11 @@ TEST(AtomicFile, CheckedCopyAndBackupByRename) {
   EXPECT_FALSE(BackupByRename(doc, tmp / "doc.bak", &error));
   EXPECT_EQ(ReadFile(tmp / "doc.bak"), "newer");
   EXPECT_EQ(ListFolder(tmp.path()), (std::vector<std::string>{"doc.bak", "keep"}));
+  // A folder is never taken for the file.
+  ASSERT_TRUE(CreateFolders(tmp / "dir/inside"));
+  EXPECT_FALSE(BackupByRename(tmp / "dir", tmp / "dir.bak", &error));
+  EXPECT_EQ(error, tmp / "dir" + ": " + kNotARegularFileText);
+  EXPECT_TRUE(IsFolder(tmp / "dir/inside"));
 }
 
 }  // namespace

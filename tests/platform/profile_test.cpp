@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <random>
 
+#include "platform/atomic_file.h"
 #include "platform/ini_file.h"
 #include "platform_test_util.h"
+#include "support/scripted_prompter.h"
 
 namespace qorn {
 namespace {
@@ -89,6 +93,22 @@ TEST(IniFile, RandomBytesNeverBreakIt) {
     IniFile second;
     second.Parse(once);
     ASSERT_EQ(second.Serialize(), once) << "round " << round;
+  }
+}
+
+TEST(IniFile, AKeyBeginningWithAByteOrderMarkKeepsIt) {
+  const std::string mark = "\xEF\xBB\xBF";
+  IniFile ini;
+  ini.Parse(mark + mark + "top=1\n[S]\n" + mark + "k=2\n");  // the first mark is the file's
+  ASSERT_EQ(ini.Get("", mark + "top"), "1");
+  for (int round = 0; round < 2; ++round) {
+    IniFile back;
+    back.Parse(ini.Serialize());
+    EXPECT_EQ(back.Get("", mark + "top"), "1");
+    EXPECT_EQ(back.Get("", "top"), std::nullopt);
+    EXPECT_EQ(back.Get("S", mark + "k"), "2");
+    EXPECT_EQ(back.Serialize(), ini.Serialize());  // stable
+    ini = back;
   }
 }
 
@@ -223,6 +243,53 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 1), 1);
   EXPECT_FALSE(UserProfile().WriteInt("Settings", "AutoNS", 2, &error));
   EXPECT_TRUE(IsFolder(UserFile()));
+}
+
+TEST_F(ProfileTest, AKeyBeginningWithAByteOrderMarkSurvivesWrites) {
+  ASSERT_TRUE(CreateFolders(tmp_.path() + "/config"));
+  const std::string mark = "\xEF\xBB\xBF";
+  WriteFile(UserFile(), mark + mark + "Chiave=1\n[Settings]\nAutoNS=0\n");
+  EXPECT_EQ(GetProfileString("", mark + "Chiave"), "1");
+  ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 1));
+  ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 2));
+  EXPECT_EQ(GetProfileString("", mark + "Chiave"), "1");
+  EXPECT_EQ(GetProfileString("", "Chiave", "manca"), "manca");
+}
+
+// The save's fsync fails, as on a full disk.
+int FailTheSync(AtomicSaveStep step) { return step == AtomicSaveStep::kSyncFile ? ENOSPC : 0; }
+
+TEST_F(ProfileTest, AFailedWriteIsReportedOnce) {
+  ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 0));
+  const std::string reason = UserFile() + ": " + std::strerror(ENOSPC);
+  {
+    ScriptedPrompter prompter;
+    SetAtomicSaveFaultForTesting(&FailTheSync);
+    prompter.ExpectMessage("Impossibile salvare le impostazioni del programma nel file \"" +
+                               UserFile() + "\":\n" + reason +
+                               "\n\nFinché il problema resta, le impostazioni cambiate non "
+                               "vengono conservate.",
+                           MessageKind::Warning, MessageButtons::Ok, Answer::Ok);
+    EXPECT_FALSE(WriteProfileInt("Settings", "AutoNS", 1));
+    EXPECT_FALSE(WriteProfileString("Settings", "Name", "x"));  // not again
+    EXPECT_FALSE(MachineProfile().WriteInt("Settings", "DebugLevel", 3));
+    prompter.Verify();
+    // A caller that takes the reason reports it itself.
+    std::string error;
+    EXPECT_FALSE(UserProfile().WriteInt("Settings", "AutoNS", 4, &error));
+    EXPECT_EQ(error, reason);
+    EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 0);
+
+    // Once writes work again, the next failure is news.
+    SetAtomicSaveFaultForTesting(nullptr);
+    EXPECT_TRUE(WriteProfileInt("Settings", "AutoNS", 2));
+    SetAtomicSaveFaultForTesting(&FailTheSync);
+    prompter.ExpectMessage(ProfileWriteFailedText(UserFile(), reason), MessageKind::Warning,
+                           MessageButtons::Ok, Answer::Ok);
+    EXPECT_FALSE(WriteProfileInt("Settings", "AutoNS", 3));
+    SetAtomicSaveFaultForTesting(nullptr);
+  }
+  EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 2);
 }
 
 TEST_F(ProfileTest, AWriteThatChangesNothingLeavesTheFileAlone) {

@@ -41,6 +41,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.playerCount = static_cast<int>(count);
+  // The import prints a notice for every player whose category it works out from the points,
+  // which the generator leaves to it on purpose: the build log does not need them.
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+    std::fprintf(stderr, "qorn-make-sample-db: the import's notices go nowhere\n");
+  }
   std::string error;
   if (!MakeSampleDatabase(args[0], options, args.size() == 3 ? args[2] : std::string(), &error)) {
     std::fprintf(stderr, "qorn-make-sample-db: %s\n", error.c_str());
