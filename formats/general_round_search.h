@@ -118,10 +118,24 @@ class CGeneralRoundSearch {
   int64_t GetDeltaSum() const { return m_deltaSum; }
 
  private:
-  class CWorkspace;
-
   int RowTotal(const CRow& row) const;
+  // Reorders every row (fixed, free, empty) and sets its indexes.
+  void PrepareRows();
+  // Shuffles the free cells for a restart (100 passes).
+  void Restart(int mode);
+  void ShuffleCells(std::vector<CCell**>& places);
+  // The packed keys of every row's positions, for the move evaluation.
+  void BuildKeyTable();
+  void StoreKeys(int row, int position);
+  // Conflict of a cell with every position of a row (itself included when it is there).
+  int RowConflict(const CCell& cell, int row) const;
+  // Draws a move; false when no move can be drawn.
+  bool DrawMove(int* mode, int* r1, int* p1, int* r2, int* p2);
   void SaveBest();
+  void RestoreBest();
+  bool CheckTotals() const;
+  bool HasDuplicatePlayers() const;
+  // The callback's answer: false to cancel.
   bool Report(int value);
 
   bool m_fast = false;
@@ -145,7 +159,11 @@ class CGeneralRoundSearch {
   void* m_callbackUser = nullptr;
   std::vector<CCell> m_cells;  // the cells, groups x positions
   std::vector<CRow> m_rows;
-  std::vector<CCell*> m_best;  // the best arrangement, row-major
+  std::vector<CCell*> m_best;   // the best arrangement, row-major
+  bool m_bestPending = false;   // the current arrangement is the best and not yet saved
+  std::vector<int32_t> m_keys;  // per row, per key column (2 x 3), per position
+  std::array<int32_t, 2 * kKeyCount> m_sentinel{};  // the key of an empty position
+  std::vector<int32_t> m_movableRows;               // rows with at least one free cell
   CSearchRandom m_random;
 };
 

@@ -97,9 +97,17 @@ class CSplitAnnealer {
   int64_t GetRejectedCount() const { return m_rejected; }
 
  private:
-  class CCounts;
-
+  // Dense key numbers of every slot and, per half and key, how many players hold each number.
+  void BuildKeyIds();
+  void CountHalves();
+  int ScoreFromCounts() const;
+  // The change of the score if pair i were flipped.
+  int FlipDelta(size_t i) const;
+  void Flip(size_t i);
+  void SaveBest();
+  void RestoreBest();
   void PlaceTails();
+  // The callback's answer: false to cancel.
   bool Report(int64_t done, int64_t total);
 
   std::vector<SlotPair> m_bestPairs;
@@ -121,6 +129,13 @@ class CSplitAnnealer {
   bool m_fast = false;
   int32_t m_stages = 3;
   bool m_cancelled = false;
+  bool m_bestPending = false;
+  // Per pair, the dense key numbers of its first and second member (kept in step with m_pairs).
+  std::vector<std::array<int32_t, kKeyCount>> m_firstIds;
+  std::vector<std::array<int32_t, kKeyCount>> m_secondIds;
+  std::vector<std::array<int32_t, kKeyCount>> m_tailIds;  // in the order of m_tails
+  // m_halfCounts[h][k][id]: players of half h (0 upper, 1 lower) whose key k has that number.
+  std::array<std::array<std::vector<int32_t>, kKeyCount>, 2> m_halfCounts;
   CSearchRandom m_random;
 };
 
