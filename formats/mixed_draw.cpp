@@ -136,7 +136,7 @@ int CMixedTournament::BuildGroups() {
       provider->DefineGroup(i + 1, 1, group->GetSize() + 1);
     }
     if (provider->Run() < 1) {
-      SetErrorText("%s", provider->GetErrorText());
+      SetErrorText("%s", provider->GetErrorText().c_str());
       return -1;
     }
     for (int i = 0; i < count; ++i) {

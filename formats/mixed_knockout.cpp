@@ -176,9 +176,10 @@ int CMixedTournament::PlaceConsolationByTree(const std::vector<CQualifierRow>& q
     if (row.position > q && row.member != nullptr) taken.push_back(&row);
   }
   const int seed = GetCompetition() != nullptr ? GetCompetition()->GetId() : 0;
-  std::stable_sort(taken.begin(), taken.end(), [seed](const CQualifierRow* a, const CQualifierRow* b) {
-    return CompareByRanking(a->member, b->member, seed) > 0;
-  });
+  std::stable_sort(taken.begin(), taken.end(),
+                   [seed](const CQualifierRow* a, const CQualifierRow* b) {
+                     return CompareByRanking(a->member, b->member, seed) > 0;
+                   });
   CTeTree tree;
   tree.SetRandom(&m_random);
   if (!tree.Init(consolation->GetRoundCount())) return 0;
@@ -239,7 +240,8 @@ int CMixedTournament::PlaceConsolationBySplit(const std::vector<CQualifierRow>& 
   for (CSplitAnnealer::CSlot* slot : result) {
     auto* player = dynamic_cast<CSaPlayerSlot*>(slot);
     if (player == nullptr || player->member == nullptr ||
-        (player->side != CSplitAnnealer::kSideUpper && player->side != CSplitAnnealer::kSideLower)) {
+        (player->side != CSplitAnnealer::kSideUpper &&
+         player->side != CSplitAnnealer::kSideLower)) {
       return 0;
     }
     consolation->EntrantInfo(player->member).seeded = 0;
@@ -350,7 +352,8 @@ int CMixedTournament::FillKnockoutFromGroups(int direct) {
       result = consolation->UsesTreeSlotPlacement() != 0 ? PlaceConsolationByTree(qualifiers)
                                                          : PlaceConsolationBySplit(qualifiers);
     }
-    if (result < 1) LogMessage(3, "fallita creazione tabellone di consolazione (codice=%d)", result);
+    if (result < 1)
+      LogMessage(3, "fallita creazione tabellone di consolazione (codice=%d)", result);
   }
   if (result < 1) return result;
   SetPreviousGroups(qualifiers);

@@ -758,8 +758,8 @@ int CMixedTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
   const int32_t groupScore = v[6];
   const int32_t knockoutScore = v[7];
   const int32_t groupCount = v[8];
-  if (phaseIndex < 0 || phaseIndex > 1 || groupState < 0 || groupState > 3 ||
-      knockoutState < -1 || knockoutState > 1) {
+  if (phaseIndex < 0 || phaseIndex > 1 || groupState < 0 || groupState > 3 || knockoutState < -1 ||
+      knockoutState > 1) {
     return fail(0);
   }
   if (groupCount < 1 || groupCount > kMaxStoredGroups || reducedGroups < 0 ||
@@ -820,9 +820,9 @@ int CMixedTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
   if (sheetCount < 1 || sheetCount > kMaxDrawSheets) return fail(0);
   std::unique_ptr<CTreeTable> main = NewSheetLike(0);
   std::unique_ptr<CTreeTable> consolation = sheetCount > 1 ? NewSheetLike(1) : nullptr;
-  const bool sameSize = fileVersion < kMixedMarkerVersion ||
-                        (GetCompetition() != nullptr &&
-                         GetCompetition()->HasOption(kGaraSameSizeConsolation));
+  const bool sameSize =
+      fileVersion < kMixedMarkerVersion ||
+      (GetCompetition() != nullptr && GetCompetition()->HasOption(kGaraSameSizeConsolation));
   const int32_t counter = GetNextMatchNumber();
   const int created =
       CreateSheetTrees(main.get(), consolation.get(), groupCount, m_directEntrants, sameSize);

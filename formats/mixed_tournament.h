@@ -28,6 +28,7 @@
 
 #include "engines/elim_base.h"
 #include "engines/round.h"
+#include "formats/split_annealer.h"
 #include "formats/te_tree.h"
 #include "model/tournament_factory.h"
 
@@ -72,6 +73,12 @@ class CMixedTournament : public CElimBase {
 
   // One entrant of the tree-slot placement.
   class CTePlayerSlot : public CTeTree::CTreeSlot {
+   public:
+    CMember* member = nullptr;
+  };
+
+  // One player of the consolation split.
+  class CSaPlayerSlot : public CSplitAnnealer::CSlot {
    public:
     CMember* member = nullptr;
   };
@@ -210,7 +217,9 @@ class CMixedTournament : public CElimBase {
   int CheckEntrantCount(int entrants);
 
   // ---- The knock-out build ----
-  int BuildKnockoutSheets(int groups) { return CreateKnockoutSheets(groups, m_directEntrants, false); }
+  int BuildKnockoutSheets(int groups) {
+    return CreateKnockoutSheets(groups, m_directEntrants, false);
+  }
   // Creates the empty trees of the sheets for that many groups and direct entrants: 1 or 0.
   int CreateKnockoutSheets(int groups, int direct, bool sameSize);
   // Places the qualifiers and direct entrants into the sheets and draws them: 1, else 0 or
