@@ -693,12 +693,13 @@ int CMixedTournament::RecomputePhase() {
 // ---- Record ----
 
 int CMixedTournament::Write(CMyFile& stream) const {
-  // Before the draw there are no groups and no sheets to store, and such a record cannot be read
-  // back: nothing is written.
-  if (m_groups.empty() || m_groupCount != static_cast<int>(m_groups.size())) return 0;
+  // Before the draw there are no groups and no sheet trees: the record says so with no group and
+  // no sheet. A record that a read would refuse is not written.
+  const bool drawn = m_groupState != 0 || m_phaseIndex != 0;
+  if (drawn && (m_groups.empty() || m_groupCount != static_cast<int>(m_groups.size()))) return 0;
   auto* self = const_cast<CMixedTournament*>(this);
-  const int sheets = self->GetSheetCount();
-  if (sheets < 1 || sheets > kMaxDrawSheets) return 0;
+  const int sheets = drawn ? self->GetSheetCount() : 0;
+  if (drawn && (sheets < 1 || sheets > kMaxDrawSheets)) return 0;
   for (int i = 0; i < sheets; ++i) {
     if (!self->GetSheet(i)->IsCreated()) return 0;
   }
@@ -710,24 +711,30 @@ int CMixedTournament::Write(CMyFile& stream) const {
   put(static_cast<int32_t>(m_groupDrawId));
   put(static_cast<int32_t>(m_knockoutDrawId));
   put(m_phaseIndex);
-  put(m_reducedGroups);
+  put(drawn ? m_reducedGroups : 0);
   put(m_groupState);
   put(m_knockoutState);
   put(m_groupScore);
   put(m_knockoutScore);
-  put(m_groupCount);
+  put(drawn ? m_groupCount : 0);
   put(kMixedRecordMarker);
-  put(static_cast<int32_t>(m_qualifiers.size()));
-  for (const CQualifierRow& row : m_qualifiers) {
-    put(row.member != nullptr ? row.member->GetSerialIndex() : -1);
-    put(row.group);
-    put(row.position);
+  if (drawn) {
+    put(static_cast<int32_t>(m_qualifiers.size()));
+    for (const CQualifierRow& row : m_qualifiers) {
+      put(row.member != nullptr ? row.member->GetSerialIndex() : -1);
+      put(row.group);
+      put(row.position);
+    }
+    put(static_cast<int32_t>(m_groups.size()));
+    for (const auto& group : m_groups) {
+      if (ok == 1) ok = group->Write(stream);
+    }
+    if (ok == 1) ok = WriteSheets(stream);
+  } else {
+    put(0);  // qualifiers
+    put(0);  // groups
+    put(0);  // sheets
   }
-  put(static_cast<int32_t>(m_groups.size()));
-  for (const auto& group : m_groups) {
-    if (ok == 1) ok = group->Write(stream);
-  }
-  if (ok == 1) ok = WriteSheets(stream);
   if (ok == 1) ok = stream.WriteEndMarker();
   return ok == 1 ? 1 : 0;
 }
@@ -762,8 +769,10 @@ int CMixedTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
       knockoutState > 1) {
     return fail(0);
   }
-  if (groupCount < 1 || groupCount > kMaxStoredGroups || reducedGroups < 0 ||
-      reducedGroups > groupCount) {
+  // A record without groups is the one of a format not drawn yet.
+  const bool drawn = groupState != 0 || phaseIndex != 0;
+  if (groupCount < (drawn ? 1 : 0) || groupCount > (drawn ? kMaxStoredGroups : 0) ||
+      reducedGroups < 0 || reducedGroups > groupCount) {
     return fail(0);
   }
   if (fileVersion >= kMixedMarkerVersion) {
@@ -820,23 +829,27 @@ int CMixedTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
   if (sheetCount < 1 || sheetCount > kMaxDrawSheets) return fail(0);
   std::unique_ptr<CTreeTable> main = NewSheetLike(0);
   std::unique_ptr<CTreeTable> consolation = sheetCount > 1 ? NewSheetLike(1) : nullptr;
-  const bool sameSize =
-      fileVersion < kMixedMarkerVersion ||
-      (GetCompetition() != nullptr && GetCompetition()->HasOption(kGaraSameSizeConsolation));
-  const int32_t counter = GetNextMatchNumber();
-  const int created =
-      CreateSheetTrees(main.get(), consolation.get(), groupCount, m_directEntrants, sameSize);
-  SetNextMatchNumber(counter);
-  if (created != 1) return fail(0);
   int32_t storedSheets = 1;
-  if (fileVersion >= kMixedSheetCountVersion) {
-    if (stream.ReadInt32(storedSheets) != 1) return fail(0);
-  }
-  if (storedSheets != sheetCount) return fail(0);
-  for (CTreeTable* sheet : {main.get(), consolation.get()}) {
-    if (sheet == nullptr) continue;
-    const int result = sheet->ReadRecord(stream, pool, fileVersion);
-    if (result < 1) return fail(result);
+  if (drawn) {
+    const bool sameSize =
+        fileVersion < kMixedMarkerVersion ||
+        (GetCompetition() != nullptr && GetCompetition()->HasOption(kGaraSameSizeConsolation));
+    const int32_t counter = GetNextMatchNumber();
+    const int created =
+        CreateSheetTrees(main.get(), consolation.get(), groupCount, m_directEntrants, sameSize);
+    SetNextMatchNumber(counter);
+    if (created != 1) return fail(0);
+    if (fileVersion >= kMixedSheetCountVersion) {
+      if (stream.ReadInt32(storedSheets) != 1) return fail(0);
+    }
+    if (storedSheets != sheetCount) return fail(0);
+    for (CTreeTable* sheet : {main.get(), consolation.get()}) {
+      if (sheet == nullptr) continue;
+      const int result = sheet->ReadRecord(stream, pool, fileVersion);
+      if (result < 1) return fail(result);
+    }
+  } else if (fileVersion >= kMixedSheetCountVersion) {
+    if (stream.ReadInt32(storedSheets) != 1 || storedSheets != 0) return fail(0);
   }
   if (stream.ReadExtensionChunks() < 0) return fail(0);
 

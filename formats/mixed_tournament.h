@@ -134,8 +134,7 @@ class CMixedTournament : public CElimBase {
   // "GSTU", "EBDH" then "MXTH"; a failed read leaves the format as it was (0 or a nested
   // record's result).
   int Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion) override;
-  // 0 with nothing written before the groups are drawn (a record without groups cannot be read
-  // back); else 1, or 0 when a write failed.
+  // 1, or 0 when a write failed. Before the draw the record holds no group and no sheet.
   int Write(CMyFile& stream) const override;
   // The qualifier list; the argument asks for a refresh. Null unless every group is complete.
   std::vector<CQualifierRow>* GetGroupQualifiers(int refresh) override;
