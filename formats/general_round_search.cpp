@@ -10,6 +10,12 @@ namespace qorn {
 namespace {
 
 constexpr int kKeyColumns = 2 * CGeneralRoundSearch::kKeyCount;
+// Every column of the key table holds 16 places (the unused ones hold the empty key), so that the
+// comparison loops have a fixed length.
+constexpr size_t kStride = 16;
+static_assert(kStride >= CGeneralRoundSearch::kMaxPositions);
+// The key number of an empty position (players' keys are numbered from 0).
+constexpr int16_t kEmptyKey = -1;
 constexpr int kShufflePasses = 100;
 // Drawing a move by position gives up after this many draws in one attempt: the search goes on
 // with free moves.
@@ -155,20 +161,35 @@ void CGeneralRoundSearch::PrepareRows() {
   }
 }
 
-void CGeneralRoundSearch::BuildKeyTable() {
-  // An empty position holds, for every key column, a value that no player has.
-  for (int k = 0; k < kKeyColumns; ++k) {
-    std::set<int32_t> used;
+void CGeneralRoundSearch::NumberKeys() {
+  // Every key value is replaced by its rank among the values of that key (both persons share
+  // the numbering, since the persons of two pairs are compared crosswise).
+  m_cellKeys.assign(m_cells.size(), KeySet{});
+  for (int k = 0; k < kKeyCount; ++k) {
+    const size_t i = static_cast<size_t>(k);
+    std::vector<int32_t> values;
     for (const CCell& cell : m_cells) {
       if (cell.empty != 0) continue;
-      used.insert(k < kKeyCount ? cell.keys[static_cast<size_t>(k)]
-                                : cell.keys2[static_cast<size_t>(k - kKeyCount)]);
+      values.push_back(cell.keys[i]);
+      if (m_persons == 2) values.push_back(cell.keys2[i]);
     }
-    int32_t sentinel = INT32_MIN;
-    while (used.count(sentinel) != 0) ++sentinel;
-    m_sentinel[static_cast<size_t>(k)] = sentinel;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    auto number = [&values](int32_t value) {
+      return static_cast<int16_t>(std::lower_bound(values.begin(), values.end(), value) -
+                                  values.begin());
+    };
+    for (size_t c = 0; c < m_cells.size(); ++c) {
+      const CCell& cell = m_cells[c];
+      KeySet& keys = m_cellKeys[c];
+      keys[i] = cell.empty != 0 ? kEmptyKey : number(cell.keys[i]);
+      keys[i + kKeyCount] = cell.empty != 0 || m_persons != 2 ? kEmptyKey : number(cell.keys2[i]);
+    }
   }
-  m_keys.assign(static_cast<size_t>(m_groups) * kKeyColumns * static_cast<size_t>(m_positions), 0);
+}
+
+void CGeneralRoundSearch::BuildKeyTable() {
+  m_keys.assign(static_cast<size_t>(m_groups) * kKeyColumns * kStride, kEmptyKey);
   for (int r = 0; r < m_groups; ++r) {
     for (int c = 0; c < m_positions; ++c) StoreKeys(r, c);
   }
@@ -176,37 +197,91 @@ void CGeneralRoundSearch::BuildKeyTable() {
 
 void CGeneralRoundSearch::StoreKeys(int row, int position) {
   const CCell* cell = m_rows[static_cast<size_t>(row)].cells[static_cast<size_t>(position)];
-  for (int k = 0; k < kKeyColumns; ++k) {
-    int32_t value = m_sentinel[static_cast<size_t>(k)];
-    if (cell->empty == 0) {
-      value = k < kKeyCount ? cell->keys[static_cast<size_t>(k)]
-                            : cell->keys2[static_cast<size_t>(k - kKeyCount)];
-    }
-    m_keys[(static_cast<size_t>(row) * kKeyColumns + static_cast<size_t>(k)) *
-               static_cast<size_t>(m_positions) +
-           static_cast<size_t>(position)] = value;
-  }
+  const KeySet& keys = m_cellKeys[static_cast<size_t>(cell - m_cells.data())];
+  const size_t base =
+      static_cast<size_t>(row) * kKeyColumns * kStride + static_cast<size_t>(position);
+  for (size_t k = 0; k < keys.size(); ++k) m_keys[base + k * kStride] = keys[k];
 }
 
-int CGeneralRoundSearch::RowConflict(const CCell& cell, int row) const {
-  const size_t n = static_cast<size_t>(m_positions);
-  const int32_t* base = &m_keys[static_cast<size_t>(row) * kKeyColumns * n];
+namespace {
+
+// Eight key numbers compared at once (a compiler vector type: plain SIMD code where the target
+// has it).
+using Lanes = int16_t __attribute__((vector_size(16)));
+constexpr size_t kLanes = 8;
+static_assert(kStride % kLanes == 0);
+
+Lanes LoadLanes(const int16_t* p) {
+  Lanes v;
+  __builtin_memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Adds, lane by lane, -1 for every key of the column equal to value (comparisons give -1).
+void CountEqual(const int16_t* column, int16_t value, Lanes& sum) {
+  const Lanes wanted = {value, value, value, value, value, value, value, value};
+  for (size_t i = 0; i < kStride; i += kLanes) sum += LoadLanes(column + i) == wanted;
+}
+
+int LaneTotal(Lanes v) {
+  int total = 0;
+  for (size_t i = 0; i < kLanes; ++i) total -= v[i];
+  return total;
+}
+
+}  // namespace
+
+CGeneralRoundSearch::KeySet CGeneralRoundSearch::KeysAt(int row, int position) const {
+  KeySet keys;
+  const size_t base =
+      static_cast<size_t>(row) * kKeyColumns * kStride + static_cast<size_t>(position);
+  for (size_t k = 0; k < keys.size(); ++k) keys[k] = m_keys[base + k * kStride];
+  return keys;
+}
+
+int CGeneralRoundSearch::KeyConflict(const KeySet& a, const KeySet& b) const {
   int sum = 0;
   for (int k = m_keyStart; k < kKeyCount; ++k) {
-    const int32_t* first = base + static_cast<size_t>(k) * n;
-    const int32_t a1 = cell.keys[static_cast<size_t>(k)];
-    int equal = 0;
-    for (size_t i = 0; i < n; ++i) equal += first[i] == a1 ? 1 : 0;
+    const size_t i = static_cast<size_t>(k);
+    const size_t j = i + kKeyCount;
+    int equal = a[i] == b[i] ? 1 : 0;
     if (m_persons == 2) {
-      const int32_t* second = base + static_cast<size_t>(k + kKeyCount) * n;
-      const int32_t a2 = cell.keys2[static_cast<size_t>(k)];
-      for (size_t i = 0; i < n; ++i) {
-        equal += (first[i] == a2 ? 1 : 0) + (second[i] == a1 ? 1 : 0) + (second[i] == a2 ? 1 : 0);
-      }
+      equal += (a[i] == b[j] ? 1 : 0) + (a[j] == b[i] ? 1 : 0) + (a[j] == b[j] ? 1 : 0);
     }
     sum += kWeights[k] * equal;
   }
   return sum;
+}
+
+void CGeneralRoundSearch::RowConflicts(const KeySet& a, const KeySet& b, int row, int* conflictA,
+                                       int* conflictB) const {
+  const int16_t* base = &m_keys[static_cast<size_t>(row) * kKeyColumns * kStride];
+  // Lane sums stay small: at most 2 places x 4 comparisons x 111 per lane.
+  Lanes totalA = {};
+  Lanes totalB = {};
+  for (int k = m_keyStart; k < kKeyCount; ++k) {
+    const size_t key = static_cast<size_t>(k);
+    const size_t key2 = key + kKeyCount;
+    const int16_t* first = base + key * kStride;
+    Lanes equalA = {};
+    Lanes equalB = {};
+    CountEqual(first, a[key], equalA);
+    CountEqual(first, b[key], equalB);
+    if (m_persons == 2) {
+      const int16_t* second = base + key2 * kStride;
+      CountEqual(first, a[key2], equalA);
+      CountEqual(second, a[key], equalA);
+      CountEqual(second, a[key2], equalA);
+      CountEqual(first, b[key2], equalB);
+      CountEqual(second, b[key], equalB);
+      CountEqual(second, b[key2], equalB);
+    }
+    const int16_t weight = static_cast<int16_t>(kWeights[k]);
+    totalA += equalA * weight;
+    totalB += equalB * weight;
+  }
+  *conflictA = LaneTotal(totalA);
+  *conflictB = LaneTotal(totalB);
 }
 
 void CGeneralRoundSearch::ShuffleCells(std::vector<CCell**>& places) {
@@ -248,17 +323,23 @@ void CGeneralRoundSearch::Restart(int mode) {
 bool CGeneralRoundSearch::DrawMove(int* mode, int* r1, int* p1, int* r2, int* p2) {
   const unsigned movable = static_cast<unsigned>(m_movableRows.size());
   if (movable < 2) return false;
+  // One 64-bit draw gives both rows, another both places (32 bits each, scaled to the range).
+  auto scale = [](uint64_t bits, int count) {
+    return static_cast<int>(((bits & 0xFFFFFFFFu) * static_cast<uint64_t>(count)) >> 32);
+  };
   for (int draws = 0;; ++draws) {
-    const unsigned a = m_random.Modulo(movable);
-    unsigned b = m_random.Modulo(movable - 1);
+    const uint64_t rows = m_random.Next64();
+    const int a = scale(rows >> 32, static_cast<int>(movable));
+    int b = scale(rows, static_cast<int>(movable) - 1);
     if (b >= a) ++b;
-    *r1 = m_movableRows[a];
-    *r2 = m_movableRows[b];
+    *r1 = m_movableRows[static_cast<size_t>(a)];
+    *r2 = m_movableRows[static_cast<size_t>(b)];
     const CRow& row1 = m_rows[static_cast<size_t>(*r1)];
     const CRow& row2 = m_rows[static_cast<size_t>(*r2)];
-    *p1 = m_random.Range(row1.firstFree, row1.endFree);
+    const uint64_t places = m_random.Next64();
+    *p1 = row1.firstFree + scale(places >> 32, row1.endFree - row1.firstFree);
     if (*mode != kModeByPosition) {
-      *p2 = m_random.Range(row2.firstFree, row2.endFree);
+      *p2 = row2.firstFree + scale(places, row2.endFree - row2.firstFree);
       return true;
     }
     if (*p1 >= row2.firstFree && *p1 < row2.endFree) {
@@ -325,6 +406,7 @@ int CGeneralRoundSearch::Run() {
   m_bestTotal = kNoBest;
   m_bestPending = false;
   m_best.clear();
+  NumberKeys();
 
   for (int j = 0; j < stages && m_bestTotal > 0 && !m_cancelled; ++j) {
     if (m_bestPending) SaveBest();
@@ -362,24 +444,37 @@ int CGeneralRoundSearch::Run() {
         ++m_rejected;
         continue;
       }
-      CRow& row1 = m_rows[static_cast<size_t>(r1)];
-      CRow& row2 = m_rows[static_cast<size_t>(r2)];
-      CCell* cellA = row1.cells[static_cast<size_t>(p1)];
-      CCell* cellB = row2.cells[static_cast<size_t>(p2)];
+      const KeySet keysA = KeysAt(r1, p1);
+      const KeySet keysB = KeysAt(r2, p2);
       // The change of each row: the incoming cell against the rest of the row, less the
       // outgoing cell against the rest of the row.
-      const int d1 = (RowConflict(*cellB, r1) - Conflict(*cellB, *cellA)) -
-                     (RowConflict(*cellA, r1) - Conflict(*cellA, *cellA));
-      const int d2 = (RowConflict(*cellA, r2) - Conflict(*cellA, *cellB)) -
-                     (RowConflict(*cellB, r2) - Conflict(*cellB, *cellB));
+      int aInRow1 = 0;
+      int bInRow1 = 0;
+      int aInRow2 = 0;
+      int bInRow2 = 0;
+      RowConflicts(keysA, keysB, r1, &aInRow1, &bInRow1);
+      RowConflicts(keysA, keysB, r2, &aInRow2, &bInRow2);
+      const int selfA = KeyConflict(keysA, keysA);
+      const int selfB = KeyConflict(keysB, keysB);
+      const int cross = KeyConflict(keysA, keysB);
+      const int d1 = (bInRow1 - cross) - (aInRow1 - selfA);
+      const int d2 = (aInRow2 - cross) - (bInRow2 - selfB);
       const int delta = d1 + d2;
       bool accept = delta < 0;
-      if (!accept && temperature > 0.0) {
-        const double exponent = (delta + 1) / temperature;
-        accept = exponent < kMaxAcceptExponent && m_random.Uniform() < std::exp(-exponent);
+      if (!accept && delta + 1 < kMaxAcceptExponent * temperature) {
+        // u < e^-x, with e^-x between 1 - x and 1 / (1 + x): the bounds settle most draws.
+        const double x = (delta + 1) / temperature;
+        const double u = m_random.Uniform();
+        if (u * (1.0 + x) >= 1.0) {
+          accept = false;
+        } else {
+          accept = u < 1.0 - x || u < std::exp(-x);
+        }
       }
       if (accept) {
         if (m_bestPending && delta >= 0) SaveBest();
+        CRow& row1 = m_rows[static_cast<size_t>(r1)];
+        CRow& row2 = m_rows[static_cast<size_t>(r2)];
         std::swap(row1.cells[static_cast<size_t>(p1)], row2.cells[static_cast<size_t>(p2)]);
         StoreKeys(r1, p1);
         StoreKeys(r2, p2);

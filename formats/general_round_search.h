@@ -118,17 +118,27 @@ class CGeneralRoundSearch {
   int64_t GetDeltaSum() const { return m_deltaSum; }
 
  private:
+  using KeySet = std::array<int16_t, 2 * kKeyCount>;
+
   int RowTotal(const CRow& row) const;
   // Reorders every row (fixed, free, empty) and sets its indexes.
   void PrepareRows();
   // Shuffles the free cells for a restart (100 passes).
   void Restart(int mode);
   void ShuffleCells(std::vector<CCell**>& places);
+  // Numbers the key values of every cell (the key table holds the numbers).
+  void NumberKeys();
   // The packed keys of every row's positions, for the move evaluation.
   void BuildKeyTable();
   void StoreKeys(int row, int position);
-  // Conflict of a cell with every position of a row (itself included when it is there).
-  int RowConflict(const CCell& cell, int row) const;
+  // Conflicts of two cells with every position of a row (each itself included when it is
+  // there), in one pass over the row.
+  void RowConflicts(const KeySet& a, const KeySet& b, int row, int* conflictA,
+                    int* conflictB) const;
+  // The keys of a position as the key table holds them (persons 1 and 2).
+  KeySet KeysAt(int row, int position) const;
+  // Conflict of two key sets (as Conflict of two non-empty cells).
+  int KeyConflict(const KeySet& a, const KeySet& b) const;
   // Draws a move; false when no move can be drawn.
   bool DrawMove(int* mode, int* r1, int* p1, int* r2, int* p2);
   void SaveBest();
@@ -159,11 +169,11 @@ class CGeneralRoundSearch {
   void* m_callbackUser = nullptr;
   std::vector<CCell> m_cells;  // the cells, groups x positions
   std::vector<CRow> m_rows;
-  std::vector<CCell*> m_best;   // the best arrangement, row-major
-  bool m_bestPending = false;   // the current arrangement is the best and not yet saved
-  std::vector<int32_t> m_keys;  // per row, per key column (2 x 3), per position
-  std::array<int32_t, 2 * kKeyCount> m_sentinel{};  // the key of an empty position
-  std::vector<int32_t> m_movableRows;               // rows with at least one free cell
+  std::vector<CCell*> m_best;          // the best arrangement, row-major
+  bool m_bestPending = false;          // the current arrangement is the best and not yet saved
+  std::vector<int16_t> m_keys;         // per row, per key column (2 x 3), per position: numbers
+  std::vector<KeySet> m_cellKeys;      // the key numbers of every cell, as m_cells
+  std::vector<int32_t> m_movableRows;  // rows with at least one free cell
   CSearchRandom m_random;
 };
 
