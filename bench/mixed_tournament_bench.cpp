@@ -1,7 +1,9 @@
 // A whole competition of groups followed by a knock-out with a consolation sheet, 1,024 entrants
 // in groups of 4 (256 groups, main and consolation sheets of 512): the group draw with its
-// distribution search, every match simulated to the final placings, the document body saved and
-// read back. Each step is reported on its own, and the whole as one figure (target: under 1 s).
+// distribution search, every group match simulated, the knock-out filled (qualifier placement,
+// consolation split and both sheets' placement searches), every knock-out match simulated to the
+// final placings, the document body saved and read back. Each step is reported on its own, and the
+// whole as one figure (target: under 1 s).
 //
 // Players come from 120 clubs of uneven size over 20 regions and 60 provinces, so that the
 // distribution search and the sheet placements have real conflicts to resolve.
@@ -60,7 +62,8 @@ std::unique_ptr<Meeting> MakeMeeting() {
   for (int i = 0; i < kEntrants; ++i) {
     state = state * 1103515245u + 12345u;
     // Club sizes fall off: club c has about 2 + 30 / (c + 1) players.
-    const int club = static_cast<int>((state >> 8) % 120) * static_cast<int>((state >> 20) % 2 + 1) / 2;
+    const int club =
+        static_cast<int>((state >> 8) % 120) * static_cast<int>((state >> 20) % 2 + 1) / 2;
     auto* m = new CMember(1);
     m->SetName("Giocatore" + std::to_string(i), "Nome");
     m->SetUniqueId(100000 + i);
@@ -123,6 +126,8 @@ void BM_MixedCompetition1024(benchmark::State& state) {
   RegisterEngineServices();
   RegisterFormatServices();
   double draw = 0;
+  double groups = 0;
+  double fill = 0;
   double play = 0;
   double save = 0;
   double load = 0;
@@ -141,6 +146,20 @@ void BM_MixedCompetition1024(benchmark::State& state) {
     if (f->StepForward() < 0) state.SkipWithError(f->GetErrorText());
     draw += Seconds(t0);
     groupScore = f->GetGroupScore();
+
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < f->GetGroupCount(); ++i) {
+      CRound* group = f->GroupAt(i);
+      group->SimulateMatches();
+      group->TallyResults();
+      group->ComputeStandings();
+    }
+    if (f->GetGroupsStatus() != 2) state.SkipWithError("groups not complete");
+    groups += Seconds(t0);
+
+    t0 = std::chrono::steady_clock::now();
+    if (f->StepForward() < 0) state.SkipWithError(f->GetErrorText());
+    fill += Seconds(t0);
 
     t0 = std::chrono::steady_clock::now();
     if (f->Simulate(nullptr) != 1 || !f->IsConcluded()) state.SkipWithError("not concluded");
@@ -165,7 +184,9 @@ void BM_MixedCompetition1024(benchmark::State& state) {
   }
   const double n = static_cast<double>(runs > 0 ? runs : 1);
   state.counters["draw_ms"] = 1000 * draw / n;
-  state.counters["simulate_ms"] = 1000 * play / n;
+  state.counters["groups_ms"] = 1000 * groups / n;
+  state.counters["fill_ms"] = 1000 * fill / n;
+  state.counters["knockout_ms"] = 1000 * play / n;
   state.counters["save_ms"] = 1000 * save / n;
   state.counters["load_ms"] = 1000 * load / n;
   state.counters["body_kB"] = static_cast<double>(bytes) / 1024;
