@@ -540,3 +540,33 @@ TEST_F(MixedTest, WalkExportsAndLookupsCoverGroupsThenSheets) {
 
 }  // namespace
 }  // namespace qorn
+
+namespace qorn {
+namespace {
+
+TEST_F(MixedTest, ACancelledDistributionLeavesTheCompetitionNotDrawn) {
+  TestDocument doc;
+  MixedSetup s;
+  s.entrants = 24;
+  s.clubs = 2;
+  CMixedTournament* f = Make(doc, s);
+  int calls = 0;
+  f->SetProgressCallback(
+      [](void* context, int, int) {
+        ++*static_cast<int*>(context);
+        return 2;
+      },
+      &calls);
+  EXPECT_EQ(f->StepForward(), -1);
+  EXPECT_GT(calls, 0);
+  EXPECT_EQ(f->GetGroupState(), 0);
+  EXPECT_EQ(f->GetGroupCount(), 0);
+  EXPECT_FALSE(f->GetSheet(0)->IsCreated());
+  // Without the cancel the same competition is drawn.
+  f->SetProgressCallback(nullptr, nullptr);
+  EXPECT_GE(f->StepForward(), 0) << f->GetErrorText();
+  EXPECT_EQ(f->GetGroupCount(), 6);
+}
+
+}  // namespace
+}  // namespace qorn
