@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <queue>
 #include <random>
 #include <vector>
 
@@ -29,7 +30,8 @@ struct Player {
   int club;
 };
 
-std::vector<Player> MakeField(int entrants, unsigned seed) {
+// dominantShare above 0: one club holds that share of the field (instead of the four large clubs).
+std::vector<Player> MakeField(int entrants, unsigned seed, double dominantShare = 0.0) {
   std::mt19937 rnd(seed * 7919u + static_cast<unsigned>(entrants));
   std::vector<Player> players;
   std::vector<double> regionWeight;
@@ -45,8 +47,12 @@ std::vector<Player> MakeField(int entrants, unsigned seed) {
       players.push_back({region, province, club});
     }
   };
-  for (double share : {0.05, 0.04, 0.03, 0.025}) {
-    newClub(std::max(2, static_cast<int>(std::lround(share * entrants))));
+  if (dominantShare > 0.0) {
+    newClub(static_cast<int>(std::lround(dominantShare * entrants)));
+  } else {
+    for (double share : {0.05, 0.04, 0.03, 0.025}) {
+      newClub(std::max(2, static_cast<int>(std::lround(share * entrants))));
+    }
   }
   std::geometric_distribution<int> smallSize(0.45);
   while (static_cast<int>(players.size()) < entrants) newClub(1 + std::min(5, smallSize(rnd)));
@@ -55,38 +61,61 @@ std::vector<Player> MakeField(int entrants, unsigned seed) {
 }
 
 // Same-club meetings inside the groups (two heads of one group are not counted, as in the
-// search), and the least number: each club spread as evenly as the groups allow.
+// search), and the least number: each club alone spread as evenly as the groups allow, that is
+// every free player of the club put where it meets the fewest players of its club, given the
+// heads (which never move) and the free places of each group.
 struct ClubMeetings {
   long long found = 0;
   long long least = 0;
 };
 
-ClubMeetings CountClubMeetings(const CGeneralRoundSearch& search,
-                               const std::vector<Player>& field) {
+ClubMeetings CountClubMeetings(const CGeneralRoundSearch& search) {
   ClubMeetings out;
-  for (int r = 0; r < search.GetGroupCount(); ++r) {
+  const int groups = search.GetGroupCount();
+  std::map<int, std::vector<int>> headsOfClub;  // club -> heads per group
+  std::map<int, int> freeOfClub;
+  std::vector<int> freePlaces(static_cast<size_t>(groups), 0);
+  for (int r = 0; r < groups; ++r) {
     for (int a = 0; a < search.GetPositionCount(); ++a) {
       const auto* x = search.GetCell(r, a);
+      if (x->empty) continue;
+      if (x->fixed) {
+        auto& heads = headsOfClub[x->keys[2]];
+        heads.resize(static_cast<size_t>(groups), 0);
+        ++heads[static_cast<size_t>(r)];
+      } else {
+        ++freeOfClub[x->keys[2]];
+        ++freePlaces[static_cast<size_t>(r)];
+      }
       for (int b = a + 1; b < search.GetPositionCount(); ++b) {
         const auto* y = search.GetCell(r, b);
-        if (x->empty || y->empty || (x->fixed && y->fixed)) continue;
+        if (y->empty || (x->fixed && y->fixed)) continue;
         out.found += x->keys[2] == y->keys[2] ? 1 : 0;
       }
     }
   }
-  std::map<int, long long> clubSize;
-  for (const Player& p : field) ++clubSize[p.club];
-  const long long groups = search.GetGroupCount();
-  for (const auto& [club, size] : clubSize) {
-    const long long q = size / groups;
-    const long long rest = size % groups;
-    out.least += rest * (q + 1) * q / 2 + (groups - rest) * q * (q - 1) / 2;
+  for (const auto& [club, count] : freeOfClub) {
+    // Greedy by the number of club players a group already holds (the cost is convex).
+    using Entry = std::pair<int, int>;  // players of the club in the group, group
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    std::vector<int> left = freePlaces;
+    auto heads = headsOfClub.find(club);
+    for (int r = 0; r < groups; ++r) {
+      const int h = heads != headsOfClub.end() ? heads->second[static_cast<size_t>(r)] : 0;
+      if (left[static_cast<size_t>(r)] > 0) open.emplace(h, r);
+    }
+    for (int i = 0; i < count && !open.empty(); ++i) {
+      auto [players, r] = open.top();
+      open.pop();
+      out.least += players;
+      if (--left[static_cast<size_t>(r)] > 0) open.emplace(players + 1, r);
+    }
   }
   return out;
 }
 
-void Distribute(benchmark::State& state, int entrants, int positions) {
-  const std::vector<Player> field = MakeField(entrants, 1);
+void Distribute(benchmark::State& state, int entrants, int positions, double dominant = 0.0) {
+  const std::vector<Player> field = MakeField(entrants, 1, dominant);
   const int groups = (entrants + positions - 1) / positions;
   ClubMeetings meetings;
   int total = 0;
@@ -114,7 +143,7 @@ void Distribute(benchmark::State& state, int entrants, int positions) {
     const int result = search.Run();
     state.PauseTiming();
     if (result != 1) state.SkipWithError("search failed");
-    meetings = CountClubMeetings(search, field);
+    meetings = CountClubMeetings(search);
     total = search.GetBestTotal();
     attempts = search.GetAttemptCount();
     state.ResumeTiming();
@@ -128,6 +157,10 @@ void Distribute(benchmark::State& state, int entrants, int positions) {
 
 void BM_Distribution512GroupsOf12(benchmark::State& state) { Distribute(state, 512 * 12, 12); }
 void BM_Distribution2048InGroupsOf4(benchmark::State& state) { Distribute(state, 2048, 4); }
+// One club holds 30% of the field: more players than groups, so some meetings cannot be avoided.
+void BM_Distribution2048InGroupsOf4OneClub30(benchmark::State& state) {
+  Distribute(state, 2048, 4, 0.30);
+}
 
 void BM_SplitAnnealer512Pairs(benchmark::State& state) {
   const std::vector<Player> field = MakeField(1024, 2);
@@ -161,4 +194,5 @@ void BM_SplitAnnealer512Pairs(benchmark::State& state) {
 
 BENCHMARK(BM_Distribution512GroupsOf12)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Distribution2048InGroupsOf4)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Distribution2048InGroupsOf4OneClub30)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SplitAnnealer512Pairs)->Unit(benchmark::kMillisecond)->Iterations(3);

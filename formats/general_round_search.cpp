@@ -396,6 +396,11 @@ int CGeneralRoundSearch::Run() {
     iterations = 1;
     stages = 1;
   }
+  if (m_movableRows.size() < 2) {
+    // No two groups have a free cell: nothing can move, one evaluation is the whole search.
+    iterations = 0;
+    stages = 1;
+  }
   const int64_t progressStep = std::max<int64_t>(1, stages * iterations / 100);
   int64_t nextReport = progressStep;
   m_attempts = 0;

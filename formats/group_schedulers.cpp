@@ -83,6 +83,7 @@ void CManualScheduler::DefineGroup(int group, int first, int end) {
 }
 
 CMember* CManualScheduler::GetMember(int group, int position) {
+  if (group < 0 || position < 0 || group == INT_MAX || position == INT_MAX) return nullptr;
   auto it = m_placements.find({group + 1, position + 1});
   return it != m_placements.end() ? it->second : nullptr;
 }

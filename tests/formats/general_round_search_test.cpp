@@ -229,6 +229,20 @@ TEST(GeneralRoundSearch, ModeNoneKeepsTheDealtArrangementAndScoresIt) {
   EXPECT_EQ(search.GetAttemptCount(), 0);
 }
 
+TEST(GeneralRoundSearch, NothingMovesWhenNoTwoGroupsHaveAFreeCell) {
+  CGeneralRoundSearch search;
+  ASSERT_EQ(search.Init(3, 3), 1);
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      *search.GetCell(r, c) = Single(r * 3 + c, 100 + r * 3 + c, 5);  // one club everywhere
+      search.GetCell(r, c)->fixed = r == 0 && c == 2 ? 0 : 1;
+    }
+  }
+  ASSERT_EQ(search.Run(), 1);
+  EXPECT_EQ(search.GetAttemptCount(), 0);
+  EXPECT_EQ(search.GetBestTotal(), 200);  // the free cell of row 0 meets its two heads
+}
+
 TEST(GeneralRoundSearch, TwoFixedHeadsOfOneClubDoNotCount) {
   CGeneralRoundSearch search;
   ASSERT_EQ(search.Init(2, 3), 1);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -65,6 +66,8 @@ TEST_F(ManualSchedulerTest, ReadsTheGroupsExportAsItStands) {
   EXPECT_EQ(scheduler_.GetMember(1, 3), nullptr);
   EXPECT_EQ(scheduler_.GetMember(2, 0), nullptr);
   EXPECT_EQ(scheduler_.GetMember(-1, 0), nullptr);
+  EXPECT_EQ(scheduler_.GetMember(INT_MAX, 0), nullptr);
+  EXPECT_EQ(scheduler_.GetMember(0, INT_MAX), nullptr);
 }
 
 TEST_F(ManualSchedulerTest, EveryRefusalNamesItsLineAndChangesNothing) {
