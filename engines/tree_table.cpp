@@ -237,17 +237,22 @@ int CTreeTable::SetThirdPlaceMatch(bool enable, const uint8_t* liveOption) {
     if (result != 1) return 0;
     // Not playable until both semifinals have sent their losers.
     m_thirdPlace->ResetNode(true);
-    final->SetNumber(m + 1);
-    // The final's new number must not be handed out again.
+    // The final takes the next free number; when other matches were numbered after this sheet
+    // (another sheet of the competition), that is the counter's, so that no number is given twice.
     int32_t* owner = m_matchCounter != nullptr ? m_matchCounter : &m_ownCounter;
-    if (*owner == m + 1) ++*owner;
+    const int32_t next = *owner > m + 1 ? *owner : m + 1;
+    final->SetNumber(next);
+    // The final's new number must not be handed out again.
+    if (*owner == next) ++*owner;
     for (CGTree* semifinal : m_rounds[1]) semifinal->Propagate(0);
     return 1;
   }
   if (m_thirdPlace == nullptr) return 2;
   if (m_thirdPlace->GetMatch()->GetStatus() >= kMatchInProgress) return 0;
+  // The final takes back the number it had before the third-place match took it.
+  const int32_t previous = m_thirdPlace->GetMatch()->GetNumber();
   RemoveThirdPlace();
-  final->SetNumber(m - 1);
+  final->SetNumber(previous);
   return 1;
 }
 
@@ -327,6 +332,20 @@ int CTreeTable::AddEntrantToSlot(CMember* member) {
   slot->SetEntrant(member);
   ++m_nextSlot;
   return 1;
+}
+
+int CTreeTable::SkipSlot() {
+  CGTree* slot = TakeNextSlot("implementation error #2.1", "implementation error #2.2");
+  if (slot == nullptr) return 0;
+  slot->SetEntrant(nullptr);
+  ++m_nextSlot;
+  return 1;
+}
+
+bool CTreeTable::SetSeedCount(int32_t count) {
+  if (count < 0 || count > m_placeCount) return false;
+  m_seedCount = count;
+  return true;
 }
 
 int CTreeTable::CollectEntrants(std::vector<CMember*>& members) const {

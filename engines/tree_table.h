@@ -121,6 +121,9 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
   // The same slot handling without touching the entrant's draw data ("implementation error
   // #2.1" / "#2.2"); a slot without half is accepted.
   int AddEntrantToSlot(CMember* member);
+  // Leaves the next slot empty (a bye among the entrants placed by seed): 1, or 0 when every
+  // slot is taken. The same half checks as AddEntrantToSlot.
+  int SkipSlot();
   // Appends the entrant of every filled slot in seed order; the list's size.
   int CollectEntrants(std::vector<CMember*>& members) const;
   // Prepares the matches for play once the entrants are in the leaves: inner rounds status 0,
@@ -300,6 +303,8 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
   int32_t GetRequestedSize() const { return m_requestedSize; }
   int32_t GetNextSlot() const { return m_nextSlot; }
   int32_t GetSeedCount() const { return m_seedCount; }
+  // The number of seeded places (0 .. place count): true; false, unchanged, outside.
+  bool SetSeedCount(int32_t count);
   int32_t GetPlaceCount() const { return m_placeCount; }
   bool HasSides() const { return m_noSides == 0; }
   const std::vector<CMember*>& GetEntrantList() const { return m_entrants; }

@@ -1,9 +1,12 @@
 #include "formats/formats_registry.h"
 
+#include "formats/mixed_tournament.h"
+#include "model/tournament_factory.h"
+
 namespace qorn {
 
 void RegisterFormatServices() {
-  // The combined formats provide their factory entries here as they are built.
+  CTournamentFactory::ProvideFormat(kMixedFormatCode, MakeMixedFormatEntry());
 }
 
 }  // namespace qorn
