@@ -17,6 +17,7 @@
 #include "document/meeting.h"
 #include "foundation/dates.h"
 #include "foundation/labels.h"
+#include "foundation/log_sink.h"
 #include "foundation/prng.h"
 #include "foundation/sha.h"
 #include "foundation/text_helpers.h"
@@ -288,6 +289,7 @@ bool CQornDoc::OnNewDocument() {
   if (choice.regionIndex < 0 || choice.regionIndex > RegionCount()) choice.regionIndex = 0;
 
   // The framework's part: empty the document, which is then unmodified and unnamed.
+  unreportedDatabaseFailure_ = kDbReadOk;
   DeleteContents();
   modified_ = false;
   pathName_.clear();
@@ -297,7 +299,12 @@ bool CQornDoc::OnNewDocument() {
     SetActiveRegionIndex(choice.regionIndex);
     CreateEmptyDatabase();
   } else if (LoadPlayerDatabase({}, choice.regionIndex, false) != 1) {
-    if (!silent) ShowMessage(std::string(kDatabaseLoadFailedText) + kDatabaseLoadFailedHint);
+    if (silent) {
+      // Told by the shell once it can (the first document is made before any window shows).
+      unreportedDatabaseFailure_ = databaseReadCode_ == kDbReadOk ? 0 : databaseReadCode_;
+    } else {
+      ReportDatabaseLoadFailure();
+    }
     SetActiveRegionIndex(0);
     CreateEmptyDatabase();
   }
@@ -339,13 +346,17 @@ int CQornDoc::LoadPlayerDatabase(const std::string& path, int region, bool regio
     database = std::make_unique<CDataBase>();
     clubs = std::make_unique<CSocieta>();
   } catch (const std::bad_alloc&) {
+    databaseReadCode_ = 0;
     return 0;
   }
   database->SetTakeRegionFromFile(regionFromFile);
   int before = ActiveRegionIndex();
   SetActiveRegionIndex(region);
   CDBCompiler compiler;
-  if (compiler.Read(path.empty() ? DefaultDatabasePath() : path, *clubs, *database) != kDbReadOk) {
+  const std::string file = path.empty() ? DefaultDatabasePath() : path;
+  databaseReadCode_ = compiler.Read(file, *clubs, *database);
+  if (databaseReadCode_ != kDbReadOk) {
+    LogMessageAlways("player database \"%s\" not read: code %d", file.c_str(), databaseReadCode_);
     SetActiveRegionIndex(before);
     return 0;
   }
@@ -365,6 +376,12 @@ int CQornDoc::LoadPlayerDatabase(const std::string& path, int region, bool regio
     }
   }
   return 1;
+}
+
+void CQornDoc::ReportDatabaseLoadFailure() {
+  unreportedDatabaseFailure_ = kDbReadOk;
+  CloseSplashOnError();
+  ShowMessage(std::string(kDatabaseLoadFailedText) + kDatabaseLoadFailedHint);
 }
 
 void CQornDoc::DestroyDatabase() {

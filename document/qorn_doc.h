@@ -288,6 +288,16 @@ class CQornDoc {
   // nothing replaced, ActiveRegionIndex as it was. regionFromFile: the file's region becomes the
   // active one.
   int LoadPlayerDatabase(const std::string& path, int region, bool regionFromFile);
+  // The database file's reading result of the last LoadPlayerDatabase (CDBCompiler::Read's code;
+  // 0 when memory ran out, 1 read).
+  int GetDatabaseReadCode() const { return databaseReadCode_; }
+  // The reading code of the database that the last silent new document (the first, made at
+  // start-up before any window shows) could not load and did not report; 1 when there is none.
+  // The shell reports it with ReportDatabaseLoadFailure once it can.
+  int GetUnreportedDatabaseFailure() const { return unreportedDatabaseFailure_; }
+  // "Errore nel caricamento del database interno. Ne verrà impiegato uno vuoto." with its hint;
+  // the splash is closed first, and the log keeps the file and the reading code.
+  void ReportDatabaseLoadFailure();
   // Drops the database and the registry and makes empty ones for ActiveRegionIndex.
   void CreateEmptyDatabase();
   // Drops the database and the registry (none afterwards).
@@ -397,6 +407,8 @@ class CQornDoc {
   bool autoQuickRef_ = true;
   bool autoAnticipation_ = true;
   bool firstDatabase_ = true;
+  int databaseReadCode_ = 0;
+  int unreportedDatabaseFailure_ = 1;
   bool refreshing_ = false;
   bool viewsRefreshed_ = false;
   bool modified_ = false;

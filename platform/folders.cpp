@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/platform_globals.h"
@@ -180,6 +181,17 @@ std::string JoinNative(std::string_view folder, std::string_view relativeName) {
 bool IsFolder(const std::string& path) {
   struct stat st;
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string RealPath(const std::string& path) {
+  if (path.empty()) return {};
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path absolute = fs::absolute(fs::path(path), ec);
+  if (ec) return fs::path(path).lexically_normal().string();
+  fs::path real = fs::weakly_canonical(absolute, ec);
+  if (ec) return absolute.lexically_normal().string();
+  return real.string();
 }
 
 }  // namespace qorn

@@ -45,4 +45,9 @@ std::string JoinNative(std::string_view folder, std::string_view relativeName);
 // True when the path names an existing folder (following links).
 bool IsFolder(const std::string& path);
 
+// The one name of a file, whatever spelling it was given with: absolute, with "." and ".."
+// resolved and links followed as far as the path exists (the rest is kept as written, so a file
+// about to be made gets its final name). Empty for an empty path.
+std::string RealPath(const std::string& path);
+
 }  // namespace qorn

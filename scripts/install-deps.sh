@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcrypto++-dev zlib1g-dev
   libwxgtk3.2-dev xvfb xauth fonts-dejavu-core adwaita-icon-theme
+  dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin
 )
 missing=()
 for p in "${packages[@]}"; do

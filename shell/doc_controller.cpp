@@ -46,7 +46,11 @@ CDocController::~CDocController() {
 
 bool CDocController::StartDocument(const std::string& path) {
   if (!path.empty()) return OpenFile(path) == 1;
-  return NewDocument();
+  if (!NewDocument()) return false;
+  // The first document is made without a word; a player database it could not read is told all
+  // the same, or the person would only see an empty list.
+  if (doc_->GetUnreportedDatabaseFailure() != 1) doc_->ReportDatabaseLoadFailure();
+  return true;
 }
 
 bool CDocController::NewDocument() {
@@ -66,10 +70,12 @@ bool CDocController::Open() {
 
 bool CDocController::OpenPath(const std::string& path) { return OpenFile(path) == 1; }
 
-int CDocController::OpenFile(const std::string& path) {
-  if (path.empty()) return -1;
+int CDocController::OpenFile(const std::string& given) {
+  if (given.empty()) return -1;
+  // One name per file, whatever spelling it was given with.
+  const std::string path = RealPath(given);
   // The document of that file is open already: it stays as it is.
-  if (path == doc_->GetPathName()) return 1;
+  if (IsOpenDocument(path)) return 1;
   if (!SaveModified()) return 0;
   if (!doc_->OnOpenDocument(path)) {
     // The document said why; the current meeting is still the open one.
@@ -106,13 +112,19 @@ bool CDocController::SaveAs() {
   return SaveTo(*path);
 }
 
-bool CDocController::SaveTo(const std::string& path) {
-  if (path.empty()) return false;
+bool CDocController::SaveTo(const std::string& given) {
+  if (given.empty()) return false;
+  const std::string path = RealPath(given);
   // A failure has been reported by the document, which kept the old file.
   if (!doc_->OnSaveDocument(path)) return false;
   AddRecent(path);
   NotifyDocumentChanged();
   return true;
+}
+
+bool CDocController::IsOpenDocument(const std::string& path) const {
+  const std::string& current = doc_->GetPathName();
+  return !path.empty() && !current.empty() && RealPath(path) == RealPath(current);
 }
 
 bool CDocController::SaveModified() {

@@ -69,7 +69,8 @@ class CDocController : public CDocumentShell {
   // ---- File commands; each returns true when it was carried out ----
 
   // The first document of the program: the file named on the command line, or else a new
-  // document (made from the stored choices of the new-document dialog, nothing asked).
+  // document (made from the stored choices of the new-document dialog, nothing asked; a player
+  // database that cannot be read is reported, the splash closed first).
   bool StartDocument(const std::string& path);
 
   // "Nuovo": asks whether to save changes, then makes a new document (dialog included). The
@@ -77,9 +78,9 @@ class CDocController : public CDocumentShell {
   bool NewDocument();
   // "Apri...": asks whether to save changes, then for the file, then opens it.
   bool Open();
-  // Opens path after asking whether to save changes. The document that is open already is kept
-  // as it is (nothing asked, nothing read). A file that cannot be read leaves the current
-  // document as it was; the document has said why.
+  // Opens path after asking whether to save changes. The document that is open already (the
+  // same real path, whatever the spelling) is kept as it is (nothing asked, nothing read). A file
+  // that cannot be read leaves the current document as it was; the document has said why.
   bool OpenPath(const std::string& path);
   // Opens recent file index; one that cannot be opened leaves the list.
   bool OpenRecent(int index);
@@ -88,11 +89,13 @@ class CDocController : public CDocumentShell {
   bool Save();
   // "Salva con nome...": asks for the file, then saves to it.
   bool SaveAs();
-  // Saves to path (no question); the path becomes the document's and a recent file.
+  // Saves to path (no question); its real path becomes the document's and a recent file.
   bool SaveTo(const std::string& path);
   // The question whether to save a modified document: Yes saves (a failed save answers false),
   // No goes on, Cancel answers false. True at once for an unmodified document.
   bool SaveModified();
+  // True when path names the file of the open document (real paths compared).
+  bool IsOpenDocument(const std::string& path) const;
   // Before the program ends: SaveModified.
   bool CanClose() { return SaveModified(); }
 

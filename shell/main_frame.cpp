@@ -17,6 +17,7 @@
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/new_document_dlg.h"
+#include "shell/program_icon.h"
 #include "shell/tip_dlg.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
@@ -89,6 +90,8 @@ CMainFrame::CMainFrame(CDocController& controller)
     : wxFrame(nullptr, wxID_ANY, ToWx(controller.GetFrameTitle()), wxDefaultPosition,
               wxSize(1024, 720)),
       controller_(controller) {
+  // The program's icon, as the desktop shows it.
+  SetIcons(ProgramIcons());
   BuildMenuBar();
   BuildToolBar();
   BuildStatusBar();

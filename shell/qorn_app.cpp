@@ -24,6 +24,7 @@
 #include "platform/prompter.h"
 #include "shell/about_dlg.h"
 #include "shell/doc_controller.h"
+#include "shell/hand_over.h"
 #include "shell/main_frame.h"
 #include "shell/splash.h"
 #include "shell/tab_protocol.h"
@@ -107,6 +108,7 @@ bool CQornApp::OnInit() {
   services_ = std::make_unique<CStartupServices>();
   startup_ = std::make_unique<CStartup>(*services_, UserProfile(), CurrentPrompter());
 
+  startup_->SetDocumentToHandOver(options_.documentPath);
   switch (startup_->Begin()) {
     case StartupOutcome::SecondInstance:
       startupExitCode_ = g_startupExitCode = 0;
@@ -119,6 +121,10 @@ bool CQornApp::OnInit() {
   }
 
   startupRan_ = true;
+  // Documents of later launches wait until the main window runs and no dialog is up.
+  handOver_ = std::make_unique<CHandOverReceiver>([this]() -> wxFrame* { return frame_; },
+                                                  [this] { return controller_.get(); });
+  handOver_->Listen();
   const StartupOutcome outcome = startup_->Run(*this);
   switch (outcome) {
     case StartupOutcome::Running:
@@ -140,6 +146,7 @@ bool CQornApp::OnInit() {
 }
 
 int CQornApp::OnExit() {
+  handOver_.reset();
   CloseSplash();
   // The document goes first, so that the shut-down counts only what outlived it.
   controller_.reset();
@@ -150,6 +157,7 @@ int CQornApp::OnExit() {
 }
 
 void CQornApp::DropWindows() {
+  handOver_.reset();
   CloseSplash();
   // The frame goes at once, before the document controller it refers to.
   if (frame_) frame_->Destroy();

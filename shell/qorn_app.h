@@ -16,6 +16,7 @@ class wxWindow;
 namespace qorn {
 
 class CDocController;
+class CHandOverReceiver;
 class CMainFrame;
 class CSplashFactory;
 class CWxPrompter;
@@ -84,6 +85,8 @@ class CQornApp : public wxApp, private CStartupHost {
   CMainFrame* frame_ = nullptr;
   int startupExitCode_ = 1;
   bool startupRan_ = false;
+  // Last, so that it stops receiving documents before anything else goes.
+  std::unique_ptr<CHandOverReceiver> handOver_;
 };
 
 // The application object when one runs, else null.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/text_helpers.h"
+#include "platform/folders.h"
 #include "platform/profile.h"
 
 namespace qorn {
@@ -28,7 +29,7 @@ std::vector<std::string> SplitPath(const std::string& path) {
 void CRecentFiles::Load() {
   paths_.clear();
   for (int i = 0; i < capacity_; ++i) {
-    std::string path = GetProfileString(kRecentFileSection, KeyOf(i), "");
+    std::string path = RealPath(GetProfileString(kRecentFileSection, KeyOf(i), ""));
     if (path.empty() || std::find(paths_.begin(), paths_.end(), path) != paths_.end()) continue;
     paths_.push_back(std::move(path));
   }
@@ -45,7 +46,8 @@ void CRecentFiles::Save() const {
   }
 }
 
-void CRecentFiles::Add(const std::string& path) {
+void CRecentFiles::Add(const std::string& given) {
+  const std::string path = RealPath(given);
   if (path.empty() || capacity_ <= 0) return;
   paths_.erase(std::remove(paths_.begin(), paths_.end(), path), paths_.end());
   paths_.insert(paths_.begin(), path);

@@ -1,5 +1,6 @@
 // The list of the documents opened or saved last (four), kept in the profile section
-// "Recent File List" as "File1" to "File4", newest first.
+// "Recent File List" as "File1" to "File4", newest first. Every entry is the file's real path
+// (platform/folders.h RealPath), so a file is listed once whatever spelling it was opened with.
 #pragma once
 
 #include <string>
@@ -14,12 +15,13 @@ class CRecentFiles {
  public:
   explicit CRecentFiles(int capacity = kRecentFileCount) : capacity_(capacity) {}
 
-  // Reads the list from the profile (empty and missing values skipped).
+  // Reads the list from the profile (empty and missing values skipped, repeats dropped).
   void Load();
   // Writes the list to the profile (an emptied place is written empty).
   void Save() const;
 
-  // Puts the path first (moving it when it is listed already) and keeps the newest ones.
+  // Puts the path's real path first (moving it when it is listed already) and keeps the newest
+  // ones.
   void Add(const std::string& path);
   // Drops the entry; false when the index is outside the list.
   bool Remove(int index);

@@ -19,6 +19,7 @@
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
+#include "platform/instance_channel.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
@@ -121,6 +122,13 @@ InstanceLock::Result CStartupServices::AcquireInstanceLock() {
   InstanceLock::Result result = lock_.Acquire(kInstanceLockName, {}, &error);
   if (result == InstanceLock::Result::Error) LogMessageAlways("instance lock: %s", error.c_str());
   return result;
+}
+
+bool CStartupServices::HandOverDocument(const std::string& path) {
+  std::string error;
+  if (HandOverToRunningInstance(path, {}, &error)) return true;
+  LogMessageAlways("document not handed over: %s", error.c_str());
+  return false;
 }
 
 void CStartupServices::SeedRandom() {
@@ -253,6 +261,9 @@ const std::string& CStartup::GetInstallFolder() {
 
 StartupOutcome CStartup::Begin() {
   if (services_.AcquireInstanceLock() == InstanceLock::Result::HeldElsewhere) {
+    // A document for the copy that runs: it opens it there.
+    if (!handOverPath_.empty() && services_.HandOverDocument(handOverPath_))
+      return StartupOutcome::SecondInstance;
     MessageRequest request;
     request.text = kSecondInstanceText;
     request.kind = MessageKind::Error;

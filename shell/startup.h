@@ -127,6 +127,9 @@ class CStartupServices {
 
   // Takes the single-instance lock, held by this object until it is destroyed.
   virtual InstanceLock::Result AcquireInstanceLock();
+  // Hands a document to the program that holds the lock (platform/instance_channel.h): true
+  // when it took it.
+  virtual bool HandOverDocument(const std::string& path);
   // Seeds the process-wide random generator from the clock.
   virtual void SeedRandom();
   // The machine value "DebugLevel" of "Settings": -1 when the machine settings have no "Settings"
@@ -203,6 +206,10 @@ class CStartup {
   CStartup(const CStartup&) = delete;
   CStartup& operator=(const CStartup&) = delete;
 
+  // The document named on the command line. When another copy runs, the document is handed to
+  // it (it comes to the front and opens it) and this copy ends without a word; without a
+  // document, or when the other copy does not take it, this copy says that one runs already.
+  void SetDocumentToHandOver(std::string path) { handOverPath_ = std::move(path); }
   // The steps before any window: the single-instance lock and the random seed.
   StartupOutcome Begin();
   // The start-up proper, up to a running main window.
@@ -250,6 +257,7 @@ class CStartup {
   bool logOpen_ = false;
   std::string dataFolder_;
   std::string installFolder_;
+  std::string handOverPath_;
 };
 
 // Reads "DebugLevel" from machine settings as ReadDebugLevel does.

@@ -183,6 +183,21 @@ void CDataBasePlayersDlg::BuildControls() {
       wxEVT_LIST_COL_CLICK, [this](wxListEvent& e) { OnClubsColumnClick(e.GetColumn()); },
       kIdClubs);
   Bind(wxEVT_LIST_ITEM_SELECTED, &CDataBasePlayersDlg::OnClubSelected, this, kIdClubs);
+  // A column the person has sized stays as sized: that list's columns no longer follow the pane.
+  Bind(
+      wxEVT_LIST_COL_END_DRAG,
+      [this](wxListEvent& e) {
+        fitPlayerColumns_ = false;
+        e.Skip();
+      },
+      kIdPlayers);
+  Bind(
+      wxEVT_LIST_COL_END_DRAG,
+      [this](wxListEvent& e) {
+        fitClubColumns_ = false;
+        e.Skip();
+      },
+      kIdClubs);
   players_->Bind(wxEVT_CONTEXT_MENU, &CDataBasePlayersDlg::OnContextMenu, this);
 }
 
@@ -202,6 +217,7 @@ void CDataBasePlayersDlg::OnInitialUpdate() {
                          col.rightAligned ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
                          FromDIP(col.width));
   }
+  ShowSortIndicators();
   playerIcons_->AttachToList(players_);
   clubIcons_->AttachToList(clubs_);
   wxBitmap warning = IconPicture(kIconWarning);
@@ -409,6 +425,29 @@ void CDataBasePlayersDlg::Relayout() {
   }
   clubs_->Show(split.clubsShown);
   players_->SetSize(split.players.x, split.players.y, split.players.width, split.players.height);
+  FitColumns();
+}
+
+void CDataBasePlayersDlg::FitColumns() {
+  auto fit = [this](wxListCtrl* list, const CPaneColumn* columns, int count) {
+    if (list->GetColumnCount() != count) return;
+    // The rows' width: the list's inside, less a little room so that no horizontal scroll bar
+    // comes up.
+    const int available = list->GetClientSize().x - FromDIP(4);
+    const std::vector<int> widths =
+        FitColumnWidths(columns, count, available, FromDIP(1000) / 1000.0);
+    for (int c = 0; c < count; ++c) {
+      if (list->GetColumnWidth(c) != widths[static_cast<size_t>(c)])
+        list->SetColumnWidth(c, widths[static_cast<size_t>(c)]);
+    }
+  };
+  if (fitPlayerColumns_) fit(players_, kPlayerColumns, kPlayerColumnCount);
+  if (fitClubColumns_ && clubs_->IsShown()) fit(clubs_, kClubColumns, kClubColumnCount);
+}
+
+void CDataBasePlayersDlg::ShowSortIndicators() {
+  players_->ShowSortIndicator(playersSort_.GetColumn(), SortIndicatorAscending(playersSort_, true));
+  clubs_->ShowSortIndicator(clubsSort_.GetColumn(), SortIndicatorAscending(clubsSort_, false));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -526,11 +565,13 @@ bool CDataBasePlayersDlg::SelectClubRow(int row) {
 
 void CDataBasePlayersDlg::OnPlayersColumnClick(int column) {
   if (playersSort_.OnColumnClick(column) != 1) return;
+  ShowSortIndicators();
   ResortPlayers();
 }
 
 void CDataBasePlayersDlg::OnClubsColumnClick(int column) {
   if (clubsSort_.OnColumnClick(column) != 1) return;
+  ShowSortIndicators();
   ResortClubs();
 }
 

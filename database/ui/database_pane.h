@@ -106,16 +106,21 @@ class CDataBasePlayersDlg : public wxPanel {
   void UpdateDoublesButton();
   // The database-kind label and its place on the button row.
   void ShowDatabaseKind(bool doublesShown);
-  // Lays the pane out with its current size.
+  // Lays the pane out with its current size; the columns share the lists' width.
   void Relayout();
+  // The columns of each list fill its width in proportion to their own widths, until the person
+  // sizes a column of that list by hand.
+  void FitColumns();
+  // The header of each list's sort column shows the direction of the sort.
+  void ShowSortIndicators();
 
   // ---- Search, locate ----
 
   // "Ricerca": the search dialog on the shown list's search terms, then the search.
   void OnSearchCommand();
   // Runs the search with terms over the clubs list (clubs true) or the players list: 1 found (the
-  // row is selected, shown and focused, and the terms' from-start flag is cleared), 0 none ("Elemento
-  // non trovato !").
+  // row is selected, shown and focused, and the terms' from-start flag is cleared), 0 none
+  // ("Elemento non trovato !").
   int RunListSearch(CFindSpec& terms, bool clubs);
   // Handles the document's pending command.
   void HandleDatabaseCommand();
@@ -192,6 +197,8 @@ class CDataBasePlayersDlg : public wxPanel {
   bool readyForLayout_ = false;
   bool doublesRefreshWanted_ = false;
   bool doublesShown_ = false;
+  bool fitPlayerColumns_ = true;
+  bool fitClubColumns_ = true;
   int selectionGuard_ = 0;  // programmatic selection changes under way
   CSortColumn playersSort_;
   CSortColumn clubsSort_;

@@ -312,6 +312,32 @@ CKindLabelPlace PlaceKindLabel(int lastButtonRight, int iconWidth, bool iconShow
   return place;
 }
 
+bool SortIndicatorAscending(const CSortColumn& sort, bool playersList) {
+  if (playersList && sort.GetColumn() == 6) return sort.GetCounterModulo(2) == 0;
+  return sort.GetOrder() == 1;
+}
+
+std::vector<int> FitColumnWidths(const CPaneColumn* columns, int count, int available,
+                                 double scale) {
+  std::vector<int> widths;
+  if (columns == nullptr || count <= 0) return widths;
+  long total = 0;
+  for (int c = 0; c < count; ++c) {
+    widths.push_back(std::max(1, static_cast<int>(columns[c].width * scale + 0.5)));
+    total += widths.back();
+  }
+  if (available <= total) return widths;
+  // The room in proportion; the last column takes what the rounding left.
+  long given = 0;
+  for (int c = 0; c + 1 < count; ++c) {
+    widths[static_cast<size_t>(c)] = static_cast<int>(
+        static_cast<long long>(widths[static_cast<size_t>(c)]) * available / total);
+    given += widths[static_cast<size_t>(c)];
+  }
+  widths.back() = static_cast<int>(available - given);
+  return widths;
+}
+
 CPaneSplit SplitPane(int cx, int cy, int buttonBottom, int buttonHeight, bool showCompanies) {
   CPaneSplit split;
   const int width = std::max(cx, 0);

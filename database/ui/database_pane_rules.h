@@ -150,6 +150,18 @@ struct CPaneSplit {
 // else all to the players. Negative sizes become 0.
 CPaneSplit SplitPane(int cx, int cy, int buttonBottom, int buttonHeight, bool showCompanies);
 
+// ---- Column headers ----
+
+// Whether the header of the sort column shows the ascending arrow: the keys go up the list. The
+// players' "Class.glob." column (6) cycles through four orders, better positions first in the
+// orders 0 and 2; every other column is ascending while its click counter is odd.
+bool SortIndicatorAscending(const CSortColumn& sort, bool playersList);
+// The columns' widths for a list whose rows are available pixels wide: each column's own width
+// (times scale, the screen's pixels per design pixel) when they do not fill the room, else the
+// room shared out in proportion to those widths, so that the columns end at the list's edge.
+std::vector<int> FitColumnWidths(const CPaneColumn* columns, int count, int available,
+                                 double scale);
+
 // ---- Competition ----
 
 // "Lista doppi" is shown for a selected doubles competition (type kind 2).

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -483,6 +484,37 @@ TEST_F(PaneRulesTest, CompareTextNoCaseIsAsciiOnly) {
   EXPECT_EQ(CompareTextNoCase("b", "A"), 1);
   // Letters beyond ASCII are compared as bytes ("È" 0xC8 against "è" 0xE8).
   EXPECT_NE(CompareTextNoCase("\xC8", "\xE8"), 0);
+}
+
+TEST(DatabasePaneRules, ColumnWidthsFillTheRoomInProportion) {
+  // Too little room: the columns' own widths (scaled), the list scrolls.
+  EXPECT_EQ(FitColumnWidths(kClubColumns, kClubColumnCount, 100, 1.0),
+            (std::vector<int>{300, 50, 50, 100, 50}));
+  EXPECT_EQ(FitColumnWidths(kClubColumns, kClubColumnCount, 100, 2.0),
+            (std::vector<int>{600, 100, 100, 200, 100}));
+  // More room: shared in proportion, ending at the edge.
+  EXPECT_EQ(FitColumnWidths(kClubColumns, kClubColumnCount, 1100, 1.0),
+            (std::vector<int>{600, 100, 100, 200, 100}));
+  const std::vector<int> players = FitColumnWidths(kPlayerColumns, kPlayerColumnCount, 1001, 1.0);
+  EXPECT_EQ(std::accumulate(players.begin(), players.end(), 0), 1001);
+  EXPECT_EQ(players[0], 170 * 1001 / 630);
+  EXPECT_TRUE(FitColumnWidths(kPlayerColumns, 0, 500, 1.0).empty());
+}
+
+TEST(DatabasePaneRules, SortIndicatorFollowsTheClicks) {
+  CSortColumn sort;
+  EXPECT_TRUE(SortIndicatorAscending(sort, true));  // names, ascending
+  sort.OnColumnClick(1);
+  EXPECT_FALSE(SortIndicatorAscending(sort, true));  // first click: descending
+  sort.OnColumnClick(1);
+  EXPECT_TRUE(SortIndicatorAscending(sort, false));
+  // "Class.glob." cycles through four orders: better positions first on the even ones.
+  const bool expected[] = {true, false, true, false};
+  for (bool up : expected) {
+    sort.OnColumnClick(6);
+    EXPECT_EQ(SortIndicatorAscending(sort, true), up) << sort.GetCounterModulo(4);
+    EXPECT_EQ(SortIndicatorAscending(sort, false), sort.GetOrder() == 1);
+  }
 }
 
 }  // namespace

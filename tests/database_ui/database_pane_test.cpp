@@ -181,10 +181,15 @@ TEST_F(DatabasePaneTest, ColumnClicksSortAndKeepTheSelection) {
   CMember* chosen = pane_->GetRowMember(123);
   Players()->SetItemState(123, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 
+  // The header shows the sort column and its direction: names ascending at first.
+  EXPECT_EQ(Players()->GetSortIndicator(), 0);
+  EXPECT_TRUE(Players()->IsAscendingSortIndicator());
   pane_->OnPlayersColumnClick(1);  // "Punti": first click descending
   for (int row = 1; row < kPlayers; ++row) {
     ASSERT_GE(pane_->GetRowMember(row - 1)->GetPoints(), pane_->GetRowMember(row)->GetPoints());
   }
+  EXPECT_EQ(Players()->GetSortIndicator(), 1);
+  EXPECT_FALSE(Players()->IsAscendingSortIndicator());
   EXPECT_EQ(pane_->GetSelectedMembers(), std::vector<CMember*>{chosen});
   EXPECT_EQ(SelectedCount(Players()), 1);
 
@@ -192,6 +197,7 @@ TEST_F(DatabasePaneTest, ColumnClicksSortAndKeepTheSelection) {
   for (int row = 1; row < kPlayers; ++row) {
     ASSERT_LE(pane_->GetRowMember(row - 1)->GetPoints(), pane_->GetRowMember(row)->GetPoints());
   }
+  EXPECT_TRUE(Players()->IsAscendingSortIndicator());
   EXPECT_EQ(pane_->GetSelectedMembers(), std::vector<CMember*>{chosen});
   pane_->OnPlayersColumnClick(40);  // no such column: nothing changes
   EXPECT_EQ(pane_->PlayersSort().GetColumn(), 1);
@@ -199,6 +205,35 @@ TEST_F(DatabasePaneTest, ColumnClicksSortAndKeepTheSelection) {
   // A refill keeps the sort.
   pane_->OnUpdate(kRefreshViewsHint);
   EXPECT_LE(pane_->GetRowMember(0)->GetPoints(), pane_->GetRowMember(1)->GetPoints());
+}
+
+TEST_F(DatabasePaneTest, ColumnsShareTheListsWidth) {
+  MakePane(true);
+  auto total = [](wxListCtrl* list) {
+    int sum = 0;
+    for (int c = 0; c < list->GetColumnCount(); ++c) sum += list->GetColumnWidth(c);
+    return sum;
+  };
+  frame_->SetClientSize(1200, 700);
+  pane_->SetSize(frame_->GetClientSize());
+  RunPending();
+  for (wxListCtrl* list : {Players(), Clubs()}) {
+    const int room = list->GetClientSize().x;
+    EXPECT_LE(total(list), room);
+    EXPECT_GE(total(list), room - pane_->FromDIP(4) - 1);
+  }
+  // The first column stays the widest of the players, as it is drawn.
+  EXPECT_GT(Players()->GetColumnWidth(0), Players()->GetColumnWidth(1) * 3);
+
+  // A column sized by hand stays as sized.
+  Players()->SetColumnWidth(2, 40);
+  wxListEvent drag(wxEVT_LIST_COL_END_DRAG, CDataBasePlayersDlg::kIdPlayers);
+  drag.SetEventObject(Players());
+  Players()->GetEventHandler()->ProcessEvent(drag);
+  frame_->SetClientSize(1000, 700);
+  pane_->SetSize(frame_->GetClientSize());
+  RunPending();
+  EXPECT_EQ(Players()->GetColumnWidth(2), 40);
 }
 
 TEST_F(DatabasePaneTest, ClubsListFiltersThePlayers) {
@@ -251,6 +286,8 @@ TEST_F(DatabasePaneTest, ClubsListFiltersThePlayers) {
   for (int row = 1; row < kClubs; ++row) {
     EXPECT_GE(std::stoi(Cell(Clubs(), row - 1, 2)), std::stoi(Cell(Clubs(), row, 2)));
   }
+  EXPECT_EQ(Clubs()->GetSortIndicator(), 2);
+  EXPECT_FALSE(Clubs()->IsAscendingSortIndicator());
   std::vector<int32_t> after = pane_->GetSelectedClubIds();
   std::vector<int32_t> before = selected;
   std::sort(after.begin(), after.end());

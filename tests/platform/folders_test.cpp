@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "platform_test_util.h"
 
 namespace qorn {
@@ -84,6 +86,28 @@ TEST_F(FoldersTest, InstallFolderBesideBinThenOverride) {
   ResetPlatformGlobals();
   EXPECT_NE(InstallFolder(), tmp_.path() + "/inst");
   EXPECT_EQ(SystemConfigFolderPath(), "/etc/NORBA");
+}
+
+TEST_F(FoldersTest, RealPathIsOneNamePerFile) {
+  const std::string folder = tmp_ / "a";
+  std::filesystem::create_directories(folder + "/b");
+  test::WriteFile(folder + "/gara.man", "x");
+  std::filesystem::create_symlink(folder, tmp_ / "link");
+  const std::string real = folder + "/gara.man";
+  for (const std::string& spelling : {real, folder + "/./gara.man", folder + "/b/../gara.man",
+                                      tmp_ / "link/gara.man", folder + "//gara.man"}) {
+    EXPECT_EQ(RealPath(spelling), real) << spelling;
+  }
+  // A file still to be made: the existing part resolved, the rest as written.
+  EXPECT_EQ(RealPath(tmp_ / "link/nuova/../c.man"), folder + "/c.man");
+  EXPECT_EQ(RealPath(tmp_ / "link/nuova/c.man"), folder + "/nuova/c.man");
+  // Relative names are taken from the current folder.
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder + "/b");
+  EXPECT_EQ(RealPath("../gara.man"), real);
+  EXPECT_EQ(RealPath("x.man"), folder + "/b/x.man");
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(RealPath(""), "");
 }
 
 TEST(JoinNative, BackslashesBecomeSeparators) {

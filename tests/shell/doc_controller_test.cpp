@@ -253,6 +253,42 @@ TEST_F(DocControllerTest, RecentFilesAreKeptInTheProfile) {
   EXPECT_EQ(c->Recent().Count(), 3);
 }
 
+TEST_F(DocControllerTest, OneRecentEntryPerFileWhateverTheSpelling) {
+  const std::string folder = Path("tornei");
+  std::filesystem::create_directories(folder + "/sotto");
+  const std::string path = folder + "/gara.man";
+  const std::string link = Path("collegamento.man");
+  auto c = Started(path);
+  std::filesystem::create_symlink(path, link);
+
+  // Other spellings of the open file: it stays as it is, nothing is asked, one entry is listed.
+  c->SetModified();
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder);
+  for (const std::string& other : {folder + "/sotto/../gara.man", folder + "/./gara.man", link,
+                                   std::string("gara.man"), std::string("sotto/../gara.man")}) {
+    EXPECT_TRUE(c->IsOpenDocument(other)) << other;
+    EXPECT_TRUE(c->OpenPath(other)) << other;
+  }
+  // A relative name saved under becomes absolute.
+  c->SetModified(false);
+  ASSERT_TRUE(c->SaveTo("sotto/copia.man"));
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(c->Doc().GetPathName(), folder + "/sotto/copia.man");
+  ASSERT_TRUE(c->OpenPath(link));
+  EXPECT_EQ(c->Doc().GetPathName(), path);
+  EXPECT_EQ(c->Recent().Paths(), (std::vector<std::string>{path, folder + "/sotto/copia.man"}));
+
+  // A profile written with other spellings lists each file once, by its real path.
+  WriteProfileString(kRecentFileSection, "File1", link);
+  WriteProfileString(kRecentFileSection, "File2", folder + "/sotto/../gara.man");
+  WriteProfileString(kRecentFileSection, "File3", folder + "/sotto/copia.man");
+  WriteProfileString(kRecentFileSection, "File4", path);
+  CRecentFiles recent;
+  recent.Load();
+  EXPECT_EQ(recent.Paths(), (std::vector<std::string>{path, folder + "/sotto/copia.man"}));
+}
+
 TEST_F(DocControllerTest, ProtectedFileAsksForThePassword) {
   const std::string path = Path("segreta.man");
   {
@@ -409,6 +445,42 @@ TEST_F(DocControllerTest, AFailedLoadClosesTheSplash) {
                           MessageButtons::Ok, Answer::Ok);
   EXPECT_FALSE(c->StartDocument(Path("assente.man")));
   EXPECT_EQ(closes, 1);
+}
+
+TEST_F(DocControllerTest, AnUnreadablePlayerDatabaseAtStartIsReported) {
+  // The first document wants the program's database, which is damaged.
+  WriteProfileInt("Settings", "DefaultEmptyDB", 0);
+  std::filesystem::create_directories(Path("install/data"));
+  { std::ofstream(InstallDatabasePath()) << "XXXX rovinato"; }
+  int closes = 0;
+  CDocController c(&frame_);
+  c.SetSplashCloser([&] { ++closes; });
+  prompter_.ExpectMessage(
+      "Errore nel caricamento del database interno. Ne verrà impiegato uno vuoto."
+      "\nUn aggiornamento del programma potrebbe risolvere l'inconveniente.",
+      MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  ASSERT_TRUE(c.StartDocument({}));
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(c.Doc().GetDatabaseReadCode(), -2);  // not a database file
+  EXPECT_EQ(c.Doc().GetUnreportedDatabaseFailure(), 1);
+  ASSERT_NE(c.Doc().GetDatabase(), nullptr);
+  EXPECT_EQ(c.Doc().GetDatabase()->MemberCount(), 0);
+
+  // A missing file is told the same way; an empty database chosen on purpose is not.
+  std::filesystem::remove(InstallDatabasePath());
+  SetSilentNewDocument(true);
+  CDocController missing(&frame_);
+  prompter_.ExpectMessage(
+      "Errore nel caricamento del database interno. Ne verrà impiegato uno vuoto."
+      "\nUn aggiornamento del programma potrebbe risolvere l'inconveniente.",
+      MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  ASSERT_TRUE(missing.StartDocument({}));
+  EXPECT_EQ(missing.Doc().GetDatabaseReadCode(), -1);
+  WriteProfileInt("Settings", "DefaultEmptyDB", 1);
+  SetSilentNewDocument(true);
+  CDocController chosen(&frame_);
+  ASSERT_TRUE(chosen.StartDocument({}));
+  EXPECT_EQ(chosen.Doc().GetUnreportedDatabaseFailure(), 1);
 }
 
 TEST_F(DocControllerTest, WithoutAFrameNothingIsAskedOrPosted) {

@@ -67,6 +67,11 @@ class MainFrameTest : public QornDocTest {
 TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   EXPECT_EQ(controller_->GetFrame(), frame_);
   EXPECT_EQ(FromWx(frame_->GetTitle()), "Senza nome - Quorvane");
+  // The program's icon, at the sizes the desktop asks for.
+  const wxIconBundle& icons = frame_->GetIcons();
+  EXPECT_GE(icons.GetIconCount(), 4u);
+  EXPECT_TRUE(icons.GetIcon(wxSize(32, 32), wxIconBundle::FALLBACK_NONE).IsOk());
+  EXPECT_TRUE(icons.GetIcon(wxSize(16, 16), wxIconBundle::FALLBACK_NONE).IsOk());
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 
   wxMenuBar* bar = frame_->GetMenuBar();

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -204,6 +205,40 @@ TEST_F(ProgramTest, StartsOpensTheDocumentShowsItsWindowAndEndsCleanlyWhenClosed
   // The program ran in the temporary folders only.
   EXPECT_TRUE(fs::is_directory(Path("data/log")));
   EXPECT_TRUE(fs::exists(Path("runtime/NORBA_QORN.lock")));
+}
+
+TEST_F(ProgramTest, ASecondLaunchWithADocumentHandsItToTheRunningProgram) {
+  const fs::path program = BuildTree() / "bin" / "qorn";
+  ASSERT_TRUE(fs::exists(program)) << program << " is missing: build the target qorn first";
+  const std::string document = SaveSampleDocument();
+  std::string error;
+  const pid_t first = StartProgram({program.string()}, &error);
+  ASSERT_GT(first, 0) << error;
+  // The running program listens once it holds the single-instance lock.
+  const std::string socket = Path("runtime/NORBA_QORN.sock");
+  auto waitFor = [](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!done() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return done();
+  };
+  EXPECT_TRUE(waitFor([&] { return fs::exists(socket); }));
+
+  // The second launch, from another folder with a relative name, ends at once and without a word.
+  const std::string cwd = fs::current_path().string();
+  fs::current_path(Path("documents"));
+  const pid_t second = StartProgram({program.string(), "--test-close", "gara.man"}, &error);
+  fs::current_path(cwd);
+  ASSERT_GT(second, 0) << error;
+  EXPECT_EQ(WaitWithTimeout(second, std::chrono::seconds(60)), 0);
+
+  // The running program opened it: it is its newest recent file.
+  const std::string profile = Path("config/QORN.ini");
+  EXPECT_TRUE(waitFor([&] {
+    return ReadTextFile(profile).find("File1=" + document) != std::string::npos;
+  })) << ReadTextFile(profile);
+  kill(first, SIGTERM);
+  WaitWithTimeout(first, std::chrono::seconds(30));
 }
 
 }  // namespace

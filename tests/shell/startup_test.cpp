@@ -64,6 +64,12 @@ class FakeServices : public CStartupServices {
   int cataloguesReleased = 0;
 
   InstanceLock::Result AcquireInstanceLock() override { return lockResult; }
+  bool HandOverDocument(const std::string& path) override {
+    handedOver.push_back(path);
+    return handOverTaken;
+  }
+  std::vector<std::string> handedOver;
+  bool handOverTaken = true;
   void SeedRandom() override { ++seeded; }
   int ReadDebugLevel() override { return debugLevel; }
   std::string DataFolder() override {
@@ -163,6 +169,25 @@ TEST_F(StartupTest, SecondInstanceSaysSoAndEndsBeforeAnythingElse) {
   EXPECT_EQ(services_.seeded, 0);
 }
 
+TEST_F(StartupTest, SecondInstanceWithADocumentHandsItOver) {
+  services_.lockResult = InstanceLock::Result::HeldElsewhere;
+  auto startup = MakeStartup();
+  startup->SetDocumentToHandOver("gara.man");
+  // The copy that runs takes it: this one ends without a word.
+  EXPECT_EQ(startup->Begin(), StartupOutcome::SecondInstance);
+  EXPECT_EQ(services_.handedOver, std::vector<std::string>{"gara.man"});
+  // It does not take it: the single-instance message.
+  services_.handOverTaken = false;
+  prompter_.ExpectMessage(kSecondInstanceText, MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  EXPECT_EQ(startup->Begin(), StartupOutcome::SecondInstance);
+  EXPECT_EQ(services_.handedOver.size(), 2u);
+  EXPECT_EQ(services_.seeded, 0);
+  // The first copy hands nothing over.
+  services_.lockResult = InstanceLock::Result::Acquired;
+  EXPECT_EQ(startup->Begin(), StartupOutcome::Running);
+  EXPECT_EQ(services_.handedOver.size(), 2u);
+}
+
 TEST_F(StartupTest, FirstInstanceSeedsTheRandomGenerator) {
   auto startup = MakeStartup();
   EXPECT_EQ(startup->Begin(), StartupOutcome::Running);
@@ -179,6 +204,8 @@ TEST_F(StartupTest, TheRealLockRefusesASecondHolder) {
   first.Release();
   CStartupServices third;
   EXPECT_EQ(third.AcquireInstanceLock(), InstanceLock::Result::Acquired);
+  // Nobody listens for documents: none is handed over.
+  EXPECT_FALSE(second.HandOverDocument(Path("gara.man")));
 }
 
 // ---- The start-up proper ----

@@ -1,0 +1,62 @@
+// The hand-over of a document between two launches of the program: the running program listens
+// on a Unix socket in the runtime folder (a folder of the user's own, 0700; the socket itself is
+// 0600); a second launch that names a document connects, sends the document's absolute path and
+// waits for the answer, then ends. Each side checks that the other runs as the same user, and
+// what arrives is only ever a path: the receiver opens it as a document and nothing else.
+//
+// Protocol: the sender writes the path's bytes (at most kHandOverMaxPath, no NUL) and closes its
+// writing side; the listener answers "OK\n" when it took the path, "NO\n" when it refused it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace qorn {
+
+// The socket's name in the runtime folder.
+inline constexpr const char* kHandOverSocketName = "NORBA_QORN.sock";
+// The longest path handed over, in bytes.
+inline constexpr size_t kHandOverMaxPath = 4096;
+
+// True when text is a path the listener takes: not empty, absolute, no NUL, not too long.
+bool IsHandOverPath(const std::string& text);
+
+class CInstanceChannel {
+ public:
+  // Called on the channel's own thread with each path received.
+  using Receiver = std::function<void(const std::string& path)>;
+
+  CInstanceChannel() = default;
+  ~CInstanceChannel() { Stop(); }
+  CInstanceChannel(const CInstanceChannel&) = delete;
+  CInstanceChannel& operator=(const CInstanceChannel&) = delete;
+
+  // Listens on "<folder>/<kHandOverSocketName>" (folder empty: the runtime folder). A socket left
+  // there by an earlier run is replaced (the caller holds the single-instance lock); anything
+  // else of that name is left alone and listening fails. False with *error set on failure.
+  bool Listen(Receiver receiver, const std::string& folder = {}, std::string* error = nullptr);
+  // Stops listening (waits for the thread) and removes the socket.
+  void Stop();
+  bool IsListening() const { return listenFd_ >= 0; }
+  const std::string& SocketPath() const { return socketPath_; }
+
+ private:
+  void Run();
+  void Serve(int fd);
+
+  Receiver receiver_;
+  std::string socketPath_;
+  int listenFd_ = -1;
+  int wakeFds_[2] = {-1, -1};
+  unsigned long socketInode_ = 0;
+  std::thread thread_;
+};
+
+// Hands path (made absolute and real first) to the program listening in folder (empty: the
+// runtime folder). True when it took it; false, with *error set, when nobody listens, the
+// listener is another user, the path is refused or no answer comes within timeoutMs.
+bool HandOverToRunningInstance(const std::string& path, const std::string& folder = {},
+                               std::string* error = nullptr, int timeoutMs = 5000);
+
+}  // namespace qorn

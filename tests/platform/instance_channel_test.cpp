@@ -1,0 +1,130 @@
+// The hand-over of a document from a second launch to the running program, over the socket in
+// the runtime folder.
+#include "platform/instance_channel.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "platform_test_util.h"
+
+namespace qorn {
+namespace {
+
+class InstanceChannelTest : public test::PlatformTest {
+ protected:
+  // Listens in the temporary folder, collecting what arrives.
+  void ListenHere() {
+    std::string error;
+    ASSERT_TRUE(channel_.Listen(
+        [this](const std::string& path) {
+          std::lock_guard<std::mutex> lock(mutex_);
+          received_.push_back(path);
+          arrived_.notify_all();
+        },
+        tmp_.path(), &error))
+        << error;
+  }
+  std::vector<std::string> Received(size_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return received_.size() >= count; });
+    return received_;
+  }
+  // Sends raw bytes as a sender would and returns the answer.
+  std::string SendRaw(const std::string& bytes) {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, channel_.SocketPath().c_str());
+    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(bytes.size()));
+    shutdown(fd, SHUT_WR);
+    char answer[8] = {};
+    ssize_t n = recv(fd, answer, sizeof answer, MSG_WAITALL);
+    close(fd);
+    return std::string(answer, n > 0 ? static_cast<size_t>(n) : 0);
+  }
+
+  CInstanceChannel channel_;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::string> received_;
+};
+
+TEST_F(InstanceChannelTest, TheRunningProgramReceivesTheRealPath) {
+  ListenHere();
+  const std::string socketPath = tmp_ / kHandOverSocketName;
+  EXPECT_EQ(channel_.SocketPath(), socketPath);
+  EXPECT_EQ(test::ModeOf(socketPath), 0600);
+
+  const std::string folder = tmp_ / "tornei";
+  mkdir(folder.c_str(), 0700);
+  const std::string odd = folder + "/gara\n'; rm -rf $HOME.man";  // a name, nothing more
+  std::string error;
+  EXPECT_TRUE(HandOverToRunningInstance(folder + "/../tornei/gara.man", tmp_.path(), &error))
+      << error;
+  EXPECT_TRUE(HandOverToRunningInstance(odd, tmp_.path(), &error)) << error;
+  // A relative name is made absolute where the sender runs.
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(folder);
+  EXPECT_TRUE(HandOverToRunningInstance("finale.man", tmp_.path(), &error)) << error;
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(Received(3),
+            (std::vector<std::string>{folder + "/gara.man", odd, folder + "/finale.man"}));
+
+  // When the program ends the socket goes, and nobody takes a path any more.
+  channel_.Stop();
+  EXPECT_FALSE(std::filesystem::exists(socketPath));
+  EXPECT_FALSE(HandOverToRunningInstance(folder + "/gara.man", tmp_.path(), &error));
+  EXPECT_FALSE(error.empty());
+}
+
+TEST_F(InstanceChannelTest, OnlyPathsAreTaken) {
+  ListenHere();
+  EXPECT_EQ(SendRaw("/tornei/gara.man"), "OK\n");
+  for (const std::string& bad : {std::string("relativo.man"), std::string(),
+                                 std::string("/a\0b.man", 8), "/" + std::string(5000, 'x')}) {
+    EXPECT_EQ(SendRaw(bad), "NO\n") << bad.size();
+  }
+  EXPECT_EQ(Received(1), std::vector<std::string>{"/tornei/gara.man"});
+  EXPECT_TRUE(IsHandOverPath("/" + std::string(kHandOverMaxPath - 1, 'x')));
+  EXPECT_FALSE(IsHandOverPath("/" + std::string(kHandOverMaxPath, 'x')));
+}
+
+TEST_F(InstanceChannelTest, ASocketOfAnEarlierRunIsReplacedAnythingElseIsKept) {
+  // A socket left behind by a program that ended without removing it.
+  const std::string socketPath = tmp_ / kHandOverSocketName;
+  {
+    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+  }
+  std::string error;
+  EXPECT_FALSE(HandOverToRunningInstance("/x.man", tmp_.path(), &error));
+  ListenHere();
+  EXPECT_TRUE(HandOverToRunningInstance("/x.man", tmp_.path(), &error)) << error;
+  channel_.Stop();
+
+  // A plain file of that name is not the program's: it stays, and nothing listens.
+  test::WriteFile(socketPath, "dati");
+  CInstanceChannel other;
+  EXPECT_FALSE(other.Listen([](const std::string&) {}, tmp_.path(), &error));
+  EXPECT_FALSE(other.IsListening());
+  EXPECT_EQ(test::ReadFile(socketPath), "dati");
+}
+
+}  // namespace
+}  // namespace qorn

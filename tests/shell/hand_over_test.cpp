@@ -1,0 +1,135 @@
+// Documents handed over by a later launch: the running program takes the path over its socket,
+// comes to the front and opens the document with the question whether to save the current one;
+// while a dialog is up, or before the main window runs, the document waits.
+#include "shell/hand_over.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "document/qorn_doc_test_util.h"
+#include "platform/instance_channel.h"
+#include "platform/profile.h"
+#include "shell/main_frame.h"
+
+namespace qorn {
+namespace {
+
+using test::QornDocTest;
+
+void RunPending() {
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+}
+
+class HandOverTest : public QornDocTest {
+ protected:
+  void SetUp() override {
+    QornDocTest::SetUp();
+    WriteProfileInt("Settings", "DefaultEmptyDB", 1);
+    controller_ = std::make_unique<CDocController>();
+    frame_ = new CMainFrame(*controller_);
+    ASSERT_TRUE(controller_->StartDocument({}));
+    std::filesystem::create_directories(Path("run"));
+    first_ = Path("prima.man");
+    second_ = Path("seconda.man");
+    ASSERT_TRUE(controller_->SaveTo(second_));
+    ASSERT_TRUE(controller_->SaveTo(first_));
+    frame_->Show();
+    RunPending();
+  }
+  void TearDown() override {
+    receiver_.reset();
+    controller_->SetModified(false);
+    frame_->Destroy();
+    RunPending();
+    controller_.reset();
+    QornDocTest::TearDown();
+  }
+
+  void MakeReceiver(bool withFrame = true) {
+    haveFrame_ = withFrame;
+    receiver_ = std::make_unique<CHandOverReceiver>(
+        [this]() -> wxFrame* { return haveFrame_ ? frame_ : nullptr; },
+        [this] { return controller_.get(); });
+    ASSERT_TRUE(receiver_->Listen(Path("run")));
+  }
+  // Runs the event loop's work until the document is path (at most 5 s).
+  bool WaitForDocument(const std::string& path) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+      RunPending();
+      if (controller_->Doc().GetPathName() == path) return true;
+      wxMilliSleep(20);
+      wxTheApp->Yield(true);
+    }
+    return false;
+  }
+
+  std::unique_ptr<CDocController> controller_;
+  CMainFrame* frame_ = nullptr;
+  std::unique_ptr<CHandOverReceiver> receiver_;
+  bool haveFrame_ = true;
+  std::string first_;
+  std::string second_;
+};
+
+TEST_F(HandOverTest, ALaterLaunchOpensItsDocumentAfterTheSaveQuestion) {
+  MakeReceiver();
+  controller_->SetModified();
+  prompter_.ExpectMessage("Salvare le modifiche apportate a prima.man?", MessageKind::Question,
+                          MessageButtons::YesNoCancel, Answer::No);
+  std::string error;
+  // What a second launch does, with a spelling of its own.
+  ASSERT_TRUE(HandOverToRunningInstance(Path("run/../seconda.man"), Path("run"), &error)) << error;
+  ASSERT_TRUE(WaitForDocument(second_));
+  EXPECT_TRUE(receiver_->Pending().empty());
+  EXPECT_EQ(controller_->Recent().Get(0), second_);
+
+  // The document that is open already stays as it is.
+  controller_->SetModified();
+  ASSERT_TRUE(HandOverToRunningInstance(second_, Path("run"), &error)) << error;
+  for (int i = 0; i < 10; ++i) {
+    RunPending();
+    wxMilliSleep(20);
+  }
+  EXPECT_TRUE(controller_->Doc().IsModified());
+  EXPECT_EQ(controller_->Doc().GetPathName(), second_);
+}
+
+TEST_F(HandOverTest, ADocumentWaitsWhileADialogIsUpOrThereIsNoWindow) {
+  MakeReceiver(false);
+  // No window yet: it waits.
+  receiver_->Receive(second_);
+  for (int i = 0; i < 5; ++i) RunPending();
+  EXPECT_EQ(receiver_->Pending().size(), 1u);
+  EXPECT_EQ(controller_->Doc().GetPathName(), first_);
+
+  // The window runs, but a dialog is up: still waiting until it closes.
+  haveFrame_ = true;
+  wxDialog dialog(frame_, wxID_ANY, "Finestra");
+  size_t waitingWhileUp = 0;
+  std::string documentWhileUp;
+  wxTimer closer;
+  closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    waitingWhileUp = receiver_->Pending().size();
+    documentWhileUp = controller_->Doc().GetPathName();
+    dialog.EndModal(wxID_OK);
+  });
+  closer.StartOnce(3 * kHandOverRetryMs);
+  EXPECT_EQ(CHandOverReceiver::ModalDepth(), 0);
+  dialog.ShowModal();
+  EXPECT_EQ(waitingWhileUp, 1u);
+  EXPECT_EQ(documentWhileUp, first_);
+  EXPECT_EQ(CHandOverReceiver::ModalDepth(), 0);
+  ASSERT_TRUE(WaitForDocument(second_));
+  EXPECT_TRUE(receiver_->Pending().empty());
+}
+
+}  // namespace
+}  // namespace qorn
