@@ -140,7 +140,7 @@ bool CTop12Play::MakeGroups(const std::vector<CEntrant>& one, const std::vector<
 
 bool CTop12Play::MakeProvisionalGroups(const std::vector<CEntrant>& list, int count,
                                        std::unique_ptr<CRound>& g1, std::unique_ptr<CRound>& g2) {
-  if (count < 0 || count > kMaxEntrants || count > static_cast<int>(list.size())) return false;
+  if (count < 0 || count > kMaxEntrants || !HasDistinctMembers(list, count, false)) return false;
   std::vector<CEntrant> all(list.begin(), list.begin() + count);
   for (int i = count; i < kMaxEntrants; ++i) {
     char name[32];
@@ -407,7 +407,7 @@ int CTop12Play::Renumber(int32_t first) {
 
 int CTop12Play::Start(const std::vector<CEntrant>& list, int count) {
   if (count < 2 * CRound::GetMinPlayers() || count > kMaxEntrants || IsStarted()) return 0;
-  if (count > static_cast<int>(list.size())) return 0;
+  if (!HasDistinctMembers(list, count, false)) return 0;
   if (!m_group1 || !m_group2 || m_group1->GetMatchCount() == 0) return 0;
   const int32_t first = m_group1->GetMatch(0)->GetNumber();
   std::vector<CEntrant> one;

@@ -127,7 +127,7 @@ int CTopGroupPlay::Read(CMyFile& stream, const MemberByIndex& pool, int32_t file
 
 std::unique_ptr<CRound> CTopGroupPlay::MakeProvisional(const std::vector<CEntrant>& entries,
                                                        int admitted, int32_t first) {
-  if (admitted < 0 || admitted > m_size || admitted > static_cast<int>(entries.size())) {
+  if (admitted < 0 || admitted > m_size || !HasDistinctMembers(entries, admitted, false)) {
     return nullptr;
   }
   CNumberingFrom numbering(m_matchCounter, first);
@@ -180,7 +180,8 @@ int CTopGroupPlay::Init(const CTopXInitContext& context) {
 
 int CTopGroupPlay::Start(const std::vector<CEntrant>& list, int count) {
   if (count < CRound::GetMinPlayers() || count > m_size || IsStarted() || !m_finalGroup) return 0;
-  if (count > static_cast<int>(list.size())) return 0;
+  // A missing or repeated member would leave the group without some of its matches.
+  if (!HasDistinctMembers(list, count, false)) return 0;
   const CTMatch* firstMatch = m_finalGroup->GetMatch(0);
   if (firstMatch == nullptr) return 0;
   // Everything is built aside; the play changes only when the new group is complete.

@@ -443,6 +443,7 @@ int CTopABPlay::Start(const std::vector<CEntrant>& list, int) {
   CTopABMatchesColumn* first = GetColumn(0);
   if (first == nullptr) return 0;
   if (static_cast<int>(list.size()) != GetStartListSize()) return -1;
+  if (!HasDistinctMembers(list, static_cast<int>(list.size()), true)) return -1;
   for (int j = 0; j < first->GetMatchCount(); ++j) {
     first->GetMatch(j)->SetParticipant(0, nullptr);
     first->GetMatch(j)->SetParticipant(1, nullptr);

@@ -1,5 +1,7 @@
 #include "formats/topx_interface.h"
 
+#include <set>
+
 #include "engines/grouped_matches.h"
 #include "engines/standings.h"
 #include "model/member.h"
@@ -165,6 +167,21 @@ int CTopXInterface::GetTopXQualifierCount(int kind, int mode, int abCount) {
     default:
       return -1;
   }
+}
+
+bool CTopXInterface::HasDistinctMembers(const std::vector<CEntrant>& list, int count,
+                                        bool allowEmpty) {
+  if (count < 0 || count > static_cast<int>(list.size())) return false;
+  std::set<const CMember*> seen;
+  for (int i = 0; i < count; ++i) {
+    const CMember* m = list[static_cast<size_t>(i)].member;
+    if (m == nullptr) {
+      if (!allowEmpty) return false;
+      continue;
+    }
+    if (!seen.insert(m).second) return false;
+  }
+  return true;
 }
 
 bool CTopXInterface::SplitIntoBitMasks(uint32_t value, int n, std::vector<uint32_t>& list) {

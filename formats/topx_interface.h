@@ -173,6 +173,8 @@ class CTopXInterface : public CSetQInterface {
   // Entrants that must be admitted straight to the Top stage: kind 4 -> 0; kind 8 -> 0 (mode 1),
   // 4 (mode 0), else -1; kind 12 -> 8; kind 171 -> abCount; another kind -1.
   static int GetTopXQualifierCount(int kind, int mode, int abCount);
+  // The first count entries hold distinct members (empty entries only when allowEmpty).
+  static bool HasDistinctMembers(const std::vector<CEntrant>& list, int count, bool allowEmpty);
   // value AND 2^k for k = n-1 .. 0 into list (emptied); false unless 1 <= n <= 30.
   static bool SplitIntoBitMasks(uint32_t value, int n, std::vector<uint32_t>& list);
 
