@@ -292,8 +292,6 @@ TEST(Top12Play, EveryRecordStateReadsBack) {
   // Each state is kept in a play of its own, reached the same way.
   auto reach = [&](int k) {
     auto p = std::make_unique<Top12Fixture>();
-    p->players.clear();
-    for (const auto& x : f.players) p->players.emplace_back(x->AddRef());
     for (int i = 0; i < p->play.GetStageMatchCount(3); ++i) {
       p->play.GetStageMatch(3, i)->SetTable(20 + i);
     }
