@@ -260,6 +260,17 @@ TEST(Top8Play, BothRecordForms) {
   EXPECT_EQ(g.Group()->GetSize(), 8);
 }
 
+TEST(TopXInterface, AbsenceInAStage) {
+  Top8Fixture f;
+  ASSERT_EQ(f.play.Start(EntriesOf(f.players), 8), 1);
+  EXPECT_TRUE(f.play.CanDeclareAbsent(0, 2));
+  EXPECT_FALSE(f.play.CanDeclareAbsent(0, 8));
+  EXPECT_FALSE(f.play.CanDeclareAbsent(1, 2));
+  EXPECT_EQ(f.play.DeclareAbsent(0, 2, 1), 7);
+  std::vector<std::pair<int32_t, int32_t>> absences;
+  EXPECT_EQ(f.play.CollectAbsence(f.players[2].get(), 3, absences), 2);
+}
+
 TEST(Top4Play, SizesAndLabels) {
   int32_t counter = 1;
   auto players = MakePlayers(4);

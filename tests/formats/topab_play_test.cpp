@@ -507,37 +507,62 @@ TEST(TopABSetUp, MinimumEntrantsChecksAndSeats) {
 }
 
 // Admitted entrants with group qualifiers: the upper draw is built over the play's seats, the
-// admitted entrants on the first seeds, and the play starts and places everyone.
+// admitted entrants on the first seeds (never meeting in the first round), and the play starts
+// and places everyone.
 TEST(TopABSetUp, AdmittedEntrantsBesideGroupQualifiersStart) {
-  int32_t counter = 1;
-  auto players = MakePlayers(14);
-  CTopABPlay play;
+  TopABFixture f;
+  f.players = MakePlayers(14);
   CTopXInitContext ctx;
-  ctx.counter = &counter;
+  ctx.counter = &f.counter;
   ctx.entrants = 14;
   ctx.admitted = 2;
   ctx.groupCount = 3;
   ctx.seats = 6;
   ctx.leafGroups = {0, 3, 2, 1, 1, 2};  // the sheet's six leaves: not an order of eight seats
-  ASSERT_EQ(play.Init(ctx), 1);
-  ASSERT_EQ(play.GetColumnCount(), 3);
+  ASSERT_EQ(f.play.Init(ctx), 1);
+  ASSERT_EQ(f.play.GetColumnCount(), 3);
+  EXPECT_EQ(f.play.GetUpperDrawCount(), 8);
+  EXPECT_EQ(f.play.GetLowerDrawCount(), 6);
   std::vector<CMember*> upper;
   std::vector<CMember*> lower;
-  for (int i = 2; i < 8; ++i) upper.push_back(players[static_cast<size_t>(i)].get());
-  for (int i = 8; i < 14; ++i) lower.push_back(players[static_cast<size_t>(i)].get());
+  for (int i = 2; i < 8; ++i) upper.push_back(f.players[static_cast<size_t>(i)].get());
+  for (int i = 8; i < 14; ++i) lower.push_back(f.players[static_cast<size_t>(i)].get());
   std::vector<CEntrant> list;
   std::vector<CEntrant> seats;
-  ASSERT_TRUE(BuildTopABDrawSeats({players[0].get(), players[1].get()}, upper, 3, seats));
+  ASSERT_TRUE(BuildTopABDrawSeats({f.players[0].get(), f.players[1].get()}, upper, 3, seats));
   list = seats;
   ASSERT_TRUE(BuildTopABDrawSeats({}, lower, 3, seats));
   list.insert(list.end(), seats.begin(), seats.end());
-  ASSERT_EQ(play.Start(list, 16), 1);
-  // The two admitted entrants do not meet in the first round.
-  const int s0 = GetSeedSlot(0, 3);
-  const int s1 = GetSeedSlot(1, 3);
-  EXPECT_NE(s0 / 2, s1 / 2);
-  TopABFixture f;
-  (void)f;
+  ASSERT_EQ(f.play.Start(list, 16), 1);
+  for (int i = 0; i < 4; ++i) {
+    const CTMatch* m = f.play.GetStageMatch(0, i);
+    EXPECT_FALSE(m->GetParticipant(0) == f.players[0].get() &&
+                 m->GetParticipant(1) == f.players[1].get());
+  }
+  f.PlayToEnd();
+  ASSERT_TRUE(f.play.IsFinished());
+  EXPECT_EQ(f.FinalOrder(), Iota(14));
+}
+
+// Every draw the engines accept is laid out by the play with consistent columns and byes.
+TEST(TopABPlay, EverySizeLaysOutAsTopAAndAsTopAB) {
+  for (int n = 3; n <= 1024; n += n < 70 ? 1 : 97) {
+    TopABFixture f;
+    ASSERT_EQ(f.Init(n), 1) << n;
+    EXPECT_TRUE(f.play.CheckColumnCounts());
+  }
+  for (int groups = 2; groups <= 64; groups += groups < 12 ? 1 : 13) {
+    for (int lower = 2; lower <= 2 * groups; lower += groups < 12 ? 1 : 9) {
+      TopABFixture f;
+      ASSERT_EQ(f.Init(2 * groups + lower, groups), 1) << groups << " " << lower;
+      EXPECT_TRUE(f.play.CheckColumnCounts());
+    }
+  }
+  TopABFixture big;
+  ASSERT_EQ(big.Init(2048, 512), 1);
+  EXPECT_EQ(big.play.GetStageMatchCount(9), 1024);
+  TopABFixture tooBig;
+  EXPECT_EQ(tooBig.Init(1025), -1);
 }
 
 }  // namespace
