@@ -85,8 +85,7 @@ CMember* CTopXInterface::GetPlaceholder(int key, int index, const std::string& n
 void CTopXInterface::RegisterPlaceholder(int key, CMember* member) {
   if (member == nullptr) return;
   CMember*& slot = m_placeholders[key][member->GetSurname()];
-  if (slot != nullptr && slot != member) ReleaseMember(slot);
-  slot = member;
+  if (slot == nullptr) slot = member;
 }
 
 int CTopXInterface::ReleasePlaceholders(int key) {

@@ -133,7 +133,6 @@ class CTopXInterface : public CSetQInterface {
   // ---- Placeholders ----
   // The placeholder of that name under the key, made (and registered) when there is none.
   CMember* GetPlaceholder(int key, int index, const std::string& name);
-  void RegisterPlaceholder(int key, CMember* member);
   // Releases the placeholders of the key (-1: every key); how many.
   int ReleasePlaceholders(int key);
   int ReleaseAllPlaceholders() { return ReleasePlaceholders(-1); }
@@ -179,6 +178,9 @@ class CTopXInterface : public CSetQInterface {
   static bool SplitIntoBitMasks(uint32_t value, int n, std::vector<uint32_t>& list);
 
  protected:
+  // Adds a new placeholder under its name; GetPlaceholder makes sure the name is free.
+  void RegisterPlaceholder(int key, CMember* member);
+
   int32_t* m_matchCounter = nullptr;
   std::map<int32_t, std::map<std::string, CMember*>> m_placeholders;
   int32_t m_memberKind = 0;
