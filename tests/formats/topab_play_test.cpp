@@ -125,7 +125,8 @@ TEST(TopABPlay, TopAOfTwelveBeforeTheStart) {
     EXPECT_EQ(s.finalMatch, s.index);
   }
   EXPECT_EQ(play.GetColumnSlot(0, 0)->finalMatch, 0);
-  EXPECT_EQ(play.GetColumnSlot(0, 7)->finalMatch, 7 / 2 * 0 + 0);  // the winner path ends at 0
+  EXPECT_EQ(play.GetColumnSlot(0, 7)->finalMatch, 0);  // winning every round ends in match 0
+  EXPECT_EQ(play.GetColumnSlot(1, 7)->finalMatch, 4);  // lost round 1, then won: 9th
   EXPECT_EQ(play.GetColumnSlot(9, 0), nullptr);
   // Numbers run on from column to column.
   EXPECT_EQ(play.GetStageMatch(1, 0)->GetNumber(), 9);
