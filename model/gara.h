@@ -20,6 +20,7 @@
 #include "model/iscritti.h"
 #include "model/notify_flags.h"
 #include "model/refertino.h"
+#include "model/team_formats.h"
 #include "model/tournament_factory.h"
 
 namespace qorn {
@@ -511,6 +512,9 @@ class CGara : public CInfoObj {
   // given); false, with the reason in the message buffer of messages, when it refuses the Top
   // kind or the team format.
   bool ConfigureTournament(CTournament& t, int32_t flexibleGroups, CGara* messages) const;
+  // The team-match variant of the competition's code (code 0: the first format's main variant);
+  // null when the code names none.
+  const CGaraSquadraSubType::CVariant* TeamVariant() const;
   // The foreign-player rule and the composition rule of a pair or team (entry checks).
   void ForeignPlayerCheck(const CMember* member, CEntryWarningList& list) const;
   void CompositionCheck(const CMember* team, CEntryWarningList& list) const;

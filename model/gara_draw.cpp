@@ -63,9 +63,22 @@ bool CGara::GetEntryLimits(int* minimum, int* maximum, int* flexibleLimit) const
   return QueryEntryLimits(nullptr, minimum, maximum, flexibleLimit);
 }
 
+const CGaraSquadraSubType::CVariant* CGara::TeamVariant() const {
+  // Code 0 unpacks to the first format's main variant, as the team ties read it.
+  CGaraSquadraCode code;
+  if (!code.Unpack(m_teamFormat, true) || !code.IsValid()) return nullptr;
+  const CGaraSquadraSubType::CFormat* format =
+      CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
+  if (format == nullptr || code.GetVariantIndex() < 0 ||
+      code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
+    return nullptr;
+  }
+  return &format->variants[static_cast<size_t>(code.GetVariantIndex())];
+}
+
 int CGara::GetMinTeamPlayers() const {
   if (!IsTeamEvent()) return 0;
-  const CGaraSquadraSubType::CVariant* variant = FindTeamVariant(m_teamFormat);
+  const CGaraSquadraSubType::CVariant* variant = TeamVariant();
   return variant != nullptr ? variant->PlayersUsed() : -1;
 }
 

@@ -53,7 +53,7 @@ int CGara::GetRatingPlayerCount() const {
     case 2:
       return 2;
     case 3: {
-      const CGaraSquadraSubType::CVariant* variant = FindTeamVariant(m_teamFormat);
+      const CGaraSquadraSubType::CVariant* variant = TeamVariant();
       if (variant == nullptr) throw std::runtime_error("?invalid value");
       return variant->playersPerSide;
     }

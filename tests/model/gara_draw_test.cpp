@@ -265,9 +265,11 @@ TEST_F(GaraDrawTest, ASortFailureDropsTheNewPhaseObject) {
 TEST_F(GaraDrawTest, TeamCompetitionsNeedCompleteTeams) {
   CGara gara(TypeId("TMG"));
   int minimum = -9;
-  EXPECT_EQ(gara.CheckTeamsComplete(&minimum), -2);  // no team format yet
+  // Without a team format the first format's main variant applies.
+  const int byDefault = gara.GetMinTeamPlayers();
   ASSERT_TRUE(gara.SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
   const int needed = gara.GetMinTeamPlayers();
+  EXPECT_EQ(byDefault, needed);
   ASSERT_GT(needed, 1);
   LeaderRef team = MakeLeader();
   team->AddComponent(Player("T1"), 2);
@@ -561,7 +563,6 @@ TEST_F(GaraDrawTest, RatingPlayersAndTeamPoints) {
   CGara doubles(TypeId("DMN"));
   EXPECT_EQ(doubles.GetRatingPlayerCount(), 2);
   CGara teams(TypeId("TMG"));
-  EXPECT_THROW(teams.GetRatingPlayerCount(), std::runtime_error);
   ASSERT_TRUE(teams.SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
   const int n = teams.GetRatingPlayerCount();
   EXPECT_EQ(n, FindTeamVariant(teams.GetTeamFormat())->playersPerSide);
