@@ -111,42 +111,6 @@ void StirWithCrc(uint32_t crc) {
   if (CPRNG* prng = CPRNG::GetInstance()) prng->Reseed(bytes, 4, 3);
 }
 
-int RatingPlayerCount(const CGara& gara) {
-  switch (gara.GetKind()) {
-    case 2:
-      return 2;
-    case 3: {
-      CGaraSquadraCode code;
-      if (!code.Unpack(gara.GetTeamFormat(), true) || !code.IsValid()) {
-        throw std::runtime_error("?invalid value");
-      }
-      const CGaraSquadraSubType::CFormat* format =
-          CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
-      if (format == nullptr || code.GetVariantIndex() < 0 ||
-          code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
-        throw std::runtime_error("?invalid value");
-      }
-      return format->variants[static_cast<size_t>(code.GetVariantIndex())].playersPerSide;
-    }
-    default:
-      return 1;
-  }
-}
-
-void RecalcTeamPoints(CGare& gare) {
-  for (CGara* gara : gare.GetAll()) {
-    if (gara == nullptr) continue;
-    int n = RatingPlayerCount(*gara);
-    if (n < 2) continue;
-    const CIscritti& entries = gara->Entries();
-    for (int i = 0; i < entries.Count(); ++i) {
-      const CIscrizione* entry = entries.GetEntryPtr(i);
-      if (entry == nullptr || entry->member == nullptr || !entry->member->IsLeader()) continue;
-      static_cast<CLeader*>(entry->member)->RecalcPoints(n);
-    }
-  }
-}
-
 std::string SaveFailedText(const std::string& path, const std::string& reason) {
   return StringFormat(kDocSaveFailedFormat, path.c_str(), reason.c_str());
 }
@@ -321,7 +285,7 @@ void CQornDoc::ReadBodyInto(CMyFile& stream, int32_t fileVersion, CBigStorage& r
   Check(registry->KeepRegion(region) >= 0);
   Check(root.Read(stream, pool, fileVersion) == 1);
   Check(pool.CheckPool() >= 0);
-  detail::RecalcTeamPoints(root.Meeting().Gare());
+  root.Meeting().Gare().RecalcTeamPoints();
   Check(stream.ReadExtensionChunks() >= 0);
   Check(stream.CheckTag("ENDP") == 1);
   database = std::move(players);

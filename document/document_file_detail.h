@@ -28,12 +28,6 @@ class CheckedFdFile : public CFdFile {
 void ShowError(const std::string& text);
 // Reseeds the random generator with the 4 bytes of the CRC (little-endian), the time mixed in.
 void StirWithCrc(uint32_t crc);
-// How many best players make an entry's ranking points: 1 singles, 2 doubles, for a team
-// competition the players per side of its team-match variant. Throws std::runtime_error
-// "?invalid value" when the team-match code names no valid variant.
-int RatingPlayerCount(const CGara& gara);
-// Every pair and team entry of every competition recomputes its points from its best members.
-void RecalcTeamPoints(CGare& gare);
 // The message of a save that could not be written.
 std::string SaveFailedText(const std::string& path, const std::string& reason);
 

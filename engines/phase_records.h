@@ -1,7 +1,8 @@
 // The records that the competition formats fill for the rest of the program and that the format
-// base (model/tournament.h) only declares: where an entrant stands, the summary of the current
-// phase and of a group, the matches of the current phase for the hub, the absences of a member,
-// the snapshot of notification words, and the slots of the results export that a phase sets.
+// base (model/tournament.h) only declares: the summary of the current phase and of a group, the
+// matches of the current phase for the hub, the snapshot of notification words, and the slots of
+// the results export that a phase sets. Where an entrant stands and the absences of a member are
+// records of the format base itself.
 #pragma once
 
 #include <cstdint>
@@ -16,19 +17,6 @@
 namespace qorn {
 
 class CTMatch;
-
-// Where an entrant stands now (CTournament::LocateEntrant).
-struct CEntrantPosition {
-  int32_t phase = 0;  // 1 groups, 2 knock-out, 3 Top X
-  int32_t mark = 0;   // -1 when the member is not in the phase
-  // The member's state over the group or sheet: 1 not present, 2 not yet played, 3 played,
-  // 4 absent or excluded, 5 retired.
-  int32_t state = 0;
-  // The match that decided the state, or the one still to play; none when there is none.
-  CTMatch* match = nullptr;
-  // The rows shown to the person.
-  CPropertyList info;
-};
 
 // A summary of the current phase (CTournament::GetPhaseInfo).
 struct CPhaseInfo {
@@ -82,13 +70,6 @@ class CPhaseMatchSet {
     blocks.clear();
     rounds.clear();
   }
-};
-
-// The phases in which a member was absent or retired (CTournament::CollectAbsences): pairs of
-// (value, code), code 2 absent and 1 retired.
-class CAbsenceList {
- public:
-  std::vector<std::pair<int32_t, int32_t>> entries;
 };
 
 // A snapshot of notification words (CTournament::SnapshotNotifyFlags): the folder's own word,

@@ -346,31 +346,6 @@ std::string CGara::StatusText(int status) {
   return kTexts[status];
 }
 
-bool CGara::GetEntryLimits(int* minimum, int* maximum, int* flexibleLimit) const {
-  CTournamentFactory::CFormatParams params;
-  params.Init();
-  params.formatCode = m_formula;
-  params.groupSize = m_groupSize;
-  params.flexibleGroupCount = m_flexibleGroups;
-  params.preQualifiedCount = m_preQualified;
-  params.topKind = m_topKind;
-  params.qualifiersPerGroup = m_qualifiersPerGroup;
-  params.consolation = HasOption(kGaraConsolation) ? 1 : 0;
-  params.noGroupPhase = HasOption(kGaraNoGroupPhase) ? 1 : 0;
-  int low = -1;
-  int high = -1;
-  int flexible = 0;
-  if (CTournamentFactory* factory = FactoryOrNull()) {
-    low = factory->GetMinEntrants(params);
-    high = factory->GetMaxEntrants(params);
-    flexible = factory->QueryExtraLimit(params);
-  }
-  if (minimum != nullptr) *minimum = low;
-  if (maximum != nullptr) *maximum = high;
-  if (flexibleLimit != nullptr) *flexibleLimit = flexible;
-  return low >= 0 && high >= low;
-}
-
 bool CGara::AdjustTopFourGroupSize() {
   if (m_topKind != 4) return false;
   const int n = CountEntries();
@@ -864,7 +839,7 @@ int CGara::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fileVers
         CTournament& t = *tournament;
         ApplyGroupSize(&t, true);
         t.SetAuxValue(m_topXOption);
-        t.CreateSheets(HasOption(kGaraConsolation) ? 2 : 1, GetPlacementMode());
+        t.CreateSheets(SheetCountForDraw(), GetPlacementMode());
         t.SetPreQualifiedCount(m_preQualified);
         t.SetQualifiersPerGroup(m_qualifiersPerGroup);
         CGroupOptions options;

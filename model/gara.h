@@ -20,14 +20,34 @@
 #include "model/iscritti.h"
 #include "model/notify_flags.h"
 #include "model/refertino.h"
+#include "model/team_formats.h"
+#include "model/tournament_factory.h"
 
 namespace qorn {
 
 class CGara;
 class CGare;
+class CExportMatch;
 class CMyFile;
 class CTournament;
 struct GaraTypeRecord;
+
+// One warning of the entry checks: its text, the member it concerns and its severity (1 note,
+// 2 warning: the rule is broken but the entry may be made, 3 blocking: not admissible).
+struct CEntryWarning {
+  std::string text;
+  const CMember* member = nullptr;
+  int32_t severity = 0;
+};
+using CEntryWarningList = std::vector<CEntryWarning>;
+inline constexpr int kWarningNote = 1;
+inline constexpr int kWarningRule = 2;
+inline constexpr int kWarningBlocking = 3;
+
+// The score-sheet filter that accepts every match offered to it.
+struct CDMNoFilter {
+  bool operator()(const CTMatch& /*match*/) const { return true; }
+};
 
 // Option flags of a competition.
 inline constexpr int32_t kGaraPublished = 0x1;           // selected for publication and sync
@@ -246,6 +266,11 @@ class CGara : public CInfoObj {
   // The format's entry limits for the competition's settings: true when minimum >= 0 and
   // maximum >= minimum. Each output may be null.
   bool GetEntryLimits(int* minimum, int* maximum, int* flexibleLimit) const;
+  // The same with the caller's parameters record, which receives the competition's formula,
+  // group size, flexible group count, pre-qualified count, Top kind, qualifiers per group,
+  // consolation and no-group-phase flags.
+  bool QueryEntryLimits(CTournamentFactory::CFormatParams* params, int* minimum, int* maximum,
+                        int* flexibleLimit) const;
   // Only for Top kind 4: 9 or 10 entries with groups of 6 take groups of 5; 11 entries with groups
   // of 5 take groups of 6. True when the group size changed.
   bool AdjustTopFourGroupSize();
@@ -255,7 +280,156 @@ class CGara : public CInfoObj {
   // The phase object's answer; 0 for a null phase object.
   int ApplyGroupSize(CTournament* tournament, bool adjust) const;
 
+  // ---- Draw creation and removal ----
+
+  // Creates the draw: checks the settings and entries against the formula in a fixed order,
+  // makes the phase object through the factory, configures it, hands it the entries in seeding
+  // order (and, with a placement file path, the placement read from it) and marks the
+  // competition drawn. 1 drawn; 2 drawn with a notice in the message buffer (the third-place
+  // match of a knock-out of fewer than 4 was dropped); 0 refused, reason in the message buffer;
+  // the placement's result (0 or less) when the file cannot be applied. A refusal leaves the
+  // competition as it was, without phase object. An exception while sorting the entrants drops
+  // the new phase object and reaches the caller, as does the factory's.
+  int CreateTournament(const std::string& placementPath = std::string());
+  // 2 not a team competition; 1 every team has enough players; 0 a team has fewer than the
+  // minimum (given through minimumPlayers, may be null); -1 the competition plays TTX
+  // encounters; -2 its team-match variant is not valid; -3 an entry is not a pair or team; -4 an
+  // entry is not a team object.
+  int CheckTeamsComplete(int* minimumPlayers) const;
+  // The players a team needs to play its ties: 0 not a team competition; -1 when the team-match
+  // code names no valid format and variant.
+  int GetMinTeamPlayers() const;
+  // Cancels the draw: draw flags 0, the combined formats give their pre-qualified count back as
+  // seed count, option bit 7 cleared, the phase object deleted, the score-sheet list emptied. 1.
+  int DeleteTournament();
+  // Gives other (a competition of a merged copy) a phase object of this competition's formula,
+  // configured with this competition's settings, with this phase object's identifier and other's
+  // entries: 1. 0 without a phase object here, when other has one already, or when the new phase
+  // object refuses the Top kind or the team format (reason in other's message buffer).
+  int CopyDrawInto(CGara& other) const;
+  // Gives the phase object every entry in entry order and sorts them (seeded with the
+  // competition's id; pairs and teams recompute their points first). Nothing without one.
+  void FillEntrants();
+  // True when the competition has no phase object and its formula is 0 or 3.
+  bool CanUsePlacementFile() const;
+  // The phase object's placement provider becomes the placement read from the file, given every
+  // entry in entry order: 1; else the provider's reason goes into the message buffer and its
+  // result (0 or less) is returned. 0 without a phase object.
+  int LoadPlacementFile(const std::string& path);
+  // Option bit 10, a group size above 3, and formula 0 or a Top X that is not a Top A without
+  // groups.
+  bool UsesFlexibleGroups() const;
+  // The entrants to split into flexible groups (entries minus pre-qualified); -1 when flexible
+  // groups are not used.
+  int GetFlexibleEntrantCount() const;
+  // Seeded places listed in reports: formula 1: 2; formula 2: the seed count; formulas 0 and 3:
+  // the phase object's seed count (0 without one); otherwise 0.
+  int GetSeedPlaces() const;
+  // False for formulas 1 and 3; true without a phase object; else whether the phase object can
+  // remove (when it has one) or add its third-place match.
+  bool CanChangeThirdPlaceMatch() const;
+  // -2 when it cannot be changed now; 1 without a phase object; else the phase object's answer
+  // (the competition's third-place setting follows when that is 1).
+  int ChangeThirdPlaceMatch(int on);
+  // Passes option bits 4 and 5 to the phase object; false without one.
+  bool ApplyPlacementMode();
+
+  // ---- Entry checks (they never change the competition) ----
+
+  // Appends a warning.
+  static void AddWarning(CEntryWarningList& list, const CMember* member, int severity,
+                         const std::string& text);
+  // The highest severity in the list (0 when empty); sorts the list highest first.
+  static int FinishWarnings(CEntryWarningList& list);
+  // Whether member may be entered: the catalogue, an already entered single member, then the
+  // rules. The highest severity.
+  int CheckEntry(const CMember* member, CEntryWarningList& list) const;
+  // The rules of the competition's type for member (sex, sector, category and foreign players
+  // for a single person; composition, sectors and categories of the components for a pair or
+  // team); none with option bit 9. The highest severity.
+  int CheckEntryRules(const CMember* member, CEntryWarningList& list) const;
+  // 0, or 3 when player may not become a component of team in this competition.
+  int CheckTeamComponent(const CMember* team, const CMember* player, CEntryWarningList& list) const;
+  // The checks of adding player to the entered pair or team: the highest severity.
+  int CheckAddToTeam(const CMember* team, const CMember* player, CEntryWarningList& list) const;
+  // The checks of a new doubles pair (empty) made of two players: the highest severity.
+  int CheckNewPair(const CMember* pair, const CMember* first, const CMember* second,
+                   CEntryWarningList& list) const;
+  // True when the type's sex is 3 (mixed) or the member's sex.
+  bool IsSexAllowed(const CMember* member) const;
+
   // ---- Entries and archive ----
+
+  // Enters member with a fee in euro (a fee that is not 0 or more takes the default fee), stored
+  // in cents rounded to the nearest cent. The entries take a reference of their own (the
+  // caller keeps its own). 1 entered; 0 refused, nothing changed (member already entered, full
+  // list, an amount that does not fit the cents).
+  int AddEntry(CMember* member, double fee);
+  // The number of entries whose fee differs from the default fee in cents; unless countOnly,
+  // they take it. A negative default fee is never applied: 0.
+  int UpdateEntryFees(bool countOnly);
+  const CMember* FindSameBib(const CMember* member) const { return m_entries->FindSameBib(member); }
+  CMember* FindTeamOf(const CMember* member) const { return m_entries->FindTeamOf(member); }
+  // Entered alone or inside a pair or team.
+  bool IsPersonEntered(const CMember* member) const { return m_entries->IsPersonEntered(member); }
+  static int TakeNextBibNumber() { return CIscritti::TakeNextBibNumber(); }
+  // How many best players make the ranking points of an entry: 1 singles, 2 doubles, for a team
+  // competition the players per side of its team-match variant; throws std::runtime_error
+  // "?invalid value" when that code names no valid variant.
+  int GetRatingPlayerCount() const;
+  // With a rating player count of 2 or more, every pair or team entry recomputes its points
+  // from its best members.
+  void RecalcTeamPoints();
+
+  // ---- Substitution and results ----
+
+  // The phase object's answer; false without one.
+  bool CanSubstitutePlayers() const;
+  // Replaces an entered member (usually a placeholder) by a member not entered, in the phase
+  // object's matches, in the entries and among the phase object's entrants. 1 done (check-only:
+  // possible); 0 not applicable; -2 the entries refuse; or the phase object's negative answer.
+  // Nothing changes when the entries would refuse.
+  int SubstitutePlayer(const CSubstitutionRequest& request, CSubstitutionResult* result);
+  // The phase object's final placings of the members whose entry has flags 0 (the list is
+  // emptied first); -1 when a placed member is not entered; 0 without a phase object.
+  int GetFinalRanking(CPlacementList& ranking) const;
+  // 1 with position -1 and phase 0 without a phase object; else the phase object's final
+  // position.
+  int FindEntrantPosition(const CMember* member, int* position, int* phase) const;
+  // -1 without a phase object; else where the phase object locates the member, with the rows
+  // "Numero incontro" and "Risultato" of its match added when it is found.
+  int DescribeEntrantMatch(const CMember* member, CEntrantPosition* position) const;
+  // Empties the list; -1 without a phase object; else the phase object's answer.
+  int CollectAbsences(const CMember* member, CAbsenceList* list) const;
+  // Sets the record's competition type and doubles flag; 0 without a phase object; else sets its
+  // format code and returns the phase object's export.
+  int ExportResults(std::string& text, CExportMatch* record) const;
+
+  // ---- Quick score sheets ----
+
+  void ClearMatchArchive() { m_archive.Clear(); }
+  // Keeps only the records whose position (kind, group or level, index) comes before the given
+  // one; the number removed.
+  int TrimMatchArchive(int32_t kind, int32_t groupOrLevel, int32_t index);
+  int TrimMatchArchiveFromPhase1() { return TrimMatchArchive(1, -1, -1); }
+  int TrimMatchArchiveFrom(int32_t kind, int32_t groupOrLevel) {
+    return TrimMatchArchive(kind, groupOrLevel, -1);
+  }
+  // Empties the list, then (with a phase object) collects the phase object's records that the
+  // filter accepts, each with the competition's name as its match's note and the match's number
+  // and logistics as its time text.
+  void CollectMatchRecords(std::vector<CRefertinoRecord>& records,
+                           const CMatchFilter& filter) const;
+  // 0 when a record of that match number is listed (or the list is full); else appends a copy: 1.
+  int AddToMatchArchive(const CRefertinoRecord& record);
+  // 1 + the larger of 1 and the highest match number among the phase object's records and the
+  // list: at least 2.
+  int NextMatchRecordNumber() const;
+  // Adds a knock-out record for every match of the draw sheets whose participants are known,
+  // that is playable or later and not listed yet: how many.
+  int AddNewKnockoutMatchRecords();
+
+  // ---- Entries and archive access ----
 
   CIscritti& Entries() { return *m_entries; }
   const CIscritti& Entries() const { return *m_entries; }
@@ -331,6 +505,19 @@ class CGara : public CInfoObj {
   int ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion);
 
  private:
+  // The draw sheets the phase object is made with: 2 for a combined format with a consolation
+  // sheet, else 1.
+  int SheetCountForDraw() const;
+  // Configures a new phase object with the competition's settings (the flexible group count
+  // given); false, with the reason in the message buffer of messages, when it refuses the Top
+  // kind or the team format.
+  bool ConfigureTournament(CTournament& t, int32_t flexibleGroups, CGara* messages) const;
+  // The team-match variant of the competition's code (code 0: the first format's main variant);
+  // null when the code names none.
+  const CGaraSquadraSubType::CVariant* TeamVariant() const;
+  // The foreign-player rule and the composition rule of a pair or team (entry checks).
+  void ForeignPlayerCheck(const CMember* member, CEntryWarningList& list) const;
+  void CompositionCheck(const CMember* team, CEntryWarningList& list) const;
   struct StoredFields;
   void SwapStoredFields(StoredFields& fields);
   bool DependsOn(const CGara* target) const;

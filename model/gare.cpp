@@ -145,6 +145,12 @@ CGara* CGare::GetAt(int index) const {
   return m_gare[static_cast<size_t>(index)];
 }
 
+void CGare::RecalcTeamPoints() {
+  for (CGara* gara : m_gare) {
+    if (gara != nullptr) gara->RecalcTeamPoints();
+  }
+}
+
 int CGare::IndexOf(const CGara* gara) const {
   for (int i = 0; i < Count(); ++i) {
     if (m_gare[static_cast<size_t>(i)] == gara) return i;

@@ -53,6 +53,10 @@ class CGare {
   const std::vector<CGara*>& GetAll() const { return m_gare; }
   // The position of the competition, -1 when not listed.
   int IndexOf(const CGara* gara) const;
+  // Every competition recomputes the ranking points of its pair and team entries (after a
+  // document is read or merged). Throws std::runtime_error "?invalid value" for a team
+  // competition whose team-match code names no valid variant.
+  void RecalcTeamPoints();
   // The listed competitions that are in the set, in list order.
   std::vector<CGara*> GetSelected(const std::set<const CGara*>& selection) const;
 

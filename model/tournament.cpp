@@ -278,6 +278,11 @@ void CTournament::SetProgressCallback(DrawProgressCallback callback, void* conte
 }
 int CTournament::ExportDrawCsv(const std::string&) { return 0; }
 int CTournament::RecomputePhase() { return 0; }
+int CTournament::LoadManualPlacement(const std::vector<CMember*>&, const std::string&,
+                                     std::string* reason) {
+  if (reason != nullptr) *reason = "posizionamento da file non previsto per questa formula";
+  return -1;
+}
 
 CElimBase* CTournament::GetKnockoutBase() { return nullptr; }
 int CTournament::RecomputeGroupStandings(int) { return -1; }

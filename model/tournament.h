@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/info_obj.h"
@@ -45,11 +46,29 @@ class CMatchPosition;
 class CStreamObj;
 struct CGroupStandingsRow;
 struct CQualifierRow;
-struct CEntrantPosition;
 struct CPhaseInfo;
 struct CGroupSummary;
 struct CMatchQuery;
-class CAbsenceList;
+
+// Where an entrant stands now (CTournament::LocateEntrant).
+struct CEntrantPosition {
+  int32_t phase = 0;  // 1 groups, 2 knock-out, 3 Top X
+  int32_t mark = 0;   // -1 when the member is not in the phase
+  // The member's state over the group or sheet: 1 not present, 2 not yet played, 3 played,
+  // 4 absent or excluded, 5 retired.
+  int32_t state = 0;
+  // The match that decided the state, or the one still to play; none when there is none.
+  CTMatch* match = nullptr;
+  // The rows shown to the person.
+  CPropertyList info;
+};
+
+// The phases in which a member was absent or retired (CTournament::CollectAbsences): pairs of
+// (value, code), code 2 absent and 1 retired.
+class CAbsenceList {
+ public:
+  std::vector<std::pair<int32_t, int32_t>> entries;
+};
 
 // The most entrants a format holds.
 inline constexpr int kMaxEntrants = 100002;
@@ -393,6 +412,13 @@ class CTournament : public CInfoObj {
   // Re-evaluates the matches and standings of the current phase and steps on when it is
   // complete. Base: 0, nothing done.
   virtual int RecomputePhase();
+  // Makes the placement of entrants into groups read from a file the format's placement
+  // provider (the manual placement of the group formats): the provider is given every member
+  // in the order given, then reads the file at path. Above 0: done. 0 or less: the provider's
+  // result, with its reason in *reason (may be null). Base: -1, "posizionamento da file non
+  // previsto per questa formula" (the formats without groups place nothing from a file).
+  virtual int LoadManualPlacement(const std::vector<CMember*>& members, const std::string& path,
+                                  std::string* reason);
 
   // What the meeting-wide walk (the data extractor) reads of the groups, draw sheets and Top X
   // stages; each format answers for its own structures.

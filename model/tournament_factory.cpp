@@ -50,6 +50,7 @@ int CTournamentFactory::RegisterFormats() {
     result = Register(code, entry.create, entry.minimum, entry.maximum, entry.flexibleGroupLimit,
                       entry.name);
     if (result != 1) break;
+    m_formats[code].belowMinimum = entry.belowMinimum;
   }
   return result;
 }
@@ -59,8 +60,12 @@ int CTournamentFactory::Register(int32_t code, CreateFunction create, LimitFunct
                                  NameFunction name) {
   if (!create || !minimum || !maximum || !name) return -1;
   if (m_formats.count(code) != 0) return 0;
-  m_formats.emplace(code, CFormatEntry{std::move(create), std::move(minimum), std::move(maximum),
-                                       std::move(flexibleGroupLimit), std::move(name)});
+  m_formats.emplace(code, CFormatEntry{std::move(create),
+                                       std::move(minimum),
+                                       std::move(maximum),
+                                       std::move(flexibleGroupLimit),
+                                       std::move(name),
+                                       {}});
   return 1;
 }
 
@@ -96,6 +101,11 @@ int CTournamentFactory::QueryExtraLimit(const CFormatParams& params) const {
   const CFormatEntry* entry = Find(params.formatCode);
   if (entry == nullptr || !entry->flexibleGroupLimit) return 0;
   return entry->flexibleGroupLimit(params);
+}
+
+bool CTournamentFactory::AllowsBelowMinimum(const CFormatParams& params, int entrants) const {
+  const CFormatEntry* entry = Find(params.formatCode);
+  return entry != nullptr && entry->belowMinimum && entry->belowMinimum(entrants, params);
 }
 
 std::string CTournamentFactory::GetFormatName(int32_t code) const {

@@ -39,14 +39,19 @@ class CTournamentFactory {
   using CreateFunction = std::function<std::unique_ptr<CTournament>()>;
   using LimitFunction = std::function<int(const CFormatParams&)>;
   using NameFunction = std::function<std::string()>;
+  // Whether a competition of that many entrants may be drawn although it has fewer than the
+  // format's minimum (the group-split and Top X size exceptions of the combined formats).
+  using ExceptionFunction = std::function<bool(int entrants, const CFormatParams&)>;
 
-  // The operations of one format; the flexible-group limit may be absent.
+  // The operations of one format; the flexible-group limit and the exception to the minimum may
+  // be absent.
   struct CFormatEntry {
     CreateFunction create;
     LimitFunction minimum;
     LimitFunction maximum;
     LimitFunction flexibleGroupLimit;
     NameFunction name;
+    ExceptionFunction belowMinimum;
   };
 
   // Format codes registered when the factory is created, in this order.
@@ -84,6 +89,9 @@ class CTournamentFactory {
   // -1 when the flexible group count is negative; 0 when it is 0, for an unregistered format
   // code or a format without that limit; else the format's flexible-group limit.
   int QueryExtraLimit(const CFormatParams& params) const;
+  // Whether that many entrants may be drawn below the format's minimum; false for an unregistered
+  // format code or a format without exceptions.
+  bool AllowsBelowMinimum(const CFormatParams& params, int entrants) const;
   // The format's name; empty for an unregistered code.
   std::string GetFormatName(int32_t code) const;
 

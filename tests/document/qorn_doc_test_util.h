@@ -186,7 +186,7 @@ class QornDocTest : public DocumentTest {
       ReleaseMember(team);
     }
     // The points of pairs and teams as a load computes them.
-    detail::RecalcTeamPoints(meeting.Gare());
+    meeting.Gare().RecalcTeamPoints();
   }
 
   // The plain body of the document (what the file compresses and enciphers).

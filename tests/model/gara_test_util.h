@@ -73,6 +73,13 @@ struct FakeFormatAnswers {
   bool setTeamFormat = true;
   int phase = 0;
   bool concluded = false;
+  // LoadManualPlacement's answer (with "linea: 3, gruppo non valido" below 1).
+  int placement = 1;
+  // SubstitutePlayer: -1 refuses as the formats without substitutions do; otherwise the number
+  // of matches counted.
+  int substitutedMatches = -1;
+  // GetFinalPlacings: the result, each entrant placed at its index + 1.
+  int finalResult = -1;
 };
 inline FakeFormatAnswers& NextFormatAnswers() {
   static FakeFormatAnswers answers;
@@ -123,6 +130,28 @@ class RecordingTournament : public FakeTournament {
   int Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion) override {
     FormatCalls().push_back("Read");
     return CTournament::Read(stream, pool, fileVersion);
+  }
+  int LoadManualPlacement(const std::vector<CMember*>& members, const std::string& path,
+                          std::string* reason) override {
+    FormatCalls().push_back(
+        StringFormat("LoadManualPlacement %d %s", static_cast<int>(members.size()), path.c_str()));
+    if (answers_.placement < 1 && reason != nullptr) *reason = "linea: 3, gruppo non valido";
+    return answers_.placement;
+  }
+  bool CanSubstitutePlayers() override { return answers_.substitutedMatches >= 0; }
+  int SubstitutePlayer(const CSubstitutionRequest& request, CSubstitutionResult* result) override {
+    FormatCalls().push_back(StringFormat("SubstitutePlayer %d", request.checkOnly));
+    if (answers_.substitutedMatches < 0) return -1;
+    if (request.checkOnly != 0) {
+      result->matchesThatWouldChange += answers_.substitutedMatches;
+    } else {
+      result->matchesChanged += answers_.substitutedMatches;
+    }
+    return 1;
+  }
+  int GetFinalPlacings(CPlacementList& placings) override {
+    for (int i = 0; i < GetEntrantCount(); ++i) placings.push_back({GetEntrantMember(i), i + 1});
+    return answers_.finalResult;
   }
 
  private:
