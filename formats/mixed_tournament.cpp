@@ -12,6 +12,7 @@
 #include "engines/group_sizes.h"
 #include "engines/phase_records.h"
 #include "engines/singolo_girone.h"
+#include "formats/group_schedulers.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/match_export.h"
@@ -871,12 +872,30 @@ int CMixedTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
 
 // ---- Factory ----
 
+int CMixedTournament::LoadManualPlacement(const std::vector<CMember*>& members,
+                                          const std::string& path, std::string* reason) {
+  auto scheduler = std::make_unique<CManualScheduler>();
+  for (CMember* member : members) scheduler->AddKnownMember(member);
+  scheduler->SetFileName(path);
+  const int result = scheduler->Run();
+  if (result <= 0) {
+    if (reason != nullptr) *reason = scheduler->GetErrorText();
+    return result;
+  }
+  SetPlacementProvider(std::move(scheduler));
+  return result;
+}
+
 CTournamentFactory::CFormatEntry MakeMixedFormatEntry() {
   CTournamentFactory::CFormatEntry entry;
   entry.create = [] { return std::make_unique<CMixedTournament>(); };
   entry.minimum = &GetMixedMinEntrants;
   entry.maximum = &GetMixedMaxEntrants;
   entry.flexibleGroupLimit = &GetMixedFlexGroupLimit;
+  // Fewer entrants than the minimum are drawn when they still split into groups.
+  entry.belowMinimum = [](int entrants, const CTournamentFactory::CFormatParams& params) {
+    return CanSplitIntoGroups(entrants, params.groupSize, params.preQualifiedCount);
+  };
   entry.name = [] { return std::string("gironi+eliminatoria"); };
   return entry;
 }

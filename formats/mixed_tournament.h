@@ -103,6 +103,11 @@ class CMixedTournament : public CElimBase {
   bool CanSubstitutePlayers() override { return m_phaseIndex == 0; }
   // Replaces a member in every group: 1, 0 when a group is missing, or a group's negative code.
   int SubstitutePlayer(const CSubstitutionRequest& request, CSubstitutionResult* result) override;
+  // The placement of the entrants into groups read from a placement file (the groups export's
+  // form): the file is read at once; only a file whose every line is accepted becomes the
+  // placement provider of the next group draw.
+  int LoadManualPlacement(const std::vector<CMember*>& members, const std::string& path,
+                          std::string* reason) override;
   // In the knock-out phase the sheets answer first; else the first group holding the member
   // (phase 1, mark = group index, rows "Nome", "Fase", "Posizione", "Stato incontro"): 1; 0 none.
   int LocateEntrant(const CMember* member, CEntrantPosition* position) override;
