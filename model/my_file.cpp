@@ -306,6 +306,7 @@ int CMyCLibFile::CrcTrailer() {
 // ---- CMyMemFile ----
 
 int64_t CMyMemFile::Seek(int64_t offset, int origin) {
+  SyncPos();
   const int64_t base = origin == 0   ? 0
                        : origin == 1 ? static_cast<int64_t>(pos_)
                        : origin == 2 ? static_cast<int64_t>(bytes_.size())
@@ -316,16 +317,20 @@ int64_t CMyMemFile::Seek(int64_t offset, int origin) {
 }
 
 int CMyMemFile::Read(void* buffer, int length) {
+  SyncPos();
   if (length < 0 || (length > 0 && buffer == nullptr)) return -1;
   const size_t left = pos_ < bytes_.size() ? bytes_.size() - pos_ : 0;
   const size_t n = std::min(left, static_cast<size_t>(length));
   if (n > 0) std::memcpy(buffer, bytes_.data() + pos_, n);
   pos_ += n;
   UpdateCrc(buffer, static_cast<int>(n));
+  // The helpers take what follows straight from the bytes.
+  if (pos_ < bytes_.size()) SetWindow(bytes_.data() + pos_, bytes_.size() - pos_);
   return static_cast<int>(n);
 }
 
 int CMyMemFile::Write(const void* buffer, int length) {
+  SyncPos();
   if (length < 0 || (length > 0 && buffer == nullptr)) return -1;
   if (length == 0) return 1;
   const auto* p = static_cast<const unsigned char*>(buffer);

@@ -207,21 +207,28 @@ class CWriteCheck {
 };
 
 // A stream over a growing byte buffer in memory (a record written to memory and read back).
-// Write appends; Read takes from the cursor; Seek and Tell move the cursor.
+// Write appends; Read takes from the cursor; Seek and Tell move the cursor. Reads show the bytes
+// after the cursor as the read window.
 class CMyMemFile : public CMyFile {
  public:
   CMyMemFile() = default;
   explicit CMyMemFile(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
 
   const std::vector<unsigned char>& Bytes() const { return bytes_; }
-  void Rewind() { pos_ = 0; }
+  void Rewind() {
+    SyncPos();
+    pos_ = 0;
+  }
 
   int64_t Seek(int64_t offset, int origin) override;
-  int64_t Tell() override { return static_cast<int64_t>(pos_); }
+  int64_t Tell() override { return static_cast<int64_t>(pos_ + WindowTaken()); }
   int Read(void* buffer, int length) override;
   int Write(const void* buffer, int length) override;
 
  private:
+  // The cursor takes over what was taken from the window, which ends.
+  void SyncPos() { pos_ += ReleaseWindow(); }
+
   std::vector<unsigned char> bytes_;
   size_t pos_ = 0;
 };
