@@ -2,8 +2,10 @@
 // players (the most a file holds); and the memory a loaded player takes (the growth of the
 // process's peak resident size over a load, per player).
 //
-// Targets: 100,000 players in 300 ms, 999,999 in 3 s (load and rank; write); under 400 bytes a
-// loaded player. The databases are generated into a temporary folder on first use.
+// Targets: 100,000 players loaded and ranked in under 60 ms, 999,999 in 3 s (load and rank;
+// write); under 400 bytes of peak memory growth a loaded player. BM_ReadBytesAndCrc is the floor a
+// load is measured against: reading the file's bytes and running the CRC over them. The databases
+// are generated into a temporary folder on first use.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -18,10 +20,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/database.h"
 #include "database/db_compiler.h"
 #include "database/societa.h"
+#include "foundation/crc32.h"
 #include "tools/sample_db/sample_data.h"
 
 namespace {
@@ -170,6 +174,33 @@ void BM_LoadAndRank(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * players);
 }
 BENCHMARK(BM_LoadAndRank)->Arg(100000)->Arg(999999)->MinTime(5.0)->Unit(benchmark::kMillisecond);
+
+void BM_ReadBytesAndCrc(benchmark::State& state) {
+  const int players = static_cast<int>(state.range(0));
+  const std::string& path = DatabaseFile(players);
+  if (path.empty()) {
+    state.SkipWithError("no database");
+    return;
+  }
+  std::vector<unsigned char> block(1 << 16);
+  for (auto _ : state) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+      state.SkipWithError("cannot open");
+      return;
+    }
+    uint32_t crc = 0xFFFFFFFFu;
+    size_t n;
+    while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+      crc = Crc32Update(crc, block.data(), static_cast<int>(n));
+    }
+    std::fclose(f);
+    benchmark::DoNotOptimize(crc);
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<int64_t>(std::filesystem::file_size(path)));
+}
+BENCHMARK(BM_ReadBytesAndCrc)->Arg(100000)->Arg(999999)->Unit(benchmark::kMillisecond);
 
 void BM_Write(benchmark::State& state) {
   const int players = static_cast<int>(state.range(0));

@@ -1,6 +1,9 @@
 // The document file: a meeting with a 100,000-player database and 200 competitions of 64 entries
-// saved and loaded; and, on the same body bytes, raw deflate alone, the legacy cipher alone and
-// the password key derivation alone.
+// saved and loaded; and, on the same body bytes, raw deflate alone, the legacy cipher alone, the
+// load's codec alone (decipher and inflate) and the password key derivation alone.
+//
+// Target: a load takes at most 1.25 times its codec floor (BM_LoadOverCodecFloor measures both in
+// turns and reports the ratio).
 #include <benchmark/benchmark.h>
 #include <cryptopp/default.h>
 #include <cryptopp/filters.h>
@@ -8,6 +11,7 @@
 #include <cryptopp/sha.h>
 #include <cryptopp/zinflate.h>
 #include <stdlib.h>
+#include <time.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -233,27 +237,118 @@ void BM_LegacyCipherOfDeflated(benchmark::State& state) {
 }
 BENCHMARK(BM_LegacyCipherOfDeflated)->Unit(benchmark::kMillisecond);
 
-// The load's codec alone: the legacy decipher of the stored bytes, then the raw inflate the
-// document stream reads with (Crypto++ Inflator, no zlib header).
+const unsigned char kBenchPassphrase[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                            13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
+
+// Raw inflate with zlib (no header, 32 KB window), as the document stream reads.
+class ZlibInflateSink : public CryptoPP::Bufferless<CryptoPP::Sink> {
+ public:
+  explicit ZlibInflateSink(std::string* out) : out_(out) { inflateInit2(&z_, -15); }
+  ~ZlibInflateSink() override { inflateEnd(&z_); }
+  size_t Put2(const CryptoPP::byte* in, size_t length, int, bool) override {
+    z_.next_in = const_cast<Bytef*>(in);
+    z_.avail_in = static_cast<uInt>(length);
+    do {
+      const size_t at = out_->size();
+      out_->resize(at + 65536);
+      z_.next_out = reinterpret_cast<Bytef*>(out_->data() + at);
+      z_.avail_out = 65536;
+      const int rc = inflate(&z_, Z_NO_FLUSH);
+      out_->resize(at + 65536 - z_.avail_out);
+      if (rc != Z_OK) break;
+    } while (z_.avail_in > 0 || z_.avail_out == 0);
+    return 0;
+  }
+
+ private:
+  z_stream z_{};
+  std::string* out_;
+};
+
+// The stored payload of the benchmark's body: deflated, then enciphered.
+const std::string& StoredPayload() {
+  static const std::string stored = [] {
+    const std::vector<unsigned char> deflated = Deflate(TheMeeting().body);
+    std::string out;
+    Encipher(deflated.data(), deflated.size(), &out);
+    return out;
+  }();
+  return stored;
+}
+
+// The codec of a load: the legacy decipher of the stored bytes, then the raw inflate.
+void DecodePayload(bool withZlib, std::string* body) {
+  body->clear();
+  CryptoPP::BufferedTransformation* inflate =
+      withZlib ? static_cast<CryptoPP::BufferedTransformation*>(new ZlibInflateSink(body))
+               : new CryptoPP::Inflator(new CryptoPP::StringSink(*body));
+  CryptoPP::StringSource source(
+      StoredPayload(), true,
+      new CryptoPP::LegacyDecryptor(kBenchPassphrase, sizeof kBenchPassphrase, inflate));
+}
+
+// The load's codec floor: the legacy decipher, then zlib's raw inflate (what the document stream
+// reads with).
 void BM_LoadCodecOnly(benchmark::State& state) {
   if (!Ready(state)) return;
-  const std::vector<unsigned char> deflated = Deflate(TheMeeting().body);
-  std::string stored;
-  Encipher(deflated.data(), deflated.size(), &stored);
-  const unsigned char passphrase[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                        13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
   std::string body;
   for (auto _ : state) {
-    body.clear();
-    CryptoPP::StringSource source(
-        stored, true,
-        new CryptoPP::LegacyDecryptor(passphrase, sizeof passphrase,
-                                      new CryptoPP::Inflator(new CryptoPP::StringSink(body))));
+    DecodePayload(true, &body);
+    benchmark::DoNotOptimize(body.data());
+  }
+  if (body.size() != TheMeeting().body.size()) state.SkipWithError("codec gave another body");
+  SetFileCounters(state);
+}
+BENCHMARK(BM_LoadCodecOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The same with the Crypto++ inflater, for comparison.
+void BM_LoadCodecCryptoppInflate(benchmark::State& state) {
+  if (!Ready(state)) return;
+  std::string body;
+  for (auto _ : state) {
+    DecodePayload(false, &body);
     benchmark::DoNotOptimize(body.data());
   }
   SetFileCounters(state);
 }
-BENCHMARK(BM_LoadCodecOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadCodecCryptoppInflate)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The processor time of this thread, in seconds (the load and the codec run on it alone; wall
+// time on a busy machine says more about the other processes).
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The whole load and its codec floor measured in turns in one benchmark; the counter
+// load_over_codec is the ratio of their processor times (target: 1.25 at most).
+void BM_LoadOverCodecFloor(benchmark::State& state) {
+  if (!Ready(state)) return;
+  Meeting& m = TheMeeting();
+  CQornDoc reader;
+  std::string body;
+  double loadSeconds = 0;
+  double codecSeconds = 0;
+  for (auto _ : state) {
+    const double t0 = ThreadSeconds();
+    if (!reader.OnOpenDocument(m.path)) {
+      state.SkipWithError("load failed");
+      break;
+    }
+    const double t1 = ThreadSeconds();
+    DecodePayload(true, &body);
+    benchmark::DoNotOptimize(body.data());
+    const double t2 = ThreadSeconds();
+    loadSeconds += t1 - t0;
+    codecSeconds += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["load_ms"] = loadSeconds * 1000 / n;
+  state.counters["codec_ms"] = codecSeconds * 1000 / n;
+  state.counters["load_over_codec"] = codecSeconds > 0 ? loadSeconds / codecSeconds : 0;
+}
+BENCHMARK(BM_LoadOverCodecFloor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 // The password's key derivation: PBKDF2-HMAC-SHA-256 (200 iterations) of the password with the
 // header digest, then the legacy cipher's own passphrase set-up on an empty message. A save and a

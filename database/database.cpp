@@ -152,8 +152,10 @@ namespace {
 
 // The club's data into the member, once the registry's kind is settled.
 void CopyClubData(const CSocieta& clubs, CMember* member) {
-  CSocieta::CSocRecord club;
-  if (member == nullptr || !clubs.GetClub(member->GetClubId(), &club)) return;
+  const CSocieta::CSocRecord* found =
+      member == nullptr ? nullptr : clubs.FindClub(member->GetClubId());
+  if (found == nullptr) return;
+  const CSocieta::CSocRecord& club = *found;
   member->SetClubNameText(club.name);
   const int32_t nation = club.nationCode == 0 ? kClubNationItaly : club.nationCode;
   switch (clubs.GetKind()) {

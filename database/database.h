@@ -46,6 +46,8 @@ class CDataBase : public CAsciiParser, public CInfoObj {
   // --- Members -------------------------------------------------------------------------------
   // Appends the member; the database takes over one reference.
   void AddMember(CMember* member);
+  // Room for n more members, so that adding many grows the list once.
+  void ReserveMembers(size_t n) { members_.reserve(members_.size() + n); }
   // Removes the first occurrence, keeping the order of the others; the reference goes back to
   // the caller. False when the member is not in the list.
   bool RemoveMember(CMember* member);

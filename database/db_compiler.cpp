@@ -180,6 +180,7 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   const std::vector<CMember*>& keep = keptCount != players.size() ? others : players;
   size_t added = 0;
   try {
+    database.ReserveMembers(keep.size());
     for (; added < keep.size(); ++added) database.AddMember(keep[added]);
     CMyMemFile copy;  // the registry read from the file reaches the caller's through memory
     if (newClubs.WriteSection(copy) != 1) throw std::bad_alloc();

@@ -97,10 +97,15 @@ std::string AbbreviateClubName(const std::string& name) {
 // Construction and look-ups
 
 bool CSocieta::GetClub(int32_t id, CSocRecord* out) const {
-  auto it = clubs_.find(id);
-  if (it == clubs_.end()) return false;
-  if (out != nullptr) *out = it->second;
+  const CSocRecord* club = FindClub(id);
+  if (club == nullptr) return false;
+  if (out != nullptr) *out = *club;
   return true;
+}
+
+const CSocieta::CSocRecord* CSocieta::FindClub(int32_t id) const {
+  auto it = clubs_.find(id);
+  return it == clubs_.end() ? nullptr : &it->second;
 }
 
 std::string CSocieta::GetClubName(int clubId) const {

@@ -66,6 +66,8 @@ class CSocieta : public CAsciiParser, public CInfoObj, public CClubLookup {
 
   // Look-ups. GetClub copies the record into out (which may be null); false for an unknown id.
   bool GetClub(int32_t id, CSocRecord* out) const;
+  // The record itself, without a copy (valid until the registry changes); null for an unknown id.
+  const CSocRecord* FindClub(int32_t id) const;
   // Empty for an unknown id.
   std::string GetClubName(int clubId) const override;
   // -1 for an unknown id.

@@ -1,8 +1,9 @@
 #include "document/meeting.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -180,9 +181,10 @@ std::string CManifestazione::GetFullTitle() const {
 }
 
 int CManifestazione::DecorateHomonyms(int mode) {
-  // Display name without note -> the distinct members carrying it, in the order met.
-  std::map<std::string, std::vector<CMember*>> groups;
-  std::set<const CMember*> seen;
+  // Display name without note -> the distinct members carrying it, in the order met. (Each member
+  // is decorated on its own: the order of the names does not matter.)
+  std::unordered_map<std::string, std::vector<CMember*>> groups;
+  std::unordered_set<const CMember*> seen;
   for (const CGara* gara : gare_.GetAll()) {
     if (gara->GetKind() != 1) continue;
     for (CMember* member : gara->Entries().GetMembers()) {

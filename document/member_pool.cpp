@@ -1,6 +1,7 @@
 #include "document/member_pool.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "database/database.h"
@@ -228,13 +229,24 @@ std::unique_ptr<CDataBase> CMbSerializer::BuildDatabase(CMyFile& stream, const C
   if (database->ReadHeader(stream, clubsFormat) != 1) return nullptr;
   const int32_t region = database->GetRegionIndex();
   const int32_t count = std::min(databaseCount_, static_cast<int32_t>(pool_.size()));
+  // Every player takes his club's name and the name of its region: clubs are found through an
+  // index by id made once here, region names are looked up once each.
+  std::unordered_map<int32_t, const CSocieta::CSocRecord*> clubIndex;
+  clubIndex.reserve(static_cast<size_t>(clubs.ClubCount()));
+  for (const auto& [id, club] : clubs.GetClubMap()) clubIndex.emplace(id, &club);
+  std::vector<std::string> regionNames;
+  for (int r = 0; r <= RegionCount(); ++r) regionNames.push_back(RegionName(r));
+  database->ReserveMembers(static_cast<size_t>(std::max(count, 0)));
   for (int32_t i = 0; i < count; ++i) {
     CMember* member = pool_[static_cast<size_t>(i)];
     if (member->IsLeader()) continue;  // not a player of the database
-    CSocieta::CSocRecord club;
-    if (!clubs.GetClub(member->GetClubId(), &club)) continue;
-    member->SetClubNameText(club.name);
-    member->SetRegionNameText(RegionName(club.regionId));
+    const auto found = clubIndex.find(member->GetClubId());
+    if (found == clubIndex.end()) continue;
+    const CSocieta::CSocRecord* club = found->second;
+    member->SetClubNameText(club->name);
+    const int32_t r = club->regionId;
+    member->SetRegionNameText(r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)]
+                                                           : RegionName(r));
     if (region == 0 || region == member->GetClubRegion()) database->AddMember(member->AddRef());
   }
   return database;

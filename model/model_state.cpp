@@ -13,13 +13,18 @@ namespace qorn {
 
 namespace {
 int g_activeRegionIndex = 0;
+int64_t g_storedBodyLimit = kDefaultStoredBodyLimit;
 }  // namespace
+
+int64_t StoredBodyLimit() { return g_storedBodyLimit; }
+void SetStoredBodyLimit(int64_t bytes) { g_storedBodyLimit = bytes; }
 
 int ActiveRegionIndex() { return g_activeRegionIndex; }
 void SetActiveRegionIndex(int index) { g_activeRegionIndex = index; }
 
 void ResetModelState() {
   g_activeRegionIndex = 0;
+  g_storedBodyLimit = kDefaultStoredBodyLimit;
   ResetSectorRules();
   CGaraTypeTable::DestroyInstance();
   CGaraSquadraSubType::DestroyTable();

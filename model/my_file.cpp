@@ -51,16 +51,48 @@ int64_t CMyFile::PendingCount() const { return -1; }
 int CMyFile::CrcTrailer() { return 0; }
 
 void CMyFile::UpdateCrc(const void* data, int length) {
+  // Bytes taken from the window before these come first.
+  SyncCrc();
   if (length > 0) crc_ = Crc32Update(crc_, data, length);
 }
 
+void CMyFile::SyncCrc() const {
+  if (rcur_ > rcrc_) crc_ = Crc32Update(crc_, rcrc_, static_cast<int>(rcur_ - rcrc_));
+  rcrc_ = rcur_;
+}
+
 void CMyFile::ResetCrc() {
+  // What was taken before the reset does not count.
+  rcrc_ = rcur_;
   crc_ = 0xFFFFFFFFu;
   byteCount_ = 0;
 }
 
-bool CMyFile::ReadExact(void* buffer, int length) {
+size_t CMyFile::TakeFromWindow(void* buffer, size_t n) {
+  n = std::min(n, WindowLeft());
+  if (n > 0) std::memcpy(buffer, rcur_, n);
+  rcur_ += n;
+  return n;
+}
+
+size_t CMyFile::TakeUncounted(void* buffer, size_t n) {
+  SyncCrc();
+  n = TakeFromWindow(buffer, n);
+  rcrc_ = rcur_;
+  return n;
+}
+
+size_t CMyFile::ReleaseWindow() {
+  SyncCrc();
+  const size_t taken = static_cast<size_t>(rcur_ - rbase_);
+  rbase_ = rcur_ = rend_ = nullptr;
+  rcrc_ = nullptr;
+  return taken;
+}
+
+bool CMyFile::ReadExactSlow(void* buffer, int length) {
   if (length == 0) return true;
+  if (length < 0) return false;
   return Read(buffer, length) == length;
 }
 
@@ -81,48 +113,6 @@ int CMyFile::WriteInt8(int32_t v) {
   return Write(&b, 1);
 }
 
-int CMyFile::ReadInt32(uint32_t& out) {
-  unsigned char b[4];
-  if (!ReadExact(b, 4)) return -1;
-  out = LoadLE(b, 4);
-  return 1;
-}
-
-int CMyFile::ReadInt32(int32_t& out) {
-  uint32_t v;
-  if (ReadInt32(v) != 1) return -1;
-  out = static_cast<int32_t>(v);
-  return 1;
-}
-
-int CMyFile::ReadInt16(uint16_t& out) {
-  unsigned char b[2];
-  if (!ReadExact(b, 2)) return -1;
-  out = static_cast<uint16_t>(LoadLE(b, 2));
-  return 1;
-}
-
-int CMyFile::ReadInt16(int16_t& out) {
-  uint16_t v;
-  if (ReadInt16(v) != 1) return -1;
-  out = static_cast<int16_t>(v);
-  return 1;
-}
-
-int CMyFile::ReadInt8(uint8_t& out) {
-  unsigned char b;
-  if (!ReadExact(&b, 1)) return -1;
-  out = b;
-  return 1;
-}
-
-int CMyFile::ReadInt8(int8_t& out) {
-  uint8_t v;
-  if (ReadInt8(v) != 1) return -1;
-  out = static_cast<int8_t>(v);
-  return 1;
-}
-
 int CMyFile::WriteString(std::string_view text) {
   // A longer text would have its length stored modulo 65536: cut it instead.
   size_t n = text.size() < static_cast<size_t>(kMyFileMaxStringLength)
@@ -139,6 +129,13 @@ int CMyFile::WriteString(std::string_view text) {
 int CMyFile::ReadString(std::string& out) {
   uint16_t n;
   if (ReadInt16(n) != 1) return -1;
+  if (WindowLeft() >= static_cast<size_t>(n) + 1) {
+    // Straight from the window: the text ends at its first NUL or after n characters.
+    const char* p = reinterpret_cast<const char*>(rcur_);
+    out.assign(p, strnlen(p, n));
+    rcur_ += n + 1;
+    return 1;
+  }
   if (!ReadExact(work_, n + 1)) return -1;
   work_[n] = 0;
   out.assign(reinterpret_cast<const char*>(work_),
@@ -176,12 +173,20 @@ int CMyFile::WriteEndMarker() { return WriteInt16(0); }
 
 int CMyFile::ReadExtensionChunks() {
   int count = 0;
+  int64_t bytes = 0;
   for (;;) {
     uint16_t length;
     if (ReadInt16(length) != 1) return -1;
     if (length == 0) return count;
-    if (!ReadExact(work_, length)) return -1;
+    // A list beyond what any writer makes is damage: refused before its bytes are read.
     ++count;
+    bytes += 2 + static_cast<int64_t>(length);
+    if (count > kMaxExtensionChunks || bytes > kMaxExtensionChunkBytes) return -1;
+    if (WindowLeft() >= length) {
+      rcur_ += length;
+    } else if (!ReadExact(work_, length)) {
+      return -1;
+    }
   }
 }
 
@@ -204,6 +209,7 @@ int CMyCLibFile::Open(const std::string& path, const char* mode) {
 
 int CMyCLibFile::Close() {
   if (file_ == nullptr) return 0;
+  ReleaseWindow();
   int rc = std::fclose(file_);
   file_ = nullptr;
   return rc == 0 ? 1 : -1;
@@ -214,16 +220,34 @@ int CMyCLibFile::Flush() {
   return std::fflush(file_) == 0 ? 0 : -1;
 }
 
+bool CMyCLibFile::DropReadAhead() {
+  // The file goes back to the first byte not taken yet.
+  const size_t left = DropWindowRest();
+  ReleaseWindow();
+  return left == 0 || fseeko(file_, -static_cast<off_t>(left), SEEK_CUR) == 0;
+}
+
 int64_t CMyCLibFile::Seek(int64_t offset, int origin) {
   if (file_ == nullptr) return -1;
   const int whence = SeekWhence(origin);
   if (whence < 0) return -1;
+  if (!DropReadAhead()) return -1;
   return fseeko(file_, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
 }
 
 int64_t CMyCLibFile::Tell() {
   if (file_ == nullptr) return -1;
-  return static_cast<int64_t>(ftello(file_));
+  const off_t at = ftello(file_);
+  return at < 0 ? -1 : static_cast<int64_t>(at) - static_cast<int64_t>(WindowLeft());
+}
+
+bool CMyCLibFile::Refill() {
+  ReleaseWindow();
+  if (readAhead_.empty()) readAhead_.resize(kReadAheadSize);
+  const size_t got = std::fread(readAhead_.data(), 1, readAhead_.size(), file_);
+  if (got == 0) return false;
+  SetWindow(readAhead_.data(), got);
+  return true;
 }
 
 int CMyCLibFile::Read(void* buffer, int length) {
@@ -234,15 +258,25 @@ int CMyCLibFile::Read(void* buffer, int length) {
     mode_ = kStreamReading;
   }
   if (length == 0) return 0;
-  size_t got = std::fread(buffer, 1, static_cast<size_t>(length), file_);
-  UpdateCrc(buffer, static_cast<int>(got));
+  auto* out = static_cast<unsigned char*>(buffer);
+  size_t want = static_cast<size_t>(length);
+  size_t got = TakeFromWindow(out, want);
+  if (got == want) return length;
+  if (want - got >= kReadAheadSize) {
+    // A large read goes straight into the caller's buffer.
+    ReleaseWindow();
+    const size_t n = std::fread(out + got, 1, want - got, file_);
+    UpdateCrc(out + got, static_cast<int>(n));
+    return static_cast<int>(got + n);
+  }
+  if (Refill()) got += TakeFromWindow(out + got, want - got);
   return static_cast<int>(got);
 }
 
 int CMyCLibFile::Write(const void* buffer, int length) {
   if (file_ == nullptr || length < 0) return -1;
   if (mode_ != kStreamWriting) {
-    if (std::fseek(file_, 0, SEEK_CUR) != 0) return 0;
+    if (!DropReadAhead() || std::fseek(file_, 0, SEEK_CUR) != 0) return 0;
     mode_ = kStreamWriting;
   }
   if (length == 0) return 1;
@@ -262,13 +296,17 @@ int CMyCLibFile::CrcTrailer() {
     if (std::fwrite(b, 1, 4, file_) != 4) return 0;
     return std::fflush(file_) == 0 ? 1 : 0;
   }
-  if (file_ == nullptr || std::fread(b, 1, 4, file_) != 4) return 0;
+  if (file_ == nullptr) return 0;
+  // The trailer's bytes stay out of the register.
+  const size_t have = TakeUncounted(b, 4);
+  if (have < 4 && std::fread(b + have, 1, 4 - have, file_) != 4 - have) return 0;
   return LoadLE(b, 4) == value ? 1 : 0;
 }
 
 // ---- CMyMemFile ----
 
 int64_t CMyMemFile::Seek(int64_t offset, int origin) {
+  SyncPos();
   const int64_t base = origin == 0   ? 0
                        : origin == 1 ? static_cast<int64_t>(pos_)
                        : origin == 2 ? static_cast<int64_t>(bytes_.size())
@@ -279,16 +317,20 @@ int64_t CMyMemFile::Seek(int64_t offset, int origin) {
 }
 
 int CMyMemFile::Read(void* buffer, int length) {
+  SyncPos();
   if (length < 0 || (length > 0 && buffer == nullptr)) return -1;
   const size_t left = pos_ < bytes_.size() ? bytes_.size() - pos_ : 0;
   const size_t n = std::min(left, static_cast<size_t>(length));
   if (n > 0) std::memcpy(buffer, bytes_.data() + pos_, n);
   pos_ += n;
   UpdateCrc(buffer, static_cast<int>(n));
+  // The helpers take what follows straight from the bytes.
+  if (pos_ < bytes_.size()) SetWindow(bytes_.data() + pos_, bytes_.size() - pos_);
   return static_cast<int>(n);
 }
 
 int CMyMemFile::Write(const void* buffer, int length) {
+  SyncPos();
   if (length < 0 || (length > 0 && buffer == nullptr)) return -1;
   if (length == 0) return 1;
   const auto* p = static_cast<const unsigned char*>(buffer);

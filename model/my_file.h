@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace qorn {
@@ -26,6 +28,11 @@ inline constexpr int kMyFileWorkBufferSize = 65552;
 inline constexpr int kMyFileMaxStringLength = 65535;
 // The longest tag CheckTag and ReadOneOfTags accept.
 inline constexpr int kMyFileMaxTagLength = 1023;
+// The most chunks, and the most chunk bytes (lengths included), one extension-chunk list may hold.
+// The program writes empty lists; a newer writer's additions fit many times over. A longer list
+// is taken as damage and fails its record.
+inline constexpr int kMaxExtensionChunks = 256;
+inline constexpr int64_t kMaxExtensionChunkBytes = int64_t{1} << 20;
 
 // The stream of every stored record.
 class CMyFile {
@@ -68,14 +75,14 @@ class CMyFile {
   int WriteInt8(int32_t v);   // the low 8 bits
   // Readers return 1 when all bytes were read, else -1 (out unchanged). The signedness of
   // 8- and 16-bit fields is chosen by the reader through the type of out.
-  int ReadInt32(int32_t& out);
-  int ReadInt32(uint32_t& out);
+  int ReadInt32(int32_t& out) { return ReadLE(out); }
+  int ReadInt32(uint32_t& out) { return ReadLE(out); }
   int Get(int32_t& out) { return ReadInt32(out); }
   int Get(uint32_t& out) { return ReadInt32(out); }
-  int ReadInt16(int16_t& out);
-  int ReadInt16(uint16_t& out);
-  int ReadInt8(int8_t& out);
-  int ReadInt8(uint8_t& out);
+  int ReadInt16(int16_t& out) { return ReadLE(out); }
+  int ReadInt16(uint16_t& out) { return ReadLE(out); }
+  int ReadInt8(int8_t& out) { return ReadLE(out); }
+  int ReadInt8(uint8_t& out) { return ReadLE(out); }
 
   // Stored form: uint16 length n, then the n characters and a NUL. A text longer than 65535
   // characters is stored cut to its first 65535. 1, or -1 when a write fails.
@@ -97,13 +104,17 @@ class CMyFile {
   // Ends a record's extension-chunk list: uint16 0. The result of Write.
   int WriteEndMarker();
   // Skips an extension-chunk list (uint16 length L, L bytes, ... , uint16 0): the number of
-  // chunks skipped, or -1 when the list is cut short.
+  // chunks skipped, or -1 when the list is cut short or holds more than kMaxExtensionChunks
+  // chunks or kMaxExtensionChunkBytes bytes.
   int ReadExtensionChunks();
 
   // CRC register to 0xFFFFFFFF and byte counter to 0.
   void ResetCrc();
   // The running CRC-32 register (not inverted).
-  uint32_t CrcRegister() const { return crc_; }
+  uint32_t CrcRegister() const {
+    SyncCrc();
+    return crc_;
+  }
   // Bytes that reached the underlying file since the last reset (writing paths only).
   int64_t ByteCount() const { return byteCount_; }
 
@@ -111,14 +122,69 @@ class CMyFile {
   void UpdateCrc(const void* data, int length);
   void AddByteCount(int64_t n) { byteCount_ += n; }
   // The trailer step: the register becomes the CRC-32 of the bytes since the reset.
-  void InvertCrc() { crc_ = ~crc_; }
-  // Reads exactly length bytes; true when all arrived.
-  bool ReadExact(void* buffer, int length);
+  void InvertCrc() {
+    SyncCrc();
+    crc_ = ~crc_;
+  }
+  // Reads exactly length bytes; true when all arrived. Taken from the read window when it holds
+  // them, else through Read.
+  bool ReadExact(void* buffer, int length) {
+    if (length >= 0 && length <= rend_ - rcur_) {
+      if (length > 0) std::memcpy(buffer, rcur_, static_cast<size_t>(length));
+      rcur_ += length;
+      return true;
+    }
+    return ReadExactSlow(buffer, length);
+  }
+
+  // The read window: stored bytes an implementation has already fetched (a block of the file, the
+  // output of its chain), from which the helpers take fields without a call per field. Bytes
+  // taken from it enter the CRC in runs (before the window changes and whenever the register is
+  // looked at), so the register always equals the CRC of the bytes taken so far.
+  // Shows n bytes at p as the window; the previous window must have been released.
+  void SetWindow(const unsigned char* p, size_t n) {
+    rbase_ = rcur_ = rcrc_ = p;
+    rend_ = p + n;
+  }
+  // Bytes of the window not taken yet, and taken since SetWindow.
+  size_t WindowLeft() const { return static_cast<size_t>(rend_ - rcur_); }
+  size_t WindowTaken() const { return static_cast<size_t>(rcur_ - rbase_); }
+  // Takes up to n bytes of the window into buffer: the number taken.
+  size_t TakeFromWindow(void* buffer, size_t n);
+  // The same for bytes that stay out of the CRC (a trailer).
+  size_t TakeUncounted(void* buffer, size_t n);
+  // Ends the window: the bytes taken enter the CRC; returns how many were taken since SetWindow
+  // (the rest is left to the implementation, which still holds it).
+  size_t ReleaseWindow();
+  // Drops what the window still holds without counting it: the number of bytes not taken.
+  size_t DropWindowRest() {
+    SyncCrc();
+    size_t left = WindowLeft();
+    rend_ = rcur_;
+    return left;
+  }
 
  private:
+  template <typename T>
+  int ReadLE(T& out) {
+    unsigned char b[sizeof(T)];
+    if (!ReadExact(b, static_cast<int>(sizeof(T)))) return -1;
+    std::make_unsigned_t<T> v = 0;
+    for (size_t i = sizeof(T); i-- > 0;) v = static_cast<std::make_unsigned_t<T>>((v << 8) | b[i]);
+    out = static_cast<T>(v);
+    return 1;
+  }
+  bool ReadExactSlow(void* buffer, int length);
+  // Brings the bytes taken from the window since the last sync into the CRC register.
+  void SyncCrc() const;
+
   unsigned char* work_ = nullptr;  // kMyFileWorkBufferSize bytes
-  uint32_t crc_ = 0xFFFFFFFFu;
+  mutable uint32_t crc_ = 0xFFFFFFFFu;
   int64_t byteCount_ = 0;
+  const unsigned char* rbase_ = nullptr;         // start of the window
+  const unsigned char* rcur_ = nullptr;          // next byte of the window
+  const unsigned char* rend_ = nullptr;          // end of the window
+  mutable const unsigned char* rcrc_ = nullptr;  // first byte taken but not yet in the CRC
 };
 
 // A plain file of the C run time.
@@ -141,21 +207,28 @@ class CWriteCheck {
 };
 
 // A stream over a growing byte buffer in memory (a record written to memory and read back).
-// Write appends; Read takes from the cursor; Seek and Tell move the cursor.
+// Write appends; Read takes from the cursor; Seek and Tell move the cursor. Reads show the bytes
+// after the cursor as the read window.
 class CMyMemFile : public CMyFile {
  public:
   CMyMemFile() = default;
   explicit CMyMemFile(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
 
   const std::vector<unsigned char>& Bytes() const { return bytes_; }
-  void Rewind() { pos_ = 0; }
+  void Rewind() {
+    SyncPos();
+    pos_ = 0;
+  }
 
   int64_t Seek(int64_t offset, int origin) override;
-  int64_t Tell() override { return static_cast<int64_t>(pos_); }
+  int64_t Tell() override { return static_cast<int64_t>(pos_ + WindowTaken()); }
   int Read(void* buffer, int length) override;
   int Write(const void* buffer, int length) override;
 
  private:
+  // The cursor takes over what was taken from the window, which ends.
+  void SyncPos() { pos_ += ReleaseWindow(); }
+
   std::vector<unsigned char> bytes_;
   size_t pos_ = 0;
 };
@@ -189,8 +262,17 @@ class CMyCLibFile : public CMyFile {
   int CrcTrailer() override;
 
  private:
+  // Reads are served from blocks of this size.
+  static constexpr size_t kReadAheadSize = 65536;
+  // Replaces the window by the next block of the file; false at its end or on an error.
+  bool Refill();
+  // Gives back the bytes read ahead (the file's position becomes the stream's); false when the
+  // file cannot be positioned.
+  bool DropReadAhead();
+
   std::FILE* file_ = nullptr;
   StreamMode mode_ = kStreamWriting;
+  std::vector<unsigned char> readAhead_;
 };
 
 // A seekable file under a CMyMFCFile. Not owned by the stream.
@@ -241,10 +323,14 @@ class CFdFile : public CFileObject {
 // compression and the passphrase cipher once a key is set. Transfers to and from the file are
 // made in blocks of kMyMFCFileBlockSize bytes.
 //
+// Reading: the fields of the payload are taken by the helpers straight from the chain's output
+// (the read window), which is fed block by block as reads run short.
+//
 // Failures: Write returns 0 when the file refuses bytes and -1 when memory runs out; after a
 // failed file write every later Write, Flush and CrcTrailer fails. Read raises CStoredDataError
 // ("Rilevata imprevista fine del file", or the cipher or decompression library's text) when the
-// payload is damaged or ends early; the chain is then dropped and later reads fail the same way.
+// payload is damaged or ends early, and when a keyed payload inflates to more than
+// StoredBodyLimit() bytes; the chain is then dropped and later reads fail the same way.
 class CMyMFCFile : public CMyFile {
  public:
   static constexpr int kBlockSize = 65553;
@@ -309,6 +395,8 @@ class CMyMFCFile : public CMyFile {
   // up; signals the end of the message once the payload is used up.
   void FeedUntil(int64_t want);
   [[noreturn]] void FailRead(const std::string& text, bool fromLibrary);
+  // Ends the read window over the chain's output: what was taken of it leaves the chain.
+  void ReleaseChainWindow();
 
   CFileObject* file_ = nullptr;
   StreamMode mode_ = kStreamReading;

@@ -4,7 +4,6 @@
 #include <cryptopp/filters.h>
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
-#include <cryptopp/zinflate.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "model/model_state.h"
 #include "model/my_file.h"
 #include "model/stored_data_error.h"
 
@@ -108,39 +108,56 @@ constexpr size_t kStageSize = 32768;
 // Stored bytes enter the reading chain in slices of this size.
 constexpr size_t kFeedSlice = 4096;
 
-// A growing byte buffer consumed from the front.
+// A growing byte buffer consumed from the front. Room is made without clearing it: the bytes
+// taken are dropped by moving the rest to the front when that is cheap, else the buffer grows.
 class ByteBuffer {
  public:
   void Append(const unsigned char* p, size_t n) {
     if (n == 0) return;
-    if (head_ == data_.size()) {
-      data_.clear();
+    std::memcpy(Reserve(n), p, n);
+    tail_ += n;
+  }
+  // Room for n more bytes at the end, filled by the caller and kept with Commit.
+  unsigned char* Reserve(size_t n) {
+    if (head_ == tail_) head_ = tail_ = 0;
+    if (capacity_ - tail_ < n) {
+      const size_t size = Size();
+      if (head_ >= size && capacity_ - size >= n) {
+        std::memmove(data_.get(), data_.get() + head_, size);
+      } else {
+        const size_t capacity = std::max(capacity_ * 2, size + n);
+        auto grown = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+        if (size > 0) std::memcpy(grown.get(), data_.get() + head_, size);
+        data_ = std::move(grown);
+        capacity_ = capacity;
+      }
       head_ = 0;
-    } else if (head_ >= 65536 && head_ * 2 >= data_.size()) {
-      data_.erase(data_.begin(), data_.begin() + static_cast<std::ptrdiff_t>(head_));
-      head_ = 0;
+      tail_ = size;
     }
-    data_.insert(data_.end(), p, p + n);
+    return data_.get() + tail_;
   }
-  size_t Size() const { return data_.size() - head_; }
-  void Clear() {
-    data_.clear();
-    head_ = 0;
+  // Keeps n bytes of the room Reserve made.
+  void Commit(size_t n) { tail_ += n; }
+  // The bytes waiting, in place (valid until the buffer next changes).
+  const unsigned char* Data() const { return data_.get() + head_; }
+  void Skip(size_t n) {
+    head_ += std::min(n, Size());
+    if (head_ == tail_) head_ = tail_ = 0;
   }
+  size_t Size() const { return tail_ - head_; }
+  void Clear() { head_ = tail_ = 0; }
   size_t Take(unsigned char* p, size_t n) {
     n = std::min(n, Size());
-    if (n > 0) std::memcpy(p, data_.data() + head_, n);
-    head_ += n;
-    if (head_ == data_.size()) {
-      data_.clear();
-      head_ = 0;
-    }
+    if (n > 0) std::memcpy(p, data_.get() + head_, n);
+    Skip(n);
     return n;
   }
 
  private:
-  std::vector<unsigned char> data_;
+  std::unique_ptr<unsigned char[]> data_;
+  size_t capacity_ = 0;
   size_t head_ = 0;
+  size_t tail_ = 0;
 };
 
 // The end of a Crypto++ chain: collects the bytes that leave it.
@@ -172,6 +189,9 @@ class CMyMFCFile::Chain {
   int64_t Pending() const { return static_cast<int64_t>(out_.Size()); }
   size_t Get(unsigned char* p, size_t n) { return out_.Take(p, n); }
   void Discard() { out_.Clear(); }
+  // The output waiting, in place, and the end of its first n bytes' use.
+  const unsigned char* Output() const { return out_.Data(); }
+  void Skip(size_t n) { out_.Skip(n); }
 
  protected:
   ByteBuffer out_;
@@ -193,13 +213,93 @@ class PassChain : public CMyMFCFile::Chain {
   void End() override {}
 };
 
-// The keyed reading chain: the passphrase cipher, then the Crypto++ inflater, into the output.
+// The end of the keyed reading chain: zlib's raw inflate (no header, window 2^15), into the
+// output. It reads what both deflaters (zlib's and the Crypto++ one) write, and answers damage
+// as the Crypto++ inflater does: its exception texts, an end of the message inside the
+// compressed data as an unexpected end (a message without any byte is empty and fine), and the
+// bytes that follow the end of the compressed data passed on as they are. More output than
+// `limit` bytes is taken as damage.
+class InflateSink : public CryptoPP::Bufferless<CryptoPP::Sink> {
+ public:
+  InflateSink(ByteBuffer* out, int64_t limit) : out_(out), limit_(limit) {
+    std::memset(&z_, 0, sizeof z_);
+    if (inflateInit2(&z_, -kDeflateWindowLog) != Z_OK) throw std::bad_alloc();
+  }
+  ~InflateSink() override { inflateEnd(&z_); }
+  InflateSink(const InflateSink&) = delete;
+  InflateSink& operator=(const InflateSink&) = delete;
+
+  size_t Put2(const CryptoPP::byte* in, size_t length, int messageEnd, bool) override {
+    if (length > 0) seen_ = true;
+    if (ended_) {
+      Pass(in, length);
+    } else if (length > 0) {
+      Inflate(in, length);
+    }
+    if (messageEnd != 0 && seen_ && !ended_) {
+      throw CryptoPP::Exception(CryptoPP::Exception::INVALID_DATA_FORMAT,
+                                "Inflator: unexpected end of compressed block");
+    }
+    return 0;
+  }
+
+ private:
+  static constexpr size_t kOutStep = 65536;
+
+  void Pass(const unsigned char* p, size_t n) {
+    Count(n);
+    out_->Append(p, n);
+  }
+  void Count(size_t n) {
+    produced_ += static_cast<int64_t>(n);
+    if (produced_ > limit_) throw CStoredDataError(kPayloadTooLargeText);
+  }
+  void Inflate(const unsigned char* p, size_t n) {
+    z_.next_in = const_cast<Bytef*>(p);
+    z_.avail_in = static_cast<uInt>(n);
+    for (;;) {
+      unsigned char* room = out_->Reserve(kOutStep);
+      z_.next_out = room;
+      z_.avail_out = static_cast<uInt>(kOutStep);
+      const int rc = inflate(&z_, Z_NO_FLUSH);
+      const size_t made = kOutStep - z_.avail_out;
+      out_->Commit(made);
+      Count(made);
+      if (rc == Z_STREAM_END) {
+        ended_ = true;
+        const size_t rest = z_.avail_in;
+        if (rest > 0) Pass(z_.next_in, rest);
+        return;
+      }
+      if (rc == Z_MEM_ERROR) throw std::bad_alloc();
+      if (rc == Z_DATA_ERROR || rc == Z_NEED_DICT || rc == Z_STREAM_ERROR) {
+        const bool distance = z_.msg != nullptr && std::strstr(z_.msg, "distance") != nullptr &&
+                              std::strstr(z_.msg, "distances set") == nullptr;
+        throw CryptoPP::Exception(
+            CryptoPP::Exception::INVALID_DATA_FORMAT,
+            distance ? "Inflator: error in bit distance" : "Inflator: error in compressed block");
+      }
+      // Z_OK, or Z_BUF_ERROR when no progress is possible without more input.
+      if (z_.avail_in == 0 && z_.avail_out != 0) return;
+      if (rc == Z_BUF_ERROR && made == 0) return;
+    }
+  }
+
+  ByteBuffer* out_;
+  int64_t limit_;
+  int64_t produced_ = 0;
+  z_stream z_;
+  bool seen_ = false;
+  bool ended_ = false;
+};
+
+// The keyed reading chain: the passphrase cipher, then the raw inflate, into the output.
 class DecipherInflateChain : public CMyMFCFile::Chain {
  public:
-  DecipherInflateChain(const unsigned char* passphrase, size_t length)
+  DecipherInflateChain(const unsigned char* passphrase, size_t length, int64_t limit)
       : Chain(kFeedSlice),
-        head_(std::make_unique<CryptoPP::LegacyDecryptor>(
-            passphrase, length, new CryptoPP::Inflator(new BufferSink(&out_)), true)) {}
+        head_(std::make_unique<CryptoPP::LegacyDecryptor>(passphrase, length,
+                                                          new InflateSink(&out_, limit), true)) {}
 
   bool Put(const unsigned char* p, size_t n) override {
     head_->Put(p, n);
@@ -352,8 +452,10 @@ int CMyMFCFile::SetKey(std::string_view password, const void* salt, int saltLeng
         chain_ = std::make_unique<DeflateCipherChain>(passphrase, sizeof passphrase);
       }
     } else {
+      ReleaseChainWindow();
       chain_.reset();
-      chain_ = std::make_unique<DecipherInflateChain>(passphrase, sizeof passphrase);
+      chain_ =
+          std::make_unique<DecipherInflateChain>(passphrase, sizeof passphrase, StoredBodyLimit());
       endSignalled_ = false;
       transferPos_ = transferEnd_ = 0;
       readFailed_ = false;
@@ -373,6 +475,7 @@ int64_t CMyMFCFile::GetPayloadRemaining() const {
 
 int CMyMFCFile::SetPayloadLength(int64_t length) {
   if (length < -1) return 0;
+  ReleaseChainWindow();
   payloadLength_ = length;
   payloadRemaining_ = length;
   endSignalled_ = false;
@@ -396,10 +499,18 @@ int64_t CMyMFCFile::Seek(int64_t offset, int origin) {
 
 int64_t CMyMFCFile::Tell() { return file_ == nullptr ? -1 : file_->Tell(); }
 
-int64_t CMyMFCFile::PendingCount() const { return chain_ ? chain_->Pending() : -2; }
+int64_t CMyMFCFile::PendingCount() const {
+  return chain_ ? chain_->Pending() - static_cast<int64_t>(WindowTaken()) : -2;
+}
+
+void CMyMFCFile::ReleaseChainWindow() {
+  const size_t taken = ReleaseWindow();
+  if (chain_ && taken > 0) chain_->Skip(taken);
+}
 
 void CMyMFCFile::FailRead(const std::string& text, bool fromLibrary) {
   // Nothing of the broken chain is kept: later reads fail the same way.
+  ReleaseChainWindow();
   chain_.reset();
   readFailed_ = true;
   readFailure_ = text;
@@ -449,6 +560,10 @@ int CMyMFCFile::Read(void* buffer, int length) {
     UpdateCrc(buffer, static_cast<int>(got));
     return static_cast<int>(got);
   }
+  // The fields of a record are taken from the window (the chain's output in place) by the
+  // helpers; a read gets here when the window runs short. What was taken of it goes, and the chain
+  // is fed as a read of the whole length would feed it.
+  ReleaseChainWindow();
   if (readFailed_) throw CStoredDataError(readFailure_, readFailureFromLibrary_);
   if (!EnsureTransfer()) return -1;
   try {
@@ -456,12 +571,14 @@ int CMyMFCFile::Read(void* buffer, int length) {
     FeedUntil(length);
   } catch (const CryptoPP::Exception& e) {
     FailRead(e.what(), true);
+  } catch (const CStoredDataError& e) {
+    FailRead(e.what(), e.FromLibrary());
   } catch (const std::bad_alloc&) {
     return -1;
   }
   if (chain_->Pending() < length) FailRead(kUnexpectedEndText, false);
-  chain_->Get(static_cast<unsigned char*>(buffer), static_cast<size_t>(length));
-  UpdateCrc(buffer, length);
+  SetWindow(chain_->Output(), static_cast<size_t>(chain_->Pending()));
+  TakeFromWindow(buffer, static_cast<size_t>(length));
   return length;
 }
 
@@ -470,6 +587,7 @@ int CMyMFCFile::Write(const void* buffer, int length) {
   if (length < 0 || file_ == nullptr) return -1;
   if (writeFailed_) return 0;
   if (!EnsureTransfer()) return -1;
+  ReleaseChainWindow();
   try {
     if (!chain_) chain_ = std::make_unique<PassChain>();
     UpdateCrc(buffer, length);
@@ -496,6 +614,7 @@ int CMyMFCFile::CrcTrailer() {
     }
     return 1;
   }
+  ReleaseChainWindow();
   if (file_ == nullptr || payloadLength_ < 0 || readFailed_) return 0;
   if (!endSignalled_) {
     // The body may end before the last stored bytes were needed: feed them (their output is

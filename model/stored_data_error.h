@@ -24,5 +24,8 @@ class CStoredDataError : public std::runtime_error {
 
 // The message of an unexpected end of the stored data.
 inline constexpr const char* kUnexpectedEndText = "Rilevata imprevista fine del file";
+// The program's text of a payload that inflates beyond the stored-body limit (the loader shows
+// its damaged-file message for it).
+inline constexpr const char* kPayloadTooLargeText = "Dati compressi oltre il limite consentito";
 
 }  // namespace qorn

@@ -181,6 +181,11 @@ TEST_F(DatabaseTest, DamagedHeaderFailsAndChangesNothing) {
   longChunk.resize(good.size() - 2);
   for (int c : {200, 0, 120}) longChunk.push_back(static_cast<unsigned char>(c));
   cases.push_back({"chunk longer than the data", longChunk, kHeaderDamaged});
+  Bytes manyChunks = good;
+  manyChunks.resize(good.size() - 2);
+  for (int c = 0; c <= kMaxExtensionChunks; ++c) manyChunks.insert(manyChunks.end(), {1, 0, 'x'});
+  manyChunks.insert(manyChunks.end(), {0, 0});
+  cases.push_back({"more chunks than any writer makes", manyChunks, kHeaderDamaged});
   // Every cut: inside the tag -1, after it -2.
   for (size_t n = 0; n < good.size(); ++n) {
     cases.push_back({"cut", Bytes(good.begin(), good.begin() + static_cast<long>(n)),

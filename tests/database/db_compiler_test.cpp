@@ -409,6 +409,14 @@ TEST_F(DbCompilerTest, EveryFailureHasItsCodeAndChangesNothing) {
     p.records.back().push_back(200);  // a chunk longer than what follows
     p.records.back().push_back(0);
     add("chunk too long", p, kDbBadStampOrChunks);
+    p = good;
+    p.endMarker = false;
+    for (int c = 0; c < 17; ++c) {  // 17 chunks of 65535 bytes: beyond the bytes of a list
+      p.records.back().insert(p.records.back().end(), {0xFF, 0xFF});
+      p.records.back().resize(p.records.back().size() + 65535, 'c');
+    }
+    p.records.back().insert(p.records.back().end(), {0, 0});
+    add("chunk list too large", p, kDbBadStampOrChunks);
   }
   {
     Parts p = good;

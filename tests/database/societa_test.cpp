@@ -157,6 +157,10 @@ TEST(ClubRegistry, LookUps) {
   EXPECT_EQ(rec.name, "Alfa");
   EXPECT_EQ(rec.nationCode, 0x415246);
   EXPECT_FALSE(reg.GetClub(99, &rec));
+  const CSocieta::CSocRecord* found = reg.FindClub(20);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, &reg.GetClubMap().at(20));  // the record itself, not a copy
+  EXPECT_EQ(reg.FindClub(99), nullptr);
   EXPECT_EQ(reg.GetClubName(30), "Zeta");
   EXPECT_EQ(reg.GetClubName(99), "");
   EXPECT_EQ(reg.GetProvinceCode(10), kMI);

@@ -5,6 +5,7 @@
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
 #include <cryptopp/zinflate.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -376,6 +377,93 @@ TEST_F(DocumentFileTest, DamagedPayloadTrailerAndTruncationGiveTheCorruptFileMes
   ExpectError("Errore: dati non conformi / archivio corrotto");
   EXPECT_FALSE(doc->OnOpenDocument(Path("bad.man")));
   ExpectUnchanged(*doc);
+}
+
+// Raw deflate of `in` ending on a byte boundary (sync flush) or with the final block. With
+// `afterOnes`, the compressor knows that the output so far ends in a byte 01, so that a run of
+// them compresses to almost nothing from its first byte.
+std::vector<unsigned char> DeflatePiece(const std::vector<unsigned char>& in, bool last,
+                                        bool afterOnes) {
+  z_stream z{};
+  deflateInit2(&z, 9, Z_DEFLATED, -15, 9, afterOnes ? Z_RLE : Z_DEFAULT_STRATEGY);
+  if (afterOnes) {
+    const Bytef one = 1;
+    deflateSetDictionary(&z, &one, 1);
+  }
+  std::vector<unsigned char> out(deflateBound(&z, in.size()) + 64);
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+TEST_F(DocumentFileTest, ABodyInflatingToGigabytesIsRefusedAsADamagedFile) {
+  // A document whose body's last chunk list runs on for 2 GB of bytes 01 (chunks of 257 bytes,
+  // each announced by the length 01 01): a file of a few MB, with the right length and CRC.
+  auto source = EmptyDocument();
+  ASSERT_EQ(source->SaveCopyToFile(Path("small.man")), 1);
+  std::vector<unsigned char> file = ReadBytes(Path("small.man"));
+  std::vector<unsigned char> body = DecipherPayload(file, "");
+  ASSERT_EQ(std::string(body.end() - 6, body.end()), std::string("\0\0ENDP", 6));
+  body.resize(body.size() - 6);
+  const std::vector<unsigned char> end = {0, 0, 'E', 'N', 'D', 'P'};
+  const std::vector<unsigned char> ones(16 << 20, 1);
+  const int pieces = 128;
+  std::vector<unsigned char> compressed = DeflatePiece(body, false, false);
+  const std::vector<unsigned char> run = DeflatePiece(ones, false, true);
+  for (int i = 0; i < pieces; ++i) compressed.insert(compressed.end(), run.begin(), run.end());
+  const std::vector<unsigned char> tail = DeflatePiece(end, true, true);
+  compressed.insert(compressed.end(), tail.begin(), tail.end());
+  uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
+  const uLong onesCrc = crc32(0, ones.data(), static_cast<uInt>(ones.size()));
+  for (int i = 0; i < pieces; ++i)
+    crc = crc32_combine(crc, onesCrc, static_cast<z_off_t>(ones.size()));
+  crc = crc32(crc, end.data(), static_cast<uInt>(end.size()));
+
+  unsigned char passphrase[24];
+  const CryptoPP::byte noPassword = 0;
+  CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256>().DeriveKey(
+      passphrase, sizeof passphrase, 0, &noPassword, 0, file.data() + kDocumentDigestOffset, 20,
+      200);
+  std::string payload;
+  CryptoPP::StringSource cipher(compressed.data(), compressed.size(), true,
+                                new CryptoPP::LegacyEncryptor(passphrase, sizeof passphrase,
+                                                              new CryptoPP::StringSink(payload)));
+  file.resize(kDocumentHeaderSize);
+  file.insert(file.end(), payload.begin(), payload.end());
+  PutInt32At(file, kDocumentLengthOffset, static_cast<int32_t>(payload.size()));
+  file.resize(file.size() + 4);
+  PutInt32At(file, file.size() - 4, static_cast<int32_t>(crc));
+  ASSERT_LT(file.size(), 8u << 20);
+  WriteBytes(Path("bomb.man"), file);
+
+  auto doc = MarkedDocument();
+  ExpectError("Errore: dati non conformi / archivio corrotto");
+  EXPECT_FALSE(doc->OnOpenDocument(Path("bomb.man")));
+  prompter_.Verify();
+  ExpectUnchanged(*doc);
+}
+
+TEST_F(DocumentFileTest, ABodyBeyondTheStoredBodyLimitIsADamagedFile) {
+  auto source = FilledDocument();
+  ASSERT_EQ(source->SaveCopyToFile(Path("filled.man")), 1);
+  const size_t bodySize = DecipherPayload(ReadBytes(Path("filled.man")), "").size();
+  SetStoredBodyLimit(static_cast<int64_t>(bodySize) - 1);
+  {
+    auto doc = MarkedDocument();
+    ExpectError("Errore: dati non conformi / archivio corrotto");
+    EXPECT_FALSE(doc->OnOpenDocument(Path("filled.man")));
+    prompter_.Verify();
+    ExpectUnchanged(*doc);
+  }
+  SetStoredBodyLimit(static_cast<int64_t>(bodySize));
+  auto doc = MarkedDocument();
+  EXPECT_TRUE(doc->OnOpenDocument(Path("filled.man")));
+  EXPECT_EQ(doc->Meeting().GetName(), source->Meeting().GetName());
 }
 
 // A synthetic file of the first format: no key, a plain body and a CRC over every byte.

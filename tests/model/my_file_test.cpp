@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/crc32.h"
+
 namespace qorn {
 namespace {
 
@@ -251,6 +253,134 @@ TEST_F(MyCLibFileTest, ExtensionChunkLists) {
   uint8_t next = 0;
   EXPECT_EQ(f.ReadInt8(next), 1);
   EXPECT_EQ(next, 'E');
+}
+
+TEST_F(MyCLibFileTest, ExtensionChunkListsBeyondTheLimitsAreRefused) {
+  // count chunks of `size` bytes each, then the terminator.
+  auto list = [](int count, int size) {
+    Bytes b;
+    for (int i = 0; i < count; ++i) {
+      b.push_back(static_cast<unsigned char>(size));
+      b.push_back(static_cast<unsigned char>(size >> 8));
+      b.insert(b.end(), static_cast<size_t>(size), 'x');
+    }
+    b.insert(b.end(), {0, 0});
+    return b;
+  };
+  const int perMiB = static_cast<int>(kMaxExtensionChunkBytes / (2 + 65535));  // 15 full chunks
+  struct Case {
+    int count;
+    int size;
+    int result;
+  };
+  const Case cases[] = {
+      {kMaxExtensionChunks, 1, kMaxExtensionChunks},
+      {kMaxExtensionChunks + 1, 1, -1},
+      {perMiB, 65535, perMiB},
+      {perMiB + 1, 65535, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " x " << c.size);
+    Bytes stored = list(c.count, c.size);
+    stored.push_back('E');
+    CMyCLibFile f;
+    OpenWith(f, stored);
+    EXPECT_EQ(f.ReadExtensionChunks(), c.result);
+    CMyMemFile m(stored);
+    EXPECT_EQ(m.ReadExtensionChunks(), c.result);
+  }
+  // A list that would run on for gigabytes is refused at its first chunk past the limits.
+  Bytes endless = list(kMaxExtensionChunks + 1, 1);
+  endless.resize(endless.size() - 2);
+  CMyMemFile m(endless);
+  EXPECT_EQ(m.ReadExtensionChunks(), -1);
+  EXPECT_EQ(m.Tell(), static_cast<int64_t>(endless.size()) - 1);  // its byte was not read
+}
+
+TEST_F(MyCLibFileTest, ReadsFromBlocksKeepPositionsAndTheCrc) {
+  // A stream longer than several read-ahead blocks, of fields of every width and strings.
+  std::vector<int64_t> positions;
+  std::vector<std::string> texts;
+  {
+    CMyCLibFile f;
+    ASSERT_EQ(f.Open(path_, "wb"), 1);
+    for (int i = 0; i < 6000; ++i) {
+      positions.push_back(f.Tell());
+      texts.push_back(
+          std::string(static_cast<size_t>(i * 37 % 90), static_cast<char>('a' + i % 26)));
+      ASSERT_EQ(f.WriteInt32(i * 100003), 1);
+      ASSERT_EQ(f.WriteInt16(i), 1);
+      ASSERT_EQ(f.WriteInt8(i), 1);
+      ASSERT_EQ(f.WriteString(texts.back()), 1);
+    }
+    Bytes big(150000, 'z');
+    ASSERT_EQ(f.Write(big.data(), static_cast<int>(big.size())), 1);
+    ASSERT_EQ(f.WriteTag("TAIL"), 1);
+    ASSERT_EQ(f.CrcTrailer(), 1);
+  }
+  const Bytes file = FileBytes();
+  CMyCLibFile f;
+  ASSERT_EQ(f.Open(path_, "rb"), 1);
+  for (int i = 0; i < 6000; ++i) {
+    ASSERT_EQ(f.Tell(), positions[static_cast<size_t>(i)]);
+    int32_t a = 0;
+    int16_t b = 0;
+    uint8_t c = 0;
+    std::string t;
+    ASSERT_EQ(f.ReadInt32(a), 1);
+    ASSERT_EQ(f.ReadInt16(b), 1);
+    ASSERT_EQ(f.ReadInt8(c), 1);
+    ASSERT_EQ(f.ReadString(t), 1);
+    ASSERT_EQ(a, i * 100003);
+    ASSERT_EQ(b, static_cast<int16_t>(i));
+    ASSERT_EQ(c, static_cast<uint8_t>(i));
+    ASSERT_EQ(t, texts[static_cast<size_t>(i)]);
+  }
+  // A read longer than a block, partly served from the block read ahead.
+  Bytes big(150000);
+  ASSERT_EQ(f.Read(big.data(), static_cast<int>(big.size())), 150000);
+  EXPECT_EQ(big, Bytes(150000, 'z'));
+  const int64_t tail = f.Tell();
+  EXPECT_EQ(f.CheckTag("TAIL"), 1);
+  // Seeking back from the current position counts from the byte the stream stands on.
+  EXPECT_EQ(f.Seek(-4, 1), 0);
+  EXPECT_EQ(f.Tell(), tail);
+  EXPECT_EQ(f.CheckTag("TAIL"), 1);
+  // The register holds the CRC of every byte read, once each, in order.
+  EXPECT_EQ(f.CrcTrailer(), 0);  // the seek read "TAIL" twice
+  CMyCLibFile again;
+  ASSERT_EQ(again.Open(path_, "rb"), 1);
+  Bytes all(file.size() - 4);
+  for (size_t at = 0; at < all.size();) {
+    uint8_t v = 0;
+    if (at % 3 == 0 && all.size() - at > 1000) {
+      ASSERT_EQ(again.Read(all.data() + at, 1000), 1000);
+      at += 1000;
+    } else {
+      ASSERT_EQ(again.ReadInt8(v), 1);
+      all[at++] = v;
+    }
+  }
+  EXPECT_EQ(again.CrcRegister(), ~Crc32(file.data(), static_cast<int>(file.size() - 4)));
+  EXPECT_EQ(again.CrcTrailer(), 1);
+  EXPECT_EQ(again.Tell(), static_cast<int64_t>(file.size()));
+}
+
+TEST_F(MyCLibFileTest, AWriteAfterReadsLandsWhereTheReadsStopped) {
+  SetFileBytes({1, 2, 3, 4, 5, 6, 7, 8});
+  {
+    CMyCLibFile f;
+    ASSERT_EQ(f.Open(path_, "r+b"), 1);
+    int16_t v = 0;
+    ASSERT_EQ(f.ReadInt16(v), 1);
+    EXPECT_EQ(v, 0x0201);
+    EXPECT_EQ(f.WriteInt8(0x55), 1);
+    EXPECT_EQ(f.Tell(), 3);
+    uint8_t next = 0;
+    ASSERT_EQ(f.ReadInt8(next), 1);
+    EXPECT_EQ(next, 4);
+  }
+  EXPECT_EQ(FileBytes(), (Bytes{1, 2, 0x55, 4, 5, 6, 7, 8}));
 }
 
 TEST_F(MyCLibFileTest, CrcTrailerIsTheStandardCheckValue) {

@@ -3,9 +3,11 @@
 #include <cryptopp/default.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/zdeflate.h>
+#include <cryptopp/zinflate.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,9 +16,11 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/crc32.h"
+#include "model/model_state.h"
 #include "model/my_file.h"
 #include "model/stored_data_error.h"
 
@@ -350,6 +354,133 @@ TEST_F(MyMFCFileTest, ReadsWhatTheCipherLibraryDeflatorWrites) {
   Bytes back;
   EXPECT_EQ(Load(body.size(), "pw", &back), 1);
   EXPECT_EQ(back, body);
+}
+
+// The passphrase of "pw" with kSalt (PBKDF2-HMAC-SHA-256, 200 iterations, 24 bytes).
+const unsigned char kPwPassphrase[24] = {0x93, 0x2F, 0x6F, 0xF5, 0x24, 0x70, 0x9F, 0x96,
+                                         0x5D, 0x58, 0xD9, 0x07, 0x78, 0x6D, 0x27, 0xF3,
+                                         0xA8, 0xA7, 0x59, 0x41, 0xDF, 0x3E, 0xCA, 0xD8};
+
+Bytes ZlibDeflate(const Bytes& in, int level) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  Bytes out(deflateBound(&z, in.size()));
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+Bytes CryptoppDeflate(const Bytes& in) {
+  std::string out;
+  CryptoPP::Deflator deflator(new CryptoPP::StringSink(out), 6, 15, true);
+  deflator.Put(in.data(), in.size());
+  deflator.MessageEnd();
+  return Bytes(out.begin(), out.end());
+}
+
+// What the Crypto++ inflater makes of compressed bytes: the output, or the exception's text.
+std::pair<Bytes, std::string> CryptoppInflate(const Bytes& compressed) {
+  std::string out;
+  try {
+    CryptoPP::StringSource source(compressed.data(), compressed.size(), true,
+                                  new CryptoPP::Inflator(new CryptoPP::StringSink(out)));
+  } catch (const CryptoPP::Exception& e) {
+    return {Bytes(out.begin(), out.end()), e.what()};
+  }
+  return {Bytes(out.begin(), out.end()), ""};
+}
+
+TEST_F(MyMFCFileTest, TheReadingInflateAgreesWithTheCipherLibraryInflater) {
+  // Compressed bytes are enciphered as the document does and read back through the stream;
+  // the Crypto++ inflater is the reference for every outcome: the same bytes, or the same text.
+  const Bytes text = TextBytes(300000);
+  const Bytes noise = RandomBytes(100000, 5);
+  Bytes mixed = text;
+  mixed.insert(mixed.end(), noise.begin(), noise.end());
+  Bytes withTail = ZlibDeflate(text, 6);
+  withTail.insert(withTail.end(), {'X', 'Y', 'Z'});  // passed on after the end, as it is
+  Bytes cut = CryptoppDeflate(text);
+  cut.resize(cut.size() / 2);
+  Bytes badStored = {0x01, 0x05, 0x00, 0x00, 0x00, 'a', 'b', 'c', 'd', 'e'};  // NLEN not ~LEN
+  const struct {
+    const char* name;
+    Bytes compressed;
+  } cases[] = {
+      {"Crypto++ text", CryptoppDeflate(text)},
+      {"Crypto++ noise", CryptoppDeflate(noise)},  // stored blocks
+      {"Crypto++ mixed", CryptoppDeflate(mixed)},
+      {"Crypto++ empty body", CryptoppDeflate({})},
+      {"zlib 1", ZlibDeflate(mixed, 1)},
+      {"zlib 6", ZlibDeflate(text, 6)},
+      {"zlib 9", ZlibDeflate(mixed, 9)},
+      {"data after the end", withTail},
+      {"cut short", cut},
+      {"block type 3", {0x07, 0x00, 0x00, 0x00}},
+      {"stored length check", badStored},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto [expected, error] = CryptoppInflate(c.compressed);
+    std::string payload;
+    CryptoPP::StringSource source(
+        c.compressed.data(), c.compressed.size(), true,
+        new CryptoPP::LegacyEncryptor(kPwPassphrase, 24, new CryptoPP::StringSink(payload)));
+    Bytes file(kMagic.begin(), kMagic.end());
+    const uint32_t n = static_cast<uint32_t>(payload.size());
+    file.insert(file.end(),
+                {0x34, 0, 4, 0, static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                 static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)});
+    file.insert(file.end(), payload.begin(), payload.end());
+    const uint32_t crc = Crc32(expected.data(), static_cast<int>(expected.size()));
+    file.insert(file.end(),
+                {static_cast<unsigned char>(crc), static_cast<unsigned char>(crc >> 8),
+                 static_cast<unsigned char>(crc >> 16), static_cast<unsigned char>(crc >> 24)});
+    SetFileBytes(file);
+    if (error.empty()) {
+      Bytes back;
+      EXPECT_EQ(Load(expected.size(), "pw", &back), 1);
+      EXPECT_EQ(back, expected);
+      continue;
+    }
+    std::string got;
+    try {
+      Bytes back;
+      Load(expected.size() + 1, "pw", &back);
+    } catch (const CStoredDataError& e) {
+      EXPECT_TRUE(e.FromLibrary());
+      got = e.what();
+    }
+    EXPECT_EQ(got, error);
+  }
+}
+
+TEST_F(MyMFCFileTest, APayloadInflatingBeyondTheBodyLimitIsRefused) {
+  Bytes zeros(4 << 20, 0);
+  const int64_t stored = Save(zeros, "pw");
+  ASSERT_GT(stored, 0);
+  ASSERT_LT(stored, 64 << 10);
+  SetStoredBodyLimit(1 << 20);
+  Bytes back;
+  std::string failure;
+  bool fromLibrary = true;
+  try {
+    Load(zeros.size(), "pw", &back);
+  } catch (const CStoredDataError& e) {
+    failure = e.what();
+    fromLibrary = e.FromLibrary();
+  }
+  EXPECT_EQ(failure, kPayloadTooLargeText);
+  EXPECT_FALSE(fromLibrary);
+  // Up to the limit everything reads.
+  SetStoredBodyLimit(4 << 20);
+  EXPECT_EQ(Load(zeros.size(), "pw", &back), 1);
+  ResetModelState();
+  EXPECT_EQ(StoredBodyLimit(), kDefaultStoredBodyLimit);
 }
 
 TEST_F(MyMFCFileTest, HighlyCompressedDataNeverPilesUp) {
