@@ -55,10 +55,9 @@ void TouchTreeAnnealerMask() {
 
 }  // namespace
 
-bool CCommand::GetObject(int index, void** object) const {
-  if (index < 0 || index >= ObjectCount()) return false;
-  if (object != nullptr) *object = objects_[static_cast<size_t>(index)];
-  return true;
+CMember* CCommand::GetMember(int index) const {
+  if (index < 0 || index >= MemberCount()) return nullptr;
+  return members_[static_cast<size_t>(index)].Get();
 }
 
 // ---------------------------------------------------------------------------------------------

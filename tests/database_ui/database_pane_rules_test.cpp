@@ -470,7 +470,7 @@ TEST_F(PaneRulesTest, DatabaseCommandDecisions) {
     CCommand command;
     command.targetFlags = c.flags;
     command.kind = c.kind;
-    if (c.withObject) command.AddObject(member);
+    if (c.withObject) command.AddMember(member);
     EXPECT_EQ(DecideDatabaseCommand(&command), c.expected) << c.flags << "/" << c.kind;
   }
   EXPECT_EQ(DecideDatabaseCommand(nullptr), A());

@@ -407,7 +407,7 @@ TEST_F(DatabasePaneTest, LocateCommandSelectsClubThenPlayerOnce) {
   CCommand* command = doc_->NewCommand();
   command->targetFlags = kDatabaseCommandTarget;
   command->kind = 1;
-  command->AddObject(target);
+  command->AddMember(target);
   routing_.updates.clear();
   pane_->OnUpdate(kDatabaseCommandHint);
 
@@ -427,7 +427,7 @@ TEST_F(DatabasePaneTest, LocateCommandSelectsClubThenPlayerOnce) {
   command = doc_->NewCommand();
   command->targetFlags = kDatabaseCommandTarget;
   command->kind = 0;
-  command->AddObject(stranger);
+  command->AddMember(stranger);
   prompter_.ExpectMessage("Database: Ricevuto comando di test", MessageKind::Information,
                           MessageButtons::Ok, Answer::Ok);
   prompter_.ExpectMessage("Giocatore \"Sconosciuto Tizio (x)\" non trovato nel database",
@@ -440,7 +440,7 @@ TEST_F(DatabasePaneTest, LocateCommandSelectsClubThenPlayerOnce) {
   command = doc_->NewCommand();
   command->targetFlags = 4;
   command->kind = 2;
-  command->AddObject(target);
+  command->AddMember(target);
   pane_->OnUpdate(kDatabaseCommandHint);
   command = doc_->NewCommand();
   command->targetFlags = kDatabaseCommandTarget;
@@ -455,7 +455,7 @@ TEST_F(DatabasePaneTest, LocateWithoutClubsSelectsThePlayerDirectly) {
   CCommand* command = doc_->NewCommand();
   command->targetFlags = kDatabaseCommandTarget;
   command->kind = 1;
-  command->AddObject(target);
+  command->AddMember(target);
   routing_.updates.clear();
   pane_->OnUpdate(kDatabaseCommandHint);
   EXPECT_EQ(pane_->GetSelectedMembers(), std::vector<CMember*>{target});
