@@ -49,6 +49,7 @@ struct TextPromptRequest {
   std::string label;
   std::string initialText;
   bool masked = false;  // passwords: the text is not shown
+  int maxLength = 0;    // the most characters the edit takes; 0 for no limit
 };
 
 class Prompter {

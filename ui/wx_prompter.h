@@ -63,8 +63,8 @@ std::string CompleteSavePath(const std::string& chosen, const FileDialogRequest&
 
 // ---- Text prompt ----
 
-// The limit of a text prompt: maxLength when above 0; otherwise the password limit for a masked
-// prompt and none (0) for a plain one.
+// The limit of a text prompt: maxLength when above 0; otherwise the request's own limit (0 for
+// none).
 int TextPromptLimit(const TextPromptRequest& request, int maxLength);
 
 // The dialog of the text prompt: the label text above one edit (masked for passwords, limited to

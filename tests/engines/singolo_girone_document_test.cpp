@@ -9,13 +9,13 @@
 #include "document/data_extractor.h"
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_registry.h"
-#include "engines/engines_state.h"
 #include "engines/factory_test_util.h"
 #include "engines/record_bytes_util.h"
 #include "engines/round_test_util.h"
 #include "engines/singolo_girone.h"
 #include "model/gara.h"
 #include "model/tournament_factory.h"
+#include "support/reset_state.h"
 
 namespace qorn {
 namespace {
@@ -31,7 +31,7 @@ class SingleGroupDocumentTest : public QornDocTest {
  protected:
   void SetUp() override {
     QornDocTest::SetUp();
-    ResetEnginesState();
+    test::ResetAllLibraries();
     CTournamentFactory::DestroyInstance();
     // The other formats are not this library's: stand-ins let the factory be made.
     for (int code : CTournamentFactory::kFormatCodes)
@@ -40,7 +40,7 @@ class SingleGroupDocumentTest : public QornDocTest {
   }
   void TearDown() override {
     test::WithdrawAllFormats();
-    ResetEnginesState();
+    test::ResetAllLibraries();
     QornDocTest::TearDown();
   }
 
