@@ -1,12 +1,7 @@
 // Helpers shared by the sources of the player database.
 #pragma once
 
-#include <string>
-
 namespace qorn::database_detail {
-
-// printf into a string of any length (formats are literals of our own).
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Called by every database constructor: the first call of the process fixes the latest birth
 // date the ASCII import accepts.

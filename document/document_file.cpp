@@ -122,13 +122,9 @@ int RatingPlayerCount(const CGara& gara) {
       if (!code.Unpack(gara.GetTeamFormat(), true) || !code.IsValid()) {
         throw std::runtime_error("?invalid value");
       }
-      const CGaraSquadraSubType::CFormat* format =
-          CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
-      if (format == nullptr || code.GetVariantIndex() < 0 ||
-          code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
-        throw std::runtime_error("?invalid value");
-      }
-      return format->variants[static_cast<size_t>(code.GetVariantIndex())].playersPerSide;
+      const CGaraSquadraSubType::CVariant* variant = FindCodeVariant(code);
+      if (variant == nullptr) throw std::runtime_error("?invalid value");
+      return variant->playersPerSide;
     }
     default:
       return 1;

@@ -505,10 +505,8 @@ void CQornDoc::CloseSplashOnError() {
 
 void CQornDoc::StirRandomPool() {
   unsigned char block[256] = {};
-  LocalTime now = GetLocalTime();
-  const uint16_t fields[8] = {now.year, now.month,  now.dayOfWeek, now.day,
-                              now.hour, now.minute, now.second,    now.milliseconds};
-  for (int i = 0; i < 8; ++i) {
+  const std::array<uint16_t, 8> fields = LocalTimeFields(GetLocalTime());
+  for (size_t i = 0; i < fields.size(); ++i) {
     block[2 * i] = static_cast<unsigned char>(fields[i]);
     block[2 * i + 1] = static_cast<unsigned char>(fields[i] >> 8);
   }

@@ -91,10 +91,8 @@ void CPRNG::Reseed(const void* data, int len, int flags) {
     // Local time (eight 16-bit fields), performance counter and tick count: 28 bytes.
     unsigned char record[28];
     unsigned char* p = record;
-    const LocalTime t = GetLocalTime();
-    const uint16_t fields[8] = {t.year, t.month,  t.dayOfWeek, t.day,
-                                t.hour, t.minute, t.second,    t.milliseconds};
-    AppendBytes(p, fields, sizeof fields);
+    const std::array<uint16_t, 8> fields = LocalTimeFields(GetLocalTime());
+    AppendBytes(p, fields.data(), sizeof fields);
     const int64_t counter = PerformanceCounter();
     AppendBytes(p, &counter, sizeof counter);
     const uint32_t tick = TickCount();
