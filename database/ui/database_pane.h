@@ -114,8 +114,8 @@ class CDataBasePlayersDlg : public wxPanel {
   // "Ricerca": the search dialog on the shown list's search terms, then the search.
   void OnSearchCommand();
   // Runs the search with terms over the clubs list (clubs true) or the players list: 1 found (the
-  // row is selected, shown and focused, and the terms' from-start flag is cleared), 0 none ("Elemento
-  // non trovato !").
+  // row is selected, shown and focused, and the terms' from-start flag is cleared), 0 none
+  // ("Elemento non trovato !").
   int RunListSearch(CFindSpec& terms, bool clubs);
   // Handles the document's pending command.
   void HandleDatabaseCommand();
