@@ -14,7 +14,8 @@ uint32_t TickCount();
 int64_t PerformanceCounter();
 int64_t PerformanceFrequency();
 
-// The local time as eight 16-bit fields, in the order of the Windows SYSTEMTIME record.
+// The local time as eight 16-bit fields, in the order of the 16-byte time stamp of the stored
+// records.
 struct LocalTime {
   uint16_t year;
   uint16_t month;      // 1..12

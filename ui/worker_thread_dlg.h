@@ -40,7 +40,7 @@ class wxInitDialogEvent;
 
 namespace qorn {
 
-// Colours are Windows colour values 0x00BBGGRR.
+// Colours are stored colour values 0x00BBGGRR (red in the lowest byte).
 wxColour ColourFromRef(uint32_t colourRef);
 
 // The busy bar: 24 cells, three of them lit, the lit run bouncing from end to end at each Step.

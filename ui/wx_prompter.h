@@ -47,7 +47,7 @@ Answer MapDialogResult(int wxResult, MessageButtons buttons);
 
 // ---- File dialogs ----
 
-// The Windows filter text ("Documenti (*.man)|*.man|Tutti i file (*.*)|*.*||") in wxWidgets'
+// The program's filter text ("Documenti (*.man)|*.man|Tutti i file (*.*)|*.*||") in wxWidgets'
 // wildcard form ("Documenti (*.man)|*.man|Tutti i file (*.*)|*"). "*.*" becomes "*" (a name
 // without a dot is a file too); with caseless set, letters in patterns become "[mM]" classes,
 // because the GTK file chooser compares names case-sensitively. An empty or malformed filter

@@ -162,8 +162,8 @@ TEST(AsciiParser, OpenRefusalAndFileErrors) {
   }
 }
 
-// What a Windows text-mode read with fgets gives: CR LF folded to LF, then pieces of at most
-// size - 1 characters ending after the first LF, trailing LF and CR cut, text up to a NUL.
+// What a text-mode read with fgets that folds line ends gives: CR LF folded to LF, then pieces of
+// at most size - 1 characters ending after the first LF, trailing LF and CR cut, text up to a NUL.
 std::vector<std::string> ReferenceLines(const std::string& raw, size_t size) {
   std::string folded;
   for (size_t i = 0; i < raw.size(); ++i) {
