@@ -555,7 +555,7 @@ TEST_F(MeetingExportTest, AFailingCompetitionLeavesTheOldFile) {
   AddExporting(meeting, "DMN", "D1", -1);
   EXPECT_EQ(meeting.ExportMatchesCsv(path_), -1);
   EXPECT_EQ(ReadBack(), "vecchio\r\n");
-  EXPECT_EQ(meeting.ExportMatchesCsv(folder_ + "/manca/risultati.csv"), -1);
+  EXPECT_EQ(meeting.ExportMatchesCsv(folder_ / "manca/risultati.csv"), -1);
 }
 
 }  // namespace

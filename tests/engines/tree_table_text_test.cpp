@@ -137,7 +137,7 @@ TEST_F(TreeTextTest, DrawCsvExport) {
       "  8,       5001, \"" +
       p[1]->GetDisplayName(false) + "\"\r\n\r\n";
   EXPECT_EQ(Read(path), expected);
-  EXPECT_EQ(sheet.WriteDrawCsv(folder_ + "/no/such/folder.csv"), -1);
+  EXPECT_EQ(sheet.WriteDrawCsv(folder_ / "no/such/folder.csv"), -1);
 }
 
 TEST_F(TreeTextTest, LogisticsExportListsThirdPlaceLastAndReadsBack) {
@@ -165,7 +165,7 @@ TEST_F(TreeTextTest, LogisticsExportListsThirdPlaceLastAndReadsBack) {
   EXPECT_EQ(other.sheet.ParseFile(path.c_str()), 1);
   EXPECT_EQ(other.sheet.FindMatchByNumber(1)->GetTable(), 9);
   EXPECT_EQ(other.sheet.FindMatchByNumber(3)->GetStartSecond(), 7200);
-  EXPECT_EQ(s.sheet.ExportLogisticsText(folder_ + "/no/such/out.txt"), -1);
+  EXPECT_EQ(s.sheet.ExportLogisticsText(folder_ / "no/such/out.txt"), -1);
 }
 
 }  // namespace

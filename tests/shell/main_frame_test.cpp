@@ -238,7 +238,8 @@ TEST_F(MainFrameTest, EveryBuiltCommandDoesItsWorkAndNoOtherRuns) {
   EXPECT_EQ(RunClosingDialog(frame_, kCmdAppAbout), kAboutCaption);
   RunClosingDialog(frame_, kCmdTipOfTheDay);
 
-  // "Esci" closes the window.
+  // "Esci" closes the window (of an unmodified document: no question).
+  controller_->SetModified(false);
   EXPECT_TRUE(frame_->RunCommand(kCmdAppExit));
   frame_ = nullptr;
   RunPending();
