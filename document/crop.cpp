@@ -90,9 +90,9 @@ int CropDatabase(CBigStorage& root, CDataBase& database, CSocieta& registry, int
   registry.CountPlayers(database.Members());
   RankDatabasePlayers(database);
 
+  if (playersRemoved != nullptr) *playersRemoved = static_cast<int>(removed.size());
   // The database held the only reference of each removed member: it goes with the handles.
   removed.clear();
-  if (playersRemoved != nullptr) *playersRemoved = static_cast<int>(removed.size());
   if (clubsRemoved != nullptr) *clubsRemoved = clubCount;
   return 1;
 }

@@ -445,8 +445,9 @@ TEST_F(PaneRulesTest, SearchFieldsAndTexts) {
 // ---- Commands ------------------------------------------------------------------------------
 
 TEST_F(PaneRulesTest, DatabaseCommandDecisions) {
-  int memberStandIn = 0;
-  CMember* member = reinterpret_cast<CMember*>(&memberStandIn);
+  // A command holds a reference on its member: a real one.
+  const CMemberRef owned = CMemberRef::Adopt(new CMember(1));
+  CMember* member = owned.Get();
   using A = CDatabaseCommandAction;
   struct Case {
     int flags;
