@@ -16,6 +16,7 @@
 #include "model/model_state.h"
 #include "model/my_file.h"
 #include "model/regions.h"
+#include "model/stored_time.h"
 #include "platform/atomic_file.h"
 
 namespace qorn {
@@ -23,24 +24,6 @@ namespace qorn {
 namespace {
 
 constexpr const char* kHeaderTag = "DBHD";
-
-int WriteTimeStamp(CMyFile& stream, const DbTimeStamp& t) {
-  const uint16_t fields[8] = {t.year, t.month,  t.dayOfWeek, t.day,
-                              t.hour, t.minute, t.second,    t.milliseconds};
-  for (uint16_t f : fields) {
-    if (stream.WriteInt16(f) != 1) return 0;
-  }
-  return 1;
-}
-
-bool ReadTimeStamp(CMyFile& stream, DbTimeStamp* t) {
-  uint16_t* fields[8] = {&t->year, &t->month,  &t->dayOfWeek, &t->day,
-                         &t->hour, &t->minute, &t->second,    &t->milliseconds};
-  for (uint16_t* f : fields) {
-    if (stream.ReadInt16(*f) != 1) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -55,7 +38,7 @@ std::string ProvenanceText(int code) {
     case kProvenanceCustom:
       return "Custom DB";
     default:
-      return database_detail::Format("sconosciuto (codice: %d)", code);
+      return StringFormat("sconosciuto (codice: %d)", code);
   }
 }
 
@@ -205,7 +188,7 @@ int CDataBase::WriteHeader(CMyFile& stream) const {
   ok = ok && stream.WriteString(name_) == 1;
   ok = ok && stream.WriteInt32(static_cast<int32_t>(fingerprint_)) == 1;
   ok = ok && stream.WriteString(notes_) == 1;
-  ok = ok && WriteTimeStamp(stream, timeStamp_) == 1;
+  ok = ok && WriteStoredTime(stream, timeStamp_) == 1;
   ok = ok && stream.WriteEndMarker() == 1;
   return ok ? 1 : 0;
 }
@@ -219,11 +202,11 @@ int CDataBase::ReadHeader(CMyFile& stream, int32_t /*version*/) {
   std::string name;
   uint32_t fingerprint = 0;
   std::string notes;
-  DbTimeStamp stamp{};
+  LocalTime stamp{};
   if (stream.ReadInt32(provenance) != 1 || stream.ReadInt32(region) != 1) return kHeaderDamaged;
   if (region < 0 || region > RegionCount()) return kHeaderDamaged;
   if (stream.ReadString(name) != 1 || stream.ReadInt32(fingerprint) != 1 ||
-      stream.ReadString(notes) != 1 || !ReadTimeStamp(stream, &stamp)) {
+      stream.ReadString(notes) != 1 || !ReadStoredTime(stream, &stamp)) {
     return kHeaderDamaged;
   }
   if (stream.ReadExtensionChunks() < 0) return kHeaderDamaged;
@@ -247,7 +230,6 @@ int CDataBase::ReadHeader(CMyFile& stream, int32_t /*version*/) {
 // Description and dump
 
 int CDataBase::GetInfo(CPropertyList* list, int withNotes) const {
-  using database_detail::Format;
   AddInfoLine(list, "Oggetto", "Database Giocatori");
   AddInfoLine(list, "Nome", name_);
   AddInfoLine(list, "Provenienza", ProvenanceText(provenance_));
@@ -268,11 +250,11 @@ int CDataBase::GetInfo(CPropertyList* list, int withNotes) const {
     }
   }
   AddInfoLine(list, "Copertura", coverage);
-  AddInfoLine(list, "n.giocatori", Format("%d", MemberCount()));
-  AddInfoLine(list, "Impronta", Format("%04X", fingerprint_));
+  AddInfoLine(list, "n.giocatori", StringFormat("%d", MemberCount()));
+  AddInfoLine(list, "Impronta", StringFormat("%04X", fingerprint_));
   AddInfoLine(list, "Marca temporale",
-              Format("%02d/%02d/%04d  %02d:%02d:%02d", timeStamp_.day, timeStamp_.month,
-                     timeStamp_.year, timeStamp_.hour, timeStamp_.minute, timeStamp_.second));
+              StringFormat("%02d/%02d/%04d  %02d:%02d:%02d", timeStamp_.day, timeStamp_.month,
+                           timeStamp_.year, timeStamp_.hour, timeStamp_.minute, timeStamp_.second));
   AddInfoLine(list, "Sorgente", source_);
   if (withNotes > 0) AddInfoLine(list, "Note", notes_);
   return 1;

@@ -27,9 +27,6 @@ inline constexpr int32_t kProvenanceCustom = 3;      // "Custom DB"
 // The text of a provenance code; "sconosciuto (codice: n)" for codes outside the table.
 std::string ProvenanceText(int code);
 
-// The 16-byte time stamp of the stored records: the eight 16-bit fields of a Windows SYSTEMTIME.
-using DbTimeStamp = LocalTime;
-
 // Result codes of CDataBase::ReadHeader.
 inline constexpr int kHeaderBadTag = -1;   // the tag is not "DBHD" (or cannot be read)
 inline constexpr int kHeaderDamaged = -2;  // a field or the chunk list cannot be read
@@ -121,8 +118,8 @@ class CDataBase : public CAsciiParser, public CInfoObj {
   void SetRegionIndex(int32_t index) { regionIndex_ = index; }
   const std::string& GetSource() const { return source_; }
   void SetSource(const std::string& source) { source_ = source; }
-  const DbTimeStamp& GetTimeStamp() const { return timeStamp_; }
-  void SetTimeStamp(const DbTimeStamp& stamp) { timeStamp_ = stamp; }
+  const LocalTime& GetTimeStamp() const { return timeStamp_; }
+  void SetTimeStamp(const LocalTime& stamp) { timeStamp_ = stamp; }
 
  private:
   // Fails the current import line: the message goes to the error text, the result is -1.
@@ -135,7 +132,7 @@ class CDataBase : public CAsciiParser, public CInfoObj {
   int32_t provenance_ = kProvenanceLocal;
   int32_t regionIndex_ = 0;
   std::string source_ = "<utente locale>";
-  DbTimeStamp timeStamp_{};
+  LocalTime timeStamp_{};
   std::unordered_set<int32_t> importedIds_;  // player ids accepted by the ASCII import
   std::string errorText_;
   std::vector<CMember*> members_;

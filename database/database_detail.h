@@ -1,12 +1,7 @@
 // Helpers shared by the sources of the player database.
 #pragma once
 
-#include <string>
-
 namespace qorn::database_detail {
-
-// printf into a string of any length (formats are literals of our own).
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A warning or notice of the ASCII imports: printed on the standard output and written to the
 // process log (level 3). Formats are literals of our own.

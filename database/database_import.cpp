@@ -15,18 +15,11 @@
 #include "foundation/text_helpers.h"
 #include "model/categories.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace qorn {
 
 namespace database_detail {
-
-std::string Format(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string out = StringFormatV(format, args);
-  va_end(args);
-  return out;
-}
 
 void ImportNotice(const char* format, ...) {
   va_list args;
@@ -57,13 +50,6 @@ int ImportLatestBirthDay() {
 void ResetPlayerImportDateLimits() { database_detail::g_importToday.reset(); }
 
 namespace {
-
-using database_detail::Format;
-
-struct MemberReleaser {
-  void operator()(CMember* m) const { ReleaseMember(m); }
-};
-using MemberHandle = std::unique_ptr<CMember, MemberReleaser>;
 
 // Splits the line in place as strtok does with ";": runs of separators count as one and no field
 // is empty. At most maxFields fields are cut; the rest of the line is left alone.
@@ -172,24 +158,24 @@ int CDataBase::ProcessLine(char* line) {
   for (int i = 0; i < count; ++i) {
     fingerprint_ = Crc32Update(fingerprint_, f[i], static_cast<int>(std::strlen(f[i])));
   }
-  if (count < kImportFieldCount) return RefuseLine(Format(kFieldsText, L, kImportFieldCount));
+  if (count < kImportFieldCount) return RefuseLine(StringFormat(kFieldsText, L, kImportFieldCount));
 
-  MemberHandle member(new (std::nothrow) CMember(1));
-  if (!member) return RefuseLine(Format(kMemoryText, L));
+  CMemberRef member = CMemberRef::Adopt(new (std::nothrow) CMember(1));
+  if (!member) return RefuseLine(StringFormat(kMemoryText, L));
 
   // Numbers are taken as atoi takes them; a value beyond the int32 range refuses the line.
   auto number = [&](int field, int32_t* out) { return ReadIntField(f[field - 1], out); };
 
   int32_t id = 0;
-  if (!number(1, &id)) return RefuseLine(Format(kRangeText, L, 1));
+  if (!number(1, &id)) return RefuseLine(StringFormat(kRangeText, L, 1));
   if ((id & kGeneratedMemberIdBit) != 0) {
     return RefuseLine(
-        Format("errore alla linea %d nel file di input: id del giocatore troppo alto", L));
+        StringFormat("errore alla linea %d nel file di input: id del giocatore troppo alto", L));
   }
   member->SetUniqueId(id);
 
   int32_t card = 0;
-  if (!number(2, &card)) return RefuseLine(Format(kRangeText, L, 2));
+  if (!number(2, &card)) return RefuseLine(StringFormat(kRangeText, L, 2));
   member->SetCardNumber(card);
 
   const std::string surname = TrimString(f[2], kBlanks);
@@ -207,27 +193,27 @@ int CDataBase::ProcessLine(char* line) {
 
   const int birth = ParseDate(f[5]);
   if (birth == 0) {
-    return RefuseLine(
-        Format("errore alla linea %d nel file in input: formato data di nascita non valido", L));
+    return RefuseLine(StringFormat(
+        "errore alla linea %d nel file in input: formato data di nascita non valido", L));
   }
   if (birth < DateToDay(1, 1, 1900) || birth > database_detail::ImportLatestBirthDay()) {
-    return RefuseLine(Format(
+    return RefuseLine(StringFormat(
         "errore alla linea %d nel file in input: la data e' fuori dai limiti consentiti", L));
   }
   member->SetBirthDate(birth);
 
   if (!member->SetNationalityText(f[6])) {
     return RefuseLine(
-        Format("errore alla linea %d nel file in input: la nazionalità non e' valida", L));
+        StringFormat("errore alla linea %d nel file in input: la nazionalità non e' valida", L));
   }
   member->SetForeignFlag(member->IsItalian() ? 0 : 1);
 
   int32_t nationalPoints = 0;
   int32_t regionalPoints = 0;
   int32_t clubId = 0;
-  if (!number(8, &nationalPoints)) return RefuseLine(Format(kRangeText, L, 8));
-  if (!number(9, &regionalPoints)) return RefuseLine(Format(kRangeText, L, 9));
-  if (!number(10, &clubId)) return RefuseLine(Format(kRangeText, L, 10));
+  if (!number(8, &nationalPoints)) return RefuseLine(StringFormat(kRangeText, L, 8));
+  if (!number(9, &regionalPoints)) return RefuseLine(StringFormat(kRangeText, L, 9));
+  if (!number(10, &clubId)) return RefuseLine(StringFormat(kRangeText, L, 10));
   member->SetNationalPoints(nationalPoints);
   member->SetRegionalPoints(regionalPoints);
   member->SetClubId(clubId);
@@ -236,14 +222,14 @@ int CDataBase::ProcessLine(char* line) {
 
   const int sector = SectorFromLetter(f[12]);
   if (sector < 0) {
-    return RefuseLine(
-        Format("errore alla linea %d nel file in input: il campo settore non e' valido (\"%s\")", L,
-               f[12]));
+    return RefuseLine(StringFormat(
+        "errore alla linea %d nel file in input: il campo settore non e' valido (\"%s\")", L,
+        f[12]));
   }
   member->SetSectorChoice(sector);
 
   int32_t mark = 0;
-  if (!number(14, &mark)) return RefuseLine(Format(kRangeText, L, 14));
+  if (!number(14, &mark)) return RefuseLine(StringFormat(kRangeText, L, 14));
   member->SetMarkFlag(mark);
 
   if (member->GetCategory() == 0) {
@@ -254,7 +240,7 @@ int CDataBase::ProcessLine(char* line) {
         L, member->GetCategoryName(false).c_str());
   }
 
-  AddMember(member.release());
+  AddMember(member.Detach());
 
   if (!importedIds_.insert(id).second) {
     database_detail::ImportNotice("Collisione id giocatore: impossibile continuare\n");

@@ -13,6 +13,7 @@
 #include "model/member.h"
 #include "model/my_file.h"
 #include "model/regions.h"
+#include "model/stored_time.h"
 
 namespace qorn {
 
@@ -352,33 +353,10 @@ int CSocieta::MergeFrom(const CSocieta& other, std::vector<int32_t>* conflicts) 
 // ---------------------------------------------------------------------------------------------
 // Stored record "SCHD"
 
-namespace {
-
-int WriteTimeStamp(CMyFile& s, const LocalTime& t) {
-  const uint16_t fields[8] = {t.year, t.month,  t.dayOfWeek, t.day,
-                              t.hour, t.minute, t.second,    t.milliseconds};
-  for (uint16_t f : fields) {
-    if (s.WriteInt16(f) != 1) return 0;
-  }
-  return 1;
-}
-
-bool ReadTimeStamp(CMyFile& s, LocalTime* t) {
-  uint16_t fields[8];
-  for (uint16_t& f : fields) {
-    if (s.ReadInt16(f) != 1) return false;
-  }
-  *t = LocalTime{fields[0], fields[1], fields[2], fields[3],
-                 fields[4], fields[5], fields[6], fields[7]};
-  return true;
-}
-
-}  // namespace
-
 int CSocieta::WriteSection(CMyFile& s) const {
   bool ok = s.WriteTag(kRecordTag) == 1 && s.WriteInt32(provenance_) == 1 &&
             s.WriteString(name_) == 1 && s.WriteInt32(static_cast<int32_t>(fingerprint_)) == 1 &&
-            s.WriteString(notes_) == 1 && WriteTimeStamp(s, timeStamp_) == 1 &&
+            s.WriteString(notes_) == 1 && WriteStoredTime(s, timeStamp_) == 1 &&
             s.WriteInt32(ClubCount()) == 1;
   for (auto it = clubs_.begin(); ok && it != clubs_.end(); ++it) {
     const CSocRecord& r = it->second;
@@ -400,7 +378,7 @@ int CSocieta::ReadSection(CMyFile& s, int32_t /*formatVersion*/) {
   LocalTime stamp{};
   int32_t count = 0;
   if (s.ReadInt32(provenance) != 1 || s.ReadString(name) != 1 || s.ReadInt32(fingerprint) != 1 ||
-      s.ReadString(notes) != 1 || !ReadTimeStamp(s, &stamp) || s.ReadInt32(count) != 1) {
+      s.ReadString(notes) != 1 || !ReadStoredTime(s, &stamp) || s.ReadInt32(count) != 1) {
     return 0;
   }
   if (count < 0 || count >= kMaxClubCount) return 0;

@@ -7,6 +7,7 @@
 #include "database/ranking_positions.h"
 #include "database/societa.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace qorn {
 
@@ -76,10 +77,10 @@ int CropDatabase(CBigStorage& root, CDataBase& database, CSocieta& registry, int
     if (clubsInUse.count(id) == 0) clubs.push_back(id);
   }
 
-  std::vector<CMember*> removed;
+  std::vector<CMemberRef> removed;
   removed.reserve(players.size());
   for (CMember* member : players) {
-    if (database.RemoveMember(member)) removed.push_back(member);
+    if (database.RemoveMember(member)) removed.push_back(CMemberRef::Adopt(member));
   }
   int clubCount = 0;
   for (int32_t id : clubs) {
@@ -89,9 +90,9 @@ int CropDatabase(CBigStorage& root, CDataBase& database, CSocieta& registry, int
   registry.CountPlayers(database.Members());
   RankDatabasePlayers(database);
 
-  // The database held the only reference of each removed member.
-  for (CMember* member : removed) member->Release();
   if (playersRemoved != nullptr) *playersRemoved = static_cast<int>(removed.size());
+  // The database held the only reference of each removed member: it goes with the handles.
+  removed.clear();
   if (clubsRemoved != nullptr) *clubsRemoved = clubCount;
   return 1;
 }

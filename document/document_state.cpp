@@ -1,5 +1,6 @@
 #include "document/document_state.h"
 
+#include "database/database_state.h"
 #include "document/document_settings.h"
 #include "document/meeting.h"
 #include "engines/engines_state.h"
@@ -7,7 +8,9 @@
 namespace qorn {
 
 void ResetDocumentState() {
-  ResetEnginesState();  // and the libraries below
+  // The two libraries below, each with the model under it.
+  ResetEnginesState();
+  ResetDatabaseState();
   ResetMeetingProcessValues();
   ResetDocumentSettings();
 }

@@ -180,15 +180,12 @@ int CMbSerializer::Read(CMyFile& stream) {
     };
     // The pool grows as records arrive: nothing is allocated from the stored count.
     for (int32_t i = 0; i < total; ++i) {
-      CMember* member = ReadMemberRecord(stream, context_);
-      if (member == nullptr) return fail();
-      // Pooled at once: a failure below releases it with the others.
-      try {
-        pool_.push_back(member);
-      } catch (...) {
-        ReleaseMember(member);
-        throw;
-      }
+      CMemberRef read = CMemberRef::Adopt(ReadMemberRecord(stream, context_));
+      if (!read) return fail();
+      CMember* member = read.Get();
+      // Held at once: a failure below releases it with the others.
+      held_.push_back(std::move(read));
+      pool_.push_back(member);
       if (!member->IsLeader()) continue;
 
       CLeader* team = static_cast<CLeader*>(member);
@@ -301,10 +298,8 @@ MemberByIndex CMbSerializer::AsMemberByIndex() const {
 
 bool CMbSerializer::ReleaseAll() {
   const bool held = !pool_.empty();
-  if (owning_) {
-    // Released in reverse order: pairs and teams before the members they hold.
-    for (auto it = pool_.rbegin(); it != pool_.rend(); ++it) ReleaseMember(*it);
-  }
+  // Released in reverse order: pairs and teams before the members they hold.
+  while (!held_.empty()) held_.pop_back();
   pool_.clear();
   owning_ = false;
   databaseCount_ = 0;

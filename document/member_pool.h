@@ -12,6 +12,7 @@
 #include "model/iscritti.h"
 #include "model/match.h"
 #include "model/member_record.h"
+#include "model/member_ref.h"
 
 namespace qorn {
 
@@ -121,7 +122,8 @@ class CMbSerializer : public CMemberIndex {
   MemberReadContext context_;
   int32_t databaseCount_ = 0;
   std::vector<CMember*> pool_;
-  bool owning_ = false;  // the pool holds one reference to each member (after a read)
+  std::vector<CMemberRef> held_;  // after a read: one reference on each pooled member
+  bool owning_ = false;           // the pool holds one reference to each member (after a read)
   bool tooLarge_ = false;
   std::string errorText_;
 };

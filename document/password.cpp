@@ -33,6 +33,7 @@ bool AskDocumentPassword(const unsigned char random[kPasswordRandomSize],
     request.title = kPasswordPromptTitle;
     request.label = kPasswordPromptText;
     request.masked = true;
+    request.maxLength = kMaxPasswordLength;
     std::optional<std::string> typed = CurrentPrompter().PromptText(request);
     if (!typed) return false;
     if (typed->size() > static_cast<size_t>(kMaxPasswordLength)) typed->resize(kMaxPasswordLength);

@@ -56,10 +56,9 @@ void TouchTreeAnnealerMask() {
 
 }  // namespace
 
-bool CCommand::GetObject(int index, void** object) const {
-  if (index < 0 || index >= ObjectCount()) return false;
-  if (object != nullptr) *object = objects_[static_cast<size_t>(index)];
-  return true;
+CMember* CCommand::GetMember(int index) const {
+  if (index < 0 || index >= MemberCount()) return nullptr;
+  return members_[static_cast<size_t>(index)].Get();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -523,10 +522,8 @@ void CQornDoc::CloseSplashOnError() {
 
 void CQornDoc::StirRandomPool() {
   unsigned char block[256] = {};
-  LocalTime now = GetLocalTime();
-  const uint16_t fields[8] = {now.year, now.month,  now.dayOfWeek, now.day,
-                              now.hour, now.minute, now.second,    now.milliseconds};
-  for (int i = 0; i < 8; ++i) {
+  const std::array<uint16_t, 8> fields = LocalTimeFields(GetLocalTime());
+  for (size_t i = 0; i < fields.size(); ++i) {
     block[2 * i] = static_cast<unsigned char>(fields[i]);
     block[2 * i + 1] = static_cast<unsigned char>(fields[i] >> 8);
   }

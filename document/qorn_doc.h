@@ -20,6 +20,7 @@
 
 #include "document/big_storage.h"
 #include "document/document_settings.h"
+#include "model/member_ref.h"
 #include "model/my_file.h"
 
 namespace qorn {
@@ -137,7 +138,8 @@ inline constexpr int kViewTopX = 7;
 // ---- The pending view command ----
 
 // A command the document hands to its views: target flags (one bit per view; 2 the database
-// pane), a kind, and lists of integers, texts and object pointers (not owned).
+// pane), a kind, and lists of integers, texts and members. The command holds a reference on each
+// of its members while it is pending.
 class CCommand {
  public:
   int targetFlags = 0;
@@ -145,13 +147,14 @@ class CCommand {
   std::vector<int> integers;
   std::vector<std::string> strings;
 
-  void AddObject(void* object) { objects_.push_back(object); }
-  // False when the index is outside the object list.
-  bool GetObject(int index, void** object) const;
-  int ObjectCount() const { return static_cast<int>(objects_.size()); }
+  // Null is kept as an empty place.
+  void AddMember(CMember* member) { members_.emplace_back(member); }
+  // Null when the index is outside the member list (or the place is empty).
+  CMember* GetMember(int index) const;
+  int MemberCount() const { return static_cast<int>(members_.size()); }
 
  private:
-  std::vector<void*> objects_;
+  std::vector<CMemberRef> members_;
 };
 
 // ---- ELO parameters ----

@@ -1,8 +1,8 @@
 #include "engines/engines_state.h"
 
-#include "database/database_state.h"
 #include "engines/genl_elim_search.h"
 #include "engines/match_notifier.h"
+#include "model/model_state.h"
 
 namespace qorn {
 namespace {
@@ -16,7 +16,7 @@ bool GetGroupRefereeSequencing() { return g_refereeSequencing; }
 
 void ResetEnginesState() {
   ResetElimSearchState();
-  ResetDatabaseState();
+  ResetModelState();
   ResetMatchNotifier();
   g_refereeSequencing = false;
 }

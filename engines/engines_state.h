@@ -4,8 +4,8 @@
 
 namespace qorn {
 
-// Restores every process-wide value of the engines (and of the libraries below) to its value at
-// program start.
+// Restores every process-wide value of the engines (and of the model below them) to its value at
+// program start. Tests reset everything at once with test::ResetAllLibraries.
 void ResetEnginesState();
 
 // Whether moving same-club rounds first (CTournament::AnticipateSameClubMatches) also sequences

@@ -13,12 +13,11 @@ CFormatBaseSnapshot::CFormatBaseSnapshot(CTournament& t)
       m_nextMatchNumber(t.GetNextMatchNumber()),
       m_optionFlag(t.GetOptionFlag()),
       m_entrants(t.GetEntrants()) {
-  for (CEntrant& e : m_entrants) e.member->AddRef();
+  m_held.reserve(m_entrants.size());
+  for (const CEntrant& e : m_entrants) m_held.emplace_back(e.member);
 }
 
-CFormatBaseSnapshot::~CFormatBaseSnapshot() {
-  for (CEntrant& e : m_entrants) ReleaseMember(e.member);
-}
+CFormatBaseSnapshot::~CFormatBaseSnapshot() = default;
 
 void CFormatBaseSnapshot::Restore(CTournament& t) const {
   t.ClearEntrants();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/member_ref.h"
 #include "model/tournament.h"
 
 namespace qorn {
@@ -31,6 +32,7 @@ class CFormatBaseSnapshot {
   int32_t m_nextMatchNumber;
   bool m_optionFlag;
   std::vector<CEntrant> m_entrants;
+  std::vector<CMemberRef> m_held;  // one reference on every entrant kept
 };
 
 // Lets write put its lines into a memory stream and appends them to text when write succeeded:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/text_helpers.h"
+
 namespace qorn {
 namespace {
 
@@ -17,12 +19,6 @@ bool IsExactComposition(int n, int b, const CGroupComposition& c) {
 
 bool AreCompositionSizesAccepted(int n, int b) {
   return CheckGroupSizes(n, b) && n <= kMaxCompositionEntrants;
-}
-
-std::string Format(const char* format, int value) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, format, value);
-  return buf;
 }
 
 }  // namespace
@@ -187,8 +183,8 @@ bool CFlexRoundsChoice::PrepareCompositions() {
 }
 
 std::vector<std::string> CFlexRoundsChoice::GetColumnTitles() const {
-  return {"ID", Format("Gir.%d", m_groupSize), Format("Gir.%d", m_groupSize - 1), "Totali",
-          "Dettagli"};
+  return {"ID", StringFormat("Gir.%d", m_groupSize), StringFormat("Gir.%d", m_groupSize - 1),
+          "Totali", "Dettagli"};
 }
 
 std::vector<std::string> CFlexRoundsChoice::GetRowTexts(int row) const {
@@ -198,8 +194,8 @@ std::vector<std::string> CFlexRoundsChoice::GetRowTexts(int row) const {
   char details[96];
   std::snprintf(details, sizeof details, "%dx%d + %dx%d = %d", c.first, b, c.second, b - 1,
                 c.first * b + c.second * (b - 1));
-  return {Format("%d", row + 1), Format("%d", c.first), Format("%d", c.second),
-          Format("%d", c.first + c.second), details};
+  return {StringFormat("%d", row + 1), StringFormat("%d", c.first), StringFormat("%d", c.second),
+          StringFormat("%d", c.first + c.second), details};
 }
 
 int CFlexRoundsChoice::GetInitialSelection() const {

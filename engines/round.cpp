@@ -8,6 +8,7 @@
 #include "engines/ref_sequencer.h"
 #include "engines/rrobin.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/my_file.h"
 #include "model/refertino.h"
 
@@ -526,12 +527,9 @@ int SwapGroupPlayers(CRound* g1, int p1, CRound* g2, int p2) {
 
 int TestRoundOrders(std::string* message) {
   for (int n = 2; n <= CRound::kMaxPlayers; ++n) {
-    struct Release {
-      void operator()(CMember* m) const { ReleaseMember(m); }
-    };
-    std::vector<std::unique_ptr<CMember, Release>> players;
+    std::vector<CMemberRef> players;
     for (int i = 0; i < n; ++i) {
-      players.emplace_back(new CMember(1));
+      players.push_back(CMemberRef::Adopt(new CMember(1)));
       players.back()->SetUniqueId(i);
     }
     int32_t counter = 1;
@@ -542,7 +540,7 @@ int TestRoundOrders(std::string* message) {
       return -1;
     }
     std::unique_ptr<CRound> owner(group);
-    for (auto& p : players) group->AddPlayer(p.get());
+    for (auto& p : players) group->AddPlayer(p.Get());
     group->BuildMatches("");
     const int count = group->GetMatchCount();
     if (count != n * (n - 1) / 2) return 0;

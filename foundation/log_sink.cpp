@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -16,6 +17,8 @@ struct Sink {
   FILE* file = nullptr;
 };
 
+// Recursive: a callback sink may log again.
+std::recursive_mutex g_mutex;
 Sink* g_current = nullptr;
 Sink* g_stack[kLogSinkStackDepth] = {};
 int g_stackSize = 0;
@@ -47,6 +50,7 @@ __attribute__((format(printf, 1, 0))) int WriteToSink(const char* format, va_lis
 }  // namespace
 
 int LogSetSink(const LogSinkConfig* config) {
+  std::lock_guard<std::recursive_mutex> guard(g_mutex);
   DestroySink(g_current);
   g_current = nullptr;
   if (config == nullptr) return 1;
@@ -78,11 +82,13 @@ int LogSetSink(const LogSinkConfig* config) {
 }
 
 void LogCloseSink() {
+  std::lock_guard<std::recursive_mutex> guard(g_mutex);
   DestroySink(g_current);
   g_current = nullptr;
 }
 
 void LogMessage(int level, const char* format, ...) {
+  std::lock_guard<std::recursive_mutex> guard(g_mutex);
   if (g_current == nullptr || level > g_current->config.maxLevel || format == nullptr) return;
   va_list args;
   va_start(args, format);
@@ -91,6 +97,7 @@ void LogMessage(int level, const char* format, ...) {
 }
 
 int LogMessageAlways(const char* format, ...) {
+  std::lock_guard<std::recursive_mutex> guard(g_mutex);
   if (g_current == nullptr || format == nullptr) return 0;
   va_list args;
   va_start(args, format);
@@ -100,6 +107,7 @@ int LogMessageAlways(const char* format, ...) {
 }
 
 int LogPushSink() {
+  std::lock_guard<std::recursive_mutex> guard(g_mutex);
   if (g_stackSize >= kLogSinkStackDepth) return 0;
   g_stack[g_stackSize++] = g_current;
   g_current = nullptr;
@@ -107,6 +115,7 @@ int LogPushSink() {
 }
 
 int LogPopSink() {
+  std::lock_guard<std::recursive_mutex> guard(g_mutex);
   if (g_stackSize == 0) return 0;
   LogCloseSink();
   g_current = g_stack[--g_stackSize];

@@ -1,6 +1,7 @@
 // The process log sink: one current destination (file, console or callback) with a level
-// filter and a stack of up to 5 saved destinations. No lock: it is configured on the main
-// thread and written by a worker only while the main thread waits.
+// filter and a stack of up to 5 saved destinations. Every call holds the sink's lock, so a
+// worker thread may log while the window thread logs or changes the sink; a callback runs under
+// the lock (it may log itself, never wait for another thread that logs).
 #pragma once
 
 namespace qorn {

@@ -6,7 +6,7 @@
 
 namespace qorn {
 
-// A critical section: recursive, like the Windows one it stands for.
+// A critical section: a recursive lock (the thread that holds it may take it again).
 struct OSCriticalSection {
   std::recursive_mutex mutex;
 };

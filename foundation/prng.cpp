@@ -16,6 +16,8 @@ CPRNG* CPRNG::s_instance = nullptr;
 
 namespace {
 
+std::mutex g_instanceMutex;
+
 // Key text of the reproducible streams: Seed(nullptr, n) takes its first n characters.
 constexpr char kFallbackSeed[] =
     "QornFixedSeed:7Kp2#Lw9@Vx4!Mb6$Tn1%Hq8&Rz3*Jd5(Gf0)Ys2+Ce7=Ua9?Wo4^Xi6~Pl1[Nk8]Bv3;Dh5|";
@@ -49,16 +51,19 @@ CPRNG::CPRNG() { Seed(nullptr, 0); }
 CPRNG::~CPRNG() = default;
 
 CPRNG* CPRNG::GetInstance() {
+  std::lock_guard<std::mutex> guard(g_instanceMutex);
   if (s_instance == nullptr) s_instance = new (std::nothrow) CPRNG();
   return s_instance;
 }
 
 void CPRNG::DestroyInstance() {
+  std::lock_guard<std::mutex> guard(g_instanceMutex);
   delete s_instance;
   s_instance = nullptr;
 }
 
 void CPRNG::Seed(const void* data, int len) {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
   const void* key = data;
   int keyLen = len;
   uint32_t tick;
@@ -78,6 +83,7 @@ void CPRNG::Seed(const void* data, int len) {
 }
 
 void CPRNG::Reseed(const void* data, int len, int flags) {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
   const bool haveData = data != nullptr && len > 0;
   Sha1Context ctx;
   Sha1Init(&ctx);
@@ -85,10 +91,8 @@ void CPRNG::Reseed(const void* data, int len, int flags) {
     // Local time (eight 16-bit fields), performance counter and tick count: 28 bytes.
     unsigned char record[28];
     unsigned char* p = record;
-    const LocalTime t = GetLocalTime();
-    const uint16_t fields[8] = {t.year, t.month,  t.dayOfWeek, t.day,
-                                t.hour, t.minute, t.second,    t.milliseconds};
-    AppendBytes(p, fields, sizeof fields);
+    const std::array<uint16_t, 8> fields = LocalTimeFields(GetLocalTime());
+    AppendBytes(p, fields.data(), sizeof fields);
     const int64_t counter = PerformanceCounter();
     AppendBytes(p, &counter, sizeof counter);
     const uint32_t tick = TickCount();
@@ -104,35 +108,49 @@ void CPRNG::Reseed(const void* data, int len, int flags) {
 }
 
 void CPRNG::Discard(int count) {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
   for (int n = 0; n < count; ++n) Rc4NextByte(&m_stream);
 }
 
 void CPRNG::FillBytes(char* buf, int len) {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
   if (buf == nullptr) return;
   for (int n = 0; n < len; ++n) buf[n] = static_cast<char>(Rc4NextByte(&m_stream));
 }
 
-int CPRNG::NextByte() { return Rc4NextByte(&m_stream); }
+int CPRNG::NextByte() {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
+  return Rc4NextByte(&m_stream);
+}
 
-unsigned CPRNG::NextUInt32() { return Rc4NextWord(&m_stream); }
+unsigned CPRNG::NextUInt32() {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
+  return Rc4NextWord(&m_stream);
+}
 
 int CPRNG::NextBit() { return NextByte() & 1; }
 
 unsigned CPRNG::Modulo(unsigned n) {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
   unsigned word = NextUInt32();
   return n == 0 ? word : word % n;
 }
 
 int CPRNG::Range(int lo, int hi) {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
   if (lo >= hi) return 0;
   // The width and the sum are taken modulo 2^32, so extreme bounds cannot overflow.
   const unsigned width = static_cast<unsigned>(hi) - static_cast<unsigned>(lo);
   return static_cast<int>(static_cast<unsigned>(lo) + Modulo(width));
 }
 
-void CPRNG::ReseedUniform() { m_uniformState = static_cast<int32_t>(NextUInt32() | 0x80000000u); }
+void CPRNG::ReseedUniform() {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
+  m_uniformState = static_cast<int32_t>(NextUInt32() | 0x80000000u);
+}
 
 double CPRNG::Uniform() {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
   if (m_uniformState <= 0 || s_lastWord == 0) {
     // Negation as two's complement: INT_MIN stays INT_MIN, which then counts as below 1.
     int32_t state = m_uniformState == INT_MIN ? INT_MIN : -m_uniformState;
@@ -154,11 +172,13 @@ double CPRNG::Uniform() {
 }
 
 int CPRNG::UniformInt(unsigned n) {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
   // Uniform() is at most 0.99999988, so the product stays below n and fits 32 unsigned bits.
   return static_cast<int>(static_cast<unsigned>(Uniform() * n));
 }
 
 int CPRNG::Poisson(double mean) {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
   // A mean of 0 or less, or not a number, gives 0 after one draw.
   const double limit = mean > 0 ? std::exp(-mean) : 1.0;
   int draws = 0;

@@ -1,8 +1,12 @@
 // CPRNG: the process-wide random generator (an RC4 byte stream and a shuffled
-// Park-Miller uniform generator fed from it). It has no lock.
+// Park-Miller uniform generator fed from it). Every call holds the generator's lock, so the
+// window thread and a worker (the placement search) may draw from it at the same time; a
+// sequence of calls is not one step, and DestroyInstance is for tests and the end of the
+// program, when no worker runs.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "foundation/rc4.h"
 
@@ -48,6 +52,7 @@ class CPRNG {
   friend struct CPRNGTestAccess;  // tests set a known uniform state
   CPRNG();
 
+  std::recursive_mutex m_mutex;
   Rc4State m_stream;
   int32_t m_uniformState = 0;
 

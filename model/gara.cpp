@@ -83,14 +83,11 @@ void AddTeamFormatRows(CPropertyList* list, int32_t packed) {
     AddInfoLine(list, "Gara a squadre", "<sconosciuta>");
     return;
   }
+  const CGaraSquadraSubType::CVariant* found = FindCodeVariant(code);
+  if (found == nullptr) return;
   const CGaraSquadraSubType::CFormat* format =
       CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
-  if (format == nullptr || code.GetVariantIndex() < 0 ||
-      code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
-    return;
-  }
-  const CGaraSquadraSubType::CVariant& variant =
-      format->variants[static_cast<size_t>(code.GetVariantIndex())];
+  const CGaraSquadraSubType::CVariant& variant = *found;
   AddInfoLine(list, "Gara a squadre", format->name);
   AddInfoLine(list, "Tag", format->code);
   AddInfoLine(list, "ID", StringFormat("%d", format->kind));

@@ -19,14 +19,12 @@
 #include "foundation/bit_stream.h"
 #include "foundation/crc32.h"
 #include "foundation/dates.h"
+#include "foundation/text_helpers.h"
 #include "model/match.h"
-#include "model/match_text_format.h"
 #include "model/member.h"
 #include "model/team_formats.h"
 
 namespace qorn {
-
-using match_text::Format;
 
 namespace {
 
@@ -202,14 +200,14 @@ uint32_t CTMatch::GetCheckCode() const {
     if (members[i] != nullptr) {
       text += members[i]->GetDisplayName(false);
     } else {
-      text += Format("?NULL@%d", i + 1);
+      text += StringFormat("?NULL@%d", i + 1);
     }
   }
   text += m_teamCode != 0 ? "MM" : "SM";
   return Crc32(text.data(), static_cast<int>(text.size()));
 }
 
-std::string CTMatch::GetCheckCodeText() const { return Format("%08X", GetCheckCode()); }
+std::string CTMatch::GetCheckCodeText() const { return StringFormat("%08X", GetCheckCode()); }
 
 bool CTMatch::CheckScoreToken(const std::string& payload, std::string& rest) const {
   constexpr size_t kCodeLength = 8;
@@ -411,7 +409,7 @@ std::string CTMatch::EncodeSyncText(bool resetMark) const {
     text += code;
     text += EncodeStaticScore();
   }
-  if (HasSyncId()) text += Format("^u%" PRId64, m_syncId);
+  if (HasSyncId()) text += StringFormat("^u%" PRId64, m_syncId);
   text += "^Y";
   text += m_floating.IsPlayable() ? '0' : '1';
   return text;
@@ -526,7 +524,7 @@ std::string CTMatch::GetLiveFlagsText() const {
   if (!IsFourMatchTie()) return "T";
   const int digit =
       (m_tossLock != 0 ? 1 : 0) + ((m_liveFlags & kLiveFlagTieBreakToss) != 0 ? 2 : 0);
-  return Format("C%d", digit);
+  return StringFormat("C%d", digit);
 }
 
 int CTMatch::ParseLiveFlagsText(const std::string& text) {
@@ -577,11 +575,11 @@ std::string CTMatch::GetPlayerCodesText(int side) const {
 }
 
 std::string CTMatch::GetNotificationText(bool withPlayerIds) const {
-  std::string text = Format("%d, %u", m_number, m_notify.GetValue());
+  std::string text = StringFormat("%d, %u", m_number, m_notify.GetValue());
   if (withPlayerIds) {
     const int id0 = m_participant[0] != nullptr ? m_participant[0]->GetUniqueId() : -1;
     const int id1 = m_participant[1] != nullptr ? m_participant[1]->GetUniqueId() : -1;
-    text += Format(", %d, %d", id0, id1);
+    text += StringFormat(", %d, %d", id0, id1);
   }
   return text;
 }

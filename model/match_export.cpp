@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/text_helpers.h"
 #include "foundation/text_row.h"
 #include "model/match.h"
-#include "model/match_text_format.h"
 #include "model/member.h"
 #include "model/team_formats.h"
 
 namespace qorn {
 
-std::string IntToText(int value) { return match_text::Format("%d", value); }
+std::string IntToText(int value) { return StringFormat("%d", value); }
 
 int CExportMatch::SetWalkover(int kind, int setsToWin) {
   int a = 0;
@@ -145,16 +145,9 @@ int CTMatch::FillResultRecord(std::FILE* file, CExportMatch& record) const {
 }
 
 int CTMatch::FillTeamResultRecords(std::FILE* file, CExportMatch& record) const {
-  CGaraSquadraCode code;
-  if (!code.Unpack(m_teamCode, true) || code.IsUnset()) return -1;
-  const CGaraSquadraSubType::CFormat* format =
-      CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
-  if (format == nullptr || code.GetVariantIndex() < 0 ||
-      code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
-    return -1;
-  }
-  const CGaraSquadraSubType::CVariant& variant =
-      format->variants[static_cast<size_t>(code.GetVariantIndex())];
+  const CGaraSquadraSubType::CVariant* found = FindTeamVariant(m_teamCode);
+  if (found == nullptr) return -1;
+  const CGaraSquadraSubType::CVariant& variant = *found;
   for (size_t i = 0; i < m_subMatches.size(); ++i) {
     const CTMatch& sub = m_subMatches[i];
     if (sub.m_status <= kMatchInProgress) continue;

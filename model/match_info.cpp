@@ -2,14 +2,12 @@
 // its live score, its team result, its sub-matches and its notification state.
 #include <string>
 
+#include "foundation/text_helpers.h"
 #include "model/match.h"
-#include "model/match_text_format.h"
 #include "model/member.h"
 #include "model/team_formats.h"
 
 namespace qorn {
-
-using match_text::Format;
 
 int CTMatch::GetInfo(CPropertyList* list, int flags) const {
   std::string name;
@@ -21,7 +19,8 @@ int CTMatch::GetInfo(CPropertyList* list, int flags) const {
   AddInfoLine(list, "Score", GetResultText(1));
   AddInfoLine(list, "Dettagli", GetResultText(2));
   AddInfoLine(list, "Status", MatchStatusName(GetEffectiveStatus()));
-  AddInfoLine(list, "Livescore flags", Format("%08x", static_cast<unsigned>(GetOptionWord())));
+  AddInfoLine(list, "Livescore flags",
+              StringFormat("%08x", static_cast<unsigned>(GetOptionWord())));
   AddInfoLine(list, "Played", m_validated != 0 ? "Yes" : "No");
   AddInfoLine(list, "Dummy", HasPlaceholder() ? "Yes" : "No");
   AddInfoLine(list, "MultiMatch", m_teamCode != 0 ? "Yes" : "No");

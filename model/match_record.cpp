@@ -476,13 +476,8 @@ int CTMatchAccess::ReadBody(CTMatch& m, CMyFile& stream, const MemberByIndex& po
       if (count != 0) return 0;
     } else {
       if (subRecord || !teamCode.Unpack(code, true)) return 0;
-      const CGaraSquadraSubType::CFormat* format =
-          CGaraSquadraSubType::GetFormat(teamCode.GetFormatIndex());
-      if (format == nullptr || teamCode.GetVariantIndex() < 0 ||
-          teamCode.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
-        return 0;
-      }
-      variant = &format->variants[static_cast<size_t>(teamCode.GetVariantIndex())];
+      variant = FindCodeVariant(teamCode);
+      if (variant == nullptr) return 0;
       if (count != teamCode.MatchCount() || count != static_cast<int32_t>(variant->slots.size())) {
         return 0;
       }

@@ -138,14 +138,9 @@ int CTMatch::SimulateTeamTie() {
   // A placeholder team has no line-up: it loses by walkover as in a single match.
   if (ResolvePlaceholderWalkover()) return 1;
 
-  const CGaraSquadraSubType::CFormat* format =
-      CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
-  if (format == nullptr || code.GetVariantIndex() < 0 ||
-      code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
-    return -1;
-  }
-  const CGaraSquadraSubType::CVariant& variant =
-      format->variants[static_cast<size_t>(code.GetVariantIndex())];
+  const CGaraSquadraSubType::CVariant* found = FindCodeVariant(code);
+  if (found == nullptr) return -1;
+  const CGaraSquadraSubType::CVariant& variant = *found;
 
   m_sideOutcome[0] = kOutcomePlayed;
   m_sideOutcome[1] = kOutcomePlayed;

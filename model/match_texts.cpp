@@ -10,13 +10,10 @@
 #include "foundation/dates.h"
 #include "foundation/text_helpers.h"
 #include "model/match.h"
-#include "model/match_text_format.h"
 #include "model/member.h"
 #include "model/team_formats.h"
 
 namespace qorn {
-
-using match_text::Format;
 
 namespace {
 
@@ -59,13 +56,13 @@ void CTMatch::ResetTextProcessValues() { TextValues() = TextProcessValues(); }
 void AppendSetList(const std::vector<CSetScore>& sets, std::string& text) {
   for (size_t i = 0; i < sets.size(); ++i) {
     if (i > 0) text += ',';
-    text += Format(" %d-%d", sets[i].pointsA, sets[i].pointsB);
+    text += StringFormat(" %d-%d", sets[i].pointsA, sets[i].pointsB);
   }
 }
 
 bool ReturnTrue(const CTMatch* /*match*/) { return true; }
 
-std::string CTMatch::GetNumberText() const { return Format("#%d", m_number); }
+std::string CTMatch::GetNumberText() const { return StringFormat("#%d", m_number); }
 
 std::string CTMatch::GetTimeText(bool longForm) const {
   if (m_day < 0) return std::string();
@@ -73,32 +70,33 @@ std::string CTMatch::GetTimeText(bool longForm) const {
   JulianDayToDate(m_day, &month, &day, &year);
   const TimeOfDay t = SplitSeconds(m_startSecond);
   if (longForm) {
-    return Format("%02d/%02d/%04d %02d:%02d:%02d", day, month, year, t.hours, t.minutes, t.seconds);
+    return StringFormat("%02d/%02d/%04d %02d:%02d:%02d", day, month, year, t.hours, t.minutes,
+                        t.seconds);
   }
-  return Format("%02d/%02d %02d:%02d", day, month, t.hours, t.minutes);
+  return StringFormat("%02d/%02d %02d:%02d", day, month, t.hours, t.minutes);
 }
 
 std::string CTMatch::GetTimeAndTableText() const {
   if (m_day < 0) return std::string();
   std::string text = GetTimeText(false);
-  if (m_table > 0) text += Format(" / T%d", m_table);
+  if (m_table > 0) text += StringFormat(" / T%d", m_table);
   return text;
 }
 
 std::string CTMatch::GetLogisticsText(bool longForm, bool withReferee) const {
   std::string referee;
   if (withReferee && m_referee >= 0 && m_refereeFlag == 0) {
-    referee = Format("A%" PRId64 " ", static_cast<int64_t>(m_referee) + 1);
+    referee = StringFormat("A%" PRId64 " ", static_cast<int64_t>(m_referee) + 1);
   }
   std::string text;
   if (m_day >= 0) {
-    if (m_table > 0) text = Format("T%d, ", m_table);
+    if (m_table > 0) text = StringFormat("T%d, ", m_table);
     const std::string time = GetTimeText(longForm);
     text += time;
     if (!time.empty() && !referee.empty()) text += ", ";
     text += referee;
   } else if (m_table > 0) {
-    text = Format("T%d, a seguire...", m_table);
+    text = StringFormat("T%d, a seguire...", m_table);
     text += ',';
     text += referee;
   } else {
@@ -123,19 +121,19 @@ int CTMatch::AppendLogisticsLine(std::string& text) const {
     text = "# match_no; tavolo; arbitro_flag; arbitroNo; day; daysec\n";
     values.logisticsHeaderCounter = 0;
   }
-  text += Format("%d; %d; %d; %d; %d; %d; %d\n", m_number, m_table, m_refereeFlag, m_referee, m_day,
-                 m_startSecond, m_duration);
+  text += StringFormat("%d; %d; %d; %d; %d; %d; %d\n", m_number, m_table, m_refereeFlag, m_referee,
+                       m_day, m_startSecond, m_duration);
   return 1;
 }
 
 std::string CTMatch::GetSetsWonText() const {
   if (m_teamCode != 0 && GetEffectiveStatus() > 3 && IsFourMatchTie() && m_setsWon[0] == 2 &&
       m_setsWon[1] == 2) {
-    if (m_winnerSide == 1) return Format("%d*-%d", m_setsWon[0], m_setsWon[1]);
-    if (m_winnerSide == 2) return Format("%d-%d*", m_setsWon[0], m_setsWon[1]);
-    if (m_winnerSide == 0) return Format("%d?-%d?", m_setsWon[0], m_setsWon[1]);
+    if (m_winnerSide == 1) return StringFormat("%d*-%d", m_setsWon[0], m_setsWon[1]);
+    if (m_winnerSide == 2) return StringFormat("%d-%d*", m_setsWon[0], m_setsWon[1]);
+    if (m_winnerSide == 0) return StringFormat("%d?-%d?", m_setsWon[0], m_setsWon[1]);
   }
-  return Format("%d-%d", m_setsWon[0], m_setsWon[1]);
+  return StringFormat("%d-%d", m_setsWon[0], m_setsWon[1]);
 }
 
 namespace {
@@ -180,7 +178,7 @@ std::string CTMatch::GetResultText(int form) const {
       if (o1 == kOutcomeAbsent) {
         return IsSideDisqualified(1) == 1 ? "[gioc.2 squalif.]" : "[gioc.2 assente]";
       }
-      if (m_teamCode != 0) return Format("{ %d-%d }", m_setsWon[0], m_setsWon[1]);
+      if (m_teamCode != 0) return StringFormat("{ %d-%d }", m_setsWon[0], m_setsWon[1]);
       std::string text;
       AppendSetList(m_sets, text);
       return text;
@@ -203,7 +201,7 @@ std::string CTMatch::GetScoreSummary(int form, int* replayResult) const {
       std::string text = FitToWidth(NameOrMissing(m_participant[0]), kNameWidth, ' ');
       text += " - ";
       text += FitToWidth(NameOrMissing(m_participant[1]), kNameWidth, ' ');
-      text += Format(" : %d-%d (P) {", state.gamesWon[0], state.gamesWon[1]);
+      text += StringFormat(" : %d-%d (P) {", state.gamesWon[0], state.gamesWon[1]);
       AppendSetList(state.games, text);
       text += " }";
       return text;
@@ -232,8 +230,8 @@ std::string CTMatch::GetShortScoreText(bool fromSecondSide, int multiplier) cons
   }
   if (m_teamCode != 0) {
     if (m_sets.empty()) return std::string();
-    return Format("{ %d - %d }", std::max(m_setsWon[0], m_setsWon[1]),
-                  std::min(m_setsWon[0], m_setsWon[1]));
+    return StringFormat("{ %d - %d }", std::max(m_setsWon[0], m_setsWon[1]),
+                        std::min(m_setsWon[0], m_setsWon[1]));
   }
   const int64_t m = multiplier;
   std::string text;
@@ -243,21 +241,21 @@ std::string CTMatch::GetShortScoreText(bool fromSecondSide, int multiplier) cons
     const int64_t b = m_sets[i].pointsB;
     if (!fromSecondSide) {
       if (b < a) {
-        text += Format("%" PRId64, m * b);
+        text += StringFormat("%" PRId64, m * b);
       } else if (a <= 0) {
         text += "-0";
       } else {
-        text += Format("%" PRId64, -(m * a));
+        text += StringFormat("%" PRId64, -(m * a));
       }
     } else {
       if (b < a) {
         if (b < 1) {
           text += "-0";
         } else {
-          text += Format("%" PRId64, -(m * b));
+          text += StringFormat("%" PRId64, -(m * b));
         }
       } else {
-        text += Format("%" PRId64, m * a);
+        text += StringFormat("%" PRId64, m * a);
       }
     }
   }
@@ -305,7 +303,7 @@ std::string CTMatch::GetTeamLiveScoreText(bool preferShort) const {
   for (int64_t i = 0; i < count; ++i) {
     if (i > 0) text += ", ";
     const CTMatch& sub = m_subMatches[static_cast<size_t>(i)];
-    text += Format("%d-%d", sub.m_setsWon[0], sub.m_setsWon[1]);
+    text += StringFormat("%d-%d", sub.m_setsWon[0], sub.m_setsWon[1]);
   }
   text += " }";
   return text;

@@ -19,17 +19,8 @@
 namespace qorn {
 
 using member_detail::Join;
-using member_detail::StrFormat;
 
 namespace member_detail {
-
-std::string StrFormat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string out = StringFormatV(format, args);
-  va_end(args);
-  return out;
-}
 
 std::string Join(const std::vector<std::string>& parts, const char* separator) {
   std::string out;
@@ -162,7 +153,7 @@ int CPlayer::GetSeparationFields(SeparationKeys& keys) const {
   return 1;
 }
 
-std::string CPlayer::GetClubIdText(bool) const { return StrFormat("%d", clubId_); }
+std::string CPlayer::GetClubIdText(bool) const { return StringFormat("%d", clubId_); }
 
 int CPlayer::GetBibNumber() const { return 0; }
 
@@ -253,10 +244,10 @@ int CMember::Release() {
   return count;
 }
 
-std::string CMember::GetClubCodeText() const { return StrFormat("%06d", GetClubId()); }
+std::string CMember::GetClubCodeText() const { return StringFormat("%06d", GetClubId()); }
 
 std::string CMember::GetIdOrNoteText(bool idForm) const {
-  if (idForm) return StrFormat("[%d,%d]", GetCardNumber(), GetClubId());
+  if (idForm) return StringFormat("[%d,%d]", GetCardNumber(), GetClubId());
   return clubNameText_;
 }
 
@@ -319,7 +310,7 @@ bool CMember::IsSameFull(const CPlayer& other) const {
 
 int CMember::GetBibNumber() const { return bibNumber_; }
 
-std::string CMember::GetBibText() const { return StrFormat("%d", bibNumber_); }
+std::string CMember::GetBibText() const { return StringFormat("%d", bibNumber_); }
 
 bool CMember::Contains(const CPlayer* member) const { return member == this; }
 
@@ -350,7 +341,7 @@ void CMember::UpdateCategoryFromPoints() {
 
 std::string CMember::GetRankPositionText() const {
   if (GetRankPosition() == kNoRankPosition) return "N.D.";
-  return StrFormat("%d", GetRankPosition());
+  return StringFormat("%d", GetRankPosition());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -420,7 +411,7 @@ int CLeader::GetSeparationFields(SeparationKeys& keys) const {
 std::string CLeader::GetClubIdText(bool flag) const {
   if (components_.empty()) return std::string();
   if (components_.size() > 2 || flag) {
-    std::string text = StrFormat("%06d", components_[0]->GetClubId());
+    std::string text = StringFormat("%06d", components_[0]->GetClubId());
     for (size_t i = 1; i < components_.size(); ++i) {
       if (components_[i]->GetClubId() != components_[0]->GetClubId()) {
         text += "++";
@@ -430,7 +421,7 @@ std::string CLeader::GetClubIdText(bool flag) const {
     return text;
   }
   std::vector<std::string> parts;
-  for (const CMember* m : components_) parts.push_back(StrFormat("%06d", m->GetClubId()));
+  for (const CMember* m : components_) parts.push_back(StringFormat("%06d", m->GetClubId()));
   return Join(parts, ", ");
 }
 
@@ -440,7 +431,7 @@ int CLeader::GetBibNumber() const {
 
 std::string CLeader::GetBibText() const {
   std::vector<std::string> parts;
-  for (const CMember* m : components_) parts.push_back(StrFormat("%d", m->GetBibNumber()));
+  for (const CMember* m : components_) parts.push_back(StringFormat("%d", m->GetBibNumber()));
   return Join(parts, "-");
 }
 

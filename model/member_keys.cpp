@@ -1,13 +1,12 @@
 #include "model/member_keys.h"
 
 #include "foundation/dates.h"
+#include "foundation/text_helpers.h"
 #include "model/categories.h"
 #include "model/member.h"
 #include "model/member_format.h"
 
 namespace qorn {
-
-using member_detail::StrFormat;
 
 namespace {
 
@@ -65,12 +64,12 @@ void CopyFields(CMember* dst, const CMember& src) {
 }  // namespace
 
 std::string CPlayer::GetKeyString() const {
-  std::string key = StrFormat("%d|", cardNumber_);
+  std::string key = StringFormat("%d|", cardNumber_);
   key += firstName_;
   key += '|';
   key += surname_;
-  key += StrFormat("|%d|%d|%d|%d", uniqueId_, clubId_, nationalPoints_,
-                   static_cast<int>(tieBreakKey_));
+  key += StringFormat("|%d|%d|%d|%d", uniqueId_, clubId_, nationalPoints_,
+                      static_cast<int>(tieBreakKey_));
   return key;
 }
 
@@ -119,12 +118,12 @@ int CMember::UpdatePoints(const CMember& source) {
 }
 
 std::string CMember::GetChangeLogLine() const {
-  return StrFormat("%d, %d, %d, %d, %d, %d, %d, \"%s\", \"%s\", \"%s\", %d, %s, %d", GetUniqueId(),
-                   static_cast<int>(origin_), GetCardNumber(), GetNationalPoints(),
-                   GetRegionalPoints(), CategoryRank(nationalCategory_) + 1, GetClubId(),
-                   CsvQuoted(GetSurname()).c_str(), CsvQuoted(GetFirstName()).c_str(),
-                   CsvQuoted(GetFullDisplayName()).c_str(), GetSexCode(),
-                   FormatDate(birthDate_, 0).c_str(), GetNationality());
+  return StringFormat("%d, %d, %d, %d, %d, %d, %d, \"%s\", \"%s\", \"%s\", %d, %s, %d",
+                      GetUniqueId(), static_cast<int>(origin_), GetCardNumber(),
+                      GetNationalPoints(), GetRegionalPoints(), CategoryRank(nationalCategory_) + 1,
+                      GetClubId(), CsvQuoted(GetSurname()).c_str(),
+                      CsvQuoted(GetFirstName()).c_str(), CsvQuoted(GetFullDisplayName()).c_str(),
+                      GetSexCode(), FormatDate(birthDate_, 0).c_str(), GetNationality());
 }
 
 bool CMember::SetNoteFromField(int field) {
@@ -133,16 +132,16 @@ bool CMember::SetNoteFromField(int field) {
       SetNote(std::string());
       return true;
     case 1:
-      SetNote(StrFormat("%d", GetCardNumber()));
+      SetNote(StringFormat("%d", GetCardNumber()));
       return true;
     case 2:
       SetNote(FormatDate(birthDate_, 0));
       return true;
     case 3:
-      SetNote(StrFormat("%d", GetUniqueId()));
+      SetNote(StringFormat("%d", GetUniqueId()));
       return true;
     case 4:
-      SetNote(StrFormat("%d", GetClubId()));
+      SetNote(StringFormat("%d", GetClubId()));
       return true;
     default:
       if (field < 0) {

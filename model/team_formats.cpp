@@ -297,14 +297,20 @@ std::string CGaraSquadraCode::GetShortCode() const {
 const CGaraSquadraSubType::CVariant* FindTeamVariant(int32_t packed, CGaraSquadraCode* out) {
   if (packed == 0) return nullptr;
   CGaraSquadraCode code;
-  if (!code.Unpack(packed, true) || code.IsUnset()) return nullptr;
+  if (!code.Unpack(packed, true)) return nullptr;
+  const CGaraSquadraSubType::CVariant* variant = FindCodeVariant(code);
+  if (variant != nullptr && out != nullptr) *out = code;
+  return variant;
+}
+
+const CGaraSquadraSubType::CVariant* FindCodeVariant(const CGaraSquadraCode& code) {
+  if (code.IsUnset()) return nullptr;
   const CGaraSquadraSubType::CFormat* format =
       CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
   if (format == nullptr || code.GetVariantIndex() < 0 ||
       code.GetVariantIndex() >= static_cast<int>(format->variants.size())) {
     return nullptr;
   }
-  if (out != nullptr) *out = code;
   return &format->variants[static_cast<size_t>(code.GetVariantIndex())];
 }
 

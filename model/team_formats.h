@@ -121,5 +121,7 @@ class CGaraSquadraCode {
 // code 0 and for a code that does not name a format and variant of the catalogue.
 const CGaraSquadraSubType::CVariant* FindTeamVariant(int32_t packed,
                                                      CGaraSquadraCode* out = nullptr);
+// The variant an unpacked code names; null for an unset code and one outside the catalogue.
+const CGaraSquadraSubType::CVariant* FindCodeVariant(const CGaraSquadraCode& code);
 
 }  // namespace qorn

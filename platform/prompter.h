@@ -16,7 +16,7 @@ enum class MessageKind { Plain, Information, Warning, Error, Question };
 
 enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel };
 
-// The button pressed; the values are those of the Windows IDOK ... IDNO.
+// The button pressed; the numbers are fixed (callers compare and pass them on).
 enum class Answer { Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
 
 struct MessageRequest {
@@ -31,7 +31,7 @@ struct FileDialogRequest {
   enum class Mode { Open, OpenMultiple, Save };
   Mode mode = Mode::Open;
   std::string title;             // empty: the dialog's own title
-  std::string filter;            // Windows form: "Documenti (*.man)|*.man|Tutti i file (*.*)|*.*||"
+  std::string filter;            // "Documenti (*.man)|*.man|Tutti i file (*.*)|*.*||"
   int filterIndex = 1;           // 1-based filter selected at first
   std::string defaultExtension;  // without the dot ("man"); added to a typed name without one
   std::string initialFolder;
@@ -49,6 +49,7 @@ struct TextPromptRequest {
   std::string label;
   std::string initialText;
   bool masked = false;  // passwords: the text is not shown
+  int maxLength = 0;    // the most characters the edit takes; 0 for no limit
 };
 
 class Prompter {
@@ -124,7 +125,7 @@ struct FileFilter {
   bool operator==(const FileFilter&) const = default;
 };
 
-// Parses a filter in the Windows form "Desc|pat1;pat2|Desc|pat||": pairs separated by "|",
+// Parses a filter in the program's form "Desc|pat1;pat2|Desc|pat||": pairs separated by "|",
 // ended by an empty description ("||") or by the end of the text; blanks around patterns are
 // dropped. Nothing when malformed (a description without patterns, an empty pattern list or an
 // empty pattern). An empty text gives no entries.
@@ -134,8 +135,8 @@ std::optional<std::vector<FileFilter>> ParseFileFilter(std::string_view filter);
 // case-insensitively, ASCII only). "*.*" matches every name.
 bool MatchesFilePattern(std::string_view name, std::string_view pattern);
 
-// A typed file name with the default extension added when the name has no extension of its own
-// (as the Windows dialogs do). A default with a leading dot is accepted.
+// A typed file name with the default extension added when the name has no extension of its own,
+// so that "gara" is saved as "gara.man". A default with a leading dot is accepted.
 std::string WithDefaultExtension(std::string_view path, std::string_view defaultExtension);
 
 }  // namespace qorn

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds QORN with the sanitizers and runs every test.
+# Installs what is missing, checks the formatting, builds QORN with the sanitizers and runs every
+# test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# Formatting first: a mis-formatted file fails at once, with the list of files.
+bash scripts/check-format.sh
 build=${QORN_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQORN_SANITIZE=ON -DQORN_WERROR=ON
 cmake --build "$build" -j "$(nproc)"

@@ -169,12 +169,12 @@ std::string CDocController::GetTitle() const {
 
 std::string CDocController::GetFrameTitle() const { return GetTitle() + " - " + kProgramTitle; }
 
-CCommand* CDocController::SendViewCommand(int targetFlags, int kind, void* object) {
+CCommand* CDocController::SendViewCommand(int targetFlags, int kind, CMember* member) {
   CCommand* command = doc_->NewCommand();
   if (command == nullptr) return nullptr;
   command->targetFlags = targetFlags;
   command->kind = kind;
-  if (object != nullptr) command->AddObject(object);
+  if (member != nullptr) command->AddMember(member);
   UpdateAllViews(kCommandHint);
   return command;
 }

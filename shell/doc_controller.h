@@ -113,7 +113,7 @@ class CDocController : public CDocumentShell {
 
   // Hands a command to the views: a fresh pending command (the document's) with the targets
   // and the kind, then every view is updated with kCommandHint. Null when none could be made.
-  CCommand* SendViewCommand(int targetFlags, int kind, void* object = nullptr);
+  CCommand* SendViewCommand(int targetFlags, int kind, CMember* member = nullptr);
 
   // ---- CDocumentShell ----
   NewDocumentChoice StoredNewDocumentChoice() override;

@@ -39,7 +39,6 @@ inline constexpr const char* kStatusScroll = "BS";
 // The width of the entries pane.
 inline constexpr int kEntriesPaneWidth = 325;
 
-
 class CMainFrame : public wxFrame, public CFrameLink {
  public:
   // Registers itself as the controller's frame (and leaves it when destroyed). The controller

@@ -66,7 +66,7 @@ bool CTipFile::ReadPiece(std::string* piece) {
   char buffer[kMaxTipLength + 1];
   if (!std::fgets(buffer, sizeof buffer, file_)) return false;
   *piece = buffer;
-  // The file may come with Windows line ends: the tip ends with a line feed either way.
+  // The file may come with CR LF line ends: the tip ends with a line feed either way.
   if (piece->size() >= 2 && piece->compare(piece->size() - 2, 2, "\r\n") == 0)
     piece->erase(piece->size() - 2, 1);
   return true;

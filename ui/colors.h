@@ -1,6 +1,6 @@
-// Colours of the program are 0x00BBGGRR values (red in the lowest byte, as the Windows
-// COLORREF); wxWidgets holds them as wxColour. The conversion keeps red, green and blue and drops
-// the top byte.
+// Colours of the program are 0x00BBGGRR values (red in the lowest byte), the form the profile
+// and the documents store; wxWidgets holds them as wxColour. The conversion keeps red, green and
+// blue and drops the top byte.
 #pragma once
 
 #include <wx/colour.h>

@@ -130,8 +130,14 @@ void CWokerThreadDlg::StopWorker() {
 }
 
 int CWokerThreadDlg::ShowModal() {
+  m_inShowModal = true;
   if (!m_initialised) InitDialog();
-  return wxDialog::ShowModal();
+  if (m_initialised) Start();
+  const int result = wxDialog::ShowModal();
+  m_inShowModal = false;
+  // However the modal loop ended, no worker outlives this call.
+  StopWorker();
+  return result;
 }
 
 void CWokerThreadDlg::OnInitDialogEvent(wxInitDialogEvent&) { Initialise(); }
@@ -152,7 +158,7 @@ void CWokerThreadDlg::Initialise() {
     m_progress->Show();
   }
   Layout();
-  Start();
+  if (m_inShowModal) Start();
 }
 
 int CWokerThreadDlg::ReportProgress(int percent, const char* caption, const char* title) {

@@ -10,8 +10,9 @@
 //               PostEnd(kWorkerMsgFailed); return; } ... PostEnd(kWorkerMsgDone); }
 //
 // The Escape key and the close box are a cancel request like the button; the dialog never ends
-// while the worker may still wait for it. A derived class whose Run uses its own members must
-// call StopWorker in its own destructor.
+// while the worker may still wait for it. The worker runs only inside ShowModal, which returns
+// only after the worker has ended (it is asked to stop and joined when the modal loop ends any
+// other way): a derived class's members outlive its worker without a stop of its own.
 #pragma once
 
 #include <wx/dialog.h>
@@ -39,7 +40,7 @@ class wxInitDialogEvent;
 
 namespace qorn {
 
-// Colours are Windows colour values 0x00BBGGRR.
+// Colours are stored colour values 0x00BBGGRR (red in the lowest byte).
 wxColour ColourFromRef(uint32_t colourRef);
 
 // The busy bar: 24 cells, three of them lit, the lit run bouncing from end to end at each Step.
@@ -92,9 +93,9 @@ class CWokerThreadDlg : public wxDialog, public CMThread {
   bool GetAutoClose() const { return m_protocol.GetAutoClose(); }
   bool IsBusyBarMode() const { return m_protocol.IsBusyBar(); }
 
-  // Starts the worker once the dialog is initialised; wxID_OK when the job finished, wxID_CANCEL
-  // when it failed or was cancelled.
-  int ShowModal() override;
+  // Starts the worker once the dialog is initialised and joins it before returning; wxID_OK when
+  // the job finished, wxID_CANCEL when it failed or was cancelled.
+  int ShowModal() final;
   // How the job ended: kWorkerEndOk, kWorkerEndCancel, or kWorkerEndNone while it runs.
   int GetEndCode() const { return m_endCode; }
 
@@ -146,6 +147,7 @@ class CWokerThreadDlg : public wxDialog, public CMThread {
   std::string m_captionText = "Work Caption";
   int m_initialPosition = 0;
   bool m_initialised = false;
+  bool m_inShowModal = false;  // the worker is started only inside ShowModal
   int m_endCode = kWorkerEndNone;
 
   wxStaticBox* m_captionBox = nullptr;

@@ -16,7 +16,6 @@
 #include <future>
 #include <system_error>
 
-#include "document/password.h"
 #include "ui/wx_path.h"
 #include "ui/wx_text.h"
 
@@ -219,7 +218,7 @@ std::string CompleteSavePath(const std::string& chosen, const FileDialogRequest&
 
 int TextPromptLimit(const TextPromptRequest& request, int maxLength) {
   if (maxLength > 0) return maxLength;
-  return request.masked ? kMaxPasswordLength : 0;
+  return request.maxLength > 0 ? request.maxLength : 0;
 }
 
 CTextPromptDialog::CTextPromptDialog(wxWindow* parent, const TextPromptRequest& request,

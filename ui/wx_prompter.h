@@ -47,7 +47,7 @@ Answer MapDialogResult(int wxResult, MessageButtons buttons);
 
 // ---- File dialogs ----
 
-// The Windows filter text ("Documenti (*.man)|*.man|Tutti i file (*.*)|*.*||") in wxWidgets'
+// The program's filter text ("Documenti (*.man)|*.man|Tutti i file (*.*)|*.*||") in wxWidgets'
 // wildcard form ("Documenti (*.man)|*.man|Tutti i file (*.*)|*"). "*.*" becomes "*" (a name
 // without a dot is a file too); with caseless set, letters in patterns become "[mM]" classes,
 // because the GTK file chooser compares names case-sensitively. An empty or malformed filter
@@ -63,8 +63,8 @@ std::string CompleteSavePath(const std::string& chosen, const FileDialogRequest&
 
 // ---- Text prompt ----
 
-// The limit of a text prompt: maxLength when above 0; otherwise the password limit for a masked
-// prompt and none (0) for a plain one.
+// The limit of a text prompt: maxLength when above 0; otherwise the request's own limit (0 for
+// none).
 int TextPromptLimit(const TextPromptRequest& request, int maxLength);
 
 // The dialog of the text prompt: the label text above one edit (masked for passwords, limited to

@@ -737,7 +737,7 @@ void CDataBasePlayersDlg::PostSelectMember(CMember* member) {
   if (command == nullptr) return;
   command->kind = 2;
   command->targetFlags = kDatabaseCommandTarget;
-  command->AddObject(member);
+  command->AddMember(member);
   if (CDocumentShell* shell = doc_->GetShell()) {
     shell->UpdateAllViews(kDatabaseCommandHint);
   } else {

@@ -427,9 +427,9 @@ CDatabaseCommandAction DecideDatabaseCommand(const CCommand* command) {
   if (command == nullptr || (command->targetFlags & kDatabaseCommandTarget) == 0) return action;
   if (command->kind < 0 || command->kind > 2) return action;
   action.announceTest = command->kind == 0;
-  void* object = nullptr;
-  if (!command->GetObject(0, &object) || object == nullptr) return action;
-  action.member = static_cast<CMember*>(object);
+  CMember* member = command->GetMember(0);
+  if (member == nullptr) return action;
+  action.member = member;
   action.kind =
       command->kind == 2 ? CDatabaseCommandAction::kSelect : CDatabaseCommandAction::kLocate;
   return action;

@@ -9,17 +9,17 @@
 #include "database_test_util.h"
 #include "foundation/crc32.h"
 #include "foundation/dates.h"
-#include "foundation/scratch_folder.h"
 #include "foundation/text_helpers.h"
 #include "model/categories.h"
 #include "model/member.h"
 #include "model/model_state.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
 
 using test::DatabaseTest;
-using testing_support::ScratchFolder;
+using test::TempFolder;
 using Lines = std::vector<std::string>;
 
 constexpr const char* kGood = "100;200;Rossi;Mario;M;15/03/1990;IT;1500;1200;12;3;4;0;1";
@@ -46,7 +46,7 @@ class ImportTest : public DatabaseTest {
     for (const std::string& l : lines) text += l + end;
     return dir_.Write("players.txt", text);
   }
-  ScratchFolder dir_;
+  TempFolder dir_;
 };
 
 TEST_F(ImportTest, GoodLineFillsEveryField) {

@@ -11,18 +11,18 @@
 #include "database/societa.h"
 #include "database_test_util.h"
 #include "foundation/dates.h"
-#include "foundation/scratch_folder.h"
 #include "model/member.h"
 #include "model/memory_stream.h"
 #include "model/model_state.h"
 #include "model/regions.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
 
 using test::DatabaseTest;
 using test::MemoryStream;
-using testing_support::ScratchFolder;
+using test::TempFolder;
 using Bytes = std::vector<unsigned char>;
 
 void PutLe(Bytes& out, uint32_t v, int n) {
@@ -34,8 +34,8 @@ void PutText(Bytes& out, const std::string& s) {
   out.push_back(0);
 }
 
-DbTimeStamp Stamp() {
-  DbTimeStamp t{};
+LocalTime Stamp() {
+  LocalTime t{};
   t.year = 2024;
   t.month = 3;
   t.dayOfWeek = 5;
@@ -73,7 +73,7 @@ struct HeaderFields {
   int32_t provenance, region;
   std::string name, notes, source;
   uint32_t fingerprint;
-  DbTimeStamp stamp;
+  LocalTime stamp;
 };
 HeaderFields FieldsOf(const CDataBase& db) {
   return {db.GetProvenance(), db.GetRegionIndex(), db.GetName(),     db.GetNotes(),
@@ -101,7 +101,7 @@ TEST_F(DatabaseTest, NewDatabaseHasTheDefaultsAndTheLocalTime) {
   const LocalTime now = GetLocalTime();
   EXPECT_GE(db.GetTimeStamp().year, 2024);
   EXPECT_LE(db.GetTimeStamp().year, now.year);
-  const DbTimeStamp& t = db.GetTimeStamp();
+  const LocalTime& t = db.GetTimeStamp();
   EXPECT_EQ(t.dayOfWeek, (DateToDay(t.month, t.day, t.year) + 1) % 7);  // 0 is a Sunday
 }
 
@@ -553,7 +553,7 @@ TEST_F(DatabaseTest, LinkClubCopiesTheClubAsTheRegistryKindSays) {
 }
 
 TEST_F(DatabaseTest, DumpTextWritesKeysOrNames) {
-  ScratchFolder dir;
+  TempFolder dir;
   CDataBase db;
   CMember* a = NewPlayer("Rossi", 10, 1500);
   a->SetTieBreakKey(77);
@@ -565,11 +565,11 @@ TEST_F(DatabaseTest, DumpTextWritesKeysOrNames) {
   db.AddMember(b);
   const std::string keys = dir.File("db.usl");
   ASSERT_EQ(db.DumpText(keys, true), 1);
-  EXPECT_EQ(ScratchFolder::Read(keys), a->GetKeyString() + "\r\n" + b->GetKeyString() + "\r\n");
+  EXPECT_EQ(TempFolder::Read(keys), a->GetKeyString() + "\r\n" + b->GetKeyString() + "\r\n");
   EXPECT_EQ(a->GetKeyString(), "5|Nome|Rossi|10|12|1500|77");
   const std::string names = dir.File("db.txt");
   ASSERT_EQ(db.DumpText(names, false), 1);
-  EXPECT_EQ(ScratchFolder::Read(names), "Rossi Nome;IT\r\nMuller Nome;GER\r\n");
+  EXPECT_EQ(TempFolder::Read(names), "Rossi Nome;IT\r\nMuller Nome;GER\r\n");
   EXPECT_EQ(db.DumpText(dir.File("no/such/folder.txt"), false), 0);
 }
 

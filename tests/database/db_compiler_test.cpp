@@ -15,18 +15,18 @@
 #include "database/societa.h"
 #include "database_test_util.h"
 #include "foundation/crc32.h"
-#include "foundation/scratch_folder.h"
 #include "model/member.h"
 #include "model/member_record.h"
 #include "model/memory_stream.h"
 #include "model/model_state.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
 
 using test::DatabaseTest;
 using test::MemoryStream;
-using testing_support::ScratchFolder;
+using test::TempFolder;
 using Bytes = std::vector<unsigned char>;
 
 void PutLe(Bytes& out, uint32_t v, int n) {
@@ -35,10 +35,10 @@ void PutLe(Bytes& out, uint32_t v, int n) {
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 Bytes ReadBytes(const std::string& path) {
-  const std::string s = ScratchFolder::Read(path);
+  const std::string s = TempFolder::Read(path);
   return Bytes(s.begin(), s.end());
 }
-std::string WriteBytes(const ScratchFolder& dir, const std::string& name, const Bytes& b) {
+std::string WriteBytes(const TempFolder& dir, const std::string& name, const Bytes& b) {
   return dir.Write(name, std::string(b.begin(), b.end()));
 }
 
@@ -48,7 +48,7 @@ void AppendCrc(Bytes& b) {
   PutLe(b, crc, 4);
 }
 
-DbTimeStamp Stamp() { return DbTimeStamp{2024, 6, 6, 1, 9, 30, 0, 0}; }
+LocalTime Stamp() { return LocalTime{2024, 6, 6, 1, 9, 30, 0, 0}; }
 
 // Men and women of two regions (Veneto 5 and Liguria 3), one of them foreign.
 struct Player {
@@ -99,7 +99,7 @@ class DbCompilerTest : public DatabaseTest {
     return ReadBytes(path);
   }
 
-  ScratchFolder dir_;
+  TempFolder dir_;
 };
 
 // The pieces of a file, put together with a correct trailer unless asked otherwise.
@@ -456,7 +456,7 @@ TEST_F(DbCompilerTest, EveryFailureHasItsCodeAndChangesNothing) {
   CDataBase db;
   CDBCompiler reader;
   EXPECT_EQ(reader.Read(dir_.File("missing.tdb"), clubs, db), kDbCannotOpen);
-  EXPECT_EQ(reader.Read(dir_.Path(), clubs, db), kDbBadMagic);  // a folder reads nothing
+  EXPECT_EQ(reader.Read(dir_.path(), clubs, db), kDbBadMagic);  // a folder reads nothing
 }
 
 TEST_F(DbCompilerTest, RegionalLoadKeepsTheRegionRankedOverTheWholeFile) {
@@ -529,7 +529,7 @@ TEST_F(DbCompilerTest, FailedWriteLeavesNoFileAndTheOldOneIntact) {
   signal(SIGXFSZ, oldHandler);
   // Only the old file is left: no temporary file stays behind.
   int files = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) {
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
     if (e.path().extension() == ".tdb" || e.path().extension() == ".tmp") ++files;
   }
   EXPECT_EQ(files, 1);

@@ -12,19 +12,19 @@
 #include "database/societa.h"
 #include "database_test_util.h"
 #include "foundation/dates.h"
-#include "foundation/scratch_folder.h"
 #include "model/categories.h"
 #include "model/member.h"
 #include "model/regions.h"
 #include "model/sectors.h"
 #include "platform/folders.h"
+#include "support/temp_env.h"
 #include "tools/sample_db/sample_data.h"
 
 namespace qorn {
 namespace {
 
 using test::DatabaseTest;
-using testing_support::ScratchFolder;
+using test::TempFolder;
 
 std::vector<std::string> Fields(const std::string& line) {
   std::vector<std::string> fields;
@@ -47,7 +47,7 @@ std::vector<std::string> DataLines(const std::string& text) {
 
 class SampleDbTest : public DatabaseTest {
  protected:
-  ScratchFolder dir_;
+  TempFolder dir_;
 };
 
 TEST_F(SampleDbTest, SampleLoadsWithTheAskedSpread) {
@@ -137,10 +137,10 @@ TEST_F(SampleDbTest, SampleLoadsWithTheAskedSpread) {
 }
 
 TEST_F(SampleDbTest, ClubsLieOnTheTerritoryOfTheirRegion) {
-  const SampleAsciiFiles files = SampleAsciiPaths(dir_.Path());
+  const SampleAsciiFiles files = SampleAsciiPaths(dir_.path());
   std::string error;
-  ASSERT_TRUE(WriteSampleAsciiFiles(SampleDbOptions(), dir_.Path(), nullptr, &error)) << error;
-  const std::vector<std::string> lines = DataLines(ScratchFolder::Read(files.clubs));
+  ASSERT_TRUE(WriteSampleAsciiFiles(SampleDbOptions(), dir_.path(), nullptr, &error)) << error;
+  const std::vector<std::string> lines = DataLines(TempFolder::Read(files.clubs));
   ASSERT_EQ(lines.size(), 147u);
   CSocieta territory;
   for (const std::string& line : lines) {
@@ -154,7 +154,7 @@ TEST_F(SampleDbTest, ClubsLieOnTheTerritoryOfTheirRegion) {
     }
   }
   // Player names come from the lists: two fields, no blanks to trim.
-  for (const std::string& line : DataLines(ScratchFolder::Read(files.players))) {
+  for (const std::string& line : DataLines(TempFolder::Read(files.players))) {
     const std::vector<std::string> f = Fields(line);
     ASSERT_EQ(f.size(), 14u) << line;
     EXPECT_TRUE(IsCleanName(f[2]) && IsCleanName(f[3])) << line;
@@ -166,12 +166,12 @@ TEST_F(SampleDbTest, GenerationIsDeterministic) {
   std::string error;
   ASSERT_TRUE(MakeSampleDatabase(dir_.File("a.tdb"), options, dir_.File("kept"), &error)) << error;
   ASSERT_TRUE(MakeSampleDatabase(dir_.File("b.tdb"), options, std::string(), &error)) << error;
-  const std::string a = ScratchFolder::Read(dir_.File("a.tdb"));
+  const std::string a = TempFolder::Read(dir_.File("a.tdb"));
   EXPECT_FALSE(a.empty());
-  EXPECT_EQ(a, ScratchFolder::Read(dir_.File("b.tdb")));
+  EXPECT_EQ(a, TempFolder::Read(dir_.File("b.tdb")));
   // The temporary ASCII folder went away with its files.
   int entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(dir_.Path())) {
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) {
     (void)e;
     ++entries;
   }
@@ -197,7 +197,7 @@ TEST_F(SampleDbTest, BuildShipsTheSampleDatabase) {
   // Made from these sources with the default options.
   std::string error;
   ASSERT_TRUE(MakeSampleDatabase(dir_.File("fresh.tdb"), SampleDbOptions(), std::string(), &error));
-  EXPECT_EQ(ScratchFolder::Read(installed), ScratchFolder::Read(dir_.File("fresh.tdb")));
+  EXPECT_EQ(TempFolder::Read(installed), TempFolder::Read(dir_.File("fresh.tdb")));
 }
 
 }  // namespace

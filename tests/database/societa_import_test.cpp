@@ -7,19 +7,19 @@
 #include "database/societa.h"
 #include "foundation/crc32.h"
 #include "foundation/log_sink.h"
-#include "foundation/scratch_folder.h"
 #include "model/member.h"
 #include "model/memory_stream.h"
 #include "support/log_capture.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
 
-using testing_support::ScratchFolder;
+using test::TempFolder;
 
 using test::LogCapture;
 
-int Import(CSocieta& reg, const ScratchFolder& dir, const std::string& text,
+int Import(CSocieta& reg, const TempFolder& dir, const std::string& text,
            const std::string& file = "clubs.txt") {
   return reg.ParseFile(dir.Write(file, text).c_str());
 }
@@ -288,7 +288,7 @@ TEST(ClubImport, EveryLineRule) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchFolder dir;
+    TempFolder dir;
     CSocieta reg;
     LogCapture log;
     testing::internal::CaptureStdout();
@@ -323,7 +323,7 @@ uint32_t Fingerprint(uint32_t reg, const std::string& name, int32_t id) {
 }
 
 TEST(ClubImport, HeaderFingerprintAndRepeatedImports) {
-  ScratchFolder dir;
+  TempFolder dir;
   CSocieta reg;
   reg.SetNotes("restano");
   const std::string path =
@@ -373,7 +373,7 @@ TEST(ClubImport, HeaderFingerprintAndRepeatedImports) {
 }
 
 TEST(ClubImport, KindIsSettledAgainAtEachImport) {
-  ScratchFolder dir;
+  TempFolder dir;
   CSocieta reg;
   ASSERT_EQ(Import(reg, dir, "1;Milano TT;MI;4;45.46;9.19\n"), 1);
   EXPECT_EQ(reg.GetKind(), CSocieta::kKindItalian);
@@ -384,7 +384,7 @@ TEST(ClubImport, KindIsSettledAgainAtEachImport) {
 }
 
 TEST(ClubImport, LongFieldsAreNeverCut) {
-  ScratchFolder dir;
+  TempFolder dir;
   CSocieta reg;
   LogCapture log;
   const std::string nation(60000, 'N');
@@ -411,7 +411,7 @@ TEST(ClubImport, RefusesTheClubThatWouldReachTheLimit) {
   std::string text;
   for (int i = 1; i <= kMaxClubCount - 2; ++i)
     text += std::to_string(i) + ";Club " + std::to_string(i) + ";FRA;0\n";
-  ScratchFolder dir;
+  TempFolder dir;
   CSocieta reg;
   ASSERT_EQ(Import(reg, dir, text), 1);
   ASSERT_EQ(reg.ClubCount(), kMaxClubCount - 2);
@@ -447,7 +447,7 @@ TEST(ClubImport, CorruptionLoop) {
                           "23", "45.46", "9.19",      "40.0",       "11.0",   "\"",   "\"\"",
                           " ",  "#",     "nan",       "1e400",      "-1e400", "Lido", "\t"};
   std::mt19937 rng(7031);
-  ScratchFolder dir;
+  TempFolder dir;
   LogCapture log;  // keeps the warnings out of the log file
   int imported = 0;
   for (int round = 0; round < 300; ++round) {

@@ -446,8 +446,9 @@ TEST_F(PaneRulesTest, SearchFieldsAndTexts) {
 // ---- Commands ------------------------------------------------------------------------------
 
 TEST_F(PaneRulesTest, DatabaseCommandDecisions) {
-  int memberStandIn = 0;
-  CMember* member = reinterpret_cast<CMember*>(&memberStandIn);
+  // A command holds a reference on its member: a real one.
+  const CMemberRef owned = CMemberRef::Adopt(new CMember(1));
+  CMember* member = owned.Get();
   using A = CDatabaseCommandAction;
   struct Case {
     int flags;
@@ -471,7 +472,7 @@ TEST_F(PaneRulesTest, DatabaseCommandDecisions) {
     CCommand command;
     command.targetFlags = c.flags;
     command.kind = c.kind;
-    if (c.withObject) command.AddObject(member);
+    if (c.withObject) command.AddMember(member);
     EXPECT_EQ(DecideDatabaseCommand(&command), c.expected) << c.flags << "/" << c.kind;
   }
   EXPECT_EQ(DecideDatabaseCommand(nullptr), A());

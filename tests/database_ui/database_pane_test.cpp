@@ -444,7 +444,7 @@ TEST_F(DatabasePaneTest, LocateCommandSelectsClubThenPlayerOnce) {
   CCommand* command = doc_->NewCommand();
   command->targetFlags = kDatabaseCommandTarget;
   command->kind = 1;
-  command->AddObject(target);
+  command->AddMember(target);
   routing_.updates.clear();
   pane_->OnUpdate(kDatabaseCommandHint);
 
@@ -464,7 +464,7 @@ TEST_F(DatabasePaneTest, LocateCommandSelectsClubThenPlayerOnce) {
   command = doc_->NewCommand();
   command->targetFlags = kDatabaseCommandTarget;
   command->kind = 0;
-  command->AddObject(stranger);
+  command->AddMember(stranger);
   prompter_.ExpectMessage("Database: Ricevuto comando di test", MessageKind::Information,
                           MessageButtons::Ok, Answer::Ok);
   prompter_.ExpectMessage("Giocatore \"Sconosciuto Tizio (x)\" non trovato nel database",
@@ -477,7 +477,7 @@ TEST_F(DatabasePaneTest, LocateCommandSelectsClubThenPlayerOnce) {
   command = doc_->NewCommand();
   command->targetFlags = 4;
   command->kind = 2;
-  command->AddObject(target);
+  command->AddMember(target);
   pane_->OnUpdate(kDatabaseCommandHint);
   command = doc_->NewCommand();
   command->targetFlags = kDatabaseCommandTarget;
@@ -492,7 +492,7 @@ TEST_F(DatabasePaneTest, LocateWithoutClubsSelectsThePlayerDirectly) {
   CCommand* command = doc_->NewCommand();
   command->targetFlags = kDatabaseCommandTarget;
   command->kind = 1;
-  command->AddObject(target);
+  command->AddMember(target);
   routing_.updates.clear();
   pane_->OnUpdate(kDatabaseCommandHint);
   EXPECT_EQ(pane_->GetSelectedMembers(), std::vector<CMember*>{target});

@@ -12,7 +12,6 @@
 #include "database/database.h"
 #include "database/societa.h"
 #include "document/big_storage.h"
-#include "document/document_state.h"
 #include "document/meeting.h"
 #include "document/member_pool.h"
 #include "foundation/prng.h"
@@ -24,6 +23,7 @@
 #include "model/memory_stream.h"
 #include "model/model_state.h"
 #include "model/sectors.h"
+#include "support/reset_state.h"
 
 namespace qorn::test {
 
@@ -179,8 +179,7 @@ class DocumentTest : public testing::Test {
     Reset();
   }
   static void Reset() {
-    ResetDocumentState();
-    ResetModelState();
+    ResetAllLibraries();
     ResetMeetingProcessValues();
     ResetSectorRules();
     CPRNG::GetInstance()->Seed(nullptr, 20);

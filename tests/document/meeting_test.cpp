@@ -12,6 +12,7 @@
 #include "model/fake_tournament.h"
 #include "model/match_export.h"
 #include "platform/atomic_file.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
@@ -504,15 +505,7 @@ class MeetingExportTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    char pattern[] = "/tmp/qorn_meeting_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    path_ = folder_ + "/risultati.csv";
-  }
-  void TearDown() override {
-    std::remove(path_.c_str());
-    std::remove(folder_.c_str());
-    DocumentTest::TearDown();
+    path_ = folder_ / "risultati.csv";
   }
   static CGara* AddExporting(CManifestazione& m, const char* type, const char* sigla, int rows,
                              int code = 1) {
@@ -526,7 +519,7 @@ class MeetingExportTest : public DocumentTest {
     return text;
   }
 
-  std::string folder_;
+  test::TempFolder folder_;
   std::string path_;
 };
 
@@ -562,7 +555,7 @@ TEST_F(MeetingExportTest, AFailingCompetitionLeavesTheOldFile) {
   AddExporting(meeting, "DMN", "D1", -1);
   EXPECT_EQ(meeting.ExportMatchesCsv(path_), -1);
   EXPECT_EQ(ReadBack(), "vecchio\r\n");
-  EXPECT_EQ(meeting.ExportMatchesCsv(folder_ + "/manca/risultati.csv"), -1);
+  EXPECT_EQ(meeting.ExportMatchesCsv(folder_ / "manca/risultati.csv"), -1);
 }
 
 }  // namespace

@@ -516,16 +516,18 @@ TEST_F(QornDocObjectTest, SmallServices) {
   CCommand* command = doc.NewCommand();
   ASSERT_NE(command, nullptr);
   EXPECT_EQ(doc.GetCommand(), command);
-  int value = 0;
-  command->AddObject(&value);
-  void* object = nullptr;
-  EXPECT_TRUE(command->GetObject(0, &object));
-  EXPECT_EQ(object, &value);
-  EXPECT_FALSE(command->GetObject(1, &object));
-  EXPECT_FALSE(command->GetObject(-1, &object));
+  // The pending command holds its members: one reference each, given back when it goes.
+  CMember* member = new CMember(1);
+  command->AddMember(member);
+  EXPECT_EQ(member->GetRefCount(), 2);
+  EXPECT_EQ(command->GetMember(0), member);
+  EXPECT_EQ(command->GetMember(1), nullptr);
+  EXPECT_EQ(command->GetMember(-1), nullptr);
   EXPECT_NE(doc.NewCommand(), nullptr);
+  EXPECT_EQ(member->GetRefCount(), 1);
   doc.DeleteCommand();
   EXPECT_EQ(doc.GetCommand(), nullptr);
+  member->Release();
 
   // The random pool: a new "Stir" value at every stir.
   EXPECT_FALSE(GetProfileBinary("Settings", "Stir"));

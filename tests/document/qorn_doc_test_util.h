@@ -26,6 +26,7 @@
 #include "platform/folders.h"
 #include "platform/platform_globals.h"
 #include "support/scripted_prompter.h"
+#include "support/temp_env.h"
 
 namespace qorn::test {
 
@@ -84,11 +85,10 @@ class QornDocTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    std::string pattern = testing::TempDir() + "qorn_doc_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-    SaveEnv("QORN_CONFIG_HOME", root_ + "/config");
-    SaveEnv("QORN_DATA_HOME", root_ + "/data");
+    root_ = folder_.path();
+    ASSERT_FALSE(root_.empty());
+    env_.Set("QORN_CONFIG_HOME", root_ + "/config");
+    env_.Set("QORN_DATA_HOME", root_ + "/data");
     ResetPlatformGlobals();
     SetCurrentPrompter(&prompter_);
     SetInstallFolderOverride(root_ + "/install");
@@ -100,15 +100,6 @@ class QornDocTest : public DocumentTest {
     prompter_.Verify();
     ResetPlatformGlobals();
     SetCurrentPrompter(&prompter_);
-    for (auto& [name, value] : savedEnv_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
     ResetDocumentSettings();
     SetLanguage(0);
     DocumentTest::TearDown();
@@ -218,14 +209,10 @@ class QornDocTest : public DocumentTest {
   FakeShell shell_;
 
  private:
-  void SaveEnv(const std::string& name, const std::string& value) {
-    const char* old = getenv(name.c_str());
-    savedEnv_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-
+  // The folder goes, and the environment comes back, when the test object goes.
+  TempFolder folder_;
+  ScopedEnv env_;
   std::string root_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
 };
 
 }  // namespace qorn::test

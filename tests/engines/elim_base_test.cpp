@@ -13,6 +13,7 @@
 #include "engines/record_bytes_util.h"
 #include "model/my_file.h"
 #include "model/refertino.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
@@ -338,11 +339,10 @@ TEST_F(KnockoutTest, SheetsScoreSheetsAndOtherSheetOperations) {
   EXPECT_EQ(format->ClearKnockoutResults(false), 1);
   EXPECT_EQ(qf0->GetMatch()->GetTable(), 0);
 
-  const std::string dir = testing::TempDir();
+  test::TempFolder folder;
+  const std::string dir = folder.path();
   EXPECT_EQ(format->ExportDrawCsv(dir + "/elim_draw.csv"), 1);
   EXPECT_EQ(format->ExportKnockoutLogistics(dir + "/elim_logistics.txt"), 1);
-  std::remove((dir + "/elim_draw.csv").c_str());
-  std::remove((dir + "/elim_logistics.txt").c_str());
   ASSERT_TRUE(format->CreateSheets(0, 0));
   EXPECT_EQ(format->ExportDrawCsv(dir + "/elim_none.csv"), 0);
   EXPECT_EQ(format->ExportKnockoutLogistics(dir + "/elim_none.txt"), -1);

@@ -12,9 +12,9 @@
 #include "document/document_test_util.h"
 #include "engines/elim_diretta.h"
 #include "engines/elim_test_util.h"
-#include "engines/engines_state.h"
 #include "engines/record_bytes_util.h"
 #include "model/tournament_factory.h"
+#include "support/reset_state.h"
 
 namespace qorn {
 namespace {
@@ -105,12 +105,12 @@ class KnockoutDocumentTest : public DocumentTest {
  protected:
   void SetUp() override {
     DocumentTest::SetUp();
-    ResetEnginesState();
+    test::ResetAllLibraries();
     test::ProvideKnockoutFactory();
   }
   void TearDown() override {
     test::WithdrawAllFormats();
-    ResetEnginesState();
+    test::ResetAllLibraries();
     DocumentTest::TearDown();
   }
 

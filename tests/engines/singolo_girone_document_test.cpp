@@ -9,13 +9,13 @@
 #include "document/data_extractor.h"
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_registry.h"
-#include "engines/engines_state.h"
 #include "engines/factory_test_util.h"
 #include "engines/record_bytes_util.h"
 #include "engines/round_test_util.h"
 #include "engines/singolo_girone.h"
 #include "model/gara.h"
 #include "model/tournament_factory.h"
+#include "support/reset_state.h"
 
 namespace qorn {
 namespace {
@@ -31,13 +31,13 @@ class SingleGroupDocumentTest : public QornDocTest {
  protected:
   void SetUp() override {
     QornDocTest::SetUp();
-    ResetEnginesState();
+    test::ResetAllLibraries();
     test::WithdrawAllFormats();
     RegisterEngineServices();
   }
   void TearDown() override {
     test::WithdrawAllFormats();
-    ResetEnginesState();
+    test::ResetAllLibraries();
     QornDocTest::TearDown();
   }
 

@@ -9,45 +9,25 @@
 #include "engines/tree_table.h"
 #include "engines/tree_table_test_util.h"
 #include "foundation/dates.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
 
 using test::Decide;
 using test::SheetTest;
+using test::TempFolder;
 
 class TreeTextTest : public SheetTest {
  protected:
-  void SetUp() override {
-    SheetTest::SetUp();
-    const std::string base = testing::TempDir() + "qorn_sheet_XXXXXX";
-    std::vector<char> name(base.begin(), base.end());
-    name.push_back('\0');
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    folder_ = name.data();
-  }
-  void TearDown() override {
-    for (const std::string& f : files_) std::remove(f.c_str());
-    std::remove(folder_.c_str());
-    SheetTest::TearDown();
-  }
-  std::string File(const std::string& name) {
-    files_.push_back(folder_ + "/" + name);
-    return files_.back();
-  }
-  static std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  std::string File(const std::string& name) const { return folder_ / name; }
+  static std::string Read(const std::string& path) { return TempFolder::Read(path); }
   static void Write(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
   }
 
-  std::string folder_;
-  std::vector<std::string> files_;
+  TempFolder folder_;
 };
 
 // A 16-place sheet numbered from 1 (first round 1..8, ..., third place 15, final 16).
@@ -157,7 +137,7 @@ TEST_F(TreeTextTest, DrawCsvExport) {
       "  8,       5001, \"" +
       p[1]->GetDisplayName(false) + "\"\r\n\r\n";
   EXPECT_EQ(Read(path), expected);
-  EXPECT_EQ(sheet.WriteDrawCsv(folder_ + "/no/such/folder.csv"), -1);
+  EXPECT_EQ(sheet.WriteDrawCsv(folder_ / "no/such/folder.csv"), -1);
 }
 
 TEST_F(TreeTextTest, LogisticsExportListsThirdPlaceLastAndReadsBack) {
@@ -185,7 +165,7 @@ TEST_F(TreeTextTest, LogisticsExportListsThirdPlaceLastAndReadsBack) {
   EXPECT_EQ(other.sheet.ParseFile(path.c_str()), 1);
   EXPECT_EQ(other.sheet.FindMatchByNumber(1)->GetTable(), 9);
   EXPECT_EQ(other.sheet.FindMatchByNumber(3)->GetStartSecond(), 7200);
-  EXPECT_EQ(s.sheet.ExportLogisticsText(folder_ + "/no/such/out.txt"), -1);
+  EXPECT_EQ(s.sheet.ExportLogisticsText(folder_ / "no/such/out.txt"), -1);
 }
 
 }  // namespace

@@ -7,12 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/scratch_folder.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
 
-using testing_support::ScratchFolder;
+using test::TempFolder;
 using Calls = std::vector<std::pair<int, int>>;
 
 // Records every call; can refuse one line with a given result.
@@ -54,7 +54,7 @@ std::string Repeat(const std::string& line, int count) {
 }
 
 TEST(AsciiParser, ProgressCallsOverThreeHundredLines) {
-  ScratchFolder dir;
+  TempFolder dir;
   RecordingParser p;
   EXPECT_EQ(p.GetLineNumber(), -1);
   EXPECT_EQ(p.ParseFile(dir.Write("a.txt", Repeat("line\r\n", 300)).c_str()), 1);
@@ -65,7 +65,7 @@ TEST(AsciiParser, ProgressCallsOverThreeHundredLines) {
 }
 
 TEST(AsciiParser, EmptyFileCallsNoHandler) {
-  ScratchFolder dir;
+  TempFolder dir;
   RecordingParser p;
   EXPECT_EQ(p.ParseFile(dir.Write("e.txt", "").c_str()), 1);
   EXPECT_TRUE(p.lines.empty());
@@ -102,7 +102,7 @@ TEST(AsciiParser, LineEndsAndPieces) {
       {"14 characters crlf in 16", fifteen.substr(1) + "\r\n", 16, {fifteen.substr(1)}},
       {"buffer below two holds one character", "ab\n", 1, {"a", "b", ""}},
   };
-  ScratchFolder dir;
+  TempFolder dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingParser p(c.bufferSize);
@@ -113,7 +113,7 @@ TEST(AsciiParser, LineEndsAndPieces) {
 }
 
 TEST(AsciiParser, NegativeResultStopsAtThatLine) {
-  ScratchFolder dir;
+  TempFolder dir;
   RecordingParser p;
   p.stopAt = 10;
   p.stopResult = -5;
@@ -125,7 +125,7 @@ TEST(AsciiParser, NegativeResultStopsAtThatLine) {
 }
 
 TEST(AsciiParser, ZeroFromLastLineGivesZeroWithoutFinalProgress) {
-  ScratchFolder dir;
+  TempFolder dir;
   RecordingParser p;
   p.lineResult = 0;
   EXPECT_EQ(p.ParseFile(dir.Write("z.txt", "a\nb\n").c_str()), 0);
@@ -134,7 +134,7 @@ TEST(AsciiParser, ZeroFromLastLineGivesZeroWithoutFinalProgress) {
 }
 
 TEST(AsciiParser, OpenRefusalAndFileErrors) {
-  ScratchFolder dir;
+  TempFolder dir;
   {
     RecordingParser p;
     p.openResult = 7;
@@ -155,15 +155,15 @@ TEST(AsciiParser, OpenRefusalAndFileErrors) {
     // A folder opens but cannot be read.
     RecordingParser p;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(p.ParseFile(dir.Path().c_str()), -10000001);
+    EXPECT_EQ(p.ParseFile(dir.path().c_str()), -10000001);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error reading input file: \"" + dir.Path() + "\"\n");
+              "Error reading input file: \"" + dir.path() + "\"\n");
     EXPECT_EQ(p.progress, (Calls{{-1, 0}}));
   }
 }
 
-// What a Windows text-mode read with fgets gives: CR LF folded to LF, then pieces of at most
-// size - 1 characters ending after the first LF, trailing LF and CR cut, text up to a NUL.
+// What a text-mode read with fgets that folds line ends gives: CR LF folded to LF, then pieces of
+// at most size - 1 characters ending after the first LF, trailing LF and CR cut, text up to a NUL.
 std::vector<std::string> ReferenceLines(const std::string& raw, size_t size) {
   std::string folded;
   for (size_t i = 0; i < raw.size(); ++i) {
@@ -188,7 +188,7 @@ std::vector<std::string> ReferenceLines(const std::string& raw, size_t size) {
 }
 
 TEST(AsciiParser, RandomFilesMatchTheReferenceReading) {
-  ScratchFolder dir;
+  TempFolder dir;
   std::mt19937 rng(20240601);
   const char alphabet[] = {'a', 'b', '\r', '\n', '\r', '\n', ' ', '\0', '\x1a', '\xff'};
   for (int round = 0; round < 300; ++round) {
@@ -208,7 +208,7 @@ TEST(AsciiParser, RandomFilesMatchTheReferenceReading) {
 }
 
 TEST(AsciiParser, ObjectParsesSeveralFiles) {
-  ScratchFolder dir;
+  TempFolder dir;
   RecordingParser p(8);
   EXPECT_EQ(p.ParseFile(dir.Write("1.txt", "one\ntwo\n").c_str()), 1);
   EXPECT_EQ(p.ParseFile(dir.Write("2.txt", "three\n").c_str()), 1);

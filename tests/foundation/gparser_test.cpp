@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "foundation/scratch_folder.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
 
-using testing_support::ScratchFolder;
+using test::TempFolder;
 
 class GParserTest : public testing::Test {
  protected:
@@ -26,7 +26,7 @@ class GParserTest : public testing::Test {
     return v;
   }
 
-  ScratchFolder dir;
+  TempFolder dir;
   GParser parser;
 };
 

@@ -15,12 +15,12 @@
 #include "foundation/log_sink.h"
 #include "foundation/logger.h"
 #include "foundation/os_dep.h"
-#include "foundation/scratch_folder.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
 
-using testing_support::ScratchFolder;
+using test::TempFolder;
 
 int OpenDescriptors() {
   int n = 0;
@@ -68,7 +68,7 @@ class LogSinkTest : public testing::Test {
     return c;
   }
 
-  ScratchFolder dir;
+  TempFolder dir;
 };
 
 TEST_F(LogSinkTest, LevelFilterLineEndsAndLength) {
@@ -103,7 +103,7 @@ TEST_F(LogSinkTest, FileAndConsoleWriters) {
   ASSERT_EQ(LogSetSink(&config), 1);
   LogMessage(3, "first\r\n");
   EXPECT_EQ(LogMessageAlways("second"), 1);
-  EXPECT_EQ(ScratchFolder::Read(path), "old\nfirst\nsecond\n");  // appended, flushed at once
+  EXPECT_EQ(TempFolder::Read(path), "old\nfirst\nsecond\n");  // appended, flushed at once
 
   std::string badPath = dir.File("no/such/folder.log");
   LogSinkConfig bad = FileSink(badPath);
@@ -169,8 +169,8 @@ TEST_F(LogSinkTest, PopClosesTheTemporaryFileAndRestoresTheSaved) {
   ASSERT_EQ(LogPopSink(), 1);
   EXPECT_EQ(OpenDescriptors(), withMain);
   LogMessage(3, "after");
-  EXPECT_EQ(ScratchFolder::Read(main), "before\nafter\n");
-  EXPECT_EQ(ScratchFolder::Read(merge), "merging\n");
+  EXPECT_EQ(TempFolder::Read(main), "before\nafter\n");
+  EXPECT_EQ(TempFolder::Read(merge), "merging\n");
 }
 
 // ---------------------------------------------------------------- log channels
@@ -184,7 +184,7 @@ class LogChannelsTest : public testing::Test {
   }
   void TearDown() override { CLogChannels::DestroyInstance(); }
 
-  ScratchFolder dir;
+  TempFolder dir;
   CLogChannels* channels = nullptr;
   int64_t now = 1000;
 };
@@ -217,19 +217,19 @@ TEST_F(LogChannelsTest, FlushOnlyAfterTheInterval) {
   EXPECT_EQ(channels->Printf(0, "a\n"), 1);
   now = 1002;
   EXPECT_EQ(channels->Printf(0, "b\n"), 1);
-  EXPECT_EQ(ScratchFolder::Read(path), "");
+  EXPECT_EQ(TempFolder::Read(path), "");
   now = 1010;  // exactly the interval: not yet
   channels->Printf(0, "c\n");
-  EXPECT_EQ(ScratchFolder::Read(path), "");
+  EXPECT_EQ(TempFolder::Read(path), "");
   now = 1011;
   channels->Printf(0, "d\n");
-  EXPECT_EQ(ScratchFolder::Read(path), "a\nb\nc\nd\n");
+  EXPECT_EQ(TempFolder::Read(path), "a\nb\nc\nd\n");
   now = 1012;  // the interval counts again from the last flush
   channels->Printf(0, "e\n");
-  EXPECT_EQ(ScratchFolder::Read(path), "a\nb\nc\nd\n");
+  EXPECT_EQ(TempFolder::Read(path), "a\nb\nc\nd\n");
   CLogChannels::DestroyInstance();  // closes the channel
   channels = nullptr;
-  EXPECT_EQ(ScratchFolder::Read(path), "a\nb\nc\nd\ne\n");
+  EXPECT_EQ(TempFolder::Read(path), "a\nb\nc\nd\ne\n");
 }
 
 TEST_F(LogChannelsTest, AppendTruncateAndLongText) {
@@ -237,11 +237,11 @@ TEST_F(LogChannelsTest, AppendTruncateAndLongText) {
   ASSERT_EQ(channels->Open(1, path.c_str(), 0, true), 1);
   channels->Printf(1, "new\n");
   channels->CloseAll();
-  EXPECT_EQ(ScratchFolder::Read(path), "old\nnew\n");
+  EXPECT_EQ(TempFolder::Read(path), "old\nnew\n");
   ASSERT_EQ(channels->Open(1, path.c_str(), 0, false), 1);
   channels->Printf(1, "%s", std::string(70000, 'z').c_str());
   channels->Close(1);
-  EXPECT_EQ(ScratchFolder::Read(path), std::string(65535, 'z'));
+  EXPECT_EQ(TempFolder::Read(path), std::string(65535, 'z'));
 }
 
 // ---------------------------------------------------------------- CLogger
@@ -275,7 +275,7 @@ std::string SessionId(const CLogger& logger) {
 }
 
 TEST(Logger, RotateNamesAndRefusals) {
-  ScratchFolder dir;
+  TempFolder dir;
   CLogger logger;
   EXPECT_EQ(logger.GetMode(), CLogger::kModeOff);
   EXPECT_EQ(logger.GetLevel(), 3);
@@ -284,7 +284,7 @@ TEST(Logger, RotateNamesAndRefusals) {
   logger.SetDateSource([] { return Day(2024, 3, 7); });
   EXPECT_EQ(logger.Open((dir.File("<ROTATE>") + "\\x.log").c_str(), false), 0);
   EXPECT_EQ(logger.Open((dir.File("<ROTATE>") + "/x.log").c_str(), false), 0);
-  std::string pad = dir.Path() + "/";
+  std::string pad = dir.path() + "/";
   EXPECT_EQ(logger.Open((pad + std::string(260 - pad.size(), 'n')).c_str(), false), 0);
   EXPECT_EQ(logger.Open((pad + "<ROTATE>" + std::string(252 - pad.size(), 'n')).c_str(), false), 0);
   EXPECT_EQ(logger.Open(dir.File("missing/<ROTATE>.log").c_str(), false), 0);
@@ -298,14 +298,14 @@ TEST(Logger, RotateNamesAndRefusals) {
   std::string id = SessionId(logger);
   EXPECT_TRUE(std::regex_match(id, std::regex("[0-9A-F]{16}"))) << id;
   EXPECT_EQ(
-      ScratchFolder::Read(dir.File("hub_20240307.log")),
+      TempFolder::Read(dir.File("hub_20240307.log")),
       "; [" + id + "] STARTING LOGFILE >>>\nhello world\n; >>> ENDING LOGFILE [" + id + "]\n");
   CLogger other;
   EXPECT_NE(SessionId(other), id);
 }
 
 TEST(Logger, RotationAtTheLineLimit) {
-  ScratchFolder dir;
+  TempFolder dir;
   CLogger logger;
   LocalTime today = Day(2024, 12, 31);
   logger.SetDateSource([&today] { return today; });
@@ -320,13 +320,13 @@ TEST(Logger, RotationAtTheLineLimit) {
   for (int i = 5; i <= 6; ++i) logger.Write(7, "line %d", i);
   logger.Close();
   std::string id = SessionId(logger);
-  EXPECT_EQ(Lines(ScratchFolder::Read(dir.File("r20241231.log"))),
+  EXPECT_EQ(Lines(TempFolder::Read(dir.File("r20241231.log"))),
             (std::vector<std::string>{"; [" + id + "] STARTING LOGFILE >>>", "line 1", "line 2",
                                       "line 3", "; >>> ROTATING LOGFILE [" + id + ":001]",
                                       "; [" + id + "] STARTING LOGFILE >>>",
                                       "; [" + id + ":001] ROTATING LOGFILE >>>", "line 4", "line 5",
                                       "line 6", "; >>> ROTATING LOGFILE [" + id + ":002]"}));
-  EXPECT_EQ(Lines(ScratchFolder::Read(dir.File("r20250101.log"))),
+  EXPECT_EQ(Lines(TempFolder::Read(dir.File("r20250101.log"))),
             (std::vector<std::string>{"; [" + id + "] STARTING LOGFILE >>>",
                                       "; [" + id + ":002] ROTATING LOGFILE >>>",
                                       "; >>> ENDING LOGFILE [" + id + "]"}));
@@ -340,14 +340,14 @@ TEST(Logger, RotationAtTheLineLimit) {
   EXPECT_EQ(plain.GetLineCount(), 2);
   EXPECT_EQ(plain.Rotate(), 0);
   plain.Close();
-  std::vector<std::string> lines = Lines(ScratchFolder::Read(dir.File("plain.log")));
+  std::vector<std::string> lines = Lines(TempFolder::Read(dir.File("plain.log")));
   ASSERT_EQ(lines.size(), 5u);
   const std::regex stamped(R"(\d{4}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|[0-9a-f]{8}\| p5)");
   EXPECT_TRUE(std::regex_match(lines[4], stamped)) << lines[4];
 }
 
 TEST(Logger, FailedReopeningSwitchesOff) {
-  ScratchFolder dir;
+  TempFolder dir;
   std::filesystem::create_directory(dir.File("sub"));
   CLogger logger;
   int call = 0;
@@ -378,7 +378,7 @@ TEST(Logger, ConsoleForms) {
   EXPECT_EQ(logger.hooks, "<12><3>");
 
   // File mode with echo: a stamped file line and a plain console line.
-  ScratchFolder dir;
+  TempFolder dir;
   RecordingLogger echo;
   echo.SetMode(CLogger::kModeFile);
   echo.SetEcho(true);
@@ -388,7 +388,7 @@ TEST(Logger, ConsoleForms) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "echoed\n");
   EXPECT_EQ(echo.hooks, "<5>");
   echo.Close();
-  std::string file = ScratchFolder::Read(dir.File("e.log"));
+  std::string file = TempFolder::Read(dir.File("e.log"));
   EXPECT_TRUE(std::regex_match(file, std::regex(R"(.*\|[0-9a-f]{8}\| echoed\n)"))) << file;
 
   CLogger off;
@@ -417,7 +417,7 @@ TEST(Logger, HandleModeWritesCountedStrings) {
 }
 
 TEST(Logger, LinesOfThreadsNeverInterleave) {
-  ScratchFolder dir;
+  TempFolder dir;
   CLogger logger;
   logger.SetMode(CLogger::kModeFile);
   ASSERT_EQ(logger.Open(dir.File("t.log").c_str(), false), 1);
@@ -429,7 +429,7 @@ TEST(Logger, LinesOfThreadsNeverInterleave) {
   }
   for (auto& th : threads) th.join();
   logger.Close();
-  std::vector<std::string> lines = Lines(ScratchFolder::Read(dir.File("t.log")));
+  std::vector<std::string> lines = Lines(TempFolder::Read(dir.File("t.log")));
   ASSERT_EQ(lines.size(), 800u);
   const std::regex line(
       R"(\d{4}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|[0-9a-f]{8}\| thread \d line \d+ payload)");
@@ -438,7 +438,7 @@ TEST(Logger, LinesOfThreadsNeverInterleave) {
 
 TEST(Logger, LogInterfaceResults) {
   struct Owner : CLogInterface {};
-  ScratchFolder dir;
+  TempFolder dir;
   bool destroyed = false;
   {
     Owner owner;

@@ -16,6 +16,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/temp_env.h"
+
 namespace qorn {
 namespace {
 
@@ -117,15 +119,7 @@ TEST(StringBuffer, Formats) {
 
 class StringBufferFile : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "qorn_buffer_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string& name : Entries()) unlink((dir_ + "/" + name).c_str());
-    rmdir(dir_.c_str());
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()); }
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
     if (DIR* d = opendir(dir_.c_str())) {
@@ -141,7 +135,8 @@ class StringBufferFile : public testing::Test {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
-  std::string dir_;
+  test::TempFolder folder_;
+  const std::string dir_ = folder_.path();
 };
 
 TEST_F(StringBufferFile, SavesExactBytes) {

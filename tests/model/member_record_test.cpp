@@ -12,6 +12,7 @@
 #include "model/member_test_util.h"
 #include "model/memory_stream.h"
 #include "model/my_file.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
@@ -284,9 +285,8 @@ TEST_F(MemberRecordTest, FailedWritesAreReported) {
 }
 
 TEST_F(MemberRecordTest, ThroughAPlainFile) {
-  std::string dir = testing::TempDir() + "qorn_member_XXXXXX";
-  ASSERT_NE(mkdtemp(dir.data()), nullptr);
-  const std::string path = dir + "/members.bin";
+  test::TempFolder dir;
+  const std::string path = dir / "members.bin";
   std::vector<MemberRef> originals;
   for (int i = 0; i < 50; ++i) {
     MemberRef m = test::MakePlayer("Cognome" + std::to_string(i), "Nome", 1000 + i, 1 + i % 2);
@@ -313,7 +313,6 @@ TEST_F(MemberRecordTest, ThroughAPlainFile) {
   EXPECT_EQ(ReadMemberRecord(f, ctx), nullptr);  // end of file
   EXPECT_EQ(ctx.singlesRead, 50);
   f.Close();
-  std::filesystem::remove_all(dir);
 }
 
 // Damaged sections: every prefix of a record, and random flips and cuts over a run of records.

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/folders.h"
-#include "support/temp_env.h"
 #include "platform/platform_globals.h"
+#include "support/temp_env.h"
 
 namespace qorn::test {
 

@@ -42,7 +42,7 @@ TEST(CurrentPrompter, SetGetAndReset) {
   EXPECT_EQ(&CurrentPrompter(), &null);
 }
 
-TEST(FileFilter, ParsesTheWindowsForm) {
+TEST(FileFilter, ParsesTheProgramsForm) {
   std::optional<std::vector<FileFilter>> f =
       ParseFileFilter("Documenti (*.man)|*.man|Tutti i file (*.*)|*.*||");
   ASSERT_TRUE(f);

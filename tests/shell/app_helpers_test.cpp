@@ -7,8 +7,8 @@
 #include "platform/profile.h"
 #include "shell/about_dlg.h"
 #include "shell/qorn_app.h"
-#include "ui/window_placement.h"
 #include "startup_test_util.h"
+#include "ui/window_placement.h"
 #include "ui/wx_text.h"
 
 namespace qorn {

@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
 #include <clocale>
+#include <memory>
+#include <string>
 
 #include "document/qorn_doc_test_util.h"
 #include "platform/profile.h"
+#include "shell/about_dlg.h"
 #include "shell/command_table.h"
+#include "shell/new_document_rules.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
 
@@ -74,25 +79,24 @@ TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   EXPECT_TRUE(icons.GetIcon(wxSize(16, 16), wxIconBundle::FALLBACK_NONE).IsOk());
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 
+  // Every built command of the table is in the menus and every other one is absent; the
+  // recent-file places appear only with recent files.
   wxMenuBar* bar = frame_->GetMenuBar();
   ASSERT_NE(bar, nullptr);
-  ASSERT_EQ(bar->GetMenuCount(), 2u);
-  EXPECT_EQ(FromWx(bar->GetMenuLabel(0)), "&File");
-  EXPECT_EQ(FromWx(bar->GetMenuLabel(1)), "&?");
-  // Only built commands: nothing of the later subsystems.
-  EXPECT_NE(bar->FindItem(ToWindowId(kCmdFileSaveAs)), nullptr);
-  EXPECT_NE(bar->FindItem(ToWindowId(kCmdTipOfTheDay)), nullptr);
-  EXPECT_EQ(bar->FindItem(ToWindowId(32844)), nullptr);
-  EXPECT_EQ(bar->FindItem(ToWindowId(32963)), nullptr);
-  EXPECT_EQ(bar->FindItem(ToWindowId(kCmdFileRecent1)), nullptr);
-  // "&File": New, Open, Save, Save as, separator, Exit.
-  EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 6u);
-
+  EXPECT_NE(bar->FindMenu(ToWx("&File")), wxNOT_FOUND);
+  EXPECT_NE(bar->FindMenu(ToWx("&?")), wxNOT_FOUND);
+  for (const CommandTableEntry& entry : CommandTable()) {
+    if (entry.kind == CommandKind::kSeparator) continue;
+    const bool shown = entry.built && entry.kind == CommandKind::kCommand;
+    EXPECT_EQ(bar->FindItem(ToWindowId(entry.id)) != nullptr, shown) << entry.menuPath;
+  }
+  // The toolbar likewise.
   wxToolBar* tools = frame_->GetToolBar();
   ASSERT_NE(tools, nullptr);
-  EXPECT_EQ(tools->GetToolsCount(), 5u);
-  EXPECT_NE(tools->FindById(ToWindowId(kCmdFileSave)), nullptr);
-  EXPECT_EQ(tools->FindById(ToWindowId(32884)), nullptr);
+  for (int id : ToolbarLayout()) {
+    if (id == 0) continue;
+    EXPECT_EQ(tools->FindById(ToWindowId(id)) != nullptr, IsCommandBuilt(id)) << id;
+  }
 
   wxStatusBar* status = frame_->GetStatusBar();
   ASSERT_NE(status, nullptr);
@@ -180,20 +184,71 @@ TEST_F(MainFrameTest, CodeFiveOpensTheHeldPathAfterTheSaveQuestion) {
   wxMenuItem* recent = bar->FindItem(ToWindowId(kCmdFileRecent1));
   ASSERT_NE(recent, nullptr);
   EXPECT_EQ(FromWx(recent->GetItemLabel()), controller_->Recent().MenuText(0));
-  EXPECT_EQ(bar->GetMenu(0)->GetMenuItemCount(), 8u);
+  wxMenu* file = bar->GetMenu(bar->FindMenu(ToWx("&File")));
+  size_t recentPosition = 0;
+  size_t exitPosition = 0;
+  ASSERT_NE(file->FindChildItem(ToWindowId(kCmdFileRecent1), &recentPosition), nullptr);
+  ASSERT_NE(file->FindChildItem(ToWindowId(kCmdAppExit), &exitPosition), nullptr);
+  EXPECT_LT(recentPosition + 1, exitPosition);
+  EXPECT_TRUE(file->FindItemByPosition(exitPosition - 1)->IsSeparator());
 }
 
-TEST_F(MainFrameTest, CommandsRunThroughTheController) {
-  EXPECT_FALSE(frame_->RunCommand(32844));
+// Runs a command that may show a modal dialog and ends that dialog as soon as it is up: the
+// title of the dialog, empty when none came up.
+std::string RunClosingDialog(CMainFrame* frame, int id) {
+  auto title = std::make_shared<std::string>();
+  wxTheApp->CallAfter([title] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<wxDialog*>(window);
+      if (dialog == nullptr || !dialog->IsModal()) continue;
+      *title = FromWx(dialog->GetTitle());
+      dialog->EndModal(wxID_CANCEL);
+      return;
+    }
+  });
+  EXPECT_TRUE(frame->RunCommand(id)) << id;
+  RunPending();
+  return *title;
+}
+
+TEST_F(MainFrameTest, EveryBuiltCommandDoesItsWorkAndNoOtherRuns) {
+  // Nothing runs for a command that is not built.
   EXPECT_FALSE(frame_->RunCommand(0));
-  // "Salva" of an untitled document asks for the file.
+  for (const CommandTableEntry& entry : CommandTable()) {
+    if (!entry.built && entry.kind == CommandKind::kCommand) {
+      EXPECT_FALSE(frame_->RunCommand(entry.id)) << entry.menuPath;
+    }
+  }
+
+  // "Salva" of an untitled document and "Salva con nome" ask for the file; "Apri" asks which.
   prompter_.ExpectSaveFile(kDocumentFilter, std::nullopt).WithDefaultExtension("man");
   EXPECT_TRUE(frame_->RunCommand(kCmdFileSave));
+  prompter_.ExpectSaveFile(kDocumentFilter, std::nullopt).WithDefaultExtension("man");
+  EXPECT_TRUE(frame_->RunCommand(kCmdFileSaveAs));
   prompter_.ExpectOpenFile(kDocumentFilter, std::nullopt);
   EXPECT_TRUE(frame_->RunCommand(kCmdFileOpen));
   // A recent place without a file does nothing.
   EXPECT_TRUE(frame_->RunCommand(kCmdFileRecent1 + 3));
+  // The history file is looked for in the installation folder.
+  prompter_.ExpectMessage("File: \"" + Path("install/history.txt") + "\" non trovato",
+                          MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  EXPECT_TRUE(frame_->RunCommand(kCmdShowHistory));
   prompter_.Verify();
+
+  // "Nuovo" asks for the new meeting's settings; cancelled, the document stays as it is.
+  controller_->Doc().Meeting().SetName("Rimane");
+  EXPECT_EQ(RunClosingDialog(frame_, kCmdFileNew), CNewDocumentRules::kTitle);
+  EXPECT_EQ(controller_->Doc().Meeting().GetName(), "Rimane");
+  // The information box; the tip of the day shows only where there are tips.
+  EXPECT_EQ(RunClosingDialog(frame_, kCmdAppAbout), kAboutCaption);
+  RunClosingDialog(frame_, kCmdTipOfTheDay);
+
+  // "Esci" closes the window (of an unmodified document: no question).
+  controller_->SetModified(false);
+  EXPECT_TRUE(frame_->RunCommand(kCmdAppExit));
+  frame_ = nullptr;
+  RunPending();
+  EXPECT_EQ(controller_->GetFrame(), nullptr);
 }
 
 TEST_F(MainFrameTest, ViewsTakeThePlaceOfThePlaceholders) {

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "platform/folders.h"
-#include "support/temp_env.h"
 #include "platform/platform_globals.h"
+#include "support/temp_env.h"
 
 namespace qorn::test {
 

@@ -78,7 +78,7 @@ TEST_F(TipTest, LinesThatAreNotTipsAreNeverShown) {
   EXPECT_EQ(NextStart(), "Vero\n");
 }
 
-TEST_F(TipTest, WindowsLineEndsAndLongLines) {
+TEST_F(TipTest, CrLfLineEndsAndLongLines) {
   const std::string longLine(2500, 'x');
   WriteTips("Uno\r\n" + longLine + "\r\nDue");
   CTipFile tips(UserProfile(), TipsPath());

@@ -128,7 +128,7 @@ TEST(WxPrompter, TextPromptLimit) {
   TextPromptRequest r;
   EXPECT_EQ(TextPromptLimit(r, 0), 0);
   EXPECT_EQ(TextPromptLimit(r, 40), 40);
-  r.masked = true;
+  r.maxLength = 256;  // what the request asks for, unless the caller limits it itself
   EXPECT_EQ(TextPromptLimit(r, 0), 256);
   EXPECT_EQ(TextPromptLimit(r, 12), 12);
 }
@@ -148,6 +148,7 @@ TEST_F(WxPrompterWindow, TextPromptDialogMasksAndLimits) {
   r.title = "Richiesta password";
   r.label = "Il file \xE8 stato protetto con una password.";
   r.masked = true;
+  r.maxLength = 256;
   r.initialText = std::string(300, 'x');
   CTextPromptDialog dialog(frame_, r, TextPromptLimit(r, 0));
   EXPECT_TRUE(dialog.Edit()->HasFlag(wxTE_PASSWORD));

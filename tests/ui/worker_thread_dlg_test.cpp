@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -360,7 +361,6 @@ class TestWorkerDlg : public CWokerThreadDlg {
         },
         kWatchdogId);
   }
-  ~TestWorkerDlg() override { StopWorker(); }
 
   int RunModal() {
     m_watchdog.StartOnce(20000);
@@ -520,6 +520,39 @@ TEST(WorkerThreadDlg, ADialogNeverShownStartsNoThreadAndGoesAtOnce) {
   EXPECT_TRUE(dlg->HasThread());
   EXPECT_FALSE(dlg->IsStarted());
   delete dlg;
+}
+
+// A derived dialog whose job keeps writing its own member and which does nothing to stop its
+// worker: when the modal loop ends while the job runs, ShowModal still returns only after the
+// worker has ended, so the member outlives every write to it.
+class MemberJobDlg : public CWokerThreadDlg {
+ public:
+  MemberJobDlg() : CWokerThreadDlg(false, nullptr) {}
+
+  void Run() override {
+    while (ReportProgress(1, nullptr, nullptr) != kWorkerCancelRequested) written.push_back(1);
+    written.push_back(2);
+    finished = true;
+    PostEnd(kWorkerMsgFailed);
+  }
+  void OnWorkerMessage(int code) override {
+    CWokerThreadDlg::OnWorkerMessage(code);
+    // The owner's way out while the job runs.
+    if (code == kWorkerMsgProgress && IsModal()) EndModal(wxID_ABORT);
+  }
+
+  std::vector<int> written;
+  std::atomic<bool> finished{false};
+};
+
+TEST(WorkerThreadDlg, ShowModalReturnsOnlyAfterTheWorkerHasEnded) {
+  auto dlg = std::make_unique<MemberJobDlg>();
+  EXPECT_EQ(dlg->ShowModal(), wxID_ABORT);
+  EXPECT_TRUE(dlg->finished.load());
+  ASSERT_FALSE(dlg->written.empty());
+  EXPECT_EQ(dlg->written.back(), 2);
+  EXPECT_FALSE(dlg->HasThread());
+  dlg.reset();
 }
 
 TEST(WorkerThreadDlg, ColourReferencesAreBlueGreenRed) {
