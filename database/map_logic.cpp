@@ -169,19 +169,19 @@ CMapLogic::~CMapLogic() = default;
 CItalyLogic::CItalyLogic() {
   Ring ring;
   BuildRing(kItalyRoutingOutline, kItalyRoutingOutlinePoints, ring);
-  m_routingRings.push_back(ring);
+  routingRings_.push_back(ring);
   BuildRing(kItalyMainOutline, kItalyMainOutlinePoints, ring);
-  m_territoryRings.push_back(ring);
+  territoryRings_.push_back(ring);
   BuildRing(kItalyIslandOutline, kItalyIslandOutlinePoints, ring);
-  m_territoryRings.push_back(ring);
+  territoryRings_.push_back(ring);
 }
 
 double CItalyLogic::FindPathInside(double latitude1, double longitude1, double latitude2,
                                    double longitude2, std::vector<Vec2>& path) {
   path.clear();
   if (latitude1 == latitude2 && longitude1 == longitude2) return 0.0;
-  return ShortestPathInside(Vec2(latitude1, longitude1), Vec2(latitude2, longitude2),
-                            m_routingRings, path)
+  return ShortestPathInside(Vec2(latitude1, longitude1), Vec2(latitude2, longitude2), routingRings_,
+                            path)
              ? 1.0
              : 0.0;
 }

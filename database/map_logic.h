@@ -78,12 +78,12 @@ class CMapLogic {
   virtual double FindPathInside(double latitude1, double longitude1, double latitude2,
                                 double longitude2, std::vector<Vec2>& path) = 0;
 
-  const RingSet& GetRoutingRings() const { return m_routingRings; }
-  const RingSet& GetTerritoryRings() const { return m_territoryRings; }
+  const RingSet& GetRoutingRings() const { return routingRings_; }
+  const RingSet& GetTerritoryRings() const { return territoryRings_; }
 
  protected:
-  RingSet m_routingRings;
-  RingSet m_territoryRings;
+  RingSet routingRings_;
+  RingSet territoryRings_;
 };
 
 // The national territory: the routing outline, then the main outline (mainland and Sicily)

@@ -14,8 +14,8 @@ namespace qorn {
 // ---- CAuxDocumentData::CCrop ----
 
 void CAuxDocumentData::CCrop::Collect(const CMember* member) {
-  m_entered.insert(member);
-  m_clubs.insert(member->GetClubId());
+  entered_.insert(member);
+  clubsInUse_.insert(member->GetClubId());
 }
 
 int CAuxDocumentData::CCrop::VisitSingleEntry(CMember* member) {

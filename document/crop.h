@@ -36,14 +36,14 @@ class CAuxDocumentData : public CBigStorage {
     // in use. 1.
     int EnterTeamEntry(CMember* team) override;
 
-    const std::set<const CMember*>& GetEnteredPlayers() const { return m_entered; }
-    const std::set<int32_t>& GetClubsInUse() const { return m_clubs; }
+    const std::set<const CMember*>& GetEnteredPlayers() const { return entered_; }
+    const std::set<int32_t>& GetClubsInUse() const { return clubsInUse_; }
 
    private:
     void Collect(const CMember* member);
 
-    std::set<const CMember*> m_entered;
-    std::set<int32_t> m_clubs;
+    std::set<const CMember*> entered_;
+    std::set<int32_t> clubsInUse_;
   };
 
   // No database, no registry, writer value 0.

@@ -15,7 +15,7 @@ namespace qorn {
 
 // ---- Hooks: every default lets the walk go on ----
 
-int CDataExtractor::Prepare() { return m_meeting != nullptr ? 1 : -1; }
+int CDataExtractor::Prepare() { return meeting_ != nullptr ? 1 : -1; }
 CDataExtractor::~CDataExtractor() = default;
 int CDataExtractor::EnterTopXPhase(CTournament*) { return 1; }
 int CDataExtractor::EnterTopXPlay(CTopXInterface*) { return 1; }
@@ -56,20 +56,20 @@ int CDataExtractor::VisitMatch(CTMatch*) { return 1; }
 // ---- The walk ----
 
 void CDataExtractor::ResetWalkState(CManifestazione* meeting) {
-  m_meeting = meeting;
-  m_gara = nullptr;
-  m_garaPosition = -1;
-  m_phase = nullptr;
-  m_group = nullptr;
-  m_groupIndex = -1;
-  m_topXPlay = nullptr;
-  m_groupCount = 0;
-  m_sheet = nullptr;
-  m_sheetIndex = -1;
-  m_roundCount = 0;
-  m_phaseKind = kWalkingNothing;
-  m_topXStageIndex = 0;
-  m_topXStageCount = 0;
+  meeting_ = meeting;
+  gara_ = nullptr;
+  garaPosition_ = -1;
+  phase_ = nullptr;
+  group_ = nullptr;
+  groupIndex_ = -1;
+  topXPlay_ = nullptr;
+  groupCount_ = 0;
+  sheet_ = nullptr;
+  sheetIndex_ = -1;
+  roundCount_ = 0;
+  phaseKind_ = kWalkingNothing;
+  topXStageIndex_ = 0;
+  topXStageCount_ = 0;
 }
 
 int CDataExtractor::Extract(CManifestazione* meeting, int flags) {
@@ -90,7 +90,7 @@ int CDataExtractor::Extract(CManifestazione* meeting, int flags) {
     order = meeting->Gare().GetAll();
   }
   for (size_t i = 0; i < order.size(); ++i) {
-    m_garaPosition = static_cast<int>(i);
+    garaPosition_ = static_cast<int>(i);
     result = WalkGara(order[i]);
     if (result < 1) return result;
   }
@@ -98,11 +98,11 @@ int CDataExtractor::Extract(CManifestazione* meeting, int flags) {
 }
 
 int CDataExtractor::WalkGara(CGara* gara) {
-  m_gara = gara;
+  gara_ = gara;
   if (gara == nullptr) return -1;
   if (FilterGara(gara) < 1) return 1;
 
-  m_phaseKind = kWalkingEntries;
+  phaseKind_ = kWalkingEntries;
   int result = EnterEntries();
   if (result < 1) return result;
   result = WalkEntries(gara);
@@ -112,7 +112,7 @@ int CDataExtractor::WalkGara(CGara* gara) {
     result = WalkPhase(phase);
     if (result < 1) return result;
   }
-  m_phaseKind = kWalkingNothing;
+  phaseKind_ = kWalkingNothing;
   return LeaveGara(gara);
 }
 
@@ -148,19 +148,19 @@ int CDataExtractor::WalkEntries(CGara* gara) {
 }
 
 int CDataExtractor::WalkPhase(CTournament* phase) {
-  m_phase = phase;
+  phase_ = phase;
   if (phase == nullptr) return -1;
   if (EnterPhase(phase) < 1) return 1;
   int result = 1;
 
   if (phase->HasGroupPhase()) {
-    m_phaseKind = kWalkingGroups;
-    m_groupCount = phase->GetGroupCount();
-    if (EnterGroups(m_groupCount) > 0) {
-      for (int i = 0; i < m_groupCount; ++i) {
-        m_groupIndex = i;
-        m_group = phase->GetGroup(i);
-        if (m_group == nullptr) {
+    phaseKind_ = kWalkingGroups;
+    groupCount_ = phase->GetGroupCount();
+    if (EnterGroups(groupCount_) > 0) {
+      for (int i = 0; i < groupCount_; ++i) {
+        groupIndex_ = i;
+        group_ = phase->GetGroup(i);
+        if (group_ == nullptr) {
           result = -1;
         } else {
           // The recomputation may fail for a group not yet complete; it is walked as it stands.
@@ -175,17 +175,17 @@ int CDataExtractor::WalkPhase(CTournament* phase) {
   }
 
   if (phase->HasKnockoutPhase()) {
-    m_phaseKind = kWalkingKnockout;
+    phaseKind_ = kWalkingKnockout;
     CElimBase* knockout = phase->GetKnockoutBase();
     if (knockout == nullptr) throw std::runtime_error("internal error!");
     if (EnterElimination(knockout) > 0) {
       const int sheets = phase->GetSheetCount();
       for (int i = 0; i < sheets; ++i) {
-        m_sheetIndex = i;
-        m_sheet = phase->GetSheet(i);
+        sheetIndex_ = i;
+        sheet_ = phase->GetSheet(i);
         CSheetWalkLayout layout;
-        if (m_sheet == nullptr || !phase->GetSheetWalkLayout(i, &layout)) return -1;
-        m_roundCount = layout.roundCount;
+        if (sheet_ == nullptr || !phase->GetSheetWalkLayout(i, &layout)) return -1;
+        roundCount_ = layout.roundCount;
         result = WalkTreeTable(i, layout);
         if (result < 1) return result;
       }
@@ -194,28 +194,28 @@ int CDataExtractor::WalkPhase(CTournament* phase) {
   }
 
   if (phase->HasTopXPhase() && phase->GetFormatCode() == 3) {
-    m_phaseKind = kWalkingTopX;
+    phaseKind_ = kWalkingTopX;
     if (EnterTopXPhase(phase) >= 1) {
-      m_topXPlay = phase->GetTopXPlay();
-      if (m_topXPlay == nullptr) return -1;
-      result = EnterTopXPlay(m_topXPlay);
+      topXPlay_ = phase->GetTopXPlay();
+      if (topXPlay_ == nullptr) return -1;
+      result = EnterTopXPlay(topXPlay_);
       if (result < 1) return result;
-      result = WalkTopX(m_topXPlay);
+      result = WalkTopX(topXPlay_);
       if (result < 1) return result;
-      result = LeaveTopXPlay(m_topXPlay);
+      result = LeaveTopXPlay(topXPlay_);
       if (result < 1) return result;
       result = LeaveTopXPhase(phase);
       if (result < 1) return result;
     }
   }
 
-  m_phaseKind = kWalkingNothing;
+  phaseKind_ = kWalkingNothing;
   return LeavePhase(phase);
 }
 
 int CDataExtractor::WalkGroup(int group) {
-  CTournament* phase = m_phase;
-  int result = EnterGroup(m_group);
+  CTournament* phase = phase_;
+  int result = EnterGroup(group_);
   if (result <= 0) return result;
 
   std::vector<CMember*> entrants;
@@ -245,12 +245,12 @@ int CDataExtractor::WalkGroup(int group) {
     result = VisitGroupStanding(j, row);
     if (result < 1) return result;
   }
-  return LeaveGroup(m_group);
+  return LeaveGroup(group_);
 }
 
 int CDataExtractor::WalkTreeTable(int sheet, const CSheetWalkLayout& layout) {
-  CTournament* phase = m_phase;
-  if (EnterTreeTable(m_sheet) <= 0) return 1;
+  CTournament* phase = phase_;
+  if (EnterTreeTable(sheet_) <= 0) return 1;
 
   int result = 1;
   for (size_t i = 0; i < layout.firstList.size(); ++i) {
@@ -288,19 +288,19 @@ int CDataExtractor::WalkTreeTable(int sheet, const CSheetWalkLayout& layout) {
       }
     }
   }
-  return LeaveTreeTable(m_sheet);
+  return LeaveTreeTable(sheet_);
 }
 
 int CDataExtractor::WalkTopX(CTopXInterface*) {
-  CTournament* phase = m_phase;
-  m_topXStageCount = phase->GetTopXStageCount();
-  for (int i = 0; i < m_topXStageCount; ++i) {
-    m_topXStageIndex = i;
+  CTournament* phase = phase_;
+  topXStageCount_ = phase->GetTopXStageCount();
+  for (int i = 0; i < topXStageCount_; ++i) {
+    topXStageIndex_ = i;
     CGroupedMatches* stage = phase->GetTopXStage(i);
     if (stage == nullptr) return -1;
     int result = EnterTopXStage(stage);
     if (result < 1) return result;
-    if (i == m_topXStageCount - 1) {
+    if (i == topXStageCount_ - 1) {
       result = EnterLastTopXStage(stage);
       if (result < 1) return result;
     }

@@ -115,20 +115,20 @@ class CDataExtractor {
 
   // ---- State of the walk ----
 
-  CManifestazione* GetMeeting() const { return m_meeting; }
-  CGara* GetGara() const { return m_gara; }
-  int GetGaraPosition() const { return m_garaPosition; }
-  CTournament* GetPhase() const { return m_phase; }
-  CGroupedMatches* GetGroup() const { return m_group; }
-  int GetGroupIndex() const { return m_groupIndex; }
-  int GetGroupCount() const { return m_groupCount; }
-  CTopXInterface* GetTopXPlay() const { return m_topXPlay; }
-  CTreeTable* GetSheet() const { return m_sheet; }
-  int GetSheetIndex() const { return m_sheetIndex; }
-  int GetRoundCount() const { return m_roundCount; }
-  int GetPhaseKind() const { return m_phaseKind; }
-  int GetTopXStageIndex() const { return m_topXStageIndex; }
-  int GetTopXStageCount() const { return m_topXStageCount; }
+  CManifestazione* GetMeeting() const { return meeting_; }
+  CGara* GetGara() const { return gara_; }
+  int GetGaraPosition() const { return garaPosition_; }
+  CTournament* GetPhase() const { return phase_; }
+  CGroupedMatches* GetGroup() const { return group_; }
+  int GetGroupIndex() const { return groupIndex_; }
+  int GetGroupCount() const { return groupCount_; }
+  CTopXInterface* GetTopXPlay() const { return topXPlay_; }
+  CTreeTable* GetSheet() const { return sheet_; }
+  int GetSheetIndex() const { return sheetIndex_; }
+  int GetRoundCount() const { return roundCount_; }
+  int GetPhaseKind() const { return phaseKind_; }
+  int GetTopXStageIndex() const { return topXStageIndex_; }
+  int GetTopXStageCount() const { return topXStageCount_; }
 
  protected:
   // Group i of the phase being walked.
@@ -138,20 +138,20 @@ class CDataExtractor {
   // The stages of the Top X play of the phase being walked.
   int WalkTopX(CTopXInterface* play);
 
-  CManifestazione* m_meeting = nullptr;
-  CGara* m_gara = nullptr;
-  int m_garaPosition = -1;
-  CTournament* m_phase = nullptr;
-  CGroupedMatches* m_group = nullptr;
-  int m_groupIndex = -1;
-  CTopXInterface* m_topXPlay = nullptr;
-  int m_groupCount = 0;
-  CTreeTable* m_sheet = nullptr;
-  int m_sheetIndex = -1;
-  int m_roundCount = 0;
-  int m_phaseKind = kWalkingNothing;
-  int m_topXStageIndex = 0;
-  int m_topXStageCount = 0;
+  CManifestazione* meeting_ = nullptr;
+  CGara* gara_ = nullptr;
+  int garaPosition_ = -1;
+  CTournament* phase_ = nullptr;
+  CGroupedMatches* group_ = nullptr;
+  int groupIndex_ = -1;
+  CTopXInterface* topXPlay_ = nullptr;
+  int groupCount_ = 0;
+  CTreeTable* sheet_ = nullptr;
+  int sheetIndex_ = -1;
+  int roundCount_ = 0;
+  int phaseKind_ = kWalkingNothing;
+  int topXStageIndex_ = 0;
+  int topXStageCount_ = 0;
 
  private:
   // The walk state at construction, with the meeting bound.

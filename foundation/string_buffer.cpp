@@ -37,10 +37,10 @@ int CStringBuffer::RoundCapacity(int n) {
 }
 
 void CStringBuffer::Clear() {
-  delete[] text_;
-  text_ = nullptr;
-  capacity_ = 0;
-  length_ = 0;
+  delete[] m_text;
+  m_text = nullptr;
+  m_capacity = 0;
+  m_length = 0;
 }
 
 void CStringBuffer::Set(const char* text) {
@@ -54,7 +54,7 @@ void CStringBuffer::Set(const char* text) {
     ThrowBadAlloc();
   }
   const int len = static_cast<int>(length);
-  if (text_ == nullptr || len >= capacity_) {
+  if (m_text == nullptr || len >= m_capacity) {
     int capacity = RoundCapacity(len);
     char* storage = nullptr;
     try {
@@ -65,39 +65,39 @@ void CStringBuffer::Set(const char* text) {
     }
     std::memcpy(storage, text, length);
     std::memset(storage + len, 0, static_cast<size_t>(capacity - len));
-    delete[] text_;  // after the copy: the text may lie in the old storage
-    text_ = storage;
-    capacity_ = capacity;
+    delete[] m_text;  // after the copy: the text may lie in the old storage
+    m_text = storage;
+    m_capacity = capacity;
   } else {
-    std::memmove(text_, text, length);
-    std::memset(text_ + len, 0, static_cast<size_t>(capacity_ - len));
+    std::memmove(m_text, text, length);
+    std::memset(m_text + len, 0, static_cast<size_t>(m_capacity - len));
   }
-  length_ = len;
+  m_length = len;
 }
 
 void CStringBuffer::Append(const char* text) {
   if (text == nullptr) return;
-  if (text_ == nullptr) {
+  if (m_text == nullptr) {
     Set(text);
     return;
   }
   const size_t length = std::strlen(text);
-  if (length > kMaxLength - static_cast<size_t>(length_)) ThrowBadAlloc();
+  if (length > kMaxLength - static_cast<size_t>(m_length)) ThrowBadAlloc();
   const int len = static_cast<int>(length);
-  if (capacity_ - length_ - 1 >= len) {
-    std::memmove(text_ + length_, text, length);
-    text_[length_ + len] = '\0';
+  if (m_capacity - m_length - 1 >= len) {
+    std::memmove(m_text + m_length, text, length);
+    m_text[m_length + len] = '\0';
   } else {
-    int capacity = RoundCapacity(length_ + len);
+    int capacity = RoundCapacity(m_length + len);
     char* storage = NewStorage(capacity);
-    std::memcpy(storage, text_, static_cast<size_t>(length_));
-    std::memcpy(storage + length_, text, length);
-    std::memset(storage + length_ + len, 0, static_cast<size_t>(capacity - length_ - len));
-    delete[] text_;  // after the copy: the text may lie in the old storage
-    text_ = storage;
-    capacity_ = capacity;
+    std::memcpy(storage, m_text, static_cast<size_t>(m_length));
+    std::memcpy(storage + m_length, text, length);
+    std::memset(storage + m_length + len, 0, static_cast<size_t>(capacity - m_length - len));
+    delete[] m_text;  // after the copy: the text may lie in the old storage
+    m_text = storage;
+    m_capacity = capacity;
   }
-  length_ += len;
+  m_length += len;
 }
 
 void CStringBuffer::VFormat(bool append, const char* format, va_list args) {
@@ -130,7 +130,7 @@ int CStringBuffer::SaveToFile(const char* path) const {
   if (stat(path, &st) == 0 && S_ISDIR(st.st_mode)) return 0;  // a folder is in the way
   AtomicFile file;
   if (!file.Open(path)) return 0;
-  if (!file.Write(text_, static_cast<size_t>(length_)) || !file.Commit()) return -1;
+  if (!file.Write(m_text, static_cast<size_t>(m_length)) || !file.Commit()) return -1;
   return 1;
 }
 

@@ -37,14 +37,14 @@ class CStringBuffer {
   // the file cannot be created, -1 when a write fails (the old file is then left as it was).
   int SaveToFile(const char* path) const;
 
-  const char* GetText() const { return text_ != nullptr ? text_ : ""; }
-  int GetLength() const { return length_; }
-  int GetCapacity() const { return capacity_; }
+  const char* GetText() const { return m_text != nullptr ? m_text : ""; }
+  int GetLength() const { return m_length; }
+  int GetCapacity() const { return m_capacity; }
 
  private:
-  char* text_ = nullptr;  // owned, NUL-terminated; null when there is no storage
-  int capacity_ = 0;
-  int length_ = 0;
+  char* m_text = nullptr;  // owned, NUL-terminated; null when there is no storage
+  int m_capacity = 0;
+  int m_length = 0;
 };
 
 }  // namespace qorn

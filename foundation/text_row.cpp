@@ -6,9 +6,9 @@ namespace qorn {
 
 void CTextRow::AddText(const std::string& text, unsigned width) {
   if (text.size() < width) {
-    cells_.push_back(std::string(width - text.size(), ' ') + text);
+    m_cells.push_back(std::string(width - text.size(), ' ') + text);
   } else {
-    cells_.push_back(text);
+    m_cells.push_back(text);
   }
 }
 
@@ -25,14 +25,14 @@ void CTextRow::AddUnsigned(unsigned value, int width) {
 }
 
 std::string CTextRow::Join(const std::string& separator, int first, int last) const {
-  const size_t count = cells_.size();
+  const size_t count = m_cells.size();
   size_t begin = first > 0 ? static_cast<size_t>(first) : 0;
   size_t end = last > 0 ? static_cast<size_t>(last) : 0;
   if (end > count) end = count;
   std::string out;
   for (size_t i = begin; i < end; ++i) {
     if (i > 0) out += separator;
-    out += cells_[i];
+    out += m_cells[i];
   }
   return out;
 }

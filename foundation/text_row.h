@@ -23,10 +23,10 @@ class CTextRow {
   // except cell 0. An empty range gives the empty string.
   std::string Join(const std::string& separator, int first = 0, int last = kAllCells) const;
 
-  size_t GetCount() const { return cells_.size(); }
+  size_t GetCount() const { return m_cells.size(); }
 
  private:
-  std::vector<std::string> cells_;
+  std::vector<std::string> m_cells;
 };
 
 }  // namespace qorn

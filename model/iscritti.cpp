@@ -88,8 +88,8 @@ CIscritti::~CIscritti() { Clear(); }
 void CIscritti::Clear() {
   // The containers are emptied first: a release may destroy a pair, which releases its components.
   std::vector<CIscrizione> entries;
-  entries.swap(entries_);
-  numbers_.clear();
+  entries.swap(m_entries);
+  m_numbers.clear();
   for (CIscrizione& e : entries) ReleaseMember(e.member);
 }
 
@@ -101,14 +101,14 @@ int CIscritti::TakeNextBibNumber() {
 
 int32_t CIscritti::LowestFreePlaceholderNumber() const {
   std::vector<bool> used(static_cast<size_t>(kMaxPlaceholderNumber) + 1, false);
-  for (const CIscrizione& e : entries_) {
+  for (const CIscrizione& e : m_entries) {
     if (e.kind != kEntryOrdinary) MarkUsed(used, e.placeholderNumber);
   }
   return LowestFree(used);
 }
 
 int CIscritti::Add(CMember* member, int32_t fee) {
-  if (member == nullptr || Count() >= kMaxEntries || numbers_.count(member) != 0) return 0;
+  if (member == nullptr || Count() >= kMaxEntries || m_numbers.count(member) != 0) return 0;
   CIscrizione entry;
   entry.member = member;
   entry.fee = fee;
@@ -122,16 +122,16 @@ int CIscritti::Add(CMember* member, int32_t fee) {
   if (!member->IsLeader() && member->GetBibNumber() < 1 && g_autoBibNumbers) {
     member->SetBibNumber(TakeNextBibNumber());
   }
-  entries_.push_back(std::move(entry));
+  m_entries.push_back(std::move(entry));
   const int32_t number = Count();
-  numbers_[member] = number;
+  m_numbers[member] = number;
   member->SetLastEntryNumber(number);
   return 1;
 }
 
 int CIscritti::IndexOf(const CMember* member) const {
-  const auto it = numbers_.find(member);
-  return it == numbers_.end() ? -1 : it->second;
+  const auto it = m_numbers.find(member);
+  return it == m_numbers.end() ? -1 : it->second;
 }
 
 CMember* CIscritti::GetMember(int index) const {
@@ -141,7 +141,7 @@ CMember* CIscritti::GetMember(int index) const {
 
 const CIscrizione* CIscritti::GetEntryPtr(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return &entries_[static_cast<size_t>(index)];
+  return &m_entries[static_cast<size_t>(index)];
 }
 
 bool CIscritti::GetEntry(int index, CIscrizione* out) const {
@@ -161,7 +161,7 @@ bool CIscritti::GetEntryOf(const CMember* member, CIscrizione* out) const {
 
 bool CIscritti::SetEntry(int index, const CIscrizione& entry) {
   if (index < 0 || index >= Count()) return false;
-  CIscrizione& e = entries_[static_cast<size_t>(index)];
+  CIscrizione& e = m_entries[static_cast<size_t>(index)];
   if (entry.member != e.member || !IsValidEntryCodes(entry.kind, entry.placeholderNumber)) {
     return false;
   }
@@ -181,20 +181,20 @@ bool CIscritti::SetEntryOf(const CMember* member, const CIscrizione& entry) {
 
 std::vector<CMember*> CIscritti::GetMembers() const {
   std::vector<CMember*> members;
-  members.reserve(entries_.size());
-  for (const CIscrizione& e : entries_) members.push_back(e.member);
+  members.reserve(m_entries.size());
+  for (const CIscrizione& e : m_entries) members.push_back(e.member);
   return members;
 }
 
 CMember* CIscritti::FindByName(const std::string& text) const {
-  for (const CIscrizione& e : entries_) {
+  for (const CIscrizione& e : m_entries) {
     if (EqualsIgnoringAsciiCase(e.member->GetDisplayName(true), text)) return e.member;
   }
   return nullptr;
 }
 
 const CMember* CIscritti::FindSameBib(const CMember* member) const {
-  for (const CIscrizione& e : entries_) {
+  for (const CIscrizione& e : m_entries) {
     const CMember* found = e.member->FindSameBib(member);
     if (found != nullptr) return found;
   }
@@ -203,7 +203,7 @@ const CMember* CIscritti::FindSameBib(const CMember* member) const {
 
 CMember* CIscritti::FindTeamOf(const CMember* member) const {
   if (member == nullptr) return nullptr;
-  for (const CIscrizione& e : entries_) {
+  for (const CIscrizione& e : m_entries) {
     if (e.member->IsLeader() && e.member->Contains(member)) return e.member;
   }
   return nullptr;
@@ -211,8 +211,8 @@ CMember* CIscritti::FindTeamOf(const CMember* member) const {
 
 int CIscritti::IndexOfPerson(const CMember* member) const {
   if (member == nullptr) return 0;
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    const CMember* m = entries_[i].member;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const CMember* m = m_entries[i].member;
     if (m == member || (m->IsLeader() && m->Contains(member))) return static_cast<int>(i) + 1;
   }
   return 0;
@@ -220,7 +220,7 @@ int CIscritti::IndexOfPerson(const CMember* member) const {
 
 int CIscritti::CountPaying() const {
   int count = 0;
-  for (const CIscrizione& e : entries_) {
+  for (const CIscrizione& e : m_entries) {
     if (e.fee > 0) ++count;
   }
   return count;
@@ -228,13 +228,13 @@ int CIscritti::CountPaying() const {
 
 int64_t CIscritti::TotalFees() const {
   int64_t total = 0;
-  for (const CIscrizione& e : entries_) total += e.fee;
+  for (const CIscrizione& e : m_entries) total += e.fee;
   return total;
 }
 
 int CIscritti::CollectPersons(std::set<CMember*>& persons) const {
   int added = 0;
-  for (const CIscrizione& e : entries_) {
+  for (const CIscrizione& e : m_entries) {
     if (e.member->IsLeader()) {
       const int n = e.member->ComponentCount();
       for (int i = 0; i < n; ++i) {
@@ -249,8 +249,8 @@ int CIscritti::CollectPersons(std::set<CMember*>& persons) const {
 }
 
 int CIscritti::ListByKind(std::vector<std::pair<int, CMember*>>& out, int8_t kind) const {
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (entries_[i].kind == kind) out.emplace_back(static_cast<int>(i), entries_[i].member);
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (m_entries[i].kind == kind) out.emplace_back(static_cast<int>(i), m_entries[i].member);
   }
   std::sort(out.begin(), out.end(),
             [](const std::pair<int, CMember*>& a, const std::pair<int, CMember*>& b) {
@@ -268,7 +268,7 @@ CMember* CIscritti::NewPlaceholderMember() {
 
 int CIscritti::RenameQualifierPlaceholders() {
   int count = 0;
-  for (const CIscrizione& e : entries_) {
+  for (const CIscrizione& e : m_entries) {
     if (e.kind != kEntryPlaceholder) continue;
     e.member->SetName(StringFormat("@qualificato%02d", e.placeholderNumber));
     ++count;
@@ -279,10 +279,10 @@ int CIscritti::RenameQualifierPlaceholders() {
 bool CIscritti::ReplaceMember(const CEntrySubstitution& s) {
   const int number = IndexOf(s.oldMember);
   if (number < 1 || number > Count()) return false;
-  CIscrizione& e = entries_[static_cast<size_t>(number - 1)];
+  CIscrizione& e = m_entries[static_cast<size_t>(number - 1)];
   if (e.member != s.oldMember || e.kind != s.expectedKind) return false;
   // The new member must be a member not yet entered, or the list would hold it twice.
-  if (s.newMember == nullptr || s.newMember == s.oldMember || numbers_.count(s.newMember) != 0 ||
+  if (s.newMember == nullptr || s.newMember == s.oldMember || m_numbers.count(s.newMember) != 0 ||
       !IsValidEntryCodes(s.newKind, e.placeholderNumber)) {
     return false;
   }
@@ -295,8 +295,8 @@ bool CIscritti::ReplaceMember(const CEntrySubstitution& s) {
   newMember->AddRef();
   e.member = newMember;
   e.kind = s.newKind;
-  numbers_.erase(oldMember);
-  numbers_[newMember] = number;
+  m_numbers.erase(oldMember);
+  m_numbers[newMember] = number;
   ReleaseMember(oldMember);
   return true;
 }
@@ -305,32 +305,32 @@ int CIscritti::RemoveMembers(const std::vector<CMember*>& members) {
   const int count = Count();
   // A broken numbering stops the operation before anything changes.
   for (CMember* m : members) {
-    const auto it = numbers_.find(m);
-    if (it != numbers_.end() && (it->second < 1 || it->second > count)) return -1;
+    const auto it = m_numbers.find(m);
+    if (it != m_numbers.end() && (it->second < 1 || it->second > count)) return -1;
   }
   bool error = false;
-  std::vector<bool> removed(entries_.size(), false);
+  std::vector<bool> removed(m_entries.size(), false);
   std::vector<CMember*> released;
   for (CMember* m : members) {
-    const auto it = numbers_.find(m);
-    if (it == numbers_.end()) {
+    const auto it = m_numbers.find(m);
+    if (it == m_numbers.end()) {
       error = true;
       continue;
     }
     const size_t at = static_cast<size_t>(it->second - 1);
-    if (entries_[at].member != m || removed[at]) {
+    if (m_entries[at].member != m || removed[at]) {
       error = true;
       continue;
     }
     removed[at] = true;
-    numbers_.erase(it);
+    m_numbers.erase(it);
     released.push_back(m);
   }
 
   std::vector<CIscrizione> kept;
-  kept.reserve(entries_.size() - released.size());
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    if (!removed[i]) kept.push_back(std::move(entries_[i]));
+  kept.reserve(m_entries.size() - released.size());
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    if (!removed[i]) kept.push_back(std::move(m_entries[i]));
   }
   // The qualifier placeholders are numbered again in entry order, around the numbers that entries
   // of the other kinds keep.
@@ -339,7 +339,7 @@ int CIscritti::RemoveMembers(const std::vector<CMember*>& members) {
     if (e.kind != kEntryOrdinary && e.kind != kEntryPlaceholder)
       MarkUsed(used, e.placeholderNumber);
   }
-  numbers_.clear();
+  m_numbers.clear();
   for (size_t i = 0; i < kept.size(); ++i) {
     CIscrizione& e = kept[i];
     if (e.kind == kEntryPlaceholder) {
@@ -348,17 +348,17 @@ int CIscritti::RemoveMembers(const std::vector<CMember*>& members) {
       MarkUsed(used, e.placeholderNumber);
     }
     const int32_t number = static_cast<int32_t>(i) + 1;
-    numbers_[e.member] = number;
+    m_numbers[e.member] = number;
     e.member->SetLastEntryNumber(number);
   }
-  entries_.swap(kept);
+  m_entries.swap(kept);
   // Released once the list is whole again: a release may destroy a pair and its components.
   for (CMember* m : released) ReleaseMember(m);
   return error ? 0 : 1;
 }
 
 int CIscritti::Reorder(const std::vector<CMember*>& members) {
-  if (members.size() != entries_.size()) return -1;
+  if (members.size() != m_entries.size()) return -1;
   std::unordered_set<const CMember*> seen;
   for (CMember* m : members) {
     if (!seen.insert(m).second) return -2;
@@ -366,28 +366,28 @@ int CIscritti::Reorder(const std::vector<CMember*>& members) {
   std::vector<size_t> order;
   order.reserve(members.size());
   for (CMember* m : members) {
-    const auto it = numbers_.find(m);
-    if (it == numbers_.end()) return -3;
+    const auto it = m_numbers.find(m);
+    if (it == m_numbers.end()) return -3;
     if (it->second < 1 || it->second > Count() ||
-        entries_[static_cast<size_t>(it->second - 1)].member != m) {
+        m_entries[static_cast<size_t>(it->second - 1)].member != m) {
       return -4;
     }
     order.push_back(static_cast<size_t>(it->second - 1));
   }
   std::vector<CIscrizione> reordered;
-  reordered.reserve(entries_.size());
-  for (size_t at : order) reordered.push_back(std::move(entries_[at]));
-  entries_.swap(reordered);
-  numbers_.clear();
-  for (size_t i = 0; i < entries_.size(); ++i) {
-    numbers_[entries_[i].member] = static_cast<int32_t>(i) + 1;
+  reordered.reserve(m_entries.size());
+  for (size_t at : order) reordered.push_back(std::move(m_entries[at]));
+  m_entries.swap(reordered);
+  m_numbers.clear();
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    m_numbers[m_entries[i].member] = static_cast<int32_t>(i) + 1;
   }
   return 1;
 }
 
 int CIscritti::WriteChunk(CMyFile& stream, const CMemberIndex& pool) const {
   if (stream.WriteTag(kEntriesTag) != 1 || stream.WriteInt32(Count()) != 1) return 0;
-  for (const CIscrizione& e : entries_) {
+  for (const CIscrizione& e : m_entries) {
     const int32_t index = pool.GetMemberIndex(e.member);
     if (index < 0) return 0;
     if (stream.WriteInt32(index) != 1 || stream.WriteInt8(e.kind) != 1 ||
@@ -417,7 +417,7 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
     }
     e.member = index >= 0 ? pool.GetMemberByIndex(index) : nullptr;
     if (e.member == nullptr) return false;
-    if (numbers_.count(e.member) != 0 || !seen.insert(e.member).second) return false;
+    if (m_numbers.count(e.member) != 0 || !seen.insert(e.member).second) return false;
     if (stream.ReadInt32(e.fee) != 1) return false;
     if (fileVersion >= kEntryFlagsVersion) {
       if (stream.ReadInt32(e.flags) != 1 || stream.ReadString(e.text) != 1) return false;
@@ -426,12 +426,12 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
   }
   if (stream.ReadExtensionChunks() < 0) return false;
 
-  entries_.reserve(entries_.size() + read.size());
+  m_entries.reserve(m_entries.size() + read.size());
   for (CIscrizione& e : read) {
     if (e.kind == kEntryPlaceholder) e.member->SetPlaceholderKind(kQualifierPlaceholderKind, 0);
     e.member->AddRef();
-    entries_.push_back(std::move(e));
-    numbers_[entries_.back().member] = Count();
+    m_entries.push_back(std::move(e));
+    m_numbers[m_entries.back().member] = Count();
   }
   return true;
 }

@@ -89,7 +89,7 @@ class CIscritti {
 
   // Releases one reference of every entered member; the list and the map become empty.
   void Clear();
-  int Count() const { return static_cast<int>(entries_.size()); }
+  int Count() const { return static_cast<int>(m_entries.size()); }
 
   // Enters member with fee (cents) and takes over the caller's reference: 1. Refused (0, nothing
   // taken, nothing changed) for null, a member already entered, a full list, or a placeholder when
@@ -169,8 +169,8 @@ class CIscritti {
   // 0 when all are used.
   int32_t LowestFreePlaceholderNumber() const;
 
-  std::vector<CIscrizione> entries_;
-  std::unordered_map<const CMember*, int32_t> numbers_;
+  std::vector<CIscrizione> m_entries;
+  std::unordered_map<const CMember*, int32_t> m_numbers;
 };
 
 }  // namespace qorn

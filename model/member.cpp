@@ -108,33 +108,34 @@ void ReleaseMember(CMember* member) {
 // ---------------------------------------------------------------------------------------------
 // CPlayer
 
-CPlayer::CPlayer() : tieBreakKey_(DrawWord()) { g_livePersons.fetch_add(1); }
+CPlayer::CPlayer() : m_tieBreakKey(DrawWord()) { g_livePersons.fetch_add(1); }
 
 CPlayer::~CPlayer() { g_livePersons.fetch_sub(1); }
 
 bool CPlayer::IsSameData(const CPlayer& other) const {
-  return cardNumber_ == other.cardNumber_ && firstName_ == other.firstName_ &&
-         surname_ == other.surname_ && uniqueId_ == other.uniqueId_ && clubId_ == other.clubId_ &&
-         nationalPoints_ == other.nationalPoints_ && tieBreakKey_ == other.tieBreakKey_;
+  return m_cardNumber == other.m_cardNumber && m_firstName == other.m_firstName &&
+         m_surname == other.m_surname && m_uniqueId == other.m_uniqueId &&
+         m_clubId == other.m_clubId && m_nationalPoints == other.m_nationalPoints &&
+         m_tieBreakKey == other.m_tieBreakKey;
 }
 
 bool CPlayer::IsSameFull(const CPlayer& other) const {
-  return cardNumber_ == other.cardNumber_ && uniqueId_ == other.uniqueId_ &&
-         nationalPoints_ == other.nationalPoints_ && firstName_ == other.firstName_ &&
-         surname_ == other.surname_ && nationality_ == other.nationality_ &&
-         clubRegion_ == other.clubRegion_ && clubId_ == other.clubId_ &&
-         clubProvince_ == other.clubProvince_ && tieBreakKey_ == other.tieBreakKey_;
+  return m_cardNumber == other.m_cardNumber && m_uniqueId == other.m_uniqueId &&
+         m_nationalPoints == other.m_nationalPoints && m_firstName == other.m_firstName &&
+         m_surname == other.m_surname && m_nationality == other.m_nationality &&
+         m_clubRegion == other.m_clubRegion && m_clubId == other.m_clubId &&
+         m_clubProvince == other.m_clubProvince && m_tieBreakKey == other.m_tieBreakKey;
 }
 
 bool CPlayer::SetPlaceholderKind(int kind, int value) {
   if (kind < 0) return false;
-  placeholderKind_ = kind;
-  placeholderValue_ = value;
-  serialIndex_ = -1;
+  m_placeholderKind = kind;
+  m_placeholderValue = value;
+  m_serialIndex = -1;
   return true;
 }
 
-bool CPlayer::IsPlaceholder() const { return placeholderKind_ >= 0; }
+bool CPlayer::IsPlaceholder() const { return m_placeholderKind >= 0; }
 
 int CPlayer::GetBirthDate() const { return 0; }
 
@@ -143,31 +144,31 @@ int CPlayer::ComponentCount() const { return 0; }
 CMember* CPlayer::ComponentAt(int) const { return nullptr; }
 
 int CPlayer::GetIds(int* a, int* b) const {
-  if (a != nullptr) *a = uniqueId_;
+  if (a != nullptr) *a = m_uniqueId;
   if (b != nullptr) *b = 0;
   return 1;
 }
 
 int CPlayer::GetSeparationFields(SeparationKeys& keys) const {
-  keys = {nationality_, clubRegion_, clubId_, clubProvince_, -1, -1, -1, -1};
+  keys = {m_nationality, m_clubRegion, m_clubId, m_clubProvince, -1, -1, -1, -1};
   return 1;
 }
 
-std::string CPlayer::GetClubIdText(bool) const { return StringFormat("%d", clubId_); }
+std::string CPlayer::GetClubIdText(bool) const { return StringFormat("%d", m_clubId); }
 
 int CPlayer::GetBibNumber() const { return 0; }
 
 std::string CPlayer::GetBibText() const { return "nd."; }
 
 std::string CPlayer::PersonDisplayName(bool full) const {
-  std::string name = surname_;
-  if (!firstName_.empty()) {
+  std::string name = m_surname;
+  if (!m_firstName.empty()) {
     name += ' ';
-    name += firstName_;
+    name += m_firstName;
   }
-  if (full && !note_.empty()) {
+  if (full && !m_note.empty()) {
     name += " (";
-    name += note_;
+    name += m_note;
     name += ')';
   }
   return name;
@@ -194,31 +195,31 @@ int CPlayer::GetSeparationKeys(SeparationKeys& keys) const {
 }
 
 void CPlayer::SetName(const std::string& text) {
-  surname_ = text;
-  firstName_.clear();
+  m_surname = text;
+  m_firstName.clear();
 }
 
 bool CPlayer::SetNationalityText(const std::string& text) {
-  return ParseNationality(text, &nationality_);
+  return ParseNationality(text, &m_nationality);
 }
 
 std::string CPlayer::GetNationalityText() const {
   std::string text;
-  if (!FormatNationality(nationality_, &text)) return "?UNK";
+  if (!FormatNationality(m_nationality, &text)) return "?UNK";
   return text;
 }
 
 bool CPlayer::IsItalian() const { return GetNationalityText() == "IT"; }
 
 int32_t CPlayer::GetPoints() const {
-  return RegionalRankingActive() ? regionalPoints_ : nationalPoints_;
+  return RegionalRankingActive() ? m_regionalPoints : m_nationalPoints;
 }
 
 void CPlayer::SetPoints(int32_t v) {
   if (RegionalRankingActive()) {
-    regionalPoints_ = v;
+    m_regionalPoints = v;
   } else {
-    nationalPoints_ = v;
+    m_nationalPoints = v;
   }
 }
 
@@ -226,17 +227,17 @@ void CPlayer::SetPoints(int32_t v) {
 // CMember
 
 CMember::CMember(int initialRefCount)
-    : refCount_(initialRefCount), birthDate_(DateToDay(1, 1, 2000)) {}
+    : m_refCount(initialRefCount), m_birthDate(DateToDay(1, 1, 2000)) {}
 
 CMember::~CMember() = default;
 
 CMember* CMember::AddRef() {
-  ++refCount_;
+  ++m_refCount;
   return this;
 }
 
 int CMember::Release() {
-  const int count = --refCount_;
+  const int count = --m_refCount;
   if (count <= 0) {
     delete this;
     return 0;
@@ -248,7 +249,7 @@ std::string CMember::GetClubCodeText() const { return StringFormat("%06d", GetCl
 
 std::string CMember::GetIdOrNoteText(bool idForm) const {
   if (idForm) return StringFormat("[%d,%d]", GetCardNumber(), GetClubId());
-  return clubNameText_;
+  return m_clubNameText;
 }
 
 std::string CMember::GetClubLocationText(const CClubLookup* clubs, bool shortForm) const {
@@ -266,14 +267,14 @@ std::string CMember::GetCategorySectorText(int referenceDay, bool shortForm) con
 int CMember::GetPersonCount() const { return 1; }
 
 int CMember::GetCategory() const {
-  return RegionalRankingActive() ? regionalCategory_ : nationalCategory_;
+  return RegionalRankingActive() ? m_regionalCategory : m_nationalCategory;
 }
 
 bool CMember::SetCategory(int code) {
   if (RegionalRankingActive()) {
-    regionalCategory_ = code;
+    m_regionalCategory = code;
   } else {
-    nationalCategory_ = code;
+    m_nationalCategory = code;
   }
   return true;
 }
@@ -281,16 +282,16 @@ bool CMember::SetCategory(int code) {
 std::string CMember::GetFullDisplayName() const { return GetDisplayName(true); }
 
 int CMember::GetSector(int referenceDay) const {
-  if (sectorChoice_ != kSectorFromBirthDate) return sectorChoice_;
-  return SectorOfBirthDate(referenceDay, birthDate_);
+  if (m_sectorChoice != kSectorFromBirthDate) return m_sectorChoice;
+  return SectorOfBirthDate(referenceDay, m_birthDate);
 }
 
 int CMember::CountIfChanged(int& counter) const {
-  if (refCount_ != storedRefCount_) ++counter;
+  if (m_refCount != m_storedRefCount) ++counter;
   return 1;
 }
 
-int CMember::GetSexCode() const { return sexCode_; }
+int CMember::GetSexCode() const { return m_sexCode; }
 
 const CMember* CMember::FindSameBib(const CMember* member) const {
   if (member == nullptr || member == this) return nullptr;
@@ -299,44 +300,44 @@ const CMember* CMember::FindSameBib(const CMember* member) const {
 
 bool CMember::IsLeader() const { return false; }
 
-int CMember::GetBirthDate() const { return birthDate_; }
+int CMember::GetBirthDate() const { return m_birthDate; }
 
 bool CMember::IsSameFull(const CPlayer& other) const {
   if (!CPlayer::IsSameFull(other)) return false;
   const auto* m = dynamic_cast<const CMember*>(&other);
-  return m != nullptr && sexCode_ == m->sexCode_ && birthDate_ == m->birthDate_ &&
-         foreignFlag_ == m->foreignFlag_;
+  return m != nullptr && m_sexCode == m->m_sexCode && m_birthDate == m->m_birthDate &&
+         m_foreignFlag == m->m_foreignFlag;
 }
 
-int CMember::GetBibNumber() const { return bibNumber_; }
+int CMember::GetBibNumber() const { return m_bibNumber; }
 
-std::string CMember::GetBibText() const { return StringFormat("%d", bibNumber_); }
+std::string CMember::GetBibText() const { return StringFormat("%d", m_bibNumber); }
 
 bool CMember::Contains(const CPlayer* member) const { return member == this; }
 
 bool CMember::SetSectorChoice(int choice) {
   if (choice < 0 || choice > 6) return false;
-  sectorChoice_ = kSectorFromBirthDate + choice;
+  m_sectorChoice = kSectorFromBirthDate + choice;
   return true;
 }
 
 int CMember::SectorChoiceState(int sector) const {
-  if (sector <= kSectorFromBirthDate || sectorChoice_ == kSectorFromBirthDate) return 0;
-  return sectorChoice_ == sector ? 1 : 2;
+  if (sector <= kSectorFromBirthDate || m_sectorChoice == kSectorFromBirthDate) return 0;
+  return m_sectorChoice == sector ? 1 : 2;
 }
 
 const SectorEntry* CMember::FindSectorEntry(int referenceDay) const {
   return qorn::FindSectorEntry(GetSector(referenceDay));
 }
 
-int CMember::GetAge(int referenceDay) const { return YearsBetween(birthDate_, referenceDay); }
+int CMember::GetAge(int referenceDay) const { return YearsBetween(m_birthDate, referenceDay); }
 
 std::string CMember::GetCategoryName(bool shortForm) const {
   return CategoryName(GetCategory(), shortForm);
 }
 
 void CMember::UpdateCategoryFromPoints() {
-  nationalCategory_ = CategoryFromPoints(GetPoints(), sexCode_);
+  m_nationalCategory = CategoryFromPoints(GetPoints(), m_sexCode);
 }
 
 std::string CMember::GetRankPositionText() const {
@@ -350,26 +351,26 @@ std::string CMember::GetRankPositionText() const {
 CLeader::CLeader() : CMember(1) {}
 
 CLeader::~CLeader() {
-  for (CMember* m : components_) ReleaseMember(m);
-  components_.clear();
+  for (CMember* m : m_components) ReleaseMember(m);
+  m_components.clear();
 }
 
 bool CLeader::IsSameData(const CPlayer& other) const {
   const auto* o = dynamic_cast<const CLeader*>(&other);
-  if (o == nullptr || o->components_.size() != components_.size()) return false;
-  for (size_t i = 0; i < components_.size(); ++i) {
-    if (!components_[i]->IsSameData(*o->components_[i])) return false;
+  if (o == nullptr || o->m_components.size() != m_components.size()) return false;
+  for (size_t i = 0; i < m_components.size(); ++i) {
+    if (!m_components[i]->IsSameData(*o->m_components[i])) return false;
   }
   return true;
 }
 
 bool CLeader::IsSameFull(const CPlayer& other) const {
   const auto* o = dynamic_cast<const CLeader*>(&other);
-  if (o == nullptr || o->maxSize_ != maxSize_ || o->components_.size() != components_.size()) {
+  if (o == nullptr || o->m_maxSize != m_maxSize || o->m_components.size() != m_components.size()) {
     return false;
   }
-  for (size_t i = 0; i < components_.size(); ++i) {
-    if (!components_[i]->IsSameFull(*o->components_[i])) return false;
+  for (size_t i = 0; i < m_components.size(); ++i) {
+    if (!m_components[i]->IsSameFull(*o->m_components[i])) return false;
   }
   return true;
 }
@@ -380,27 +381,27 @@ CMember* CLeader::ComponentAt(int i) const { return GetComponent(i); }
 
 CMember* CLeader::GetComponent(int i) const {
   if (i < 0 || i >= GetComponentCount()) return nullptr;
-  return components_[static_cast<size_t>(i)];
+  return m_components[static_cast<size_t>(i)];
 }
 
 int CLeader::GetIds(int* a, int* b) const {
-  if (components_.size() < 2) {
+  if (m_components.size() < 2) {
     if (a != nullptr) *a = 0;
     if (b != nullptr) *b = 0;
     return 0;
   }
-  if (a != nullptr) *a = components_[0]->GetUniqueId();
-  if (b != nullptr) *b = components_[1]->GetUniqueId();
+  if (a != nullptr) *a = m_components[0]->GetUniqueId();
+  if (b != nullptr) *b = m_components[1]->GetUniqueId();
   return 2;
 }
 
 int CLeader::GetSeparationFields(SeparationKeys& keys) const {
-  if (components_.size() < 2) return 0;
+  if (m_components.size() < 2) return 0;
   SeparationKeys first;
   SeparationKeys second;
   // Each component gives its own four values (a component is a single person).
-  components_[0]->CPlayer::GetSeparationFields(first);
-  components_[1]->CPlayer::GetSeparationFields(second);
+  m_components[0]->CPlayer::GetSeparationFields(first);
+  m_components[1]->CPlayer::GetSeparationFields(second);
   for (int i = 0; i < 4; ++i) {
     keys[static_cast<size_t>(i)] = first[static_cast<size_t>(i)];
     keys[static_cast<size_t>(i + 4)] = second[static_cast<size_t>(i)];
@@ -409,11 +410,11 @@ int CLeader::GetSeparationFields(SeparationKeys& keys) const {
 }
 
 std::string CLeader::GetClubIdText(bool flag) const {
-  if (components_.empty()) return std::string();
-  if (components_.size() > 2 || flag) {
-    std::string text = StringFormat("%06d", components_[0]->GetClubId());
-    for (size_t i = 1; i < components_.size(); ++i) {
-      if (components_[i]->GetClubId() != components_[0]->GetClubId()) {
+  if (m_components.empty()) return std::string();
+  if (m_components.size() > 2 || flag) {
+    std::string text = StringFormat("%06d", m_components[0]->GetClubId());
+    for (size_t i = 1; i < m_components.size(); ++i) {
+      if (m_components[i]->GetClubId() != m_components[0]->GetClubId()) {
         text += "++";
         break;
       }
@@ -421,53 +422,53 @@ std::string CLeader::GetClubIdText(bool flag) const {
     return text;
   }
   std::vector<std::string> parts;
-  for (const CMember* m : components_) parts.push_back(StringFormat("%06d", m->GetClubId()));
+  for (const CMember* m : m_components) parts.push_back(StringFormat("%06d", m->GetClubId()));
   return Join(parts, ", ");
 }
 
 int CLeader::GetBibNumber() const {
-  return components_.empty() ? 0 : components_[0]->GetBibNumber();
+  return m_components.empty() ? 0 : m_components[0]->GetBibNumber();
 }
 
 std::string CLeader::GetBibText() const {
   std::vector<std::string> parts;
-  for (const CMember* m : components_) parts.push_back(StringFormat("%d", m->GetBibNumber()));
+  for (const CMember* m : m_components) parts.push_back(StringFormat("%d", m->GetBibNumber()));
   return Join(parts, "-");
 }
 
 std::string CLeader::GetDisplayName(bool) const { return PersonDisplayName(false); }
 
 bool CLeader::Contains(const CPlayer* member) const {
-  return std::find(components_.begin(), components_.end(), member) != components_.end();
+  return std::find(m_components.begin(), m_components.end(), member) != m_components.end();
 }
 
 std::string CLeader::GetClubCodeText() const {
-  if (components_.size() <= 2) {
+  if (m_components.size() <= 2) {
     std::vector<std::string> parts;
-    for (const CMember* m : components_) parts.push_back(m->GetClubCodeText());
+    for (const CMember* m : m_components) parts.push_back(m->GetClubCodeText());
     return Join(parts, "-");
   }
-  std::string text = components_[0]->GetClubCodeText();
-  if (components_[0]->GetClubId() != 0) text += "++";
+  std::string text = m_components[0]->GetClubCodeText();
+  if (m_components[0]->GetClubId() != 0) text += "++";
   return text;
 }
 
 std::string CLeader::GetIdOrNoteText(bool) const {
   std::vector<std::string> parts;
-  for (const CMember* m : components_) parts.push_back(m->GetIdOrNoteText(true));
+  for (const CMember* m : m_components) parts.push_back(m->GetIdOrNoteText(true));
   return Join(parts, "; ");
 }
 
 std::string CLeader::GetClubLocationText(const CClubLookup* clubs, bool) const {
-  if (components_.size() > 2) return CMember::GetClubLocationText(clubs, true);
+  if (m_components.size() > 2) return CMember::GetClubLocationText(clubs, true);
   std::vector<std::string> parts;
-  for (const CMember* m : components_) parts.push_back(m->GetClubLocationText(clubs, true));
+  for (const CMember* m : m_components) parts.push_back(m->GetClubLocationText(clubs, true));
   return Join(parts, "; ");
 }
 
 std::string CLeader::GetCategorySectorText(int referenceDay, bool) const {
   std::vector<std::string> parts;
-  for (const CMember* m : components_)
+  for (const CMember* m : m_components)
     parts.push_back(m->GetCategorySectorText(referenceDay, true));
   return Join(parts, "; ");
 }
@@ -475,10 +476,10 @@ std::string CLeader::GetCategorySectorText(int referenceDay, bool) const {
 int CLeader::GetPersonCount() const { return GetComponentCount(); }
 
 int CLeader::GetCategory() const {
-  if (components_.empty()) return 0;
+  if (m_components.empty()) return 0;
   std::vector<int> codes;
-  codes.reserve(components_.size());
-  for (const CMember* m : components_) codes.push_back(m->GetCategory());
+  codes.reserve(m_components.size());
+  for (const CMember* m : m_components) codes.push_back(m->GetCategory());
   return codes[static_cast<size_t>(LowestCategoryIndex(codes))];
 }
 
@@ -486,14 +487,14 @@ bool CLeader::SetCategory(int) { return false; }
 
 std::string CLeader::GetFullDisplayName() const {
   std::vector<std::string> parts;
-  for (const CMember* m : components_) parts.push_back(m->GetFullDisplayName());
+  for (const CMember* m : m_components) parts.push_back(m->GetFullDisplayName());
   return Join(parts, " / ");
 }
 
 int CLeader::GetSector(int referenceDay) const {
   int highest = 0;
   bool any = false;
-  for (const CMember* m : components_) {
+  for (const CMember* m : m_components) {
     const int s = SectorOfBirthDate(referenceDay, m->GetBirthDate());
     if (!any || s > highest) highest = s;
     any = true;
@@ -503,7 +504,7 @@ int CLeader::GetSector(int referenceDay) const {
 
 int CLeader::CountIfChanged(int& counter) const {
   CMember::CountIfChanged(counter);
-  for (const CMember* m : components_) {
+  for (const CMember* m : m_components) {
     const int r = m->CountIfChanged(counter);
     if (r <= 0) return r;
   }
@@ -512,16 +513,16 @@ int CLeader::CountIfChanged(int& counter) const {
 
 int CLeader::GetSexCode() const {
   // Without components the pair reports its own field.
-  if (components_.empty()) return GetOwnSexCode();
-  const int first = components_[0]->GetSexCode();
-  for (size_t i = 1; i < components_.size(); ++i) {
-    if (components_[i]->GetSexCode() != first) return 3;
+  if (m_components.empty()) return GetOwnSexCode();
+  const int first = m_components[0]->GetSexCode();
+  for (size_t i = 1; i < m_components.size(); ++i) {
+    if (m_components[i]->GetSexCode() != first) return 3;
   }
   return first;
 }
 
 const CMember* CLeader::FindSameBib(const CMember* member) const {
-  for (const CMember* m : components_) {
+  for (const CMember* m : m_components) {
     const CMember* found = m->FindSameBib(member);
     if (found != nullptr) return found;
   }
@@ -531,8 +532,8 @@ const CMember* CLeader::FindSameBib(const CMember* member) const {
 bool CLeader::IsLeader() const { return true; }
 
 int CLeader::IndexOfComponent(const CMember* member) const {
-  for (size_t i = 0; i < components_.size(); ++i) {
-    if (components_[i] == member) return static_cast<int>(i);
+  for (size_t i = 0; i < m_components.size(); ++i) {
+    if (m_components[i] == member) return static_cast<int>(i);
   }
   return -1;
 }
@@ -557,7 +558,7 @@ int CLeader::AddComponent(CMember* member, int n) {
   if (member == nullptr || HasComponent(member)) return 0;
   // A pair inside itself would hold its own reference and never be destroyed.
   if (HoldsAtAnyDepth(member, this)) return 0;
-  components_.push_back(member->AddRef());
+  m_components.push_back(member->AddRef());
   RecalcPoints(n);
   SetBibNumber(GetComponentCount());
   return 1;
@@ -566,7 +567,7 @@ int CLeader::AddComponent(CMember* member, int n) {
 bool CLeader::RemoveComponent(CMember* member, bool release) {
   const int i = IndexOfComponent(member);
   if (i < 0) return false;
-  components_.erase(components_.begin() + i);
+  m_components.erase(m_components.begin() + i);
   if (release) member->Release();
   return true;
 }
@@ -574,8 +575,8 @@ bool CLeader::RemoveComponent(CMember* member, bool release) {
 int CLeader::RecalcPoints(int n) {
   if (n < 0) throw std::logic_error("Implementation error");
   std::vector<int32_t> points;
-  points.reserve(components_.size());
-  for (const CMember* m : components_) points.push_back(m->GetPoints());
+  points.reserve(m_components.size());
+  for (const CMember* m : m_components) points.push_back(m->GetPoints());
   std::sort(points.begin(), points.end(), std::greater<int32_t>());
   const size_t take =
       (n == 0 || static_cast<size_t>(n) > points.size()) ? points.size() : static_cast<size_t>(n);
@@ -589,8 +590,8 @@ int CLeader::RecalcPoints(int n) {
 
 int CLeader::RefreshClub(const CMember* source) {
   if (source == nullptr) {
-    if (GetClubId() >= 0 || components_.empty()) return 1;
-    source = components_[0];
+    if (GetClubId() >= 0 || m_components.empty()) return 1;
+    source = m_components[0];
   }
   SetClubId(source->GetClubId());
   SetClubRegion(source->GetClubRegion());

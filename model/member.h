@@ -72,8 +72,8 @@ class CPlayer {
   int GetSeparationKeys(SeparationKeys& keys) const;
 
   void SetName(const std::string& text);  // surname := text, first name := empty
-  std::string GetFirstName() const { return firstName_; }
-  std::string GetSurname() const { return surname_; }
+  std::string GetFirstName() const { return m_firstName; }
+  std::string GetSurname() const { return m_surname; }
 
   bool SetNationalityText(const std::string& text);
   std::string GetNationalityText() const;  // "?UNK" when the code cannot be shown
@@ -82,81 +82,81 @@ class CPlayer {
   // The key that identifies a person across collections.
   std::string GetKeyString() const;
 
-  int32_t GetNationalPoints() const { return nationalPoints_; }
-  void SetNationalPoints(int32_t v) { nationalPoints_ = v; }
-  int32_t GetRegionalPoints() const { return regionalPoints_; }
-  void SetRegionalPoints(int32_t v) { regionalPoints_ = v; }
+  int32_t GetNationalPoints() const { return m_nationalPoints; }
+  void SetNationalPoints(int32_t v) { m_nationalPoints = v; }
+  int32_t GetRegionalPoints() const { return m_regionalPoints; }
+  void SetRegionalPoints(int32_t v) { m_regionalPoints = v; }
   // Points of the active ranking kind.
   int32_t GetPoints() const;
   void SetPoints(int32_t v);
 
-  int32_t GetPlaceholderKind() const { return placeholderKind_; }
-  int32_t GetPlaceholderValue() const { return placeholderValue_; }
-  const std::string& GetNote() const { return note_; }
-  void SetNote(const std::string& note) { note_ = note; }
-  int32_t GetNationality() const { return nationality_; }
-  void SetNationality(int32_t code) { nationality_ = code; }
-  int32_t GetClubRegion() const { return clubRegion_; }
-  void SetClubRegion(int32_t v) { clubRegion_ = v; }
-  int32_t GetClubId() const { return clubId_; }
-  void SetClubId(int32_t v) { clubId_ = v; }
-  int32_t GetClubProvince() const { return clubProvince_; }
-  void SetClubProvince(int32_t v) { clubProvince_ = v; }
-  int32_t GetReserved1() const { return reserved1_; }
-  void SetReserved1(int32_t v) { reserved1_ = v; }
-  int8_t GetReservedFlag2() const { return reservedFlag2_; }
-  void SetReservedFlag2(int8_t v) { reservedFlag2_ = v; }
-  uint32_t GetTieBreakKey() const { return tieBreakKey_; }
-  void SetTieBreakKey(uint32_t v) { tieBreakKey_ = v; }
-  int8_t GetReservedFlag3() const { return reservedFlag3_; }
-  void SetReservedFlag3(int8_t v) { reservedFlag3_ = v; }
-  int32_t GetDrawOrder() const { return drawOrder_; }
-  void SetDrawOrder(int32_t v) { drawOrder_ = v; }
-  int32_t GetCardNumber() const { return cardNumber_; }
-  void SetCardNumber(int32_t v) { cardNumber_ = v; }
-  int32_t GetUniqueId() const { return uniqueId_; }
-  void SetUniqueId(int32_t v) { uniqueId_ = v; }
-  int32_t GetSerialIndex() const { return serialIndex_; }
-  void SetSerialIndex(int32_t v) { serialIndex_ = v; }
-  int32_t GetRankPosition() const { return rankPosition_; }
-  void SetRankPosition(int32_t v) { rankPosition_ = v; }
-  int32_t GetEstimatedRankPosition() const { return estimatedRankPosition_; }
-  void SetEstimatedRankPosition(int32_t v) { estimatedRankPosition_ = v; }
+  int32_t GetPlaceholderKind() const { return m_placeholderKind; }
+  int32_t GetPlaceholderValue() const { return m_placeholderValue; }
+  const std::string& GetNote() const { return m_note; }
+  void SetNote(const std::string& note) { m_note = note; }
+  int32_t GetNationality() const { return m_nationality; }
+  void SetNationality(int32_t code) { m_nationality = code; }
+  int32_t GetClubRegion() const { return m_clubRegion; }
+  void SetClubRegion(int32_t v) { m_clubRegion = v; }
+  int32_t GetClubId() const { return m_clubId; }
+  void SetClubId(int32_t v) { m_clubId = v; }
+  int32_t GetClubProvince() const { return m_clubProvince; }
+  void SetClubProvince(int32_t v) { m_clubProvince = v; }
+  int32_t GetReserved1() const { return m_reserved1; }
+  void SetReserved1(int32_t v) { m_reserved1 = v; }
+  int8_t GetReservedFlag2() const { return m_reservedFlag2; }
+  void SetReservedFlag2(int8_t v) { m_reservedFlag2 = v; }
+  uint32_t GetTieBreakKey() const { return m_tieBreakKey; }
+  void SetTieBreakKey(uint32_t v) { m_tieBreakKey = v; }
+  int8_t GetReservedFlag3() const { return m_reservedFlag3; }
+  void SetReservedFlag3(int8_t v) { m_reservedFlag3 = v; }
+  int32_t GetDrawOrder() const { return m_drawOrder; }
+  void SetDrawOrder(int32_t v) { m_drawOrder = v; }
+  int32_t GetCardNumber() const { return m_cardNumber; }
+  void SetCardNumber(int32_t v) { m_cardNumber = v; }
+  int32_t GetUniqueId() const { return m_uniqueId; }
+  void SetUniqueId(int32_t v) { m_uniqueId = v; }
+  int32_t GetSerialIndex() const { return m_serialIndex; }
+  void SetSerialIndex(int32_t v) { m_serialIndex = v; }
+  int32_t GetRankPosition() const { return m_rankPosition; }
+  void SetRankPosition(int32_t v) { m_rankPosition = v; }
+  int32_t GetEstimatedRankPosition() const { return m_estimatedRankPosition; }
+  void SetEstimatedRankPosition(int32_t v) { m_estimatedRankPosition = v; }
   // Working link to the corresponding member of another collection; not stored, not owned.
-  CMember* GetCounterpart() const { return counterpart_; }
-  void SetCounterpart(CMember* member) { counterpart_ = member; }
+  CMember* GetCounterpart() const { return m_counterpart; }
+  void SetCounterpart(CMember* member) { m_counterpart = member; }
 
  protected:
   void SetNames(const std::string& surname, const std::string& firstName) {
-    surname_ = surname;
-    firstName_ = firstName;
+    m_surname = surname;
+    m_firstName = firstName;
   }
   // The single person's display name: surname, first name and, when full, the note.
   std::string PersonDisplayName(bool full) const;
 
  private:
-  std::string firstName_;
-  std::string surname_;
-  int32_t nationalPoints_ = 0;
-  int32_t regionalPoints_ = 0;
-  int32_t placeholderKind_ = -1;
-  int32_t placeholderValue_ = 0;
-  std::string note_;
-  int32_t nationality_ = kNationalityItaly;
-  int32_t clubRegion_ = -1;
-  int32_t clubId_ = -1;
-  int32_t clubProvince_ = -1;
-  int32_t reserved1_ = -1;
-  int8_t reservedFlag2_ = 0;
-  uint32_t tieBreakKey_ = 0;
-  int8_t reservedFlag3_ = 0;
-  int32_t drawOrder_ = -1;
-  int32_t cardNumber_ = -1;
-  int32_t uniqueId_ = 0;
-  int32_t serialIndex_ = 0;
-  int32_t rankPosition_ = kNoRankPosition;
-  int32_t estimatedRankPosition_ = kNoRankPosition;
-  CMember* counterpart_ = nullptr;
+  std::string m_firstName;
+  std::string m_surname;
+  int32_t m_nationalPoints = 0;
+  int32_t m_regionalPoints = 0;
+  int32_t m_placeholderKind = -1;
+  int32_t m_placeholderValue = 0;
+  std::string m_note;
+  int32_t m_nationality = kNationalityItaly;
+  int32_t m_clubRegion = -1;
+  int32_t m_clubId = -1;
+  int32_t m_clubProvince = -1;
+  int32_t m_reserved1 = -1;
+  int8_t m_reservedFlag2 = 0;
+  uint32_t m_tieBreakKey = 0;
+  int8_t m_reservedFlag3 = 0;
+  int32_t m_drawOrder = -1;
+  int32_t m_cardNumber = -1;
+  int32_t m_uniqueId = 0;
+  int32_t m_serialIndex = 0;
+  int32_t m_rankPosition = kNoRankPosition;
+  int32_t m_estimatedRankPosition = kNoRankPosition;
+  CMember* m_counterpart = nullptr;
 };
 
 // A participant, shared by reference count: every holder keeps one reference and the last Release
@@ -191,7 +191,7 @@ class CMember : public CPlayer {
   CMember* AddRef();
   // The count after the release; the member is destroyed when it reaches 0.
   int Release();
-  int GetRefCount() const { return refCount_; }
+  int GetRefCount() const { return m_refCount; }
 
   using CPlayer::SetName;
   void SetName(const std::string& surname, const std::string& firstName) {
@@ -200,10 +200,10 @@ class CMember : public CPlayer {
 
   // Sector choice: 0 lets the sector follow from the birth date, 1..6 an explicit choice.
   bool SetSectorChoice(int choice);
-  int GetSectorChoice() const { return sectorChoice_ - kSectorFromBirthDate; }
+  int GetSectorChoice() const { return m_sectorChoice - kSectorFromBirthDate; }
   // The field itself: 1000 + choice, as stored.
-  int32_t GetSectorChoiceCode() const { return sectorChoice_; }
-  void SetSectorChoiceCode(int32_t code) { sectorChoice_ = code; }
+  int32_t GetSectorChoiceCode() const { return m_sectorChoice; }
+  void SetSectorChoiceCode(int32_t code) { m_sectorChoice = code; }
   // 0: sector 1000 or less, or no explicit choice; 1: the choice equals sector; 2: it differs.
   int SectorChoiceState(int sector) const;
   // The sector record of GetSector(referenceDay), null when the active table has none.
@@ -214,33 +214,33 @@ class CMember : public CPlayer {
   std::string GetRankPositionText() const;
   bool HasGeneratedId() const { return (GetUniqueId() & kGeneratedMemberIdBit) != 0; }
 
-  int GetMarkFlag() const { return markFlag_; }
-  void SetMarkFlag(int v) { markFlag_ = v != 0 ? 1 : 0; }
-  int32_t GetStoredRefCount() const { return storedRefCount_; }
-  void SetStoredRefCount(int32_t v) { storedRefCount_ = v; }
-  int32_t GetNationalCategory() const { return nationalCategory_; }
-  void SetNationalCategory(int32_t v) { nationalCategory_ = v; }
-  int32_t GetRegionalCategory() const { return regionalCategory_; }
-  void SetRegionalCategory(int32_t v) { regionalCategory_ = v; }
-  void SetBirthDate(int32_t day) { birthDate_ = day; }
-  int GetForeignFlag() const { return foreignFlag_; }
-  void SetForeignFlag(int v) { foreignFlag_ = v != 0 ? 1 : 0; }
-  bool IsForeignPlayer() const { return foreignFlag_ != 0; }
+  int GetMarkFlag() const { return m_markFlag; }
+  void SetMarkFlag(int v) { m_markFlag = v != 0 ? 1 : 0; }
+  int32_t GetStoredRefCount() const { return m_storedRefCount; }
+  void SetStoredRefCount(int32_t v) { m_storedRefCount = v; }
+  int32_t GetNationalCategory() const { return m_nationalCategory; }
+  void SetNationalCategory(int32_t v) { m_nationalCategory = v; }
+  int32_t GetRegionalCategory() const { return m_regionalCategory; }
+  void SetRegionalCategory(int32_t v) { m_regionalCategory = v; }
+  void SetBirthDate(int32_t day) { m_birthDate = day; }
+  int GetForeignFlag() const { return m_foreignFlag; }
+  void SetForeignFlag(int v) { m_foreignFlag = v != 0 ? 1 : 0; }
+  bool IsForeignPlayer() const { return m_foreignFlag != 0; }
   // The two further texts: the name of the club's region and the club's name.
-  const std::string& GetRegionNameText() const { return regionNameText_; }
-  void SetRegionNameText(const std::string& text) { regionNameText_ = text; }
-  const std::string& GetClubNameText() const { return clubNameText_; }
-  void SetClubNameText(const std::string& text) { clubNameText_ = text; }
+  const std::string& GetRegionNameText() const { return m_regionNameText; }
+  void SetRegionNameText(const std::string& text) { m_regionNameText = text; }
+  const std::string& GetClubNameText() const { return m_clubNameText; }
+  void SetClubNameText(const std::string& text) { m_clubNameText = text; }
   // The sex code field itself (GetSexCode of a pair or team looks at its components).
-  int32_t GetOwnSexCode() const { return sexCode_; }
-  void SetSexCode(int32_t v) { sexCode_ = v; }
-  int8_t GetOrigin() const { return origin_; }
-  void SetOrigin(int8_t v) { origin_ = v; }
-  int32_t GetLastEntryNumber() const { return lastEntryNumber_; }
-  void SetLastEntryNumber(int32_t v) { lastEntryNumber_ = v; }
+  int32_t GetOwnSexCode() const { return m_sexCode; }
+  void SetSexCode(int32_t v) { m_sexCode = v; }
+  int8_t GetOrigin() const { return m_origin; }
+  void SetOrigin(int8_t v) { m_origin = v; }
+  int32_t GetLastEntryNumber() const { return m_lastEntryNumber; }
+  void SetLastEntryNumber(int32_t v) { m_lastEntryNumber = v; }
   // The bib field itself; a pair or team keeps its number of components there.
-  int32_t GetOwnBibNumber() const { return bibNumber_; }
-  void SetBibNumber(int32_t v) { bibNumber_ = v; }
+  int32_t GetOwnBibNumber() const { return m_bibNumber; }
+  void SetBibNumber(int32_t v) { m_bibNumber = v; }
 
   // Member keys, copies and change lines.
   // Mask of the point values that differ from the source's (1 national, 2 regional); when any
@@ -256,20 +256,20 @@ class CMember : public CPlayer {
   ~CMember() override;
 
  private:
-  int32_t sectorChoice_ = kSectorFromBirthDate;
-  int32_t refCount_;
-  int32_t storedRefCount_ = -1;
-  int32_t nationalCategory_ = 0;
-  int32_t regionalCategory_ = 0;
-  int32_t markFlag_ = 0;
-  int32_t birthDate_;
-  int32_t foreignFlag_ = 0;
-  std::string regionNameText_;
-  std::string clubNameText_;
-  int32_t sexCode_ = 1;
-  int8_t origin_ = 0;
-  int32_t lastEntryNumber_ = 0;
-  int32_t bibNumber_ = 0;
+  int32_t m_sectorChoice = kSectorFromBirthDate;
+  int32_t m_refCount;
+  int32_t m_storedRefCount = -1;
+  int32_t m_nationalCategory = 0;
+  int32_t m_regionalCategory = 0;
+  int32_t m_markFlag = 0;
+  int32_t m_birthDate;
+  int32_t m_foreignFlag = 0;
+  std::string m_regionNameText;
+  std::string m_clubNameText;
+  int32_t m_sexCode = 1;
+  int8_t m_origin = 0;
+  int32_t m_lastEntryNumber = 0;
+  int32_t m_bibNumber = 0;
 };
 
 // A pair or team. It holds one reference on each component and releases them when destroyed.
@@ -305,7 +305,7 @@ class CLeader : public CMember {
   const CMember* FindSameBib(const CMember* member) const override;
   bool IsLeader() const override;
 
-  int GetComponentCount() const { return static_cast<int>(components_.size()); }
+  int GetComponentCount() const { return static_cast<int>(m_components.size()); }
   CMember* GetComponent(int i) const;
   int IndexOfComponent(const CMember* member) const;
   bool HasComponent(const CMember* member) const { return IndexOfComponent(member) >= 0; }
@@ -322,8 +322,8 @@ class CLeader : public CMember {
   // Takes the club of source; with null, a pair without a club takes that of its first component.
   int RefreshClub(const CMember* source);
 
-  int32_t GetMaxSize() const { return maxSize_; }
-  void SetMaxSize(int32_t v) { maxSize_ = v; }
+  int32_t GetMaxSize() const { return m_maxSize; }
+  void SetMaxSize(int32_t v) { m_maxSize = v; }
 
   std::string GetTeamKeyString() const;
 
@@ -331,8 +331,8 @@ class CLeader : public CMember {
   ~CLeader() override;
 
  private:
-  std::vector<CMember*> components_;
-  int32_t maxSize_ = kDefaultMaxSize;
+  std::vector<CMember*> m_components;
+  int32_t m_maxSize = kDefaultMaxSize;
 };
 
 // Releases one reference of any member (null is ignored).

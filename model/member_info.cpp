@@ -193,12 +193,12 @@ void CMember::AppendDisplayRows(const CClubLookup* clubs, std::vector<CMemberInf
 }
 
 void CLeader::AppendDisplayRows(const CClubLookup* clubs, std::vector<CMemberInfo>& rows) const {
-  for (const CMember* m : components_) m->AppendDisplayRows(clubs, rows);
+  for (const CMember* m : m_components) m->AppendDisplayRows(clubs, rows);
 }
 
 bool CMemberSorter::Less(const CMember* a, const CMember* b) const {
   if (a == nullptr || b == nullptr) return false;
-  switch (type_) {
+  switch (m_type) {
     case 1:
       return a->GetDisplayName(true) < b->GetDisplayName(true);
     case 2:
@@ -207,9 +207,9 @@ bool CMemberSorter::Less(const CMember* a, const CMember* b) const {
     case 3:
       return a->GetBibNumber() < b->GetBibNumber();
     case 4:
-      return ClubNameOf(clubs_, a) < ClubNameOf(clubs_, b);
+      return ClubNameOf(m_clubs, a) < ClubNameOf(m_clubs, b);
     case 5:
-      return a->GetClubLocationText(clubs_, false) < b->GetClubLocationText(clubs_, false);
+      return a->GetClubLocationText(m_clubs, false) < b->GetClubLocationText(m_clubs, false);
     default:
       return false;
   }

@@ -26,7 +26,7 @@ class CMemberInfo {
 // 5 club location; any other type gives no order.
 class CMemberSorter {
  public:
-  CMemberSorter(const CClubLookup* clubs, int type) : clubs_(clubs), type_(type) {}
+  CMemberSorter(const CClubLookup* clubs, int type) : m_clubs(clubs), m_type(type) {}
   virtual ~CMemberSorter() = default;
 
   // True when a sorts before b.
@@ -34,8 +34,8 @@ class CMemberSorter {
   bool operator()(const CMember* a, const CMember* b) const { return Less(a, b); }
 
  private:
-  const CClubLookup* clubs_;
-  int type_;
+  const CClubLookup* m_clubs;
+  int m_type;
 };
 
 // Surnames, then first names, compared ignoring ASCII case: negative, 0 or positive.

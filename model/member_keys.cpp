@@ -64,19 +64,19 @@ void CopyFields(CMember* dst, const CMember& src) {
 }  // namespace
 
 std::string CPlayer::GetKeyString() const {
-  std::string key = StringFormat("%d|", cardNumber_);
-  key += firstName_;
+  std::string key = StringFormat("%d|", m_cardNumber);
+  key += m_firstName;
   key += '|';
-  key += surname_;
-  key += StringFormat("|%d|%d|%d|%d", uniqueId_, clubId_, nationalPoints_,
-                      static_cast<int>(tieBreakKey_));
+  key += m_surname;
+  key += StringFormat("|%d|%d|%d|%d", m_uniqueId, m_clubId, m_nationalPoints,
+                      static_cast<int>(m_tieBreakKey));
   return key;
 }
 
 std::string CLeader::GetTeamKeyString() const {
   std::string key = "LD@";
   key += GetKeyString();
-  for (const CMember* m : components_) {
+  for (const CMember* m : m_components) {
     key += m->GetKeyString();
     key += '#';
   }
@@ -118,12 +118,12 @@ int CMember::UpdatePoints(const CMember& source) {
 }
 
 std::string CMember::GetChangeLogLine() const {
-  return StringFormat("%d, %d, %d, %d, %d, %d, %d, \"%s\", \"%s\", \"%s\", %d, %s, %d",
-                      GetUniqueId(), static_cast<int>(origin_), GetCardNumber(),
-                      GetNationalPoints(), GetRegionalPoints(), CategoryRank(nationalCategory_) + 1,
-                      GetClubId(), CsvQuoted(GetSurname()).c_str(),
-                      CsvQuoted(GetFirstName()).c_str(), CsvQuoted(GetFullDisplayName()).c_str(),
-                      GetSexCode(), FormatDate(birthDate_, 0).c_str(), GetNationality());
+  return StringFormat(
+      "%d, %d, %d, %d, %d, %d, %d, \"%s\", \"%s\", \"%s\", %d, %s, %d", GetUniqueId(),
+      static_cast<int>(m_origin), GetCardNumber(), GetNationalPoints(), GetRegionalPoints(),
+      CategoryRank(m_nationalCategory) + 1, GetClubId(), CsvQuoted(GetSurname()).c_str(),
+      CsvQuoted(GetFirstName()).c_str(), CsvQuoted(GetFullDisplayName()).c_str(), GetSexCode(),
+      FormatDate(m_birthDate, 0).c_str(), GetNationality());
 }
 
 bool CMember::SetNoteFromField(int field) {
@@ -135,7 +135,7 @@ bool CMember::SetNoteFromField(int field) {
       SetNote(StringFormat("%d", GetCardNumber()));
       return true;
     case 2:
-      SetNote(FormatDate(birthDate_, 0));
+      SetNote(FormatDate(m_birthDate, 0));
       return true;
     case 3:
       SetNote(StringFormat("%d", GetUniqueId()));

@@ -13,13 +13,13 @@ namespace qorn {
 class CStoredDataError : public std::runtime_error {
  public:
   explicit CStoredDataError(const std::string& text, bool fromLibrary = false)
-      : std::runtime_error(text), fromLibrary_(fromLibrary) {}
+      : std::runtime_error(text), m_fromLibrary(fromLibrary) {}
   // True when the text is the cipher or decompression library's own (shown as it is), false for
   // the program's own messages such as "Rilevata imprevista fine del file".
-  bool FromLibrary() const { return fromLibrary_; }
+  bool FromLibrary() const { return m_fromLibrary; }
 
  private:
-  bool fromLibrary_;
+  bool m_fromLibrary;
 };
 
 // The message of an unexpected end of the stored data.

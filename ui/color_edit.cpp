@@ -17,21 +17,21 @@ bool CColorEdit::Create(wxWindow* parent, wxWindowID id, const wxString& value, 
 }
 
 void CColorEdit::InitColors() {
-  background_ = FromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-  text_ = 0;
-  SetForegroundColour(ToWxColour(text_));
-  SetBackgroundColour(ToWxColour(background_));
+  m_background = FromWxColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+  m_text = 0;
+  SetForegroundColour(ToWxColour(m_text));
+  SetBackgroundColour(ToWxColour(m_background));
 }
 
 void CColorEdit::SetBkColor(ColorRef color) {
-  background_ = color & 0xFFFFFFu;
-  SetBackgroundColour(ToWxColour(background_));
+  m_background = color & 0xFFFFFFu;
+  SetBackgroundColour(ToWxColour(m_background));
   Refresh(true);
   Update();
 }
 
 void CColorEdit::SetReadOnly(bool readOnly) {
-  SetBkColor(readOnly ? background_ : 0xFFFFFFu);
+  SetBkColor(readOnly ? m_background : 0xFFFFFFu);
   SetEditable(!readOnly);
 }
 

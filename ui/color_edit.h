@@ -19,8 +19,8 @@ class CColorEdit : public wxTextCtrl {
 
   // Remembers the colour, paints the background with it and redraws at once.
   void SetBkColor(ColorRef color);
-  ColorRef GetBkColor() const { return background_; }
-  ColorRef GetTextColor() const { return text_; }
+  ColorRef GetBkColor() const { return m_background; }
+  ColorRef GetTextColor() const { return m_text; }
   // Read-only keeps the present background; editable turns it white. Then sets the edit's
   // read-only state.
   void SetReadOnly(bool readOnly);
@@ -28,8 +28,8 @@ class CColorEdit : public wxTextCtrl {
 
  private:
   void InitColors();
-  ColorRef background_ = 0xFFFFFF;
-  ColorRef text_ = 0;
+  ColorRef m_background = 0xFFFFFF;
+  ColorRef m_text = 0;
 };
 
 }  // namespace qorn

@@ -27,7 +27,7 @@ std::unique_ptr<CColorSchemes>& Instance() {
 
 }  // namespace
 
-CColorSchemes::CColorSchemes() : schemes_(std::begin(kBuiltIn), std::end(kBuiltIn)) {}
+CColorSchemes::CColorSchemes() : m_schemes(std::begin(kBuiltIn), std::end(kBuiltIn)) {}
 
 CColorSchemes* CColorSchemes::GetInstance() {
   std::lock_guard<std::mutex> lock(InstanceMutex());
@@ -46,11 +46,11 @@ bool CColorSchemes::DestroyInstance() {
 
 const ColorScheme* CColorSchemes::Get(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  return &schemes_[static_cast<size_t>(index)];
+  return &m_schemes[static_cast<size_t>(index)];
 }
 
 int CColorSchemes::Add(const ColorScheme& scheme) {
-  schemes_.push_back(scheme);
+  m_schemes.push_back(scheme);
   return Count() - 1;
 }
 

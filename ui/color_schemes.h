@@ -28,7 +28,7 @@ class CColorSchemes {
   const ColorScheme* Get(int index) const;
   // Appends a copy; its index.
   int Add(const ColorScheme& scheme);
-  int Count() const { return static_cast<int>(schemes_.size()); }
+  int Count() const { return static_cast<int>(m_schemes.size()); }
 
   // The scheme a grid view takes: printing, else the alternate one when that mode is on, else
   // the screen one.
@@ -36,7 +36,7 @@ class CColorSchemes {
 
  private:
   CColorSchemes();
-  std::vector<ColorScheme> schemes_;
+  std::vector<ColorScheme> m_schemes;
 };
 
 }  // namespace qorn

@@ -45,11 +45,11 @@ const Picture* Find(int id) {
 
 class Canvas {
  public:
-  Canvas() : pixels_(kIconSize * kIconSize * 4, 0) {}
+  Canvas() : m_pixels(kIconSize * kIconSize * 4, 0) {}
 
   void Set(int x, int y, uint32_t rgb) {
     if (x < 0 || y < 0 || x >= kIconSize || y >= kIconSize) return;
-    uint8_t* p = &pixels_[static_cast<size_t>((y * kIconSize + x) * 4)];
+    uint8_t* p = &m_pixels[static_cast<size_t>((y * kIconSize + x) * 4)];
     p[0] = static_cast<uint8_t>(rgb >> 16);
     p[1] = static_cast<uint8_t>(rgb >> 8);
     p[2] = static_cast<uint8_t>(rgb);
@@ -67,10 +67,10 @@ class Canvas {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) Set(x, y, rgb);
   }
-  std::vector<uint8_t> Take() { return std::move(pixels_); }
+  std::vector<uint8_t> Take() { return std::move(m_pixels); }
 
  private:
-  std::vector<uint8_t> pixels_;
+  std::vector<uint8_t> m_pixels;
 };
 
 constexpr uint32_t kWhite = 0xFFFFFF;

@@ -98,13 +98,13 @@ void FillComboBox(const std::vector<std::string>& strings, wxItemContainer* box)
 // ---- Edit that keeps its text while disabled ----
 
 void CSavedTextRule::OnDisable(bool wasEnabled, const std::string& currentText) {
-  if (wasEnabled) saved_ = currentText;
+  if (wasEnabled) m_saved = currentText;
 }
 
 bool CSavedTextRule::OnEnable(bool wasEnabled, std::string* restore) {
   if (wasEnabled) return false;
-  if (restore) *restore = saved_;
-  saved_.clear();
+  if (restore) *restore = m_saved;
+  m_saved.clear();
   return true;
 }
 
@@ -117,10 +117,10 @@ bool CEditEx::Enable(bool enable) {
   if (enable) {
     const bool changed = wxTextCtrl::Enable(true);
     std::string restore;
-    if (rule_.OnEnable(wasEnabled, &restore)) ChangeValue(ToWx(restore));
+    if (m_rule.OnEnable(wasEnabled, &restore)) ChangeValue(ToWx(restore));
     return changed;
   }
-  rule_.OnDisable(wasEnabled, FromWx(GetValue()));
+  m_rule.OnDisable(wasEnabled, FromWx(GetValue()));
   return wxTextCtrl::Enable(false);
 }
 

@@ -62,10 +62,10 @@ class CSavedTextRule {
   // The edit goes to enabled: true with *restore set when it was disabled until then (the saved
   // text is then forgotten).
   bool OnEnable(bool wasEnabled, std::string* restore);
-  const std::string& Saved() const { return saved_; }
+  const std::string& Saved() const { return m_saved; }
 
  private:
-  std::string saved_;
+  std::string m_saved;
 };
 
 // An edit that shows a substitute text while disabled and gives the user's text back when it is
@@ -84,7 +84,7 @@ class CEditEx : public wxTextCtrl {
   bool SetEnabled(bool enable);
 
  private:
-  CSavedTextRule rule_;
+  CSavedTextRule m_rule;
 };
 
 }  // namespace qorn

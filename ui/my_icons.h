@@ -35,12 +35,12 @@ class CMyIcons {
 
   // The image index of an id, or -1.
   int ImageIndex(int iconId) const;
-  wxImageList* ImageList() const { return images_.get(); }
+  wxImageList* ImageList() const { return m_images.get(); }
 
  private:
-  std::unique_ptr<wxImageList> images_;
-  wxWeakRef<wxListCtrl> list_;
-  std::map<int, int> indexes_;
+  std::unique_ptr<wxImageList> m_images;
+  wxWeakRef<wxListCtrl> m_list;
+  std::map<int, int> m_indexes;
 };
 
 }  // namespace qorn

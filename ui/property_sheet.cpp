@@ -11,27 +11,27 @@ namespace qorn {
 // ---- The rules ----
 
 void CPropertySheetRules::Resize(int pageCount) {
-  pages_.resize(static_cast<size_t>(pageCount < 0 ? 0 : pageCount));
+  m_pages.resize(static_cast<size_t>(pageCount < 0 ? 0 : pageCount));
 }
 
 void CPropertySheetRules::MarkActivated(int page) {
-  if (page >= 0 && page < PageCount()) pages_[static_cast<size_t>(page)].activated = true;
+  if (page >= 0 && page < PageCount()) m_pages[static_cast<size_t>(page)].activated = true;
 }
 
 bool CPropertySheetRules::IsActivated(int page) const {
-  return page >= 0 && page < PageCount() && pages_[static_cast<size_t>(page)].activated;
+  return page >= 0 && page < PageCount() && m_pages[static_cast<size_t>(page)].activated;
 }
 
 void CPropertySheetRules::SetModified(int page, bool modified) {
-  if (page >= 0 && page < PageCount()) pages_[static_cast<size_t>(page)].modified = modified;
+  if (page >= 0 && page < PageCount()) m_pages[static_cast<size_t>(page)].modified = modified;
 }
 
 bool CPropertySheetRules::IsModified(int page) const {
-  return page >= 0 && page < PageCount() && pages_[static_cast<size_t>(page)].modified;
+  return page >= 0 && page < PageCount() && m_pages[static_cast<size_t>(page)].modified;
 }
 
 bool CPropertySheetRules::ApplyEnabled() const {
-  for (const Page& p : pages_)
+  for (const Page& p : m_pages)
     if (p.modified) return true;
   return false;
 }
@@ -40,26 +40,26 @@ int CPropertySheetRules::RunApply(int currentPage, const std::function<bool(int)
                                   const std::function<bool(int)>& apply) {
   if (currentPage >= 0 && leaveCurrent && !leaveCurrent(currentPage)) return -2;
   for (int i = 0; i < PageCount(); ++i) {
-    if (!pages_[static_cast<size_t>(i)].activated) continue;
+    if (!m_pages[static_cast<size_t>(i)].activated) continue;
     if (apply && !apply(i)) return i;
   }
-  for (Page& p : pages_) p.modified = false;
+  for (Page& p : m_pages) p.modified = false;
   return -1;
 }
 
 // ---- Pages ----
 
 CPropertyPage::CPropertyPage(CPropertySheet* sheet, const std::string& title)
-    : wxPanel(sheet->PageParent(), wxID_ANY), sheet_(sheet), title_(title) {
+    : wxPanel(sheet->PageParent(), wxID_ANY), m_sheet(sheet), m_title(title) {
   // Validators of controls inside boxes and sub-panels take part too.
   SetExtraStyle(GetExtraStyle() | wxWS_EX_VALIDATE_RECURSIVELY);
 }
 
 bool CPropertyPage::OnKillActive() { return Validate() && TransferDataFromWindow(); }
 
-void CPropertyPage::SetModified(bool modified) { sheet_->SetPageModified(this, modified); }
+void CPropertyPage::SetModified(bool modified) { m_sheet->SetPageModified(this, modified); }
 
-void CPropertyPage::CancelToClose() { sheet_->CancelToClose(); }
+void CPropertyPage::CancelToClose() { m_sheet->CancelToClose(); }
 
 // ---- The sheet ----
 
@@ -67,21 +67,21 @@ CPropertySheet::CPropertySheet(wxWindow* parent, const std::string& title, bool 
     : wxPropertySheetDialog(parent, wxID_ANY, ToWx(title), wxDefaultPosition, wxDefaultSize,
                             wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
   auto* buttons = new wxStdDialogButtonSizer();
-  ok_ = new wxButton(this, wxID_OK, ToWx(CPropertySheetRules::kOkLabel));
-  cancel_ = new wxButton(this, wxID_CANCEL, ToWx(CPropertySheetRules::kCancelLabel));
-  buttons->AddButton(ok_);
-  buttons->AddButton(cancel_);
+  m_ok = new wxButton(this, wxID_OK, ToWx(CPropertySheetRules::kOkLabel));
+  m_cancel = new wxButton(this, wxID_CANCEL, ToWx(CPropertySheetRules::kCancelLabel));
+  buttons->AddButton(m_ok);
+  buttons->AddButton(m_cancel);
   if (withApply) {
-    apply_ = new wxButton(this, wxID_APPLY, ToWx(CPropertySheetRules::kApplyLabel));
-    buttons->AddButton(apply_);
+    m_apply = new wxButton(this, wxID_APPLY, ToWx(CPropertySheetRules::kApplyLabel));
+    buttons->AddButton(m_apply);
   }
   buttons->Realize();
   GetInnerSizer()->Add(buttons, 0, wxEXPAND | wxALL, 5);
-  ok_->SetDefault();
+  m_ok->SetDefault();
 
-  ok_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressOk(); });
-  cancel_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); });
-  if (apply_) apply_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressApply(); });
+  m_ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressOk(); });
+  m_cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressCancel(); });
+  if (m_apply) m_apply->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressApply(); });
   Bind(wxEVT_CLOSE_WINDOW, &CPropertySheet::OnClose, this);
   GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGING, &CPropertySheet::OnPageChanging, this);
   GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, &CPropertySheet::OnPageChanged, this);
@@ -94,15 +94,15 @@ wxWindow* CPropertySheet::PageParent() const { return GetBookCtrl(); }
 
 void CPropertySheet::AddPage(CPropertyPage* page) {
   if (!page || page->GetParent() != GetBookCtrl()) return;
-  pages_.push_back(page);
-  rules_.Resize(PageCount());
+  m_pages.push_back(page);
+  m_rules.Resize(PageCount());
   GetBookCtrl()->AddPage(page, ToWx(page->Title()), false);
 }
 
 void CPropertySheet::Finish() {
-  finished_ = true;
+  m_finished = true;
   LayoutDialog();
-  if (!pages_.empty()) {
+  if (!m_pages.empty()) {
     GetBookCtrl()->ChangeSelection(0);
     Activate(0);
   }
@@ -110,12 +110,12 @@ void CPropertySheet::Finish() {
 }
 
 int CPropertySheet::ShowModal() {
-  if (!finished_) Finish();
+  if (!m_finished) Finish();
   return wxPropertySheetDialog::ShowModal();
 }
 
 CPropertyPage* CPropertySheet::Page(int index) const {
-  return index >= 0 && index < PageCount() ? pages_[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < PageCount() ? m_pages[static_cast<size_t>(index)] : nullptr;
 }
 
 int CPropertySheet::CurrentPage() const { return GetBookCtrl()->GetSelection(); }
@@ -125,7 +125,7 @@ bool CPropertySheet::SetCurrentPage(int index) {
   const int current = CurrentPage();
   if (index == current) return true;
   if (current >= 0 && current < PageCount() &&
-      !pages_[static_cast<size_t>(current)]->OnKillActive())
+      !m_pages[static_cast<size_t>(current)]->OnKillActive())
     return false;
   GetBookCtrl()->ChangeSelection(static_cast<size_t>(index));
   Activate(index);
@@ -133,39 +133,39 @@ bool CPropertySheet::SetCurrentPage(int index) {
 }
 
 void CPropertySheet::Activate(int index) {
-  if (!rules_.IsActivated(index)) {
-    rules_.MarkActivated(index);
-    pages_[static_cast<size_t>(index)]->TransferDataToWindow();
+  if (!m_rules.IsActivated(index)) {
+    m_rules.MarkActivated(index);
+    m_pages[static_cast<size_t>(index)]->TransferDataToWindow();
   }
-  pages_[static_cast<size_t>(index)]->OnSetActive();
+  m_pages[static_cast<size_t>(index)]->OnSetActive();
 }
 
 int CPropertySheet::IndexOf(const CPropertyPage* page) const {
-  for (size_t i = 0; i < pages_.size(); ++i)
-    if (pages_[i] == page) return static_cast<int>(i);
+  for (size_t i = 0; i < m_pages.size(); ++i)
+    if (m_pages[i] == page) return static_cast<int>(i);
   return -1;
 }
 
 void CPropertySheet::SetPageModified(CPropertyPage* page, bool modified) {
-  rules_.SetModified(IndexOf(page), modified);
+  m_rules.SetModified(IndexOf(page), modified);
   UpdateButtons();
 }
 
 void CPropertySheet::CancelToClose() {
-  rules_.CancelToClose();
+  m_rules.CancelToClose();
   UpdateButtons();
 }
 
 void CPropertySheet::UpdateButtons() {
-  ok_->SetLabel(ToWx(rules_.OkLabel()));
-  cancel_->Enable(rules_.CancelEnabled());
-  if (apply_) apply_->Enable(rules_.ApplyEnabled());
+  m_ok->SetLabel(ToWx(m_rules.OkLabel()));
+  m_cancel->Enable(m_rules.CancelEnabled());
+  if (m_apply) m_apply->Enable(m_rules.ApplyEnabled());
 }
 
 bool CPropertySheet::ApplyAll() {
-  const int failed = rules_.RunApply(
-      CurrentPage(), [this](int i) { return pages_[static_cast<size_t>(i)]->OnKillActive(); },
-      [this](int i) { return pages_[static_cast<size_t>(i)]->OnApply(); });
+  const int failed = m_rules.RunApply(
+      CurrentPage(), [this](int i) { return m_pages[static_cast<size_t>(i)]->OnKillActive(); },
+      [this](int i) { return m_pages[static_cast<size_t>(i)]->OnApply(); });
   if (failed >= 0) {
     // The page that refused becomes current, without asking the present one again.
     GetBookCtrl()->ChangeSelection(static_cast<size_t>(failed));
@@ -185,9 +185,9 @@ bool CPropertySheet::PressApply() { return ApplyAll(); }
 
 bool CPropertySheet::PressCancel() {
   for (int i = 0; i < PageCount(); ++i)
-    if (rules_.IsActivated(i) && !pages_[static_cast<size_t>(i)]->OnQueryCancel()) return false;
+    if (m_rules.IsActivated(i) && !m_pages[static_cast<size_t>(i)]->OnQueryCancel()) return false;
   for (int i = 0; i < PageCount(); ++i)
-    if (rules_.IsActivated(i)) pages_[static_cast<size_t>(i)]->OnCancel();
+    if (m_rules.IsActivated(i)) m_pages[static_cast<size_t>(i)]->OnCancel();
   End(wxID_CANCEL);
   return true;
 }
@@ -206,7 +206,7 @@ void CPropertySheet::OnPageChanging(wxBookCtrlEvent& event) {
     return;
   }
   const int old = event.GetOldSelection();
-  if (old >= 0 && old < PageCount() && !pages_[static_cast<size_t>(old)]->OnKillActive())
+  if (old >= 0 && old < PageCount() && !m_pages[static_cast<size_t>(old)]->OnKillActive())
     event.Veto();
 }
 

@@ -27,7 +27,7 @@ class CPropertySheetRules {
 
   explicit CPropertySheetRules(int pageCount = 0) { Resize(pageCount); }
   void Resize(int pageCount);
-  int PageCount() const { return static_cast<int>(pages_.size()); }
+  int PageCount() const { return static_cast<int>(m_pages.size()); }
 
   // A page shown at least once takes part in OK, Apply and Cancel; the others were never looked
   // at and are left alone.
@@ -36,11 +36,11 @@ class CPropertySheetRules {
   void SetModified(int page, bool modified);
   bool IsModified(int page) const;
 
-  void CancelToClose() { cancelToClose_ = true; }
-  bool IsCancelToClose() const { return cancelToClose_; }
+  void CancelToClose() { m_cancelToClose = true; }
+  bool IsCancelToClose() const { return m_cancelToClose; }
 
-  std::string OkLabel() const { return cancelToClose_ ? kCloseLabel : kOkLabel; }
-  bool CancelEnabled() const { return !cancelToClose_; }
+  std::string OkLabel() const { return m_cancelToClose ? kCloseLabel : kOkLabel; }
+  bool CancelEnabled() const { return !m_cancelToClose; }
   // Apply is enabled while a page has changes not yet applied.
   bool ApplyEnabled() const;
 
@@ -56,8 +56,8 @@ class CPropertySheetRules {
     bool activated = false;
     bool modified = false;
   };
-  std::vector<Page> pages_;
-  bool cancelToClose_ = false;
+  std::vector<Page> m_pages;
+  bool m_cancelToClose = false;
 };
 
 // ---- The window classes ----
@@ -70,8 +70,8 @@ class CPropertyPage : public wxPanel {
  public:
   CPropertyPage(CPropertySheet* sheet, const std::string& title);
 
-  const std::string& Title() const { return title_; }
-  CPropertySheet* Sheet() const { return sheet_; }
+  const std::string& Title() const { return m_title; }
+  CPropertySheet* Sheet() const { return m_sheet; }
 
   // The page becomes the current one (after the first time too).
   virtual void OnSetActive() {}
@@ -91,8 +91,8 @@ class CPropertyPage : public wxPanel {
   void CancelToClose();
 
  private:
-  CPropertySheet* sheet_;
-  std::string title_;
+  CPropertySheet* m_sheet;
+  std::string m_title;
 };
 
 class CPropertySheet : public wxPropertySheetDialog {
@@ -108,7 +108,7 @@ class CPropertySheet : public wxPropertySheetDialog {
   void Finish();
   int ShowModal() override;
 
-  int PageCount() const { return static_cast<int>(pages_.size()); }
+  int PageCount() const { return static_cast<int>(m_pages.size()); }
   CPropertyPage* Page(int index) const;
   int CurrentPage() const;
   // Makes a page current (its predecessor must let go); false when refused.
@@ -116,7 +116,7 @@ class CPropertySheet : public wxPropertySheetDialog {
 
   void SetPageModified(CPropertyPage* page, bool modified);
   void CancelToClose();
-  const CPropertySheetRules& Rules() const { return rules_; }
+  const CPropertySheetRules& Rules() const { return m_rules; }
 
   // The buttons' actions (also called by tests): OK applies and ends with wxID_OK; Apply applies
   // and stays; Cancel (also the window's close box and Escape) ends with wxID_CANCEL unless a
@@ -125,9 +125,9 @@ class CPropertySheet : public wxPropertySheetDialog {
   bool PressApply();
   bool PressCancel();
 
-  wxButton* OkButton() const { return ok_; }
-  wxButton* CancelButton() const { return cancel_; }
-  wxButton* ApplyButton() const { return apply_; }
+  wxButton* OkButton() const { return m_ok; }
+  wxButton* CancelButton() const { return m_cancel; }
+  wxButton* ApplyButton() const { return m_apply; }
 
  private:
   int IndexOf(const CPropertyPage* page) const;
@@ -140,12 +140,12 @@ class CPropertySheet : public wxPropertySheetDialog {
   void OnPageChanged(wxBookCtrlEvent& event);
   void OnClose(wxCloseEvent& event);
 
-  CPropertySheetRules rules_;
-  std::vector<CPropertyPage*> pages_;
-  wxButton* ok_ = nullptr;
-  wxButton* cancel_ = nullptr;
-  wxButton* apply_ = nullptr;
-  bool finished_ = false;
+  CPropertySheetRules m_rules;
+  std::vector<CPropertyPage*> m_pages;
+  wxButton* m_ok = nullptr;
+  wxButton* m_cancel = nullptr;
+  wxButton* m_apply = nullptr;
+  bool m_finished = false;
 };
 
 }  // namespace qorn

@@ -3,21 +3,21 @@
 namespace qorn {
 
 void CSortColumn::Reset() {
-  column_ = 0;
-  for (int& counter : counters_) counter = 1;
+  m_column = 0;
+  for (int& counter : m_counters) counter = 1;
 }
 
 int CSortColumn::OnColumnClick(int column) {
   if (column < 0 || column >= kColumns) return 0;
-  ++counters_[column];
-  column_ = column;
+  ++m_counters[column];
+  m_column = column;
   return 1;
 }
 
 int CSortColumn::GetClickPhase(int n) const {
   if (n == 0) n = 2;
   if (n < 0) n = -n;
-  return counters_[column_] % n;
+  return m_counters[m_column] % n;
 }
 
 }  // namespace qorn

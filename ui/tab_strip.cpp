@@ -13,61 +13,61 @@ namespace qorn {
 
 bool CTabStripModel::Add(int id, const std::string& label, bool enabled) {
   if (IndexOf(id) >= 0) return false;
-  tabs_.push_back(Tab{id, label, enabled});
+  m_tabs.push_back(Tab{id, label, enabled});
   FixSelection();
   return true;
 }
 
 int CTabStripModel::IndexOf(int id) const {
-  for (size_t i = 0; i < tabs_.size(); ++i)
-    if (tabs_[i].id == id) return static_cast<int>(i);
+  for (size_t i = 0; i < m_tabs.size(); ++i)
+    if (m_tabs[i].id == id) return static_cast<int>(i);
   return -1;
 }
 
 bool CTabStripModel::SetEnabled(int id, bool enabled) {
   const int index = IndexOf(id);
   if (index < 0) return false;
-  tabs_[static_cast<size_t>(index)].enabled = enabled;
-  if (!enabled && selected_ == index) selected_ = -1;
+  m_tabs[static_cast<size_t>(index)].enabled = enabled;
+  if (!enabled && m_selected == index) m_selected = -1;
   FixSelection();
   return true;
 }
 
 bool CTabStripModel::IsEnabled(int id) const {
   const int index = IndexOf(id);
-  return index >= 0 && tabs_[static_cast<size_t>(index)].enabled;
+  return index >= 0 && m_tabs[static_cast<size_t>(index)].enabled;
 }
 
 bool CTabStripModel::Select(int id) { return SelectIndex(IndexOf(id)); }
 
 bool CTabStripModel::SelectIndex(int index) {
-  if (index < 0 || index >= Count() || !tabs_[static_cast<size_t>(index)].enabled) return false;
-  selected_ = index;
+  if (index < 0 || index >= Count() || !m_tabs[static_cast<size_t>(index)].enabled) return false;
+  m_selected = index;
   return true;
 }
 
 int CTabStripModel::SelectedId() const {
-  return selected_ < 0 ? -1 : tabs_[static_cast<size_t>(selected_)].id;
+  return m_selected < 0 ? -1 : m_tabs[static_cast<size_t>(m_selected)].id;
 }
 
 int CTabStripModel::NextEnabledIndex(int step) const {
   const int n = Count();
   if (n == 0 || step == 0) return -1;
   const int dir = step > 0 ? 1 : -1;
-  int i = selected_ < 0 ? (dir > 0 ? -1 : n) : selected_;
+  int i = m_selected < 0 ? (dir > 0 ? -1 : n) : m_selected;
   for (int k = 0; k < n; ++k) {
     i = ((i + dir) % n + n) % n;
-    if (i == selected_) break;
-    if (tabs_[static_cast<size_t>(i)].enabled) return i;
+    if (i == m_selected) break;
+    if (m_tabs[static_cast<size_t>(i)].enabled) return i;
   }
   return -1;
 }
 
 void CTabStripModel::FixSelection() {
-  if (selected_ >= 0) return;
-  for (size_t i = 0; i < tabs_.size(); ++i)
-    if (tabs_[i].enabled) {
-      selected_ = static_cast<int>(i);
+  if (m_selected >= 0) return;
+  for (size_t i = 0; i < m_tabs.size(); ++i)
+    if (m_tabs[i].enabled) {
+      m_selected = static_cast<int>(i);
       return;
     }
 }
@@ -102,7 +102,7 @@ class CTabBar : public wxControl {
   explicit CTabBar(CTabStrip* strip)
       : wxControl(strip, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                   wxBORDER_NONE | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
-        strip_(strip) {
+        m_strip(strip) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(-1, GetCharHeight() + 2 * kVertical + 2));
     Bind(wxEVT_PAINT, &CTabBar::OnPaint, this);
@@ -123,7 +123,7 @@ class CTabBar : public wxControl {
 
   std::vector<int> Widths() const {
     std::vector<int> widths;
-    const CTabStripModel& model = strip_->Model();
+    const CTabStripModel& model = m_strip->Model();
     for (int i = 0; i < model.Count(); ++i)
       widths.push_back(GetTextExtent(ToWx(model.At(i).label)).GetWidth());
     return widths;
@@ -143,7 +143,7 @@ class CTabBar : public wxControl {
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
     dc.SetFont(GetFont());
-    const CTabStripModel& model = strip_->Model();
+    const CTabStripModel& model = m_strip->Model();
     const std::vector<int> widths = Widths();
     const wxColour border = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
     for (int i = 0; i < model.Count(); ++i) {
@@ -171,53 +171,53 @@ class CTabBar : public wxControl {
 
   void OnLeftDown(wxMouseEvent& event) {
     SetFocus();
-    strip_->ClickAt(event.GetX());
+    m_strip->ClickAt(event.GetX());
   }
 
   void OnKeyDown(wxKeyEvent& event) {
     switch (event.GetKeyCode()) {
       case WXK_LEFT:
-        strip_->StepSelection(-1);
+        m_strip->StepSelection(-1);
         break;
       case WXK_RIGHT:
-        strip_->StepSelection(1);
+        m_strip->StepSelection(1);
         break;
       default:
         event.Skip();
     }
   }
 
-  CTabStrip* strip_;
+  CTabStrip* m_strip;
 };
 
 // ---- The strip ----
 
 CTabStrip::CTabStrip(wxWindow* parent, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE) {
-  bar_ = new CTabBar(this);
-  book_ = new wxSimplebook(this, wxID_ANY);
+  m_bar = new CTabBar(this);
+  m_book = new wxSimplebook(this, wxID_ANY);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(bar_, 0, wxEXPAND);
-  sizer->Add(book_, 1, wxEXPAND);
+  sizer->Add(m_bar, 0, wxEXPAND);
+  sizer->Add(m_book, 1, wxEXPAND);
   SetSizer(sizer);
   Bind(wxEVT_CHAR_HOOK, &CTabStrip::OnCharHook, this);
 }
 
-wxWindow* CTabStrip::PageParent() const { return book_; }
+wxWindow* CTabStrip::PageParent() const { return m_book; }
 
 bool CTabStrip::AddTab(int tabId, const std::string& label, wxWindow* page, bool enabled) {
-  if (!page || page->GetParent() != book_) return false;
-  const int before = model_.Selected();
-  if (!model_.Add(tabId, label, enabled)) {
+  if (!page || page->GetParent() != m_book) return false;
+  const int before = m_model.Selected();
+  if (!m_model.Add(tabId, label, enabled)) {
     page->Destroy();
     return false;
   }
-  pages_.push_back(page);
-  book_->AddPage(page, ToWx(label), false);
-  bar_->InvalidateBestSize();
+  m_pages.push_back(page);
+  m_book->AddPage(page, ToWx(label), false);
+  m_bar->InvalidateBestSize();
   Layout();
-  bar_->Refresh();
-  if (model_.Selected() != before) {
+  m_bar->Refresh();
+  if (m_model.Selected() != before) {
     ShowSelectedPage();
     NotifyChanged();
   } else {
@@ -227,10 +227,10 @@ bool CTabStrip::AddTab(int tabId, const std::string& label, wxWindow* page, bool
 }
 
 bool CTabStrip::EnableTab(int tabId, bool enable) {
-  const int before = model_.Selected();
-  if (!model_.SetEnabled(tabId, enable)) return false;
-  bar_->Refresh();
-  if (model_.Selected() != before) {
+  const int before = m_model.Selected();
+  if (!m_model.SetEnabled(tabId, enable)) return false;
+  m_bar->Refresh();
+  if (m_model.Selected() != before) {
     ShowSelectedPage();
     NotifyChanged();
   }
@@ -238,51 +238,51 @@ bool CTabStrip::EnableTab(int tabId, bool enable) {
 }
 
 bool CTabStrip::SelectTab(int tabId) {
-  const int before = model_.Selected();
-  if (!model_.Select(tabId)) return false;
-  if (model_.Selected() != before) {
+  const int before = m_model.Selected();
+  if (!m_model.Select(tabId)) return false;
+  if (m_model.Selected() != before) {
     ShowSelectedPage();
-    bar_->Refresh();
+    m_bar->Refresh();
     NotifyChanged();
   }
   return true;
 }
 
 wxWindow* CTabStrip::GetTabPage(int tabId) const {
-  const int index = model_.IndexOf(tabId);
-  return index < 0 ? nullptr : pages_[static_cast<size_t>(index)];
+  const int index = m_model.IndexOf(tabId);
+  return index < 0 ? nullptr : m_pages[static_cast<size_t>(index)];
 }
 
 wxRect CTabStrip::GetTabRect(int tabId) const {
-  const int index = model_.IndexOf(tabId);
+  const int index = m_model.IndexOf(tabId);
   if (index < 0) return wxRect();
-  const std::vector<int> widths = bar_->Widths();
+  const std::vector<int> widths = m_bar->Widths();
   return wxRect(CTabStripModel::TabLeft(widths, CTabBar::kPadding, index), 0,
                 widths[static_cast<size_t>(index)] + 2 * CTabBar::kPadding,
-                bar_->GetClientSize().GetHeight());
+                m_bar->GetClientSize().GetHeight());
 }
 
 bool CTabStrip::ClickAt(int x) {
-  const int index = CTabStripModel::HitTest(bar_->Widths(), CTabBar::kPadding, x);
-  if (index < 0 || !model_.At(index).enabled) return false;
-  return SelectTab(model_.At(index).id);
+  const int index = CTabStripModel::HitTest(m_bar->Widths(), CTabBar::kPadding, x);
+  if (index < 0 || !m_model.At(index).enabled) return false;
+  return SelectTab(m_model.At(index).id);
 }
 
 bool CTabStrip::StepSelection(int step) {
-  const int index = model_.NextEnabledIndex(step);
+  const int index = m_model.NextEnabledIndex(step);
   if (index < 0) return false;
-  return SelectTab(model_.At(index).id);
+  return SelectTab(m_model.At(index).id);
 }
 
 void CTabStrip::ShowSelectedPage() {
-  const int index = model_.Selected();
-  if (index >= 0) book_->ChangeSelection(static_cast<size_t>(index));
+  const int index = m_model.Selected();
+  if (index >= 0) m_book->ChangeSelection(static_cast<size_t>(index));
 }
 
 void CTabStrip::NotifyChanged() {
   wxCommandEvent event(QORN_EVT_TAB_CHANGED, GetId());
   event.SetEventObject(this);
-  event.SetInt(model_.SelectedId());
+  event.SetInt(m_model.SelectedId());
   ProcessWindowEvent(event);
 }
 

@@ -27,8 +27,8 @@ class CTabStripModel {
 
   // Appends a tab; false when the id is taken. The first tab added becomes the selection.
   bool Add(int id, const std::string& label, bool enabled = true);
-  int Count() const { return static_cast<int>(tabs_.size()); }
-  const Tab& At(int index) const { return tabs_[static_cast<size_t>(index)]; }
+  int Count() const { return static_cast<int>(m_tabs.size()); }
+  const Tab& At(int index) const { return m_tabs[static_cast<size_t>(index)]; }
   // The index of the tab with that id, or -1.
   int IndexOf(int id) const;
 
@@ -41,7 +41,7 @@ class CTabStripModel {
   bool Select(int id);
   bool SelectIndex(int index);
   // The selected tab's index and id, or -1.
-  int Selected() const { return selected_; }
+  int Selected() const { return m_selected; }
   int SelectedId() const;
 
   // The enabled tab after (step 1) or before (step -1) the selected one, going round; -1 when
@@ -56,8 +56,8 @@ class CTabStripModel {
  private:
   void FixSelection();
 
-  std::vector<Tab> tabs_;
-  int selected_ = -1;
+  std::vector<Tab> m_tabs;
+  int m_selected = -1;
 };
 
 // ---- The control ----
@@ -80,14 +80,14 @@ class CTabStrip : public wxPanel {
 
   bool EnableTab(int tabId, bool enable = true);
   bool DisableTab(int tabId) { return EnableTab(tabId, false); }
-  bool IsTabEnabled(int tabId) const { return model_.IsEnabled(tabId); }
+  bool IsTabEnabled(int tabId) const { return m_model.IsEnabled(tabId); }
   // Selects a tab and shows its page; false for an unknown or disabled id.
   bool SelectTab(int tabId);
   // The selected tab's id, or -1.
-  int GetSelectedTab() const { return model_.SelectedId(); }
+  int GetSelectedTab() const { return m_model.SelectedId(); }
   // The page of a tab, or none.
   wxWindow* GetTabPage(int tabId) const;
-  int GetTabCount() const { return model_.Count(); }
+  int GetTabCount() const { return m_model.Count(); }
   // The tab's rectangle in the tab bar (empty for an unknown id).
   wxRect GetTabRect(int tabId) const;
 
@@ -98,7 +98,7 @@ class CTabStrip : public wxPanel {
   // Ctrl+PageUp back, Left / Right on the bar): true when another tab was selected.
   bool StepSelection(int step);
 
-  const CTabStripModel& Model() const { return model_; }
+  const CTabStripModel& Model() const { return m_model; }
 
  private:
   friend class CTabBar;
@@ -106,10 +106,10 @@ class CTabStrip : public wxPanel {
   void NotifyChanged();
   void OnCharHook(wxKeyEvent& event);
 
-  CTabStripModel model_;
-  CTabBar* bar_ = nullptr;
-  wxSimplebook* book_ = nullptr;
-  std::vector<wxWindow*> pages_;  // by tab index
+  CTabStripModel m_model;
+  CTabBar* m_bar = nullptr;
+  wxSimplebook* m_book = nullptr;
+  std::vector<wxWindow*> m_pages;  // by tab index
 };
 
 }  // namespace qorn

@@ -148,10 +148,10 @@ void ReportValidationFailure(wxWindow* control, const std::string& message) {
 // ---- Integer range ----
 
 CIntRangeValidator::CIntRangeValidator(int* value, long lo, long hi)
-    : value_(value), lo_(std::max<long>(lo, INT_MIN)), hi_(std::min<long>(hi, INT_MAX)) {}
+    : m_value(value), m_lo(std::max<long>(lo, INT_MIN)), m_hi(std::min<long>(hi, INT_MAX)) {}
 
 CIntRangeValidator::CIntRangeValidator(const CIntRangeValidator& other)
-    : wxValidator(), value_(other.value_), lo_(other.lo_), hi_(other.hi_) {
+    : wxValidator(), m_value(other.m_value), m_lo(other.m_lo), m_hi(other.m_hi) {
   Copy(other);
 }
 
@@ -159,10 +159,10 @@ bool CIntRangeValidator::ReadWindow(long* value, std::string* message) const {
   wxWindow* w = GetWindow();
   if (wxSpinCtrl* spin = dynamic_cast<wxSpinCtrl*>(w)) {
     *value = spin->GetValue();
-    return CheckIntRange(*value, lo_, hi_, message);
+    return CheckIntRange(*value, m_lo, m_hi, message);
   }
   if (wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(w))
-    return CheckIntText(FromWx(text->GetValue()), lo_, hi_, value, message);
+    return CheckIntText(FromWx(text->GetValue()), m_lo, m_hi, value, message);
   return false;
 }
 
@@ -172,47 +172,47 @@ bool CIntRangeValidator::Validate(wxWindow*) {
   long value = 0;
   std::string message;
   if (ReadWindow(&value, &message)) return true;
-  ReportValidationFailure(w, message.empty() ? IntRangeMessage(lo_, hi_) : message);
+  ReportValidationFailure(w, message.empty() ? IntRangeMessage(m_lo, m_hi) : message);
   return false;
 }
 
 bool CIntRangeValidator::TransferToWindow() {
-  if (!value_) return true;
+  if (!m_value) return true;
   wxWindow* w = GetWindow();
   if (wxSpinCtrl* spin = dynamic_cast<wxSpinCtrl*>(w)) {
-    spin->SetRange(static_cast<int>(lo_), static_cast<int>(hi_));
-    spin->SetValue(*value_);
+    spin->SetRange(static_cast<int>(m_lo), static_cast<int>(m_hi));
+    spin->SetValue(*m_value);
     return true;
   }
   if (wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(w)) {
-    text->ChangeValue(wxString::Format("%d", *value_));
+    text->ChangeValue(wxString::Format("%d", *m_value));
     return true;
   }
   return false;
 }
 
 bool CIntRangeValidator::TransferFromWindow() {
-  if (!value_) return true;
+  if (!m_value) return true;
   long value = 0;
   if (!ReadWindow(&value, nullptr)) return false;
-  *value_ = static_cast<int>(value);
+  *m_value = static_cast<int>(value);
   return true;
 }
 
 // ---- Real range ----
 
 CRealRangeValidator::CRealRangeValidator(double* value, double lo, double hi)
-    : value_(value), lo_(lo), hi_(hi) {}
+    : m_value(value), m_lo(lo), m_hi(hi) {}
 
 CRealRangeValidator::CRealRangeValidator(const CRealRangeValidator& other)
-    : wxValidator(), value_(other.value_), lo_(other.lo_), hi_(other.hi_) {
+    : wxValidator(), m_value(other.m_value), m_lo(other.m_lo), m_hi(other.m_hi) {
   Copy(other);
 }
 
 bool CRealRangeValidator::ReadWindow(double* value, std::string* message) const {
   wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(GetWindow());
   if (!text) return false;
-  return CheckRealText(FromWx(text->GetValue()), lo_, hi_, value, message);
+  return CheckRealText(FromWx(text->GetValue()), m_lo, m_hi, value, message);
 }
 
 bool CRealRangeValidator::Validate(wxWindow*) {
@@ -221,33 +221,33 @@ bool CRealRangeValidator::Validate(wxWindow*) {
   double value = 0;
   std::string message;
   if (ReadWindow(&value, &message)) return true;
-  ReportValidationFailure(w, message.empty() ? RealRangeMessage(lo_, hi_) : message);
+  ReportValidationFailure(w, message.empty() ? RealRangeMessage(m_lo, m_hi) : message);
   return false;
 }
 
 bool CRealRangeValidator::TransferToWindow() {
-  if (!value_) return true;
+  if (!m_value) return true;
   wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(GetWindow());
   if (!text) return false;
-  text->ChangeValue(ToWx(FormatRealValue(*value_)));
+  text->ChangeValue(ToWx(FormatRealValue(*m_value)));
   return true;
 }
 
 bool CRealRangeValidator::TransferFromWindow() {
-  if (!value_) return true;
+  if (!m_value) return true;
   double value = 0;
   if (!ReadWindow(&value, nullptr)) return false;
-  *value_ = value;
+  *m_value = value;
   return true;
 }
 
 // ---- Text length ----
 
 CTextLengthValidator::CTextLengthValidator(std::string* value, size_t maxLength)
-    : value_(value), maxLength_(maxLength) {}
+    : m_value(value), m_maxLength(maxLength) {}
 
 CTextLengthValidator::CTextLengthValidator(const CTextLengthValidator& other)
-    : wxValidator(), value_(other.value_), maxLength_(other.maxLength_) {
+    : wxValidator(), m_value(other.m_value), m_maxLength(other.m_maxLength) {
   Copy(other);
 }
 
@@ -255,7 +255,7 @@ bool CTextLengthValidator::Validate(wxWindow*) {
   wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(GetWindow());
   if (!text || !text->IsEnabled()) return true;
   std::string message;
-  if (CheckTextLength(FromWx(text->GetValue()), maxLength_, &message)) return true;
+  if (CheckTextLength(FromWx(text->GetValue()), m_maxLength, &message)) return true;
   ReportValidationFailure(text, message);
   return false;
 }
@@ -263,9 +263,9 @@ bool CTextLengthValidator::Validate(wxWindow*) {
 bool CTextLengthValidator::TransferToWindow() {
   wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(GetWindow());
   if (!text) return false;
-  if (maxLength_ > 0 && maxLength_ < static_cast<size_t>(INT_MAX) && !text->IsMultiLine())
-    text->SetMaxLength(static_cast<unsigned long>(maxLength_));
-  if (value_) text->ChangeValue(ToWx(*value_));
+  if (m_maxLength > 0 && m_maxLength < static_cast<size_t>(INT_MAX) && !text->IsMultiLine())
+    text->SetMaxLength(static_cast<unsigned long>(m_maxLength));
+  if (m_value) text->ChangeValue(ToWx(*m_value));
   return true;
 }
 
@@ -273,8 +273,8 @@ bool CTextLengthValidator::TransferFromWindow() {
   wxTextCtrl* text = dynamic_cast<wxTextCtrl*>(GetWindow());
   if (!text) return false;
   const std::string value = FromWx(text->GetValue());
-  if (!CheckTextLength(value, maxLength_, nullptr)) return false;
-  if (value_) *value_ = value;
+  if (!CheckTextLength(value, m_maxLength, nullptr)) return false;
+  if (m_value) *m_value = value;
   return true;
 }
 

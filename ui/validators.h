@@ -52,9 +52,9 @@ class CIntRangeValidator : public wxValidator {
 
  private:
   bool ReadWindow(long* value, std::string* message) const;
-  int* value_;
-  long lo_;
-  long hi_;
+  int* m_value;
+  long m_lo;
+  long m_hi;
 };
 
 // Real in [lo, hi] bound to *value, in a wxTextCtrl.
@@ -69,9 +69,9 @@ class CRealRangeValidator : public wxValidator {
 
  private:
   bool ReadWindow(double* value, std::string* message) const;
-  double* value_;
-  double lo_;
-  double hi_;
+  double* m_value;
+  double m_lo;
+  double m_hi;
 };
 
 // Text of at most maxLength characters bound to *value (Windows-1252 bytes), in a wxTextCtrl;
@@ -86,8 +86,8 @@ class CTextLengthValidator : public wxValidator {
   bool TransferFromWindow() override;
 
  private:
-  std::string* value_;
-  size_t maxLength_;
+  std::string* m_value;
+  size_t m_maxLength;
 };
 
 // Shows a failed check's message (warning icon) through the current prompter and gives the

@@ -21,15 +21,15 @@ bool AnchoredRect(const CAnchorRect& rect, int mode, int dx, int dy, CAnchorRect
 
 bool CWidgetsHandler::Attach(wxWindow* dialog) {
   if (!dialog) return false;
-  dialog_ = dialog;
-  attachedSize_ = dialog->GetSize();
+  m_dialog = dialog;
+  m_attachedSize = dialog->GetSize();
   return true;
 }
 
 int CWidgetsHandler::AddControl(int controlId, int mode) {
-  if (!dialog_) return 0;
+  if (!m_dialog) return 0;
   wxWindow* control = nullptr;
-  for (wxWindow* child : dialog_->GetChildren()) {
+  for (wxWindow* child : m_dialog->GetChildren()) {
     if (child->GetId() == controlId) {
       control = child;
       break;
@@ -38,7 +38,7 @@ int CWidgetsHandler::AddControl(int controlId, int mode) {
   if (!control) return 0;
   // A direct child's position is already in the dialog's client coordinates.
   const wxRect r = control->GetRect();
-  Record& record = records_[controlId];
+  Record& record = m_records[controlId];
   record.control = control;
   record.rect = CAnchorRect{r.x, r.y, r.width, r.height};
   record.mode = mode;
@@ -46,24 +46,24 @@ int CWidgetsHandler::AddControl(int controlId, int mode) {
 }
 
 bool CWidgetsHandler::OnSize() {
-  if (!dialog_) return false;
-  const wxSize now = dialog_->GetSize();
-  const int dx = now.GetWidth() - attachedSize_.GetWidth();
-  const int dy = now.GetHeight() - attachedSize_.GetHeight();
-  for (auto& [id, record] : records_) {
+  if (!m_dialog) return false;
+  const wxSize now = m_dialog->GetSize();
+  const int dx = now.GetWidth() - m_attachedSize.GetWidth();
+  const int dy = now.GetHeight() - m_attachedSize.GetHeight();
+  for (auto& [id, record] : m_records) {
     CAnchorRect r;
     if (!AnchoredRect(record.rect, record.mode, dx, dy, &r)) return false;
     if (record.control)
       record.control->SetSize(r.left, r.top, r.width, r.height, wxSIZE_ALLOW_MINUS_ONE);
   }
-  dialog_->Refresh(true);
+  m_dialog->Refresh(true);
   return true;
 }
 
 void CWidgetsHandler::RemoveAll() {
-  records_.clear();
-  dialog_ = nullptr;
-  attachedSize_ = wxSize();
+  m_records.clear();
+  m_dialog = nullptr;
+  m_attachedSize = wxSize();
 }
 
 }  // namespace qorn

@@ -31,7 +31,7 @@ class CWidgetsHandler {
 
   // False for none; else remembers the dialog and its present size.
   bool Attach(wxWindow* dialog);
-  bool IsAttached() const { return dialog_ != nullptr; }
+  bool IsAttached() const { return m_dialog != nullptr; }
   // 0 when no dialog is attached or it has no direct child with that id; else records the
   // control, its rectangle in the dialog's client area and the mode (replacing an earlier record
   // of the id); 1.
@@ -44,7 +44,7 @@ class CWidgetsHandler {
   // Forgets the records and the dialog.
   void RemoveAll();
 
-  int RecordCount() const { return static_cast<int>(records_.size()); }
+  int RecordCount() const { return static_cast<int>(m_records.size()); }
 
  private:
   struct Record {
@@ -52,9 +52,9 @@ class CWidgetsHandler {
     CAnchorRect rect;
     int mode = 0;
   };
-  wxWeakRef<wxWindow> dialog_;
-  wxSize attachedSize_;
-  std::map<int, Record> records_;
+  wxWeakRef<wxWindow> m_dialog;
+  wxSize m_attachedSize;
+  std::map<int, Record> m_records;
 };
 
 }  // namespace qorn

@@ -227,14 +227,14 @@ CTextPromptDialog::CTextPromptDialog(wxWindow* parent, const TextPromptRequest& 
   auto* top = new wxBoxSizer(wxVERTICAL);
   if (!request.label.empty())
     top->Add(new wxStaticText(this, wxID_ANY, ToWx(request.label)), 0, wxALL, 10);
-  edit_ = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(260, -1),
-                         request.masked ? wxTE_PASSWORD : 0);
-  if (maxLength > 0) edit_->SetMaxLength(static_cast<unsigned long>(maxLength));
+  m_edit = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(260, -1),
+                          request.masked ? wxTE_PASSWORD : 0);
+  if (maxLength > 0) m_edit->SetMaxLength(static_cast<unsigned long>(maxLength));
   std::string initial = request.initialText;
   if (maxLength > 0 && initial.size() > static_cast<size_t>(maxLength))
     initial.resize(static_cast<size_t>(maxLength));
-  edit_->ChangeValue(ToWx(initial));
-  top->Add(edit_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
+  m_edit->ChangeValue(ToWx(initial));
+  top->Add(m_edit, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   auto* buttons = new wxStdDialogButtonSizer();
   auto* ok = new wxButton(this, wxID_OK, ToWx(kOkLabel));
   buttons->AddButton(ok);
@@ -243,33 +243,33 @@ CTextPromptDialog::CTextPromptDialog(wxWindow* parent, const TextPromptRequest& 
   ok->SetDefault();
   top->Add(buttons, 0, wxEXPAND | wxALL, 5);
   SetSizerAndFit(top);
-  edit_->SetFocus();
+  m_edit->SetFocus();
   CentreOnParent();
 }
 
-std::string CTextPromptDialog::GetText() const { return FromWx(edit_->GetValue()); }
+std::string CTextPromptDialog::GetText() const { return FromWx(m_edit->GetValue()); }
 
 // ---- The prompter ----
 
-CWxPrompter::CWxPrompter(std::string appTitle) : appTitle_(std::move(appTitle)) {}
+CWxPrompter::CWxPrompter(std::string appTitle) : m_appTitle(std::move(appTitle)) {}
 
 CWxPrompter::~CWxPrompter() {
   if (&CurrentPrompter() == this) ResetCurrentPrompter();
   if (wxThread::IsMain())
-    while (busyDepth_ > 0) EndBusy();
+    while (m_busyDepth > 0) EndBusy();
 }
 
-void CWxPrompter::SetParent(wxWindow* parent) { parent_ = parent; }
+void CWxPrompter::SetParent(wxWindow* parent) { m_parent = parent; }
 
 wxWindow* CWxPrompter::Parent() const {
-  if (parent_) return parent_.get();
+  if (m_parent) return m_parent.get();
   return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
 }
 
 Answer CWxPrompter::ShowMessage(const MessageRequest& request) {
   return OnMainThread<Answer>(
       [&] {
-        const MessageDialogSpec layout = MapMessageRequest(request, appTitle_);
+        const MessageDialogSpec layout = MapMessageRequest(request, m_appTitle);
         wxMessageDialog dialog(Parent(), ToWx(request.text), ToWx(layout.title), layout.style);
         switch (request.buttons) {
           case MessageButtons::Ok:
@@ -358,7 +358,7 @@ std::optional<std::string> CWxPrompter::PromptTextLimited(const TextPromptReques
   return OnMainThread<std::optional<std::string>>(
       [&]() -> std::optional<std::string> {
         TextPromptRequest r = request;
-        if (r.title.empty()) r.title = appTitle_;
+        if (r.title.empty()) r.title = m_appTitle;
         CTextPromptDialog dialog(Parent(), r, TextPromptLimit(request, maxLength));
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;
         return dialog.GetText();
@@ -369,14 +369,14 @@ std::optional<std::string> CWxPrompter::PromptTextLimited(const TextPromptReques
 void CWxPrompter::BeginBusy() {
   RunOnMainThread([this] {
     wxBeginBusyCursor();
-    ++busyDepth_;
+    ++m_busyDepth;
   });
 }
 
 void CWxPrompter::EndBusy() {
   RunOnMainThread([this] {
-    if (busyDepth_ <= 0) return;
-    --busyDepth_;
+    if (m_busyDepth <= 0) return;
+    --m_busyDepth;
     wxEndBusyCursor();
   });
 }

@@ -74,10 +74,10 @@ class CTextPromptDialog : public wxDialog {
   CTextPromptDialog(wxWindow* parent, const TextPromptRequest& request, int maxLength);
   // The edit's text as Windows-1252 bytes.
   std::string GetText() const;
-  wxTextCtrl* Edit() const { return edit_; }
+  wxTextCtrl* Edit() const { return m_edit; }
 
  private:
-  wxTextCtrl* edit_ = nullptr;
+  wxTextCtrl* m_edit = nullptr;
 };
 
 // ---- The prompter ----
@@ -93,8 +93,8 @@ class CWxPrompter : public Prompter {
   // The parent of the dialogs; none: the application's top window. The prompter does not own it
   // and forgets it when the window is destroyed.
   void SetParent(wxWindow* parent);
-  const std::string& AppTitle() const { return appTitle_; }
-  void SetAppTitle(std::string title) { appTitle_ = std::move(title); }
+  const std::string& AppTitle() const { return m_appTitle; }
+  void SetAppTitle(std::string title) { m_appTitle = std::move(title); }
 
   Answer ShowMessage(const MessageRequest& request) override;
   std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override;
@@ -107,14 +107,14 @@ class CWxPrompter : public Prompter {
   // Opening with the default application is the platform layer's (inherited).
 
   // Busy-cursor calls not yet ended.
-  int BusyDepth() const { return busyDepth_; }
+  int BusyDepth() const { return m_busyDepth; }
 
  private:
   wxWindow* Parent() const;
 
-  std::string appTitle_;
-  wxWeakRef<wxWindow> parent_;
-  int busyDepth_ = 0;
+  std::string m_appTitle;
+  wxWeakRef<wxWindow> m_parent;
+  int m_busyDepth = 0;
 };
 
 // Runs fn on the main (window) thread: at once when called there; otherwise queued to the
