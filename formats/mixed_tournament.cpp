@@ -771,7 +771,7 @@ int CMixedTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
   }
   // A record without groups is the one of a format not drawn yet.
   const bool drawn = groupState != 0 || phaseIndex != 0;
-  if (groupCount < (drawn ? 1 : 0) || groupCount > (drawn ? kMaxStoredGroups : 0) ||
+  if (groupCount < (drawn && !AllowsDrawWithoutGroups() ? 1 : 0) || groupCount > (drawn ? kMaxStoredGroups : 0) ||
       reducedGroups < 0 || reducedGroups > groupCount) {
     return fail(0);
   }
@@ -836,7 +836,7 @@ int CMixedTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
         (GetCompetition() != nullptr && GetCompetition()->HasOption(kGaraSameSizeConsolation));
     const int32_t counter = GetNextMatchNumber();
     const int created =
-        CreateSheetTrees(main.get(), consolation.get(), groupCount, m_directEntrants, sameSize);
+        CreateStoredSheetTrees(main.get(), consolation.get(), groupCount, sameSize);
     SetNextMatchNumber(counter);
     if (created != 1) return fail(0);
     if (fileVersion >= kMixedSheetCountVersion) {
