@@ -191,7 +191,7 @@ int CTopXTournament::CreateStoredSheetTrees(CTreeTable* main, CTreeTable* consol
   if (IsABWithoutGroups()) {
     if (main == nullptr || groups != 0) return 0;
     const int made =
-        main->Create(GetEntrantCount(), false, GetPreQualifiedCount(), false, LiveOption()) < 1 ? 0
+        main->Create(GetEntrantCount(), false, GetPreQualifiedCount(), true, LiveOption()) < 1 ? 0
                                                                                                : 1;
     if (made == 1) main->SetStopRound(static_cast<int32_t>(main->GetRounds().size()));
     return made;
@@ -446,7 +446,7 @@ int CTopXTournament::CreateDrawFromIscrizioni() {
   if (sheet == nullptr) return 0;
   sheet->Clear();
   for (const CEntrant& entry : GetEntrants()) {
-    if (sheet->AddEntrant(entry.member, 0) < 1) return 0;
+    if (sheet->AddEntrant(entry.member, -1) != 1) return 0;
   }
   sheet->InitMatches();
   sheet->SetProgressCallback(GetProgressCallback(), GetProgressContext());
@@ -461,11 +461,9 @@ int CTopXTournament::StepForward() {
     const uint32_t groupDrawId = CPRNG::GetInstance()->NextUInt32();
     if (GetSheetCount() != 1 || PeekSheet(0) == nullptr) return 0;
     CTreeTable* sheet = PeekSheet(0);
-    if (sheet->Create(GetEntrantCount(), false, GetPreQualifiedCount(), false, LiveOption()) < 1) {
+    if (sheet->Create(GetEntrantCount(), false, GetPreQualifiedCount(), true, LiveOption()) < 1) {
       return 0;
     }
-    // No round of the sheet is played: it only holds the draw of the entrants.
-    sheet->SetStopRound(static_cast<int32_t>(sheet->GetRounds().size()));
     if (CreatePlayAndFill() <= 0) {
       sheet->DestroyTree();
       m_play.reset();
@@ -476,6 +474,8 @@ int CTopXTournament::StepForward() {
       m_play.reset();
       return -1;
     }
+    // No round of the sheet is played: it only holds the draw of the entrants.
+    sheet->SetStopRound(static_cast<int32_t>(sheet->GetRounds().size()));
     SetDrawIds(groupDrawId, CPRNG::GetInstance()->NextUInt32());
     SetPhaseStates(1, 3, 1);
     const int started = StepAfterEliminatoria();
@@ -742,6 +742,33 @@ int CTopXTournament::SimulateABWithoutGroups(CSimulationMessageList* messages) {
   return -1;
 }
 
+int CTopXTournament::SimulateStage(int s, CSimulationMessageList* messages) {
+  int entered = 0;
+  m_play->ApplyPlayableFlags();
+  const int count = m_play->GetStageMatchCount(s);
+  for (int i = 0; i < count; ++i) {
+    CTMatch* match = m_play->GetStageMatch(s, i);
+    // Matches still waiting for a side, and those against a bye (decided by the play), are
+    // left alone.
+    if (match == nullptr || match->GetStatus() != kMatchPlayable || match->HasPlaceholder() ||
+        !m_play->CanSetResult(s, i)) {
+      continue;
+    }
+    const int code = match->SimulateResult();
+    if (code < 0) {
+      AddSimulationMessage(messages, code, 0,
+                           StringFormat("failed to simulate match: %d, code: %d", i, code));
+      return -1;
+    }
+    ++entered;
+    m_play->PropagateResults();
+    m_play->ApplyPlayableFlags();
+  }
+  m_play->PropagateResults();
+  m_play->ApplyPlayableFlags();
+  return entered;
+}
+
 int CTopXTournament::Simulate(CSimulationMessageList* messages) {
   if (IsABWithoutGroups()) {
     const int drawn = SimulateABWithoutGroups(messages);
@@ -793,22 +820,19 @@ int CTopXTournament::Simulate(CSimulationMessageList* messages) {
       return -1;
     }
     m_play->AdvanceWaitingPlayers(s);
-    const int count = m_play->GetStageMatchCount(s);
-    for (int i = 0; i < count; ++i) {
-      m_play->ApplyPlayableFlags();
-      if (!m_play->CanSetResult(s, i)) continue;
-      CTMatch* match = m_play->GetStageMatch(s, i);
-      if (match == nullptr) continue;
-      const int code = match->SimulateResult();
-      if (code < 0) {
-        AddSimulationMessage(messages, code, 0,
-                             StringFormat("failed to simulate match: %d, code: %d", i, code));
-        return -1;
-      }
-      m_play->PropagateResults();
+    const int simulated = SimulateStage(s, messages);
+    if (simulated < 0) return -1;
+  }
+  // A draw whose later rounds wait for results of its other draws is played in further passes.
+  for (int pass = 0; pass < 64 && !m_play->IsFinished(); ++pass) {
+    int entered = 0;
+    for (int s = 0; s < n; ++s) {
+      if (!m_play->IsStageActive(s)) continue;
+      const int simulated = SimulateStage(s, messages);
+      if (simulated < 0) return -1;
+      entered += simulated;
     }
-    m_play->PropagateResults();
-    m_play->ApplyPlayableFlags();
+    if (entered == 0) break;
   }
   return 1;
 }

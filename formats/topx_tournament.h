@@ -127,6 +127,8 @@ class CTopXTournament : public CMixedTournament {
 
  private:
   int SimulateABWithoutGroups(CSimulationMessageList* messages);
+  // Simulates the playable matches of a stage: how many, or -1 with a message.
+  int SimulateStage(int stage, CSimulationMessageList* messages);
   // The stop round of the main sheet for the Top kind and mode.
   int StopRoundFor(int kind) const;
   // Whether the current phase is the knock-out (the play exists and has not started).
