@@ -698,6 +698,24 @@ int CTopXTournament::CollectAbsences(const CMember* member, CAbsenceList* list) 
   return count;
 }
 
+void CTopXTournament::CollectMatchRecords(std::vector<CRefertinoRecord>& records,
+                                          const CMatchFilter& filter) {
+  CMixedTournament::CollectMatchRecords(records, filter);
+  if (!m_play) return;
+  for (int s = 0; s < m_play->GetStageCount(); ++s) {
+    CGroupedMatches* stage = m_play->GetStageMatches(s);
+    if (stage == nullptr) continue;
+    const size_t first = records.size();
+    stage->CollectScoreSheets(records, filter);
+    for (size_t k = first; k < records.size(); ++k) {
+      records[k].SetPosition(m_topKind, s, static_cast<int32_t>(k - first));
+      records[k].SetPhaseText(StringFormat("%s, %s, inc. %d", m_play->GetPlayName().c_str(),
+                                           m_play->GetStageName(s).c_str(),
+                                           static_cast<int>(k - first + 1)));
+    }
+  }
+}
+
 // ---- Placings ----
 
 int CTopXTournament::GetFinalPosition(const CMember* member, int* position, int* phase) {

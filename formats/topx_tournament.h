@@ -41,6 +41,9 @@ class CTopXTournament : public CMixedTournament {
   bool HasTopXPhase() override { return true; }
   bool IsTopAB() override { return m_topKind == kTopKindAB; }
   bool IsOpeningRoundDecided() override { return IsConcluded(); }
+  // The mixed format's records, then each stage's: "%s, %s, inc. %d" (play, stage, match).
+  void CollectMatchRecords(std::vector<CRefertinoRecord>& records,
+                           const CMatchFilter& filter) override;
   bool IsPhaseEditable(int phase) override;
   bool IsConcluded() override;
   bool SnapshotNotifyFlags(CTourNotifyDataFolder*) override { return false; }

@@ -15,6 +15,7 @@
 #include "engines/tree_table.h"
 #include "formats/topab_play.h"
 #include "mixed_test_util.h"
+#include "model/refertino.h"
 #include "topx_test_util.h"
 
 namespace qorn::test {
@@ -210,6 +211,26 @@ TEST_P(TopXSimulation, SimulatesToTheEndAndReadsBack) {
   EXPECT_EQ(f->GetFinalPosition(placings[0].member, &position, &phase), 1);
   EXPECT_EQ(position, 1);
   EXPECT_EQ(phase, 3);
+  // The walk of the stages and their slots sees the play's own matches, and every stage match
+  // has a score sheet.
+  ASSERT_EQ(f->GetTopXStageCount(), f->GetPlay()->GetStageCount());
+  size_t stageMatches = 0;
+  for (int s = 0; s < f->GetTopXStageCount(); ++s) {
+    EXPECT_EQ(f->GetTopXStage(s), f->GetPlay()->GetStageMatches(s));
+    ASSERT_EQ(f->GetTopXSlotCount(s), f->GetPlay()->GetStageMatchCount(s));
+    for (int i = 0; i < f->GetTopXSlotCount(s); ++i) {
+      EXPECT_EQ(f->GetTopXSlotMatch(s, i), f->GetPlay()->GetStageMatch(s, i));
+      ++stageMatches;
+    }
+  }
+  EXPECT_EQ(f->GetTopXStage(f->GetTopXStageCount()), nullptr);
+  std::vector<CRefertinoRecord> records;
+  f->CollectMatchRecords(records, nullptr);
+  size_t topRecords = 0;
+  for (const CRefertinoRecord& r : records) {
+    if (r.GetPhaseText().find(", inc. ") != std::string::npos) ++topRecords;
+  }
+  EXPECT_EQ(topRecords, stageMatches);
   // Every stage match is found by its number, and numbers are not shared with earlier phases.
   std::set<int32_t> numbers;
   for (const CTMatch* m : AllMatches(*f)) numbers.insert(m->GetNumber());
