@@ -716,6 +716,24 @@ void CTopXTournament::CollectMatchRecords(std::vector<CRefertinoRecord>& records
   }
 }
 
+int CTopXTournament::LocateEntrant(const CMember* member, CEntrantPosition* position) {
+  if (m_play && m_play->IsStarted() && position != nullptr) {
+    int state = 0;
+    int flag = 0;
+    CTMatch* match = nullptr;
+    CPropertyList rows;
+    if (m_play->GetPlayerInfo(member, &state, &flag, &rows, &match) > 0) {
+      position->phase = 3;
+      position->mark = flag;
+      position->state = state;
+      position->match = match;
+      position->info = rows;
+      return 1;
+    }
+  }
+  return CMixedTournament::LocateEntrant(member, position);
+}
+
 // ---- Placings ----
 
 int CTopXTournament::GetFinalPosition(const CMember* member, int* position, int* phase) {

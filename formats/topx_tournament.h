@@ -36,6 +36,8 @@ class CTopXTournament : public CMixedTournament {
   // ---- The format interface ----
   int Simulate(CSimulationMessageList* messages) override;
   int GetFinalPosition(const CMember* member, int* position, int* phase) override;
+  // Once the Top stage has started, the play answers first (phase 3); else as the mixed format.
+  int LocateEntrant(const CMember* member, CEntrantPosition* position) override;
   bool HasGroupPhase() override { return !IsABWithoutGroups(); }
   bool HasKnockoutPhase() override { return m_topKind != kTopKindAB; }
   bool HasTopXPhase() override { return true; }

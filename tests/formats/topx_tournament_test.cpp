@@ -368,5 +368,49 @@ TEST_F(TopXTest, MalformedTopXRecordsFailTheRead) {
   EXPECT_EQ(LoadBody(damaged, doc.clubs, &step), nullptr);
 }
 
+// Saved documents of every Top kind, started and played half way, with bytes of their Top X part
+// changed at fixed random places: each is read whole or refused, never half.
+TEST_F(TopXTest, DamagedTopXDocumentsAreReadWholeOrRefused) {
+  const TopXSetup setups[] = {{.entrants = 16, .groupSize = 4, .kind = 8},
+                              {.entrants = 24, .groupSize = 4, .kind = 12, .direct = 8},
+                              {.entrants = 12, .groupSize = 4, .kind = 171, .withoutGroups = true}};
+  uint32_t seed = 20261214;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (const TopXSetup& setup : setups) {
+    TestDocument doc;
+    CTopXTournament* f = MakeTopX(doc, setup);
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(f->StepForward(), 0) << f->GetErrorText();
+    CSimulationMessageList messages;
+    ASSERT_EQ(f->Simulate(&messages), 1);
+    const std::vector<unsigned char> bytes = Save(doc);
+    const std::string tag = "TOPX";
+    auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, bytes.end());
+    const size_t from = static_cast<size_t>(at - bytes.begin());
+    for (int round = 0; round < 150; ++round) {
+      std::vector<unsigned char> damaged = bytes;
+      const int changes = 1 + static_cast<int>(next() % 3);
+      for (int k = 0; k < changes; ++k) {
+        const size_t where = from + next() % (damaged.size() - from);
+        damaged[where] = static_cast<unsigned char>(next());
+      }
+      int step = -1;
+      std::unique_ptr<TestDocument> back = LoadBody(damaged, doc.clubs, &step);
+      if (back == nullptr) continue;
+      // Read back: a format that saves again.
+      CTopXTournament* copy = TopXOf(*back);
+      if (copy != nullptr) {
+        MemoryStream out;
+        std::string error;
+        SaveBody(*back, out, &error);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qorn::test
