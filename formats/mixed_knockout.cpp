@@ -295,7 +295,7 @@ int CMixedTournament::CheckSheetBalance() {
           member, CTreeTable::IsUpperHalfSlot(static_cast<int>(k)) ? 1 : -1);
       ++matched;
     }
-    const int expected = i == 0 ? matched + m_directEntrants : matched;
+    const int expected = i == 0 ? matched + KnockoutDirectEntrants() : matched;
     if (expected != leafCount) return -2;
     for (const auto& [group, list] : byGroup) {
       int sum = 0;

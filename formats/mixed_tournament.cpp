@@ -697,7 +697,10 @@ int CMixedTournament::Write(CMyFile& stream) const {
   // Before the draw there are no groups and no sheet trees: the record says so with no group and
   // no sheet. A record that a read would refuse is not written.
   const bool drawn = m_groupState != 0 || m_phaseIndex != 0;
-  if (drawn && (m_groups.empty() || m_groupCount != static_cast<int>(m_groups.size()))) return 0;
+  if (drawn && ((m_groups.empty() && !AllowsDrawWithoutGroups()) ||
+                m_groupCount != static_cast<int>(m_groups.size()))) {
+    return 0;
+  }
   auto* self = const_cast<CMixedTournament*>(this);
   const int sheets = drawn ? self->GetSheetCount() : 0;
   if (drawn && (sheets < 1 || sheets > kMaxDrawSheets)) return 0;
@@ -772,8 +775,9 @@ int CMixedTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
   }
   // A record without groups is the one of a format not drawn yet.
   const bool drawn = groupState != 0 || phaseIndex != 0;
-  if (groupCount < (drawn ? 1 : 0) || groupCount > (drawn ? kMaxStoredGroups : 0) ||
-      reducedGroups < 0 || reducedGroups > groupCount) {
+  if (groupCount < (drawn && !AllowsDrawWithoutGroups() ? 1 : 0) ||
+      groupCount > (drawn ? kMaxStoredGroups : 0) || reducedGroups < 0 ||
+      reducedGroups > groupCount) {
     return fail(0);
   }
   if (fileVersion >= kMixedMarkerVersion) {
@@ -836,8 +840,7 @@ int CMixedTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
         fileVersion < kMixedMarkerVersion ||
         (GetCompetition() != nullptr && GetCompetition()->HasOption(kGaraSameSizeConsolation));
     const int32_t counter = GetNextMatchNumber();
-    const int created =
-        CreateSheetTrees(main.get(), consolation.get(), groupCount, m_directEntrants, sameSize);
+    const int created = CreateStoredSheetTrees(main.get(), consolation.get(), groupCount, sameSize);
     SetNextMatchNumber(counter);
     if (created != 1) return fail(0);
     if (fileVersion >= kMixedSheetCountVersion) {

@@ -218,17 +218,17 @@ class CMixedTournament : public CElimBase {
   int UpdateGroupsState();
   // Sizing of the current parameters (group size, direct entrants, 2 qualifiers per group): 1,
   // else 0 with the reason in the error text.
-  int CheckEntrantCount(int entrants);
+  virtual int CheckEntrantCount(int entrants);
 
   // ---- The knock-out build ----
-  int BuildKnockoutSheets(int groups) {
+  virtual int BuildKnockoutSheets(int groups) {
     return CreateKnockoutSheets(groups, m_directEntrants, false);
   }
   // Creates the empty trees of the sheets for that many groups and direct entrants: 1 or 0.
-  int CreateKnockoutSheets(int groups, int direct, bool sameSize);
+  virtual int CreateKnockoutSheets(int groups, int direct, bool sameSize);
   // Places the qualifiers and direct entrants into the sheets and draws them: 1, else 0 or
   // negative.
-  int FillKnockoutFromGroups(int direct);
+  virtual int FillKnockoutFromGroups(int direct);
   bool CanResetKnockout();
   // Empties the sheets and goes back to the group phase: 1, or 0 when not allowed.
   int ResetKnockout();
@@ -265,6 +265,29 @@ class CMixedTournament : public CElimBase {
  protected:
   // Groups for the group phase, in storage order (last group first).
   std::vector<std::unique_ptr<CRound>>& Groups() { return m_groups; }
+  // For a derived format that draws its knock-out straight from the entries (no group phase).
+  void SetPhaseStates(int32_t phaseIndex, int32_t groupState, int32_t knockoutState) {
+    m_phaseIndex = phaseIndex;
+    m_groupState = groupState;
+    m_knockoutState = knockoutState;
+  }
+  void SetDrawIds(uint32_t groupDrawId, uint32_t knockoutDrawId) {
+    m_groupDrawId = groupDrawId;
+    m_knockoutDrawId = knockoutDrawId;
+  }
+  void SetQualifiersPerGroupValue(int32_t count) { m_qualifiersPerGroup = count; }
+  // The entrants admitted straight to the main sheet (a derived format may send them elsewhere).
+  virtual int KnockoutDirectEntrants() const { return m_directEntrants; }
+  // Whether a drawn record may hold no group (a knock-out drawn straight from the entries).
+  virtual bool AllowsDrawWithoutGroups() const { return false; }
+  // The empty sheets of a stored record before they are read: 1 or 0.
+  virtual int CreateStoredSheetTrees(CTreeTable* main, CTreeTable* consolation, int groups,
+                                     bool sameSize) {
+    return CreateSheetTrees(main, consolation, groups, m_directEntrants, sameSize);
+  }
+  // Creates the trees of main (and consolation) for the sizes: 1 or 0.
+  int CreateSheetTrees(CTreeTable* main, CTreeTable* consolation, int groups, int direct,
+                       bool sameSize);
 
  private:
   // The group holding the match (group index and match index), -1 when none.
@@ -273,9 +296,6 @@ class CMixedTournament : public CElimBase {
   void RefreshGroup(CRound& group);
   // Builds the matches of every group, group 1 first: 1, or 0.
   int BuildGroupMatches();
-  // Creates the trees of main (and consolation) for the sizes: 1 or 0.
-  int CreateSheetTrees(CTreeTable* main, CTreeTable* consolation, int groups, int direct,
-                       bool sameSize);
   // The previous-phase group of every entrant of each sheet, from the qualifier list.
   void SetPreviousGroups(const std::vector<CQualifierRow>& qualifiers);
   int DrawSheets();

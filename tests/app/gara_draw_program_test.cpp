@@ -235,16 +235,18 @@ struct Formula {
   int groupSize;
   bool consolation;
   int entries;
+  // Entrants given a final place: a Top 4, 8 or 12 places only its Top stage.
+  int placed;
 };
 
 const Formula kFormulas[] = {
-    {"girone unico", 1, 0, 0, 4, false, 6},
-    {"eliminatoria diretta", 2, 0, 2, 4, false, 8},
-    {"gironi+eliminatoria con consolazione", 0, 0, 0, 4, true, 16},
-    {"Top 4", 3, 4, 0, 4, false, 16},
-    {"Top 8", 3, 8, 0, 4, false, 16},
-    {"Top 12", 3, 12, 0, 4, false, 16},
-    {"Top AB", 3, 171, 0, 4, false, 16},
+    {"girone unico", 1, 0, 0, 4, false, 6, 6},
+    {"eliminatoria diretta", 2, 0, 2, 4, false, 8, 8},
+    {"gironi+eliminatoria con consolazione", 0, 0, 0, 4, true, 16, 16},
+    {"Top 4", 3, 4, 0, 4, false, 16, 4},
+    {"Top 8", 3, 8, 0, 4, false, 16, 8},
+    {"Top 12", 3, 12, 8, 4, false, 16, 12},
+    {"Top AB", 3, 171, 0, 4, false, 16, 16},
 };
 
 TEST_F(GaraDrawProgramTest, AWholeMeetingOfEveryFormulaIsPlayedSavedAndOpenedEqual) {
@@ -298,7 +300,7 @@ TEST_F(GaraDrawProgramTest, AWholeMeetingOfEveryFormulaIsPlayedSavedAndOpenedEqu
       ASSERT_TRUE(gara->IsConcluded());
       CPlacementList ranking;
       EXPECT_GT(gara->GetFinalRanking(ranking), 0);
-      EXPECT_EQ(static_cast<int>(ranking.size()), f.entries);
+      EXPECT_EQ(static_cast<int>(ranking.size()), f.placed);
     }
   }
   ASSERT_GT(made, 0);

@@ -1,0 +1,416 @@
+// The Top X competition format: sizing, the Top kind, the Top stage entered from the knock-out or
+// straight from the entries, going back, simulated to the end for every Top kind, and the
+// "TOPX" record read back inside a saved document.
+#include "formats/topx_tournament.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engines/tree_table.h"
+#include "formats/topab_play.h"
+#include "mixed_test_util.h"
+#include "model/refertino.h"
+#include "topx_test_util.h"
+
+namespace qorn::test {
+namespace {
+
+struct TopXSetup {
+  int entrants = 16;
+  int groupSize = 4;
+  int kind = 4;
+  int direct = 0;
+  int topMode = 1;
+  bool withoutGroups = false;
+};
+
+class TopXTest : public MixedTest {
+ public:
+  // A competition of the setup, drawn by the competition itself (not yet stepped forward).
+  static CTopXTournament* MakeTopX(TestDocument& doc, const TopXSetup& s) {
+    static int serial = 0;
+    const std::string sigla = "TX" + std::to_string(++serial);
+    CGara* gara = AddGara(doc.Meeting(), "SMN", sigla.c_str());
+    gara->SetFormula(3, s.kind, s.direct);
+    gara->SetGroupSize(s.groupSize);
+    gara->SetThirdPlaceMatch(0);
+    int32_t flags = gara->GetOptionFlags() & ~(kGaraConsolation | kGaraNoGroupPhase);
+    if (s.withoutGroups) flags |= kGaraNoGroupPhase;
+    gara->SetOptionFlags(flags);
+    for (int i = 0; i < s.entrants; ++i) {
+      char name[24];
+      std::snprintf(name, sizeof name, "%s_%03d", sigla.c_str(), i);
+      CMember* m =
+          NewPlayer(name, serial * 10000 + i + 1, 1000 + serial * 2000 + i, 1 + i % 5, 5000 - i);
+      Enter(gara, m);
+      ReleaseMember(m);
+    }
+    EXPECT_GE(gara->CreateTournament(), 1) << gara->GetMessage();
+    auto* format = dynamic_cast<CTopXTournament*>(gara->GetTournament());
+    EXPECT_NE(format, nullptr);
+    return format;
+  }
+  static CTopXTournament* TopXOf(TestDocument& doc, int gara = 0) {
+    if (doc.Gare().Count() <= gara) return nullptr;
+    return dynamic_cast<CTopXTournament*>(doc.Gare().GetAt(gara)->GetTournament());
+  }
+  // Plays the knock-out down to its stop round (better seed wins).
+  static void PlayKnockout(CTopXTournament& f) {
+    CTreeTable* sheet = f.GetSheet(0);
+    ASSERT_NE(sheet, nullptr);
+    for (int round = static_cast<int>(sheet->GetRounds().size()) - 1;
+         round >= sheet->GetStopRound(); --round) {
+      for (int i = 0; i < sheet->GetRoundSize(round); ++i) {
+        CGTree* node = sheet->GetNode(round, i);
+        CTMatch* m = node->GetMatch();
+        if (m->GetStatus() >= kMatchFinished) continue;
+        CResultUpdate update;
+        update.match = m;
+        if (m->GetParticipant(0) == nullptr || m->GetParticipant(1) == nullptr) continue;
+        CTMatch copy(*m);
+        Decide(&copy, BetterSide(copy));
+        f.StoreNodeMatch(node, copy);
+      }
+    }
+  }
+  // Every match of the Top stage, stage by stage.
+  static std::vector<std::string> StageLines(CTopXTournament& f) {
+    std::vector<std::string> lines;
+    CTopXInterface* play = f.GetPlay();
+    if (play == nullptr) return lines;
+    lines.push_back(
+        StringFormat("started %d stages %d", play->GetStarted(), play->GetStageCount()));
+    for (int s = 0; s < play->GetStageCount(); ++s) {
+      for (int i = 0; i < play->GetStageMatchCount(s); ++i) {
+        const CTMatch* m = play->GetStageMatch(s, i);
+        lines.push_back(StringFormat("%d/%d ", s, i) + (m != nullptr ? MatchLine(*m) : "-"));
+      }
+    }
+    return lines;
+  }
+};
+
+TEST(TopXSizing, MinimumEntrantsAndExceptions) {
+  CTournamentFactory::CFormatParams p;
+  struct Row {
+    int kind, g, d, min;
+  };
+  const Row rows[] = {{4, 4, 0, 6},   {8, 4, 0, 13},    {12, 4, 8, 14}, {171, 4, 6, 14},
+                      {4, 3, 0, 6},   {12, 12, 8, 118}, {8, 7, 0, 30},  {4, 2, 0, -1},
+                      {4, 13, 0, -1}, {5, 4, 0, -1}};
+  for (const Row& r : rows) {
+    p.Init();
+    p.topKind = r.kind;
+    p.groupSize = r.g;
+    p.preQualifiedCount = r.d;
+    EXPECT_EQ(CTopXTournament::GetTopXMinEntrants(p), r.min) << r.kind << " " << r.g;
+  }
+  // Without groups the group size plays no part.
+  p.Init();
+  p.topKind = 171;
+  p.groupSize = 12;
+  p.noGroupPhase = 1;
+  EXPECT_EQ(CTopXTournament::GetTopXMinEntrants(p), 3);
+  EXPECT_EQ(CTopXTournament::GetTopXMaxEntrants(p), 1024);
+
+  struct Exc {
+    int kind, n, g, d;
+    bool yes;
+  };
+  const Exc cases[] = {{4, 9, 5, 0, true},    {4, 10, 5, 0, true}, {4, 11, 5, 0, false},
+                       {4, 11, 6, 0, true},   {8, 9, 3, 0, true},  {8, 8, 3, 0, false},
+                       {8, 10, 4, 0, true},   {8, 7, 4, 0, false}, {12, 13, 4, 8, false},
+                       {171, 5, 4, 0, false}, {8, 5, 2, 0, false}};
+  for (const Exc& c : cases) {
+    EXPECT_EQ(CTopXTournament::IsTopXSizeException(c.kind, c.n, c.g, c.d), c.yes)
+        << c.kind << " " << c.n << " " << c.g;
+  }
+}
+
+TEST(TopXSizing, TopKindAgainstModeAndAdmitted) {
+  struct Row {
+    int kind, mode, admitted, result, stop;
+  };
+  const Row rows[] = {{8, 1, 4, -1, -1}, {8, 0, 4, 1, 2},    {8, 1, 0, 1, 3},   {4, 1, 0, 1, 2},
+                      {12, 1, 8, 1, 2},  {12, 1, 0, -1, -1}, {171, 1, 3, 1, 2}, {7, 1, 0, -1, -1}};
+  for (const Row& r : rows) {
+    CTopXTournament f;
+    f.CreateSheets(1, 0);
+    f.SetAuxValue(r.mode);
+    f.SetPreQualifiedCount(r.admitted);
+    EXPECT_EQ(f.SetTopKind(r.kind), r.result) << r.kind << " " << r.mode << " " << r.admitted;
+    EXPECT_EQ(f.GetTopKind(), r.result == 1 ? r.kind : 0);
+    if (r.stop >= 0) {
+      EXPECT_EQ(f.PeekSheet(0)->GetStopRound(), r.stop);
+    }
+  }
+}
+
+TEST_F(TopXTest, CheckEntrantCountGivesTheMessages) {
+  TestDocument doc;
+  CTopXTournament* f = MakeTopX(doc, {.entrants = 16, .groupSize = 4, .kind = 8});
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->CheckEntrantCount(16), 1);
+  EXPECT_EQ(f->CheckEntrantCount(7), 0);
+  EXPECT_STREQ(f->GetErrorText(), "per questo tipo di gara sono necessari almeno 13 giocatori");
+  EXPECT_EQ(f->CheckEntrantCount(10), 1);
+}
+
+// Each Top kind is drawn, simulated to the end, places its finalists, and is saved and read
+// back inside the document (provisional and started).
+struct SimCase {
+  const char* name;
+  TopXSetup setup;
+  int placed;
+};
+
+class TopXSimulation : public TopXTest, public ::testing::WithParamInterface<SimCase> {};
+
+TEST_P(TopXSimulation, SimulatesToTheEndAndReadsBack) {
+  const SimCase& c = GetParam();
+  TestDocument doc;
+  CTopXTournament* f = MakeTopX(doc, c.setup);
+  ASSERT_NE(f, nullptr);
+  const int stepped = f->StepForward();
+  ASSERT_GE(stepped, 0) << f->GetErrorText();
+  ASSERT_NE(f->GetPlay(), nullptr);
+  if (!c.setup.withoutGroups) {
+    EXPECT_EQ(f->GetCurrentPhase(), 1);
+    EXPECT_FALSE(f->GetPlay()->IsStarted());
+    // The provisional stage reads back as it was written.
+    std::unique_ptr<TestDocument> back;
+    RoundTrip(doc, &back);
+    ASSERT_NE(back, nullptr);
+    CTopXTournament* copy = TopXOf(*back);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(StageLines(*copy), StageLines(*f));
+  } else {
+    EXPECT_EQ(f->GetCurrentPhase(), 3);
+  }
+  CSimulationMessageList messages;
+  const int simulated = f->Simulate(&messages);
+  std::string text;
+  for (const auto& m : messages) text += m.text + "; ";
+  ASSERT_EQ(simulated, 1) << text;
+  EXPECT_EQ(f->GetCurrentPhase(), 3);
+  EXPECT_TRUE(f->IsConcluded());
+  CPlacementList placings;
+  EXPECT_EQ(f->GetFinalPlacings(placings), c.placed);
+  std::set<const CMember*> distinct;
+  for (const CPlacement& p : placings) distinct.insert(p.member);
+  EXPECT_EQ(static_cast<int>(distinct.size()), c.placed);
+  int position = 0;
+  int phase = 0;
+  ASSERT_FALSE(placings.empty());
+  EXPECT_EQ(f->GetFinalPosition(placings[0].member, &position, &phase), 1);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(phase, 3);
+  // The walk of the stages and their slots sees the play's own matches, and every stage match
+  // has a score sheet.
+  ASSERT_EQ(f->GetTopXStageCount(), f->GetPlay()->GetStageCount());
+  size_t stageMatches = 0;
+  for (int s = 0; s < f->GetTopXStageCount(); ++s) {
+    EXPECT_EQ(f->GetTopXStage(s), f->GetPlay()->GetStageMatches(s));
+    ASSERT_EQ(f->GetTopXSlotCount(s), f->GetPlay()->GetStageMatchCount(s));
+    for (int i = 0; i < f->GetTopXSlotCount(s); ++i) {
+      EXPECT_EQ(f->GetTopXSlotMatch(s, i), f->GetPlay()->GetStageMatch(s, i));
+      ++stageMatches;
+    }
+  }
+  EXPECT_EQ(f->GetTopXStage(f->GetTopXStageCount()), nullptr);
+  std::vector<CRefertinoRecord> records;
+  f->CollectMatchRecords(records, nullptr);
+  size_t topRecords = 0;
+  for (const CRefertinoRecord& r : records) {
+    if (r.GetPhaseText().find(", inc. ") != std::string::npos) ++topRecords;
+  }
+  EXPECT_EQ(topRecords, stageMatches);
+  // Every stage match is found by its number, and numbers are not shared with earlier phases.
+  std::set<int32_t> numbers;
+  for (const CTMatch* m : AllMatches(*f)) numbers.insert(m->GetNumber());
+  CTopXInterface* play = f->GetPlay();
+  for (int s = 0; s < play->GetStageCount(); ++s) {
+    for (int i = 0; i < play->GetStageMatchCount(s); ++i) {
+      CTMatch* m = play->GetStageMatch(s, i);
+      CMatchQuery query;
+      query.number = m->GetNumber();
+      EXPECT_EQ(f->FindMatch(&query), m) << "stage " << s << " match " << i;
+      if (c.setup.kind != kTopKindAB) {
+        EXPECT_EQ(numbers.count(m->GetNumber()), 0u);
+      }
+    }
+  }
+  std::unique_ptr<TestDocument> back;
+  RoundTrip(doc, &back);
+  ASSERT_NE(back, nullptr);
+  CTopXTournament* copy = TopXOf(*back);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(StageLines(*copy), StageLines(*f));
+  EXPECT_TRUE(copy->IsConcluded());
+  CPlacementList again;
+  EXPECT_EQ(copy->GetFinalPlacings(again), c.placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, TopXSimulation,
+    ::testing::Values(
+        SimCase{"Top4", {.entrants = 16, .groupSize = 4, .kind = 4}, 4},
+        SimCase{"Top8", {.entrants = 32, .groupSize = 4, .kind = 8}, 8},
+        SimCase{"Top8Admitted",
+                {.entrants = 20, .groupSize = 4, .kind = 8, .direct = 4, .topMode = 0},
+                8},
+        SimCase{"Top12", {.entrants = 24, .groupSize = 4, .kind = 12, .direct = 8}, 12},
+        SimCase{"TopAB", {.entrants = 16, .groupSize = 4, .kind = 171}, 16},
+        SimCase{"TopA", {.entrants = 12, .groupSize = 4, .kind = 171, .withoutGroups = true}, 12}),
+    [](const ::testing::TestParamInfo<SimCase>& info) { return std::string(info.param.name); });
+
+// The Top stage entered from the knock-out takes the winners of the stop round, sorted strongest
+// first; it can be reopened while nothing was played.
+TEST_F(TopXTest, EntersFromTheKnockoutAndReopens) {
+  TestDocument doc;
+  CTopXTournament* f = MakeTopX(doc, {.entrants = 24, .groupSize = 4, .kind = 12, .direct = 8});
+  ASSERT_NE(f, nullptr);
+  ASSERT_GE(f->StepForward(), 0) << f->GetErrorText();
+  PlayAllGroups(*f);
+  ASSERT_GE(f->StepForward(), 0) << f->GetErrorText();
+  EXPECT_EQ(f->GetCurrentPhase(), 2);
+  EXPECT_FALSE(f->CanCreateTopXStage());
+  PlayKnockout(*f);
+  f->UpdateMatchStatus();
+  EXPECT_TRUE(f->CanCreateTopXStage());
+  ASSERT_EQ(f->StepAfterEliminatoria(), 1);
+  EXPECT_EQ(f->GetCurrentPhase(), 3);
+  EXPECT_FALSE(f->IsPhaseEditable(2));
+  EXPECT_EQ(f->StepAfterEliminatoria(), -1);
+  std::vector<CMember*> players;
+  CTopXInterface* play = f->GetPlay();
+  std::set<CMember*> entered;
+  for (int s = 0; s < play->GetStageCount(); ++s) {
+    players.clear();
+    play->GetStagePlayers(s, players);
+    for (CMember* m : players) {
+      if (m != nullptr && !m->IsPlaceholder()) entered.insert(m);
+    }
+  }
+  EXPECT_EQ(entered.size(), 12u);
+  // The admitted entrants are in.
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(entered.count(f->GetEntrantMember(i)), 1u);
+  EXPECT_TRUE(f->CanReopenEliminatoria());
+  EXPECT_EQ(f->ReopenEliminatoria(), 1);
+  EXPECT_EQ(f->GetCurrentPhase(), 2);
+  EXPECT_FALSE(f->GetPlay()->IsStarted());
+  EXPECT_EQ(f->ReopenEliminatoria(), 0);
+  // Entered again, a played match closes the way back.
+  ASSERT_EQ(f->StepAfterEliminatoria(), 1);
+  CTMatch* first = nullptr;
+  for (int i = 0; i < play->GetStageMatchCount(0) && first == nullptr; ++i) {
+    if (f->GetPlay()->CanSetResult(0, i)) first = f->GetPlay()->GetStageMatch(0, i);
+  }
+  ASSERT_NE(first, nullptr);
+  ASSERT_GE(first->SimulateResult(), 1);
+  f->GetPlay()->PropagateResults();
+  EXPECT_FALSE(f->CanReopenEliminatoria());
+}
+
+TEST_F(TopXTest, TopABReopensToTheGroupsOrBeforeItsDraw) {
+  TestDocument doc;
+  CTopXTournament* ab = MakeTopX(doc, {.entrants = 16, .groupSize = 4, .kind = 171});
+  ASSERT_NE(ab, nullptr);
+  ASSERT_GE(ab->StepForward(), 0) << ab->GetErrorText();
+  PlayAllGroups(*ab);
+  ASSERT_EQ(ab->StepForward(), 1) << ab->GetErrorText();
+  EXPECT_EQ(ab->GetCurrentPhase(), 3);
+  EXPECT_FALSE(ab->HasKnockoutPhase());
+  EXPECT_EQ(ab->ReopenEliminatoria(), 2);
+  EXPECT_EQ(ab->GetCurrentPhase(), 1);
+  EXPECT_EQ(ab->GetGroupState(), 3);
+  EXPECT_EQ(ab->StepForward(), 1) << ab->GetErrorText();
+
+  CTopXTournament* a =
+      MakeTopX(doc, {.entrants = 12, .groupSize = 4, .kind = 171, .withoutGroups = true});
+  ASSERT_NE(a, nullptr);
+  EXPECT_FALSE(a->HasGroupPhase());
+  ASSERT_EQ(a->StepForward(), 1) << a->GetErrorText();
+  std::vector<CEntrant> list;
+  ASSERT_EQ(a->BuildABListWithoutGroups(list), 1);
+  EXPECT_EQ(list.size(), 16u);
+  EXPECT_EQ(a->ReopenEliminatoria(), 3);
+  EXPECT_EQ(a->GetCurrentPhase(), 1);
+  EXPECT_EQ(a->StepForward(), 1) << a->GetErrorText();
+}
+
+// A damaged "TOPX" record fails the read of the document.
+TEST_F(TopXTest, MalformedTopXRecordsFailTheRead) {
+  TestDocument doc;
+  CTopXTournament* f = MakeTopX(doc, {.entrants = 16, .groupSize = 4, .kind = 8});
+  ASSERT_NE(f, nullptr);
+  ASSERT_GE(f->StepForward(), 0);
+  const std::vector<unsigned char> bytes = Save(doc);
+  const std::string tag = "TOPX";
+  auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+  ASSERT_NE(at, bytes.end());
+  const size_t offset = static_cast<size_t>(at - bytes.begin());
+  int step = -1;
+  // Another tag, an unknown started word, and a record cut short.
+  std::vector<unsigned char> damaged = bytes;
+  damaged[offset + 3] = 'Y';
+  EXPECT_EQ(LoadBody(damaged, doc.clubs, &step), nullptr);
+  damaged = bytes;
+  damaged[offset + 4] = 7;
+  EXPECT_EQ(LoadBody(damaged, doc.clubs, &step), nullptr);
+  damaged.assign(bytes.begin(), bytes.begin() + static_cast<long>(offset) + 10);
+  EXPECT_EQ(LoadBody(damaged, doc.clubs, &step), nullptr);
+}
+
+// Saved documents of every Top kind, started and played half way, with bytes of their Top X part
+// changed at fixed random places: each is read whole or refused, never half.
+TEST_F(TopXTest, DamagedTopXDocumentsAreReadWholeOrRefused) {
+  const TopXSetup setups[] = {{.entrants = 16, .groupSize = 4, .kind = 8},
+                              {.entrants = 24, .groupSize = 4, .kind = 12, .direct = 8},
+                              {.entrants = 12, .groupSize = 4, .kind = 171, .withoutGroups = true}};
+  uint32_t seed = 20261214;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (const TopXSetup& setup : setups) {
+    TestDocument doc;
+    CTopXTournament* f = MakeTopX(doc, setup);
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(f->StepForward(), 0) << f->GetErrorText();
+    CSimulationMessageList messages;
+    ASSERT_EQ(f->Simulate(&messages), 1);
+    const std::vector<unsigned char> bytes = Save(doc);
+    const std::string tag = "TOPX";
+    auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, bytes.end());
+    const size_t from = static_cast<size_t>(at - bytes.begin());
+    for (int round = 0; round < 150; ++round) {
+      std::vector<unsigned char> damaged = bytes;
+      const int changes = 1 + static_cast<int>(next() % 3);
+      for (int k = 0; k < changes; ++k) {
+        const size_t where = from + next() % (damaged.size() - from);
+        damaged[where] = static_cast<unsigned char>(next());
+      }
+      int step = -1;
+      std::unique_ptr<TestDocument> back = LoadBody(damaged, doc.clubs, &step);
+      if (back == nullptr) continue;
+      // Read back: a format that saves again.
+      CTopXTournament* copy = TopXOf(*back);
+      if (copy != nullptr) {
+        MemoryStream out;
+        std::string error;
+        SaveBody(*back, out, &error);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qorn::test
