@@ -111,8 +111,9 @@ class ProgramTest : public test::StartupFolderTest {
     StartupFolderTest::TearDown();
   }
 
-  // A meeting with three competitions, saved with the sample database: one without a draw, a
-  // single group and a straight knock-out drawn, as far as the program's own formats go.
+  // A meeting with five competitions, saved with the sample database: one without a draw, and one
+  // drawn by the competition itself for each formula (single group, straight knock-out, groups
+  // followed by a knock-out, Top 8).
   std::string SaveSampleDocument() {
     CDocController controller;
     EXPECT_TRUE(controller.StartDocument({}));
@@ -121,29 +122,36 @@ class ProgramTest : public test::StartupFolderTest {
     int type = -1;
     for (int id = 48; id < 1000 && type < 0; ++id)
       if (FindGaraType(id) != nullptr) type = id;
-    const char* const kSigle[] = {"SDP", "GIR", "ELI"};
-    for (int c = 0; c < 3; ++c) {
+    struct Drawn {
+      const char* sigla;
+      int formula;  // -1: no draw
+      int topKind;
+      int entries;
+    };
+    const Drawn kCompetitions[] = {{"SDP", -1, 0, 0},
+                                   {"GIR", 1, 0, 6},
+                                   {"ELI", 2, 0, 8},
+                                   {"GEL", 0, 0, 16},
+                                   {"TOP", 3, 8, 16}};
+    for (const Drawn& c : kCompetitions) {
+      SCOPED_TRACE(c.sigla);
       auto* gara = new CGara(type);
-      gara->SetName(std::string("Singolare di prova ") + kSigle[c]);
-      gara->SetSigla(kSigle[c]);
+      gara->SetName(std::string("Singolare di prova ") + c.sigla);
+      gara->SetSigla(c.sigla);
       if (!doc.Meeting().Gare().Add(gara)) {
         delete gara;
         ADD_FAILURE() << "competition not added";
         return {};
       }
-      if (c == 0) continue;
-      for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(gara->Entries().Add(doc.GetDatabase()->MemberAt(i)->AddRef(), 500), 1);
-      const int formula = c;  // 1: single group, 2: straight knock-out
-      std::unique_ptr<CTournament> made = CTournamentFactory::GetInstance()->Create(gara, formula);
-      EXPECT_NE(made, nullptr) << "the program has no format " << formula;
-      if (made == nullptr) return {};
-      EXPECT_EQ(gara->SetFormula(formula, 0, formula == 1 ? 0 : 4), 1);
-      for (int i = 0; i < gara->CountEntries(); ++i) made->AddEntrant(gara->Entries().GetMember(i));
-      gara->SetDrawFlags(kGaraDrawCreated);
-      CTournament* format = made.get();
-      gara->SetTournament(std::move(made));
-      EXPECT_EQ(format->StepForward(), 1);
+      if (c.formula < 0) continue;
+      gara->SetFormula(c.formula, c.topKind, 0);
+      gara->SetGroupSize(4);
+      for (int i = 0; i < c.entries; ++i)
+        EXPECT_EQ(gara->AddEntry(doc.GetDatabase()->MemberAt(i), -1.0), 1);
+      EXPECT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
+      if (gara->GetTournament() == nullptr) return {};
+      // A group draw answers its distribution score (0: no conflict); a failed draw is negative.
+      EXPECT_GE(gara->GetTournament()->StepForward(), 0) << gara->GetTournament()->GetErrorText();
     }
     const std::string path = Path("documents/gara.man");
     fs::create_directories(Path("documents"));
@@ -183,10 +191,12 @@ TEST_F(ProgramTest, StartsOpensTheDocumentShowsItsWindowAndEndsCleanlyWhenClosed
       {"visible", "4"},
       {"document", document},
       {"modified", "0"},
-      {"competitions", "3"},
+      {"competitions", "5"},
       {"phase0", "none"},
       {"phase1", "1"},
       {"phase2", "2"},
+      {"phase3", "0"},
+      {"phase4", "3"},
       {"players", "3000"},
   };
   for (const auto& [key, value] : expected) {
