@@ -386,23 +386,28 @@ int CSingoloGirone::CollectAbsences(const CMember* member, CAbsenceList* list) {
   return m_group->CollectAbsence(member, 1, list->entries) > 0 ? 1 : 0;
 }
 
-int CSingoloGirone::RecomputeGroupStandings(int group) {
-  CRound* g = GroupAt(group);
-  if (g == nullptr) return -1;
-  const int tally = g->TallyResults();
+int RecomputeRoundStandings(CRound* group) {
+  if (group == nullptr) return -1;
+  const int tally = group->TallyResults();
   if (tally < 0) return tally;
-  return g->ComputeStandings();
+  return group->ComputeStandings();
 }
 
-int CSingoloGirone::GetGroupStandingCount(int group) {
-  CRound* g = GroupAt(group);
-  return g != nullptr ? g->GetRowCount() : 0;
+int RoundStandingCount(const CRound* group) { return group != nullptr ? group->GetRowCount() : 0; }
+
+const CGroupStandingsRow* RoundStandingRow(const CRound* group, int row) {
+  if (group == nullptr || row < 0 || row >= group->GetRowCount()) return nullptr;
+  return &group->GetRows()[static_cast<size_t>(row)];
 }
+
+int CSingoloGirone::RecomputeGroupStandings(int group) {
+  return RecomputeRoundStandings(GroupAt(group));
+}
+
+int CSingoloGirone::GetGroupStandingCount(int group) { return RoundStandingCount(GroupAt(group)); }
 
 const CGroupStandingsRow* CSingoloGirone::GetGroupStandingRow(int group, int row) {
-  CRound* g = GroupAt(group);
-  if (g == nullptr || row < 0 || row >= g->GetRowCount()) return nullptr;
-  return &g->GetRows()[static_cast<size_t>(row)];
+  return RoundStandingRow(GroupAt(group), row);
 }
 
 int CollectGroupRows(CRound& group, std::vector<CGroupStandingsRow>& rows) {

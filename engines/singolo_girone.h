@@ -132,6 +132,13 @@ class CSingoloGirone : public CTournament {
 // counts its results and computes its standings (a negative answer is returned), then every row
 // is copied; 1.
 int CollectGroupRows(CRound& group, std::vector<CGroupStandingsRow>& rows);
+// What the formats with groups answer the meeting-wide walk of one group (none: no such group):
+// the group counts its results and recomputes its standings (-1 without a group, else the
+// negative answer of the count or the standings' answer); its number of standing rows (0 without
+// a group); its row (none without a group or out of range).
+int RecomputeRoundStandings(CRound* group);
+int RoundStandingCount(const CRound* group);
+const CGroupStandingsRow* RoundStandingRow(const CRound* group, int row);
 
 // The single group's entry of the format factory: creates CSingoloGirone, takes 2 to 12
 // entrants, no flexible groups, name "girone unico".

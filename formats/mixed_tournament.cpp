@@ -257,22 +257,15 @@ int CMixedTournament::GetGroupStandings(int phase, int group,
 }
 
 int CMixedTournament::RecomputeGroupStandings(int group) {
-  CRound* g = GroupAt(group);
-  if (g == nullptr) return -1;
-  const int tally = g->TallyResults();
-  if (tally < 0) return tally;
-  return g->ComputeStandings();
+  return RecomputeRoundStandings(GroupAt(group));
 }
 
 int CMixedTournament::GetGroupStandingCount(int group) {
-  CRound* g = GroupAt(group);
-  return g != nullptr ? g->GetRowCount() : 0;
+  return RoundStandingCount(GroupAt(group));
 }
 
 const CGroupStandingsRow* CMixedTournament::GetGroupStandingRow(int group, int row) {
-  CRound* g = GroupAt(group);
-  if (g == nullptr || row < 0 || row >= g->GetRowCount()) return nullptr;
-  return &g->GetRows()[static_cast<size_t>(row)];
+  return RoundStandingRow(GroupAt(group), row);
 }
 
 int CMixedTournament::AnticipateSameClubMatches() {
