@@ -8,7 +8,9 @@
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
 #include "model/match_export.h"
+#include "model/member.h"
 #include "model/my_file.h"
+#include "model/refertino.h"
 
 namespace qorn {
 
@@ -353,6 +355,21 @@ CTMatch* FindMatchInGroups(CGroupedMatches* const* units, int count, CMatchQuery
     if (m != nullptr) return m;
   }
   return nullptr;
+}
+
+void CGroupedMatches::CollectMatchScoreSheets(
+    std::vector<CRefertinoRecord>& list, const std::function<bool(const CTMatch&)>& filter) const {
+  for (int i = 0; i < GetMatchCount(); ++i) {
+    const CTMatch& m = m_matches[static_cast<size_t>(i)];
+    if (filter && !filter(m)) continue;
+    CRefertinoRecord record(&m, -1, -1, i);
+    if (HasGroupReferee()) {
+      record.SetRefereeText(m_groupReferee);
+    } else if (const CMember* r = GetPlayer(m.GetReferee()); r != nullptr) {
+      record.SetRefereeText(r->GetDisplayName(true));
+    }
+    list.push_back(std::move(record));
+  }
 }
 
 }  // namespace qorn

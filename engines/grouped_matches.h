@@ -110,6 +110,10 @@ class CGroupedMatches {
   int GetGroupReferee(std::string* out) const;
   int SetGroupReferee(const std::string& name);
   bool HasGroupReferee() const { return !m_groupReferee.empty(); }
+  // The score sheets of a group whose matches are all its own: every match that filter accepts
+  // (no filter: all), with the group's referee or the referee player of the match.
+  void CollectMatchScoreSheets(std::vector<CRefertinoRecord>& list,
+                               const std::function<bool(const CTMatch&)>& filter) const;
   void ClearLogistics();
   int CollectAbsence(const CMember* member, int32_t value,
                      std::vector<std::pair<int32_t, int32_t>>& list) const;

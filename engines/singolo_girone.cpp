@@ -241,17 +241,7 @@ int CSingoloGirone::StepBack() {
 }
 
 int CSingoloGirone::GetGroupSummary(int group, CGroupSummary* summary) {
-  CRound* g = GroupAt(group);
-  if (g == nullptr || summary == nullptr) return 0;
-  summary->playerCount = g->GetPlayerCount();
-  summary->groupNumber = g->GetGroupNumber();
-  int decided = 0;
-  int count = 0;
-  g->CountFinishedMatches(&decided, &count);
-  summary->matchCount = count;
-  summary->decidedMatches = decided;
-  summary->conflictScore = g->GetConflictScore();
-  return 1;
+  return RoundGroupSummary(GroupAt(group), summary);
 }
 
 int CSingoloGirone::GetGroupStatus(int group) {
@@ -384,6 +374,19 @@ int CSingoloGirone::RecomputePhase() {
 int CSingoloGirone::CollectAbsences(const CMember* member, CAbsenceList* list) {
   if (!m_group || list == nullptr) return 0;
   return m_group->CollectAbsence(member, 1, list->entries) > 0 ? 1 : 0;
+}
+
+int RoundGroupSummary(const CRound* group, CGroupSummary* summary) {
+  if (group == nullptr || summary == nullptr) return 0;
+  summary->playerCount = group->GetPlayerCount();
+  summary->groupNumber = group->GetGroupNumber();
+  int decided = 0;
+  int count = 0;
+  group->CountFinishedMatches(&decided, &count);
+  summary->matchCount = count;
+  summary->decidedMatches = decided;
+  summary->conflictScore = group->GetConflictScore();
+  return 1;
 }
 
 int RecomputeRoundStandings(CRound* group) {

@@ -139,6 +139,8 @@ int CollectGroupRows(CRound& group, std::vector<CGroupStandingsRow>& rows);
 int RecomputeRoundStandings(CRound* group);
 int RoundStandingCount(const CRound* group);
 const CGroupStandingsRow* RoundStandingRow(const CRound* group, int row);
+// The group's summary for the walk: 0 without a group or summary, else 1.
+int RoundGroupSummary(const CRound* group, CGroupSummary* summary);
 
 // The single group's entry of the format factory: creates CSingoloGirone, takes 2 to 12
 // entrants, no flexible groups, name "girone unico".

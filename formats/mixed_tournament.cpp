@@ -183,17 +183,7 @@ int CMixedTournament::GetGroupMembers(int group, std::vector<CMember*>& members)
 }
 
 int CMixedTournament::GetGroupSummary(int group, CGroupSummary* summary) {
-  CRound* g = GroupAt(group);
-  if (g == nullptr || summary == nullptr) return 0;
-  summary->playerCount = g->GetPlayerCount();
-  summary->groupNumber = g->GetGroupNumber();
-  int decided = 0;
-  int count = 0;
-  g->CountFinishedMatches(&decided, &count);
-  summary->matchCount = count;
-  summary->decidedMatches = decided;
-  summary->conflictScore = g->GetConflictScore();
-  return 1;
+  return RoundGroupSummary(GroupAt(group), summary);
 }
 
 int CMixedTournament::GetGroupStatus(int group) {

@@ -140,17 +140,7 @@ CMember* CSerpentinedMatches::GetRankedPlayer(int index) {
 
 void CSerpentinedMatches::CollectScoreSheets(std::vector<CRefertinoRecord>& list,
                                              const std::function<bool(const CTMatch&)>& filter) {
-  for (int i = 0; i < GetMatchCount(); ++i) {
-    const CTMatch& m = m_matches[static_cast<size_t>(i)];
-    if (filter && !filter(m)) continue;
-    CRefertinoRecord record(&m, -1, -1, i);
-    if (HasGroupReferee()) {
-      record.SetRefereeText(m_groupReferee);
-    } else if (const CMember* r = GetPlayer(m.GetReferee()); r != nullptr) {
-      record.SetRefereeText(r->GetDisplayName(true));
-    }
-    list.push_back(std::move(record));
-  }
+  CollectMatchScoreSheets(list, filter);
 }
 
 int CSerpentinedMatches::GetTurnLayout(int* matchesPerTurn, int* turns) const {
