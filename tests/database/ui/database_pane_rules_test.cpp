@@ -12,7 +12,7 @@
 #include "database/database.h"
 #include "database/database_test_util.h"
 #include "database/societa.h"
-#include "database_ui/pane_test_util.h"
+#include "database/ui/pane_test_util.h"
 #include "document/qorn_doc.h"
 #include "foundation/dates.h"
 #include "model/categories.h"

@@ -17,7 +17,7 @@
 
 #include "database/database.h"
 #include "database/societa.h"
-#include "database_ui/pane_test_util.h"
+#include "database/ui/pane_test_util.h"
 #include "document/qorn_doc_test_util.h"
 #include "model/gare.h"
 #include "platform/profile.h"
