@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/scripted_prompter.h"
+#include "support/window_picture.h"
 #include "ui/find_terms.h"
 #include "ui/generic_dialog_rules.h"
 #include "ui/wx_text.h"
@@ -151,6 +152,7 @@ TEST(DBInfoDlg, EachObjectsRowsAreFollowedByAnEmptyRow) {
   dlg->TransferDataToWindow();
   EXPECT_EQ(FromWx(dlg->GetTitle()), "Dettagli database");
   EXPECT_EQ(list->GetItemCount(), 5);
+  EXPECT_FALSE(test::SaveWindowPicture(dlg.get(), "db_info_dialog").empty());
 }
 
 // ---- The check list ----

@@ -1,0 +1,18 @@
+// Pictures of windows for the window tests: what a person would see, saved as PNG files under the
+// build tree's test artifacts so that they can be looked at after a run.
+#pragma once
+
+#include <string>
+
+class wxWindow;
+
+namespace test {
+
+// The folder <build tree>/artifacts (created on demand).
+std::string ArtifactsFolder();
+
+// Shows and raises the window, lets it paint, and saves the screen area it covers as
+// <artifacts>/<name>.png. Returns the file's path, or an empty string when nothing could be saved.
+std::string SaveWindowPicture(wxWindow* window, const std::string& name);
+
+}  // namespace test
