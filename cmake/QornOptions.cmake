@@ -25,13 +25,31 @@ function(qorn_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
 endfunction()
 
+# Each test binary runs as QORN_TEST_SHARDS processes (GoogleTest's own sharding), each running
+# its share of the tests one after the other: starting a sanitized binary costs more than most
+# tests, so one process per test would spend most of the run starting processes. A shard's name
+# is <binary>/<index>; to run one test, run the binary with --gtest_filter.
+set(QORN_TEST_SHARDS 4 CACHE STRING "Processes each test binary is split into under CTest")
+function(qorn_register_test_shards name)
+  set(_labels ${ARGN})
+  math(EXPR _last "${QORN_TEST_SHARDS} - 1")
+  foreach(_i RANGE ${_last})
+    add_test(NAME ${name}/${_i} COMMAND ${name})
+    set_tests_properties(${name}/${_i} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${QORN_TEST_SHARDS};GTEST_SHARD_INDEX=${_i}")
+    if(_labels)
+      set_tests_properties(${name}/${_i} PROPERTIES LABELS "${_labels}")
+    endif()
+  endforeach()
+endfunction()
+
 # qorn_add_test(name libs...) builds one GoogleTest binary from every test source of the current folder.
 function(qorn_add_test name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} qorn_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  qorn_register_test_shards(${name})
 endfunction()
 
 # qorn_use_wx(target) compiles and links a target against wxWidgets (only the window folders may).
@@ -44,15 +62,13 @@ function(qorn_use_wx target)
 endfunction()
 
 # qorn_add_gui_test(name libs...) builds one GoogleTest binary of window code: its main starts
-# wxWidgets first, so the tests are listed when they run (there is no display at build time),
-# and they carry the label gui (they run under Xvfb). The GTK stack's own leaks are suppressed in
-# that main.
+# wxWidgets first, and its shards carry the label gui (they run under Xvfb). The GTK stack's own
+# leaks are suppressed in that main.
 function(qorn_add_gui_test name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} qorn_test_gui_main qorn_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   qorn_use_wx(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS gui)
+  qorn_register_test_shards(${name} gui)
 endfunction()

@@ -190,11 +190,16 @@ TEST_F(TipTest, WithoutATipsFileTheDialogIsNotShownAndItsNextButtonIsOff) {
 }
 
 TEST_F(TipTest, TheShippedTipsFileHoldsTipsInItalian) {
-  // This file lies in tests/shell of the source tree; the tips file in share.
+  // This file lies in tests/shell of the source tree; the tips file in share. A relative name
+  // (a compiler cache may shorten it) is relative to the build tree, where the compiler ran: the
+  // binary's third parent (<tree>/tests/shell/<binary>).
+  std::filesystem::path source = __FILE__;
+  if (source.is_relative())
+    source =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().parent_path() /
+        source;
   const std::string path =
-      (std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "share" /
-       "Tips.tip")
-          .string();
+      (source.parent_path().parent_path().parent_path() / "share" / "Tips.tip").string();
   CTipFile tips(UserProfile(), path);
   ASSERT_TRUE(tips.IsOpen());
   int count = 0;
