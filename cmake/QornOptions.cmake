@@ -6,6 +6,13 @@ if(QORN_CCACHE)
   set(CMAKE_C_COMPILER_LAUNCHER ${QORN_CCACHE})
 endif()
 
+# LLVM's linker, where installed, links the large test binaries in a third of the time.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QORN_HAVE_LLD)
+if(QORN_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Every string of the program is Windows-1252 bytes; sources stay UTF-8.
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fexec-charset=CP1252>)
 add_compile_options(-Wall -Wextra -Wformat -Wformat-security)
@@ -58,7 +65,12 @@ function(qorn_use_wx target)
   target_compile_definitions(${target} PUBLIC ${wxWidgets_DEFINITIONS} $<$<CONFIG:Debug>:${wxWidgets_DEFINITIONS_DEBUG}>)
   target_compile_options(${target} PUBLIC ${wxWidgets_CXX_FLAGS})
   target_link_libraries(${target} PUBLIC ${wxWidgets_LIBRARIES})
-  target_precompile_headers(${target} PRIVATE <wx/wx.h>)
+  # One precompiled wx header for every window target (the window layer's), built once.
+  if(target STREQUAL "qorn_ui")
+    target_precompile_headers(${target} PRIVATE <wx/wx.h>)
+  else()
+    target_precompile_headers(${target} REUSE_FROM qorn_ui)
+  endif()
 endfunction()
 
 # qorn_add_gui_test(name libs...) builds one GoogleTest binary of window code: its main starts

@@ -2,7 +2,7 @@
 # Installs, on Debian 12, every package that building and testing QORN needs. Does nothing when all are present.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang-format
+  build-essential cmake ninja-build ccache lld pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libcrypto++-dev zlib1g-dev
   libwxgtk3.2-dev xvfb xauth fonts-dejavu-core adwaita-icon-theme
