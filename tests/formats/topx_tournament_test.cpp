@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "document/data_extractor.h"
 #include "engines/phase_records.h"
 #include "engines/standings.h"
 #include "engines/tree_table.h"
@@ -230,6 +231,31 @@ TEST_P(TopXSimulation, SimulatesToTheEndAndReadsBack) {
     }
   }
   EXPECT_EQ(f->GetTopXStage(f->GetTopXStageCount()), nullptr);
+  // The meeting-wide walk reaches the same stages, in order, and each stage's slots.
+  class StageWalk : public CDataExtractor {
+   public:
+    std::vector<const CGroupedMatches*> stages;
+    const CGroupedMatches* last = nullptr;
+    std::vector<const CTMatch*> matches;
+    int EnterTopXStage(CGroupedMatches* stage) override {
+      stages.push_back(stage);
+      return 1;
+    }
+    int EnterLastTopXStage(CGroupedMatches* stage) override {
+      last = stage;
+      return 1;
+    }
+    int VisitTopXMatch(int stage, int index, CTMatch* match) override {
+      EXPECT_EQ(stage, static_cast<int>(stages.size()) - 1);
+      EXPECT_EQ(match, stages.back()->GetMatch(index));
+      matches.push_back(match);
+      return 1;
+    }
+  } walk;
+  EXPECT_EQ(walk.Extract(&doc.Meeting(), 0), 1);
+  ASSERT_EQ(static_cast<int>(walk.stages.size()), f->GetTopXStageCount());
+  for (int s = 0; s < f->GetTopXStageCount(); ++s) EXPECT_EQ(walk.stages[s], f->GetTopXStage(s));
+  EXPECT_EQ(walk.last, walk.stages.back());
   std::vector<CRefertinoRecord> records;
   f->CollectMatchRecords(records, nullptr);
   size_t topRecords = 0;
@@ -237,6 +263,7 @@ TEST_P(TopXSimulation, SimulatesToTheEndAndReadsBack) {
     if (r.GetPhaseText().find(", inc. ") != std::string::npos) ++topRecords;
   }
   EXPECT_EQ(topRecords, stageMatches);
+  EXPECT_EQ(walk.matches.size(), stageMatches);
   // Every stage match is found by its number, and numbers are not shared with earlier phases.
   std::set<int32_t> numbers;
   for (const CTMatch* m : AllMatches(*f)) numbers.insert(m->GetNumber());
@@ -473,6 +500,16 @@ TEST_F(TopXTest, EntersFromTheKnockoutAndReopens) {
   ASSERT_GE(first->SimulateResult(), 1);
   f->GetPlay()->PropagateResults();
   EXPECT_FALSE(f->CanReopenEliminatoria());
+  // Saved in the middle of its first step, the stage reads back as it was.
+  std::unique_ptr<TestDocument> back;
+  RoundTrip(doc, &back);
+  ASSERT_NE(back, nullptr);
+  CTopXTournament* copy = TopXOf(*back);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetCurrentPhase(), 3);
+  EXPECT_EQ(StageLines(*copy), StageLines(*f));
+  EXPECT_EQ(copy->GetPlay()->GetActiveStageMask(), f->GetPlay()->GetActiveStageMask());
+  EXPECT_FALSE(copy->CanReopenEliminatoria());
 }
 
 TEST_F(TopXTest, TopABReopensToTheGroupsOrBeforeItsDraw) {
