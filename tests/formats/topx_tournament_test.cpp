@@ -467,6 +467,16 @@ TEST_F(TopXTest, EntersFromTheKnockoutAndReopens) {
   PlayKnockout(*f);
   f->UpdateMatchStatus();
   EXPECT_TRUE(f->CanCreateTopXStage());
+  // A member who would enter twice (admitted and a knock-out winner) stops the entry and leaves
+  // the provisional stage untouched.
+  CGTree* node = f->GetSheet(0)->GetNode(f->GetSheet(0)->GetStopRound(), 0);
+  ASSERT_NE(node, nullptr);
+  CMember* winner = node->GetWinner();
+  node->SetWinner(f->GetEntrantMember(0));
+  const std::vector<std::string> provisional = StageLines(*f);
+  EXPECT_LE(f->StepAfterEliminatoria(), -100);
+  EXPECT_EQ(StageLines(*f), provisional);
+  node->SetWinner(winner);
   ASSERT_EQ(f->StepAfterEliminatoria(), 1);
   EXPECT_EQ(f->GetCurrentPhase(), 3);
   EXPECT_FALSE(f->IsPhaseEditable(2));
