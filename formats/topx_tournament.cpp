@@ -4,9 +4,11 @@
 #include <exception>
 #include <utility>
 
+#include "engines/format_support.h"
 #include "engines/group_sizes.h"
 #include "engines/grouped_matches.h"
 #include "engines/ko_tree.h"
+#include "engines/phase_records.h"
 #include "engines/round.h"
 #include "engines/standings.h"
 #include "engines/tree_table.h"
@@ -18,6 +20,7 @@
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/match.h"
+#include "model/match_export.h"
 #include "model/member.h"
 #include "model/member_info.h"
 #include "model/my_file.h"
@@ -765,6 +768,74 @@ int CTopXTournament::GetFinalPlacings(CPlacementList& placings) {
     MergeMinPlacement(placings, static_cast<int32_t>(i) + 1, rows[i].member);
   }
   return static_cast<int>(placings.size());
+}
+
+// ---- Results export and standings ----
+
+int CTopXTournament::ExportResults(std::string& text, CExportMatch* record) {
+  if (record == nullptr) return -1;
+  const size_t before = text.size();
+  const int mixed = CMixedTournament::ExportResults(text, record);
+  if (mixed < 0) {
+    text.resize(before);
+    return -1;
+  }
+  if (!m_play) return mixed;
+  const int stages = m_play->GetStageCount();
+  record->phaseValues[kExportGroupCount] = stages;
+  const int32_t startFlag = record->phaseValues[kExportStartFlag];
+  const bool skip = record->skipPlaceholderMatches;
+  if (m_topKind == kTopKindAB) record->phaseValues[kExportStartFlag] = 1;
+  // A side held by a placeholder never met anyone: a Top AB's byes and the sides still waiting
+  // for a player are decided by the play, not played.
+  record->skipPlaceholderMatches = true;
+  int total = mixed;
+  for (int s = 1; s <= stages; ++s) {
+    const CGroupedMatches* stage = m_play->GetStageMatches(s - 1);
+    if (stage == nullptr) continue;
+    record->phaseValues[kExportCurrentGroup] = s;
+    record->roundCode = m_play->GetStageResultCode(s - 1);
+    const int written =
+        AppendStreamText(text, [&](std::FILE* file) { return stage->VisitResults(file, *record); });
+    if (written < 0) {
+      total = -1;
+      break;
+    }
+    total += written;
+  }
+  record->phaseValues[kExportStartFlag] = startFlag;
+  record->skipPlaceholderMatches = skip;
+  if (total < 0) text.resize(before);
+  return total;
+}
+
+int CTopXTournament::GetGroupStandings(int phase, int group,
+                                       std::vector<CGroupStandingsRow>& rows) {
+  if (phase == 1) return CMixedTournament::GetGroupStandings(phase, group, rows);
+  if (phase != 3 || !m_play || group < 0 || group >= m_play->GetStageCount()) return -1;
+  std::vector<CStandingsRowOut> stageRows;
+  const int result = m_play->CollectStandings(group, stageRows);
+  rows.clear();
+  for (const CStandingsRowOut& in : stageRows) {
+    // A stage row carries no ratio pairs nor tie-break keys: only their values and counts.
+    CGroupStandingsRow row;
+    row.member = in.member;
+    row.position = in.position;
+    row.played = in.played;
+    row.wins = in.wins;
+    row.forfeits = in.forfeits;
+    row.points = in.points;
+    row.tieFlag = static_cast<uint8_t>(in.tieFlag);
+    row.exclusionFlags = in.exclusionFlags;
+    row.setDifference = in.setDifference;
+    row.pointDifference = in.pointDifference;
+    row.matchDifference = in.matchDifference;
+    row.setsRatioValue = in.setsRatioValue;
+    row.pointsRatioValue = in.pointsRatioValue;
+    row.matchesRatioValue = in.matchesRatioValue;
+    rows.push_back(row);
+  }
+  return result;
 }
 
 // ---- Simulation ----

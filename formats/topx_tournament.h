@@ -36,6 +36,11 @@ class CTopXTournament : public CMixedTournament {
   // ---- The format interface ----
   int Simulate(CSimulationMessageList* messages) override;
   int GetFinalPosition(const CMember* member, int* position, int* phase) override;
+  // The groups' and the knock-out's lines first; then the lines of every stage, stage s (from 1)
+  // as the record's current group of GetStageCount, with the stage's result code as round code.
+  // Matches against a placeholder (a Top AB's byes) are never written. The number written, -1
+  // on the first error.
+  int ExportResults(std::string& text, CExportMatch* record) override;
   // Once the Top stage has started, the play answers first (phase 3); else as the mixed format.
   int LocateEntrant(const CMember* member, CEntrantPosition* position) override;
   bool HasGroupPhase() override { return !IsABWithoutGroups(); }
@@ -61,6 +66,10 @@ class CTopXTournament : public CMixedTournament {
   // -1 when the Top kind does not fit the Top mode and the admitted count; else 1.
   int SetTopKind(int kind) override;
   int SetGroupOptions(const CGroupOptions& options) override;
+  // Phase 1: a group's rows as the mixed format gives them. Phase 3: the rows of stage `group`
+  // of the play (CollectStandings), its result; -1 without a play or for a stage out of range.
+  // Another phase: -1.
+  int GetGroupStandings(int phase, int group, std::vector<CGroupStandingsRow>& rows) override;
   int GetFormatCode() override { return kTopXFormatCode; }
   int PropagateResult(const CResultUpdate& update) override;
   double GetPhaseProgress(int phase, int* decided, int* total) override;

@@ -15,11 +15,13 @@
 #include "app/program_wiring.h"
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_state.h"
+#include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/match_export.h"
 #include "model/team_formats.h"
 #include "model/tournament_factory.h"
+#include "support/temp_env.h"
 
 namespace qorn {
 namespace {
@@ -301,6 +303,20 @@ TEST_F(GaraDrawProgramTest, AWholeMeetingOfEveryFormulaIsPlayedSavedAndOpenedEqu
       CPlacementList ranking;
       EXPECT_GT(gara->GetFinalRanking(ranking), 0);
       EXPECT_EQ(static_cast<int>(ranking.size()), f.placed);
+      if (f.formula == 3) {
+        // The results export reaches the Top stage: its lines carry the stages' result codes
+        // (15 and above; a knock-out of this size gives 10 at most).
+        std::string text;
+        CExportMatch record;
+        ASSERT_GT(gara->ExportResults(text, &record), 0);
+        const size_t codeField = kind == 2 ? 9 : 7;
+        int topLines = 0;
+        for (const std::string& line : SplitString(text, "\n")) {
+          const std::vector<std::string> fields = SplitString(TrimString(line, "\r"), ";");
+          if (fields.size() > codeField && std::stoi(fields[codeField]) >= 15) ++topLines;
+        }
+        EXPECT_GT(topLines, 0);
+      }
     }
   }
   ASSERT_GT(made, 0);
@@ -312,6 +328,11 @@ TEST_F(GaraDrawProgramTest, AWholeMeetingOfEveryFormulaIsPlayedSavedAndOpenedEqu
   CQornDoc opened(&shell_);
   ASSERT_TRUE(opened.OnOpenDocument(path));
   ASSERT_EQ(opened.Meeting().Gare().Count(), made);
+  // The results export of the opened document is the one of the document saved.
+  const int exported = meeting.ExportMatchesCsv(Path("saved.csv"));
+  ASSERT_GT(exported, 0);
+  EXPECT_EQ(opened.Meeting().ExportMatchesCsv(Path("opened.csv")), exported);
+  EXPECT_EQ(test::TempFolder::Read(Path("opened.csv")), test::TempFolder::Read(Path("saved.csv")));
   for (int i = 0; i < made; ++i) {
     const CGara* before = meeting.Gare().GetAt(i);
     const CGara* after = opened.Meeting().Gare().GetAt(i);

@@ -6,15 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "document/data_extractor.h"
+#include "engines/phase_records.h"
+#include "engines/standings.h"
 #include "engines/tree_table.h"
 #include "formats/topab_play.h"
+#include "foundation/text_helpers.h"
 #include "mixed_test_util.h"
+#include "model/match_export.h"
 #include "model/refertino.h"
 #include "topx_test_util.h"
 
@@ -224,6 +231,31 @@ TEST_P(TopXSimulation, SimulatesToTheEndAndReadsBack) {
     }
   }
   EXPECT_EQ(f->GetTopXStage(f->GetTopXStageCount()), nullptr);
+  // The meeting-wide walk reaches the same stages, in order, and each stage's slots.
+  class StageWalk : public CDataExtractor {
+   public:
+    std::vector<const CGroupedMatches*> stages;
+    const CGroupedMatches* last = nullptr;
+    std::vector<const CTMatch*> matches;
+    int EnterTopXStage(CGroupedMatches* stage) override {
+      stages.push_back(stage);
+      return 1;
+    }
+    int EnterLastTopXStage(CGroupedMatches* stage) override {
+      last = stage;
+      return 1;
+    }
+    int VisitTopXMatch(int stage, int index, CTMatch* match) override {
+      EXPECT_EQ(stage, static_cast<int>(stages.size()) - 1);
+      EXPECT_EQ(match, stages.back()->GetMatch(index));
+      matches.push_back(match);
+      return 1;
+    }
+  } walk;
+  EXPECT_EQ(walk.Extract(&doc.Meeting(), 0), 1);
+  ASSERT_EQ(static_cast<int>(walk.stages.size()), f->GetTopXStageCount());
+  for (int s = 0; s < f->GetTopXStageCount(); ++s) EXPECT_EQ(walk.stages[s], f->GetTopXStage(s));
+  EXPECT_EQ(walk.last, walk.stages.back());
   std::vector<CRefertinoRecord> records;
   f->CollectMatchRecords(records, nullptr);
   size_t topRecords = 0;
@@ -231,6 +263,7 @@ TEST_P(TopXSimulation, SimulatesToTheEndAndReadsBack) {
     if (r.GetPhaseText().find(", inc. ") != std::string::npos) ++topRecords;
   }
   EXPECT_EQ(topRecords, stageMatches);
+  EXPECT_EQ(walk.matches.size(), stageMatches);
   // Every stage match is found by its number, and numbers are not shared with earlier phases.
   std::set<int32_t> numbers;
   for (const CTMatch* m : AllMatches(*f)) numbers.insert(m->GetNumber());
@@ -257,6 +290,152 @@ TEST_P(TopXSimulation, SimulatesToTheEndAndReadsBack) {
   EXPECT_EQ(copy->GetFinalPlacings(again), c.placed);
 }
 
+// One export line as its fields, by the match number it carries (singles lines).
+struct ExportLine {
+  int32_t roundCode = 0;
+  int32_t group = 0;
+};
+constexpr size_t kRoundCodeField = 7;
+constexpr size_t kGroupField = 9;
+constexpr size_t kMatchNumberField = 27;
+
+std::vector<std::vector<std::string>> ExportFields(const std::string& text) {
+  std::vector<std::vector<std::string>> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t end = text.find("\r\n", from);
+    if (end == std::string::npos) {
+      ADD_FAILURE() << "line without its end: " << text.substr(from);
+      break;
+    }
+    lines.push_back(SplitString(text.substr(from, end - from), ";"));
+    from = end + 2;
+  }
+  return lines;
+}
+
+// The results export and the stage standings of each Top kind played to the end: every decided
+// match of the Top stage is written once, as group s of the stage count with the stage's result
+// code, after the groups' and the knock-out's lines; a match against a placeholder is not.
+TEST_P(TopXSimulation, ExportsTheStagesAndGivesTheirStandings) {
+  const SimCase& c = GetParam();
+  TestDocument doc;
+  CTopXTournament* f = MakeTopX(doc, c.setup);
+  ASSERT_NE(f, nullptr);
+  ASSERT_GE(f->StepForward(), 0) << f->GetErrorText();
+  CSimulationMessageList messages;
+  ASSERT_EQ(f->Simulate(&messages), 1);
+  ASSERT_TRUE(f->IsConcluded());
+  CTopXInterface* play = f->GetPlay();
+  const int stages = play->GetStageCount();
+
+  std::string text = "before\r\n";
+  CExportMatch record;
+  record.phaseValues[kExportStartFlag] = 7;
+  const int written = f->ExportResults(text, &record);
+  ASSERT_GT(written, 0);
+  std::string mixedText;
+  CExportMatch mixedRecord;
+  const int mixed = f->CMixedTournament::ExportResults(mixedText, &mixedRecord);
+  ASSERT_GE(mixed, 0);
+  ASSERT_EQ(text.compare(0, 8 + mixedText.size(), "before\r\n" + mixedText), 0);
+  const std::vector<std::vector<std::string>> all = ExportFields(text.substr(8));
+  ASSERT_EQ(static_cast<int>(all.size()), written);
+  std::set<std::string> numbers;
+  for (const auto& fields : all) {
+    ASSERT_EQ(fields.size(), 31u);
+    EXPECT_TRUE(numbers.insert(fields[kMatchNumberField]).second)
+        << "match " << fields[kMatchNumberField] << " written twice";
+  }
+  std::map<int, ExportLine> top;
+  for (const auto& fields : ExportFields(text.substr(8 + mixedText.size()))) {
+    top[std::stoi(fields[kMatchNumberField])] =
+        ExportLine{std::stoi(fields[kRoundCodeField]), std::stoi(fields[kGroupField])};
+  }
+  EXPECT_EQ(static_cast<int>(top.size()), written - mixed);
+  int expected = 0;
+  int againstPlaceholder = 0;
+  for (int s = 0; s < stages; ++s) {
+    for (int i = 0; i < play->GetStageMatchCount(s); ++i) {
+      const CTMatch* m = play->GetStageMatch(s, i);
+      ASSERT_NE(m, nullptr);
+      const bool decided = m->GetStatus() >= kMatchCancelled;
+      if (decided && m->HasPlaceholder()) ++againstPlaceholder;
+      auto line = top.find(m->GetNumber());
+      if (!decided || m->HasPlaceholder()) {
+        EXPECT_EQ(line, top.end()) << "stage " << s << " match " << i;
+        continue;
+      }
+      ++expected;
+      ASSERT_NE(line, top.end()) << "stage " << s << " match " << i;
+      EXPECT_EQ(line->second.roundCode, play->GetStageResultCode(s));
+      EXPECT_EQ(line->second.group, s + 1);
+    }
+  }
+  EXPECT_EQ(expected, written - mixed);
+  // A Top A of 12 has byes: they are decided by the play, never played.
+  if (c.setup.withoutGroups) {
+    EXPECT_GT(againstPlaceholder, 0);
+  }
+  EXPECT_EQ(record.phaseValues[kExportGroupCount], stages);
+  EXPECT_EQ(record.phaseValues[kExportStartFlag], c.setup.withoutGroups ? 7 : 1);
+  EXPECT_FALSE(record.skipPlaceholderMatches);
+  EXPECT_EQ(f->ExportResults(text, nullptr), -1);
+
+  // The standings of the last stage are the final placings.
+  std::vector<CGroupStandingsRow> rows;
+  ASSERT_EQ(f->GetGroupStandings(3, stages - 1, rows), 1);
+  CPlacementList placings;
+  ASSERT_EQ(f->GetFinalPlacings(placings), c.placed);
+  ASSERT_EQ(static_cast<int>(rows.size()), c.placed);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].member, placings[i].member) << "place " << i + 1;
+    EXPECT_LE(rows[i].wins, rows[i].played);
+  }
+  if (c.setup.kind == kTopKindAB) {
+    // Place code 2S - 1 - k over the last round's sides; a win per 1 bit of the code.
+    EXPECT_EQ(rows[0].points, 2 * play->GetStageMatchCount(stages - 1) - 1);
+    EXPECT_EQ(rows[0].wins, stages);
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].played, stages);
+      EXPECT_EQ(rows[i].wins,
+                std::popcount(static_cast<uint32_t>(rows[i].points) & ((1u << stages) - 1u)));
+      if (i > 0) {
+        EXPECT_LT(rows[i].points, rows[i - 1].points);
+      }
+    }
+    // Only the last round has standings.
+    EXPECT_EQ(f->GetGroupStandings(3, 0, rows), 0);
+    EXPECT_TRUE(rows.empty());
+  } else {
+    // Every stage answers with the play's own rows.
+    for (int s = 0; s < stages; ++s) {
+      std::vector<CStandingsRowOut> own;
+      const int result = play->CollectStandings(s, own);
+      ASSERT_EQ(f->GetGroupStandings(3, s, rows), result) << "stage " << s;
+      ASSERT_EQ(rows.size(), own.size());
+      for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].member, own[i].member);
+        EXPECT_EQ(rows[i].position, own[i].position);
+        EXPECT_EQ(rows[i].played, own[i].played);
+        EXPECT_EQ(rows[i].wins, own[i].wins);
+        EXPECT_EQ(rows[i].played - rows[i].wins, own[i].losses);
+        EXPECT_EQ(rows[i].points, own[i].points);
+        EXPECT_EQ(rows[i].setDifference, own[i].setDifference);
+      }
+    }
+  }
+  EXPECT_EQ(f->GetGroupStandings(3, stages, rows), -1);
+  EXPECT_EQ(f->GetGroupStandings(3, -1, rows), -1);
+  EXPECT_EQ(f->GetGroupStandings(2, 0, rows), -1);
+  if (c.setup.withoutGroups) {
+    EXPECT_EQ(f->GetGroupStandings(1, 0, rows), -1);
+  } else {
+    ASSERT_EQ(f->GetGroupStandings(1, 0, rows), 1);
+    EXPECT_EQ(static_cast<int>(rows.size()), f->GroupAt(0)->GetPlayerCount());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TopXSimulation,
     ::testing::Values(
@@ -281,9 +460,23 @@ TEST_F(TopXTest, EntersFromTheKnockoutAndReopens) {
   ASSERT_GE(f->StepForward(), 0) << f->GetErrorText();
   EXPECT_EQ(f->GetCurrentPhase(), 2);
   EXPECT_FALSE(f->CanCreateTopXStage());
+  // The recompute enters the Top stage only once the stop round is decided.
+  f->RecomputePhase();
+  EXPECT_EQ(f->GetCurrentPhase(), 2);
+  EXPECT_FALSE(f->GetPlay()->IsStarted());
   PlayKnockout(*f);
   f->UpdateMatchStatus();
   EXPECT_TRUE(f->CanCreateTopXStage());
+  // A member who would enter twice (admitted and a knock-out winner) stops the entry and leaves
+  // the provisional stage untouched.
+  CGTree* node = f->GetSheet(0)->GetNode(f->GetSheet(0)->GetStopRound(), 0);
+  ASSERT_NE(node, nullptr);
+  CMember* winner = node->GetWinner();
+  node->SetWinner(f->GetEntrantMember(0));
+  const std::vector<std::string> provisional = StageLines(*f);
+  EXPECT_LE(f->StepAfterEliminatoria(), -100);
+  EXPECT_EQ(StageLines(*f), provisional);
+  node->SetWinner(winner);
   ASSERT_EQ(f->StepAfterEliminatoria(), 1);
   EXPECT_EQ(f->GetCurrentPhase(), 3);
   EXPECT_FALSE(f->IsPhaseEditable(2));
@@ -306,8 +499,9 @@ TEST_F(TopXTest, EntersFromTheKnockoutAndReopens) {
   EXPECT_EQ(f->GetCurrentPhase(), 2);
   EXPECT_FALSE(f->GetPlay()->IsStarted());
   EXPECT_EQ(f->ReopenEliminatoria(), 0);
-  // Entered again, a played match closes the way back.
-  ASSERT_EQ(f->StepAfterEliminatoria(), 1);
+  // Entered again (by the recompute), a played match closes the way back.
+  f->RecomputePhase();
+  ASSERT_EQ(f->GetCurrentPhase(), 3);
   CTMatch* first = nullptr;
   for (int i = 0; i < play->GetStageMatchCount(0) && first == nullptr; ++i) {
     if (f->GetPlay()->CanSetResult(0, i)) first = f->GetPlay()->GetStageMatch(0, i);
@@ -316,6 +510,16 @@ TEST_F(TopXTest, EntersFromTheKnockoutAndReopens) {
   ASSERT_GE(first->SimulateResult(), 1);
   f->GetPlay()->PropagateResults();
   EXPECT_FALSE(f->CanReopenEliminatoria());
+  // Saved in the middle of its first step, the stage reads back as it was.
+  std::unique_ptr<TestDocument> back;
+  RoundTrip(doc, &back);
+  ASSERT_NE(back, nullptr);
+  CTopXTournament* copy = TopXOf(*back);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetCurrentPhase(), 3);
+  EXPECT_EQ(StageLines(*copy), StageLines(*f));
+  EXPECT_EQ(copy->GetPlay()->GetActiveStageMask(), f->GetPlay()->GetActiveStageMask());
+  EXPECT_FALSE(copy->CanReopenEliminatoria());
 }
 
 TEST_F(TopXTest, TopABReopensToTheGroupsOrBeforeItsDraw) {
