@@ -1,8 +1,6 @@
 #include "support/window_picture.h"
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
+#include <dlfcn.h>
 #include <wx/utils.h>
 #include <wx/wx.h>
 
@@ -12,6 +10,48 @@
 namespace fs = std::filesystem;
 
 namespace test {
+
+namespace {
+
+// The window is drawn by the toolkit itself into an image (GTK draws a widget and its children
+// onto any cairo surface), so the picture does not depend on what the X server shows: windows
+// that overlap or are not yet exposed come out whole. The few functions are looked up in the
+// toolkit libraries the program already has loaded.
+struct CairoApi {
+  using SurfaceCreate = void* (*)(int, int, int);
+  using Create = void* (*)(void*);
+  using Destroy = void (*)(void*);
+  using WritePng = int (*)(void*, const char*);
+  using WidgetDraw = void (*)(void*, void*);
+  using WidgetSize = int (*)(void*);
+
+  SurfaceCreate surfaceCreate = nullptr;
+  Create create = nullptr;
+  Destroy destroy = nullptr;
+  Destroy surfaceDestroy = nullptr;
+  WritePng writePng = nullptr;
+  WidgetDraw widgetDraw = nullptr;
+  WidgetSize width = nullptr;
+  WidgetSize height = nullptr;
+
+  bool Load() {
+    surfaceCreate =
+        reinterpret_cast<SurfaceCreate>(dlsym(RTLD_DEFAULT, "cairo_image_surface_create"));
+    create = reinterpret_cast<Create>(dlsym(RTLD_DEFAULT, "cairo_create"));
+    destroy = reinterpret_cast<Destroy>(dlsym(RTLD_DEFAULT, "cairo_destroy"));
+    surfaceDestroy = reinterpret_cast<Destroy>(dlsym(RTLD_DEFAULT, "cairo_surface_destroy"));
+    writePng = reinterpret_cast<WritePng>(dlsym(RTLD_DEFAULT, "cairo_surface_write_to_png"));
+    widgetDraw = reinterpret_cast<WidgetDraw>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
+    width = reinterpret_cast<WidgetSize>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+    height = reinterpret_cast<WidgetSize>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+    return surfaceCreate && create && destroy && surfaceDestroy && writePng && widgetDraw &&
+           width && height;
+  }
+};
+
+constexpr int kCairoFormatRgb24 = 1;  // CAIRO_FORMAT_RGB24
+
+}  // namespace
 
 std::string ArtifactsFolder() {
   // The test binaries live in <tree>/tests/<folder>/ (or one level deeper for nested folders);
@@ -27,29 +67,32 @@ std::string ArtifactsFolder() {
 }
 
 std::string SaveWindowPicture(wxWindow* window, const std::string& name) {
-  if (window == nullptr) return std::string();
-  if (!window->IsShown()) window->Show();
-  window->Raise();
-  window->Refresh();
-  window->Update();
-  for (int i = 0; i < 10; ++i) {
+  static CairoApi api;
+  static const bool loaded = api.Load();
+  if (window == nullptr || !loaded) return std::string();
+  wxWindow* top = wxGetTopLevelParent(window);
+  if (top == nullptr) top = window;
+  if (!top->IsShown()) top->Show();
+  top->Layout();
+  // Let the toolkit map the window and give every child its size.
+  void* widget = top->GetHandle();
+  for (int i = 0; i < 100; ++i) {
     wxYield();
-    wxMilliSleep(20);
+    if (i >= 5 && api.width(widget) > 1 && api.height(widget) > 1) break;
+    wxMilliSleep(10);
   }
-  const wxRect area = window->GetScreenRect();
-  if (area.IsEmpty()) return std::string();
-  wxBitmap bitmap(area.GetWidth(), area.GetHeight(), 24);
-  {
-    wxScreenDC screen;
-    wxMemoryDC memory(bitmap);
-    if (!memory.Blit(0, 0, area.GetWidth(), area.GetHeight(), &screen, area.GetX(), area.GetY()))
-      return std::string();
-  }
-  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
+  widget = window->GetHandle();
+  const int width = api.width(widget);
+  const int height = api.height(widget);
+  if (width <= 1 || height <= 1) return std::string();
+  void* surface = api.surfaceCreate(kCairoFormatRgb24, width, height);
+  void* cr = api.create(surface);
+  api.widgetDraw(widget, cr);
+  api.destroy(cr);
   const std::string path = (fs::path(ArtifactsFolder()) / (name + ".png")).string();
-  if (!bitmap.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG))
-    return std::string();
-  return path;
+  const bool written = api.writePng(surface, path.c_str()) == 0;  // CAIRO_STATUS_SUCCESS
+  api.surfaceDestroy(surface);
+  return written ? path : std::string();
 }
 
 }  // namespace test

@@ -11,7 +11,8 @@ namespace test {
 // The folder <build tree>/artifacts (created on demand).
 std::string ArtifactsFolder();
 
-// Shows and raises the window, lets it paint, and saves the screen area it covers as
+// Shows the window, lets the toolkit lay it out, and saves what it draws (the window and its
+// children, whatever lies over it on the screen) as
 // <artifacts>/<name>.png. Returns the file's path, or an empty string when nothing could be saved.
 std::string SaveWindowPicture(wxWindow* window, const std::string& name);
 
