@@ -21,6 +21,7 @@ inline constexpr int kCmdAppExit = 57665;
 // The document's commands this table names by constant.
 inline constexpr int kCmdTipOfTheDay = 32841;
 inline constexpr int kCmdShowHistory = 32906;
+inline constexpr int kCmdAutoEnterWinners = 32881;
 
 // When a command is enabled.
 enum class CommandEnabler {

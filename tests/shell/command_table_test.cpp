@@ -54,8 +54,13 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
-  ASSERT_EQ(bar.size(), 2u);
+  ASSERT_EQ(bar.size(), 3u);
   EXPECT_EQ(bar[0].text, "&File");
+  EXPECT_EQ(bar[1].text, "&Iscrizioni");
+  ASSERT_EQ(bar[1].items.size(), 1u);
+  EXPECT_EQ(bar[1].items[0].id, kCmdAutoEnterWinners);
+  EXPECT_EQ(bar[1].items[0].text, "Iscrizione automatica vincitori");
+  bar.erase(bar.begin() + 1);
   EXPECT_EQ(bar[1].text, "&?");
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
@@ -225,6 +230,7 @@ TEST_F(CommandStateTest, ReadsTheDocument) {
   EXPECT_TRUE(filled.databaseHasData);
   EXPECT_FALSE(filled.singlesStarted);
   EXPECT_FALSE(filled.anyConcluded);
+  EXPECT_FALSE(filled.canAutoEnterWinners);  // nothing drawn yet
   EXPECT_TRUE(IsCommandEnabled(32884, filled));
   EXPECT_FALSE(IsCommandEnabled(32819, filled));
   EXPECT_FALSE(IsCommandEnabled(32962, filled));
