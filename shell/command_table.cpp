@@ -9,6 +9,7 @@
 #include "document/qorn_doc.h"
 #include "model/gara.h"
 #include "model/gare.h"
+#include "setup/dependency_rules.h"
 
 namespace qorn {
 
@@ -64,7 +65,7 @@ const std::vector<CommandTableEntry>& Table() {
        E::kHasCompetitions, kLater},
       {32945, "&Iscrizioni > Export dati > Lista assenti/ritirati/squalificati",
        E::kHasCompetitions, kLater},
-      {32881, "&Iscrizioni > Iscrizione automatica vincitori", E::kCanAutoEnterWinners, kLater},
+      {32881, "&Iscrizioni > Iscrizione automatica vincitori", E::kCanAutoEnterWinners, kBuilt},
       {32839, "&Iscrizioni > Mostra tabella settori", E::kHasSelection, kLater},
       {32811, "&Iscrizioni > Calcolo dei costi", E::kHasCompetitions, kLater},
       // "&Database"
@@ -168,8 +169,9 @@ CommandModelState ReadCommandState(const CQornDoc& doc) {
   state.databaseHasData = (clubs != nullptr && clubs->ClubCount() > 0) ||
                           (database != nullptr && database->MemberCount() > 0);
   state.publicationSwitch = doc.Meeting().GetPublicationAllowed();
-  // The automatic entry of winners and the ranking recomputation are
-  // judged by commands not built yet: their rules read false until then.
+  state.canAutoEnterWinners = CanAutoEnterWinners(doc);
+  // The ranking recomputation is judged by a command not built yet: its rule reads false
+  // until then.
   return state;
 }
 

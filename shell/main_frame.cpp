@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "database/ui/database_pane.h"
+#include "setup/auto_entry_dlg.h"
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/new_document_dlg.h"
@@ -334,6 +335,9 @@ bool CMainFrame::RunCommand(int id) {
       return true;
     case kCmdPreferences:
       RunPreferences(this, controller_.Doc());
+      return true;
+    case kCmdAutoEnterWinners:
+      AutoEnterWinners(this, controller_.Doc());
       return true;
     case kCmdAppAbout:
       ShowAboutBox(this);

@@ -9,6 +9,7 @@
 
 #include "document/qorn_doc.h"
 #include "platform/prompter.h"
+#include "setup/option_pages.h"
 #include "shell/password_page.h"
 #include "ui/validators.h"
 #include "ui/wx_text.h"
@@ -233,17 +234,16 @@ CPreferencesSheet::CPreferencesSheet(wxWindow* parent, CPreferencesRules& rules)
   CPreferenceValues& v = rules_.Values();
   CConnectionSettings& c = v.connection;
 
-  auto* gara = new CFieldPage(this, "Gara");
-  gara->BeginGroup("Valori di default per le nuove gare");
-  gara->AddNote(kGaraPageNote);
-  gara->AddChoice("Numero di set", {"2 set su 3", "3 set su 5", "4 set su 7"}, &v.setsIndex);
-  gara->AddNumber("Durata di un incontro (minuti):", &v.matchMinutes, 1, 240);
-  gara->AddChoice("Algoritmo di riempimento gironi",
-                  {"Algoritmo 0", "Algoritmo 1", "Algoritmo 2", "Algoritmo 3"},
-                  &v.distributionMode);
-  gara->AddCheck("Pubblica la logistica delle gare non ancora iniziate", &v.publishLogistics);
-  gara->Finish();
-  AddPage(gara);
+  // The competition page of the competition dialog, with the preferences' explanation.
+  gara_ = new CGaraDefValsDlg(this);
+  gara_->explanation = kGaraPageNote;
+  gara_->showPublishLogistics = 1;
+  gara_->showFlexibleGroups = 0;
+  gara_->matchMinutes = static_cast<unsigned>(v.matchMinutes);
+  gara_->setsIndex = v.setsIndex;
+  gara_->distributionMode = v.distributionMode;
+  gara_->publishLogistics = v.publishLogistics ? 1 : 0;
+  AddPage(gara_);
 
   auto* options = new CFieldPage(this, "Opzioni");
   options->BeginGroup("Decorazione nomi");
@@ -372,11 +372,20 @@ CPreferencesSheet::CPreferencesSheet(wxWindow* parent, CPreferencesRules& rules)
   Finish();
 }
 
+void CPreferencesSheet::TakeValues() {
+  CPreferenceValues& v = rules_.Values();
+  v.matchMinutes = static_cast<int>(gara_->matchMinutes);
+  v.setsIndex = gara_->setsIndex;
+  v.distributionMode = gara_->distributionMode;
+  v.publishLogistics = gara_->publishLogistics != 0;
+}
+
 bool RunPreferences(wxWindow* parent, CQornDoc& doc) {
   CPreferencesRules rules(doc);
   rules.Load();
   CPreferencesSheet sheet(parent, rules);
   if (sheet.ShowModal() != wxID_OK) return false;
+  sheet.TakeValues();
   rules.Apply();
   return true;
 }

@@ -57,12 +57,18 @@ class CFieldPage : public CPropertyPage {
   std::function<bool()> check_;
 };
 
+class CGaraDefValsDlg;
+
 class CPreferencesSheet : public CPropertySheet {
  public:
   CPreferencesSheet(wxWindow* parent, CPreferencesRules& rules);
 
+  // After OK: the values of the pages that keep their own ("Gara") into the rules.
+  void TakeValues();
+
  private:
   CPreferencesRules& rules_;
+  CGaraDefValsDlg* gara_ = nullptr;
   int scoreWarn_ = 0;
 };
 

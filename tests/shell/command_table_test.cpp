@@ -61,13 +61,15 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   EXPECT_EQ(bar[3].text, "&?");
   ASSERT_EQ(bar[1].items.size(), 1u);
   EXPECT_EQ(bar[1].items[0].id, kCmdPreferences);
-  // The draw, the simulation popup and the draw from a group layout file.
+  // The draw, the simulation popup, the draw from a group layout file, the automatic entry of
+  // winners.
   std::vector<std::string> entries;
   for (const MenuItemSpec& item : bar[2].items) {
     entries.push_back(item.text + (item.IsPopup() ? "/" + std::to_string(item.items.size()) : ""));
   }
   EXPECT_EQ(entries,
-            (std::vector<std::string>{"Creazione tabellone", "Simulazione/3", "Import dati/1"}));
+            (std::vector<std::string>{"Creazione tabellone", "Simulazione/3", "Import dati/1",
+                                      "Iscrizione automatica vincitori"}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
@@ -236,6 +238,7 @@ TEST_F(CommandStateTest, ReadsTheDocument) {
   EXPECT_TRUE(filled.databaseHasData);
   EXPECT_FALSE(filled.singlesStarted);
   EXPECT_FALSE(filled.anyConcluded);
+  EXPECT_FALSE(filled.canAutoEnterWinners);  // nothing drawn yet
   EXPECT_TRUE(IsCommandEnabled(32884, filled));
   EXPECT_FALSE(IsCommandEnabled(32819, filled));
   EXPECT_FALSE(IsCommandEnabled(32962, filled));

@@ -1,8 +1,8 @@
 // A whole meeting set up from the program's commands on the real main window: a new document
 // with the sample database, the meeting's data, a competition of groups followed by a knock-out
-// and a straight knock-out, fake entries, both drawn through the draw command (its progress
-// dialog on the screen), played by the full simulation, saved and opened again: competitions,
-// draws and results are all back.
+// and a straight knock-out made by "Nuova gara" through the competition dialog's rules, fake
+// entries, both drawn through the draw command (its progress dialog on the screen), played by the
+// full simulation, saved and opened again: competitions, draws and results are all back.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 
@@ -15,6 +15,8 @@
 #include "model/member.h"
 #include "model/tournament.h"
 #include "platform/profile.h"
+#include "setup/competition_rules.h"
+#include "setup/meeting_rules.h"
 #include "setup_test_util.h"
 #include "shell/command_table.h"
 #include "shell/main_frame.h"
@@ -75,12 +77,20 @@ TEST_F(SetupTest, MeetingIsSetUpDrawnSimulatedSavedAndOpenedAgain) {
   CGare& gare = meeting.Gare();
   YesPrompter yes;
   for (const Made& m : made) {
-    auto gara = std::make_unique<CGara>(OpenTypeId(m.kind, m.sex));
-    gara->SetSigla(m.sigla);
-    gara->SetName(std::string("Gara ") + m.sigla);
-    gara->SetFormula(m.formula, 0, 0);
-    ASSERT_TRUE(gare.Add(std::move(gara)));
+    // "Nuova gara" of the meeting's competition list, confirmed in the competition dialog.
+    CGaraDefRules list(&gare);
+    ASSERT_TRUE(list.NewGara([&](CDettagliGaraRules& r) {
+      r.Open();
+      r.SetCopyName(false);
+      r.SetTypeIndex(r.FindTypeIndex(OpenTypeId(m.kind, m.sex)));
+      r.SelectFormula(m.formula);
+      r.SetSigla(m.sigla);
+      r.SetName(std::string("Gara ") + m.sigla);
+      return r.Confirm();
+    }));
     ASSERT_TRUE(gare.SetCurrent(gare.Count() - 1));
+    ASSERT_EQ(gare.GetCurrent()->GetSigla(), m.sigla);
+    ASSERT_EQ(gare.GetCurrent()->GetFormulaCode(), m.formula);
     // Fake entries, then the draw, then the full simulation, each from its command.
     yes.texts.push_back(m.entries);
     EXPECT_TRUE(frame->RunCommand(kCmdFakeEntries));

@@ -1,0 +1,363 @@
+// The meeting setup windows over a meeting of several competitions of different formulas:
+// created, driven through their controls and buttons, pictured, read back and destroyed. Two
+// timed lines report how long the competition dialog and the competition list take to open on a
+// meeting of 255 competitions.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/odcombo.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "document/meeting.h"
+#include "model/gara_types.h"
+#include "model/gare.h"
+#include "setup/auto_entry_dlg.h"
+#include "setup/competition_dlg.h"
+#include "setup/meeting_pages.h"
+#include "setup/option_pages.h"
+#include "setup/quick_select_dlg.h"
+#include "setup_test_util.h"
+#include "support/window_picture.h"
+#include "ui/wx_text.h"
+
+namespace qorn {
+namespace {
+
+void RunPending() {
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+}
+
+void Choose(wxChoice* combo, int row) {
+  combo->SetSelection(row);
+  wxCommandEvent event(wxEVT_CHOICE, combo->GetId());
+  event.SetEventObject(combo);
+  event.SetInt(row);
+  combo->GetEventHandler()->ProcessEvent(event);
+}
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+class SetupWindowsTest : public test::SetupTest {
+ protected:
+  void SetUp() override {
+    SetupTest::SetUp();
+    doc_ = std::make_unique<CQornDoc>(&shell_);
+    CManifestazione& meeting = doc_->Meeting();
+    meeting.SetName("Campionati provinciali di Perugia");
+    meeting.SetPlace("Città di Castello");
+    meeting.SetOrganiser("Comitato provinciale");
+    meeting.SetDate("14/12/2026");
+    // Groups and a knock-out, drawn.
+    CGara* groups = test::AddGara(meeting, "SMN", "SMN");
+    groups->SetName("Singolo Maschile 5^ categoria");
+    groups->SetFormula(0, 0, 0);
+    groups->SetDate("14/12/2026");
+    Fill(*groups, 16);
+    Draw(*groups);
+    // A straight knock-out, played to the end.
+    CGara* knockout = test::AddGara(meeting, "SM4", "SM4");
+    knockout->SetName("Coppa Città di Castello");
+    knockout->SetFormula(2, 0, 2);
+    knockout->SetDate("14/12/2026");
+    Fill(*knockout, 8);
+    Draw(*knockout);
+    EXPECT_GT(knockout->GetTournament()->Simulate(nullptr), 0);
+    // A single group and a Top 8, in their entries.
+    CGara* single = test::AddGara(meeting, "SF2", "SF2");
+    single->SetName("Singolo Femminile 2^ categoria");
+    single->SetFormula(1, 0, 0);
+    single->SetDate("15/12/2026");
+    Fill(*single, 6);
+    CGara* top = test::AddGara(meeting, "SM3", "SM3");
+    top->SetName("Top 8 Maschile 3^ categoria");
+    top->SetFormula(3, 8, 0);
+    top->SetDate("15/12/2026");
+    ASSERT_EQ(top->AddDependency(knockout), 1);
+  }
+  void TearDown() override {
+    RunPending();
+    doc_.reset();
+    SetupTest::TearDown();
+  }
+
+  // A meeting of kMaxGare competitions, for the timed lines.
+  void FillToTheMaximum() {
+    for (int i = doc_->Meeting().Gare().Count(); i < kMaxGare; ++i) {
+      CGara* gara = test::AddGara(doc_->Meeting(), "SMN", StringFormat("G%d", i).c_str());
+      gara->SetDate("16/12/2026");
+    }
+  }
+
+  CGare& Gare() { return doc_->Meeting().Gare(); }
+
+  std::unique_ptr<CQornDoc> doc_;
+};
+
+TEST_F(SetupWindowsTest, CompetitionDialogChangesATopCompetitionIntoGroups) {
+  CGara* top = Gare().GetAt(3);
+  CDettagliGaraRules rules;
+  rules.SetModifyMode(true);
+  rules.SetTypeChangeable(top->CountEntries() == 0);
+  rules.SetFormatChangeable(top->HasNoDraw());
+  for (const CGara* g : Gare().GetAll()) {
+    if (g != top) rules.AddTakenSigla(g->GetSigla());
+  }
+  ASSERT_TRUE(rules.LoadFromGara(*top));
+  auto* dlg = new CDettagliGara(nullptr, rules);
+  EXPECT_EQ(FromWx(dlg->GetTitle()), "Modifica gara");
+  EXPECT_EQ(dlg->FormulaCombo()->GetSelection(), 3);
+  EXPECT_EQ(dlg->TopCombo()->GetCount(), 4u);
+  EXPECT_EQ(FromWx(dlg->TopCombo()->GetStringSelection()), "8");
+  EXPECT_FALSE(dlg->SeedsEdit()->IsEnabled());
+  EXPECT_FALSE(dlg->ThirdPlaceCheck()->IsEnabled());
+  EXPECT_EQ(FromWx(dlg->SiglaEdit()->GetValue()), "SM3");
+  EXPECT_EQ(FromWx(dlg->TypeCombo()->GetValue()), FindGaraType(top->GetTypeId())->name);
+
+  // To groups and a knock-out with two players straight to the second round.
+  Choose(dlg->FormulaCombo(), 0);
+  EXPECT_EQ(FromWx(dlg->SeedsLabel()->GetLabel()), "Qualific. 2' turno");
+  EXPECT_TRUE(dlg->SeedsEdit()->IsEnabled());
+  EXPECT_TRUE(dlg->ThirdPlaceCheck()->IsEnabled());
+  EXPECT_FALSE(dlg->TopCombo()->IsEnabled());
+  EXPECT_EQ(FromWx(dlg->TopCombo()->GetStringSelection()), "-");
+  dlg->NameEdit()->ChangeValue(ToWx("Singolo Maschile 3^ – Città di Castello"));
+  dlg->SeedsEdit()->ChangeValue("2");
+  dlg->NotesEdit()->ChangeValue(ToWx("Tavoli 1-8; giudice arbitro: Sig. Rossi"));
+  const std::string picture = ::test::SaveWindowPicture(dlg, "competition_dialog");
+  EXPECT_FALSE(picture.empty());
+  const wxSize size = dlg->GetSize();
+  EXPECT_LE(size.GetWidth(), 1024);
+  EXPECT_LE(size.GetHeight(), 768);
+
+  // Enter in the notes breaks the line and leaves the dialog open.
+  dlg->NotesEdit()->SetInsertionPointEnd();
+  wxKeyEvent enter(wxEVT_KEY_DOWN);
+  enter.m_keyCode = WXK_RETURN;
+  enter.SetEventObject(dlg->NotesEdit());
+  dlg->NotesEdit()->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_TRUE(FromWx(dlg->NotesEdit()->GetValue()).find('\n') != std::string::npos);
+  EXPECT_TRUE(dlg->IsShown());
+
+  ASSERT_TRUE(dlg->PressOk());
+  EXPECT_EQ(dlg->GetReturnCode(), wxID_OK);
+  dlg->Destroy();
+  RunPending();
+  rules.StoreToGara(*top);
+  EXPECT_EQ(top->GetFormulaCode(), 0);
+  EXPECT_EQ(top->GetPreQualifiedCount(), 2);
+  EXPECT_EQ(top->GetName(), "Singolo Maschile 3^ – Città di Castello");
+  EXPECT_NE(top->GetNotes().find("Sig. Rossi"), std::string::npos);
+}
+
+TEST_F(SetupWindowsTest, CompetitionDialogOpensQuicklyOnAFullMeeting) {
+  FillToTheMaximum();
+  {
+    // The first window of the process loads the toolkit's theme and fonts: not timed.
+    CDettagliGaraRules warm;
+    auto* first = new CDettagliGara(nullptr, warm);
+    first->Destroy();
+    RunPending();
+  }
+  const auto start = std::chrono::steady_clock::now();
+  CDettagliGaraRules rules;
+  for (const CGara* g : Gare().GetAll()) rules.AddTakenSigla(g->GetSigla());
+  rules.SetName("Nuova gara #256");
+  auto* dlg = new CDettagliGara(nullptr, rules);
+  const double ms = MillisecondsSince(start);
+  std::printf("[timing] competition dialog opened over %d competitions in %.1f ms\n",
+              Gare().Count(), ms);
+  EXPECT_GT(dlg->TypeCombo()->GetCount(), 300u);
+  ASSERT_TRUE(dlg->PressCancel());
+  dlg->Destroy();
+}
+
+TEST_F(SetupWindowsTest, LocalOptionsSheetOfATeamCompetition) {
+  CDettagliGaraRules rules;
+  rules.SetKeepPreset(true);
+  rules.SetTypeIndex(rules.FindTypeIndex(test::TypeIdOf("TMC15")));
+  rules.Open();
+  CLocalOptionsSheet options(nullptr, rules);
+  CPropertySheet& sheet = options.Sheet();
+  ASSERT_NE(options.Teams(), nullptr);
+  EXPECT_EQ(options.TopX(), nullptr);
+  ASSERT_EQ(sheet.PageCount(), 4);
+  // The competition's sheet shows the flexible groups and hides the logistics publication.
+  EXPECT_TRUE(options.General()->FlexibleCheck()->IsShown());
+  EXPECT_FALSE(options.General()->PublishCheck()->IsShown());
+  options.General()->MinutesEdit()->ChangeValue("90");
+  ASSERT_TRUE(sheet.SetCurrentPage(1));
+  EXPECT_GT(options.Teams()->FormatCombo()->GetCount(), 0u);
+  EXPECT_FALSE(::test::SaveWindowPicture(&sheet, "local_options_teams").empty());
+  ASSERT_TRUE(sheet.SetCurrentPage(2));
+  options.Draw()->QualifiersEdit()->ChangeValue("11");
+  prompter_.ExpectMessage("Inserire un valore compreso fra 2 e 10", MessageKind::Warning,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(sheet.PressOk());
+  prompter_.Verify();
+  options.Draw()->QualifiersEdit()->ChangeValue("3");
+  ASSERT_TRUE(sheet.PressOk());
+  options.TakeBack();
+  EXPECT_EQ(rules.LocalOptions().qualifiersPerGroup, 3);
+  EXPECT_EQ(rules.LocalOptions().matchMinutes, 90);
+  EXPECT_EQ(rules.LocalOptions().teamFormat, options.Teams()->PackedCode());
+}
+
+TEST_F(SetupWindowsTest, QuickSelectionPicksATypeForTheDialog) {
+  const CGaraTypeTable* table = CGaraTypeTable::Instance();
+  CGaraSelRapidaRules rules;
+  rules.Load(*table);
+  rules.SetSelectedId(test::TypeIdOf("SMN"));
+  auto* dlg = new CGaraSelRapidaDlg(nullptr, rules);
+  EXPECT_EQ(FromWx(dlg->SortCaption()->GetLabel()), "Ordin.: Default up");
+  EXPECT_GT(dlg->List()->GetItemCount(), 300);
+  dlg->PressNext();
+  EXPECT_EQ(FromWx(dlg->SortCaption()->GetLabel()), "Ordin.: Num. giocatori up");
+  Choose(dlg->KindCombo(), 3);
+  EXPECT_LT(dlg->List()->GetItemCount(), 100);
+  EXPECT_EQ(dlg->List()->GetSelectedItemCount(), 0);
+  dlg->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  EXPECT_FALSE(::test::SaveWindowPicture(dlg, "quick_selection").empty());
+  ASSERT_TRUE(dlg->PressOk());
+  const GaraTypeRecord* chosen = FindGaraType(rules.GetSelectedId());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->kind, 3);
+  dlg->Destroy();
+  RunPending();
+
+  CDettagliGaraRules competition;
+  competition.Open();
+  competition.ApplyQuickSelection(chosen->id);
+  EXPECT_EQ(competition.SelectedTypeId(), chosen->id);
+  EXPECT_EQ(competition.Sigla(), chosen->sigla);
+}
+
+TEST_F(SetupWindowsTest, MeetingSheetListsAndChangesTheCompetitions) {
+  CMeetingSheet meeting(nullptr, *doc_);
+  CPropertySheet& sheet = meeting.Sheet();
+  ASSERT_EQ(sheet.PageCount(), 3);
+  ASSERT_TRUE(sheet.SetCurrentPage(1));
+  CGaraDef* page = meeting.Competitions();
+  wxListCtrl* list = page->List();
+  ASSERT_EQ(list->GetItemCount(), 4);
+  EXPECT_EQ(FromWx(list->GetItemText(1, 1)), "Coppa Città di Castello");
+  EXPECT_EQ(FromWx(list->GetItemText(1, 3)), "terminata");
+  EXPECT_EQ(page->RowColour(0), 0x00D000u);
+  EXPECT_EQ(page->RowColour(1), 0xFF0000u);
+  EXPECT_EQ(page->RowColour(2), 0x000000u);
+  EXPECT_FALSE(::test::SaveWindowPicture(&sheet, "competition_list").empty());
+  EXPECT_LE(sheet.GetSize().GetWidth(), 1024);
+  EXPECT_LE(sheet.GetSize().GetHeight(), 768);
+
+  // "Nuova gara": a Top AB after the competition dialog's OK.
+  page->SetDialogRunner([](CDettagliGaraRules& r) {
+    r.Open();
+    r.SelectFormula(3);
+    r.SelectTopRow(3);
+    r.SetCopyName(false);
+    r.SetName("Top AB di Natale");
+    return r.Confirm();
+  });
+  page->PressNew();
+  ASSERT_EQ(list->GetItemCount(), 5);
+  EXPECT_EQ(FromWx(list->GetItemText(4, 1)), "Top AB di Natale");
+  EXPECT_FALSE(sheet.CancelButton()->IsEnabled());
+  EXPECT_EQ(Gare().GetAt(4)->GetTopKind(), 171);
+
+  // "Elimina gara" without a selection, then on the drawn competition, then on the new one.
+  prompter_.ExpectMessage("Nessun elemento selezionato", MessageKind::Plain, MessageButtons::Ok,
+                          Answer::Ok);
+  page->PressDelete();
+  list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  prompter_.ExpectMessage(
+      "Prima di eliminare questa gara è necessario eliminare il tabellone associato",
+      MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  page->PressDelete();
+  list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+  list->SetItemState(4, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  prompter_.ExpectMessage("Eliminare la gara Top AB di Natale ?", MessageKind::Question,
+                          MessageButtons::YesNo, Answer::Yes);
+  page->PressDelete();
+  EXPECT_EQ(list->GetItemCount(), 4);
+
+  // The general data and the dependencies pages.
+  ASSERT_TRUE(sheet.SetCurrentPage(0));
+  EXPECT_EQ(FromWx(meeting.General()->NameEdit()->GetValue()), "Campionati provinciali di Perugia");
+  meeting.General()->NameEdit()->ChangeValue(ToWx("Campionati di Perugia – 2026"));
+  ASSERT_TRUE(sheet.SetCurrentPage(2));
+  CDependencesDlg* dependencies = meeting.Dependencies();
+  EXPECT_EQ(dependencies->Combo()->GetCount(), 4u);
+  // The meeting computes its dependencies from the types: the list only shows them.
+  EXPECT_TRUE(dependencies->AutoCheck()->GetValue());
+  EXPECT_FALSE(dependencies->List()->IsEnabled());
+  Choose(dependencies->Combo(), 3);
+  ASSERT_EQ(dependencies->List()->GetItemCount(), 3);   // the other singles competitions
+  EXPECT_TRUE(dependencies->List()->IsItemChecked(1));  // the 4th category before the 3rd
+  EXPECT_FALSE(dependencies->List()->IsItemChecked(0));
+  // By hand: the box cleared, the list can be ticked.
+  dependencies->AutoCheck()->SetValue(false);
+  wxCommandEvent click(wxEVT_CHECKBOX, dependencies->AutoCheck()->GetId());
+  click.SetEventObject(dependencies->AutoCheck());
+  click.SetInt(0);
+  dependencies->AutoCheck()->GetEventHandler()->ProcessEvent(click);
+  EXPECT_TRUE(dependencies->List()->IsEnabled());
+
+  ASSERT_TRUE(sheet.PressOk());
+  EXPECT_EQ(meeting.Apply(), 3);
+  EXPECT_EQ(doc_->Meeting().GetName(), "Campionati di Perugia – 2026");
+  EXPECT_TRUE(doc_->IsModified());
+  EXPECT_EQ(shell_.updates.back(), 3);
+}
+
+TEST_F(SetupWindowsTest, CompetitionListFillsQuicklyOnAFullMeeting) {
+  FillToTheMaximum();
+  CMeetingSheet meeting(nullptr, *doc_);
+  meeting.Sheet().Show();
+  RunPending();
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(meeting.Sheet().SetCurrentPage(1));
+  const double ms = MillisecondsSince(start);
+  std::printf("[timing] competition list of %d competitions filled in %.1f ms\n", Gare().Count(),
+              ms);
+  EXPECT_EQ(meeting.Competitions()->List()->GetItemCount(), kMaxGare);
+}
+
+TEST_F(SetupWindowsTest, AutomaticEntryDialogShowsThePlacings) {
+  CGara* source = Gare().GetAt(1);
+  CGara* target = Gare().GetAt(3);
+  CPlacementList ranking;
+  ASSERT_GT(source->GetFinalRanking(ranking), 0);
+  CIscAutoRules rules;
+  rules.SetSource(source);
+  rules.AddTarget(target);
+  for (const CPlacement& p : ranking) rules.AddCandidate(p.place, p.member);
+  rules.PrepareKeys();
+  auto* dlg = new CIscAuto(nullptr, rules);
+  ASSERT_EQ(dlg->List()->GetItemCount(), 8);
+  EXPECT_EQ(FromWx(dlg->List()->GetItemText(0, 0)), "1");
+  EXPECT_EQ(FromWx(dlg->List()->GetItemText(7, 0)), "5-8");
+  EXPECT_EQ(FromWx(dlg->CountLabel()->GetLabel()), "8/8");
+  EXPECT_FALSE(::test::SaveWindowPicture(dlg, "automatic_entry").empty());
+  // Manual selection: check boxes, none ticked.
+  Choose(dlg->LimitCombo(), static_cast<int>(rules.Limits().size()));
+  EXPECT_TRUE(dlg->List()->HasCheckBoxes());
+  EXPECT_EQ(FromWx(dlg->CountLabel()->GetLabel()), "0/0");
+  ASSERT_TRUE(dlg->PressOk());
+  EXPECT_TRUE(rules.GetSelected().empty());
+  dlg->Destroy();
+}
+
+}  // namespace
+}  // namespace qorn
