@@ -41,17 +41,20 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdFileRecent1 + 3, "&File > (file recente 4)", E::kNone, kBuilt, kRecent},
       {0, "&File > -", E::kNone, kBuilt, kSep},
       {kCmdAppExit, "&File > &Esci", E::kNone, kBuilt},
+      // "&Modifica"
+      {kCmdPreferences, "&Modifica > Preferenze", E::kNone, kBuilt},
       // "&Iscrizioni"
-      {32773, "&Iscrizioni > Creazione tabellone", E::kCanCreateDraw, kLater},
+      {kCmdCreateDraw, "&Iscrizioni > Creazione tabellone", E::kCanCreateDraw, kBuilt},
       {32771, "&Iscrizioni > Riassegna numeri di schiena", E::kHasCompetitions, kLater},
-      {32797, "&Iscrizioni > Simulazione > Crea gare ed iscrizioni fittizie", E::kNoSelection,
-       kLater},
-      {32829, "&Iscrizioni > Simulazione > Crea gare fittizie", E::kBelowMaxCompetitions, kLater},
-      {32826, "&Iscrizioni > Simulazione > Crea iscrizioni fittizzie", E::kSelectionInEntryPhase,
-       kLater},
+      {kCmdFakeMeeting, "&Iscrizioni > Simulazione > Crea gare ed iscrizioni fittizie",
+       E::kNoSelection, kBuilt},
+      {kCmdFakeCompetitions, "&Iscrizioni > Simulazione > Crea gare fittizie",
+       E::kBelowMaxCompetitions, kBuilt},
+      {kCmdFakeEntries, "&Iscrizioni > Simulazione > Crea iscrizioni fittizzie",
+       E::kSelectionInEntryPhase, kBuilt},
       {32877, "&Iscrizioni > Import dati > Lista iscritti (CSV)", E::kAlways, kLater},
-      {32880, "&Iscrizioni > Import dati > Crea tabellone gironi da file CSV",
-       E::kSelectionTakesGroupLayout, kLater},
+      {kCmdCreateDrawFromCsv, "&Iscrizioni > Import dati > Crea tabellone gironi da file CSV",
+       E::kSelectionTakesGroupLayout, kBuilt},
       {32907, "&Iscrizioni > Export dati > Attivita' giocatori nella manifestazione",
        E::kHasCompetitions, kLater},
       {32874, "&Iscrizioni > Export dati > Lista iscritti di tutta la manifestazione",
@@ -152,6 +155,7 @@ CommandModelState ReadCommandState(const CQornDoc& doc) {
   if (const CGara* selected = doc.GetSelectedGara()) {
     state.hasSelection = true;
     state.selectedPhase = selected->GetCurrentPhase();
+    state.selectionTakesGroupLayout = selected->CanUsePlacementFile();
   }
   state.canCreateDraw = doc.CanCreateDraw();
   for (const CGara* gara : gare.GetAll()) {
@@ -166,8 +170,8 @@ CommandModelState ReadCommandState(const CQornDoc& doc) {
                           (database != nullptr && database->MemberCount() > 0);
   state.publicationSwitch = doc.Meeting().GetPublicationAllowed();
   state.canAutoEnterWinners = CanAutoEnterWinners(doc);
-  // The group layout file and the ranking recomputation are judged by commands not built yet:
-  // their rules read false until then.
+  // The ranking recomputation is judged by a command not built yet: its rule reads false
+  // until then.
   return state;
 }
 

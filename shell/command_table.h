@@ -22,6 +22,19 @@ inline constexpr int kCmdAppExit = 57665;
 inline constexpr int kCmdTipOfTheDay = 32841;
 inline constexpr int kCmdShowHistory = 32906;
 inline constexpr int kCmdAutoEnterWinners = 32881;
+inline constexpr int kCmdPreferences = 32845;
+inline constexpr int kCmdCreateDraw = 32773;
+inline constexpr int kCmdCreateDrawFromCsv = 32880;
+inline constexpr int kCmdFakeMeeting = 32797;
+inline constexpr int kCmdFakeCompetitions = 32829;
+inline constexpr int kCmdFakeEntries = 32826;
+// The developer commands: no menu entry, reached by their numbers (CMainFrame::RunSetupCommand).
+inline constexpr int kCmdTestRollingDraw = 32834;
+inline constexpr int kCmdOpenLogFolder = 32831;
+inline constexpr int kCmdRetiredTablesBox = 32846;
+inline constexpr int kCmdRetiredCommitmentsDump = 32867;
+inline constexpr int kCmdDumpEntries = 32883;
+inline constexpr int kCmdFullSimulation = 32960;
 
 // When a command is enabled.
 enum class CommandEnabler {

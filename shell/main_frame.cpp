@@ -18,7 +18,10 @@
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/new_document_dlg.h"
+#include "shell/preferences_sheet.h"
 #include "shell/program_icon.h"
+#include "shell/setup_commands.h"
+#include "shell/setup_host.h"
 #include "shell/tip_dlg.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
@@ -330,6 +333,9 @@ bool CMainFrame::RunCommand(int id) {
     case kCmdShowHistory:
       controller_.ShowHistory();
       return true;
+    case kCmdPreferences:
+      RunPreferences(this, controller_.Doc());
+      return true;
     case kCmdAutoEnterWinners:
       AutoEnterWinners(this, controller_.Doc());
       return true;
@@ -337,8 +343,49 @@ bool CMainFrame::RunCommand(int id) {
       ShowAboutBox(this);
       return true;
     default:
+      return RunSetupCommand(id);
+  }
+}
+
+bool CMainFrame::RunSetupCommand(int id) {
+  CWxSetupHost host(this);
+  CSetupCommands commands(controller_.Doc(), &host);
+  switch (id) {
+    case kCmdCreateDraw:
+      commands.OnCreateDraw();
+      break;
+    case kCmdCreateDrawFromCsv:
+      commands.OnCreateDrawFromCsv();
+      break;
+    case kCmdFakeMeeting:
+      commands.OnFakeMeeting();
+      break;
+    case kCmdFakeCompetitions:
+      commands.OnFakeCompetitions();
+      break;
+    case kCmdFakeEntries:
+      commands.OnFakeEntries();
+      break;
+    case kCmdTestRollingDraw:
+      commands.OnTestRollingDraw();
+      break;
+    case kCmdFullSimulation:
+      commands.OnFullSimulation();
+      break;
+    case kCmdRetiredTablesBox:
+    case kCmdRetiredCommitmentsDump:
+      commands.OnRetiredCommand();
+      break;
+    case kCmdOpenLogFolder:
+      commands.OnOpenLogFolder();
+      break;
+    case kCmdDumpEntries:
+      commands.OnDumpEntries();
+      break;
+    default:
       return false;
   }
+  return true;
 }
 
 void CMainFrame::OnMenuCommand(wxCommandEvent& event) {

@@ -86,6 +86,9 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // Runs a built command (menu, toolbar; the command number, not the window id); false for an id
   // that is not one. What the command did is its own business (its messages have told the person).
   bool RunCommand(int id);
+  // The setup and developer commands of the document (draw, fake data, simulation); the
+  // developer commands have no menu entry and are reached only through here.
+  bool RunSetupCommand(int id);
 
  private:
   void BuildMenuBar();

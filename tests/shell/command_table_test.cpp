@@ -49,19 +49,27 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  EXPECT_EQ(DocumentCommandIds().size(), 37u);
+  EXPECT_EQ(DocumentCommandIds().size(), 38u);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
-  ASSERT_EQ(bar.size(), 3u);
+  ASSERT_EQ(bar.size(), 4u);
   EXPECT_EQ(bar[0].text, "&File");
-  EXPECT_EQ(bar[1].text, "&Iscrizioni");
+  EXPECT_EQ(bar[1].text, "&Modifica");
+  EXPECT_EQ(bar[2].text, "&Iscrizioni");
+  EXPECT_EQ(bar[3].text, "&?");
   ASSERT_EQ(bar[1].items.size(), 1u);
-  EXPECT_EQ(bar[1].items[0].id, kCmdAutoEnterWinners);
-  EXPECT_EQ(bar[1].items[0].text, "Iscrizione automatica vincitori");
-  bar.erase(bar.begin() + 1);
-  EXPECT_EQ(bar[1].text, "&?");
+  EXPECT_EQ(bar[1].items[0].id, kCmdPreferences);
+  // The draw, the simulation popup, the draw from a group layout file, the automatic entry of
+  // winners.
+  std::vector<std::string> entries;
+  for (const MenuItemSpec& item : bar[2].items) {
+    entries.push_back(item.text + (item.IsPopup() ? "/" + std::to_string(item.items.size()) : ""));
+  }
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"Creazione tabellone", "Simulazione/3", "Import dati/1",
+                                      "Iscrizione automatica vincitori"}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
@@ -72,17 +80,17 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                                             "(file recente 2)", "(file recente 3)",
                                             "(file recente 4)", "-", "&Esci"}));
   std::vector<int> help;
-  for (const MenuItemSpec& item : bar[1].items) help.push_back(item.id);
+  for (const MenuItemSpec& item : bar[3].items) help.push_back(item.id);
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
-  EXPECT_EQ(bar[1].items[3].text, "Infor&mazioni su QORN...");
+  EXPECT_EQ(bar[3].items[3].text, "Infor&mazioni su QORN...");
 
   // The whole table makes the full menus, nested popups included.
   std::vector<MenuItemSpec> full = BuildMenuSpec(true);
   std::vector<std::string> tops;
   for (const MenuItemSpec& m : full) tops.push_back(m.text);
-  EXPECT_EQ(tops,
-            (std::vector<std::string>{"&File", "&Iscrizioni", "&Database", "Ge&stione", "&?"}));
-  const MenuItemSpec& gestione = full[3];
+  EXPECT_EQ(tops, (std::vector<std::string>{"&File", "&Modifica", "&Iscrizioni", "&Database",
+                                            "Ge&stione", "&?"}));
+  const MenuItemSpec& gestione = full[4];
   auto pub = std::find_if(gestione.items.begin(), gestione.items.end(), [](const MenuItemSpec& m) {
     return m.text == "Pubblicazione risultati";
   });
@@ -105,7 +113,7 @@ struct EnablerCase {
   std::set<int> enabled;
 };
 
-const std::set<int> kAlwaysOn = {32963, 32877, 32821, 32843, 32870, 32841, 32906};
+const std::set<int> kAlwaysOn = {32963, 32877, 32821, 32843, 32870, 32841, 32906, 32845};
 const std::set<int> kCountOn = {32844, 32771, 32907, 32874, 32944,
                                 32945, 32811, 32987, 32868, 32905};
 
