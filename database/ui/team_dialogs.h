@@ -57,6 +57,7 @@ class CSquadraDlg : public wxDialog {
   int LoadFromMember(const CMember* member) { return rules_.LoadFromMember(member); }
   int StoreToMember(CMember* member) const { return rules_.StoreToMember(member); }
   void SelectClub(int32_t clubId) { rules_.SelectClub(clubId); }
+  void PresetClub(int32_t clubId) { rules_.SelectClub(clubId); }
   void SetTeamName(const std::string& name) { rules_.Fields().name = name; }
   const std::string& GetTeamName() const { return rules_.Fields().name; }
   void SetFee(double amount) { rules_.SetFee(amount); }

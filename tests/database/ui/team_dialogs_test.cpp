@@ -102,6 +102,14 @@ TEST_F(TeamDialogsTest, NewTeamWithAClubPicked) {
   dlg.SetFee(teams_->GetDefaultFee());
   dlg.SetDbid(NewTeamId());
   dlg.SelectClub(byName.List()[2].second);
+  int32_t searchAnswer = 0;
+  SetClubSearchFunction([&](wxWindow*, CSocieta* registry) -> std::optional<int32_t> {
+    EXPECT_EQ(registry, doc_->GetClubs());
+    return searchAnswer;
+  });
+  struct SearchReset {
+    ~SearchReset() { SetClubSearchFunction(nullptr); }
+  } searchReset;
   EXPECT_FALSE(test::Picture(&dlg, "team_dialog").empty());
   dlg.CallAfter([&] {
     auto* combo = Control<wxChoice>(&dlg, CSquadraDlg::kIdClub);
@@ -116,13 +124,23 @@ TEST_F(TeamDialogsTest, NewTeamWithAClubPicked) {
     wxCommandEvent pick(wxEVT_CHOICE, CSquadraDlg::kIdClub);
     pick.SetEventObject(combo);
     combo->ProcessWindowEvent(pick);
+    // "Cerca": a failed search says so and changes nothing; a found club is selected.
+    EXPECT_TRUE(dlg.FindWindow(CSquadraDlg::kIdFind)->IsEnabled());
+    searchAnswer = -1;
+    prompter_.ExpectMessage("Impossibile selezionare società, errore interno", MessageKind::Error,
+                            MessageButtons::Ok, Answer::Ok);
+    Click(&dlg, CSquadraDlg::kIdFind);
+    EXPECT_EQ(combo->GetSelection(), 0);
+    searchAnswer = byName.List()[1].second;
+    Click(&dlg, CSquadraDlg::kIdFind);
+    EXPECT_EQ(FromWx(combo->GetStringSelection()), "Beta");
     Click(&dlg, wxID_OK);
   });
   ASSERT_EQ(dlg.ShowModal(), wxID_OK);
   auto* team = new CLeader();
   dlg.StoreToMember(team);
   EXPECT_EQ(team->GetDisplayName(true), "Squadra A");
-  EXPECT_EQ(team->GetClubId(), byName.List()[0].second);
+  EXPECT_EQ(team->GetClubId(), byName.List()[1].second);
   EXPECT_EQ(team->GetUniqueId(), dlg.GetDbid());
   team->Release();
 }
