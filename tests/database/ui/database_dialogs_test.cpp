@@ -32,6 +32,17 @@ void RunPending() {
   wxTheApp->ProcessIdle();
 }
 
+// The picture of a window once it has settled on the screen (a loaded machine maps and paints
+// late).
+bool Picture(wxWindow* window, const std::string& name) {
+  window->Show();
+  for (int i = 0; i < 20; ++i) {
+    wxYield();
+    wxMilliSleep(50);
+  }
+  return !::test::SaveWindowPicture(window, name).empty();
+}
+
 class DatabaseDialogsTest : public test::QornDocTest {
  protected:
   void SetUp() override {
@@ -75,7 +86,7 @@ TEST_F(DatabaseDialogsTest, ClubDialogModifiesASampleClub) {
   EXPECT_FALSE(dialog.GetNationEdit()->IsEnabled());
   EXPECT_EQ(FromWx(dialog.GetNameEdit()->GetValue()), club.name);
   dialog.CallAfter([&] {
-    EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "club_dialog").empty());
+    EXPECT_TRUE(Picture(&dialog, "club_dialog"));
     dialog.GetNameEdit()->SetValue(ToWx("Società rinominata"));
     dialog.OnConfirm();
   });
@@ -91,7 +102,7 @@ TEST_F(DatabaseDialogsTest, QuickFindPicksAClubByCode) {
   dialog.CallAfter([&] {
     dialog.GetSearchEdit()->SetValue(ToWx(StringFormat("%06d", id)));
     dialog.OnFind();
-    EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "club_quick_find").empty());
+    EXPECT_TRUE(Picture(&dialog, "club_quick_find"));
     dialog.OnConfirm();
   });
   EXPECT_EQ(dialog.ShowModal(), wxID_OK);
@@ -121,7 +132,7 @@ TEST_F(DatabaseDialogsTest, DoublesListShowsThePairsOfTheMeeting) {
   EXPECT_EQ(FromWx(dialog.GetList()->GetItemText(5, 1)), pairs[0]->GetFullDisplayName());
   dialog.CallAfter([&] {
     ListCtrlSelectItem(dialog.GetList(), 1);
-    EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "doubles_list").empty());
+    EXPECT_TRUE(Picture(&dialog, "doubles_list"));
     dialog.OnConfirm();
   });
   EXPECT_EQ(dialog.ShowModal(), wxID_OK);
@@ -153,7 +164,7 @@ TEST_F(DatabaseDialogsTest, EnterButtonEntersTheSelectedPlayers) {
   EXPECT_TRUE(doc_->IsModified());
   EXPECT_EQ(shell_.updates, std::vector<int>{2});
   EXPECT_NE(pane->PlayerImage(0), imageBefore);  // the entered icon
-  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "database_pane_entered").empty());
+  EXPECT_TRUE(Picture(frame_, "database_pane_entered"));
 }
 
 }  // namespace
