@@ -80,7 +80,7 @@ const std::vector<CommandTableEntry>& Table() {
       {32817, "&Database > Società > Modifica società", E::kDatabasePane, kBuilt},
       {32818, "&Database > Società > Elimina società", E::kDatabasePane, kBuilt},
       {32822, "&Database > Società > Visualizza nomi società", E::kDatabasePane, kBuilt, kCheck},
-      {33000, "&Database > Segnaposto > Assegna nominativo", E::kDatabasePane, kLater},
+      {33000, "&Database > Segnaposto > Assegna nominativo", E::kDatabasePane, kBuilt},
       {32984, "&Database > Crop", E::kDatabasePane, kBuilt},
       // "Ge&stione"
       {32858, "Ge&stione > Tabella refertini", E::kHasSelection, kLater},

@@ -4,9 +4,9 @@
 
 #include "database/ui/club_dialogs.h"
 #include "database/ui/doubles_list_dlg.h"
+#include "database/ui/entry_dialogs.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
-#include "platform/prompter.h"
 
 namespace qorn {
 
@@ -16,15 +16,21 @@ class CPaneDialogs : public CDatabaseCommandDialogs {
  public:
   CPaneDialogs(wxWindow* parent, CQornDoc* doc) : parent_(parent), doc_(doc) {}
 
-  WarnAnswer ShowWarnings(CGara&, const CMember*, const CEntryWarningList& warnings) override {
-    // Until the warnings dialog joins, the warnings are shown and the command stops.
-    std::string text;
-    for (const CEntryWarning& w : warnings) {
-      if (!text.empty()) text += "\n";
-      text += w.text;
+  WarnAnswer ShowWarnings(CGara& gara, const CMember* member,
+                          const CEntryWarningList& warnings) override {
+    CWarnDlg dialog(parent_);
+    dialog.SetGara(&gara);
+    dialog.SetMember(member);
+    dialog.SetWarnings(warnings);
+    dialog.ShowModal();
+    switch (dialog.GetOutcome()) {
+      case CWarnOutcome::kEnter:
+        return WarnAnswer::kEnter;
+      case CWarnOutcome::kDontEnter:
+        return WarnAnswer::kSkip;
+      default:
+        return WarnAnswer::kCancel;
     }
-    ShowMessage(text, MessageKind::Warning);
-    return WarnAnswer::kCancel;
   }
   bool EditNewPair(CGara&, CPairData&) override { return false; }
   bool ConfirmExistingPair(CGara& gara, CMember*, double* fee) override {
@@ -40,9 +46,14 @@ class CPaneDialogs : public CDatabaseCommandDialogs {
     *chosen = dialog.GetChosenPairs();
     return true;
   }
-  std::optional<int> ChoosePlaceholder(const std::string&,
-                                       const std::vector<std::pair<int, CMember*>>&) override {
-    return std::nullopt;
+  std::optional<int> ChoosePlaceholder(
+      const std::string& memberName,
+      const std::vector<std::pair<int, CMember*>>& placeholders) override {
+    CPlaceHolderReplaceDlg dialog(parent_);
+    dialog.SetPlayerText(memberName);
+    dialog.SetPlaceholders(placeholders);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetChosen();
   }
   bool RunPlayerCard(CMember&, CardUse) override { return false; }
   bool RunClubDialog(CSocietaDlgRules& rules) override {

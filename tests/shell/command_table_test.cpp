@@ -78,7 +78,8 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   // mark) and the crop; the leading separator of the built items is dropped.
   std::vector<std::string> database;
   for (const MenuItemSpec& item : bar[1].items) database.push_back(item.text);
-  EXPECT_EQ(database, (std::vector<std::string>{"Elimina giocatore", "Società", "Crop"}));
+  EXPECT_EQ(database,
+            (std::vector<std::string>{"Elimina giocatore", "Società", "Segnaposto", "Crop"}));
   const MenuItemSpec& clubs = bar[1].items[1];
   ASSERT_EQ(clubs.items.size(), 4u);
   EXPECT_EQ(clubs.items[3].id, 32822);
