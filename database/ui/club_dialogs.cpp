@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "database/ui/club_choice.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
@@ -179,6 +180,14 @@ void CSocQuickFindDlg::OnFind() {
 
 void CSocQuickFindDlg::OnConfirm() {
   if (rules_.Confirm(ListCtrlGetFirstSelected(list_))) EndModal(wxID_OK);
+}
+
+void InstallClubQuickFind() {
+  SetClubSearchFunction([](wxWindow* parent, CSocieta* registry) -> std::optional<int32_t> {
+    CSocQuickFindDlg dialog(parent, registry);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return dialog.GetSelectedClubId();
+  });
 }
 
 }  // namespace qorn

@@ -59,4 +59,7 @@ class CSocQuickFindDlg : public wxDialog {
   wxListCtrl* list_ = nullptr;
 };
 
+// Makes the quick find the club search of the player card and the pair dialog ("Cerca").
+void InstallClubQuickFind();
+
 }  // namespace qorn

@@ -12,6 +12,7 @@
 
 #include "database/database.h"
 #include "database/societa.h"
+#include "database/ui/club_dialogs.h"
 #include "database/ui/pane_dialogs.h"
 #include "document/qorn_doc.h"
 #include "foundation/text_helpers.h"
@@ -154,8 +155,6 @@ void CDataBasePlayersDlg::BuildControls() {
   search_ = makeButton(kIdSearch, "Ricerca");
   doubles_ = makeButton(kIdDoubles, "Lista doppi");
   doubles_->Hide();
-  // The player card joins with the entries side's dialogs.
-  details_->Disable();
 
   buttonRow_ = new wxBoxSizer(wxHORIZONTAL);
   buttonRow_->Add(enter_, 0, wxRIGHT, gap);
@@ -234,6 +233,7 @@ void CDataBasePlayersDlg::OnInitialUpdate() {
 }
 
 CDataBasePlayersDlg* CreateDatabasePane(wxWindow* parent, CQornDoc* doc) {
+  InstallClubQuickFind();
   auto* pane = new CDataBasePlayersDlg(parent, doc);
   pane->OnInitialUpdate();
   return pane;
@@ -647,8 +647,6 @@ std::unique_ptr<wxMenu> CDataBasePlayersDlg::MakePlayersContextMenu() const {
   if (doc_ == nullptr || !IsDoublesCompetitionSelected(doc_->GetSelectedGara())) return nullptr;
   auto menu = std::make_unique<wxMenu>();
   menu->Append(kIdQuickTeam, ToWx(kPaneQuickTeamText));
-  // The quick pair needs the pair dialog of the entries side, which joins later.
-  menu->Enable(kIdQuickTeam, false);
   return menu;
 }
 

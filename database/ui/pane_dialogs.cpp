@@ -5,6 +5,8 @@
 #include "database/ui/club_dialogs.h"
 #include "database/ui/doubles_list_dlg.h"
 #include "database/ui/entry_dialogs.h"
+#include "database/ui/player_card.h"
+#include "database/ui/team_dialogs.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
 
@@ -32,9 +34,30 @@ class CPaneDialogs : public CDatabaseCommandDialogs {
         return WarnAnswer::kCancel;
     }
   }
-  bool EditNewPair(CGara&, CPairData&) override { return false; }
-  bool ConfirmExistingPair(CGara& gara, CMember*, double* fee) override {
-    *fee = gara.GetDefaultFee();
+  bool EditNewPair(CGara&, CPairData& pair) override {
+    CSquadraDlg dialog(parent_);
+    dialog.SetRegistry(doc_->GetClubs());
+    dialog.SetTeamName(pair.name);
+    dialog.SelectClub(pair.clubId);
+    dialog.SetFee(pair.fee);
+    dialog.SetDbid(pair.id);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    pair.name = dialog.GetTeamName();
+    const CSquadraFields& fields = dialog.Rules().Fields();
+    if (dialog.Rules().Clubs().Contains(fields.clubIndex)) {
+      pair.clubId = dialog.Rules().Clubs().List()[static_cast<size_t>(fields.clubIndex)].second;
+    }
+    pair.id = dialog.GetDbid();
+    pair.fee = dialog.GetFeeCents() / 100.0;
+    return true;
+  }
+  bool ConfirmExistingPair(CGara&, CMember* pair, double* fee) override {
+    CSquadraDlg dialog(parent_);
+    dialog.SetRegistry(doc_->GetClubs());
+    dialog.LoadFromMember(pair);
+    dialog.SetFee(*fee);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    *fee = dialog.GetFeeCents() / 100.0;
     return true;
   }
   bool ChooseExistingPairs(CGara& gara, std::vector<CMember*>* chosen) override {
@@ -55,7 +78,17 @@ class CPaneDialogs : public CDatabaseCommandDialogs {
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     return dialog.GetChosen();
   }
-  bool RunPlayerCard(CMember&, CardUse) override { return false; }
+  bool RunPlayerCard(CMember& member, CardUse use) override {
+    CPlayerCard card(parent_);
+    card.SetRegistry(doc_->GetClubs());
+    card.HideFee(true);
+    card.SetReadOnly(use == CardUse::kDetails);
+    card.LoadFromPlayer(&member);
+    if (use == CardUse::kNew && member.GetClubId() >= 0) card.PresetClub(member.GetClubId());
+    if (card.ShowModal() != wxID_OK) return false;
+    if (use == CardUse::kDetails) return true;  // nothing is written back
+    return card.StoreToPlayer(&member) == 1;
+  }
   bool RunClubDialog(CSocietaDlgRules& rules) override {
     return qorn::RunClubDialog(parent_, rules);
   }

@@ -57,9 +57,9 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
-  ASSERT_EQ(bar.size(), 3u);
+  ASSERT_EQ(bar.size(), 4u);
   EXPECT_EQ(bar[0].text, "&File");
-  EXPECT_EQ(bar[2].text, "&?");
+  EXPECT_EQ(bar[3].text, "&?");
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
@@ -70,17 +70,21 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                                             "(file recente 2)", "(file recente 3)",
                                             "(file recente 4)", "-", "&Esci"}));
   std::vector<int> help;
-  for (const MenuItemSpec& item : bar[2].items) help.push_back(item.id);
+  for (const MenuItemSpec& item : bar[3].items) help.push_back(item.id);
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
-  EXPECT_EQ(bar[2].items[3].text, "Infor&mazioni su QORN...");
+  EXPECT_EQ(bar[3].items[3].text, "Infor&mazioni su QORN...");
 
-  // The database pane's commands: its players, its clubs (the clubs list switch with a check
-  // mark) and the crop; the leading separator of the built items is dropped.
+  // The database pane's commands: the quick pair among the entries, its players, its clubs (the
+  // clubs list switch with a check mark) and the crop; the leading separator of the built items is
+  // dropped.
   std::vector<std::string> database;
-  for (const MenuItemSpec& item : bar[1].items) database.push_back(item.text);
+  ASSERT_EQ(bar[1].items.size(), 1u);
+  EXPECT_EQ(bar[1].items[0].text, "Creazione Veloce Squadra");
+  for (const MenuItemSpec& item : bar[2].items) database.push_back(item.text);
   EXPECT_EQ(database,
-            (std::vector<std::string>{"Elimina giocatore", "Società", "Segnaposto", "Crop"}));
-  const MenuItemSpec& clubs = bar[1].items[1];
+            (std::vector<std::string>{"Nuovo giocatore", "Modifica giocatore", "Elimina giocatore",
+                                      "Società", "Segnaposto", "Crop"}));
+  const MenuItemSpec& clubs = bar[2].items[3];
   ASSERT_EQ(clubs.items.size(), 4u);
   EXPECT_EQ(clubs.items[3].id, 32822);
   EXPECT_EQ(clubs.items[3].kind, CommandKind::kCheck);

@@ -268,7 +268,7 @@ TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
   frame_->ProcessWindowEvent(crop);
   EXPECT_FALSE(crop.GetEnabled());
   // A command of the pane that is not built yet does not run.
-  EXPECT_FALSE(frame_->RunCommand(32813));
+  EXPECT_FALSE(frame_->RunCommand(33010));
 }
 
 TEST_F(MainFrameTest, ViewsTakeThePlaceOfThePlaceholders) {
