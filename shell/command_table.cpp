@@ -20,6 +20,7 @@ constexpr bool kBuilt = true;
 constexpr bool kLater = false;
 constexpr CommandKind kSep = CommandKind::kSeparator;
 constexpr CommandKind kRecent = CommandKind::kRecentFile;
+constexpr CommandKind kCheck = CommandKind::kCheck;
 
 // The largest number of competitions of a meeting.
 constexpr int kMaxCompetitions = 255;
@@ -68,18 +69,30 @@ const std::vector<CommandTableEntry>& Table() {
       {32881, "&Iscrizioni > Iscrizione automatica vincitori", E::kCanAutoEnterWinners, kBuilt},
       {32839, "&Iscrizioni > Mostra tabella settori", E::kHasSelection, kLater},
       {32811, "&Iscrizioni > Calcolo dei costi", E::kHasCompetitions, kLater},
+      {32772, "&Iscrizioni > Creazione Veloce Squadra", E::kDatabasePane, kBuilt},
       // "&Database"
       {32819, "&Database > Importa database", E::kMeetingHasNoEntries, kLater},
       {32820, "&Database > Esporta database", E::kDatabaseHasData, kLater},
       {32821, "&Database > Informazioni > Database", E::kNone, kLater},
       {32959, "&Database > Ricalcola classifica", E::kCanRecomputeRanking, kLater},
       {32843, "&Database > Aggiornamento via Web", E::kAlways, kLater},
+      {0, "&Database > -", E::kNone, kBuilt, kSep},
+      {32813, "&Database > Nuovo giocatore", E::kDatabasePane, kBuilt},
+      {32814, "&Database > Modifica giocatore", E::kDatabasePane, kBuilt},
+      {32815, "&Database > Elimina giocatore", E::kDatabasePane, kBuilt},
+      {32816, "&Database > Società > Nuova società", E::kDatabasePane, kBuilt},
+      {32817, "&Database > Società > Modifica società", E::kDatabasePane, kBuilt},
+      {32818, "&Database > Società > Elimina società", E::kDatabasePane, kBuilt},
+      {32822, "&Database > Società > Visualizza nomi società", E::kDatabasePane, kBuilt, kCheck},
+      {33000, "&Database > Segnaposto > Assegna nominativo", E::kDatabasePane, kBuilt},
+      {32984, "&Database > Crop", E::kDatabasePane, kBuilt},
       // "Ge&stione"
       {32858, "Ge&stione > Tabella refertini", E::kHasSelection, kLater},
       {32987, "Ge&stione > Medagliere", E::kHasCompetitions, kLater},
       {32868, "Ge&stione > Classifica societa'", E::kHasCompetitions, kLater},
       {32870, "Ge&stione > Prospetto tavoli/orari", E::kAlways, kLater},
       {32884, "Ge&stione > Informazioni gara", E::kHasSelection, kLater},
+      {32869, "Ge&stione > Elenca impegni giocatore sel.", E::kDatabasePane, kLater},
       {32962, "Ge&stione > Pubblicazione risultati > Seleziona gare da pubblicare",
        E::kPublicationOn, kLater},
       {32950, "Ge&stione > Pubblicazione risultati > Pubblica risultati sul server",
@@ -94,6 +107,7 @@ const std::vector<CommandTableEntry>& Table() {
        kLater},
       {32905, "Ge&stione > Export dati > Intera manifestazione (HTML)", E::kHasCompetitions,
        kLater},
+      {33010, "Ge&stione > Export dati > Attività giocatore", E::kDatabasePane, kLater},
       // "&?"
       {kCmdTipOfTheDay, "&? > Aiuto del giorno", E::kNone, kBuilt},
       {kCmdShowHistory, "&? > Cronistoria del programma", E::kNone, kBuilt},
@@ -208,6 +222,8 @@ bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
       return s.singlesStarted;
     case E::kAnyConcluded:
       return s.anyConcluded;
+    case E::kDatabasePane:
+      return false;  // the main frame asks the pane
   }
   return false;
 }

@@ -54,9 +54,10 @@ enum class CommandEnabler {
   kPublicationOn,              // count > 0 and the meeting's publication switch is on
   kSinglesStarted,             // some singles competition has started
   kAnyConcluded,               // at least one competition is concluded
+  kDatabasePane,               // the database pane decides (its selection, its clubs list)
 };
 
-enum class CommandKind { kCommand, kSeparator, kRecentFile };
+enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck };
 
 struct CommandTableEntry {
   int id;                // 0 for a separator

@@ -21,7 +21,10 @@ using test::QornDocTest;
 std::vector<int> DocumentCommandIds() {
   std::vector<int> ids;
   for (const CommandTableEntry& e : CommandTable()) {
-    if (e.kind == CommandKind::kCommand && e.id >= 32000 && e.id < 57000) ids.push_back(e.id);
+    if ((e.kind == CommandKind::kCommand || e.kind == CommandKind::kCheck) && e.id >= 32000 &&
+        e.id < 57000) {
+      ids.push_back(e.id);
+    }
   }
   return ids;
 }
@@ -49,27 +52,28 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  EXPECT_EQ(DocumentCommandIds().size(), 38u);
+  EXPECT_EQ(DocumentCommandIds().size(), 50u);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
-  ASSERT_EQ(bar.size(), 4u);
+  ASSERT_EQ(bar.size(), 5u);
   EXPECT_EQ(bar[0].text, "&File");
   EXPECT_EQ(bar[1].text, "&Modifica");
   EXPECT_EQ(bar[2].text, "&Iscrizioni");
-  EXPECT_EQ(bar[3].text, "&?");
+  EXPECT_EQ(bar[3].text, "&Database");
+  EXPECT_EQ(bar[4].text, "&?");
   ASSERT_EQ(bar[1].items.size(), 1u);
   EXPECT_EQ(bar[1].items[0].id, kCmdPreferences);
   // The draw, the simulation popup, the draw from a group layout file, the automatic entry of
-  // winners.
+  // winners, and the database pane's quick pair.
   std::vector<std::string> entries;
   for (const MenuItemSpec& item : bar[2].items) {
     entries.push_back(item.text + (item.IsPopup() ? "/" + std::to_string(item.items.size()) : ""));
   }
-  EXPECT_EQ(entries,
-            (std::vector<std::string>{"Creazione tabellone", "Simulazione/3", "Import dati/1",
-                                      "Iscrizione automatica vincitori"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{"Creazione tabellone", "Simulazione/3",
+                                               "Import dati/1", "Iscrizione automatica vincitori",
+                                               "Creazione Veloce Squadra"}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
@@ -80,9 +84,22 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                                             "(file recente 2)", "(file recente 3)",
                                             "(file recente 4)", "-", "&Esci"}));
   std::vector<int> help;
-  for (const MenuItemSpec& item : bar[3].items) help.push_back(item.id);
+  for (const MenuItemSpec& item : bar[4].items) help.push_back(item.id);
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
-  EXPECT_EQ(bar[3].items[3].text, "Infor&mazioni su QORN...");
+  EXPECT_EQ(bar[4].items[3].text, "Infor&mazioni su QORN...");
+
+  // The database pane's commands: the quick pair among the entries, its players, its clubs (the
+  // clubs list switch with a check mark) and the crop; the leading separator of the built items is
+  // dropped.
+  std::vector<std::string> database;
+  for (const MenuItemSpec& item : bar[3].items) database.push_back(item.text);
+  EXPECT_EQ(database,
+            (std::vector<std::string>{"Nuovo giocatore", "Modifica giocatore", "Elimina giocatore",
+                                      "Società", "Segnaposto", "Crop"}));
+  const MenuItemSpec& clubs = bar[3].items[3];
+  ASSERT_EQ(clubs.items.size(), 4u);
+  EXPECT_EQ(clubs.items[3].id, 32822);
+  EXPECT_EQ(clubs.items[3].kind, CommandKind::kCheck);
 
   // The whole table makes the full menus, nested popups included.
   std::vector<MenuItemSpec> full = BuildMenuSpec(true);
