@@ -64,14 +64,21 @@ const std::vector<CommandTableEntry>& Table() {
       {32881, "&Iscrizioni > Iscrizione automatica vincitori", E::kCanAutoEnterWinners, kLater},
       {32839, "&Iscrizioni > Mostra tabella settori", E::kHasSelection, kLater},
       {32811, "&Iscrizioni > Calcolo dei costi", E::kHasCompetitions, kLater},
+      {0, "&Iscrizioni > -", E::kNone, kBuilt, kSep},
+      {32928, "&Iscrizioni > Cerca giocatore/team selezionato", E::kEntriesPane, kBuilt},
+      {32946, "&Iscrizioni > Riassegna quota iscrizione", E::kEntriesPane, kBuilt},
+      {32995, "&Iscrizioni > Trova giocatore / squadra", E::kEntriesPane, kBuilt},
       // "&Database"
       {32819, "&Database > Importa database", E::kMeetingHasNoEntries, kLater},
       {32820, "&Database > Esporta database", E::kDatabaseHasData, kLater},
       {32821, "&Database > Informazioni > Database", E::kNone, kLater},
       {32959, "&Database > Ricalcola classifica", E::kCanRecomputeRanking, kLater},
       {32843, "&Database > Aggiornamento via Web", E::kAlways, kLater},
+      {33001, "&Database > Segnaposto > Rimuovi nominativo", E::kEntriesPane, kBuilt},
       // "Ge&stione"
       {32858, "Ge&stione > Tabella refertini", E::kHasSelection, kLater},
+      {32939, "Ge&stione > Sanzioni disciplinari", E::kEntriesPane, kBuilt},
+      {32940, "Ge&stione > Informazioni ultima partita", E::kEntriesPane, kBuilt},
       {32987, "Ge&stione > Medagliere", E::kHasCompetitions, kLater},
       {32868, "Ge&stione > Classifica societa'", E::kHasCompetitions, kLater},
       {32870, "Ge&stione > Prospetto tavoli/orari", E::kAlways, kLater},
@@ -202,6 +209,8 @@ bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
       return s.singlesStarted;
     case E::kAnyConcluded:
       return s.anyConcluded;
+    case E::kEntriesPane:
+      return false;  // the entries pane's selection decides (the main frame asks the pane)
   }
   return false;
 }

@@ -4,8 +4,8 @@
 // protocol (shell/tab_protocol.h), whose messages the frame posts to itself and applies once the
 // current command has returned. At start only "Database" is enabled.
 //
-// The panes are placeholders until their subsystems build them: SetEntriesPane and SetTabView
-// put the real windows in their places.
+// The entries pane is built in; the phase views are placeholders until their subsystems build
+// them: SetTabView (and SetEntriesPane) put the real windows in their places.
 #pragma once
 
 #include <wx/frame.h>
@@ -29,6 +29,7 @@ class wxIdleEvent;
 
 namespace qorn {
 
+class CPlayersDlg;
 class CTabStrip;
 
 // The status bar's fields after the message field: caps lock, num lock, scroll lock.
@@ -73,6 +74,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // The entries pane's host; SetEntriesPane replaces its content in the same way.
   wxWindow* GetEntriesHost() const;
   bool SetEntriesPane(wxWindow* pane);
+  // The entries pane (null while another window stands in its place).
+  CPlayersDlg* GetEntriesPane() const { return entriesPane_; }
 
   // ---- CFrameLink ----
   bool RunNewDocumentDialog(CNewDocumentRules& rules) override;
@@ -105,6 +108,7 @@ class CMainFrame : public wxFrame, public CFrameLink {
   std::string pathToOpen_;
   wxSplitterWindow* splitter_ = nullptr;
   wxPanel* entriesHost_ = nullptr;
+  CPlayersDlg* entriesPane_ = nullptr;
   CTabStrip* strip_ = nullptr;
   std::array<wxPanel*, kTabViewCount> pages_{};
   // The recent files' place in the "&File" menu, and the separator that follows them.

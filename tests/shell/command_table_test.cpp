@@ -49,14 +49,25 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  EXPECT_EQ(DocumentCommandIds().size(), 37u);
+  EXPECT_EQ(DocumentCommandIds().size(), 43u);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
-  ASSERT_EQ(bar.size(), 2u);
+  ASSERT_EQ(bar.size(), 5u);
   EXPECT_EQ(bar[0].text, "&File");
-  EXPECT_EQ(bar[1].text, "&?");
+  EXPECT_EQ(bar[4].text, "&?");
+  // The entries pane's commands, each where its menu puts it.
+  auto ids = [](const MenuItemSpec& menu) {
+    std::vector<int> out;
+    for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
+    return out;
+  };
+  EXPECT_EQ(ids(bar[1]), (std::vector<int>{32928, 32946, 32995}));
+  ASSERT_EQ(bar[2].items.size(), 1u);
+  EXPECT_EQ(bar[2].items[0].text, "Segnaposto");
+  EXPECT_EQ(ids(bar[2].items[0]), std::vector<int>{33001});
+  EXPECT_EQ(ids(bar[3]), (std::vector<int>{32939, 32940}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
@@ -67,9 +78,9 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                                             "(file recente 2)", "(file recente 3)",
                                             "(file recente 4)", "-", "&Esci"}));
   std::vector<int> help;
-  for (const MenuItemSpec& item : bar[1].items) help.push_back(item.id);
+  for (const MenuItemSpec& item : bar[4].items) help.push_back(item.id);
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
-  EXPECT_EQ(bar[1].items[3].text, "Infor&mazioni su QORN...");
+  EXPECT_EQ(bar[4].items[3].text, "Infor&mazioni su QORN...");
 
   // The whole table makes the full menus, nested popups included.
   std::vector<MenuItemSpec> full = BuildMenuSpec(true);
