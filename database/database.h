@@ -151,5 +151,7 @@ bool IsCleanName(const std::string& text);
 // which the first player database of the process was made. Forgets that date, so that the next
 // database takes it again.
 void ResetPlayerImportDateLimits();
+// The latest birth date (day number) a player of the database may have: that local date.
+int LatestPlayerBirthDay();
 
 }  // namespace qorn

@@ -49,6 +49,8 @@ int ImportLatestBirthDay() {
 
 void ResetPlayerImportDateLimits() { database_detail::g_importToday.reset(); }
 
+int LatestPlayerBirthDay() { return database_detail::ImportLatestBirthDay(); }
+
 namespace {
 
 // Splits the line in place as strtok does with ";": runs of separators count as one and no field

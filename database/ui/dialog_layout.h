@@ -1,0 +1,46 @@
+// Layout helpers shared by the entry dialogs: labelled rows, button rows and the final fit.
+#pragma once
+
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <initializer_list>
+#include <utility>
+
+#include "ui/wx_text.h"
+
+namespace qorn::entry_layout {
+
+// A row of buttons (id, label), the first the default unless defaultId says otherwise.
+inline wxBoxSizer* ButtonRow(wxWindow* parent,
+                             std::initializer_list<std::pair<int, const char*>> buttons,
+                             int defaultId = wxID_ANY) {
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  bool first = true;
+  for (const auto& [id, label] : buttons) {
+    auto* button = new wxButton(parent, id, ToWx(label));
+    if ((defaultId == wxID_ANY && first) || id == defaultId) button->SetDefault();
+    first = false;
+    row->Add(button, 0, wxALL, 4);
+  }
+  return row;
+}
+
+// A label and its control on one row of a two-column grid.
+inline void AddLabelled(wxFlexGridSizer* grid, wxWindow* parent, const char* label,
+                        wxWindow* control, int id = wxID_ANY) {
+  grid->Add(new wxStaticText(parent, id, ToWx(label)), 0, wxALIGN_CENTRE_VERTICAL | wxALL, 3);
+  grid->Add(control, 1, wxEXPAND | wxALL, 3);
+}
+
+inline void FinishLayout(wxDialog* dialog, wxSizer* content, wxSizer* buttons) {
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  top->Add(content, 1, wxEXPAND | wxALL, 8);
+  top->Add(buttons, 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 4);
+  dialog->SetSizerAndFit(top);
+  dialog->CentreOnParent();
+}
+
+}  // namespace qorn::entry_layout
