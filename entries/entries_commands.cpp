@@ -46,7 +46,7 @@ std::vector<CMember*> CEntriesCommands::SelectedMembers(const CEntriesSelection&
 
 bool CEntriesCommands::CheckFee(double fee, int32_t* cents) {
   if (EntryFeeToCents(fee, cents)) return true;
-  Say(StringFormat(kFeeRefusedFormat, fee), MessageKind::Warning);
+  Say(EntryFeeRangeMessage(), MessageKind::Warning);
   return false;
 }
 

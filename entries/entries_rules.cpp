@@ -388,11 +388,4 @@ CEntriesLayout LayoutEntriesPane(int cx, int cy, int listTop, int buttonHeight, 
   return l;
 }
 
-bool EntryFeeToCents(double amount, int32_t* cents) {
-  int32_t c = 0;
-  if (!(amount >= 0.0) || !AmountToCents(amount, &c) || c < 0 || c >= 100000) return false;
-  if (cents != nullptr) *cents = c;
-  return true;
-}
-
 }  // namespace qorn

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "database/ui/entry_dialog_rules.h"
+
 namespace qorn {
 
 class CGara;
@@ -149,11 +151,8 @@ CEntriesLayout LayoutEntriesPane(int cx, int cy, int listTop, int buttonHeight, 
                                  int panelLeft, int panelHeight);
 
 // ---- Fees ----
-
-// The one bound of an entry fee, in currency units: 0 up to (not including) 1000, rounded to the
-// cent. The cents of an accepted fee.
-bool EntryFeeToCents(double amount, int32_t* cents);
-inline constexpr const char* kFeeRefusedFormat =
-    "Quota iscrizione non valida: %.2f (ammessa da 0 a 999.99 euro)";
+// Every fee typed for an entry keeps the one bound of database/ui/entry_dialog_rules.h
+// (EntryFeeToCents: 0 up to, not including, 1000 units, rounded to the cent); a refused fee is
+// reported with EntryFeeRangeMessage and nothing is stored.
 
 }  // namespace qorn

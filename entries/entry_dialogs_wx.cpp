@@ -1,5 +1,8 @@
 #include "entries/entry_dialogs_wx.h"
 
+#include <wx/dialog.h>
+
+#include "database/ui/entry_dialogs.h"
 #include "ui/generic_dialogs.h"
 
 namespace qorn {
@@ -29,11 +32,30 @@ std::unique_ptr<CMemberDialogRun> CWxEntryDialogs::MakeEntryCard(CSocieta*, CMem
   return nullptr;
 }
 
-void CWxEntryDialogs::ShowWarnings(CGara&, CMember&, const CEntryWarningList&) {}
+void CWxEntryDialogs::ShowWarnings(CGara& gara, CMember& member,
+                                   const CEntryWarningList& warnings) {
+  CWarnDlg dialog(parent_);
+  dialog.SetViewMode(true);
+  dialog.SetGara(&gara);
+  dialog.SetMember(&member);
+  dialog.SetWarnings(warnings);
+  dialog.ShowModal();
+}
 
-bool CWxEntryDialogs::RunSanctions(CMember&, int32_t*, std::string*) { return false; }
+bool CWxEntryDialogs::RunSanctions(CMember& member, int32_t* code, std::string* notes) {
+  CSanzioniDlg dialog(parent_);
+  dialog.LoadFromEntry(&member, *code, *notes);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  dialog.StoreToEntry(code, notes);
+  return true;
+}
 
-std::optional<double> CWxEntryDialogs::RunNewFee(double) { return std::nullopt; }
+std::optional<double> CWxEntryDialogs::RunNewFee(double fee) {
+  CNuovaQuotaDlg dialog(parent_);
+  dialog.SetFee(fee);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return dialog.GetFee();
+}
 
 void CWxEntryDialogs::ShowInfo(const std::string& title, const CPropertyList& rows) {
   CRowsInfo info(rows);

@@ -30,8 +30,8 @@ TEST_F(EntriesCommandsTest, NewPairRefusesATakenNameAndAFeeOutOfBoundThenEntersI
                       {true, "Nuova", 1000.0, {}},  // outside [0, 1000)
                       {true, "Nuova", 8.2, {}}};
   prompter_.ExpectMessage(kTeamNameUsedText, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
-  prompter_.ExpectMessage(StringFormat(kFeeRefusedFormat, 1000.0), MessageKind::Warning,
-                          MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage(EntryFeeRangeMessage(), MessageKind::Warning, MessageButtons::Ok,
+                          Answer::Ok);
   EXPECT_TRUE(commands_->NewPairOrTeam(before));
 
   ASSERT_EQ(dialogs_.pairSetups.size(), 1u);
@@ -86,8 +86,8 @@ TEST_F(EntriesCommandsTest, DetailsOfAPlayerKeepTheOldBibOnNoAndStoreTheRoundedF
   b->SetBibNumber(22);
   dialogs_.answers = {{true, "", 1000.0, {}},  // refused: shown again
                       {true, "", 8.2, [](CMember& m) { m.SetBibNumber(22); }}};
-  prompter_.ExpectMessage(StringFormat(kFeeRefusedFormat, 1000.0), MessageKind::Warning,
-                          MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage(EntryFeeRangeMessage(), MessageKind::Warning, MessageButtons::Ok,
+                          Answer::Ok);
   prompter_.ExpectMessage(StringFormat(kBibCollisionFormat, 22, b->GetDisplayName(true).c_str()),
                           MessageKind::Question, MessageButtons::YesNo, Answer::No);
   commands_->EntryDetails(SelectionOf(singles, {0}));
@@ -102,8 +102,8 @@ TEST_F(EntriesCommandsTest, DetailsCancelledOrRefusedChangeNothing) {
   CGara* singles = Select(0);
   CMember* a = singles->Entries().GetMember(0);
   dialogs_.answers = {{true, "", -1.0, {}}, {false, "", 0, {}}};
-  prompter_.ExpectMessage(StringFormat(kFeeRefusedFormat, -1.0), MessageKind::Warning,
-                          MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage(EntryFeeRangeMessage(), MessageKind::Warning, MessageButtons::Ok,
+                          Answer::Ok);
   commands_->EntryDetails(SelectionOf(singles, {0}));
   EXPECT_EQ(FeeOf(singles, a), 500);
   EXPECT_EQ(host_.modified, 0);
@@ -191,8 +191,8 @@ TEST_F(EntriesCommandsTest, FeeReassignmentRoundsAndKeepsOneBound) {
     host_.modified = 0;
     dialogs_.newFee = c.typed;
     if (!c.accepted) {
-      prompter_.ExpectMessage(StringFormat(kFeeRefusedFormat, c.typed), MessageKind::Warning,
-                              MessageButtons::Ok, Answer::Ok);
+      prompter_.ExpectMessage(EntryFeeRangeMessage(), MessageKind::Warning, MessageButtons::Ok,
+                              Answer::Ok);
     }
     commands_->ReassignFee(SelectionOf(singles, {0, 2}));
     const int32_t expected = c.accepted ? c.cents : 500;

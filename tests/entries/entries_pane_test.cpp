@@ -11,7 +11,9 @@
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
+#include "database/ui/entry_dialogs.h"
 #include "entries/entries_test_util.h"
+#include "entries/entry_dialogs_wx.h"
 #include "support/window_picture.h"
 #include "ui/wx_text.h"
 
@@ -157,6 +159,60 @@ TEST_F(EntriesPaneTest, CommandsAreEnabledByTheSelectionAndThePictureIsTaken) {
   EXPECT_EQ(pane_->RowColours(3).text, EntryRgb(0, 0, 255));
   frame_->Update();
   EXPECT_FALSE(::test::SaveWindowPicture(frame_, "entries_pane_singles").empty());
+}
+
+// The first modal dialog of class T that is up, or null.
+template <typename T>
+T* FindDialog() {
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* d = dynamic_cast<T*>(w); d != nullptr && d->IsModal()) return d;
+  }
+  return nullptr;
+}
+
+TEST_F(EntriesPaneTest, FeeReassignmentAndSanctionsRunTheEntryDialogs) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "entries");
+  frame->SetClientSize(360, 500);
+  auto* pane = new CPlayersDlg(frame, doc_.get(), std::make_unique<CWxEntryDialogs>(frame));
+  pane->SetSize(frame->GetClientSize());
+  pane->OnInitialUpdate();
+  frame->Show();
+  RunPending();
+  pane->SelectRows({0, 1});
+  bool shown = false;
+  pane->CallAfter([&shown] {
+    CNuovaQuotaDlg* dialog = FindDialog<CNuovaQuotaDlg>();
+    ASSERT_NE(dialog, nullptr);
+    auto* fee = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CNuovaQuotaDlg::kIdFee));
+    ASSERT_NE(fee, nullptr);
+    fee->SetValue("8.20");
+    shown = true;
+    ASSERT_TRUE(dialog->Validate() && dialog->TransferDataFromWindow());
+    dialog->EndModal(wxID_OK);
+  });
+  pane->RunCommand(CPlayersDlg::kCmdReassignFee);
+  EXPECT_TRUE(shown);
+  CGara* singles = doc_->GetSelectedGara();
+  CIscrizione e;
+  for (int i : {0, 1}) {
+    ASSERT_TRUE(singles->Entries().GetEntry(i, &e));
+    EXPECT_EQ(e.fee, 820) << i;
+  }
+  ASSERT_TRUE(singles->Entries().GetEntry(2, &e));
+  EXPECT_EQ(e.fee, 500);
+
+  // Sanctions: the dialog cancelled changes nothing.
+  pane->SelectRows({2});
+  pane->CallAfter([] {
+    CSanzioniDlg* dialog = FindDialog<CSanzioniDlg>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->EndModal(wxID_CANCEL);
+  });
+  pane->RunCommand(CPlayersDlg::kCmdSanctions);
+  ASSERT_TRUE(singles->Entries().GetEntry(2, &e));
+  EXPECT_EQ(e.flags, 0);
+  frame->Destroy();
+  RunPending();
 }
 
 }  // namespace
