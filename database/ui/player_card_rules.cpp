@@ -1,0 +1,146 @@
+#include "database/ui/player_card_rules.h"
+
+#include "database/database.h"
+#include "database/societa.h"
+#include "database/ui/entry_dialog_rules.h"
+#include "foundation/dates.h"
+#include "foundation/text_helpers.h"
+#include "model/categories.h"
+#include "model/member.h"
+#include "model/model_state.h"
+
+namespace qorn {
+
+const std::vector<std::string>& SexItems() {
+  static const std::vector<std::string> kItems = {"Maschile", "Femminile"};
+  return kItems;
+}
+
+const std::vector<std::string>& NationalityItems() {
+  static const std::vector<std::string> kItems = {"Italiano", "Straniero"};
+  return kItems;
+}
+
+const std::vector<std::string>& SectorChoiceItems() {
+  static const std::vector<std::string> kItems = {
+      "calcolo convenzionale", "Promo Under 10 (B)", "Promo Under 14 (C)", "Promo Under 18 (D)",
+      "Promo Over 18 (E)",     "Promo Generico (P)", "Amatore (T)"};
+  return kItems;
+}
+
+std::vector<std::string> CategoryItems() {
+  std::vector<std::string> items;
+  for (int i = 0; i + 1 < CategoryCount(); ++i)
+    items.push_back(CategoryName(CategoryAtRank(i), false));
+  return items;
+}
+
+bool IsRetiredSectorChoice(int index) { return index == 1 || index == 3 || index == 4; }
+
+CPlayerCardRules::CPlayerCardRules() {
+  fields_.nationalCategoryIndex = CategoryRank(5);
+  fields_.regionalCategoryIndex = CategoryRank(5);
+}
+
+int CPlayerCardRules::LoadFromPlayer(const CMember* player) {
+  if (player == nullptr) return 0;
+  if (player->IsLeader()) return -1;
+  CPlayerCardFields& f = fields_;
+  f.birthDate = FormatDate(player->GetBirthDate(), 0);
+  f.nationalPoints = player->GetNationalPoints();
+  f.regionalPoints = player->GetRegionalPoints();
+  f.firstName = player->GetFirstName();
+  f.surname = player->GetSurname();
+  f.cardNumber = static_cast<uint32_t>(player->GetCardNumber());
+  f.sexIndex = player->GetOwnSexCode() == 1 ? 0 : 1;
+  f.bibNumber = player->GetOwnBibNumber();
+  f.sectorIndex = player->GetSectorChoice();
+  f.mark = player->GetMarkFlag() != 0;
+  f.nationalityIndex = player->GetForeignFlag() != 0 ? 1 : 0;
+  int national = player->GetNationalCategory();
+  int regional = player->GetRegionalCategory();
+  if (national == 0) {
+    national = CategoryFromPoints(player->GetNationalPoints(), player->GetOwnSexCode());
+    if (national == 0) {
+      regional = CategoryFromPoints(player->GetRegionalPoints(), player->GetOwnSexCode());
+    }
+  }
+  f.nationalCategoryIndex = CategoryRank(national);
+  f.regionalCategoryIndex = CategoryRank(regional);
+  f.playerId = static_cast<uint32_t>(player->GetUniqueId());
+  // A club the list does not hold is kept as it is (no item selected).
+  f.clubIndex = clubs_.IndexOf(player->GetClubId());
+  return 1;
+}
+
+void CPlayerCardRules::SelectClub(int32_t clubId) {
+  const int index = clubs_.IndexOf(clubId);
+  if (index >= 0) fields_.clubIndex = index;
+}
+
+void CPlayerCardRules::SetFee(double amount) {
+  int32_t cents = 0;
+  fields_.feeCents = EntryFeeToCents(amount, &cents) ? cents : 0;
+}
+
+std::optional<std::string> CPlayerCardRules::CheckConfirm() const {
+  const CPlayerCardFields& f = fields_;
+  if (!readOnly && IsRetiredSectorChoice(f.sectorIndex)) return std::string(kRetiredSectorText);
+  if (bibMode > kBibHidden && (f.bibNumber < 1 || f.bibNumber > kBibMax)) {
+    return std::string(kBibRangeText);
+  }
+  if (readOnly) return std::nullopt;  // nothing else is written back
+  if (IsBlankText(f.firstName.c_str())) return std::string(kFirstNameEmptyText);
+  if (HasSpecialChars(f.firstName.c_str())) return std::string(kFirstNameCharsText);
+  if (IsBlankText(f.surname.c_str())) return std::string(kSurnameEmptyText);
+  if (HasSpecialChars(f.surname.c_str())) return std::string(kSurnameCharsText);
+  const int day = ParseDate(f.birthDate.c_str());
+  if (day == 0) return std::string(kBirthDateInvalidText);
+  if (day < DateToDay(1, 1, 1900) || day > LatestPlayerBirthDay()) {
+    return std::string(kBirthDateBoundsText);
+  }
+  return std::nullopt;
+}
+
+int CPlayerCardRules::StoreToPlayer(CMember* player) const {
+  if (player == nullptr) return 0;
+  if (player->IsLeader()) return -1;
+  if (CheckConfirm()) return -2;
+  const CPlayerCardFields& f = fields_;
+  if (readOnly) {
+    if (bibMode == kBibEditable) player->SetBibNumber(f.bibNumber);
+    player->SetMarkFlag(f.mark ? 1 : 0);
+    return 1;
+  }
+  player->SetBirthDate(ParseDate(f.birthDate.c_str()));
+  player->SetName(TrimString(f.surname), TrimString(f.firstName));
+  player->SetNationalPoints(f.nationalPoints);
+  player->SetRegionalPoints(f.regionalPoints);
+  player->SetCardNumber(static_cast<int32_t>(static_cast<uint32_t>(f.cardNumber)));
+  player->SetSexCode(f.sexIndex != 0 ? 2 : 1);
+  if (bibMode == kBibEditable) player->SetBibNumber(f.bibNumber);
+  player->SetForeignFlag(f.nationalityIndex != 0 ? 1 : 0);
+  player->SetNationalCategory(CategoryAtRank(f.nationalCategoryIndex));
+  player->SetRegionalCategory(CategoryAtRank(f.regionalCategoryIndex));
+  player->SetUniqueId(static_cast<int32_t>(static_cast<uint32_t>(f.playerId)));
+  player->SetSectorChoice(f.sectorIndex);  // a choice without an item stays as stored
+  player->SetMarkFlag(f.mark ? 1 : 0);
+  if (clubs_.Contains(f.clubIndex)) {
+    const int32_t clubId = clubs_.List()[static_cast<size_t>(f.clubIndex)].second;
+    player->SetClubId(clubId);
+    const CSocieta* registry = clubs_.GetRegistry();
+    player->SetClubRegion(registry != nullptr ? registry->GetRegion(clubId) : -1);
+    player->SetClubProvince(registry != nullptr ? registry->GetProvinceCode(clubId) : -1);
+  }
+  return 1;
+}
+
+bool CPlayerCardRules::NationalRankingEditable() const {
+  return !readOnly && ActiveRegionIndex() == 0;
+}
+
+bool CPlayerCardRules::RegionalRankingEditable() const {
+  return !readOnly && ActiveRegionIndex() != 0;
+}
+
+}  // namespace qorn
