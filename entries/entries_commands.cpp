@@ -118,7 +118,7 @@ void CEntriesCommands::CheckSelectedPlayer(const CEntriesSelection& selection) {
   if (gara->CheckEntryRules(member, warnings) > 0) {
     dialogs_.ShowWarnings(*gara, *member, warnings);
   } else {
-    Say(StringFormat(kNoViolationFormat, member->GetDisplayName(true).c_str()),
+    Say(StringFormat(kPlayerNoViolationFormat, member->GetDisplayName(true).c_str()),
         MessageKind::Information);
   }
 }
@@ -127,7 +127,7 @@ void CEntriesCommands::EntryDetails(const CEntriesSelection& selection) {
   CGara* gara = Current();
   if (gara == nullptr) return;
   if (selection.SelectedCount() == 0) {
-    Say(kNothingSelectedText);
+    Say(kNoEntrySelectedText);
     return;
   }
   if (selection.SelectedCount() > 1) {
@@ -194,13 +194,13 @@ void CEntriesCommands::EntryDetails(const CEntriesSelection& selection) {
 
 void CEntriesCommands::DeleteEntries(const CEntriesSelection& selection) {
   if (selection.SelectedCount() == 0) {
-    Say(kNothingSelectedText);
+    Say(kNoEntrySelectedText);
     return;
   }
   CGara* gara = Current();
   if (gara == nullptr) return;
   if (gara->GetCurrentPhase() > 0) {
-    Say(kEntriesClosedText);
+    Say(kEntryPhaseClosedText);
     return;
   }
   std::vector<CMember*> members = SelectedMembers(selection);

@@ -101,9 +101,9 @@ inline constexpr const char* kTeamNameUsedText = "Nome squadra già utilizzato i
 inline constexpr const char* kNoPlayerSelectedText = "Nessun giocatore selezionato";
 inline constexpr const char* kOneCheckAtATimeText =
     "E' possibile effettuare il controllo di un solo giocatore per volta";
-inline constexpr const char* kNoViolationFormat =
+inline constexpr const char* kPlayerNoViolationFormat =
     "Nessuna violazione di contesto da segnalare per il giocatore \"%s\"";
-inline constexpr const char* kNothingSelectedText = "Nessun giocatore/squadra selezionate";
+inline constexpr const char* kNoEntrySelectedText = "Nessun giocatore/squadra selezionate";
 inline constexpr const char* kOneDetailAtATimeText =
     "E' possibile visualizzare i dettagli di un solo giocatore/squadra per volta";
 inline constexpr const char* kInternalError1Text = "Errore interno #1";
@@ -111,7 +111,7 @@ inline constexpr const char* kInternalError2Text = "Errore interno #2";
 inline constexpr const char* kBibCollisionFormat =
     "Il numero di schiena #%d collide con quello del giocatore \"%s\"\n\nProcedere ugualmente "
     "(selezionando \"No\" il giocatore manterrà il vecchio numero) ?";
-inline constexpr const char* kEntriesClosedText = "La fase di iscrizioni è chiusa";
+inline constexpr const char* kEntryPhaseClosedText = "La fase di iscrizioni è chiusa";
 inline constexpr const char* kRemoveQuestionText =
     "Con la procedura di eliminazione dalla manifestazione, "
     "le squadre di doppio se iscritte solo a questa gara verranno "

@@ -19,6 +19,7 @@ constexpr bool kBuilt = true;
 constexpr bool kLater = false;
 constexpr CommandKind kSep = CommandKind::kSeparator;
 constexpr CommandKind kRecent = CommandKind::kRecentFile;
+constexpr CommandKind kCheck = CommandKind::kCheck;
 
 // The largest number of competitions of a meeting.
 constexpr int kMaxCompetitions = 255;
@@ -64,6 +65,7 @@ const std::vector<CommandTableEntry>& Table() {
       {32881, "&Iscrizioni > Iscrizione automatica vincitori", E::kCanAutoEnterWinners, kLater},
       {32839, "&Iscrizioni > Mostra tabella settori", E::kHasSelection, kLater},
       {32811, "&Iscrizioni > Calcolo dei costi", E::kHasCompetitions, kLater},
+      {32772, "&Iscrizioni > Creazione Veloce Squadra", E::kDatabasePane, kLater},
       {0, "&Iscrizioni > -", E::kNone, kBuilt, kSep},
       {32928, "&Iscrizioni > Cerca giocatore/team selezionato", E::kEntriesPane, kBuilt},
       {32946, "&Iscrizioni > Riassegna quota iscrizione", E::kEntriesPane, kBuilt},
@@ -74,7 +76,17 @@ const std::vector<CommandTableEntry>& Table() {
       {32821, "&Database > Informazioni > Database", E::kNone, kLater},
       {32959, "&Database > Ricalcola classifica", E::kCanRecomputeRanking, kLater},
       {32843, "&Database > Aggiornamento via Web", E::kAlways, kLater},
+      {0, "&Database > -", E::kNone, kBuilt, kSep},
+      {32813, "&Database > Nuovo giocatore", E::kDatabasePane, kLater},
+      {32814, "&Database > Modifica giocatore", E::kDatabasePane, kLater},
+      {32815, "&Database > Elimina giocatore", E::kDatabasePane, kBuilt},
+      {32816, "&Database > Società > Nuova società", E::kDatabasePane, kBuilt},
+      {32817, "&Database > Società > Modifica società", E::kDatabasePane, kBuilt},
+      {32818, "&Database > Società > Elimina società", E::kDatabasePane, kBuilt},
+      {32822, "&Database > Società > Visualizza nomi società", E::kDatabasePane, kBuilt, kCheck},
+      {33000, "&Database > Segnaposto > Assegna nominativo", E::kDatabasePane, kBuilt},
       {33001, "&Database > Segnaposto > Rimuovi nominativo", E::kEntriesPane, kBuilt},
+      {32984, "&Database > Crop", E::kDatabasePane, kBuilt},
       // "Ge&stione"
       {32858, "Ge&stione > Tabella refertini", E::kHasSelection, kLater},
       {32939, "Ge&stione > Sanzioni disciplinari", E::kEntriesPane, kBuilt},
@@ -83,6 +95,7 @@ const std::vector<CommandTableEntry>& Table() {
       {32868, "Ge&stione > Classifica societa'", E::kHasCompetitions, kLater},
       {32870, "Ge&stione > Prospetto tavoli/orari", E::kAlways, kLater},
       {32884, "Ge&stione > Informazioni gara", E::kHasSelection, kLater},
+      {32869, "Ge&stione > Elenca impegni giocatore sel.", E::kDatabasePane, kLater},
       {32962, "Ge&stione > Pubblicazione risultati > Seleziona gare da pubblicare",
        E::kPublicationOn, kLater},
       {32950, "Ge&stione > Pubblicazione risultati > Pubblica risultati sul server",
@@ -97,6 +110,7 @@ const std::vector<CommandTableEntry>& Table() {
        kLater},
       {32905, "Ge&stione > Export dati > Intera manifestazione (HTML)", E::kHasCompetitions,
        kLater},
+      {33010, "Ge&stione > Export dati > Attività giocatore", E::kDatabasePane, kLater},
       // "&?"
       {kCmdTipOfTheDay, "&? > Aiuto del giorno", E::kNone, kBuilt},
       {kCmdShowHistory, "&? > Cronistoria del programma", E::kNone, kBuilt},
@@ -211,6 +225,8 @@ bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
       return s.anyConcluded;
     case E::kEntriesPane:
       return false;  // the entries pane's selection decides (the main frame asks the pane)
+    case E::kDatabasePane:
+      return false;  // the main frame asks the pane
   }
   return false;
 }

@@ -41,9 +41,10 @@ enum class CommandEnabler {
   kSinglesStarted,             // some singles competition has started
   kAnyConcluded,               // at least one competition is concluded
   kEntriesPane,                // the entries pane's own rule over its selection
+  kDatabasePane,               // the database pane decides (its selection, its clubs list)
 };
 
-enum class CommandKind { kCommand, kSeparator, kRecentFile };
+enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck };
 
 struct CommandTableEntry {
   int id;                // 0 for a separator

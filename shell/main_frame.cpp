@@ -75,11 +75,14 @@ class CDatabasePaneView : public CDocView {
   CDataBasePlayersDlg* pane_;
 };
 
-wxWindow* MakeDatabasePane(wxWindow* page, CDocController& controller) {
+// The pane clears *slot when it goes.
+CDataBasePlayersDlg* MakeDatabasePane(wxWindow* page, CDocController& controller,
+                                      CDataBasePlayersDlg** slot) {
   CDataBasePlayersDlg* pane = CreateDatabasePane(page, &controller.Doc());
   auto* view = new CDatabasePaneView(pane);
   controller.Views().Add(view);
-  pane->SetOnDestroy([&controller, view] {
+  pane->SetOnDestroy([&controller, view, slot, pane] {
+    if (*slot == pane) *slot = nullptr;
     controller.Views().Remove(view);
     delete view;
   });
@@ -167,6 +170,8 @@ void CMainFrame::BuildMenuBar() {
             auto* sub = new wxMenu();
             fill(sub, item.items);
             menu->AppendSubMenu(sub, ToWx(item.text));
+          } else if (item.kind == CommandKind::kCheck) {
+            menu->AppendCheckItem(ToWindowId(item.id), ToWx(item.text));
           } else {
             menu->Append(ToWindowId(item.id), ToWx(item.text));
           }
@@ -246,8 +251,12 @@ void CMainFrame::BuildClient() {
     page->SetSizer(new wxBoxSizer(wxVERTICAL));
     pages_[static_cast<size_t>(id - kFirstTabView)] = page;
     strip_->AddTab(id, TabTitle(id), page, true);
-    SetTabView(id, id == kViewDatabase ? MakeDatabasePane(page, controller_)
-                                       : new wxPanel(page, wxID_ANY));
+    if (id == kViewDatabase) {
+      databasePane_ = MakeDatabasePane(page, controller_, &databasePane_);
+      SetTabView(id, databasePane_);
+    } else {
+      SetTabView(id, new wxPanel(page, wxID_ANY));
+    }
   }
   strip_->SelectTab(kViewDatabase);
   strip_->Bind(QORN_EVT_TAB_CHANGED,
@@ -365,6 +374,10 @@ bool CMainFrame::RunCommand(int id) {
       ShowAboutBox(this);
       return true;
     default:
+      if (databasePane_ != nullptr && IsCommandBuilt(id) &&
+          CDataBasePlayersDlg::HandlesCommand(id)) {
+        return databasePane_->RunCommand(id);
+      }
       return false;
   }
 }
@@ -386,6 +399,13 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
   }
   if (entry->enabler == CommandEnabler::kEntriesPane) {
     event.Enable(entriesPane_ != nullptr && entriesPane_->IsCommandEnabled(entry->id));
+    return;
+  }
+  if (entry->enabler == CommandEnabler::kDatabasePane) {
+    event.Enable(databasePane_ != nullptr && databasePane_->IsCommandEnabled(entry->id));
+    if (entry->kind == CommandKind::kCheck) {
+      event.Check(databasePane_ != nullptr && databasePane_->IsCommandChecked(entry->id));
+    }
     return;
   }
   event.Enable(qorn::IsEnabled(entry->enabler, ReadCommandState(controller_.Doc())));

@@ -29,6 +29,7 @@ class wxIdleEvent;
 
 namespace qorn {
 
+class CDataBasePlayersDlg;
 class CPlayersDlg;
 class CTabStrip;
 
@@ -110,6 +111,9 @@ class CMainFrame : public wxFrame, public CFrameLink {
   wxPanel* entriesHost_ = nullptr;
   CPlayersDlg* entriesPane_ = nullptr;
   CTabStrip* strip_ = nullptr;
+  // The database pane, which runs and enables the commands of its own (it lives as long as the
+  // frame).
+  CDataBasePlayersDlg* databasePane_ = nullptr;
   std::array<wxPanel*, kTabViewCount> pages_{};
   // The recent files' place in the "&File" menu, and the separator that follows them.
   wxMenu* recentMenu_ = nullptr;

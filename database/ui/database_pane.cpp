@@ -12,6 +12,7 @@
 
 #include "database/database.h"
 #include "database/societa.h"
+#include "database/ui/pane_dialogs.h"
 #include "document/qorn_doc.h"
 #include "foundation/text_helpers.h"
 #include "model/member.h"
@@ -124,6 +125,8 @@ CDataBasePlayersDlg::CDataBasePlayersDlg(wxWindow* parent, CQornDoc* doc)
   clubIcons_->AddIcon(kIconClubEmpty);
   AddPlayerSearchFields(playersSpec_);
   AddClubSearchFields(clubsSpec_);
+  dialogs_ = MakePaneDialogs(this, doc_);
+  commands_ = std::make_unique<CDatabaseCommands>(*doc_, *this, *dialogs_, PlayerInfoServices());
   BuildControls();
 }
 
@@ -150,11 +153,9 @@ void CDataBasePlayersDlg::BuildControls() {
   details_ = makeButton(kIdDetails, "Dettagli");
   search_ = makeButton(kIdSearch, "Ricerca");
   doubles_ = makeButton(kIdDoubles, "Lista doppi");
-  // Their commands belong to the entry and maintenance commands of the pane, not built yet.
-  enter_->Disable();
-  details_->Disable();
-  doubles_->Disable();
   doubles_->Hide();
+  // The player card joins with the entries side's dialogs.
+  details_->Disable();
 
   buttonRow_ = new wxBoxSizer(wxHORIZONTAL);
   buttonRow_->Add(enter_, 0, wxRIGHT, gap);
@@ -199,6 +200,12 @@ void CDataBasePlayersDlg::BuildControls() {
       },
       kIdClubs);
   players_->Bind(wxEVT_CONTEXT_MENU, &CDataBasePlayersDlg::OnContextMenu, this);
+  for (int id : {kIdEnter, kIdDetails, kIdDoubles}) {
+    Bind(
+        wxEVT_BUTTON, [this, id](wxCommandEvent&) { RunCommand(id); }, id);
+  }
+  Bind(
+      wxEVT_MENU, [this](wxCommandEvent&) { RunCommand(kCmdQuickTeam); }, kIdQuickTeam);
 }
 
 void CDataBasePlayersDlg::OnInitialUpdate() {
@@ -640,7 +647,7 @@ std::unique_ptr<wxMenu> CDataBasePlayersDlg::MakePlayersContextMenu() const {
   if (doc_ == nullptr || !IsDoublesCompetitionSelected(doc_->GetSelectedGara())) return nullptr;
   auto menu = std::make_unique<wxMenu>();
   menu->Append(kIdQuickTeam, ToWx(kPaneQuickTeamText));
-  // The quick pair is one of the entry commands, which are not built yet.
+  // The quick pair needs the pair dialog of the entries side, which joins later.
   menu->Enable(kIdQuickTeam, false);
   return menu;
 }
@@ -758,6 +765,52 @@ bool CDataBasePlayersDlg::SelectMemberRow(CMember* member) {
   }
   players_->SetFocus();
   return true;
+}
+
+}  // namespace qorn
+
+namespace qorn {
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+bool CDataBasePlayersDlg::IsCommandEnabled(int id) const {
+  return doc_ != nullptr && commands_->IsEnabled(id);
+}
+
+bool CDataBasePlayersDlg::IsCommandChecked(int id) const { return commands_->IsChecked(id); }
+
+bool CDataBasePlayersDlg::RunCommand(int id) {
+  if (doc_ == nullptr || !HandlesCommand(id)) return false;
+  return commands_->Run(id);
+}
+
+void CDataBasePlayersDlg::SetCommandDialogs(std::unique_ptr<CDatabaseCommandDialogs> dialogs) {
+  dialogs_ = std::move(dialogs);
+  commands_ = std::make_unique<CDatabaseCommands>(*doc_, *this, *dialogs_, PlayerInfoServices());
+}
+
+std::vector<int32_t> CDataBasePlayersDlg::SelectedClubIds() const {
+  return showCompanies_ ? GetSelectedClubIds() : std::vector<int32_t>();
+}
+
+void CDataBasePlayersDlg::SetShowCompanies(bool on) {
+  showCompanies_ = on;
+  FillClubList();
+  Relayout();
+}
+
+void CDataBasePlayersDlg::RefreshMemberRow(CMember* member) {
+  const int row = FindMemberRow(member);
+  if (row >= 0) FillPlayerRow(row, member);
+}
+
+void CDataBasePlayersDlg::UpdateAllViews(int hint) {
+  if (CDocumentShell* shell = doc_ != nullptr ? doc_->GetShell() : nullptr) {
+    shell->UpdateAllViews(hint);
+  } else {
+    OnUpdate(hint);
+  }
 }
 
 }  // namespace qorn

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "database/ui/database_commands.h"
 #include "database/ui/database_pane_rules.h"
 #include "ui/command_ids.h"
 #include "ui/find_terms.h"
@@ -56,7 +57,7 @@ class CPaneListCtrl : public wxListCtrl {
   mutable wxItemAttr attr_;
 };
 
-class CDataBasePlayersDlg : public wxPanel {
+class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
  public:
   // Control ids.
   enum {
@@ -93,7 +94,7 @@ class CDataBasePlayersDlg : public wxPanel {
   // ---- Refresh operations (also for the pane's commands) ----
 
   // The clubs list and then the players list; the filter is reset.
-  void FillClubList();
+  void FillClubList() override;
   // The players of the database that pass the filter, sorted.
   void FillPlayerList();
   // Inserts a row for the member at row (appended when beyond the list); its place.
@@ -172,6 +173,29 @@ class CDataBasePlayersDlg : public wxPanel {
   CRowColours PlayerColours(int row) const;
   uint32_t ClubColour(int row) const;
 
+  // ---- Commands of the pane (buttons, context menu, and the menus through the main frame) ----
+
+  // Whether the pane handles the command, and whether it is enabled and checked now.
+  static bool HandlesCommand(int id) { return CDatabaseCommands::IsCommand(id); }
+  bool IsCommandEnabled(int id) const;
+  bool IsCommandChecked(int id) const;
+  // Runs one of the pane's commands; false for another id.
+  bool RunCommand(int id);
+  // The dialogs the commands open (the windows by default; tests put recorded ones in).
+  void SetCommandDialogs(std::unique_ptr<CDatabaseCommandDialogs> dialogs);
+  CDatabaseCommands& Commands() { return *commands_; }
+
+  // ---- CDatabasePaneHost ----
+  std::vector<CMember*> SelectedMembers() const override { return GetSelectedMembers(); }
+  std::vector<int32_t> SelectedClubIds() const override;
+  bool ShowCompanies() const override { return showCompanies_; }
+  void SetShowCompanies(bool on) override;
+  int ClubFilter() const override { return clubFilter_; }
+  void RefreshMemberRow(CMember* member) override;
+  void RemoveMemberRow(const CMember* member) override { RemovePlayerRow(member); }
+  void SelectClub(int32_t clubId) override { SelectClubRow(FindClubRow(clubId)); }
+  void UpdateAllViews(int hint) override;
+
   // Called first when the pane is destroyed (the owner takes it out of the document's views).
   void SetOnDestroy(std::function<void()> fn) { onDestroy_ = std::move(fn); }
 
@@ -218,6 +242,8 @@ class CDataBasePlayersDlg : public wxPanel {
   wxStaticText* kindLabel_ = nullptr;
   CPaneListCtrl* clubs_ = nullptr;
   CPaneListCtrl* players_ = nullptr;
+  std::unique_ptr<CDatabaseCommandDialogs> dialogs_;
+  std::unique_ptr<CDatabaseCommands> commands_;
   std::function<void()> onDestroy_;
 };
 

@@ -71,7 +71,7 @@ TEST_F(EntriesCommandsTest, CheckOfAPlayerCountsTheSelection) {
     commands_->NewOrCheck(SelectionOf(singles, {0}));
     EXPECT_EQ(dialogs_.warningsShown, 1);
   } else {
-    prompter_.ExpectMessage(StringFormat(kNoViolationFormat, first->GetDisplayName(true).c_str()),
+    prompter_.ExpectMessage(StringFormat(kPlayerNoViolationFormat, first->GetDisplayName(true).c_str()),
                             MessageKind::Information, MessageButtons::Ok, Answer::Ok);
     commands_->NewOrCheck(SelectionOf(singles, {0}));
   }
@@ -108,7 +108,7 @@ TEST_F(EntriesCommandsTest, DetailsCancelledOrRefusedChangeNothing) {
   EXPECT_EQ(FeeOf(singles, a), 500);
   EXPECT_EQ(host_.modified, 0);
 
-  prompter_.ExpectMessage(kNothingSelectedText, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage(kNoEntrySelectedText, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
   commands_->EntryDetails(SelectionOf(singles, {}));
   prompter_.ExpectMessage(kOneDetailAtATimeText, MessageKind::Plain, MessageButtons::Ok,
                           Answer::Ok);
@@ -151,7 +151,7 @@ TEST_F(EntriesCommandsTest, RemovalAsksThenRemovesAndRefreshes) {
   EXPECT_EQ(host_.hints, std::vector<int>{kHintEntriesRemoved});
   EXPECT_EQ(host_.modified, 1);
 
-  prompter_.ExpectMessage(kNothingSelectedText, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage(kNoEntrySelectedText, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
   commands_->DeleteEntries(SelectionOf(singles, {}));
 }
 

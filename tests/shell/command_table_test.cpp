@@ -21,7 +21,10 @@ using test::QornDocTest;
 std::vector<int> DocumentCommandIds() {
   std::vector<int> ids;
   for (const CommandTableEntry& e : CommandTable()) {
-    if (e.kind == CommandKind::kCommand && e.id >= 32000 && e.id < 57000) ids.push_back(e.id);
+    if ((e.kind == CommandKind::kCommand || e.kind == CommandKind::kCheck) && e.id >= 32000 &&
+        e.id < 57000) {
+      ids.push_back(e.id);
+    }
   }
   return ids;
 }
@@ -49,7 +52,7 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  EXPECT_EQ(DocumentCommandIds().size(), 43u);
+  EXPECT_EQ(DocumentCommandIds().size(), 55u);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
@@ -64,9 +67,8 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
     return out;
   };
   EXPECT_EQ(ids(bar[1]), (std::vector<int>{32928, 32946, 32995}));
-  ASSERT_EQ(bar[2].items.size(), 1u);
-  EXPECT_EQ(bar[2].items[0].text, "Segnaposto");
-  EXPECT_EQ(ids(bar[2].items[0]), std::vector<int>{33001});
+  // "Rimuovi nominativo" after the database pane's "Assegna nominativo".
+  EXPECT_EQ(ids(bar[2].items[2]), (std::vector<int>{33000, 33001}));
   EXPECT_EQ(ids(bar[3]), (std::vector<int>{32939, 32940}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
@@ -81,6 +83,17 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   for (const MenuItemSpec& item : bar[4].items) help.push_back(item.id);
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
   EXPECT_EQ(bar[4].items[3].text, "Infor&mazioni su QORN...");
+
+  // The database pane's commands: its players, its clubs (the clubs list switch with a check
+  // mark) and the crop; the leading separator of the built items is dropped.
+  std::vector<std::string> database;
+  for (const MenuItemSpec& item : bar[2].items) database.push_back(item.text);
+  EXPECT_EQ(database,
+            (std::vector<std::string>{"Elimina giocatore", "Società", "Segnaposto", "Crop"}));
+  const MenuItemSpec& clubs = bar[2].items[1];
+  ASSERT_EQ(clubs.items.size(), 4u);
+  EXPECT_EQ(clubs.items[3].id, 32822);
+  EXPECT_EQ(clubs.items[3].kind, CommandKind::kCheck);
 
   // The whole table makes the full menus, nested popups included.
   std::vector<MenuItemSpec> full = BuildMenuSpec(true);

@@ -1,15 +1,22 @@
 // Entering a meeting from start to file with the program's wiring and main window: the sample
-// database, a singles and a doubles competition, sixteen players and eight pairs, a player's
-// details edited, an entry removed, the document saved and read back. A picture of the main
-// window with the entries pane (<build tree>/artifacts/entries_main_window.png).
+// database, a singles and a doubles competition, sixteen players and eight pairs entered with the
+// database pane's "Iscrivi" and the entries pane's "Nuovo doppio", a player's card edited, an
+// entry removed, the document saved and read back. Pictures of the main window with the entries
+// pane (entries_main_window*.png) under <build tree>/artifacts.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/program_wiring.h"
 #include "database/database.h"
+#include "database/ui/database_commands.h"
+#include "database/ui/database_pane.h"
+#include "database/ui/player_card.h"
 #include "entries/entries_pane.h"
 #include "entries/entries_test_util.h"
 #include "model/gara.h"
@@ -36,6 +43,40 @@ fs::path BuildTree() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   return ec ? fs::path() : self.parent_path().parent_path().parent_path();
+}
+
+// Runs fn once the modal dialog that is opening has settled (a few turns of its event loop).
+void AfterSettled(wxWindow* window, int turns, std::function<void()> fn) {
+  window->CallAfter([window, turns, fn] {
+    if (turns <= 0) {
+      fn();
+      return;
+    }
+    wxMilliSleep(50);
+    AfterSettled(window, turns - 1, fn);
+  });
+}
+
+template <typename T>
+T* FindModalDialog() {
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* d = dynamic_cast<T*>(w); d != nullptr && d->IsModal()) return d;
+  }
+  return nullptr;
+}
+
+// Selects the members' rows alone in the database pane's players list.
+void SelectInDatabasePane(CDataBasePlayersDlg* pane, const std::vector<CMember*>& members) {
+  wxListCtrl* list = pane->GetPlayersList();
+  for (long item = -1;
+       (item = list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1;) {
+    list->SetItemState(item, 0, wxLIST_STATE_SELECTED);
+  }
+  for (CMember* m : members) {
+    const int row = pane->FindMemberRow(m);
+    ASSERT_GE(row, 0);
+    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  }
 }
 
 // The commands' way to the program: the controller's views and modified flag.
@@ -76,7 +117,7 @@ class EntriesEndToEndTest : public test::QornDocTest {
   CMainFrame* frame_ = nullptr;
 };
 
-TEST_F(EntriesEndToEndTest, SixteenPlayersAndEightPairsEnteredSavedAndReadBack) {
+TEST_F(EntriesEndToEndTest, SixteenPlayersAndEightPairsEnteredThroughTheCommandsSavedAndReadBack) {
   CQornDoc& doc = controller_->Doc();
   const fs::path sample = BuildTree() / "share" / "qorn" / "data" / "ldatabase.tdb";
   ASSERT_TRUE(fs::exists(sample)) << sample;
@@ -90,40 +131,108 @@ TEST_F(EntriesEndToEndTest, SixteenPlayersAndEightPairsEnteredSavedAndReadBack) 
   ASSERT_TRUE(doubles->SetDefaultFee(8.0));
   ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(0));
 
-  // Sixteen men the singles accepts, and sixteen more for the pairs.
+  controller_->UpdateAllViews(kRefreshViewsHint);
+  RunPending();
+  auto* databasePane =
+      dynamic_cast<CDataBasePlayersDlg*>(frame_->GetTabPage(kViewDatabase)->GetChildren().front());
+  ASSERT_NE(databasePane, nullptr);
+  CPlayersDlg* pane = frame_->GetEntriesPane();
+  ASSERT_NE(pane, nullptr);
+
+  // Sixteen men the singles takes without a warning, entered with the database pane's "Iscrivi".
   std::vector<CMember*> men;
-  for (int i = 0; i < db.MemberCount() && men.size() < 48; ++i) {
+  for (int i = 0; i < db.MemberCount() && men.size() < 16; ++i) {
     CMember* m = db.MemberAt(i);
     CEntryWarningList warnings;
-    if (m->GetSexCode() == 1 && singles->CheckEntry(m, warnings) < 3) men.push_back(m);
+    if (m->GetSexCode() == 1 && singles->CheckEntry(m, warnings) == 0) men.push_back(m);
   }
-  ASSERT_GE(men.size(), 32u);
-  for (int i = 0; i < 16; ++i) ASSERT_EQ(singles->AddEntry(men[i], -1.0), 1);
-  controller_->UpdateAllViews(2);
+  ASSERT_EQ(men.size(), 16u);
+  SelectInDatabasePane(databasePane, men);
+  ASSERT_TRUE(databasePane->RunCommand(CDatabaseCommands::kCmdEnter));
   RunPending();
+  ASSERT_EQ(singles->CountEntries(), 16);
+  EXPECT_EQ(pane->GetRowCount(), 16);
 
   test::FakeDialogs dialogs;
   ControllerHost host(*controller_);
   CEntriesCommands commands(doc, host, dialogs);
 
-  // Eight pairs through "Nuovo doppio", each made of two players.
+  // Eight pairs: "Nuovo doppio" in the entries pane, then the pair selected there and two
+  // players added to it with the database pane's "Iscrivi".
   ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(1));
+  controller_->UpdateAllViews(kHintCompetitionChosen);
+  RunPending();
+  std::vector<CMember*> used;
+  auto unused = [&](CMember* m) {
+    CEntryWarningList warnings;
+    return m->GetSexCode() == 1 && std::find(used.begin(), used.end(), m) == used.end() &&
+           doubles->CheckEntry(m, warnings) == 0;
+  };
   for (int p = 0; p < 8; ++p) {
-    dialogs.answers.push_back({true, StringFormat("Coppia %d", p + 1), 8.2, {}});
+    // Two men of one club, for a pair of that club.
+    std::vector<CMember*> two;
+    for (int i = 0; i < db.MemberCount() && two.size() < 2; ++i) {
+      CMember* m = db.MemberAt(i);
+      if (!unused(m) || (!two.empty() && m->GetClubId() != two[0]->GetClubId())) continue;
+      two.push_back(m);
+      if (two.size() == 1) {
+        // A club with a second man still free, or the next club.
+        bool second = false;
+        for (int j = i + 1; j < db.MemberCount() && !second; ++j) {
+          CMember* o = db.MemberAt(j);
+          second = unused(o) && o->GetClubId() == m->GetClubId();
+        }
+        if (!second) two.clear();
+      }
+    }
+    ASSERT_EQ(two.size(), 2u);
+    used.insert(used.end(), two.begin(), two.end());
+    const int32_t club = two[0]->GetClubId();
+    dialogs.answers.push_back({true, StringFormat("Coppia %d", p + 1), 8.2,
+                               [club](CMember& pair) { pair.SetClubId(club); }});
     ASSERT_TRUE(commands.NewPairOrTeam(doubles->CountEntries()));
-    auto* pair = dynamic_cast<CLeader*>(doubles->Entries().GetMember(p));
+    RunPending();
+    ASSERT_EQ(pane->GetRowCount(), p + 1);
+    pane->SelectRows({p});
+    pane->UpdateComponentPanel();
+    auto* pair = dynamic_cast<CLeader*>(doc.Meeting().Gare().GetSelectedEntry());
     ASSERT_NE(pair, nullptr);
-    ASSERT_EQ(pair->AddComponent(men[16 + 2 * p], 2), 1);
-    ASSERT_EQ(pair->AddComponent(men[17 + 2 * p], 2), 1);
+    for (CMember* m : two) {
+      CEntryWarningList warnings;
+      ASSERT_EQ(doubles->CheckAddToTeam(pair, m, warnings), 0)
+          << (warnings.empty() ? std::string() : warnings.front().text);
+    }
+    SelectInDatabasePane(databasePane, two);
+    ASSERT_TRUE(databasePane->RunCommand(CDatabaseCommands::kCmdEnter));
+    ASSERT_EQ(pair->GetComponentCount(), 2) << p;
   }
+  RunPending();
   EXPECT_TRUE(doc.IsModified());
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "entries_main_window_doubles").empty());
 
-  // A player's details: a new bib number and fee.
+  // A player's details through the player card: a new bib number and fee.
   ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(0));
-  controller_->UpdateAllViews(2);
-  CMember* edited = singles->Entries().GetMember(0);
-  dialogs.answers.push_back({true, "", 8.2, [](CMember& m) { m.SetBibNumber(999); }});
-  commands.EntryDetails({singles->Entries().GetMembers(), {0}});
+  controller_->UpdateAllViews(kHintCompetitionChosen);
+  RunPending();
+  CMember* edited = pane->GetRowMember(0);
+  pane->SelectRows({0});
+  bool cardShown = false;
+  AfterSettled(frame_, 3, [&cardShown] {
+    CPlayerCard* card = FindModalDialog<CPlayerCard>();
+    ASSERT_NE(card, nullptr);
+    cardShown = true;
+    auto* bib = dynamic_cast<wxTextCtrl*>(card->FindWindow(CPlayerCard::kIdBib));
+    auto* fee = dynamic_cast<wxTextCtrl*>(card->FindWindow(CPlayerCard::kIdFee));
+    ASSERT_NE(bib, nullptr);
+    ASSERT_NE(fee, nullptr);
+    bib->SetValue("999");
+    fee->SetValue("8.20");
+    ASSERT_TRUE(card->Validate() && card->TransferDataFromWindow());
+    card->EndModal(wxID_OK);
+  });
+  pane->Commands().EntryDetails(pane->GetSelection());
+  EXPECT_TRUE(cardShown);
+  EXPECT_EQ(edited->GetOwnBibNumber(), 999);
 
   // One entry removed.
   CMember* removed = singles->Entries().GetMember(15);
@@ -135,8 +244,6 @@ TEST_F(EntriesEndToEndTest, SixteenPlayersAndEightPairsEnteredSavedAndReadBack) 
 
   // The pane shows it all.
   RunPending();
-  CPlayersDlg* pane = frame_->GetEntriesPane();
-  ASSERT_NE(pane, nullptr);
   EXPECT_EQ(pane->GetRowCount(), 15);
   EXPECT_EQ(pane->CellText(0, 3), "999");
   EXPECT_EQ(pane->CellText(0, 8), "8.20");

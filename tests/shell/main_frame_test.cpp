@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "database/ui/database_pane.h"
 #include "document/qorn_doc_test_util.h"
 #include "platform/profile.h"
 #include "shell/about_dlg.h"
@@ -87,7 +88,8 @@ TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   EXPECT_NE(bar->FindMenu(ToWx("&?")), wxNOT_FOUND);
   for (const CommandTableEntry& entry : CommandTable()) {
     if (entry.kind == CommandKind::kSeparator) continue;
-    const bool shown = entry.built && entry.kind == CommandKind::kCommand;
+    const bool shown =
+        entry.built && (entry.kind == CommandKind::kCommand || entry.kind == CommandKind::kCheck);
     EXPECT_EQ(bar->FindItem(ToWindowId(entry.id)) != nullptr, shown) << entry.menuPath;
   }
   // The toolbar likewise.
@@ -249,6 +251,24 @@ TEST_F(MainFrameTest, EveryBuiltCommandDoesItsWorkAndNoOtherRuns) {
   frame_ = nullptr;
   RunPending();
   EXPECT_EQ(controller_->GetFrame(), nullptr);
+}
+
+TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
+  auto* pane =
+      dynamic_cast<CDataBasePlayersDlg*>(frame_->GetTabPage(kViewDatabase)->GetChildren().front());
+  ASSERT_NE(pane, nullptr);
+  const bool shown = pane->GetShowCompanies();
+  EXPECT_TRUE(frame_->RunCommand(32822));  // "Visualizza nomi società"
+  EXPECT_EQ(pane->GetShowCompanies(), !shown);
+  wxUpdateUIEvent check(ToWindowId(32822));
+  frame_->ProcessWindowEvent(check);
+  EXPECT_EQ(check.GetChecked(), !shown);
+  // The crop waits for a competition.
+  wxUpdateUIEvent crop(ToWindowId(32984));
+  frame_->ProcessWindowEvent(crop);
+  EXPECT_FALSE(crop.GetEnabled());
+  // A command of the pane that is not built yet does not run.
+  EXPECT_FALSE(frame_->RunCommand(32813));
 }
 
 TEST_F(MainFrameTest, ViewsTakeThePlaceOfThePlaceholders) {

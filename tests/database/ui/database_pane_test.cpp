@@ -160,9 +160,10 @@ TEST_F(DatabasePaneTest, ListsEveryPlayerWithItsTextsIconsAndColours) {
             (CRowColours{RgbColour(255, 0, 0), RgbColour(255, 255, 216)}));
   m->Release();
 
-  // Buttons: "Ricerca" works, the others wait for their commands; no doubles competition.
+  // Buttons: "Ricerca" and "Iscrivi" work, "Dettagli" waits for the player card; no doubles
+  // competition.
   EXPECT_TRUE(pane_->GetButton(CDataBasePlayersDlg::kIdSearch)->IsEnabled());
-  EXPECT_FALSE(pane_->GetButton(CDataBasePlayersDlg::kIdEnter)->IsEnabled());
+  EXPECT_TRUE(pane_->GetButton(CDataBasePlayersDlg::kIdEnter)->IsEnabled());
   EXPECT_FALSE(pane_->GetButton(CDataBasePlayersDlg::kIdDetails)->IsEnabled());
   EXPECT_FALSE(pane_->GetButton(CDataBasePlayersDlg::kIdDoubles)->IsShown());
   EXPECT_EQ(FromWx(pane_->GetKindLabel()->GetLabel()), "Database campionato italiano");
@@ -328,12 +329,12 @@ TEST_F(DatabasePaneTest, KindLabelFollowsTheRegistryAndTheDoublesButton) {
   ASSERT_TRUE(gare.SetCurrent(0));
   pane_->OnUpdate(2);
   ASSERT_TRUE(doubles->IsShown());
-  EXPECT_FALSE(doubles->IsEnabled());
+  EXPECT_TRUE(doubles->IsEnabled());
   const int doublesRight = doubles->GetRect().x + doubles->GetRect().width;
   EXPECT_GT(doublesRight, searchRight);
   EXPECT_EQ(pane_->GetKindIcon()->GetPosition().x, doublesRight + 8);
   EXPECT_EQ(pane_->GetKindLabel()->GetPosition().x, doublesRight + iconWidth + 16);
-  // The players' context menu offers the quick pair, disabled until its command exists.
+  // The players' context menu offers the quick pair, disabled until the pair dialog joins.
   std::unique_ptr<wxMenu> menu = pane_->MakePlayersContextMenu();
   ASSERT_NE(menu, nullptr);
   ASSERT_EQ(menu->GetMenuItemCount(), 1u);
