@@ -70,6 +70,10 @@ const std::vector<CommandTableEntry>& Table() {
       {32839, "&Iscrizioni > Mostra tabella settori", E::kHasSelection, kLater},
       {32811, "&Iscrizioni > Calcolo dei costi", E::kHasCompetitions, kLater},
       {32772, "&Iscrizioni > Creazione Veloce Squadra", E::kDatabasePane, kBuilt},
+      {0, "&Iscrizioni > -", E::kNone, kBuilt, kSep},
+      {32928, "&Iscrizioni > Cerca giocatore/team selezionato", E::kEntriesPane, kBuilt},
+      {32946, "&Iscrizioni > Riassegna quota iscrizione", E::kEntriesPane, kBuilt},
+      {32995, "&Iscrizioni > Trova giocatore / squadra", E::kEntriesPane, kBuilt},
       // "&Database"
       {32819, "&Database > Importa database", E::kMeetingHasNoEntries, kLater},
       {32820, "&Database > Esporta database", E::kDatabaseHasData, kLater},
@@ -85,9 +89,12 @@ const std::vector<CommandTableEntry>& Table() {
       {32818, "&Database > Società > Elimina società", E::kDatabasePane, kBuilt},
       {32822, "&Database > Società > Visualizza nomi società", E::kDatabasePane, kBuilt, kCheck},
       {33000, "&Database > Segnaposto > Assegna nominativo", E::kDatabasePane, kBuilt},
+      {33001, "&Database > Segnaposto > Rimuovi nominativo", E::kEntriesPane, kBuilt},
       {32984, "&Database > Crop", E::kDatabasePane, kBuilt},
       // "Ge&stione"
       {32858, "Ge&stione > Tabella refertini", E::kHasSelection, kLater},
+      {32939, "Ge&stione > Sanzioni disciplinari", E::kEntriesPane, kBuilt},
+      {32940, "Ge&stione > Informazioni ultima partita", E::kEntriesPane, kBuilt},
       {32987, "Ge&stione > Medagliere", E::kHasCompetitions, kLater},
       {32868, "Ge&stione > Classifica societa'", E::kHasCompetitions, kLater},
       {32870, "Ge&stione > Prospetto tavoli/orari", E::kAlways, kLater},
@@ -222,6 +229,8 @@ bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
       return s.singlesStarted;
     case E::kAnyConcluded:
       return s.anyConcluded;
+    case E::kEntriesPane:
+      return false;  // the entries pane's selection decides (the main frame asks the pane)
     case E::kDatabasePane:
       return false;  // the main frame asks the pane
   }

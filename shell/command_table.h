@@ -54,6 +54,7 @@ enum class CommandEnabler {
   kPublicationOn,              // count > 0 and the meeting's publication switch is on
   kSinglesStarted,             // some singles competition has started
   kAnyConcluded,               // at least one competition is concluded
+  kEntriesPane,                // the entries pane's own rule over its selection
   kDatabasePane,               // the database pane decides (its selection, its clubs list)
 };
 

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "database/ui/database_pane.h"
+#include "entries/entries_pane.h"
+#include "entries/entry_dialogs_wx.h"
 #include "setup/auto_entry_dlg.h"
+#include "setup/meeting_pages.h"
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/new_document_dlg.h"
@@ -88,6 +91,34 @@ CDataBasePlayersDlg* MakeDatabasePane(wxWindow* page, CDocController& controller
     controller.Views().Remove(view);
     delete view;
   });
+  return pane;
+}
+
+// The entries pane as a view of the document, registered for as long as the pane lives.
+class CEntriesPaneView : public CDocView {
+ public:
+  explicit CEntriesPaneView(CPlayersDlg* pane) : pane_(pane) {}
+  void OnDocumentUpdate(CQornDoc&, int hint, CDocView*) override { pane_->OnUpdate(hint); }
+
+ private:
+  CPlayersDlg* pane_;
+};
+
+CPlayersDlg* MakeEntriesPane(wxWindow* host, CDocController& controller, CMainFrame* frame) {
+  CEntriesPaneLinks links = MakeEntriesPaneLinks();
+  links.setModified = [&controller] { controller.SetModified(true); };
+  links.activeViewId = [frame] { return frame->GetVisibleViewId(); };
+  // "Manifestazione": the meeting sheet (general data, competitions, dependencies).
+  links.meetingSheet = [frame, &controller] { ShowMeetingDetails(frame, controller.Doc()); };
+  auto* pane = new CPlayersDlg(host, &controller.Doc(), std::make_unique<CWxEntryDialogs>(host),
+                               std::move(links));
+  auto* view = new CEntriesPaneView(pane);
+  controller.Views().Add(view);
+  pane->SetOnDestroy([&controller, view] {
+    controller.Views().Remove(view);
+    delete view;
+  });
+  pane->OnInitialUpdate();
   return pane;
 }
 
@@ -211,10 +242,11 @@ void CMainFrame::BuildClient() {
   splitter_->SetMinimumPaneSize(FromDIP(80));
   splitter_->SetSashGravity(0.0);
 
-  // Left: the entries pane (a placeholder until the entries pane is built).
+  // Left: the entries pane.
   entriesHost_ = new wxPanel(splitter_, wxID_ANY);
   entriesHost_->SetSizer(new wxBoxSizer(wxVERTICAL));
-  SetEntriesPane(new wxPanel(entriesHost_, wxID_ANY));
+  entriesPane_ = MakeEntriesPane(entriesHost_, controller_, this);
+  SetEntriesPane(entriesPane_);
 
   // Right: the tab strip with the database pane and the three phase views, each in a page of
   // its own. The database pane and the phase views are placeholders until their subsystems put
@@ -276,7 +308,10 @@ bool CMainFrame::SetTabView(int viewId, wxWindow* view) {
   return PutInto(GetTabPage(viewId), view);
 }
 
-bool CMainFrame::SetEntriesPane(wxWindow* pane) { return PutInto(entriesHost_, pane); }
+bool CMainFrame::SetEntriesPane(wxWindow* pane) {
+  if (pane != entriesPane_) entriesPane_ = dynamic_cast<CPlayersDlg*>(pane);
+  return PutInto(entriesHost_, pane);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Tab protocol
@@ -403,6 +438,10 @@ bool CMainFrame::RunSetupCommand(int id) {
 
 void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
   const int id = ToCommandId(event.GetId());
+  if (CPlayersDlg::CarriesCommand(id) && IsCommandBuilt(id)) {
+    if (entriesPane_ != nullptr && entriesPane_->IsCommandEnabled(id)) entriesPane_->RunCommand(id);
+    return;
+  }
   if (!IsCommandBuilt(id) || !RunCommand(id)) event.Skip();
 }
 
@@ -410,6 +449,10 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
   const CommandTableEntry* entry = FindCommand(ToCommandId(event.GetId()));
   if (entry == nullptr || !entry->built) {
     event.Skip();
+    return;
+  }
+  if (entry->enabler == CommandEnabler::kEntriesPane) {
+    event.Enable(entriesPane_ != nullptr && entriesPane_->IsCommandEnabled(entry->id));
     return;
   }
   if (entry->enabler == CommandEnabler::kDatabasePane) {

@@ -4,8 +4,8 @@
 // protocol (shell/tab_protocol.h), whose messages the frame posts to itself and applies once the
 // current command has returned. At start only "Database" is enabled.
 //
-// The panes are placeholders until their subsystems build them: SetEntriesPane and SetTabView
-// put the real windows in their places.
+// The entries pane is built in; the phase views are placeholders until their subsystems build
+// them: SetTabView (and SetEntriesPane) put the real windows in their places.
 #pragma once
 
 #include <wx/frame.h>
@@ -30,6 +30,7 @@ class wxIdleEvent;
 namespace qorn {
 
 class CDataBasePlayersDlg;
+class CPlayersDlg;
 class CTabStrip;
 
 // The status bar's fields after the message field: caps lock, num lock, scroll lock.
@@ -74,6 +75,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // The entries pane's host; SetEntriesPane replaces its content in the same way.
   wxWindow* GetEntriesHost() const;
   bool SetEntriesPane(wxWindow* pane);
+  // The entries pane (null while another window stands in its place).
+  CPlayersDlg* GetEntriesPane() const { return entriesPane_; }
 
   // ---- CFrameLink ----
   bool RunNewDocumentDialog(CNewDocumentRules& rules) override;
@@ -109,6 +112,7 @@ class CMainFrame : public wxFrame, public CFrameLink {
   std::string pathToOpen_;
   wxSplitterWindow* splitter_ = nullptr;
   wxPanel* entriesHost_ = nullptr;
+  CPlayersDlg* entriesPane_ = nullptr;
   CTabStrip* strip_ = nullptr;
   // The database pane, which runs and enables the commands of its own (it lives as long as the
   // frame).

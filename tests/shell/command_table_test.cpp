@@ -52,28 +52,43 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  EXPECT_EQ(DocumentCommandIds().size(), 50u);
+  EXPECT_EQ(DocumentCommandIds().size(), 56u);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
-  ASSERT_EQ(bar.size(), 5u);
+  ASSERT_EQ(bar.size(), 6u);
   EXPECT_EQ(bar[0].text, "&File");
   EXPECT_EQ(bar[1].text, "&Modifica");
   EXPECT_EQ(bar[2].text, "&Iscrizioni");
   EXPECT_EQ(bar[3].text, "&Database");
-  EXPECT_EQ(bar[4].text, "&?");
+  EXPECT_EQ(bar[4].text, "Ge&stione");
+  EXPECT_EQ(bar[5].text, "&?");
   ASSERT_EQ(bar[1].items.size(), 1u);
   EXPECT_EQ(bar[1].items[0].id, kCmdPreferences);
   // The draw, the simulation popup, the draw from a group layout file, the automatic entry of
-  // winners, and the database pane's quick pair.
+  // winners, the database pane's quick pair, and the entries pane's commands.
   std::vector<std::string> entries;
   for (const MenuItemSpec& item : bar[2].items) {
-    entries.push_back(item.text + (item.IsPopup() ? "/" + std::to_string(item.items.size()) : ""));
+    entries.push_back(item.kind == CommandKind::kSeparator
+                          ? "-"
+                          : item.text +
+                                (item.IsPopup() ? "/" + std::to_string(item.items.size()) : ""));
   }
-  EXPECT_EQ(entries, (std::vector<std::string>{"Creazione tabellone", "Simulazione/3",
-                                               "Import dati/1", "Iscrizione automatica vincitori",
-                                               "Creazione Veloce Squadra"}));
+  EXPECT_EQ(entries,
+            (std::vector<std::string>{"Creazione tabellone", "Simulazione/3", "Import dati/1",
+                                      "Iscrizione automatica vincitori", "Creazione Veloce Squadra",
+                                      "-", "Cerca giocatore/team selezionato",
+                                      "Riassegna quota iscrizione", "Trova giocatore / squadra"}));
+  // The entries pane's commands in "Gestione"; "Rimuovi nominativo" after the database pane's
+  // "Assegna nominativo".
+  auto ids = [](const MenuItemSpec& menu) {
+    std::vector<int> out;
+    for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
+    return out;
+  };
+  EXPECT_EQ(ids(bar[4]), (std::vector<int>{32939, 32940}));
+  EXPECT_EQ(ids(bar[3].items[4]), (std::vector<int>{33000, 33001}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
@@ -84,9 +99,9 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                                             "(file recente 2)", "(file recente 3)",
                                             "(file recente 4)", "-", "&Esci"}));
   std::vector<int> help;
-  for (const MenuItemSpec& item : bar[4].items) help.push_back(item.id);
+  for (const MenuItemSpec& item : bar[5].items) help.push_back(item.id);
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
-  EXPECT_EQ(bar[4].items[3].text, "Infor&mazioni su QORN...");
+  EXPECT_EQ(bar[5].items[3].text, "Infor&mazioni su QORN...");
 
   // The database pane's commands: the quick pair among the entries, its players, its clubs (the
   // clubs list switch with a check mark) and the crop; the leading separator of the built items is

@@ -103,10 +103,13 @@ TEST_F(SetupTest, MeetingIsSetUpDrawnSimulatedSavedAndOpenedAgain) {
     EXPECT_FALSE(IsCommandEnabled(kCmdCreateDraw, ReadCommandState(doc)));
     EXPECT_TRUE(frame->RunCommand(kCmdFullSimulation));
     EXPECT_TRUE(gare.GetCurrent()->IsConcluded()) << m.sigla;
+    // The phase tabs follow the competition the entries pane shows: groups only for the
+    // groups-plus-knock-out.
+    RunPending();
+    EXPECT_EQ(frame->Tabs().IsEnabled(kViewGroups), m.formula == 0) << m.sigla;
+    EXPECT_TRUE(frame->Tabs().IsEnabled(kViewKnockout)) << m.sigla;
   }
   EXPECT_TRUE(doc.IsModified());
-  EXPECT_TRUE(frame->Tabs().IsEnabled(kViewGroups));
-  EXPECT_TRUE(frame->Tabs().IsEnabled(kViewKnockout));
   EXPECT_FALSE(::test::SaveWindowPicture(frame, "meeting_setup_main_window").empty());
 
   std::vector<std::string> before;

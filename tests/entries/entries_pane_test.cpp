@@ -1,0 +1,219 @@
+// The entries pane as a window over a document with a singles, a doubles and a team competition:
+// filled, switched between competitions, sorted, its commands enabled by the selection, and a
+// picture of it.
+#include "entries/entries_pane.h"
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include "database/ui/entry_dialogs.h"
+#include "entries/entries_test_util.h"
+#include "entries/entry_dialogs_wx.h"
+#include "support/window_picture.h"
+#include "ui/wx_text.h"
+
+namespace qorn {
+namespace {
+
+void RunPending() {
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+}
+
+// Passes every view update on to the pane, as the main frame's view list does.
+class RoutingShell : public test::FakeShell {
+ public:
+  CPlayersDlg* pane = nullptr;
+  void UpdateAllViews(int hint) override {
+    FakeShell::UpdateAllViews(hint);
+    if (pane != nullptr) pane->OnUpdate(hint);
+  }
+};
+
+class EntriesPaneTest : public test::QornDocTest {
+ protected:
+  void SetUp() override {
+    test::QornDocTest::SetUp();
+    doc_ = std::make_unique<CQornDoc>(&shell_);
+    FillDocument(*doc_);
+    frame_ = new wxFrame(nullptr, wxID_ANY, "entries");
+    frame_->SetClientSize(360, 700);
+    CEntriesPaneLinks links;
+    links.setModified = [this] { ++modified_; };
+    pane_ = new CPlayersDlg(frame_, doc_.get(), std::make_unique<test::FakeDialogs>(),
+                            std::move(links));
+    shell_.pane = pane_;
+    pane_->SetSize(frame_->GetClientSize());
+    pane_->OnInitialUpdate();
+    frame_->Show();
+    RunPending();
+  }
+  void TearDown() override {
+    shell_.pane = nullptr;
+    frame_->Destroy();
+    RunPending();
+    doc_.reset();
+    test::QornDocTest::TearDown();
+  }
+
+  RoutingShell shell_;
+  std::unique_ptr<CQornDoc> doc_;
+  wxFrame* frame_ = nullptr;
+  CPlayersDlg* pane_ = nullptr;
+  int modified_ = 0;
+};
+
+TEST_F(EntriesPaneTest, ListsTheSelectedCompetitionAndDrivesTheTabs) {
+  ASSERT_EQ(pane_->GetCombo()->GetCount(), 3u);
+  EXPECT_EQ(FromWx(pane_->GetCombo()->GetString(0)), "S1: Gara S1");
+  EXPECT_EQ(pane_->GetCombo()->GetSelection(), 0);
+  EXPECT_EQ(pane_->GetRowCount(), 6);
+  EXPECT_EQ(pane_->GetList()->GetItemCount(), 6);
+  EXPECT_EQ(FromWx(pane_->GetButton(CPlayersDlg::kIdNewOrCheck)->GetLabel()), "Controlla");
+  EXPECT_FALSE(pane_->IsPanelShown());
+  EXPECT_EQ(FromWx(pane_->GetStatus()->GetValue()).rfind("Iscrizioni in corso (n. iscritti 6", 0),
+            0u);
+  // The first display asks for its hint after the current message, and the tabs show only
+  // "Database" before the draw.
+  EXPECT_NE(std::find(shell_.updates.begin(), shell_.updates.end(), kHintFirstDisplay),
+            shell_.updates.end());
+  const std::vector<std::pair<int, int>> idle = {{1, 4}, {3, 6}, {3, 7}, {3, 5}};
+  ASSERT_GE(shell_.posts.size(), 4u);
+  const std::vector<std::pair<int, int>> last(shell_.posts.end() - 4, shell_.posts.end());
+  EXPECT_EQ(last, idle);
+
+  // Choosing the doubles shows the components panel at once.
+  pane_->OnSelectCompetition(1);
+  RunPending();
+  EXPECT_EQ(doc_->Meeting().Gare().GetCurrentIndex(), 1);
+  EXPECT_TRUE(pane_->IsPanelShown());
+  EXPECT_TRUE(pane_->GetComponentsPanel()->IsShown());
+  EXPECT_EQ(FromWx(pane_->GetButton(CPlayersDlg::kIdNewOrCheck)->GetLabel()), "Nuovo doppio");
+  wxListItem column;
+  column.SetMask(wxLIST_MASK_TEXT);
+  ASSERT_TRUE(pane_->GetList()->GetColumn(1, column));
+  EXPECT_EQ(FromWx(column.GetText()), "Squadra (doppio)");
+  EXPECT_EQ(pane_->GetRowCount(), 2);
+  // Selecting one pair remembers it for the database pane.
+  pane_->SelectRows({1});
+  pane_->UpdateComponentPanel();
+  EXPECT_EQ(doc_->Meeting().Gare().GetSelectedEntry(), pane_->GetRowMember(1));
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "entries_pane_doubles").empty());
+
+  pane_->OnSelectCompetition(0);
+  RunPending();
+  EXPECT_FALSE(pane_->IsPanelShown());
+  EXPECT_EQ(doc_->Meeting().Gare().GetSelectedEntry(), nullptr);
+}
+
+TEST_F(EntriesPaneTest, ColumnClicksSortAndTheSelectionFollows) {
+  CMember* first = pane_->GetRowMember(0);
+  CMember* last = pane_->GetRowMember(5);
+  pane_->SelectRows({0});
+  pane_->OnColumnClick(0);
+  EXPECT_EQ(pane_->GetClickCounter(0), 2);
+  EXPECT_EQ(pane_->GetRowMember(0), last);
+  EXPECT_EQ(pane_->GetRowMember(5), first);
+  EXPECT_EQ(pane_->GetList()->GetItemState(5, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
+  EXPECT_EQ(pane_->CellText(5, 0), "1");  // the row keeps its number
+  // A refill goes back to entry order.
+  pane_->OnUpdate(2);
+  EXPECT_EQ(pane_->GetRowMember(0), first);
+  EXPECT_EQ(pane_->GetClickCounter(0), 1);
+}
+
+TEST_F(EntriesPaneTest, CommandsAreEnabledByTheSelectionAndThePictureIsTaken) {
+  using P = CPlayersDlg;
+  EXPECT_TRUE(pane_->IsCommandEnabled(P::kCmdFindEntry));
+  EXPECT_TRUE(pane_->IsCommandEnabled(P::kCmdRestorePlaceholders));
+  EXPECT_FALSE(pane_->IsCommandEnabled(P::kCmdSanctions));
+  EXPECT_FALSE(pane_->IsCommandEnabled(P::kCmdReassignFee));
+  EXPECT_EQ(pane_->MakeContextMenu(), nullptr);
+  pane_->SelectRows({2});
+  EXPECT_TRUE(pane_->IsCommandEnabled(P::kCmdSanctions));
+  EXPECT_TRUE(pane_->IsCommandEnabled(P::kCmdReassignFee));
+  EXPECT_FALSE(pane_->IsCommandEnabled(P::kCmdFindInRightPane));  // not drawn
+  std::unique_ptr<wxMenu> menu = pane_->MakeContextMenu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->GetMenuItemCount(), 2u);
+  pane_->SelectRows({2, 3});
+  EXPECT_FALSE(pane_->IsCommandEnabled(P::kCmdSanctions));
+
+  // A sanctioned and a free entry, as the list colours them.
+  CGara* singles = doc_->GetSelectedGara();
+  CIscrizione e;
+  ASSERT_TRUE(singles->Entries().GetEntry(1, &e));
+  e.flags = 2;
+  ASSERT_TRUE(singles->Entries().SetEntry(1, e));
+  ASSERT_TRUE(singles->Entries().GetEntry(3, &e));
+  e.fee = 0;
+  ASSERT_TRUE(singles->Entries().SetEntry(3, e));
+  pane_->OnUpdate(2);
+  RunPending();
+  EXPECT_EQ(pane_->RowColours(1).background, EntryRgb(255, 0, 0));
+  EXPECT_EQ(pane_->RowColours(3).text, EntryRgb(0, 0, 255));
+  frame_->Update();
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "entries_pane_singles").empty());
+}
+
+// The first modal dialog of class T that is up, or null.
+template <typename T>
+T* FindDialog() {
+  for (wxWindow* w : wxTopLevelWindows) {
+    if (auto* d = dynamic_cast<T*>(w); d != nullptr && d->IsModal()) return d;
+  }
+  return nullptr;
+}
+
+TEST_F(EntriesPaneTest, FeeReassignmentAndSanctionsRunTheEntryDialogs) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "entries");
+  frame->SetClientSize(360, 500);
+  auto* pane = new CPlayersDlg(frame, doc_.get(), std::make_unique<CWxEntryDialogs>(frame));
+  pane->SetSize(frame->GetClientSize());
+  pane->OnInitialUpdate();
+  frame->Show();
+  RunPending();
+  pane->SelectRows({0, 1});
+  bool shown = false;
+  pane->CallAfter([&shown] {
+    CNuovaQuotaDlg* dialog = FindDialog<CNuovaQuotaDlg>();
+    ASSERT_NE(dialog, nullptr);
+    auto* fee = dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CNuovaQuotaDlg::kIdFee));
+    ASSERT_NE(fee, nullptr);
+    fee->SetValue("8.20");
+    shown = true;
+    ASSERT_TRUE(dialog->Validate() && dialog->TransferDataFromWindow());
+    dialog->EndModal(wxID_OK);
+  });
+  pane->RunCommand(CPlayersDlg::kCmdReassignFee);
+  EXPECT_TRUE(shown);
+  CGara* singles = doc_->GetSelectedGara();
+  CIscrizione e;
+  for (int i : {0, 1}) {
+    ASSERT_TRUE(singles->Entries().GetEntry(i, &e));
+    EXPECT_EQ(e.fee, 820) << i;
+  }
+  ASSERT_TRUE(singles->Entries().GetEntry(2, &e));
+  EXPECT_EQ(e.fee, 500);
+
+  // Sanctions: the dialog cancelled changes nothing.
+  pane->SelectRows({2});
+  pane->CallAfter([] {
+    CSanzioniDlg* dialog = FindDialog<CSanzioniDlg>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->EndModal(wxID_CANCEL);
+  });
+  pane->RunCommand(CPlayersDlg::kCmdSanctions);
+  ASSERT_TRUE(singles->Entries().GetEntry(2, &e));
+  EXPECT_EQ(e.flags, 0);
+  frame->Destroy();
+  RunPending();
+}
+
+}  // namespace
+}  // namespace qorn

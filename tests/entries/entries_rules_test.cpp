@@ -1,0 +1,195 @@
+// The rules of the entries pane: titles, cells, colours, sorts, status line, phase tabs,
+// enablers, layout and the fee bound.
+#include "entries/entries_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "entries/entries_test_util.h"
+#include "model/iscritti.h"
+#include "model/member_info.h"
+
+namespace qorn {
+namespace {
+
+class EntriesRulesTest : public test::EntriesTest {};
+
+TEST_F(EntriesRulesTest, TitlesFollowTheCompetitionKind) {
+  struct Case {
+    int column;
+    const char* singles;
+    const char* doubles;
+    const char* teams;
+  };
+  const Case cases[] = {{1, "Giocatori", "Squadra (doppio)", "Squadra (libera)"},
+                        {3, "NS", "n.g.", "n.g."},
+                        {5, "Nazione", "Nazione", "Nazione"},
+                        {6, "Settore", "Settore max.", "Settore max."},
+                        {7, "Categoria", "Categoria max.", "Categoria max."},
+                        {9, "Class.glob.", "Class.glob.", "Class.glob."}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(EntryColumnTitle(c.column, 1, "Nazione"), c.singles);
+    EXPECT_EQ(EntryColumnTitle(c.column, 2, "Nazione"), c.doubles);
+    EXPECT_EQ(EntryColumnTitle(c.column, 3, "Nazione"), c.teams);
+  }
+}
+
+TEST_F(EntriesRulesTest, CellsShowNumberFeeAndIconOfEachRow) {
+  CGara* singles = Select(0);
+  std::vector<CEntryRow> rows = MakeEntryRows(*singles);
+  ASSERT_EQ(rows.size(), 6u);
+  CIscrizione e;
+  ASSERT_TRUE(singles->Entries().GetEntry(0, &e));
+  e.fee = 820;
+  ASSERT_TRUE(singles->Entries().SetEntry(0, e));
+  EXPECT_EQ(EntryCellText(singles, rows[0], 0), "1");
+  EXPECT_EQ(EntryCellText(singles, rows[0], 1), rows[0].member->GetDisplayName(true));
+  EXPECT_EQ(EntryCellText(singles, rows[0], 8), "8.20");
+  EXPECT_EQ(EntryCellText(nullptr, rows[0], 8), "");
+  EXPECT_EQ(EntryCellText(nullptr, rows[0], 6), "");
+
+  rows[0].member->SetSexCode(1);
+  rows[1].member->SetSexCode(2);
+  EXPECT_EQ(EntryIconId(*rows[0].member, 1), kIconMale);
+  EXPECT_EQ(EntryIconId(*rows[1].member, 1), kIconFemale);
+  CGara* doubles = Gare().GetAt(1);
+  CMember* pair = doubles->Entries().GetMember(0);
+  EXPECT_EQ(EntryIconId(*pair, 2), kIconPair);
+  CGara* teams = Gare().GetAt(2);
+  EXPECT_EQ(EntryIconId(*teams->Entries().GetMember(0), 0), kIconTeam);
+}
+
+TEST_F(EntriesRulesTest, ColoursOfFreeEntriesSanctionsAndShortTeams) {
+  CGara* singles = Select(0);
+  CMember* m = singles->Entries().GetMember(0);
+  CEntryWarningList warnings;
+  const int severity = singles->CheckEntryRules(m, warnings);
+  ASSERT_LT(severity, 2) << "the fixture's players may be entered";
+  EXPECT_EQ(EntryRowColours(*singles, *m, 0).text,
+            severity == 0 ? EntryRgb(0, 0, 0) : EntryRgb(0, 160, 0));
+  CIscrizione e;
+  ASSERT_TRUE(singles->Entries().GetEntryOf(m, &e));
+  e.fee = 0;
+  ASSERT_TRUE(singles->Entries().SetEntryOf(m, e));
+  EXPECT_EQ(EntryRowColours(*singles, *m, 0).text, EntryRgb(0, 0, 255));
+  struct Case {
+    int32_t code;
+    CEntryColours colours;
+  };
+  const Case cases[] = {{1, {EntryRgb(255, 255, 0), EntryRgb(255, 128, 0)}},
+                        {2, {EntryRgb(255, 255, 0), EntryRgb(255, 0, 0)}},
+                        {0x7FFF, {EntryRgb(255, 255, 0), EntryRgb(255, 0, 255)}},
+                        {5, {EntryRgb(0, 0, 0), EntryRgb(208, 208, 208)}}};
+  for (const Case& c : cases) {
+    e.flags = c.code;
+    ASSERT_TRUE(singles->Entries().SetEntryOf(m, e));
+    EXPECT_EQ(EntryRowColours(*singles, *m, 0), c.colours) << c.code;
+  }
+  // A team of three where four are needed: light red, unless sanctioned.
+  CGara* teams = Gare().GetAt(2);
+  CMember* team = teams->Entries().GetMember(0);
+  EXPECT_EQ(EntryRowColours(*teams, *team, 4).background, EntryRgb(255, 215, 215));
+}
+
+TEST_F(EntriesRulesTest, SortsByClickCounter) {
+  CGara* singles = Select(0);
+  const std::vector<CEntryRow> original = MakeEntryRows(*singles);
+  std::vector<CEntryRow> rows = original;
+  SortEntryRows(rows, *singles, 0, 2);  // column 0 clicked once: reverse entry order
+  ASSERT_EQ(rows.size(), original.size());
+  EXPECT_EQ(rows.front(), original.back());
+  EXPECT_EQ(rows.back(), original.front());
+  std::vector<CEntryRow> same = rows;
+  SortEntryRows(same, *singles, kEntrySectorColumn, 2);  // "Settore" is never sorted
+  EXPECT_EQ(same, rows);
+  // The fees, ascending on odd counters.
+  for (int i = 0; i < singles->CountEntries(); ++i) {
+    CIscrizione e;
+    ASSERT_TRUE(singles->Entries().GetEntry(i, &e));
+    e.fee = 1000 - 100 * i;
+    ASSERT_TRUE(singles->Entries().SetEntry(i, e));
+  }
+  rows = original;
+  SortEntryRows(rows, *singles, 8, 3);
+  EXPECT_EQ(rows.front(), original.back());
+  // "Class.glob." is the reverse of CompareBySex's order for every counter.
+  for (int counter : {1, 2, 3, 4}) {
+    rows = original;
+    SortEntryRows(rows, *singles, 9, counter);
+    for (size_t i = 1; i < rows.size(); ++i) {
+      EXPECT_GE(CompareBySex(rows[i - 1].member, rows[i].member, counter), 0) << counter;
+    }
+  }
+}
+
+TEST_F(EntriesRulesTest, StatusAndPhaseTabsWithoutADraw) {
+  EXPECT_EQ(EntriesStatusText(nullptr), kNoCompetitionStatus);
+  const std::vector<std::pair<int, int>> idle = {{1, 4}, {3, 6}, {3, 7}, {3, 5}};
+  EXPECT_EQ(PhaseTabMessages(nullptr), idle);
+  CGara* singles = Select(0);
+  EXPECT_EQ(PhaseTabMessages(singles), idle);
+  const std::string status = EntriesStatusText(singles);
+  EXPECT_EQ(status.rfind("Iscrizioni in corso (n. iscritti 6, torneo: ", 0), 0u) << status;
+  EXPECT_EQ(status.back(), ')');
+  EXPECT_EQ(CompetitionItems(CGare()), std::vector<std::string>{kNoCompetitionItem});
+  EXPECT_EQ(CompetitionItemText(*singles), "S1: Gara S1");
+  EXPECT_EQ(NewOrCheckCaption(1), std::string("Controlla"));
+  EXPECT_EQ(NewOrCheckCaption(2), std::string("Nuovo doppio"));
+  EXPECT_EQ(NewOrCheckCaption(3), std::string("Nuova squadra"));
+}
+
+TEST_F(EntriesRulesTest, EnablersAndContextMenu) {
+  CGara* singles = Select(0);
+  EXPECT_FALSE(HasSingleDrawnSelection(singles, 1));  // not drawn
+  EXPECT_TRUE(CanEditSanctions(singles, 1));
+  EXPECT_FALSE(CanEditSanctions(singles, 2));
+  EXPECT_FALSE(CanEditSanctions(nullptr, 1));
+  EXPECT_TRUE(CanReassignFee(singles, 2));
+  EXPECT_FALSE(CanReassignFee(singles, 0));
+  EXPECT_TRUE(EntriesContextMenu(singles, 0).empty());
+  const auto one = EntriesContextMenu(singles, 1);
+  ASSERT_EQ(one.size(), 2u);
+  EXPECT_EQ(one[0].first, 32939);
+  EXPECT_EQ(one[1].first, 32946);
+  EXPECT_EQ(EntriesContextMenu(singles, 3).size(), 1u);
+}
+
+TEST(EntriesLayoutTest, PanelTopNeverAboveFourButtonHeights) {
+  const CEntriesLayout tall = LayoutEntriesPane(300, 700, 60, 25, true, 4, 170);
+  EXPECT_EQ(tall.panel.y, 530);
+  EXPECT_EQ(tall.buttonsTop, 505);
+  EXPECT_EQ(tall.listHeight, 505 - 4 - 60);
+  const CEntriesLayout shortPane = LayoutEntriesPane(300, 150, 60, 25, true, 4, 170);
+  EXPECT_EQ(shortPane.panel.y, 100);
+  EXPECT_EQ(shortPane.listHeight, 11);
+  const CEntriesLayout noPanel = LayoutEntriesPane(300, 700, 60, 25, false, 4, 170);
+  EXPECT_FALSE(noPanel.panelShown);
+  EXPECT_EQ(noPanel.buttonsTop, 675);
+}
+
+TEST(EntryFeeTest, OneBoundRoundedToTheCent) {
+  struct Case {
+    double amount;
+    bool ok;
+    int32_t cents;
+  };
+  const Case cases[] = {{8.20, true, 820},
+                        {0.29, true, 29},
+                        {0.0, true, 0},
+                        {999.99, true, 99999},
+                        {1000.0, false, 0},
+                        {-0.01, false, 0},
+                        {std::numeric_limits<double>::quiet_NaN(), false, 0}};
+  for (const Case& c : cases) {
+    int32_t cents = -7;
+    EXPECT_EQ(EntryFeeToCents(c.amount, &cents), c.ok) << c.amount;
+    if (c.ok) {
+      EXPECT_EQ(cents, c.cents) << c.amount;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qorn
