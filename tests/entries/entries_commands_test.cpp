@@ -71,8 +71,9 @@ TEST_F(EntriesCommandsTest, CheckOfAPlayerCountsTheSelection) {
     commands_->NewOrCheck(SelectionOf(singles, {0}));
     EXPECT_EQ(dialogs_.warningsShown, 1);
   } else {
-    prompter_.ExpectMessage(StringFormat(kPlayerNoViolationFormat, first->GetDisplayName(true).c_str()),
-                            MessageKind::Information, MessageButtons::Ok, Answer::Ok);
+    prompter_.ExpectMessage(
+        StringFormat(kPlayerNoViolationFormat, first->GetDisplayName(true).c_str()),
+        MessageKind::Information, MessageButtons::Ok, Answer::Ok);
     commands_->NewOrCheck(SelectionOf(singles, {0}));
   }
   EXPECT_EQ(host_.modified, 0);
