@@ -7,6 +7,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/wrapsizer.h>
 
 #include "database/ui/dialog_layout.h"
 #include "database/ui/entry_dialogs.h"
@@ -146,12 +147,13 @@ CSquadreChildDlg::CSquadreChildDlg(wxWindow* parent, CQornDoc* doc)
   }
   icons_->AttachToList(list_);
   top->Add(list_, 1, wxEXPAND);
-  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  // The buttons wrap onto a second line when the pane is narrower than the three of them.
+  auto* buttons = new wxWrapSizer(wxHORIZONTAL);
   check_ = new wxButton(this, kIdCheck, ToWx("Controlla"));
   details_ = new wxButton(this, kIdDetails, ToWx("Dettagli giocatore"));
   remove_ = new wxButton(this, kIdRemove, ToWx("Elimina giocatore"));
   for (wxButton* b : {check_, details_, remove_}) buttons->Add(b, 0, wxALL, 2);
-  top->Add(buttons, 0);
+  top->Add(buttons, 0, wxEXPAND);
   SetSizer(top);
 
   Bind(
