@@ -34,6 +34,9 @@ inline constexpr int kCmdOpenLogFolder = 32831;
 inline constexpr int kCmdRetiredTablesBox = 32846;
 inline constexpr int kCmdRetiredCommitmentsDump = 32867;
 inline constexpr int kCmdDumpEntries = 32883;
+inline constexpr int kCmdTestGroupMatches = 32823;
+inline constexpr int kCmdTestFindDialog = 32833;
+inline constexpr int kCmdTestClubQuickFind = 32842;
 inline constexpr int kCmdFullSimulation = 32960;
 
 // When a command is enabled.

@@ -430,6 +430,15 @@ bool CMainFrame::RunSetupCommand(int id) {
     case kCmdDumpEntries:
       commands.OnDumpEntries();
       break;
+    case kCmdTestGroupMatches:
+      commands.OnTestGroupMatches();
+      break;
+    case kCmdTestFindDialog:
+      commands.OnTestFindDialog();
+      break;
+    case kCmdTestClubQuickFind:
+      commands.OnTestClubQuickFind();
+      break;
     default:
       return false;
   }

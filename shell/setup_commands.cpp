@@ -11,6 +11,7 @@
 #include "document/full_simulation.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
+#include "engines/round.h"
 #include "foundation/log_sink.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
@@ -24,6 +25,7 @@
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
 #include "shell/tab_protocol.h"
+#include "ui/find_terms.h"
 
 namespace qorn {
 
@@ -133,6 +135,10 @@ std::optional<int> CSetupHost::ChooseFlexibleGroups(int, int, int,
                                                     const std::vector<CGroupComposition>&) {
   return std::nullopt;
 }
+
+bool CSetupHost::RunFindDialog(CFindSpec&) { return false; }
+
+void CSetupHost::RunClubQuickFind(const CSocieta&) {}
 
 std::string FormatReorderNotice(unsigned n) {
   std::string text =
@@ -627,6 +633,31 @@ void CSetupCommands::OnDumpEntries() {
                          clubs->GetRegion(m->GetClubId()), clubs->GetProvinceCode(m->GetClubId()));
   }
   if (!WriteFileAtomic(*path, text)) ShowMessage(kSaveErrorText);
+}
+
+// "Prova match in gironi": the self-test of the groups' match orders.
+void CSetupCommands::OnTestGroupMatches() {
+  std::string message;
+  const int result = TestRoundOrders(&message);
+  if (result == 1) {
+    Inform("Creazioe match nel girone ok.");
+  } else {
+    ShowMessage(
+        StringFormat("Errore creazione match in gironi (codice: %d)\n%s", result, message.c_str()),
+        MessageKind::Error);
+  }
+}
+
+// "Test dialog trova": the search dialog over five test headers; its choice shown as debug text.
+void CSetupCommands::OnTestFindDialog() {
+  CFindSpec spec;
+  for (int i = 1; i <= 5; ++i) spec.AddField(StringFormat("Header %d", i));
+  if (host_->RunFindDialog(spec)) Inform(spec.Describe());
+}
+
+// "Test Ricerca veloce società": the quick find of a club, when there is a registry.
+void CSetupCommands::OnTestClubQuickFind() {
+  if (const CSocieta* clubs = doc_.GetClubs()) host_->RunClubQuickFind(*clubs);
 }
 
 }  // namespace qorn

@@ -17,9 +17,11 @@
 
 namespace qorn {
 
+class CFindSpec;
 class CGara;
 class CMember;
 class CQornDoc;
+class CSocieta;
 
 // The texts of the commands.
 extern const char* const kUnfinishedPrerequisitesHead;
@@ -77,6 +79,10 @@ class CSetupHost {
   // among the compositions (groups of size and size - 1), nothing when cancelled.
   virtual std::optional<int> ChooseFlexibleGroups(int groupSize, int entrants, int chosen,
                                                   const std::vector<CGroupComposition>& list);
+  // The search dialog over spec: true after OK (spec then holds what was chosen).
+  virtual bool RunFindDialog(CFindSpec& spec);
+  // The quick find of a club over the registry (developer test; the choice is not used).
+  virtual void RunClubQuickFind(const CSocieta& clubs);
 };
 
 // "E' stato modificato l'ordine usuale ..." for n groups reordered.
@@ -109,6 +115,9 @@ class CSetupCommands {
   void OnRetiredCommand();
   void OnOpenLogFolder();
   void OnDumpEntries();
+  void OnTestGroupMatches();
+  void OnTestFindDialog();
+  void OnTestClubQuickFind();
 
  private:
   // The players of the database that fake entries are drawn from, of the sex (0 any).

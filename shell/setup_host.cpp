@@ -2,8 +2,11 @@
 
 #include <wx/choicdlg.h>
 
+#include "database/ui/club_dialogs.h"
 #include "foundation/text_helpers.h"
 #include "shell/tabellone_gauge.h"
+#include "ui/find_terms.h"
+#include "ui/generic_dialogs.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -38,6 +41,17 @@ std::optional<int> CWxSetupHost::ChooseFlexibleGroups(int groupSize, int entrant
   if (dlg.ShowModal() != wxID_OK) return std::nullopt;
   const CGroupComposition& c = list[static_cast<size_t>(dlg.GetSelection())];
   return c.first + c.second;
+}
+
+bool CWxSetupHost::RunFindDialog(CFindSpec& spec) {
+  CFindDlg dialog(parent_);
+  dialog.SetSpec(&spec);
+  return dialog.ShowModal() == wxID_OK;
+}
+
+void CWxSetupHost::RunClubQuickFind(const CSocieta& clubs) {
+  CSocQuickFindDlg dialog(parent_, &clubs);
+  dialog.ShowModal();
 }
 
 }  // namespace qorn

@@ -17,6 +17,8 @@ class CWxSetupHost : public CSetupHost {
       const std::string& title, const std::vector<std::pair<std::string, bool>>& items) override;
   std::optional<int> ChooseFlexibleGroups(int groupSize, int entrants, int chosen,
                                           const std::vector<CGroupComposition>& list) override;
+  bool RunFindDialog(CFindSpec& spec) override;
+  void RunClubQuickFind(const CSocieta& clubs) override;
 
  private:
   wxWindow* parent_;

@@ -383,5 +383,31 @@ TEST_F(SetupTest, FakeMeetingFillsTheMeetingFromTheDatabase) {
   EXPECT_TRUE(Doc().IsModified());
 }
 
+// ---- Developer tests ----
+
+TEST_F(SetupTest, DeveloperTestsOfGroupOrdersSearchDialogAndClubFind) {
+  TestSetupHost host;
+  CSetupCommands commands(Doc(), &host);
+  YesPrompter yes;
+  commands.OnTestGroupMatches();
+  ASSERT_EQ(yes.messages.size(), 1u);
+  EXPECT_EQ(yes.messages[0].text, "Creazioe match nel girone ok.");
+  EXPECT_EQ(yes.messages[0].kind, MessageKind::Information);
+
+  // The search dialog gets five test headers; after OK its choice is shown as debug text.
+  commands.OnTestFindDialog();
+  EXPECT_EQ(host.findFields,
+            (std::vector<std::string>{"Header 1", "Header 2", "Header 3", "Header 4", "Header 5"}));
+  ASSERT_EQ(yes.messages.size(), 2u);
+  EXPECT_NE(yes.messages[1].text.find("findstr=\"abc\""), std::string::npos)
+      << yes.messages[1].text;
+  host.findAnswer = false;
+  commands.OnTestFindDialog();
+  EXPECT_EQ(yes.messages.size(), 2u);  // cancelled: nothing shown
+
+  commands.OnTestClubQuickFind();
+  EXPECT_EQ(host.clubFinds, Doc().GetClubs() != nullptr ? 1 : 0);
+}
+
 }  // namespace
 }  // namespace qorn

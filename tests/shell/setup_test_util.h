@@ -16,6 +16,7 @@
 #include "model/gara_types.h"
 #include "model/tournament_factory.h"
 #include "shell/setup_commands.h"
+#include "ui/find_terms.h"
 
 namespace qorn::test {
 
@@ -89,6 +90,17 @@ class TestSetupHost : public CSetupHost {
     constraintQuestions.push_back(items);
     return constraintAnswer;
   }
+  // The search dialog: the fields it was given; OK with the first condition on "Header 2".
+  std::vector<std::string> findFields;
+  bool findAnswer = true;
+  bool RunFindDialog(CFindSpec& spec) override {
+    findFields = spec.GetFields();
+    spec.conditions[0].field = 1;
+    spec.conditions[0].text = "abc";
+    return findAnswer;
+  }
+  int clubFinds = 0;
+  void RunClubQuickFind(const CSocieta&) override { ++clubFinds; }
 };
 
 class SetupTest : public QornDocTest {
