@@ -1,6 +1,7 @@
 #include "database/ui/club_choice.h"
 
 #include "database/societa.h"
+#include "platform/prompter.h"
 
 namespace qorn {
 
@@ -42,6 +43,16 @@ std::optional<int> ClubIndexOfSearch(CClubChoice& clubs, const std::optional<int
     return std::nullopt;
   }
   return clubs.IndexOf(*chosen);
+}
+
+std::optional<int> RunClubSearch(wxWindow* parent, CClubChoice& clubs) {
+  const ClubSearchFunction& search = GetClubSearchFunction();
+  if (!search) return std::nullopt;
+  std::string message;
+  const std::optional<int> index =
+      ClubIndexOfSearch(clubs, search(parent, clubs.GetRegistry()), &message);
+  if (!message.empty()) ShowMessage(message, MessageKind::Error);
+  return index;
 }
 
 }  // namespace qorn

@@ -52,4 +52,9 @@ inline constexpr const char* kClubSearchFailedText =
 std::optional<int> ClubIndexOfSearch(CClubChoice& clubs, const std::optional<int32_t>& chosen,
                                      std::string* message);
 
+// The "Cerca" button of a dialog with a club list: runs the installed search from parent and
+// shows the message of a failed one; the index of the club found (-1: not listed), or nothing
+// (no search installed, cancelled, failed).
+std::optional<int> RunClubSearch(wxWindow* parent, CClubChoice& clubs);
+
 }  // namespace qorn

@@ -542,6 +542,15 @@ void CDatabaseCommands::ModifyPlayer() {
   if (club) pane_.SelectClub(*club);
 }
 
+// After the club dialog stored a club: the players see their clubs again, the list is refilled.
+void CDatabaseCommands::ClubStored() {
+  BusyCursor busy;
+  doc_.MarkDatabaseChanged(1);
+  doc_.LinkDatabaseToClubs();
+  doc_.SetModifiedFlag();
+  pane_.FillClubList();
+}
+
 void CDatabaseCommands::DeletePlayers() {
   if (doc_.GetDatabase() == nullptr) return;
   const std::vector<CMember*> members = pane_.SelectedMembers();
@@ -595,12 +604,7 @@ void CDatabaseCommands::NewClub() {
     rules.kindIndex = CSocietaDlgRules::kNational;
     rules.nation = "IT";
   }
-  if (!dialogs_.RunClubDialog(rules)) return;
-  BusyCursor busy;
-  doc_.MarkDatabaseChanged(1);
-  doc_.LinkDatabaseToClubs();
-  doc_.SetModifiedFlag();
-  pane_.FillClubList();
+  if (dialogs_.RunClubDialog(rules)) ClubStored();
 }
 
 void CDatabaseCommands::ModifyClub() {
@@ -622,12 +626,7 @@ void CDatabaseCommands::ModifyClub() {
   rules.kindIndex = international ? CSocietaDlgRules::kInternational : CSocietaDlgRules::kNational;
   if (!international && club.provinceCode > 0)
     rules.province = PackedCodeToString(club.provinceCode);
-  if (!dialogs_.RunClubDialog(rules)) return;
-  BusyCursor busy;
-  doc_.MarkDatabaseChanged(1);
-  doc_.LinkDatabaseToClubs();
-  doc_.SetModifiedFlag();
-  pane_.FillClubList();
+  if (dialogs_.RunClubDialog(rules)) ClubStored();
 }
 
 void CDatabaseCommands::DeleteClub() {

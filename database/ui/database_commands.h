@@ -152,6 +152,7 @@ class CDatabaseCommands {
   void ExportActivity();
 
  private:
+  void ClubStored();
   // Remembers the first selected club (while the clubs are shown), refills, reselects it.
   void RefillKeepingClub();
   // After a change of the players: clubs' counts and ranking positions again.

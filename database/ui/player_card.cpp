@@ -279,12 +279,7 @@ void CPlayerCard::OnClub(wxCommandEvent& /*event*/) {
 }
 
 void CPlayerCard::OnFindClub(wxCommandEvent& /*event*/) {
-  const ClubSearchFunction& search = GetClubSearchFunction();
-  if (!search) return;
-  std::string message;
-  const std::optional<int> index =
-      ClubIndexOfSearch(rules_.Clubs(), search(this, rules_.Clubs().GetRegistry()), &message);
-  if (!message.empty()) ShowMessage(message, MessageKind::Error);
+  const std::optional<int> index = RunClubSearch(this, rules_.Clubs());
   if (index && *index >= 0) {
     rules_.PickClub(*index);
     club_->SetSelection(*index);
