@@ -137,12 +137,16 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   context.fileVersion = fileVersion_;
   context.plainForm = true;
   // Every player takes the name of his club and of his region: looked up once each here.
-  std::unordered_map<int32_t, const std::string*> clubNames;
+  // The players of a club share one copy of its name, those of a region one of the region's.
+  std::unordered_map<int32_t, CMember::SharedText> clubNames;
   clubNames.reserve(static_cast<size_t>(newClubs.ClubCount()));
-  for (const auto& [id, club] : newClubs.GetClubMap()) clubNames.emplace(id, &club.name);
-  std::vector<std::string> regionNames;
-  for (int r = 0; r <= RegionCount(); ++r) regionNames.push_back(RegionName(r));
-  const std::string noName;
+  for (const auto& [id, club] : newClubs.GetClubMap()) {
+    clubNames.emplace(id, CMember::MakeSharedText(club.name));
+  }
+  std::vector<CMember::SharedText> regionNames;
+  for (int r = 0; r <= RegionCount(); ++r) {
+    regionNames.push_back(CMember::MakeSharedText(RegionName(r)));
+  }
   size_t keptCount = 0;
   for (int32_t i = 0; i < count; ++i) {
     CMember* m = ReadMemberRecord(file, context);
@@ -153,10 +157,10 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
     }
     players.push_back(m);
     const auto club = clubNames.find(m->GetClubId());
-    m->SetClubNameText(club != clubNames.end() ? *club->second : noName);
+    m->SetClubNameText(club != clubNames.end() ? club->second : CMember::SharedText());
     const int32_t r = m->GetClubRegion();
     m->SetRegionNameText(r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)]
-                                                      : noName);
+                                                      : CMember::SharedText());
     if (kept(m)) ++keptCount;
   }
   *stage = kDbBadStampOrChunks;

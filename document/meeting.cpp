@@ -1,9 +1,10 @@
 #include "document/meeting.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -181,23 +182,57 @@ std::string CManifestazione::GetFullTitle() const {
 }
 
 int CManifestazione::DecorateHomonyms(int mode) {
-  // Display name without note -> the distinct members carrying it, in the order met. (Each member
-  // is decorated on its own: the order of the names does not matter.)
-  std::unordered_map<std::string, std::vector<CMember*>> groups;
-  std::unordered_set<const CMember*> seen;
+  // The distinct members entered in the singles competitions.
+  std::vector<CMember*> members;
   for (const CGara* gara : gare_.GetAll()) {
     if (gara->GetKind() != 1) continue;
-    for (CMember* member : gara->Entries().GetMembers()) {
-      if (member == nullptr || !seen.insert(member).second) continue;
-      groups[member->GetDisplayName(false)].push_back(member);
+    const CIscritti& entries = gara->Entries();
+    for (int i = 0; i < entries.Count(); ++i) {
+      if (CMember* member = entries.GetMember(i)) members.push_back(member);
     }
   }
-  int decorated = 0;
-  for (auto& [name, members] : groups) {
-    if (members.size() < 2) continue;
-    for (CMember* member : members) {
-      if (member->SetNoteFromField(mode)) ++decorated;
+  std::sort(members.begin(), members.end());
+  members.erase(std::unique(members.begin(), members.end()), members.end());
+
+  // Their display names without the note, ordered by hash and, within a hash, by text, so that
+  // equal names stand together.
+  std::vector<std::string> names;
+  names.reserve(members.size());
+  std::vector<std::pair<size_t, size_t>> order;  // (hash, index)
+  order.reserve(members.size());
+  for (CMember* member : members) {
+    names.push_back(member->GetDisplayName(false));
+    order.emplace_back(std::hash<std::string>{}(names.back()), order.size());
+  }
+  std::sort(order.begin(), order.end());
+  std::vector<CMember*> homonyms;
+  for (size_t first = 0; first < order.size();) {
+    size_t end = first + 1;
+    while (end < order.size() && order[end].first == order[first].first) ++end;
+    if (end - first >= 2) {
+      const auto byName = [&names](const std::pair<size_t, size_t>& a,
+                                   const std::pair<size_t, size_t>& b) {
+        return names[a.second] < names[b.second];
+      };
+      std::sort(order.begin() + static_cast<std::ptrdiff_t>(first),
+                order.begin() + static_cast<std::ptrdiff_t>(end), byName);
+      for (size_t i = first; i < end;) {
+        size_t same = i + 1;
+        while (same < end && names[order[same].second] == names[order[i].second]) ++same;
+        if (same - i >= 2) {
+          for (size_t k = i; k < same; ++k) homonyms.push_back(members[order[k].second]);
+        }
+        i = same;
+      }
     }
+    first = end;
+  }
+  // Each member is decorated on its own (the order does not matter): in the order of the
+  // members themselves.
+  std::sort(homonyms.begin(), homonyms.end());
+  int decorated = 0;
+  for (CMember* member : homonyms) {
+    if (member->SetNoteFromField(mode)) ++decorated;
   }
   return decorated;
 }

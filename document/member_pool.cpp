@@ -228,22 +228,32 @@ std::unique_ptr<CDataBase> CMbSerializer::BuildDatabase(CMyFile& stream, const C
   const int32_t count = std::min(databaseCount_, static_cast<int32_t>(pool_.size()));
   // Every player takes his club's name and the name of its region: clubs are found through an
   // index by id made once here, region names are looked up once each.
-  std::unordered_map<int32_t, const CSocieta::CSocRecord*> clubIndex;
+  // The players of a club share one copy of its name and of its region's name.
+  struct ClubTexts {
+    CMember::SharedText name;
+    CMember::SharedText regionName;
+  };
+  std::vector<CMember::SharedText> regionNames;
+  for (int r = 0; r <= RegionCount(); ++r) {
+    regionNames.push_back(CMember::MakeSharedText(RegionName(r)));
+  }
+  std::unordered_map<int32_t, ClubTexts> clubIndex;
   clubIndex.reserve(static_cast<size_t>(clubs.ClubCount()));
-  for (const auto& [id, club] : clubs.GetClubMap()) clubIndex.emplace(id, &club);
-  std::vector<std::string> regionNames;
-  for (int r = 0; r <= RegionCount(); ++r) regionNames.push_back(RegionName(r));
+  for (const auto& [id, club] : clubs.GetClubMap()) {
+    const int32_t r = club.regionId;
+    clubIndex.emplace(
+        id, ClubTexts{CMember::MakeSharedText(club.name),
+                      r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)]
+                                                   : CMember::MakeSharedText(RegionName(r))});
+  }
   database->ReserveMembers(static_cast<size_t>(std::max(count, 0)));
   for (int32_t i = 0; i < count; ++i) {
     CMember* member = pool_[static_cast<size_t>(i)];
     if (member->IsLeader()) continue;  // not a player of the database
     const auto found = clubIndex.find(member->GetClubId());
     if (found == clubIndex.end()) continue;
-    const CSocieta::CSocRecord* club = found->second;
-    member->SetClubNameText(club->name);
-    const int32_t r = club->regionId;
-    member->SetRegionNameText(r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)]
-                                                           : RegionName(r));
+    member->SetClubNameText(found->second.name);
+    member->SetRegionNameText(found->second.regionName);
     if (region == 0 || region == member->GetClubRegion()) database->AddMember(member->AddRef());
   }
   return database;

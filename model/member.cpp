@@ -231,6 +231,16 @@ CMember::CMember(int initialRefCount)
 
 CMember::~CMember() = default;
 
+CMember::SharedText CMember::MakeSharedText(const std::string& text) {
+  if (text.empty()) return nullptr;
+  return std::make_shared<const std::string>(text);
+}
+
+const std::string& CMember::TextOf(const SharedText& text) {
+  static const std::string empty;
+  return text ? *text : empty;
+}
+
 CMember* CMember::AddRef() {
   ++m_refCount;
   return this;
@@ -249,7 +259,7 @@ std::string CMember::GetClubCodeText() const { return StringFormat("%06d", GetCl
 
 std::string CMember::GetIdOrNoteText(bool idForm) const {
   if (idForm) return StringFormat("[%d,%d]", GetCardNumber(), GetClubId());
-  return m_clubNameText;
+  return GetClubNameText();
 }
 
 std::string CMember::GetClubLocationText(const CClubLookup* clubs, bool shortForm) const {

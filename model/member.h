@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qorn {
@@ -93,7 +95,7 @@ class CPlayer {
   int32_t GetPlaceholderKind() const { return m_placeholderKind; }
   int32_t GetPlaceholderValue() const { return m_placeholderValue; }
   const std::string& GetNote() const { return m_note; }
-  void SetNote(const std::string& note) { m_note = note; }
+  void SetNote(std::string note) { m_note = std::move(note); }
   int32_t GetNationality() const { return m_nationality; }
   void SetNationality(int32_t code) { m_nationality = code; }
   int32_t GetClubRegion() const { return m_clubRegion; }
@@ -226,11 +228,18 @@ class CMember : public CPlayer {
   int GetForeignFlag() const { return m_foreignFlag; }
   void SetForeignFlag(int v) { m_foreignFlag = v != 0 ? 1 : 0; }
   bool IsForeignPlayer() const { return m_foreignFlag != 0; }
-  // The two further texts: the name of the club's region and the club's name.
-  const std::string& GetRegionNameText() const { return m_regionNameText; }
-  void SetRegionNameText(const std::string& text) { m_regionNameText = text; }
-  const std::string& GetClubNameText() const { return m_clubNameText; }
-  void SetClubNameText(const std::string& text) { m_clubNameText = text; }
+  // The two further texts: the name of the club's region and the club's name. Members of one
+  // club share one copy of each (SharedText); the texts never change in place.
+  using SharedText = std::shared_ptr<const std::string>;
+  static SharedText MakeSharedText(const std::string& text);
+  const std::string& GetRegionNameText() const { return TextOf(m_regionNameText); }
+  void SetRegionNameText(const std::string& text) { m_regionNameText = MakeSharedText(text); }
+  void SetRegionNameText(SharedText text) { m_regionNameText = std::move(text); }
+  const SharedText& SharedRegionNameText() const { return m_regionNameText; }
+  const std::string& GetClubNameText() const { return TextOf(m_clubNameText); }
+  void SetClubNameText(const std::string& text) { m_clubNameText = MakeSharedText(text); }
+  void SetClubNameText(SharedText text) { m_clubNameText = std::move(text); }
+  const SharedText& SharedClubNameText() const { return m_clubNameText; }
   // The sex code field itself (GetSexCode of a pair or team looks at its components).
   int32_t GetOwnSexCode() const { return m_sexCode; }
   void SetSexCode(int32_t v) { m_sexCode = v; }
@@ -264,8 +273,10 @@ class CMember : public CPlayer {
   int32_t m_markFlag = 0;
   int32_t m_birthDate;
   int32_t m_foreignFlag = 0;
-  std::string m_regionNameText;
-  std::string m_clubNameText;
+  static const std::string& TextOf(const SharedText& text);
+
+  SharedText m_regionNameText;
+  SharedText m_clubNameText;
   int32_t m_sexCode = 1;
   int8_t m_origin = 0;
   int32_t m_lastEntryNumber = 0;

@@ -43,8 +43,8 @@ void CopyFields(CMember* dst, const CMember& src) {
   dst->SetLastEntryNumber(src.GetLastEntryNumber());
   dst->SetBibNumber(src.GetOwnBibNumber());
   dst->SetSexCode(src.GetOwnSexCode());
-  dst->SetRegionNameText(src.GetRegionNameText());
-  dst->SetClubNameText(src.GetClubNameText());
+  dst->SetRegionNameText(src.SharedRegionNameText());
+  dst->SetClubNameText(src.SharedClubNameText());
   dst->SetOrigin(src.GetOrigin());
   dst->SetNationality(src.GetNationality());
   dst->SetClubRegion(src.GetClubRegion());
@@ -132,16 +132,16 @@ bool CMember::SetNoteFromField(int field) {
       SetNote(std::string());
       return true;
     case 1:
-      SetNote(StringFormat("%d", GetCardNumber()));
+      SetNote(std::to_string(GetCardNumber()));
       return true;
     case 2:
       SetNote(FormatDate(m_birthDate, 0));
       return true;
     case 3:
-      SetNote(StringFormat("%d", GetUniqueId()));
+      SetNote(std::to_string(GetUniqueId()));
       return true;
     case 4:
-      SetNote(StringFormat("%d", GetClubId()));
+      SetNote(std::to_string(GetClubId()));
       return true;
     default:
       if (field < 0) {

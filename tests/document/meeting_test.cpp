@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/document_test_util.h"
@@ -231,6 +233,50 @@ TEST_F(MeetingTest, DecorateHomonymsMarksOnlyDistinctSinglesPlayersWithTheSameNa
   EXPECT_EQ(meeting.DecorateHomonyms(1), 2);
   EXPECT_EQ(rossiA->GetNote(), StringFormat("%d", rossiA->GetCardNumber()));
   for (CMember* m : {rossiA, rossiB, verdi, bianchiA, bianchiB}) ReleaseMember(m);
+}
+
+// Same names are the same display text without the note, however surname and first name split
+// it; case and spaces count.
+TEST_F(MeetingTest, DecorateHomonymsGroupsByTheWholeDisplayName) {
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> names;  // surname, first name
+    std::vector<bool> marked;
+  };
+  const std::vector<Case> cases = {
+      {"three alike",
+       {{"Rossi", "Mario"}, {"Rossi", "Mario"}, {"Rossi", "Mario"}},
+       {true, true, true}},
+      {"split apart",
+       {{"De Luca", "Anna"}, {"De", "Luca Anna"}, {"De Luca", "Ada"}},
+       {true, true, false}},
+      {"case and spaces",
+       {{"ROSSI", "Mario"}, {"Rossi", "Mario"}, {"Rossi ", "Mario"}},
+       {false, false, false}},
+      {"no first name", {{"Verdi", ""}, {"Verdi", ""}, {"Verdi", "Luca"}}, {true, true, false}},
+      {"two pairs",
+       {{"Bo", "Al"}, {"Ba", "Al"}, {"Bo", "Al"}, {"Ba", "Al"}},
+       {true, true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    CManifestazione meeting;
+    CGara* a = AddGara(meeting, "SMN", "S1");
+    CGara* b = AddGara(meeting, "SMR", "S2");
+    std::vector<CMember*> players;
+    for (size_t i = 0; i < c.names.size(); ++i) {
+      CMember* m = NewPlayer("", static_cast<int32_t>(101 + i), 0, 0);
+      m->SetName(c.names[i].first, c.names[i].second);
+      Enter(i % 2 == 0 ? a : b, m);
+      players.push_back(m);
+    }
+    const int expected = static_cast<int>(std::count(c.marked.begin(), c.marked.end(), true));
+    EXPECT_EQ(meeting.DecorateHomonyms(3), expected);
+    for (size_t i = 0; i < players.size(); ++i) {
+      EXPECT_EQ(players[i]->GetNote(), c.marked[i] ? std::to_string(101 + i) : "") << i;
+    }
+    for (CMember* m : players) ReleaseMember(m);
+  }
 }
 
 TEST_F(MeetingTest, NextBibNumberCountsThePlayersNotThePairs) {
