@@ -2,8 +2,10 @@
 #pragma once
 
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/dialog.h>
 #include <wx/sizer.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 
 #include <initializer_list>
@@ -33,6 +35,19 @@ inline void AddLabelled(wxFlexGridSizer* grid, wxWindow* parent, const char* lab
                         wxWindow* control, int id = wxID_ANY) {
   grid->Add(new wxStaticText(parent, id, ToWx(label)), 0, wxALIGN_CENTRE_VERTICAL | wxALL, 3);
   grid->Add(control, 1, wxEXPAND | wxALL, 3);
+}
+
+// The club row of a card or pair dialog: a titled box with the club list ("<nessuna>" first)
+// and its "Cerca" button, added to content.
+inline void AddClubBox(wxWindow* parent, wxSizer* content, const char* title, int listWidth,
+                       int clubId, int findId, wxChoice** club, wxButton** find) {
+  auto* box = new wxStaticBoxSizer(wxHORIZONTAL, parent, ToWx(title));
+  *club = new wxChoice(box->GetStaticBox(), clubId, wxDefaultPosition, wxSize(listWidth, -1));
+  (*club)->Append(ToWx("<nessuna>"));
+  *find = new wxButton(box->GetStaticBox(), findId, ToWx("Cerca"));
+  box->Add(*club, 1, wxALIGN_CENTRE_VERTICAL | wxALL, 4);
+  box->Add(*find, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 4);
+  content->Add(box, 0, wxEXPAND | wxBOTTOM, 6);
 }
 
 inline void FinishLayout(wxDialog* dialog, wxSizer* content, wxSizer* buttons) {

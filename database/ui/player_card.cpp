@@ -19,6 +19,7 @@
 
 namespace qorn {
 
+using entry_layout::AddClubBox;
 using entry_layout::AddLabelled;
 using entry_layout::FinishLayout;
 
@@ -91,13 +92,7 @@ CPlayerCard::CPlayerCard(wxWindow* parent)
   content->Add(columns, 0, wxEXPAND | wxBOTTOM, 6);
 
   // Club.
-  auto* clubBox = new wxStaticBoxSizer(wxHORIZONTAL, this, ToWx("Società di appartenenza"));
-  club_ = new wxChoice(clubBox->GetStaticBox(), kIdClub, wxDefaultPosition, wxSize(380, -1));
-  club_->Append(ToWx("<nessuna>"));
-  find_ = new wxButton(clubBox->GetStaticBox(), kIdFind, ToWx("Cerca"));
-  clubBox->Add(club_, 1, wxALIGN_CENTRE_VERTICAL | wxALL, 4);
-  clubBox->Add(find_, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 4);
-  content->Add(clubBox, 0, wxEXPAND | wxBOTTOM, 6);
+  AddClubBox(this, content, "Società di appartenenza", 380, kIdClub, kIdFind, &club_, &find_);
 
   // Bib, fee, id, mark.
   auto* row = new wxBoxSizer(wxHORIZONTAL);

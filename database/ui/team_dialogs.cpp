@@ -23,6 +23,7 @@
 
 namespace qorn {
 
+using entry_layout::AddClubBox;
 using entry_layout::ButtonRow;
 using entry_layout::FinishLayout;
 
@@ -39,13 +40,7 @@ CSquadraDlg::CSquadraDlg(wxWindow* parent)
   nameBox->Add(name_, 0, wxEXPAND | wxALL, 4);
   content->Add(nameBox, 0, wxEXPAND | wxBOTTOM, 6);
 
-  auto* clubBox = new wxStaticBoxSizer(wxHORIZONTAL, this, ToWx("Società associata"));
-  club_ = new wxChoice(clubBox->GetStaticBox(), kIdClub, wxDefaultPosition, wxSize(260, -1));
-  club_->Append(ToWx("<nessuna>"));
-  find_ = new wxButton(clubBox->GetStaticBox(), kIdFind, ToWx("Cerca"));
-  clubBox->Add(club_, 1, wxALIGN_CENTRE_VERTICAL | wxALL, 4);
-  clubBox->Add(find_, 0, wxALIGN_CENTRE_VERTICAL | wxALL, 4);
-  content->Add(clubBox, 0, wxEXPAND | wxBOTTOM, 6);
+  AddClubBox(this, content, "Società associata", 260, kIdClub, kIdFind, &club_, &find_);
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   feeLabel_ = new wxStaticText(this, kIdFeeLabel, ToWx("Quota isc. (euro)"));
