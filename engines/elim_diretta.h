@@ -65,6 +65,7 @@ class CElimDiretta : public CElimBase {
   // Sheet 0 untouched.
   int CanReopenPreviousPhase() override;
   int GetFormatCode() override { return kStraightKnockoutFormatCode; }
+  int GetProgressBarStyle() override { return 1; }
   int GetKnockoutPhaseNumber() override { return 1; }
   int AcceptsGroupParameter(int) override { return 0; }
   // Sheet 0's team-match format (kept for a sheet made later); true.

@@ -154,6 +154,8 @@ class CMixedTournament : public CElimBase {
   // else -2.
   int StepBack() override;
   int GetCurrentPhase() override { return m_phaseIndex == 0 ? 1 : 2; }
+  // Green while the groups are drawn, black for the knock-out.
+  int GetProgressBarStyle() override { return m_phaseIndex == 0 ? 0 : 1; }
   int GetStage() override { return m_phaseIndex; }
   int GetGroupCount() override;
   int GetGroupSummary(int group, CGroupSummary* summary) override;

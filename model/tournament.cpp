@@ -249,6 +249,7 @@ bool CTournament::CanCreateTopXStage() { return false; }
 int CTournament::SetTopKind(int) { return 0; }
 int CTournament::SetGroupOptions(const CGroupOptions&) { return 1; }
 int CTournament::GetFormatCode() { return -2; }
+int CTournament::GetProgressBarStyle() { return -1; }
 int CTournament::GetKnockoutPhaseNumber() { return 0; }
 int CTournament::AnticipateSameClubMatches() { return -1; }
 bool CTournament::SetTeamFormat(int32_t teamFormatCode) { return teamFormatCode == 0; }

@@ -334,6 +334,8 @@ class CTournament : public CInfoObj {
   ~CTournament() override;
   // Single group 1, knock-out 2, groups with knock-out 0, Top X 3. Base: -2.
   virtual int GetFormatCode();
+  // The colour of the draw's progress bar: 0 green, 1 black, anything else the theme's. Base: -1.
+  virtual int GetProgressBarStyle();
   // 0 no knock-out, 1 the knock-out is the first phase, 2 it follows the groups. Base: 0.
   virtual int GetKnockoutPhaseNumber();
   // Group formats 1, straight knock-out 0; nothing calls it.

@@ -128,4 +128,15 @@ void CDrawGaugeRules::WarnMovedPlayers() {
   }
 }
 
+int CDrawGaugeRules::GetBarColour() const {
+  switch (format_ != nullptr ? format_->GetProgressBarStyle() : -1) {
+    case 0:
+      return 0x007A00;
+    case 1:
+      return 0x000000;
+    default:
+      return -1;
+  }
+}
+
 }  // namespace qorn

@@ -66,6 +66,9 @@ class CDrawGaugeRules {
   static int OnDrawProgress(void* context, int step, int total);
   // The moved-players warning, when due.
   void WarnMovedPlayers();
+  // The progress bar's colour as 0xRRGGBB by the format's style (0 green, 1 black), or -1 for
+  // the theme's.
+  int GetBarColour() const;
 
  private:
   CTournament* format_ = nullptr;

@@ -10,6 +10,11 @@ CTabelloneGauge::CTabelloneGauge(wxWindow* parent, CDrawGaugeRules& rules)
     : CWokerThreadDlg(false, parent), rules_(rules) {
   SetTitleText(rules_.GetTitle());
   SetWorkCaption(rules_.GetCaption());
+  const int colour = rules_.GetBarColour();
+  if (colour >= 0 && GetProgressBar() != nullptr) {
+    GetProgressBar()->SetForegroundColour(
+        wxColour((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF));
+  }
 }
 
 void CTabelloneGauge::Run() {

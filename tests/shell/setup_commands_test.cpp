@@ -409,5 +409,23 @@ TEST_F(SetupTest, DeveloperTestsOfGroupOrdersSearchDialogAndClubFind) {
   EXPECT_EQ(host.clubFinds, Doc().GetClubs() != nullptr ? 1 : 0);
 }
 
+// The draw's progress bar is green while groups are drawn, black for a straight knock-out, and
+// keeps the theme's colour for a single group.
+TEST_F(SetupTest, ProgressBarColourFollowsTheFormula) {
+  CSetupCommands commands(Doc(), nullptr);
+  const struct {
+    int formula;
+    const char* sigla;
+    int colour;
+  } cases[] = {{0, "GK", 0x007A00}, {2, "KO", 0x000000}, {1, "G1", -1}};
+  for (const auto& c : cases) {
+    CGara* gara = NewGara(1, 1, c.formula, c.sigla);
+    commands.AddFakeSingles(*gara, 1, 12);
+    ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
+    EXPECT_EQ(CDrawGaugeRules(gara->GetTournament()).GetBarColour(), c.colour) << c.sigla;
+  }
+  EXPECT_EQ(CDrawGaugeRules().GetBarColour(), -1);
+}
+
 }  // namespace
 }  // namespace qorn
