@@ -1,0 +1,14 @@
+#include "views/group_player_commands.h"
+
+#include "views/group_view_context.h"
+
+namespace qorn {
+
+CGroupPlayerCommands::CGroupPlayerCommands(CGroupViewContext& context) : m_context(context) {}
+CGroupPlayerCommands::~CGroupPlayerCommands() = default;
+
+bool CGroupPlayerCommands::Handles(int) const { return false; }
+bool CGroupPlayerCommands::IsEnabled(int) { return false; }
+bool CGroupPlayerCommands::Run(int) { return false; }
+
+}  // namespace qorn

@@ -1,0 +1,46 @@
+// What the group view's commands need of the view: the current competition and its phase object,
+// the selections of the view's lists, the refreshes of the lists and the modified flag. The group
+// view implements it; the commands and their tests reach the view only through it.
+#pragma once
+
+namespace qorn {
+
+class CGara;
+class CGroupedMatches;
+class CQornDoc;
+class CTMatch;
+class CTournament;
+class Prompter;
+
+class CGroupViewContext {
+ public:
+  virtual ~CGroupViewContext() = default;
+  virtual CQornDoc* GetDocument() = 0;
+  virtual Prompter& GetPrompter() = 0;
+  // The current competition (the document's selected one) and its phase object; null when none.
+  virtual CGara* GetCurrentGara() = 0;
+  virtual CTournament* GetTournament() = 0;
+  // The selected row of the groups list, -1 when none (not checked against the group count).
+  virtual int GetSelectedGroupRow() = 0;
+  // The selected group's object: null without a group phase or a valid selection.
+  virtual CGroupedMatches* GetSelectedGroup() = 0;
+  // The selected row of the players list (the player's index in the group), -1 when none.
+  virtual int GetSelectedPlayerRow() = 0;
+  // The selected match, null when none.
+  virtual CTMatch* GetSelectedMatch() = 0;
+  // Selects one row (and only that row) of a list, scrolled into view.
+  virtual void SelectGroupRow(int row) = 0;
+  virtual void SelectPlayerRow(int row) = 0;
+  virtual void SelectMatch(const CTMatch* match) = 0;
+  // The groups list (one row per group), the lists of the selected group, one row of the groups
+  // list.
+  virtual void RebuildGroupsList() = 0;
+  virtual void RebuildGroupLists() = 0;
+  virtual void RefreshGroupRow(int group) = 0;
+  // Sends hint to every other view of the document.
+  virtual void UpdateOtherViews(int hint) = 0;
+  // CQornDoc::SetModifiedFlag(1), with the title.
+  virtual void SetModified() = 0;
+};
+
+}  // namespace qorn
