@@ -10,5 +10,6 @@ CGroupPlayerCommands::~CGroupPlayerCommands() = default;
 bool CGroupPlayerCommands::Handles(int) const { return false; }
 bool CGroupPlayerCommands::IsEnabled(int) { return false; }
 bool CGroupPlayerCommands::Run(int) { return false; }
+std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(int) { return {}; }
 
 }  // namespace qorn
