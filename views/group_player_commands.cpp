@@ -1,15 +1,612 @@
 #include "views/group_player_commands.h"
 
+#include <climits>
+#include <cstdint>
+
+#include "engines/engines_state.h"
+#include "engines/grouped_matches.h"
+#include "engines/round.h"
+#include "foundation/text_helpers.h"
+#include "model/gara.h"
+#include "model/match.h"
+#include "model/member.h"
+#include "model/tournament.h"
+#include "platform/prompter.h"
+#include "views/group_dialogs.h"
+#include "views/group_dialogs_rules.h"
 #include "views/group_view_context.h"
 
 namespace qorn {
 
-CGroupPlayerCommands::CGroupPlayerCommands(CGroupViewContext& context) : m_context(context) {}
+namespace {
+
+// Messages.
+constexpr const char* kRefereeNameTitle = "Arbitro unico";
+constexpr const char* kRefereeNameLabel = "Inserire il nome dell'arbitro";
+constexpr const char* kBadNameText = "Nome non valido";
+constexpr const char* kRefereeIdTitle = "Impostazione ID arbitro";
+constexpr const char* kRefereeIdLabel = "Numero del giocatore che arbitra questo incontro";
+constexpr const char* kRefereeRangeFormat = "Il numero deve essere compreso fra 1 e %d";
+constexpr const char* kRefereePlaysText =
+    "Non e' possibile inserire come arbitro uno dei giocatori di questo incontro";
+constexpr const char* kOperationFailedText = "Impossibile eseguire l'operazione";
+constexpr const char* kClearGroupQuestion = "Cancellare la logistica del girone selezionato ?";
+constexpr const char* kClearAllQuestion = "Cancellare la logistica di tutti i gironi ?";
+constexpr const char* kFindPlayerTitle = "Trova giocatore nel girone";
+constexpr const char* kFindPlayerLabel = "Nome giocatore da trovare";
+constexpr const char* kPlayerNotFoundFormat = "Giocatore \"%s\" non trovato nei gironi";
+constexpr const char* kFindMatchTitle = "Trova incontro nel girone";
+constexpr const char* kFindMatchLabel = "Numero dell'incontro da trovare";
+constexpr const char* kFindMatchCheck = "Apri automaticamente i parziali";
+constexpr const char* kBadMatchNumberText = "Numero incontro non valido";
+constexpr const char* kMatchNotFoundFormat = "Incontro n.%d non trovato nei gironi";
+constexpr const char* kSelfExchangeText = "Impossibile scambiare il giocatore con se stesso";
+constexpr const char* kExchangeStartedText =
+    "Impossibile effettuare lo scambio perche' alcuni incontri di uno dei gironi \""
+    "sono gia' stati disputati.";
+constexpr const char* kExchangeErrorFormat = "Impossibile effettuare lo scambio: errore %d";
+constexpr const char* kOrderBindText =
+    "Errore interno, impossibile utilizzare il pannello di modifica della sequenza degli incontri";
+constexpr const char* kInternalError583Text = "Errore interno #583";
+constexpr const char* kSinglesOnlyText = "Questa opzione è disponibile solo per gare di singolo";
+constexpr const char* kSameClubQuestion =
+    "Anticipare gli incontri dei giocatori appartenenti alla stessa societa' ?";
+constexpr const char* kInternalError642Text = "Errore interno #642";
+constexpr const char* kNoChangeText = "Nessuna modifica effettuata";
+constexpr const char* kRestoreQuestion = "Ripristinare la sequenza originaria degli incontri ?";
+constexpr const char* kInternalError643Text = "Errore interno #643";
+constexpr const char* kQuickAbsenceInternalText = "Errore interno nel programma";
+constexpr const char* kQuickAbsenceFailedText =
+    "Errore interno al programma, possibile inconsistenza dati. Si suggerisce di ricaricare "
+    "l'ultima manifestazione salvata";
+constexpr const char* kPlaceholderAbsentText = "Non è possibile segnare come assente un segnaposto";
+constexpr const char* kPairAbsentQuestionFormat =
+    "Si desidera specificare le assenze dei singoli membri del doppio \"%s\", per le partite non "
+    "ancora disputate ?";
+constexpr const char* kAbsentQuestionFormat =
+    "Impostare come assente il giocatore \"%s\" nelle partite non ancora disputate ?";
+constexpr const char* kPlaceholderExclusionText =
+    "Non è possibile escludere dal turno successivo un segnaposto";
+constexpr const char* kNoGroupText = "Nessun girone selezionato";
+
+// The placeholder kind of an entrant that stands for one still to come.
+constexpr int32_t kPlaceholderKind = 3;
+
+void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
+  ShowMessage(text, kind, MessageButtons::Ok);
+}
+
+bool AskYesNo(const std::string& text) {
+  return ShowMessage(text, MessageKind::Question, MessageButtons::YesNo) == Answer::Yes;
+}
+
+// A typed number as the program reads it: leading blanks, a sign and the digits that follow;
+// anything else reads as 0. Kept within +-1,000,000,000.
+int ReadNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value < 1000000000) value = value * 10 + (text[i] - '0');
+  }
+  if (value > 1000000000) value = 1000000000;
+  return static_cast<int>(negative ? -value : value);
+}
+
+bool IsPlaceholder(const CMember* m) {
+  return m != nullptr && m->GetPlaceholderKind() == kPlaceholderKind;
+}
+
+}  // namespace
+
+int PairAbsenceMask(int choice1, int choice2) {
+  int mask = 0;
+  if (choice1 > 0) mask |= 0x1;
+  if (choice1 > 1) mask |= 0x4;
+  if (choice2 > 0) mask |= 0x2;
+  if (choice2 > 1) mask |= 0x8;
+  return mask;
+}
+
+// What the enabling rules and the handlers read of the view at one moment.
+struct CGroupPlayerCommands::State {
+  CGara* gara = nullptr;
+  CTournament* t = nullptr;
+  bool groupPhase = false;
+  int groupRow = -1;
+  CGroupedMatches* group = nullptr;  // the selected group, only when valid
+  int playerRow = -1;
+  CMember* player = nullptr;  // the selected player, only with a valid group
+  CTMatch* match = nullptr;
+  int started = 0;
+  int kind = 0;
+};
+
+CGroupPlayerCommands::CGroupPlayerCommands(CGroupViewContext& context)
+    : m_context(context),
+      m_ownDialogs(std::make_unique<CWxGroupDialogs>(context.GetDialogParent())),
+      m_dialogs(*m_ownDialogs) {}
+
+CGroupPlayerCommands::CGroupPlayerCommands(CGroupViewContext& context, CGroupDialogs& dialogs)
+    : m_context(context), m_dialogs(dialogs) {}
+
 CGroupPlayerCommands::~CGroupPlayerCommands() = default;
 
-bool CGroupPlayerCommands::Handles(int) const { return false; }
-bool CGroupPlayerCommands::IsEnabled(int) { return false; }
-bool CGroupPlayerCommands::Run(int) { return false; }
-std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(int) { return {}; }
+bool CGroupPlayerCommands::Handles(int id) const {
+  switch (id) {
+    case kCmdGroupAutoLogistics:
+    case kCmdGroupMatchLogistics:
+    case kCmdGroupMatchReferee:
+    case kCmdGroupReferee:
+    case kCmdGroupNotifications:
+    case kCmdGroupClearLogistics:
+    case kCmdGroupClearAllLogistics:
+    case kCmdGroupFindPlayer:
+    case kCmdGroupFindMatch:
+    case kCmdGroupExchange:
+    case kCmdGroupOrderFree:
+    case kCmdGroupOrderSameClub:
+    case kCmdGroupOrderRestore:
+    case kCmdGroupQuickAbsences:
+    case kCmdGroupDeclareAbsent:
+    case kCmdGroupExclusion:
+    case kCmdGroupManualSeed:
+      return true;
+    default:
+      return false;
+  }
+}
+
+CGroupPlayerCommands::State CGroupPlayerCommands::Gather() {
+  State s;
+  s.gara = m_context.GetCurrentGara();
+  s.t = s.gara != nullptr ? m_context.GetTournament() : nullptr;
+  if (s.t == nullptr) return s;
+  s.kind = s.gara->GetKind();
+  s.groupPhase = s.t->HasGroupPhase();
+  s.match = m_context.GetSelectedMatch();
+  s.groupRow = m_context.GetSelectedGroupRow();
+  if (s.groupPhase && s.groupRow >= 0 && s.groupRow < s.t->GetGroupCount()) {
+    s.group = m_context.GetSelectedGroup();
+  }
+  if (s.group != nullptr) {
+    s.started = s.group->GetStartedState();
+    s.playerRow = m_context.GetSelectedPlayerRow();
+    if (s.playerRow >= 0 && s.playerRow < s.group->GetPlayerCount()) {
+      s.player = s.group->GetPlayer(s.playerRow);
+    }
+  }
+  return s;
+}
+
+bool CGroupPlayerCommands::Enabled(int id, const State& s) {
+  if (s.gara == nullptr || s.t == nullptr) return false;
+  const bool group = s.group != nullptr;
+  switch (id) {
+    case kCmdGroupAutoLogistics:   // comes with the table and time assignment
+    case kCmdGroupMatchLogistics:  // comes with the single-match logistics
+    case kCmdGroupNotifications:   // comes with the network services
+      return false;
+    case kCmdGroupMatchReferee:
+      return s.match != nullptr && !s.match->GetRefereeFlag();
+    case kCmdGroupReferee:
+      return group;
+    case kCmdGroupClearLogistics:
+      return s.groupPhase && s.t->IsPhaseEditable(1) && group;
+    case kCmdGroupClearAllLogistics:
+      return s.t->IsPhaseEditable(1);
+    case kCmdGroupFindPlayer:
+    case kCmdGroupFindMatch:
+      return s.groupPhase;
+    case kCmdGroupExchange:
+      return s.groupPhase && group && s.player != nullptr && s.started < 2;
+    case kCmdGroupOrderFree:
+    case kCmdGroupOrderSameClub:
+    case kCmdGroupOrderRestore:
+      return s.groupPhase && group && s.started < 2;
+    case kCmdGroupQuickAbsences:
+      return s.groupPhase && s.t->GetCurrentPhase() == 1 && group && s.group->GetKind() == 0 &&
+             s.started < 2;
+    case kCmdGroupDeclareAbsent:
+      return s.kind != 3 && s.groupPhase && s.t->GetCurrentPhase() == 1 && group &&
+             s.player != nullptr && s.started != 3;
+    case kCmdGroupExclusion:
+      return s.groupPhase && s.player != nullptr;
+    case kCmdGroupManualSeed:
+      return s.match != nullptr && !s.gara->IsNextPhaseCreated();
+    default:
+      return false;
+  }
+}
+
+bool CGroupPlayerCommands::IsEnabled(int id) { return Enabled(id, Gather()); }
+
+bool CGroupPlayerCommands::IsChecked(int id) {
+  if (id != kCmdGroupExclusion) return false;
+  const State s = Gather();
+  return Enabled(id, s) && s.group->IsPlayerExcluded(s.player);
+}
+
+bool CGroupPlayerCommands::Run(int id) {
+  if (!Handles(id)) return false;
+  const State s = Gather();
+  if (!Enabled(id, s)) return true;
+  switch (id) {
+    case kCmdGroupMatchReferee:
+      SetMatchReferee(s);
+      break;
+    case kCmdGroupReferee:
+      SetGroupReferee(s);
+      break;
+    case kCmdGroupClearLogistics:
+      ClearLogistics(s);
+      break;
+    case kCmdGroupClearAllLogistics:
+      ClearAllLogistics(s);
+      break;
+    case kCmdGroupFindPlayer:
+      FindPlayer(s);
+      break;
+    case kCmdGroupFindMatch:
+      FindMatch(s);
+      break;
+    case kCmdGroupExchange:
+      Exchange(s);
+      break;
+    case kCmdGroupOrderFree:
+      EditOrder(s);
+      break;
+    case kCmdGroupOrderSameClub:
+      SameClubFirst(s);
+      break;
+    case kCmdGroupOrderRestore:
+      RestoreOrder(s);
+      break;
+    case kCmdGroupQuickAbsences:
+      QuickAbsences(s);
+      break;
+    case kCmdGroupDeclareAbsent:
+      DeclareAbsent(s);
+      break;
+    case kCmdGroupExclusion:
+      Exclusion(s);
+      break;
+    case kCmdGroupManualSeed:
+      ManualSeed(s);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(int list) {
+  std::vector<std::pair<int, std::string>> items;
+  const State s = Gather();
+  auto add = [&](int id, const char* text) {
+    if (Enabled(id, s)) items.emplace_back(id, text);
+  };
+  auto addView = [&](int id, const char* text) {
+    if (m_context.IsViewCommandEnabled(id)) items.emplace_back(id, text);
+  };
+  switch (list) {
+    case 0:
+      add(kCmdGroupQuickAbsences, "Gestione veloce assenze");
+      addView(kCmdGroupScoreSheets, "Refertini girone");
+      add(kCmdGroupReferee, "Imposta arbitro girone");
+      add(kCmdGroupOrderFree, "Modifica sequenza incontri");
+      break;
+    case 1:
+      add(kCmdGroupExchange, "Scambia giocatore");
+      add(kCmdGroupDeclareAbsent, "Imposta come assente");
+      add(kCmdGroupExclusion, "Esclusione turno successivo");
+      break;
+    case 2:
+      addView(kCmdGroupSetResult, "Imposta risultato");
+      add(kCmdGroupMatchLogistics, "Imposta tavolo/orario");
+      add(kCmdGroupMatchReferee, "Imposta ID arbitro singolo incontro");
+      break;
+    default:
+      break;
+  }
+  return items;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Referees
+
+void CGroupPlayerCommands::SetMatchReferee(const State& s) {
+  if (s.group == nullptr) return;
+  const int index = s.group->IndexOfMatch(s.match);
+  if (index < 0) return;
+  TextPromptRequest request;
+  request.title = kRefereeIdTitle;
+  request.label = kRefereeIdLabel;
+  if (s.match->GetReferee() >= 0)
+    request.initialText = StringFormat("%d", s.match->GetReferee() + 1);
+  const std::optional<std::string> typed = CurrentPrompter().PromptText(request);
+  if (!typed) return;
+  const int result = s.group->SetMatchReferee(index, ReadNumber(*typed) - 1);
+  switch (result) {
+    case -3:
+      Say(StringFormat(kRefereeRangeFormat, s.group->GetPlayerCount()));
+      break;
+    case 0:
+      Say(kRefereePlaysText);
+      break;
+    case 1:
+      m_context.SetModified();
+      m_context.RefreshMatchRow(s.match);
+      break;
+    default:
+      Say(kOperationFailedText);
+      break;
+  }
+}
+
+void CGroupPlayerCommands::SetGroupReferee(const State& s) {
+  std::string current;
+  s.group->GetGroupReferee(&current);
+  TextPromptRequest request;
+  request.title = kRefereeNameTitle;
+  request.label = kRefereeNameLabel;
+  request.initialText = current;
+  request.maxLength = kMaxGroupRefereeLength;
+  const std::optional<std::string> typed = CurrentPrompter().PromptText(request);
+  if (!typed) return;
+  m_context.SetModified();
+  if (s.group->SetGroupReferee(*typed) >= 1) {
+    m_context.RefreshGroupRow(s.groupRow);
+    m_context.RebuildGroupLists();
+  } else {
+    Say(kBadNameText, MessageKind::Warning);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Logistics
+
+void CGroupPlayerCommands::ClearLogistics(const State& s) {
+  if (!AskYesNo(kClearGroupQuestion)) return;
+  s.group->ClearLogistics();
+  m_context.RebuildGroupLists();
+  m_context.RefreshGroupRow(s.groupRow);
+  m_context.SetModified();
+}
+
+void CGroupPlayerCommands::ClearAllLogistics(const State& s) {
+  if (!AskYesNo(kClearAllQuestion)) return;
+  for (int i = 0; i < s.t->GetGroupCount(); ++i) {
+    if (CGroupedMatches* g = s.t->GetGroup(i)) g->ClearLogistics();
+  }
+  m_context.RebuildGroupLists();
+  if (s.group != nullptr) m_context.RefreshGroupRow(s.groupRow);
+  m_context.SetModified();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding
+
+void CGroupPlayerCommands::FindPlayer(const State& s) {
+  const std::optional<std::string> typed = PromptText(kFindPlayerTitle, kFindPlayerLabel);
+  if (!typed) return;
+  const std::string wanted = ToLowerString(*typed);
+  for (int g = 0; g < s.t->GetGroupCount(); ++g) {
+    std::vector<CMember*> members;
+    s.t->GetGroupMembers(g, members);
+    for (CMember* m : members) {
+      if (m == nullptr) continue;
+      if (ToLowerString(m->GetDisplayName(true)).find(wanted) == std::string::npos) continue;
+      m_context.SelectGroupRow(g);
+      m_context.PostSelectPlayer(m);
+      return;
+    }
+  }
+  Say(StringFormat(kPlayerNotFoundFormat, typed->c_str()));
+}
+
+void CGroupPlayerCommands::FindMatch(const State& s) {
+  CCheckPromptRequest request;
+  request.title = kFindMatchTitle;
+  request.question = kFindMatchLabel;
+  request.checkText = kFindMatchCheck;
+  const std::optional<CCheckPromptAnswer> answer = m_dialogs.RunCheckPrompt(request);
+  if (!answer) return;
+  const int number = ReadNumber(answer->text);
+  if (number <= 0) {
+    Say(kBadMatchNumberText);
+    return;
+  }
+  for (int g = 0; g < s.t->GetGroupCount(); ++g) {
+    CGroupedMatches* group = s.t->GetGroup(g);
+    if (group == nullptr) continue;
+    for (CTMatch& m : group->GetMatchVector()) {
+      if (m.GetNumber() != number) continue;
+      m_context.SelectGroupRow(g);
+      m_context.SelectMatch(&m);
+      m_context.FocusMatchesList();
+      if (answer->checked) m_context.PostOpenSelectedResult();
+      return;
+    }
+  }
+  Say(StringFormat(kMatchNotFoundFormat, number));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exchange and match order
+
+void CGroupPlayerCommands::Exchange(const State& s) {
+  CExchgRules rules;
+  for (int i = 0; i < s.t->GetGroupCount(); ++i) rules.AddGroup(s.t->GetGroup(i));
+  rules.SetPreselectedGroup(s.groupRow + 1);
+  rules.SetFirstPlayerText(StringFormat("%d, %s <%s>", s.groupRow + 1,
+                                        s.player->GetDisplayName(true).c_str(),
+                                        s.player->GetIdOrNoteText(false).c_str()));
+  if (!m_dialogs.RunExchange(rules)) return;
+  const int target = rules.GetChosenGroup();
+  if (target < 0 || target >= s.t->GetGroupCount()) return;
+  auto* source = dynamic_cast<CRound*>(s.group);
+  auto* other = dynamic_cast<CRound*>(s.t->GetGroup(target));
+  const int result = source != nullptr && other != nullptr
+                         ? SwapGroupPlayers(source, s.playerRow, other, rules.GetChosenPlayer())
+                         : 0;
+  if (result > 0) {
+    s.t->ResetStageResult(1);
+    m_context.RebuildGroupsList();
+    m_context.SetModified();
+  } else if (result == -5) {
+    Say(kSelfExchangeText);
+  } else if (result == -3 || result == -4) {
+    Say(kExchangeStartedText);
+  } else {
+    Say(StringFormat(kExchangeErrorFormat, result));
+  }
+}
+
+void CGroupPlayerCommands::EditOrder(const State& s) {
+  CMatchSwapRules rules;
+  rules.SetCaption(StringFormat("Girone #%d", s.groupRow + 1));
+  for (CTMatch& m : s.group->GetMatchVector()) rules.AddMatch(&m);
+  for (int i = 0; i < s.group->GetPlayerCount(); ++i) rules.AddPlayer(s.group->GetPlayer(i));
+  if (rules.BindPlayers() != 1) {
+    Say(kOrderBindText);
+    return;
+  }
+  if (!m_dialogs.RunMatchOrder(rules)) return;
+  const int result = s.group->ApplyMatchOrder(rules.GetOrder());
+  if (result < 0) {
+    Say(kInternalError583Text);
+  } else if (result > 0) {
+    m_context.SetModified();
+    m_context.RebuildGroupLists();
+  }
+}
+
+void CGroupPlayerCommands::SameClubFirst(const State& s) {
+  if (s.kind != 1) {
+    Say(kSinglesOnlyText);
+    return;
+  }
+  if (!AskYesNo(kSameClubQuestion)) return;
+  // As the whole phase's anticipation: the referees of groups of 4 and 5 follow when the
+  // program's setting says so.
+  auto* round = dynamic_cast<CRound*>(s.group);
+  const int result = round != nullptr ? round->OrderSameClubFirst(GetGroupRefereeSequencing())
+                                      : s.group->OrderSameClubFirst();
+  if (result < 0) {
+    Say(kInternalError642Text);
+  } else if (result == 0) {
+    Say(kNoChangeText, MessageKind::Information);
+  } else {
+    m_context.SetModified();
+    m_context.RebuildGroupLists();
+  }
+}
+
+void CGroupPlayerCommands::RestoreOrder(const State& s) {
+  if (!AskYesNo(kRestoreQuestion)) return;
+  const int result = s.group->RestoreMatchOrder();
+  if (result > 0) {
+    m_context.SetModified();
+    m_context.RebuildGroupLists();
+  } else if (result == 0) {
+    // The order is the built one already: nothing went wrong.
+    Say(kNoChangeText, MessageKind::Information);
+  } else {
+    Say(kInternalError643Text);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Absences, exclusion, seed
+
+void CGroupPlayerCommands::QuickAbsences(const State& s) {
+  auto* round = dynamic_cast<CRound*>(s.group);
+  if (round == nullptr) return;
+  CQuickGAssentiRules rules;
+  for (int i = 0; i < round->GetPlayerCount(); ++i) {
+    if (!rules.AddPlayer(round->GetPlayer(i), 0)) {
+      Say(kQuickAbsenceInternalText, MessageKind::Error);
+      return;
+    }
+  }
+  if (!m_dialogs.RunQuickAbsences(rules)) return;
+  const std::vector<uint8_t>& marks = rules.GetAbsentMarks();
+  const int result = round->ApplyAbsences(marks.data(), rules.GetPlayerCount(), s.kind == 2 ? 3 : 1,
+                                          rules.GetExcludeAbsent() ? 3 : 0);
+  if (result < 0) Say(kQuickAbsenceFailedText, MessageKind::Error);
+  m_context.RebuildGroupLists();
+  m_context.RefreshGroupRow(s.groupRow);
+  m_context.SetModified();
+}
+
+void CGroupPlayerCommands::DeclareAbsent(const State& s) {
+  if (IsPlaceholder(s.player)) {
+    Say(kPlaceholderAbsentText);
+    return;
+  }
+  const std::string name = s.player->GetDisplayName(true);
+  int mask = 1;
+  if (s.kind == 2) {
+    const Answer answer = ShowMessage(StringFormat(kPairAbsentQuestionFormat, name.c_str()),
+                                      MessageKind::Question, MessageButtons::YesNoCancel);
+    if (answer == Answer::Cancel) return;
+    if (answer == Answer::Yes) {
+      int choice1 = 0;
+      int choice2 = 0;
+      if (!m_dialogs.RunPairAbsence(s.player->ComponentAt(0), s.player->ComponentAt(1), &choice1,
+                                    &choice2)) {
+        return;
+      }
+      mask = PairAbsenceMask(choice1, choice2);
+    } else {
+      mask = 3;
+    }
+  } else if (!AskYesNo(StringFormat(kAbsentQuestionFormat, name.c_str()))) {
+    return;
+  }
+  if (s.group->DeclareAbsent(s.player, mask) > 0) {
+    m_context.RebuildGroupLists();
+    m_context.RefreshGroupRow(s.groupRow);
+    m_context.SetModified();
+  }
+}
+
+void CGroupPlayerCommands::Exclusion(const State& s) {
+  if (IsPlaceholder(s.player)) {
+    Say(kPlaceholderExclusionText);
+    return;
+  }
+  auto* round = dynamic_cast<CRound*>(s.group);
+  if (round == nullptr) return;
+  int32_t flags = 0;
+  round->GetExclusionFlags(s.player, &flags);
+  CNTExclusionRules rules;
+  rules.SetFromFlags(flags);
+  rules.SetLocked(s.t->GetCurrentPhase() != 1);
+  if (!m_dialogs.RunExclusion(rules)) return;
+  rules.ApplyToFlags(&flags);
+  round->SetExclusionFlags(s.player, flags);
+  m_context.RebuildGroupLists();
+  m_context.RefreshGroupRow(s.groupRow);
+  m_context.SetModified();
+}
+
+void CGroupPlayerCommands::ManualSeed(const State& s) {
+  if (s.group == nullptr) {
+    Say(kNoGroupText);
+    return;
+  }
+  CSorteggioGironeRules rules;
+  rules.SetSeed(s.group->GetTieBreakSeed());
+  if (!m_dialogs.RunSeed(rules)) return;
+  s.group->SetTieBreakSeed(rules.GetSeed());
+  s.t->RecomputeGroupStandings(s.groupRow);
+  m_context.RebuildGroupLists();
+  m_context.RefreshGroupRow(s.groupRow);
+  m_context.SetModified();
+}
 
 }  // namespace qorn

@@ -3,10 +3,13 @@
 // view implements it; the commands and their tests reach the view only through it.
 #pragma once
 
+class wxWindow;
+
 namespace qorn {
 
 class CGara;
 class CGroupedMatches;
+class CMember;
 class CQornDoc;
 class CTMatch;
 class CTournament;
@@ -41,6 +44,22 @@ class CGroupViewContext {
   virtual void UpdateOtherViews(int hint) = 0;
   // CQornDoc::SetModifiedFlag(1), with the title.
   virtual void SetModified() = 0;
+
+  // What the player, order and referee commands need besides (views/group_player_commands.h).
+  // The window the commands' dialogs open over.
+  virtual wxWindow* GetDialogParent() = 0;
+  // Rewrites the row of a match of the selected group in the matches list.
+  virtual void RefreshMatchRow(const CTMatch* match) = 0;
+  // Gives the matches list the keyboard focus.
+  virtual void FocusMatchesList() = 0;
+  // Posts the view the command that selects the member in the players list of the selected
+  // group (the select-player command of the document's pending command).
+  virtual void PostSelectPlayer(CMember* member) = 0;
+  // Posts the view the opening of the selected match's result entry (as "Imposta risultato").
+  virtual void PostOpenSelectedResult() = 0;
+  // The enabling rule of a command of the view itself that a context menu carries ("Imposta
+  // risultato" 32775, "Refertini girone" 32860).
+  virtual bool IsViewCommandEnabled(int id) = 0;
 };
 
 }  // namespace qorn
