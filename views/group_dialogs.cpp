@@ -13,6 +13,7 @@
 #include <wx/valtext.h>
 
 #include "model/member.h"
+#include "platform/prompter.h"
 #include "ui/generic_dialogs.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
@@ -393,46 +394,58 @@ bool CSetQuroumDlg::PressOk() {
 // CWxGroupDialogs
 
 bool CWxGroupDialogs::RunExchange(CExchgRules& rules) {
-  CExchgDlg dialog(m_parent, rules);
+  CExchgDlg dialog(Parent(), rules);
   return dialog.ShowModal() == wxID_OK;
 }
 
 bool CWxGroupDialogs::RunMatchOrder(CMatchSwapRules& rules) {
-  CMatchSwapDlg dialog(m_parent, rules);
+  CMatchSwapDlg dialog(Parent(), rules);
   return dialog.ShowModal() == wxID_OK;
 }
 
 bool CWxGroupDialogs::RunQuickAbsences(CQuickGAssentiRules& rules) {
-  CQuickGAssenti dialog(m_parent, rules);
+  CQuickGAssenti dialog(Parent(), rules);
   return dialog.ShowModal() == wxID_OK;
 }
 
 bool CWxGroupDialogs::RunExclusion(CNTExclusionRules& rules) {
-  CNTExclusionDlg dialog(m_parent, rules);
+  CNTExclusionDlg dialog(Parent(), rules);
   return dialog.ShowModal() == wxID_OK;
 }
 
 bool CWxGroupDialogs::RunSeed(CSorteggioGironeRules& rules) {
-  CSorteggioGirone dialog(m_parent, rules);
+  CSorteggioGirone dialog(Parent(), rules);
   return dialog.ShowModal() == wxID_OK;
 }
 
 bool CWxGroupDialogs::RunPairAbsence(CMember* first, CMember* second, int* choice1, int* choice2) {
-  wxDialog dialog(m_parent, wxID_ANY, ToWx("Dettagli assenza"));
+  wxDialog dialog(Parent(), wxID_ANY, ToWx("Dettagli assenze"));
   auto* top = new wxBoxSizer(wxVERTICAL);
   const wxString choices[] = {ToWx("Presente"), ToWx("Non presente"), ToWx("Squalificato")};
   wxRadioBox* boxes[2] = {};
   CMember* members[2] = {first, second};
   for (int i = 0; i < 2; ++i) {
     const std::string name =
-        members[i] != nullptr ? members[i]->GetDisplayName(true) : std::string("<n.d.>");
+        members[i] != nullptr ? members[i]->GetDisplayName(true) : std::string("<N.D.>");
     boxes[i] = new wxRadioBox(&dialog, wxID_ANY, ToWx(name), wxDefaultPosition, wxDefaultSize, 3,
                               choices, 1, wxRA_SPECIFY_COLS);
+    boxes[i]->SetSelection(1);
     top->Add(boxes[i], 0, wxEXPAND | wxALL, 8);
   }
   top->Add(ButtonRow(&dialog, "Conferma"), 0, wxALIGN_RIGHT | wxALL, 8);
   dialog.SetSizerAndFit(top);
   dialog.CentreOnParent();
+  dialog.Bind(
+      wxEVT_BUTTON,
+      [&](wxCommandEvent&) {
+        if (boxes[0]->GetSelection() == 0 && boxes[1]->GetSelection() == 0) {
+          ShowMessage("Almeno uno dei due giocatori deve essere impostato come assente",
+                      MessageKind::Plain, MessageButtons::Ok);
+          return;
+        }
+        EndOk(&dialog);
+      },
+      wxID_OK);
   if (dialog.ShowModal() != wxID_OK) return false;
   *choice1 = boxes[0]->GetSelection();
   *choice2 = boxes[1]->GetSelection();
@@ -441,7 +454,7 @@ bool CWxGroupDialogs::RunPairAbsence(CMember* first, CMember* second, int* choic
 
 std::optional<CCheckPromptAnswer> CWxGroupDialogs::RunCheckPrompt(
     const CCheckPromptRequest& request) {
-  CPromptDlg dialog(m_parent);
+  CPromptDlg dialog(Parent());
   dialog.SetTitleText(request.title);
   dialog.SetQuestion(request.question);
   dialog.SetCheckText(request.checkText);

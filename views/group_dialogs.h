@@ -147,7 +147,10 @@ class CSetQuroumDlg : public wxDialog {
 // application's top window).
 class CWxGroupDialogs : public CGroupDialogs {
  public:
-  explicit CWxGroupDialogs(wxWindow* parent) : m_parent(parent) {}
+  explicit CWxGroupDialogs(wxWindow* parent) : m_parent([parent] { return parent; }) {}
+  // The parent asked for each time a dialog opens (the view may not have its window yet when
+  // its commands are made).
+  explicit CWxGroupDialogs(std::function<wxWindow*()> parent) : m_parent(std::move(parent)) {}
   bool RunExchange(CExchgRules& rules) override;
   bool RunMatchOrder(CMatchSwapRules& rules) override;
   bool RunQuickAbsences(CQuickGAssentiRules& rules) override;
@@ -159,7 +162,8 @@ class CWxGroupDialogs : public CGroupDialogs {
   std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) override;
 
  private:
-  wxWindow* m_parent;
+  wxWindow* Parent() const { return m_parent ? m_parent() : nullptr; }
+  std::function<wxWindow*()> m_parent;
 };
 
 }  // namespace qorn

@@ -126,7 +126,8 @@ struct CGroupPlayerCommands::State {
 
 CGroupPlayerCommands::CGroupPlayerCommands(CGroupViewContext& context)
     : m_context(context),
-      m_ownDialogs(std::make_unique<CWxGroupDialogs>(context.GetDialogParent())),
+      m_ownDialogs(std::make_unique<CWxGroupDialogs>(
+          std::function<wxWindow*()>([&context] { return context.GetDialogParent(); }))),
       m_dialogs(*m_ownDialogs) {}
 
 CGroupPlayerCommands::CGroupPlayerCommands(CGroupViewContext& context, CGroupDialogs& dialogs)

@@ -5,6 +5,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -14,6 +15,7 @@
 #include "group_dialogs_test_util.h"
 #include "model/match.h"
 #include "support/window_picture.h"
+#include "ui/generic_dialogs.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 #include "views/group_dialogs.h"
@@ -37,6 +39,26 @@ void ExpectFits(wxWindow* window) {
   const wxSize size = window->GetSize();
   EXPECT_LE(size.x, 1024);
   EXPECT_LE(size.y, 740);
+}
+
+// Runs fn on the modal dialog that the next call opens, from within its modal loop.
+void WhenModal(std::function<void(wxDialog*)> fn) {
+  wxTheApp->CallAfter([fn] {
+    wxDialog* modal = nullptr;
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* d = dynamic_cast<wxDialog*>(w);
+      if (d != nullptr && d->IsModal()) modal = d;
+    }
+    ASSERT_NE(modal, nullptr) << "no dialog open";
+    fn(modal);
+    if (modal->IsModal()) modal->EndModal(wxID_CANCEL);
+  });
+}
+
+void Click(wxWindow* window, int id) {
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(window->FindWindow(id));
+  window->GetEventHandler()->ProcessEvent(click);
 }
 
 class GroupDialogsWindows : public test::GroupDocTest {
@@ -208,6 +230,86 @@ TEST_F(GroupDialogsWindows, SetQuorumAndItsCompanion) {
   EXPECT_FALSE(::test::SaveWindowPicture(&companion, "set_quorum_change_dialog").empty());
   EXPECT_TRUE(companion.PressOk());
   EXPECT_EQ(mod.GetSetsToWin(), 3);
+}
+
+// The commands as the program makes them open the program's dialogs over the view.
+TEST_F(GroupDialogsWindows, CommandsOpenTheProgramsDialogs) {
+  test::FakeGroupView view;
+  view.doc = doc_.get();
+  view.gara = singles_;
+  view.groupRow = 0;
+  view.playerRow = 1;
+  CGroupPlayerCommands commands(view);
+  CMember* mine = Group(singles_, 0)->GetPlayer(1);
+  CMember* theirs = Group(singles_, 1)->GetPlayer(0);
+  WhenModal([](wxDialog* d) {
+    auto* dialog = dynamic_cast<CExchgDlg*>(d);
+    ASSERT_NE(dialog, nullptr);
+    dialog->ChooseGroup(1);
+    ListCtrlSelectItem(dialog->PlayerList(), 0);
+    dialog->PressOk();
+  });
+  commands.Run(kCmdGroupExchange);
+  wxTheApp->ProcessPendingEvents();  // a dialog that did not open fails here
+  EXPECT_EQ(Group(singles_, 0)->GetPlayer(1), theirs);
+  EXPECT_EQ(Group(singles_, 1)->GetPlayer(0), mine);
+  EXPECT_EQ(view.modified, 1);
+
+  // "Trova incontro" with its check box ticked.
+  const CTMatch* wanted = Group(singles_, 2)->GetMatch(4);
+  WhenModal([wanted](wxDialog* d) {
+    ASSERT_NE(dynamic_cast<CPromptDlg*>(d), nullptr);
+    EXPECT_EQ(FromWx(d->GetTitle()), "Trova incontro nel girone");
+    auto* answer = dynamic_cast<wxTextCtrl*>(d->FindWindow(CPromptDlg::kIdAnswer));
+    auto* check = dynamic_cast<wxCheckBox*>(d->FindWindow(CPromptDlg::kIdCheck));
+    ASSERT_TRUE(answer != nullptr && check != nullptr);
+    EXPECT_TRUE(check->IsShown());
+    EXPECT_FALSE(check->GetValue());
+    answer->ChangeValue(ToWx(std::to_string(wanted->GetNumber())));
+    check->SetValue(true);
+    Click(d, wxID_OK);
+  });
+  commands.Run(kCmdGroupFindMatch);
+  wxTheApp->ProcessPendingEvents();  // a dialog that did not open fails here
+  EXPECT_EQ(view.groupRowsSelected, std::vector<int>{2});
+  EXPECT_EQ(view.matchesSelected, std::vector<const CTMatch*>{wanted});
+  EXPECT_EQ(view.resultsOpened, 1);
+
+  // A pair's absence in detail: both present is refused, then the second member disqualified.
+  view.gara = doubles_;
+  view.groupRow = 0;
+  view.playerRow = 2;
+  CMember* pair = Group(doubles_, 0)->GetPlayer(2);
+  prompter_.ExpectMessage(
+      StringFormat("Si desidera specificare le assenze dei singoli membri del doppio \"%s\", per "
+                   "le partite non ancora disputate ?",
+                   pair->GetDisplayName(true).c_str()),
+      MessageKind::Question, MessageButtons::YesNoCancel, Answer::Yes);
+  prompter_.ExpectMessage("Almeno uno dei due giocatori deve essere impostato come assente",
+                          MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  WhenModal([](wxDialog* d) {
+    std::vector<wxRadioBox*> boxes;
+    for (wxWindow* child : d->GetChildren()) {
+      if (auto* box = dynamic_cast<wxRadioBox*>(child)) boxes.push_back(box);
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0]->GetSelection(), 1);
+    boxes[0]->SetSelection(0);
+    boxes[1]->SetSelection(0);
+    Click(d, wxID_OK);
+    EXPECT_TRUE(d->IsModal()) << "both present is refused";
+    boxes[1]->SetSelection(2);
+    EXPECT_FALSE(::test::SaveWindowPicture(d, "pair_absence_dialog").empty());
+    Click(d, wxID_OK);
+  });
+  commands.Run(kCmdGroupDeclareAbsent);
+  wxTheApp->ProcessPendingEvents();  // a dialog that did not open fails here
+  int mask = -1;
+  for (const CTMatch& m : Group(doubles_, 0)->GetMatchVector()) {
+    if (m.GetParticipant(0) == pair) mask = m.GetSideAbsence(0);
+    if (m.GetParticipant(1) == pair) mask = m.GetSideAbsence(1);
+  }
+  EXPECT_EQ(mask, 0xA);
 }
 
 }  // namespace
