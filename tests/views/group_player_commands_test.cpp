@@ -558,5 +558,22 @@ TEST_F(GroupPlayerCommandsTest, ManualSeed) {
   EXPECT_EQ(view_.modified, 1);
 }
 
+TEST_F(GroupPlayerCommandsTest, TeamsAreNotDeclaredAbsentHere) {
+  CGara* teams = test::AddGara(doc_->Meeting(), "TMG", "TMG");
+  teams->SetFormula(0, 0, 0);
+  for (int t = 0; t < 8; ++t) {
+    CLeader* team = test::NewTeam({Player(40 + 3 * t), Player(41 + 3 * t), Player(42 + 3 * t)}, 4);
+    team->SetName(StringFormat("Squadra %d", t + 1), "");
+    ASSERT_EQ(teams->AddEntry(team, 5.0), 1);
+    ReleaseMember(team);
+  }
+  Draw(*teams);
+  view_.gara = teams;
+  view_.playerRow = 0;
+  EXPECT_FALSE(commands_->IsEnabled(kCmdGroupDeclareAbsent));
+  EXPECT_TRUE(commands_->IsEnabled(kCmdGroupExclusion));
+  EXPECT_TRUE(commands_->IsEnabled(kCmdGroupQuickAbsences));
+}
+
 }  // namespace
 }  // namespace qorn
