@@ -20,7 +20,7 @@ CMatchDAD::CMatchDAD(wxWindow* parent, const CMatchDADRules& rules)
   static const char* const kLabels[3] = {"Presente", "Non presente", "Squalificato"};
   for (int player = 0; player < 2; ++player) {
     auto* box = new wxStaticBoxSizer(
-        new wxStaticBox(this, player == 0 ? wxID_ANY : kIdSecondBox,
+        new wxStaticBox(this, player == 0 ? static_cast<int>(wxID_ANY) : static_cast<int>(kIdSecondBox),
                         player == 0 ? "Giocatore #1" : "Giocatore #2"),
         wxVERTICAL);
     wxStaticBox* parentBox = box->GetStaticBox();

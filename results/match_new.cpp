@@ -227,7 +227,6 @@ void CMatchNew::BuildControls() {
       new wxStaticBoxSizer(new wxStaticBox(this, kIdNoteBox, "Note incontro"), wxVERTICAL);
   m_note = new wxTextCtrl(noteBox->GetStaticBox(), kIdNote, wxString(), wxDefaultPosition,
                           wxSize(-1, 80), wxTE_MULTILINE);
-  m_note->SetMaxLength(kMaxNoteLength);
   noteBox->Add(m_note, 1, wxEXPAND | wxALL, 4);
   lower->Add(noteBox, 1, wxEXPAND);
   top->Add(lower, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);

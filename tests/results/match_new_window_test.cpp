@@ -80,8 +80,9 @@ TEST_F(MatchNewWindowTest, TypedResultIsStored) {
     EXPECT_FALSE(dlg.FindWindow(CMatchNew::kIdLiveBox)->IsShown());
     EXPECT_FALSE(dlg.FindWindow(CMatchNew::kIdSide1Detail)->IsShown());
     EXPECT_FALSE(Control<wxTextCtrl>(&dlg, CMatchNew::kIdSide1Set + 6)->IsEnabled());
-    // Too few sets: refused, the dialog stays open.
-    prompter_.ExpectMessage(kTooFewSetsText, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+    // A set missing: refused, the dialog stays open.
+    prompter_.ExpectMessage("Il set #3 ha un punteggio incompleto", MessageKind::Plain,
+                            MessageButtons::Ok, Answer::Ok);
     Click(&dlg, wxID_OK);
     EXPECT_TRUE(dlg.IsModal());
     Type(dlg, 2, "11", "5");
@@ -155,7 +156,7 @@ TEST_F(MatchNewWindowTest, LiveScoringAndItsPanel) {
     auto* field = Control<wxTextCtrl>(&dlg, CMatchNew::kIdSide2Set + 1);
     EXPECT_EQ(FromWx(field->GetValue()), "5");
     EXPECT_FALSE(field->IsEditable());
-    EXPECT_FALSE(test::SaveWindowPicture(&dlg, "result_dialog_live").empty());
+    EXPECT_FALSE(::test::SaveWindowPicture(&dlg, "result_dialog_live").empty());
     Click(&dlg, wxID_CANCEL);
   });
   EXPECT_EQ(dlg.DoModal(), 2);
@@ -173,7 +174,7 @@ TEST_F(MatchNewWindowTest, LiveScoringAndItsPanel) {
     Click(&panel, CLiveScoreAdvDlg::kIdCardA);
     Click(&panel, CLiveScoreAdvDlg::kIdTimeoutB);
     EXPECT_EQ(live.GetCard(0), 1);
-    EXPECT_FALSE(test::SaveWindowPicture(&panel, "live_score_panel").empty());
+    EXPECT_FALSE(::test::SaveWindowPicture(&panel, "live_score_panel").empty());
     Click(&panel, CLiveScoreAdvDlg::kIdUndo);
     Click(&panel, CLiveScoreAdvDlg::kIdClose);
   });
