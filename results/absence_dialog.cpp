@@ -14,25 +14,25 @@ namespace qorn {
 CMatchDAD::CMatchDAD(wxWindow* parent, const CMatchDADRules& rules)
     : wxDialog(parent, wxID_ANY, "Dettagli assenze"), m_rules(rules) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  static const int kIds[2][3] = {
-      {kIdFirstPresent, kIdFirstNotPresent, kIdFirstDisqualified},
-      {kIdSecondPresent, kIdSecondNotPresent, kIdSecondDisqualified}};
+  static const int kIds[2][3] = {{kIdFirstPresent, kIdFirstNotPresent, kIdFirstDisqualified},
+                                 {kIdSecondPresent, kIdSecondNotPresent, kIdSecondDisqualified}};
   static const char* const kLabels[3] = {"Presente", "Non presente", "Squalificato"};
   for (int player = 0; player < 2; ++player) {
     auto* box = new wxStaticBoxSizer(
-        new wxStaticBox(this, player == 0 ? static_cast<int>(wxID_ANY) : static_cast<int>(kIdSecondBox),
+        new wxStaticBox(this,
+                        player == 0 ? static_cast<int>(wxID_ANY) : static_cast<int>(kIdSecondBox),
                         player == 0 ? "Giocatore #1" : "Giocatore #2"),
         wxVERTICAL);
     wxStaticBox* parentBox = box->GetStaticBox();
-    auto* name = new wxStaticText(parentBox, player == 0 ? kIdFirstName : kIdSecondName,
-                                  ToWx(m_rules.GetName(player)), wxDefaultPosition,
-                                  wxSize(300, -1));
+    auto* name =
+        new wxStaticText(parentBox, player == 0 ? kIdFirstName : kIdSecondName,
+                         ToWx(m_rules.GetName(player)), wxDefaultPosition, wxSize(300, -1));
     box->Add(name, 0, wxEXPAND | wxALL, 4);
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
     for (int v = 0; v < 3; ++v) {
-      m_radio[player][v] = new wxRadioButton(parentBox, kIds[player][v], kLabels[v],
-                                             wxDefaultPosition, wxDefaultSize,
-                                             v == 0 ? wxRB_GROUP : 0);
+      m_radio[player][v] =
+          new wxRadioButton(parentBox, kIds[player][v], kLabels[v], wxDefaultPosition,
+                            wxDefaultSize, v == 0 ? wxRB_GROUP : 0);
       radios->Add(m_radio[player][v], 0, wxRIGHT, 10);
     }
     box->Add(radios, 0, wxALL, 4);

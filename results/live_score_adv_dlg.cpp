@@ -27,8 +27,8 @@ class CLiveRow : public wxWindow {
     dc.Clear();
     const int width = size.x - size.x % 4;
     const int q = width / 4;
-    dc.SetFont(wxFont(wxFontInfo(wxSize(0, 16)).Family(wxFONTFAMILY_TELETYPE).Bold().FaceName(
-        "Courier")));
+    dc.SetFont(
+        wxFont(wxFontInfo(wxSize(0, 16)).Family(wxFONTFAMILY_TELETYPE).Bold().FaceName("Courier")));
     const wxRect cells[3] = {wxRect(0, 0, q - 1, size.y), wxRect(q, 0, q - 1, size.y),
                              wxRect(2 * q, 0, 2 * q - 1, size.y)};
     for (int i = 0; i < 3; ++i) {
@@ -47,8 +47,8 @@ class CLiveRow : public wxWindow {
   int m_side;
 };
 
-CLiveScoreAdvDlg::CLiveScoreAdvDlg(wxWindow* parent, CLiveScore& score,
-                                   const std::string& captionA, const std::string& captionB)
+CLiveScoreAdvDlg::CLiveScoreAdvDlg(wxWindow* parent, CLiveScore& score, const std::string& captionA,
+                                   const std::string& captionB)
     : wxDialog(parent, wxID_ANY, "Live score proprieta' avanzate"),
       m_rules(score, captionA, captionB) {
   auto* top = new wxBoxSizer(wxVERTICAL);

@@ -50,9 +50,8 @@ class CNameBox : public wxWindow {
     wxFont font(wxFontInfo(wxSize(0, 16)).Family(wxFONTFAMILY_TELETYPE).Bold().FaceName("Courier"));
     dc.SetFont(font);
     dc.SetTextForeground(wxColour(255, 255, 0));
-    const std::string fitted = FitText(m_text, size.x, [&](const std::string& t) {
-      return dc.GetTextExtent(ToWx(t)).x;
-    });
+    const std::string fitted =
+        FitText(m_text, size.x, [&](const std::string& t) { return dc.GetTextExtent(ToWx(t)).x; });
     const wxSize extent = dc.GetTextExtent(ToWx(fitted));
     dc.DrawText(ToWx(fitted), (size.x - extent.x) / 2, (size.y - extent.y) / 2);
   }
@@ -110,8 +109,7 @@ CMatchNew::~CMatchNew() = default;
 wxSizer* CMatchNew::BuildSide(int side) {
   const int boxId = side == 0 ? kIdSide1Box : kIdSide2Box;
   auto* boxSizer = new wxStaticBoxSizer(
-      new wxStaticBox(this, boxId, ToWx(side == 0 ? "Giocatore #1" : "Giocatore #2")),
-      wxVERTICAL);
+      new wxStaticBox(this, boxId, ToWx(side == 0 ? "Giocatore #1" : "Giocatore #2")), wxVERTICAL);
   wxStaticBox* box = boxSizer->GetStaticBox();
   m_name[side] = new CNameBox(box, side == 0 ? kIdSide1Name : kIdSide2Name);
   boxSizer->Add(m_name[side], 0, wxEXPAND | wxALL, 4);
@@ -120,9 +118,8 @@ wxSizer* CMatchNew::BuildSide(int side) {
   static const char* const kLabels[3] = {"Presente", "Ritirato", "Assente"};
   const int firstId = side == 0 ? kIdSide1Played : kIdSide2Played;
   for (int v = 0; v < 3; ++v) {
-    m_outcome[side][v] =
-        new wxRadioButton(box, firstId + v, ToWx(kLabels[v]), wxDefaultPosition, wxDefaultSize,
-                          v == 0 ? wxRB_GROUP : 0);
+    m_outcome[side][v] = new wxRadioButton(box, firstId + v, ToWx(kLabels[v]), wxDefaultPosition,
+                                           wxDefaultSize, v == 0 ? wxRB_GROUP : 0);
     m_outcome[side][v]->Bind(wxEVT_RADIOBUTTON, &CMatchNew::OnOutcome, this);
     outcomes->Add(m_outcome[side][v], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   }
@@ -149,8 +146,8 @@ wxSizer* CMatchNew::BuildSide(int side) {
   auto* won = new wxBoxSizer(wxVERTICAL);
   won->Add(new wxStaticText(box, side == 0 ? kIdSide1SetLabel : kIdSide2SetLabel, "Set"), 0,
            wxALIGN_CENTER_HORIZONTAL);
-  m_won[side] = new wxStaticText(box, side == 0 ? kIdSide1Won : kIdSide2Won, "-",
-                                 wxDefaultPosition, wxSize(40, -1), wxALIGN_CENTRE_HORIZONTAL);
+  m_won[side] = new wxStaticText(box, side == 0 ? kIdSide1Won : kIdSide2Won, "-", wxDefaultPosition,
+                                 wxSize(40, -1), wxALIGN_CENTRE_HORIZONTAL);
   wxFont big = m_won[side]->GetFont();
   big.SetPointSize(big.GetPointSize() * 2);
   big.MakeBold();
@@ -409,8 +406,7 @@ void CMatchNew::OnLiveButton(wxCommandEvent& event) {
 }
 
 void CMatchNew::OnLivePanel(wxCommandEvent&) {
-  CLiveScoreAdvDlg dlg(this, m_rules.WorkingCopy(), m_rules.GetSideText(0),
-                       m_rules.GetSideText(1));
+  CLiveScoreAdvDlg dlg(this, m_rules.WorkingCopy(), m_rules.GetSideText(0), m_rules.GetSideText(1));
   dlg.ShowModal();
   m_rules.RefreshSetsWon();
   ShowState();

@@ -133,8 +133,8 @@ void CMatchNewRules::UpdateControls() {
         if (m_outcome[side] == kOutcomeRetired) m_outcome[side] = kOutcomePlayed;
       }
     }
-    rows = (m_outcome[0] == kOutcomeAbsent || m_outcome[1] == kOutcomeAbsent) ? 0
-                                                                               : GetSetsToWin() + 3;
+    rows =
+        (m_outcome[0] == kOutcomeAbsent || m_outcome[1] == kOutcomeAbsent) ? 0 : GetSetsToWin() + 3;
   } else {
     for (auto& side : m_enablers.outcome) {
       for (bool& on : side) on = false;
@@ -188,6 +188,19 @@ void CMatchNewRules::ExplainOutcome(int value) {
 }
 
 void CMatchNewRules::RefreshSetsWon() {
+  if (m_liveMode) {
+    // The games of the replay, each by its own rule: the game being played counts for nobody.
+    RefreshLiveScore();
+    int won[2] = {0, 0};
+    for (int game = 0; game < kSetRows; ++game) {
+      const int state = GetGameState(game);
+      if (state == 2) ++won[0];
+      if (state == 3) ++won[1];
+    }
+    m_setsWonText[0] = StringFormat("%d", won[0]);
+    m_setsWonText[1] = StringFormat("%d", won[1]);
+    return;
+  }
   std::vector<CSetScore> list;
   std::string message;
   const int result = ParseSets(list, message);
@@ -200,7 +213,6 @@ void CMatchNewRules::RefreshSetsWon() {
   } else {
     m_setsWonText[0] = m_setsWonText[1] = "-";
   }
-  if (m_liveMode) RefreshLiveScore();
 }
 
 // ---- Sets and validation ----
@@ -257,7 +269,8 @@ int CMatchNewRules::ValidateStatic(std::string& message) {
         message = kDoubleAbsenceText;
         return 0;
       }
-      if (m_topXStage && !(m_work.IsSideDisqualified(0) == 1 && m_work.IsSideDisqualified(1) == 1)) {
+      if (m_topXStage &&
+          !(m_work.IsSideDisqualified(0) == 1 && m_work.IsSideDisqualified(1) == 1)) {
         message = kTopXDoubleAbsenceText;
         return 0;
       }

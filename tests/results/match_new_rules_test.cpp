@@ -401,11 +401,42 @@ TEST_F(MatchNewRulesTest, UpsetQuestion) {
     high.SetText(i, 1) = "0";
   }
   EXPECT_TRUE(high.Confirm());
+
+  // A pair that beats a stronger pair is never questioned.
+  CLeader* weak = new CLeader();
+  CLeader* strong = new CLeader();
+  CMemberRef weakRef = CMemberRef::Adopt(weak);
+  CMemberRef strongRef = CMemberRef::Adopt(strong);
+  CMemberRef w1 = NewPlayer("Uno", 100), w2 = NewPlayer("Due", 100);
+  CMemberRef s1 = NewPlayer("Tre", 9000), s2 = NewPlayer("Quattro", 9000);
+  weak->AddComponent(w1.Get(), 2);
+  weak->AddComponent(w2.Get(), 2);
+  strong->AddComponent(s1.Get(), 2);
+  strong->AddComponent(s2.Get(), 2);
+  CTMatch doubles(4);
+  doubles.SetParticipant(0, weak);
+  doubles.SetParticipant(1, strong);
+  doubles.SetSetsToWin(3);
+  CMatchNewRules pairs;
+  pairs.SetScoreWarning(true, 0);
+  pairs.LoadFromMatch(&doubles);
+  for (int i = 0; i < 3; ++i) {
+    pairs.SetText(i, 0) = "11";
+    pairs.SetText(i, 1) = "0";
+  }
+  EXPECT_TRUE(pairs.Confirm());
 }
 
 TEST_F(MatchNewRulesTest, UnknownCodesSurviveAnUnchangedConfirm) {
-  match_.SetGameKindFlags(match_.GetGameKindFlags());
+  // An outcome code the radios cannot show (from a file of another program) stays as it was.
+  match_.SetSideOutcome(1, 3);
   Load();
+  EXPECT_EQ(rules_.GetOutcome(1), 3);
+  Type({{"11", "1"}, {"11", "2"}, {"11", "3"}});
+  EXPECT_TRUE(rules_.Confirm());
+  CTMatch stored;
+  rules_.StoreToMatch(&stored);
+  EXPECT_EQ(stored.GetSideOutcome(1), 3);
   const int kind = rules_.GetGameKind();
   rules_.ApplyGameKind(-1);  // "Avanzate" confirmed without a choice
   EXPECT_EQ(rules_.GetGameKind(), kind);
@@ -444,6 +475,8 @@ TEST_F(MatchNewLiveTest, ButtonsFollowTheMatch) {
   Points(1, 3);
   EXPECT_EQ(rules_.GetSetText(0, 1), "3");
   EXPECT_EQ(rules_.GetGameState(0), 1);
+  rules_.RefreshSetsWon();  // the game being played counts for nobody
+  EXPECT_EQ(rules_.GetSetsWonText(1), "0");
   WinGame(0);
   EXPECT_EQ(rules_.GetGameState(0), 2);
   WinGame(1);
@@ -453,8 +486,7 @@ TEST_F(MatchNewLiveTest, ButtonsFollowTheMatch) {
   EXPECT_FALSE(rules_.LiveButtons().p1Enabled);
   ExpectOk(kMatchOverText);
   EXPECT_FALSE(rules_.PressPoint(1));
-  EXPECT_EQ(rules_.GetEventCountText(),
-            std::to_string(rules_.WorkingCopy().GetEventText().size()));
+  EXPECT_EQ(rules_.GetEventCountText(), std::to_string(rules_.WorkingCopy().GetEventText().size()));
   // Best of 7 has 7 cells; switching "LS" off brings the typed sets back.
   rules_.OnBestOfChanged(2);
   EXPECT_EQ(rules_.GetStripCells(), 7);

@@ -1,7 +1,5 @@
 // The result dialog, its absence details and the live-score panel as windows: typed entry,
 // point-by-point scoring, pictures of each.
-#include "results/match_new.h"
-
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -18,6 +16,7 @@
 #include "platform/profile.h"
 #include "results/absence_dialog.h"
 #include "results/live_score_adv_dlg.h"
+#include "results/match_new.h"
 #include "support/reset_state.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_env.h"
