@@ -39,6 +39,7 @@ void BM_TypeValidateStore(benchmark::State& state) {
     }
     rules.RefreshSetsWon();
     const bool closed = rules.Confirm();
+    if (!closed) state.SkipWithError("the result was refused");
     qorn::CTMatch stored;
     rules.StoreToMatch(&stored);
     benchmark::DoNotOptimize(closed);
@@ -67,6 +68,7 @@ void BM_LiveScoreConfirm(benchmark::State& state) {
     qorn::CMatchNewRules rules;
     rules.LoadFromMatch(&match);
     const bool closed = rules.Confirm();
+    if (!closed) state.SkipWithError("the live score was refused");
     benchmark::DoNotOptimize(closed);
   }
 }
