@@ -290,10 +290,10 @@ void CGroupViewRules::RebuildGroupLists() {
     if (t->GetGroupStandings(1, m_selectedGroup, rows) == 1) {
       CGroupedMatches* group = t->GetGroup(m_selectedGroup);
       auto* round = dynamic_cast<CRound*>(group);
-      m_playerRows.assign(rows.size(), CPlayerRow());
+      m_playerRows.assign(rows.size(), CGroupPlayerRow());
       for (size_t i = 0; i < rows.size(); ++i) {
         const CGroupStandingsRow& r = rows[i];
-        CStandingsListRow s;
+        CGroupStandingsListRow s;
         s.member = r.member;
         const bool excluded = IsExcluded(r.exclusionFlags);
         if (excluded) {
@@ -321,7 +321,7 @@ void CGroupViewRules::RebuildGroupLists() {
       m_regionLabel = m_doc != nullptr ? m_doc->GetRegionFieldLabel() : "UnkField";
       const CSocieta* clubs = m_doc != nullptr ? m_doc->GetClubs() : nullptr;
       for (size_t i = 0; i < m_playerRows.size(); ++i) {
-        CPlayerRow& p = m_playerRows[i];
+        CGroupPlayerRow& p = m_playerRows[i];
         int32_t flags = 0;
         if (round != nullptr && p.member != nullptr) round->GetExclusionFlags(p.member, &flags);
         const std::string mark = FormatExclusionMark(flags, false);
@@ -342,8 +342,8 @@ void CGroupViewRules::RebuildGroupLists() {
   m_host.ListsChanged(2 | 4 | 8);
 }
 
-CMatchRow CGroupViewRules::MakeMatchRow(CTMatch& match, int row, CRound* group, int kind) {
-  CMatchRow r;
+CGroupMatchRow CGroupViewRules::MakeMatchRow(CTMatch& match, int row, CRound* group, int kind) {
+  CGroupMatchRow r;
   r.match = &match;
   r.texts[0] = StringFormat("%d", match.GetNumber());
   std::string name;
@@ -504,7 +504,7 @@ void CGroupViewRules::SelectPlayerRow(int row) {
 
 void CGroupViewRules::SelectMatch(const CTMatch* match) {
   m_selectedMatch = nullptr;
-  for (const CMatchRow& r : m_matchRows) {
+  for (const CGroupMatchRow& r : m_matchRows) {
     if (r.match == match) m_selectedMatch = r.match;
   }
   m_host.ListsChanged(4);

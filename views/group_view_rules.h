@@ -136,18 +136,18 @@ struct CGroupRow {
   int icon = 0;
   uint32_t textColour = kGroupBlack;
 };
-struct CPlayerRow {
+struct CGroupPlayerRow {
   std::array<std::string, kPlayersColumns> texts;
   CMember* member = nullptr;
   int flag = 0;  // 1: the player has exclusion flags (red)
 };
-struct CMatchRow {
+struct CGroupMatchRow {
   std::array<std::string, kMatchesColumns> texts;
   CTMatch* match = nullptr;
   int icon = 0;
   uint32_t textColour = kGroupBlack;
 };
-struct CStandingsListRow {
+struct CGroupStandingsListRow {
   std::array<std::string, kStandingsColumns> texts;
   CMember* member = nullptr;
   int flag = 0;  // 1: excluded from the next round (red)
@@ -236,9 +236,9 @@ class CGroupViewRules : public CGroupViewContext {
 
   // ---- Lists ----
   const std::vector<CGroupRow>& GroupRows() const { return m_groupRows; }
-  const std::vector<CPlayerRow>& PlayerRows() const { return m_playerRows; }
-  const std::vector<CMatchRow>& MatchRows() const { return m_matchRows; }
-  const std::vector<CStandingsListRow>& StandingsRows() const { return m_standingsRows; }
+  const std::vector<CGroupPlayerRow>& PlayerRows() const { return m_playerRows; }
+  const std::vector<CGroupMatchRow>& MatchRows() const { return m_matchRows; }
+  const std::vector<CGroupStandingsListRow>& StandingsRows() const { return m_standingsRows; }
   // The fifth column's title of the players list (the registry's location label).
   const std::string& GetRegionLabel() const { return m_regionLabel; }
   // The background of a matches list cell (highlight of the selected player's matches).
@@ -332,7 +332,7 @@ class CGroupViewRules : public CGroupViewContext {
  private:
   CGroupRow MakeGroupRow(int group);
   void FillMatchRows(CGroupedMatches* group);
-  CMatchRow MakeMatchRow(CTMatch& match, int row, CRound* group, int kind);
+  CGroupMatchRow MakeMatchRow(CTMatch& match, int row, CRound* group, int kind);
   void MarkMatchesOfPlayer(CMember* member);
   void ClearHighlight();
   // Clears every group's results; false when a group's matches cannot be reached (index in
@@ -349,9 +349,9 @@ class CGroupViewRules : public CGroupViewContext {
   std::unique_ptr<CGroupPlayerCommands> m_playerCommands;
 
   std::vector<CGroupRow> m_groupRows;
-  std::vector<CPlayerRow> m_playerRows;
-  std::vector<CMatchRow> m_matchRows;
-  std::vector<CStandingsListRow> m_standingsRows;
+  std::vector<CGroupPlayerRow> m_playerRows;
+  std::vector<CGroupMatchRow> m_matchRows;
+  std::vector<CGroupStandingsListRow> m_standingsRows;
   std::vector<int> m_highlight;
   std::string m_regionLabel;
 

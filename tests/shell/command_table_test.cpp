@@ -52,7 +52,7 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  EXPECT_EQ(DocumentCommandIds().size(), 56u);
+  EXPECT_EQ(DocumentCommandIds().size(), 89u);  // 56 and the group view's 33
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {

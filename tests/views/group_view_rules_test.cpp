@@ -53,7 +53,7 @@ TEST_F(GroupViewTest, ListsOfADrawnCompetitionOfGroupsOfSix) {
   ASSERT_EQ(rules.StandingsRows().size(), 6u);
   CGroupedMatches* group = t->GetGroup(0);
   for (int i = 0; i < 6; ++i) {
-    const CPlayerRow& p = rules.PlayerRows()[static_cast<size_t>(i)];
+    const CGroupPlayerRow& p = rules.PlayerRows()[static_cast<size_t>(i)];
     EXPECT_EQ(p.texts[0], StringFormat("%d", i + 1));
     EXPECT_EQ(p.member, group->GetPlayer(i));
     EXPECT_EQ(p.texts[1], p.member->GetDisplayName(true));
@@ -62,7 +62,7 @@ TEST_F(GroupViewTest, ListsOfADrawnCompetitionOfGroupsOfSix) {
         << p.texts[3];
   }
   EXPECT_EQ(rules.GetRegionLabel(), doc_->GetRegionFieldLabel());
-  const CMatchRow& m = rules.MatchRows()[0];
+  const CGroupMatchRow& m = rules.MatchRows()[0];
   EXPECT_EQ(m.texts[0], StringFormat("%d", m.match->GetNumber()));
   EXPECT_EQ(m.icon, kIconMatchWaiting);
   EXPECT_EQ(rules.StandingsRows()[0].texts[3], "0");
@@ -99,7 +99,7 @@ TEST_F(GroupViewTest, MovedSameClubAndUpsetMatchesAreColoured) {
   CGroupViewRules& rules = Rules();
   CGroupedMatches* group = gara->GetTournament()->GetGroup(0);
   // Same-club pairings of the singles competition in purple (clubs alternate in the database).
-  for (const CMatchRow& r : rules.MatchRows()) {
+  for (const CGroupMatchRow& r : rules.MatchRows()) {
     const bool same =
         r.match->GetParticipant(0)->GetClubId() == r.match->GetParticipant(1)->GetClubId();
     EXPECT_EQ(r.textColour, same ? kGroupPurple : kGroupBlack) << r.texts[0];
@@ -111,7 +111,7 @@ TEST_F(GroupViewTest, MovedSameClubAndUpsetMatchesAreColoured) {
   ASSERT_GT(group->ApplyMatchOrder(order), 0);
   rules.RebuildGroupLists();
   for (int i = 0; i < 2; ++i) {
-    const CMatchRow& r = rules.MatchRows()[static_cast<size_t>(i)];
+    const CGroupMatchRow& r = rules.MatchRows()[static_cast<size_t>(i)];
     if (r.textColour != kGroupPurple) {
       EXPECT_EQ(r.textColour, kGroupBlue);
     }
@@ -154,7 +154,7 @@ TEST_F(GroupViewTest, ExcludedPlayersAreMarkedInBothLists) {
   EXPECT_EQ(rules.PlayerRows()[1].flag, 1);
   EXPECT_EQ(rules.PlayerRows()[0].flag, 0);
   int marked = 0;
-  for (const CStandingsListRow& s : rules.StandingsRows()) {
+  for (const CGroupStandingsListRow& s : rules.StandingsRows()) {
     if (s.member == round->GetPlayer(1)) {
       EXPECT_EQ(s.texts[0], "R");
     }
@@ -256,7 +256,7 @@ TEST_F(GroupViewTest, ResultEntryStoresTheResultAndRecomputesTheStandings) {
   EXPECT_TRUE(host_.hints.empty());
   EXPECT_EQ(rules.GroupRows()[0].texts[3], "1");
   EXPECT_EQ(rules.GroupRows()[0].icon, kIconMatchPlaying);
-  const CStandingsListRow& top = rules.StandingsRows()[0];
+  const CGroupStandingsListRow& top = rules.StandingsRows()[0];
   EXPECT_EQ(top.member, winner);
   EXPECT_EQ(top.texts[4], "1");  // played
   EXPECT_EQ(top.texts[5], "1");  // won
