@@ -113,6 +113,18 @@ uint32_t MatchRowColour(bool upset, bool sameClubSingles, bool moved) {
   return kGroupBlack;
 }
 
+std::string GroupScoreSheetFileName(const std::string& code, int groupIndex, int firstMatch) {
+  std::string name;
+  for (char c : code) {
+    const auto u = static_cast<unsigned char>(c);
+    name += (c == '/' || c == '\\' || c == ':' || u < 32 || u == 127) ? '_' : c;
+  }
+  const size_t first = name.find_first_not_of('.');
+  name = first == std::string::npos ? std::string() : name.substr(first);
+  if (name.empty()) name = "_";
+  return StringFormat("%s-R%02d-M%03d.pdf", name.c_str(), groupIndex, firstMatch);
+}
+
 std::array<CGroupListRect, 4> LayoutGroupView(int width, int height, int left, int top,
                                               bool singleGroup) {
   std::array<CGroupListRect, 4> r;

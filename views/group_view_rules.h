@@ -165,6 +165,12 @@ uint32_t PenaltyColour(int32_t penalty);
 // same-club singles pairing, blue for a match moved from its built place, else black.
 uint32_t MatchRowColour(bool upset, bool sameClubSingles, bool moved);
 
+// The file name proposed for the quick score sheets of a group: "%s-R%02d-M%03d.pdf" with the
+// competition's code (made one plain name component: '/', '\\', ':' and control characters
+// become '_', leading dots are dropped, "_" when nothing is left; the code may come from a merged
+// or imported document), the group's index from 0 and the number of its first match.
+std::string GroupScoreSheetFileName(const std::string& code, int groupIndex, int firstMatch);
+
 // ---- Layout ----
 struct CGroupListRect {
   int x = 0;

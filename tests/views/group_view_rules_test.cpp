@@ -166,6 +166,15 @@ TEST_F(GroupViewTest, ExcludedPlayersAreMarkedInBothLists) {
   EXPECT_EQ(marked, 2);
 }
 
+// The proposed name of a group's quick score sheets is one plain file name, whatever the code.
+TEST(GroupScoreSheetName, IsOnePlainNameComponent) {
+  EXPECT_EQ(GroupScoreSheetFileName("SMN", 2, 17), "SMN-R02-M017.pdf");
+  EXPECT_EQ(GroupScoreSheetFileName("../x", 0, 1), "_x-R00-M001.pdf");
+  EXPECT_EQ(GroupScoreSheetFileName("a/b\\c:d", 1, 5), "a_b_c_d-R01-M005.pdf");
+  EXPECT_EQ(GroupScoreSheetFileName("..", 0, 0), "_-R00-M000.pdf");
+  EXPECT_EQ(GroupScoreSheetFileName(std::string("x\ny", 3), 10, 123), "x_y-R10-M123.pdf");
+}
+
 TEST_F(GroupViewTest, LayoutSplitsTheHeight) {
   // Several groups: T, S, H - 2S - T, S.
   auto r = LayoutGroupView(804, 600, 0, 0, false);
