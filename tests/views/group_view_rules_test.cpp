@@ -510,6 +510,38 @@ TEST_F(GroupViewTest, TheNextPhaseGoesToTheKnockoutTab) {
   EXPECT_FALSE(rules.IsCommandEnabled(kCmdGroupClearAll));
 }
 
+// The Top X formats: the knock-out tab whenever the format has a knock-out (Top 8), the Top X
+// tab for a Top AB.
+TEST_F(GroupViewTest, TheNextPhaseOfTheTopXFormatsGoesToTheirTab) {
+  const struct {
+    const char* sigla;
+    int topKind;
+    int view;
+    int hint;
+  } cases[] = {{"T8", 8, kViewKnockout, kGroupHintKnockoutCreated},
+               {"TAB", 171, kViewTopX, kGroupHintTopXCreated}};
+  MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sigla);
+    CGara* gara = DrawGroups(c.sigla, 3, 4, 32, c.topKind);
+    ASSERT_NE(gara->GetTournament(), nullptr);
+    CGroupViewRules& rules = Rules();
+    rules.OnUpdate(kGroupHintGroupsList);
+    for (int g = 0; g < rules.GetOpenGroupCount(); ++g) ASSERT_TRUE(rules.SimulateGroup(g, true));
+    rules.RebuildGroupsList();
+    ASSERT_TRUE(rules.IsCommandEnabled(kCmdGroupNextPhase));
+    shell_.posts.clear();
+    host_.hints.clear();
+    prompter_.ExpectMessage(kGroupNextPhaseQuestion, MessageKind::Question, MessageButtons::YesNo,
+                            Answer::Yes);
+    rules.RunCommand(kCmdGroupNextPhase);
+    prompter_.Verify();
+    EXPECT_TRUE(gara->IsNextPhaseCreated()) << gara->GetTournament()->GetErrorText();
+    EXPECT_EQ(shell_.posts, (std::vector<std::pair<int, int>>{{2, c.view}, {1, c.view}}));
+    EXPECT_EQ(host_.hints, (std::vector<int>{c.hint}));
+  }
+}
+
 TEST_F(GroupViewTest, QualifierAndPrequalifiedLists) {
   CGara* gara = DrawGroups("G6", 0, 6, 36);
   CGroupViewRules& rules = Rules();
