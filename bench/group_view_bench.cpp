@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,16 +27,23 @@ namespace {
 
 using namespace qorn;
 
-// The benchmarks keep their profile and data in a folder of their own.
+// The benchmarks keep their profile and data in a folder of their own, removed at the end.
+struct PrivateFolder {
+  std::string path;
+  ~PrivateFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
 void PrivateFolders() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  static PrivateFolder folder;
+  if (!folder.path.empty()) return;
   char pattern[] = "/tmp/qorn-bench-XXXXXX";
-  const char* folder = mkdtemp(pattern);
-  if (folder == nullptr) return;
-  setenv("QORN_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);
-  setenv("QORN_DATA_HOME", (std::string(folder) + "/data").c_str(), 1);
+  if (mkdtemp(pattern) == nullptr) return;
+  folder.path = pattern;
+  setenv("QORN_CONFIG_HOME", (folder.path + "/config").c_str(), 1);
+  setenv("QORN_DATA_HOME", (folder.path + "/data").c_str(), 1);
   WireProgram();
 }
 
