@@ -59,6 +59,7 @@ enum class CommandEnabler {
   kAnyConcluded,               // at least one competition is concluded
   kEntriesPane,                // the entries pane's own rule over its selection
   kDatabasePane,               // the database pane decides (its selection, its clubs list)
+  kGroupView,                  // the group view decides, while its tab is the visible one
 };
 
 enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck };

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engines/group_sizes.h"
-#include "shell/draw_gauge_rules.h"
+#include "setup/draw_gauge_rules.h"
 
 namespace qorn {
 

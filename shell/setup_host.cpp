@@ -5,7 +5,7 @@
 #include "database/ui/club_dialogs.h"
 #include "foundation/text_helpers.h"
 #include "results/match_new.h"
-#include "shell/tabellone_gauge.h"
+#include "setup/tabellone_gauge.h"
 #include "ui/find_terms.h"
 #include "ui/generic_dialogs.h"
 #include "ui/wx_text.h"
