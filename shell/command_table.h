@@ -37,6 +37,7 @@ inline constexpr int kCmdDumpEntries = 32883;
 inline constexpr int kCmdTestGroupMatches = 32823;
 inline constexpr int kCmdTestFindDialog = 32833;
 inline constexpr int kCmdTestClubQuickFind = 32842;
+inline constexpr int kCmdTestMatchEntry = 32777;
 inline constexpr int kCmdFullSimulation = 32960;
 
 // When a command is enabled.

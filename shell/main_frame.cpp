@@ -480,6 +480,9 @@ bool CMainFrame::RunSetupCommand(int id) {
     case kCmdTestClubQuickFind:
       commands.OnTestClubQuickFind();
       break;
+    case kCmdTestMatchEntry:
+      commands.OnTestMatchEntry();
+      break;
     default:
       return false;
   }
