@@ -37,6 +37,7 @@ inline constexpr int kCmdDumpEntries = 32883;
 inline constexpr int kCmdTestGroupMatches = 32823;
 inline constexpr int kCmdTestFindDialog = 32833;
 inline constexpr int kCmdTestClubQuickFind = 32842;
+inline constexpr int kCmdTestMatchEntry = 32777;
 inline constexpr int kCmdFullSimulation = 32960;
 
 // When a command is enabled.
@@ -59,6 +60,7 @@ enum class CommandEnabler {
   kAnyConcluded,               // at least one competition is concluded
   kEntriesPane,                // the entries pane's own rule over its selection
   kDatabasePane,               // the database pane decides (its selection, its clubs list)
+  kGroupView,                  // the group view decides, while its tab is the visible one
 };
 
 enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck };

@@ -28,6 +28,7 @@
 #include "shell/tip_dlg.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
+#include "views/group_view.h"
 
 namespace qorn {
 
@@ -48,6 +49,10 @@ wxBitmap ToolBitmap(int id) {
       break;
     case kCmdAppAbout:
       art = wxART_HELP;
+      break;
+    case 32835:  // "Trova giocatore nei gironi"
+    case 32862:  // "Trova incontro nei gironi"
+      art = wxART_FIND;
       break;
     default:
       art = wxART_MISSING_IMAGE;
@@ -120,6 +125,32 @@ CPlayersDlg* MakeEntriesPane(wxWindow* host, CDocController& controller, CMainFr
   });
   pane->OnInitialUpdate();
   return pane;
+}
+
+// The group view as a view of the document, registered for as long as the view lives.
+class CGroupViewAdapter : public CDocView {
+ public:
+  explicit CGroupViewAdapter(CGironeView* view) : view_(view) {}
+  void OnDocumentUpdate(CQornDoc&, int hint, CDocView*) override { view_->OnUpdate(hint); }
+
+ private:
+  CGironeView* view_;
+};
+
+// The view clears *slot when it goes.
+CGironeView* MakeGroupView(wxWindow* page, CDocController& controller, CGironeView** slot) {
+  CGroupViewLinks links;
+  links.setModified = [&controller] { controller.SetModified(true); };
+  auto* view = new CGironeView(page, &controller.Doc(), std::move(links));
+  auto* adapter = new CGroupViewAdapter(view);
+  controller.Views().Add(adapter);
+  view->SetOnDestroy([&controller, adapter, slot, view] {
+    if (*slot == view) *slot = nullptr;
+    controller.Views().Remove(adapter);
+    delete adapter;
+  });
+  view->OnInitialUpdate();
+  return view;
 }
 
 }  // namespace
@@ -261,6 +292,9 @@ void CMainFrame::BuildClient() {
     if (id == kViewDatabase) {
       databasePane_ = MakeDatabasePane(page, controller_, &databasePane_);
       SetTabView(id, databasePane_);
+    } else if (id == kViewGroups) {
+      groupView_ = MakeGroupView(page, controller_, &groupView_);
+      SetTabView(id, groupView_);
     } else {
       SetTabView(id, new wxPanel(page, wxID_ANY));
     }
@@ -387,6 +421,13 @@ bool CMainFrame::RunCommand(int id) {
       ShowAboutBox(this);
       return true;
     default:
+      // The group view's commands (the debug check too, which has no menu entry) while its
+      // tab is the visible one.
+      if (CGironeView::HandlesCommand(id)) {
+        if (groupView_ == nullptr || GetVisibleViewId() != kViewGroups) return false;
+        if (!groupView_->IsCommandEnabled(id)) return true;
+        return groupView_->RunCommand(id);
+      }
       if (databasePane_ != nullptr && IsCommandBuilt(id) &&
           CDataBasePlayersDlg::HandlesCommand(id)) {
         return databasePane_->RunCommand(id);
@@ -439,6 +480,9 @@ bool CMainFrame::RunSetupCommand(int id) {
     case kCmdTestClubQuickFind:
       commands.OnTestClubQuickFind();
       break;
+    case kCmdTestMatchEntry:
+      commands.OnTestMatchEntry();
+      break;
     default:
       return false;
   }
@@ -462,6 +506,14 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
   }
   if (entry->enabler == CommandEnabler::kEntriesPane) {
     event.Enable(entriesPane_ != nullptr && entriesPane_->IsCommandEnabled(entry->id));
+    return;
+  }
+  if (entry->enabler == CommandEnabler::kGroupView) {
+    const bool shown = groupView_ != nullptr && GetVisibleViewId() == kViewGroups;
+    event.Enable(shown && groupView_->IsCommandEnabled(entry->id));
+    if (entry->kind == CommandKind::kCheck) {
+      event.Check(groupView_ != nullptr && groupView_->IsCommandChecked(entry->id));
+    }
     return;
   }
   if (entry->enabler == CommandEnabler::kDatabasePane) {

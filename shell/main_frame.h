@@ -4,8 +4,9 @@
 // protocol (shell/tab_protocol.h), whose messages the frame posts to itself and applies once the
 // current command has returned. At start only "Database" is enabled.
 //
-// The entries pane is built in; the phase views are placeholders until their subsystems build
-// them: SetTabView (and SetEntriesPane) put the real windows in their places.
+// The entries pane and the group view are built in; the other phase views are placeholders until
+// their subsystems build them: SetTabView (and SetEntriesPane) put the real windows in their
+// places.
 #pragma once
 
 #include <wx/frame.h>
@@ -30,6 +31,7 @@ class wxIdleEvent;
 namespace qorn {
 
 class CDataBasePlayersDlg;
+class CGironeView;
 class CPlayersDlg;
 class CTabStrip;
 
@@ -77,6 +79,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   bool SetEntriesPane(wxWindow* pane);
   // The entries pane (null while another window stands in its place).
   CPlayersDlg* GetEntriesPane() const { return entriesPane_; }
+  // The group view of the "Gironi" tab (null while another window stands in its place).
+  CGironeView* GetGroupView() const { return groupView_; }
 
   // ---- CFrameLink ----
   bool RunNewDocumentDialog(CNewDocumentRules& rules) override;
@@ -117,6 +121,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // The database pane, which runs and enables the commands of its own (it lives as long as the
   // frame).
   CDataBasePlayersDlg* databasePane_ = nullptr;
+  // The group view; its commands run while its tab is the visible one.
+  CGironeView* groupView_ = nullptr;
   std::array<wxPanel*, kTabViewCount> pages_{};
   // The recent files' place in the "&File" menu, and the separator that follows them.
   wxMenu* recentMenu_ = nullptr;

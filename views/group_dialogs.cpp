@@ -4,7 +4,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
-#include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -14,6 +13,8 @@
 
 #include "model/member.h"
 #include "platform/prompter.h"
+#include "results/absence_details_rules.h"
+#include "results/absence_dialog.h"
 #include "ui/generic_dialogs.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
@@ -418,37 +419,14 @@ bool CWxGroupDialogs::RunSeed(CSorteggioGironeRules& rules) {
   return dialog.ShowModal() == wxID_OK;
 }
 
-bool CWxGroupDialogs::RunPairAbsence(CMember* first, CMember* second, int* choice1, int* choice2) {
-  wxDialog dialog(Parent(), wxID_ANY, ToWx("Dettagli assenze"));
-  auto* top = new wxBoxSizer(wxVERTICAL);
-  const wxString choices[] = {ToWx("Presente"), ToWx("Non presente"), ToWx("Squalificato")};
-  wxRadioBox* boxes[2] = {};
-  CMember* members[2] = {first, second};
-  for (int i = 0; i < 2; ++i) {
-    const std::string name =
-        members[i] != nullptr ? members[i]->GetDisplayName(true) : std::string("<N.D.>");
-    boxes[i] = new wxRadioBox(&dialog, wxID_ANY, ToWx(name), wxDefaultPosition, wxDefaultSize, 3,
-                              choices, 1, wxRA_SPECIFY_COLS);
-    boxes[i]->SetSelection(1);
-    top->Add(boxes[i], 0, wxEXPAND | wxALL, 8);
-  }
-  top->Add(ButtonRow(&dialog, "Conferma"), 0, wxALIGN_RIGHT | wxALL, 8);
-  dialog.SetSizerAndFit(top);
-  dialog.CentreOnParent();
-  dialog.Bind(
-      wxEVT_BUTTON,
-      [&](wxCommandEvent&) {
-        if (boxes[0]->GetSelection() == 0 && boxes[1]->GetSelection() == 0) {
-          ShowMessage("Almeno uno dei due giocatori deve essere impostato come assente",
-                      MessageKind::Plain, MessageButtons::Ok);
-          return;
-        }
-        EndOk(&dialog);
-      },
-      wxID_OK);
+bool CWxGroupDialogs::RunPairAbsence(CMember* pair, int* choice1, int* choice2) {
+  CMatchDADRules rules;
+  rules.SetMode(2);
+  if (pair == nullptr || rules.SetNames(pair) != 1) return false;
+  CMatchDAD dialog(Parent(), rules);
   if (dialog.ShowModal() != wxID_OK) return false;
-  *choice1 = boxes[0]->GetSelection();
-  *choice2 = boxes[1]->GetSelection();
+  *choice1 = dialog.Rules().first;
+  *choice2 = dialog.Rules().second;
   return true;
 }
 

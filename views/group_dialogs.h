@@ -156,9 +156,8 @@ class CWxGroupDialogs : public CGroupDialogs {
   bool RunQuickAbsences(CQuickGAssentiRules& rules) override;
   bool RunExclusion(CNTExclusionRules& rules) override;
   bool RunSeed(CSorteggioGironeRules& rules) override;
-  // Until the absence details dialog of the result entry serves it, a small dialog with one
-  // choice per member.
-  bool RunPairAbsence(CMember* first, CMember* second, int* choice1, int* choice2) override;
+  // The result entry's absence details ("Dettagli assenze") in pair mode.
+  bool RunPairAbsence(CMember* pair, int* choice1, int* choice2) override;
   std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) override;
 
  private:

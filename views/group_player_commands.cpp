@@ -69,6 +69,10 @@ constexpr const char* kPlaceholderExclusionText =
     "Non è possibile escludere dal turno successivo un segnaposto";
 constexpr const char* kNoGroupText = "Nessun girone selezionato";
 
+// Commands of the view itself that its context menus carry.
+constexpr int kViewSetResult = 32775;
+constexpr int kViewScoreSheets = 32860;
+
 // The placeholder kind of an entrant that stands for one still to come.
 constexpr int32_t kPlaceholderKind = 3;
 
@@ -289,13 +293,11 @@ std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(in
   auto add = [&](int id, const char* text) {
     if (Enabled(id, s)) items.emplace_back(id, text);
   };
-  auto addView = [&](int id, const char* text) {
-    if (m_context.IsViewCommandEnabled(id)) items.emplace_back(id, text);
-  };
+  auto addView = [&](int id, const char* text) { items.emplace_back(id, text); };
   switch (list) {
     case 0:
       add(kCmdGroupQuickAbsences, "Gestione veloce assenze");
-      addView(kCmdGroupScoreSheets, "Refertini girone");
+      addView(kViewScoreSheets, "Refertini girone");
       add(kCmdGroupReferee, "Imposta arbitro girone");
       add(kCmdGroupOrderFree, "Modifica sequenza incontri");
       break;
@@ -305,7 +307,7 @@ std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(in
       add(kCmdGroupExclusion, "Esclusione turno successivo");
       break;
     case 2:
-      addView(kCmdGroupSetResult, "Imposta risultato");
+      addView(kViewSetResult, "Imposta risultato");
       add(kCmdGroupMatchLogistics, "Imposta tavolo/orario");
       add(kCmdGroupMatchReferee, "Imposta ID arbitro singolo incontro");
       break;
@@ -557,10 +559,7 @@ void CGroupPlayerCommands::DeclareAbsent(const State& s) {
     if (answer == Answer::Yes) {
       int choice1 = 0;
       int choice2 = 0;
-      if (!m_dialogs.RunPairAbsence(s.player->ComponentAt(0), s.player->ComponentAt(1), &choice1,
-                                    &choice2)) {
-        return;
-      }
+      if (!m_dialogs.RunPairAbsence(s.player, &choice1, &choice2)) return;
       mask = PairAbsenceMask(choice1, choice2);
     } else {
       mask = 3;

@@ -38,9 +38,6 @@ inline constexpr int kCmdGroupQuickAbsences = 32961;
 inline constexpr int kCmdGroupDeclareAbsent = 32861;
 inline constexpr int kCmdGroupExclusion = 32864;
 inline constexpr int kCmdGroupManualSeed = 33003;
-// Commands of the view itself that its context menus carry.
-inline constexpr int kCmdGroupSetResult = 32775;
-inline constexpr int kCmdGroupScoreSheets = 32860;
 
 // The question box with a check box, as the find-a-match command fills it.
 struct CCheckPromptRequest {
@@ -65,8 +62,8 @@ class CGroupDialogs {
   virtual bool RunExclusion(CNTExclusionRules& rules) = 0;
   virtual bool RunSeed(CSorteggioGironeRules& rules) = 0;
   // The absence details of a pair's two members: each choice 0 "Presente", 1 "Non presente",
-  // 2 "Squalificato"; false when cancelled.
-  virtual bool RunPairAbsence(CMember* first, CMember* second, int* choice1, int* choice2) = 0;
+  // 2 "Squalificato"; false when cancelled (or when the pair has not two members to show).
+  virtual bool RunPairAbsence(CMember* pair, int* choice1, int* choice2) = 0;
   // The question box with its check box shown; nothing when cancelled.
   virtual std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) = 0;
 };
@@ -90,10 +87,10 @@ class CGroupPlayerCommands {
   // Runs the command when it is enabled; false when id is not one of these.
   bool Run(int id);
   // The context menu of a list of the view (0 groups, 1 players, 2 matches, 3 standings): command
-  // ids with their texts, only those enabled (the view's own commands by
-  // CGroupViewContext::IsViewCommandEnabled). The view shows the menu of the groups and players
-  // lists even when empty, that of the matches list only when it has an item; the standings
-  // list has none.
+  // ids with their texts. Items of these commands are there only when enabled; the view's own
+  // items ("Imposta risultato" 32775, "Refertini girone" 32860) always, for the view to keep
+  // when it enables them. The view shows the menu of the groups and players lists even when
+  // empty, that of the matches list only when it has an item; the standings list has none.
   std::vector<std::pair<int, std::string>> GetContextMenu(int list);
 
  private:

@@ -46,10 +46,11 @@ class CGroupViewContext {
   virtual void SetModified() = 0;
 
   // What the player, order and referee commands need besides (views/group_player_commands.h).
-  // The window the commands' dialogs open over.
-  virtual wxWindow* GetDialogParent() = 0;
-  // Rewrites the row of a match of the selected group in the matches list.
-  virtual void RefreshMatchRow(const CTMatch* match) = 0;
+  // The window the commands' dialogs open over; none: the application's top window.
+  virtual wxWindow* GetDialogParent() { return nullptr; }
+  // Rewrites the row of a match of the selected group in the matches list; by default the lists
+  // of the selected group are rebuilt.
+  virtual void RefreshMatchRow(const CTMatch* /*match*/) { RebuildGroupLists(); }
   // Gives the matches list the keyboard focus.
   virtual void FocusMatchesList() = 0;
   // Posts the view the command that selects the member in the players list of the selected
@@ -57,9 +58,6 @@ class CGroupViewContext {
   virtual void PostSelectPlayer(CMember* member) = 0;
   // Posts the view the opening of the selected match's result entry (as "Imposta risultato").
   virtual void PostOpenSelectedResult() = 0;
-  // The enabling rule of a command of the view itself that a context menu carries ("Imposta
-  // risultato" 32775, "Refertini girone" 32860).
-  virtual bool IsViewCommandEnabled(int id) = 0;
 };
 
 }  // namespace qorn

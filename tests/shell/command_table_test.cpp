@@ -52,18 +52,19 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  EXPECT_EQ(DocumentCommandIds().size(), 56u);
+  EXPECT_EQ(DocumentCommandIds().size(), 89u);  // 56 and the group view's 33
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
-  ASSERT_EQ(bar.size(), 6u);
+  ASSERT_EQ(bar.size(), 7u);
   EXPECT_EQ(bar[0].text, "&File");
   EXPECT_EQ(bar[1].text, "&Modifica");
   EXPECT_EQ(bar[2].text, "&Iscrizioni");
   EXPECT_EQ(bar[3].text, "&Database");
-  EXPECT_EQ(bar[4].text, "Ge&stione");
-  EXPECT_EQ(bar[5].text, "&?");
+  EXPECT_EQ(bar[4].text, "&Gironi");
+  EXPECT_EQ(bar[5].text, "Ge&stione");
+  EXPECT_EQ(bar[6].text, "&?");
   ASSERT_EQ(bar[1].items.size(), 1u);
   EXPECT_EQ(bar[1].items[0].id, kCmdPreferences);
   // The draw, the simulation popup, the draw from a group layout file, the automatic entry of
@@ -80,14 +81,16 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                                       "Iscrizione automatica vincitori", "Creazione Veloce Squadra",
                                       "-", "Cerca giocatore/team selezionato",
                                       "Riassegna quota iscrizione", "Trova giocatore / squadra"}));
-  // The entries pane's commands in "Gestione"; "Rimuovi nominativo" after the database pane's
-  // "Assegna nominativo".
+  // The group view's quick score sheets and the entries pane's commands in "Gestione"; "Rimuovi
+  // nominativo" after the database pane's "Assegna nominativo".
   auto ids = [](const MenuItemSpec& menu) {
     std::vector<int> out;
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(bar[4]), (std::vector<int>{32939, 32940}));
+  EXPECT_EQ(ids(bar[5]), (std::vector<int>{0, 32939, 32940}));
+  EXPECT_EQ(bar[5].items[0].text, "Refertini veloci");
+  EXPECT_EQ(ids(bar[5].items[0]), (std::vector<int>{32860}));
   EXPECT_EQ(ids(bar[3].items[4]), (std::vector<int>{33000, 33001}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
@@ -99,9 +102,9 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                                             "(file recente 2)", "(file recente 3)",
                                             "(file recente 4)", "-", "&Esci"}));
   std::vector<int> help;
-  for (const MenuItemSpec& item : bar[5].items) help.push_back(item.id);
+  for (const MenuItemSpec& item : bar[6].items) help.push_back(item.id);
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
-  EXPECT_EQ(bar[5].items[3].text, "Infor&mazioni su QORN...");
+  EXPECT_EQ(bar[6].items[3].text, "Infor&mazioni su QORN...");
 
   // The database pane's commands: the quick pair among the entries, its players, its clubs (the
   // clubs list switch with a check mark) and the crop; the leading separator of the built items is
@@ -121,8 +124,8 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<std::string> tops;
   for (const MenuItemSpec& m : full) tops.push_back(m.text);
   EXPECT_EQ(tops, (std::vector<std::string>{"&File", "&Modifica", "&Iscrizioni", "&Database",
-                                            "Ge&stione", "&?"}));
-  const MenuItemSpec& gestione = full[4];
+                                            "&Gironi", "Ge&stione", "&?"}));
+  const MenuItemSpec& gestione = full[5];
   auto pub = std::find_if(gestione.items.begin(), gestione.items.end(), [](const MenuItemSpec& m) {
     return m.text == "Pubblicazione risultati";
   });
@@ -132,10 +135,68 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   EXPECT_EQ(pub->items[0].id, 32962);
 }
 
+// The "&Gironi" menu: every command of the group view in the menu order, with its popups and
+// separators; the view enables each one (the table's own rule never does).
+TEST(CommandTable, GroupsMenuInMenuOrder) {
+  const std::vector<MenuItemSpec> bar = BuildMenuSpec();
+  ASSERT_GE(bar.size(), 5u);
+  const MenuItemSpec& gironi = bar[4];
+  std::vector<std::string> items;
+  for (const MenuItemSpec& item : gironi.items) {
+    items.push_back(item.kind == CommandKind::kSeparator ? "-"
+                    : item.IsPopup() ? item.text + "/" + std::to_string(item.items.size())
+                                     : std::to_string(item.id));
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"32775",
+                                             "Simulazione risultati/3",
+                                             "Cancella risultati nel girone/5",
+                                             "Logistica/8",
+                                             "-",
+                                             "Import dati/1",
+                                             "Export dati/2",
+                                             "-",
+                                             "32835",
+                                             "32862",
+                                             "32838",
+                                             "Sequenza incontri/4",
+                                             "-",
+                                             "32961",
+                                             "32861",
+                                             "32864",
+                                             "Sorteggio/1",
+                                             "-",
+                                             "32882",
+                                             "32898",
+                                             "32786",
+                                             "-",
+                                             "32785"}));
+  auto ids = [](const MenuItemSpec& menu) {
+    std::vector<int> out;
+    for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
+    return out;
+  };
+  EXPECT_EQ(ids(gironi.items[1]), (std::vector<int>{32783, 32779, 32778}));
+  EXPECT_EQ(ids(gironi.items[2]), (std::vector<int>{32780, 32781, 32782, 0, 32784}));
+  EXPECT_EQ(ids(gironi.items[3]),
+            (std::vector<int>{32847, 32865, 32935, 32933, 33005, 0, 32852, 32851}));
+  EXPECT_EQ(ids(gironi.items[11]), (std::vector<int>{32900, 0, 32902, 32901}));
+  EXPECT_EQ(gironi.items[15].kind, CommandKind::kCheck);  // "Escludi dal turno successivo"
+  EXPECT_EQ(gironi.items[18].kind, CommandKind::kCheck);  // compact results
+  EXPECT_EQ(gironi.items[11].items[2].text,
+            "Anticipa gli incontri dei giocatori della stessa società");
+  for (int id : {32775, 32785, 32882, 32860, 32838}) {
+    ASSERT_NE(FindCommand(id), nullptr) << id;
+    EXPECT_EQ(FindCommand(id)->enabler, CommandEnabler::kGroupView) << id;
+    EXPECT_FALSE(IsEnabled(CommandEnabler::kGroupView, CommandModelState{}));
+  }
+  // The debug check has no menu entry.
+  EXPECT_EQ(FindCommand(32897), nullptr);
+}
+
 TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
   EXPECT_EQ(ToolbarLayout().size(), 27u);
-  EXPECT_EQ(BuiltToolbarLayout(),
-            (std::vector<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0, kCmdAppAbout}));
+  EXPECT_EQ(BuiltToolbarLayout(), (std::vector<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0,
+                                                    32835, 32862, 0, kCmdAppAbout}));
 }
 
 // The enablers over states given by their fields.

@@ -15,8 +15,8 @@
 #include "model/member.h"
 #include "model/tournament.h"
 #include "platform/profile.h"
+#include "setup/draw_gauge_rules.h"
 #include "setup_test_util.h"
-#include "shell/draw_gauge_rules.h"
 #include "shell/tab_protocol.h"
 
 namespace qorn {

@@ -79,7 +79,6 @@ class FakeGroupView : public CGroupViewContext {
   int groupRow = -1;
   int playerRow = -1;
   CTMatch* match = nullptr;
-  std::vector<int> viewCommandsEnabled;
 
   int modified = 0;
   int groupsListRebuilt = 0;
@@ -127,12 +126,6 @@ class FakeGroupView : public CGroupViewContext {
   void FocusMatchesList() override { ++matchesFocused; }
   void PostSelectPlayer(CMember* member) override { playersPosted.push_back(member); }
   void PostOpenSelectedResult() override { ++resultsOpened; }
-  bool IsViewCommandEnabled(int id) override {
-    for (int v : viewCommandsEnabled) {
-      if (v == id) return true;
-    }
-    return false;
-  }
 };
 
 // Dialogs that run the test's function over the rules (none set: the dialog is cancelled) and
@@ -154,7 +147,7 @@ class FakeGroupDialogs : public CGroupDialogs {
   bool RunQuickAbsences(CQuickGAssentiRules& r) override { return Run(absences, r); }
   bool RunExclusion(CNTExclusionRules& r) override { return Run(exclusion, r); }
   bool RunSeed(CSorteggioGironeRules& r) override { return Run(seed, r); }
-  bool RunPairAbsence(CMember*, CMember*, int* c1, int* c2) override {
+  bool RunPairAbsence(CMember*, int* c1, int* c2) override {
     ++shown;
     if (!pairChoices) return false;
     *c1 = pairChoices->first;

@@ -5,7 +5,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
-#include <wx/radiobox.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
@@ -14,6 +13,7 @@
 #include "engines/tree_table.h"
 #include "group_dialogs_test_util.h"
 #include "model/match.h"
+#include "results/absence_dialog.h"
 #include "support/window_picture.h"
 #include "ui/generic_dialogs.h"
 #include "ui/list_helpers.h"
@@ -55,10 +55,13 @@ void WhenModal(std::function<void(wxDialog*)> fn) {
   });
 }
 
+// A click on the button id of window: its own handlers first, then the window's.
 void Click(wxWindow* window, int id) {
+  wxWindow* button = window->FindWindow(id);
+  ASSERT_NE(button, nullptr);
   wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(window->FindWindow(id));
-  window->GetEventHandler()->ProcessEvent(click);
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
 }
 
 class GroupDialogsWindows : public test::GroupDocTest {
@@ -288,17 +291,14 @@ TEST_F(GroupDialogsWindows, CommandsOpenTheProgramsDialogs) {
   prompter_.ExpectMessage("Almeno uno dei due giocatori deve essere impostato come assente",
                           MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
   WhenModal([](wxDialog* d) {
-    std::vector<wxRadioBox*> boxes;
-    for (wxWindow* child : d->GetChildren()) {
-      if (auto* box = dynamic_cast<wxRadioBox*>(child)) boxes.push_back(box);
-    }
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0]->GetSelection(), 1);
-    boxes[0]->SetSelection(0);
-    boxes[1]->SetSelection(0);
+    ASSERT_NE(dynamic_cast<CMatchDAD*>(d), nullptr);
+    auto radio = [d](int id) { return dynamic_cast<wxRadioButton*>(d->FindWindow(id)); };
+    EXPECT_TRUE(radio(CMatchDAD::kIdFirstNotPresent)->GetValue());
+    radio(CMatchDAD::kIdFirstPresent)->SetValue(true);
+    radio(CMatchDAD::kIdSecondPresent)->SetValue(true);
     Click(d, wxID_OK);
     EXPECT_TRUE(d->IsModal()) << "both present is refused";
-    boxes[1]->SetSelection(2);
+    radio(CMatchDAD::kIdSecondDisqualified)->SetValue(true);
     EXPECT_FALSE(::test::SaveWindowPicture(d, "pair_absence_dialog").empty());
     Click(d, wxID_OK);
   });

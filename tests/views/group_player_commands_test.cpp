@@ -63,8 +63,8 @@ std::map<int, bool> Enabled(CGroupPlayerCommands& c) {
 
 TEST_F(GroupPlayerCommandsTest, EnablingRules) {
   for (int id : kAll) EXPECT_TRUE(commands_->Handles(id)) << id;
-  EXPECT_FALSE(commands_->Handles(kCmdGroupSetResult));
-  EXPECT_FALSE(commands_->Run(kCmdGroupSetResult));
+  EXPECT_FALSE(commands_->Handles(32775));
+  EXPECT_FALSE(commands_->Run(32775));
 
   // A group selected, no player, no match.
   std::map<int, bool> e = Enabled(*commands_);
@@ -115,24 +115,24 @@ TEST_F(GroupPlayerCommandsTest, EnablingRules) {
 }
 
 TEST_F(GroupPlayerCommandsTest, ContextMenusCarryTheEnabledItems) {
+  // The view's own items (32775, 32860) are always there: the view keeps them when enabled.
   using Menu = std::vector<std::pair<int, std::string>>;
-  view_.viewCommandsEnabled = {kCmdGroupScoreSheets};
   EXPECT_EQ(commands_->GetContextMenu(0),
             (Menu{{kCmdGroupQuickAbsences, "Gestione veloce assenze"},
-                  {kCmdGroupScoreSheets, "Refertini girone"},
+                  {32860, "Refertini girone"},
                   {kCmdGroupReferee, "Imposta arbitro girone"},
                   {kCmdGroupOrderFree, "Modifica sequenza incontri"}}));
   EXPECT_TRUE(commands_->GetContextMenu(1).empty()) << "no player selected";
-  EXPECT_TRUE(commands_->GetContextMenu(2).empty()) << "no match selected";
+  EXPECT_EQ(commands_->GetContextMenu(2), (Menu{{32775, "Imposta risultato"}}))
+      << "no match selected";
   view_.playerRow = 0;
   view_.match = Selected()->GetMatch(0);
-  view_.viewCommandsEnabled = {kCmdGroupSetResult};
   EXPECT_EQ(commands_->GetContextMenu(1),
             (Menu{{kCmdGroupExchange, "Scambia giocatore"},
                   {kCmdGroupDeclareAbsent, "Imposta come assente"},
                   {kCmdGroupExclusion, "Esclusione turno successivo"}}));
   EXPECT_EQ(commands_->GetContextMenu(2),
-            (Menu{{kCmdGroupSetResult, "Imposta risultato"},
+            (Menu{{32775, "Imposta risultato"},
                   {kCmdGroupMatchReferee, "Imposta ID arbitro singolo incontro"}}));
   EXPECT_TRUE(commands_->GetContextMenu(3).empty());
 }

@@ -1,4 +1,4 @@
-#include "shell/draw_gauge_rules.h"
+#include "setup/draw_gauge_rules.h"
 
 #include "engines/elim_base.h"
 #include "formats/mixed_tournament.h"

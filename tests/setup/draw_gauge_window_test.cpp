@@ -4,10 +4,11 @@
 #include <wx/app.h>
 #include <wx/button.h>
 
+#include "document/document_test_util.h"
 #include "model/gara.h"
 #include "model/tournament.h"
+#include "setup/tabellone_gauge.h"
 #include "setup_test_util.h"
-#include "shell/tabellone_gauge.h"
 #include "support/window_picture.h"
 #include "ui/wx_text.h"
 
@@ -43,9 +44,11 @@ class TestGauge : public CTabelloneGauge {
 };
 
 TEST_F(SetupTest, ProgressDialogRunsTheDrawOnItsWorker) {
-  CGara* gara = NewGara(1, 1, 2, "KO");
-  CSetupCommands commands(Doc(), nullptr);
-  commands.AddFakeSingles(*gara, 1, 64);
+  CGara knockout(test::TypeIdOf("SMN"));
+  CGara* gara = &knockout;
+  gara->SetSigla("KO");
+  gara->SetFormula(2, 0, 0);
+  Fill(*gara, 64);
   ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
   CDrawGaugeRules rules(gara->GetTournament());
   TestGauge gauge(nullptr, rules);
@@ -59,9 +62,11 @@ TEST_F(SetupTest, ProgressDialogRunsTheDrawOnItsWorker) {
 }
 
 TEST_F(SetupTest, ProgressDialogCancelledStopsTheDraw) {
-  CGara* gara = NewGara(1, 1, 2, "KO");
-  CSetupCommands commands(Doc(), nullptr);
-  commands.AddFakeSingles(*gara, 1, 64);
+  CGara knockout(test::TypeIdOf("SMN"));
+  CGara* gara = &knockout;
+  gara->SetSigla("KO");
+  gara->SetFormula(2, 0, 0);
+  Fill(*gara, 64);
   ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
   CDrawGaugeRules rules(gara->GetTournament());
   TestGauge gauge(nullptr, rules);

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/draw_gauge_rules.h"
+#include "setup/draw_gauge_rules.h"
 #include "ui/worker_thread_dlg.h"
 
 namespace qorn {

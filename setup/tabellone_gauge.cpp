@@ -1,4 +1,4 @@
-#include "shell/tabellone_gauge.h"
+#include "setup/tabellone_gauge.h"
 
 #include <wx/gauge.h>
 

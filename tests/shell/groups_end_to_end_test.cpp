@@ -1,0 +1,146 @@
+// A groups competition from its draw to its first results with the program's wiring and main
+// window: twenty-four players of the sample database entered, the draw run from the menu command
+// (its progress dialog included), the "Gironi" tab brought to the front with the groups listed,
+// a group simulated through the "&Gironi" menu command, and a picture of the main window
+// (groups_main_window.png under <build tree>/artifacts).
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/listctrl.h>
+
+#include <filesystem>
+
+#include "app/program_wiring.h"
+#include "database/database.h"
+#include "document/qorn_doc_test_util.h"
+#include "engines/grouped_matches.h"
+#include "model/gara.h"
+#include "model/gare.h"
+#include "model/member.h"
+#include "model/tournament.h"
+#include "platform/profile.h"
+#include "shell/command_table.h"
+#include "shell/doc_controller.h"
+#include "shell/main_frame.h"
+#include "support/window_picture.h"
+#include "ui/wx_text.h"
+#include "views/group_view.h"
+
+namespace qorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+void RunPending() {
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+}
+
+fs::path BuildTree() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : self.parent_path().parent_path().parent_path();
+}
+
+// The person says Yes to every question and OK to every message; the texts are kept.
+class YesPerson : public Prompter {
+ public:
+  YesPerson() : previous_(SetCurrentPrompter(this)) {}
+  ~YesPerson() override { SetCurrentPrompter(previous_); }
+  std::vector<std::string> texts;
+  Answer ShowMessage(const MessageRequest& request) override {
+    texts.push_back(request.text);
+    return request.buttons == MessageButtons::YesNo ||
+                   request.buttons == MessageButtons::YesNoCancel
+               ? Answer::Yes
+               : Answer::Ok;
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest&) override { return std::nullopt; }
+
+ private:
+  Prompter* previous_;
+};
+
+class GroupsEndToEndTest : public test::QornDocTest {
+ protected:
+  void SetUp() override {
+    QornDocTest::SetUp();
+    WireProgram();
+    WriteProfileInt("Settings", "DefaultEmptyDB", 1);
+    MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
+    controller_ = std::make_unique<CDocController>();
+    frame_ = new CMainFrame(*controller_);
+    ASSERT_TRUE(controller_->StartDocument({}));
+    frame_->SetSize(1024, 768);
+    frame_->Show();
+    RunPending();
+  }
+  void TearDown() override {
+    controller_->SetModified(false);
+    frame_->Destroy();
+    RunPending();
+    controller_.reset();
+    QornDocTest::TearDown();
+  }
+
+  std::unique_ptr<CDocController> controller_;
+  CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(GroupsEndToEndTest, AGroupsCompetitionDrawnShownInItsTabAndAGroupSimulated) {
+  CQornDoc& doc = controller_->Doc();
+  const fs::path sample = BuildTree() / "share" / "qorn" / "data" / "ldatabase.tdb";
+  ASSERT_TRUE(fs::exists(sample)) << sample;
+  ASSERT_EQ(doc.LoadPlayerDatabase(sample.string(), 0, true), 1);
+  CGara* gara = test::AddGara(doc.Meeting(), "SMN", "GIR");
+  gara->SetFormula(0, 0, 0);
+  gara->SetGroupSize(4);
+  CDataBase& db = *doc.GetDatabase();
+  for (int i = 0, entered = 0; i < db.MemberCount() && entered < 24; ++i) {
+    CMember* m = db.MemberAt(i);
+    if (m->GetSexCode() != 1) continue;
+    ASSERT_EQ(gara->AddEntry(m, -1.0), 1);
+    ++entered;
+  }
+  ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(0));
+  controller_->UpdateAllViews(kRefreshViewsHint);
+  RunPending();
+
+  // The draw from the menu: its question, the progress dialog, the tabs.
+  YesPerson person;
+  ASSERT_TRUE(frame_->RunCommand(kCmdCreateDraw));
+  RunPending();
+  ASSERT_NE(gara->GetTournament(), nullptr) << (person.texts.empty() ? "" : person.texts.back());
+  EXPECT_EQ(gara->GetCurrentPhase(), 1);
+  EXPECT_EQ(frame_->GetVisibleViewId(), kViewGroups);
+  EXPECT_TRUE(frame_->Tabs().IsEnabled(kViewGroups));
+  EXPECT_TRUE(frame_->Tabs().IsEnabled(kViewKnockout));
+
+  CGironeView* view = frame_->GetGroupView();
+  ASSERT_NE(view, nullptr);
+  wxListCtrl* groups = view->GetList(CGroupViewRules::kGroupsList);
+  ASSERT_EQ(groups->GetItemCount(), 6);
+  EXPECT_EQ(view->GetList(CGroupViewRules::kMatchesList)->GetItemCount(), 6);
+
+  // "Incontri del girone sel." from the menu, on the selected (first) group.
+  person.texts.clear();
+  ASSERT_TRUE(frame_->RunCommand(kCmdGroupSimulateGroup));
+  ASSERT_EQ(person.texts.size(), 1u);
+  EXPECT_EQ(person.texts[0], StringFormat(kGroupSimulateGroupFormat, 1));
+  EXPECT_EQ(FromWx(groups->GetItemText(0, 3)), "6");
+  EXPECT_EQ(FromWx(groups->GetItemText(1, 3)), "0");
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(gara->GetTournament()->GetGroup(0)->GetPlayState(), 2);
+
+  // The commands follow the visible tab: with "Database" in front they are not run.
+  frame_->OnTabMessage(kTabActivate, kViewDatabase);
+  EXPECT_FALSE(frame_->RunCommand(kCmdGroupSimulateGroup));
+  frame_->OnTabMessage(kTabActivate, kViewGroups);
+  RunPending();
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "groups_main_window").empty());
+}
+
+}  // namespace
+}  // namespace qorn

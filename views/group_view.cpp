@@ -1,0 +1,386 @@
+#include "views/group_view.h"
+
+#include <wx/menu.h>
+
+#include "document/qorn_doc.h"
+#include "setup/tabellone_gauge.h"
+#include "ui/command_ids.h"
+#include "ui/icon_pictures.h"
+#include "ui/my_icons.h"
+#include "ui/wx_text.h"
+#include "views/players_ranking_dlg.h"
+
+namespace qorn {
+
+namespace {
+
+wxColour ToColour(uint32_t rgb) {
+  return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+constexpr long kListStyle =
+    wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES | wxLC_NO_SORT_HEADER;
+
+int ListAlign(int align) {
+  if (align == 1) return wxLIST_FORMAT_CENTRE;
+  if (align == 2) return wxLIST_FORMAT_RIGHT;
+  return wxLIST_FORMAT_LEFT;
+}
+
+// withIcon: the first column also holds the row's icon, which takes its width from the text.
+void AddColumns(wxListCtrl* list, const CGroupColumn* columns, int count, bool withIcon) {
+  for (int i = 0; i < count; ++i) {
+    const int width = columns[i].width + (withIcon && i == 0 ? kIconSize + 8 : 0);
+    list->AppendColumn(ToWx(columns[i].title),
+                       static_cast<wxListColumnFormat>(ListAlign(columns[i].align)), width);
+  }
+}
+
+std::unique_ptr<CMyIcons> StatusIcons() {
+  auto icons = std::make_unique<CMyIcons>(4);
+  for (int id : {kIconMatchWaiting, kIconMatchPlayed, kIconMatchPlaying, kIconMatchLive})
+    icons->AddIcon(id);
+  return icons;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The lists
+
+CGroupListCtrl::CGroupListCtrl(CGironeView* view, wxWindow* parent, int list, long style)
+    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style),
+      m_view(view),
+      m_list(list) {}
+
+wxString CGroupListCtrl::OnGetItemText(long item, long column) const {
+  return m_view->CellText(m_list, item, column);
+}
+
+int CGroupListCtrl::OnGetItemImage(long item) const { return m_view->RowImage(m_list, item); }
+
+// The toolkit's list asks for the attributes of whole rows only: the row's own colours (a
+// highlighted match row is tinted whole).
+wxItemAttr* CGroupListCtrl::OnGetItemAttr(long item) const { return OnGetItemColumnAttr(item, -1); }
+
+wxItemAttr* CGroupListCtrl::OnGetItemColumnAttr(long item, long column) const {
+  uint32_t text = kGroupBlack;
+  uint32_t background = kGroupWhite;
+  m_view->RowColours(m_list, item, column, &text, &background);
+  m_attr.SetTextColour(ToColour(text));
+  m_attr.SetBackgroundColour(ToColour(background));
+  return &m_attr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The view
+
+CGironeView::CGironeView(wxWindow* parent, CQornDoc* doc, CGroupViewLinks links)
+    : wxPanel(parent, wxID_ANY), m_doc(doc), m_links(std::move(links)) {
+  m_rules = std::make_unique<CGroupViewRules>(doc, static_cast<CGroupViewHost&>(*this));
+  m_groupIcons = StatusIcons();
+  m_matchIcons = StatusIcons();
+  BuildLists();
+  Bind(wxEVT_SIZE, &CGironeView::OnSize, this);
+}
+
+CGironeView::~CGironeView() {
+  if (m_onDestroy) m_onDestroy();
+  // The lists go before the icons' owner forgets them.
+  for (CGroupListCtrl* list : m_lists) {
+    if (list != nullptr) list->SetImageList(nullptr, wxIMAGE_LIST_SMALL);
+  }
+}
+
+bool CGironeView::HandlesCommand(int id) {
+  if (CGroupViewRules::HandlesCommand(id)) return true;
+  // The player, order and logistics commands.
+  switch (id) {
+    case 32847:
+    case 32865:
+    case 32935:
+    case 32933:
+    case 33005:
+    case 32852:
+    case 32851:
+    case 32835:
+    case 32862:
+    case 32838:
+    case 32900:
+    case 32902:
+    case 32901:
+    case 32961:
+    case 32861:
+    case 32864:
+    case 33003:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CGironeView::BuildLists() {
+  for (int i = 0; i < 4; ++i) {
+    auto* list = new CGroupListCtrl(this, this, i, kListStyle);
+    m_lists[static_cast<size_t>(i)] = list;
+    list->Bind(wxEVT_LIST_ITEM_SELECTED, [this, i](wxListEvent& e) { OnListSelection(i, e); });
+    list->Bind(wxEVT_LIST_ITEM_DESELECTED, [this, i](wxListEvent& e) { OnListSelection(i, e); });
+    // The groups, players and matches lists have a context menu.
+    if (i != CGroupViewRules::kStandingsList) {
+      list->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK,
+                 [this, i](wxListEvent&) { m_rules->OnContextMenu(i); });
+    }
+  }
+  m_lists[CGroupViewRules::kMatchesList]->Bind(wxEVT_LIST_ITEM_ACTIVATED, [this](wxListEvent& e) {
+    m_rules->OnMatchActivated(static_cast<int>(e.GetIndex()));
+  });
+  m_groupIcons->AttachToList(m_lists[CGroupViewRules::kGroupsList]);
+  m_matchIcons->AttachToList(m_lists[CGroupViewRules::kMatchesList]);
+}
+
+void CGironeView::OnInitialUpdate() {
+  if (m_initialised) return;
+  m_initialised = true;
+  AddColumns(m_lists[0], kGroupsListColumns, kGroupsColumns, true);
+  AddColumns(m_lists[1], kPlayersListColumns, kPlayersColumns, false);
+  AddColumns(m_lists[2], kMatchesListColumns, kMatchesColumns, true);
+  AddColumns(m_lists[3], kStandingsListColumns, kStandingsColumns, false);
+  Relayout();
+}
+
+void CGironeView::OnUpdate(int hint) {
+  if (!m_initialised) OnInitialUpdate();
+  Relayout();
+  m_rules->OnUpdate(hint);
+  Relayout();
+}
+
+void CGironeView::OnSize(wxSizeEvent& event) {
+  Relayout();
+  event.Skip();
+}
+
+void CGironeView::Relayout() {
+  if (!m_initialised) return;
+  const wxSize size = GetClientSize();
+  const auto rects =
+      LayoutGroupView(size.GetWidth(), size.GetHeight(), 0, 0, m_rules->IsSingleGroup());
+  for (size_t i = 0; i < rects.size(); ++i) {
+    m_lists[i]->SetSize(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    m_lists[i]->Show(rects[i].height > 0);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells
+
+wxString CGironeView::CellText(int list, long row, long column) const {
+  if (row < 0 || column < 0) return wxString();
+  const auto r = static_cast<size_t>(row);
+  const auto c = static_cast<size_t>(column);
+  switch (list) {
+    case 0:
+      if (r < m_rules->GroupRows().size() && c < kGroupsColumns)
+        return ToWx(m_rules->GroupRows()[r].texts[c]);
+      break;
+    case 1:
+      if (r < m_rules->PlayerRows().size() && c < kPlayersColumns)
+        return ToWx(m_rules->PlayerRows()[r].texts[c]);
+      break;
+    case 2:
+      if (r < m_rules->MatchRows().size() && c < kMatchesColumns)
+        return ToWx(m_rules->MatchRows()[r].texts[c]);
+      break;
+    case 3:
+      if (r < m_rules->StandingsRows().size() && c < kStandingsColumns)
+        return ToWx(m_rules->StandingsRows()[r].texts[c]);
+      break;
+    default:
+      break;
+  }
+  return wxString();
+}
+
+int CGironeView::RowImage(int list, long row) const {
+  const auto r = static_cast<size_t>(row);
+  if (list == 0 && row >= 0 && r < m_rules->GroupRows().size())
+    return m_groupIcons->ImageIndex(m_rules->GroupRows()[r].icon);
+  if (list == 2 && row >= 0 && r < m_rules->MatchRows().size())
+    return m_matchIcons->ImageIndex(m_rules->MatchRows()[r].icon);
+  return -1;
+}
+
+void CGironeView::RowColours(int list, long row, long column, uint32_t* text,
+                             uint32_t* background) const {
+  if (row < 0) return;
+  const auto r = static_cast<size_t>(row);
+  switch (list) {
+    case 0:
+      if (r < m_rules->GroupRows().size()) *text = m_rules->GroupRows()[r].textColour;
+      break;
+    case 1:
+      if (r < m_rules->PlayerRows().size() && m_rules->PlayerRows()[r].flag == 1) *text = kGroupRed;
+      break;
+    case 2:
+      if (r < m_rules->MatchRows().size()) {
+        *text = m_rules->MatchRows()[r].textColour;
+        if (column >= 0) {
+          *background =
+              m_rules->MatchCellBackground(static_cast<int>(row), static_cast<int>(column));
+        } else if (m_rules->GetMatchHighlight(static_cast<int>(row)) != 0) {
+          *background = kGroupHighlight;
+        }
+      }
+      break;
+    case 3:
+      if (r < m_rules->StandingsRows().size() && m_rules->StandingsRows()[r].flag == 1)
+        *text = kGroupRed;
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selections
+
+void CGironeView::SelectOnly(wxListCtrl* list, int row) {
+  const long count = list->GetItemCount();
+  long item = -1;
+  while ((item = list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1) {
+    if (item != row) list->SetItemState(item, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  }
+  if (row >= 0 && row < count) {
+    list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    list->EnsureVisible(row);
+  }
+}
+
+void CGironeView::ShowSelections() {
+  m_syncing = true;
+  SelectOnly(m_lists[0], m_rules->GetSelectedGroupIndex());
+  SelectOnly(m_lists[1], m_rules->GetSelectedPlayerRow());
+  SelectOnly(m_lists[2], m_rules->GetSelectedMatchRow());
+  SelectOnly(m_lists[3], m_rules->GetSelectedStandingsRow());
+  m_syncing = false;
+}
+
+void CGironeView::OnListSelection(int list, wxListEvent& event) {
+  if (m_syncing) return;
+  wxListCtrl* ctrl = m_lists[static_cast<size_t>(list)];
+  const long first = ctrl->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+  const bool selected = event.GetEventType() == wxEVT_LIST_ITEM_SELECTED;
+  const int row = selected ? static_cast<int>(event.GetIndex()) : static_cast<int>(first);
+  switch (list) {
+    case 0:
+      if (selected) m_rules->OnGroupSelected(row);
+      break;
+    case 1:
+      m_rules->OnPlayerSelected(row);
+      break;
+    case 2:
+      m_rules->OnMatchSelected(ctrl->GetSelectedItemCount() == 1 ? static_cast<int>(first) : -1);
+      break;
+    case 3:
+      m_rules->OnStandingsSelected(row);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// CGroupViewHost
+
+void CGironeView::ListsChanged(int lists) {
+  for (int i = 0; i < 4; ++i) {
+    if ((lists & (1 << i)) == 0) continue;
+    CGroupListCtrl* list = m_lists[static_cast<size_t>(i)];
+    long count = 0;
+    switch (i) {
+      case 0:
+        count = static_cast<long>(m_rules->GroupRows().size());
+        break;
+      case 1:
+        count = static_cast<long>(m_rules->PlayerRows().size());
+        if (list->GetColumnCount() > 4) {
+          wxListItem column;
+          column.SetMask(wxLIST_MASK_TEXT);
+          column.SetText(ToWx(m_rules->GetRegionLabel()));
+          list->SetColumn(4, column);
+        }
+        break;
+      case 2:
+        count = static_cast<long>(m_rules->MatchRows().size());
+        break;
+      default:
+        count = static_cast<long>(m_rules->StandingsRows().size());
+        break;
+    }
+    m_syncing = true;
+    if (list->GetItemCount() != count) list->SetItemCount(count);
+    m_syncing = false;
+    list->Refresh();
+  }
+  ShowSelections();
+  Relayout();
+}
+
+void CGironeView::Repaint() {
+  ShowSelections();
+  m_lists[2]->Refresh();
+}
+
+void CGironeView::FocusMatches() { m_lists[2]->SetFocus(); }
+
+void CGironeView::PostResultEntry() {
+  CallAfter([this] { m_rules->RunPostedResultEntry(); });
+}
+
+void CGironeView::PostGroupCompleted() {
+  CallAfter([this] { m_rules->OnGroupCompleted(); });
+}
+
+void CGironeView::UpdateAllViews(int hint) {
+  CDocumentShell* shell = m_doc != nullptr ? m_doc->GetShell() : nullptr;
+  if (shell == nullptr) {
+    OnUpdate(hint);
+    return;
+  }
+  shell->UpdateAllViews(hint);
+}
+
+void CGironeView::SetModified() {
+  if (m_links.setModified) m_links.setModified();
+}
+
+std::optional<uint32_t> CGironeView::ChooseConstraints(
+    const std::string& title, const std::vector<std::pair<std::string, bool>>& items) {
+  return AskDrawConstraints(this, title, items);
+}
+
+void CGironeView::RunDrawGauge(CDrawGaugeRules& rules) {
+  CTabelloneGauge gauge(this, rules);
+  gauge.ShowModal();
+}
+
+void CGironeView::ShowPlayersRanking(const CPlayersRankingRules& rules) {
+  CPlayersRankingDlg dlg(this, rules);
+  dlg.ShowModal();
+}
+
+int CGironeView::ShowContextMenu(const std::vector<std::pair<int, std::string>>& items) {
+  wxMenu menu;
+  for (const auto& [id, text] : items) {
+    if (id == 0) {
+      menu.AppendSeparator();
+    } else {
+      menu.Append(ToWindowId(id), ToWx(text));
+    }
+  }
+  const int chosen = GetPopupMenuSelectionFromUser(menu);
+  return chosen == wxID_NONE ? 0 : ToCommandId(chosen);
+}
+
+}  // namespace qorn
