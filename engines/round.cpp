@@ -382,7 +382,11 @@ int CRound::ApplyAbsences(const uint8_t* absent, int count, int presence, int32_
       if (marked[s]) m.SetSideOutcome(s, kOutcomeAbsent);
     }
     m.FinishResult();
-    m.SetSideAbsence(marked[1] ? 1 : 0, presence);
+    // Every absent side keeps its mark: with both sides absent, both are recorded (the lists of
+    // absent players read them).
+    for (int s = 0; s < 2; ++s) {
+      if (marked[s]) m.SetSideAbsence(s, presence);
+    }
     for (int s = 0; s < 2; ++s) {
       if (marked[s]) SetExclusionFlags(m.GetParticipant(s), exclusionFlags);
     }

@@ -301,6 +301,32 @@ TEST(RoundTest, AbsencesWalkOverAndMark) {
   EXPECT_EQ(g.GetPosition(1)->wins, 0);
 }
 
+TEST(RoundTest, AbsencesOfBothSidesMarkBoth) {
+  int32_t counter = 1;
+  CRound g(3, &counter, 1);
+  auto p = MakePlayers(3);
+  Fill(g, p);
+  g.BuildMatches("");
+  const uint8_t absent[3] = {1, 1, 0};
+  EXPECT_EQ(g.ApplyAbsences(absent, 3, 1, kExclusionRetired), 3);
+  // Every absent side carries the presence value given, also where both sides are absent.
+  auto isAbsent = [&](const CMember* m) { return m == p[0].get() || m == p[1].get(); };
+  int both = 0;
+  for (int i = 0; i < g.GetMatchCount(); ++i) {
+    const CTMatch* m = g.GetMatch(i);
+    const bool a = isAbsent(m->GetParticipant(0));
+    const bool b = isAbsent(m->GetParticipant(1));
+    if (a) {
+      EXPECT_EQ(m->GetSideAbsence(0), 1) << "match " << i;
+    }
+    if (b) {
+      EXPECT_EQ(m->GetSideAbsence(1), 1) << "match " << i;
+    }
+    both += a && b;
+  }
+  EXPECT_EQ(both, 1);
+}
+
 // Writes the group and reads it back into a fresh group of another size.
 int RoundTrip(const CRound& g, CRound& back, const std::vector<PlayerRef>& players,
               int32_t version = kVersion) {
