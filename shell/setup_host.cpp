@@ -5,6 +5,7 @@
 #include "database/ui/club_dialogs.h"
 #include "foundation/text_helpers.h"
 #include "results/match_new.h"
+#include "setup/flex_rounds_dlg.h"
 #include "setup/tabellone_gauge.h"
 #include "ui/find_terms.h"
 #include "ui/generic_dialogs.h"
@@ -22,26 +23,9 @@ std::optional<uint32_t> CWxSetupHost::ChooseConstraints(
   return AskDrawConstraints(parent_, title, items);
 }
 
-std::string CompositionText(const CGroupComposition& composition, int groupSize) {
-  return StringFormat("%d gironi: %d da %d e %d da %d", composition.first + composition.second,
-                      composition.first, groupSize, composition.second, groupSize - 1);
-}
-
 std::optional<int> CWxSetupHost::ChooseFlexibleGroups(int groupSize, int entrants, int chosen,
                                                       const std::vector<CGroupComposition>& list) {
-  wxArrayString rows;
-  int selection = 0;
-  for (size_t i = 0; i < list.size(); ++i) {
-    rows.Add(ToWx(CompositionText(list[i], groupSize)));
-    if (list[i].first + list[i].second == chosen) selection = static_cast<int>(i);
-  }
-  wxSingleChoiceDialog dlg(
-      parent_, ToWx(StringFormat("Composizione dei gironi per %d partecipanti", entrants)),
-      ToWx("Gironi flessibili"), rows);
-  dlg.SetSelection(selection);
-  if (dlg.ShowModal() != wxID_OK) return std::nullopt;
-  const CGroupComposition& c = list[static_cast<size_t>(dlg.GetSelection())];
-  return c.first + c.second;
+  return RunFlexRoundsDialog(parent_, groupSize, entrants, chosen, list);
 }
 
 bool CWxSetupHost::RunFindDialog(CFindSpec& spec) {
