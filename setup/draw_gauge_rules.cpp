@@ -51,7 +51,9 @@ int CDrawGaugeRules::PromptConstraints(const ConstraintChooser& chooser) {
     ShowMessage(kMaskInconsistentText);
   }
   mask_ = mask;
-  if (mask_ == kAllConstraintsOff) {
+  // Only 0..14 are masks: every constraint off (15), a negative or a larger stored value is
+  // ignored for this draw.
+  if (mask_ >= kAllConstraintsOff) {
     ShowMessage(kMaskInvalidText);
     mask_ = 0;
     return 1;

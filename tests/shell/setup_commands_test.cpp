@@ -78,14 +78,16 @@ TEST_F(SetupTest, ConstraintMaskRules) {
     EXPECT_EQ(again.PromptConstraints([](auto&, auto&) { return std::optional<uint32_t>(); }), 0);
     EXPECT_EQ(StoredMask(), 3);
   }
-  // Every constraint off is refused for this draw and left stored.
-  {
-    StoreMask(15);
+  // Every constraint off, or a value that is no mask (outside 0..14), is refused for this draw
+  // and left stored.
+  for (int stored : {15, 16, 999, -5}) {
+    SCOPED_TRACE(stored);
+    StoreMask(stored);
     prompter_.ExpectMessage(kMaskInvalidText, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
     CDrawGaugeRules rules(knockout);
     EXPECT_EQ(rules.PromptConstraints(nullptr), 1);
     EXPECT_EQ(rules.GetMask(), 0u);
-    EXPECT_EQ(StoredMask(), 15);
+    EXPECT_EQ(StoredMask(), stored);
     prompter_.Verify();
   }
   // A single group has no knock-out: no question even with a mask.
