@@ -36,6 +36,7 @@
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
 #include "support/window_picture.h"
+#include "ui/command_ids.h"
 #include "ui/icon_pictures.h"
 #include "ui/wx_text.h"
 #include "views/group_view.h"
@@ -178,6 +179,14 @@ class ResultPathTest : public test::QornDocTest {
 
   wxListCtrl* List(int list) const { return view_->GetList(list); }
 
+  // What the main window's menu shows of "Imposta risultato": enabled or not.
+  bool SetResultEnabled() {
+    wxUpdateUIEvent update(ToWindowId(kCmdGroupSetResult));
+    update.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(update);
+    return update.GetSetEnabled() && update.GetEnabled();
+  }
+
   // Selects a row of the matches list as a click does; the view's selected match follows.
   CTMatch* SelectMatchRow(long row) {
     wxListCtrl* matches = List(CGroupViewRules::kMatchesList);
@@ -227,7 +236,9 @@ TEST_F(ResultPathTest, TypedResultUpdatesMatchStandingsGroupRowAndDocument) {
     if (m->GetParticipant(0)->GetPoints() != m->GetParticipant(1)->GetPoints()) row = i;
   }
   ASSERT_GE(row, 0);
+  EXPECT_FALSE(SetResultEnabled());  // no match selected yet
   CTMatch* match = SelectMatchRow(row);
+  EXPECT_TRUE(SetResultEnabled());
   ASSERT_NE(match, nullptr);
   const int weaker =
       match->GetParticipant(0)->GetPoints() < match->GetParticipant(1)->GetPoints() ? 0 : 1;
