@@ -9,6 +9,7 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -318,6 +319,28 @@ TEST_F(ResultPathTest, TypedResultUpdatesMatchStandingsGroupRowAndDocument) {
 
   EXPECT_TRUE(controller_->Doc().IsModified());
   EXPECT_FALSE(::test::SaveWindowPicture(frame_, "result_path_view").empty());
+
+  // "Salva": the result is in the file, with the standings it gives.
+  ASSERT_TRUE(controller_->SaveTo(Path("risultato.man")));
+  EXPECT_FALSE(controller_->Doc().IsModified());
+  CQornDoc reader(&shell_);
+  ASSERT_TRUE(reader.OnOpenDocument(Path("risultato.man")));
+  CGara* read = reader.Meeting().Gare().GetAt(0);
+  ASSERT_NE(read, nullptr);
+  ASSERT_NE(read->GetTournament(), nullptr);
+  const std::vector<CTMatch>* readMatches = read->GetTournament()->GetGroupMatches(0);
+  ASSERT_NE(readMatches, nullptr);
+  const CTMatch& stored = (*readMatches)[static_cast<size_t>(row)];
+  EXPECT_EQ(stored.GetNumber(), match->GetNumber());
+  EXPECT_EQ(stored.GetStatus(), kMatchFinished);
+  EXPECT_EQ(stored.GetWinnerSide(), weaker + 1);
+  EXPECT_EQ(stored.GetSetScores().size(), 4u);
+  std::vector<CGroupStandingsRow> readRows;
+  ASSERT_EQ(read->GetTournament()->GetGroupStandings(1, 0, readRows), 1);
+  ASSERT_EQ(readRows.size(), 6u);
+  ASSERT_NE(readRows[0].member, nullptr);
+  EXPECT_EQ(readRows[0].member->GetDisplayName(true), winner->GetDisplayName(true));
+  EXPECT_EQ(readRows[0].wins, 1);
 }
 
 TEST_F(ResultPathTest, CancelledOrRefusedResultChangesNothing) {
@@ -369,6 +392,47 @@ TEST_F(ResultPathTest, CancelledOrRefusedResultChangesNothing) {
   EXPECT_EQ(view_->Rules().GroupRows()[0].icon, kIconMatchWaiting);
   for (long i = 0; i < standings->GetItemCount(); ++i)
     EXPECT_EQ(Cell(standings, i, 1), standingsBefore[static_cast<size_t>(i)]);
+}
+
+// A double click on a match row opens the dialog too; a player marked absent there loses the
+// match, which counts as decided.
+TEST_F(ResultPathTest, DoubleClickAndAnAbsentPlayer) {
+  SetScoreWarnCheck(false);
+  CTMatch* match = SelectMatchRow(4);
+  ASSERT_NE(match, nullptr);
+  CMember* present = match->GetParticipant(0);
+  CMember* absent = match->GetParticipant(1);
+  bool seen = false;
+  WhenResultDialogOpens(
+      [&](CMatchNew& dialog) {
+        prompter_.ExpectMessage(kAbsentExplanation, MessageKind::Information, MessageButtons::Ok,
+                                Answer::Ok);
+        auto* radio = Control<wxRadioButton>(&dialog, CMatchNew::kIdSide2Absent);
+        radio->SetValue(true);
+        wxCommandEvent click(wxEVT_RADIOBUTTON, CMatchNew::kIdSide2Absent);
+        click.SetEventObject(radio);
+        radio->ProcessWindowEvent(click);
+        Click(&dialog, wxID_OK);
+        EXPECT_FALSE(dialog.IsModal());
+      },
+      &seen);
+  wxListCtrl* matches = List(CGroupViewRules::kMatchesList);
+  wxListEvent activate(wxEVT_LIST_ITEM_ACTIVATED, matches->GetId());
+  activate.SetEventObject(matches);
+  activate.m_itemIndex = 4;
+  matches->GetEventHandler()->ProcessEvent(activate);
+  RunPending();
+  ASSERT_TRUE(seen);
+  prompter_.Verify();
+  EXPECT_GE(match->GetStatus(), kMatchFinished);
+  EXPECT_EQ(match->GetWinnerSide(), 1);
+  EXPECT_EQ(match->GetSideOutcome(1), kOutcomeAbsent);
+  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, 3), "1");
+  wxListCtrl* standings = List(CGroupViewRules::kStandingsList);
+  EXPECT_EQ(StandingsRowOf(present), 0);
+  EXPECT_EQ(Cell(standings, StandingsRowOf(present), 5), "1");
+  EXPECT_EQ(Cell(standings, StandingsRowOf(absent), 5), "0");
+  EXPECT_TRUE(controller_->Doc().IsModified());
 }
 
 // Two circles of three in the group: the first three beat the other three, and within each three
