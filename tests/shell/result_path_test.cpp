@@ -10,6 +10,7 @@
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -106,6 +107,13 @@ void TypeSets(CMatchNew& dialog, const std::vector<std::pair<int, int>>& sets) {
     Control<wxTextCtrl>(&dialog, CMatchNew::kIdSide2Set + r)
         ->ChangeValue(wxString::Format("%d", sets[row].second));
   }
+  // The person leaves the last field: the sets won are counted.
+  if (sets.empty()) return;
+  const int last = CMatchNew::kIdSide2Set + static_cast<int>(sets.size()) - 1;
+  wxFocusEvent leave(wxEVT_KILL_FOCUS, last);
+  leave.SetEventObject(dialog.FindWindow(last));
+  dialog.FindWindow(last)->ProcessWindowEvent(leave);
+  wxTheApp->ProcessPendingEvents();
 }
 
 // Three sets to the side that wins.
@@ -264,6 +272,10 @@ TEST_F(ResultPathTest, TypedResultUpdatesMatchStandingsGroupRowAndDocument) {
     TypeSets(dialog, weaker == 0
                          ? std::vector<std::pair<int, int>>{{11, 8}, {9, 11}, {11, 6}, {12, 10}}
                          : std::vector<std::pair<int, int>>{{8, 11}, {11, 9}, {6, 11}, {10, 12}});
+    EXPECT_EQ(FromWx(Control<wxStaticText>(&dialog, CMatchNew::kIdSide1Won)->GetLabel()),
+              weaker == 0 ? "3" : "1");
+    EXPECT_EQ(FromWx(Control<wxStaticText>(&dialog, CMatchNew::kIdSide2Won)->GetLabel()),
+              weaker == 0 ? "1" : "3");
     EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "result_path_dialog").empty());
     prompter_.ExpectMessage(StringFormat(kUpsetQuestionFormat, gap), MessageKind::Question,
                             MessageButtons::YesNo, Answer::Yes);
@@ -318,6 +330,7 @@ TEST_F(ResultPathTest, TypedResultUpdatesMatchStandingsGroupRowAndDocument) {
   EXPECT_EQ(view_->Rules().GroupRows()[1].icon, kIconMatchWaiting);
 
   EXPECT_TRUE(controller_->Doc().IsModified());
+  standings->EnsureVisible(r);
   EXPECT_FALSE(::test::SaveWindowPicture(frame_, "result_path_view").empty());
 
   // "Salva": the result is in the file, with the standings it gives.
