@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dcclient.h>
+#include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -259,7 +260,11 @@ void CMatchNew::PlaceFromProfile() {
   const std::optional<std::string> stored = GetProfileBinary("Settings", kPlacementValue);
   if (!stored) return;
   const std::optional<PlacementRect> rect = DecodePlacement(*stored);
-  if (rect) Move(rect->left, rect->top);
+  if (!rect) return;
+  // A corner kept from a screen that is gone (another monitor, a smaller resolution) would open
+  // the dialog where nobody can reach it: it then opens where the toolkit puts it.
+  if (wxDisplay::GetFromPoint(wxPoint(rect->left, rect->top)) == wxNOT_FOUND) return;
+  Move(rect->left, rect->top);
 }
 
 int CMatchNew::ShowModal() {

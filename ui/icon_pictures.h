@@ -16,7 +16,9 @@ inline constexpr int kIconPlayerFemale = 148;
 inline constexpr int kIconClubWithPlayers = 154;
 inline constexpr int kIconClubEmpty = 160;
 inline constexpr int kIconPlayerEnteredFemale = 166;
-inline constexpr int kIconMatchWaiting = 156;  // rows of the match lists
+// Rows of the match lists: red ball to play, green decided, yellow partly decided (a group) or
+// cancelled (a match), magenta (251) scored live.
+inline constexpr int kIconMatchWaiting = 156;
 inline constexpr int kIconMatchPlayed = 157;
 inline constexpr int kIconMatchPlaying = 158;
 inline constexpr int kIconMatchNotPlayable = 161;

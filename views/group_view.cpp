@@ -2,6 +2,8 @@
 
 #include <wx/menu.h>
 
+#include <algorithm>
+
 #include "document/qorn_doc.h"
 #include "setup/tabellone_gauge.h"
 #include "ui/command_ids.h"
@@ -27,10 +29,17 @@ int ListAlign(int align) {
   return wxLIST_FORMAT_LEFT;
 }
 
+// The columns' widths are given for a small dialog font: they grow by a quarter (as the group
+// dialogs' lists do) and never cut their heading or the widest first-column text (sample).
 // withIcon: the first column also holds the row's icon, which takes its width from the text.
-void AddColumns(wxListCtrl* list, const CGroupColumn* columns, int count, bool withIcon) {
+void AddColumns(wxListCtrl* list, const CGroupColumn* columns, int count, bool withIcon,
+                const char* sample = nullptr) {
   for (int i = 0; i < count; ++i) {
-    const int width = columns[i].width + (withIcon && i == 0 ? kIconSize + 8 : 0);
+    int width = list->FromDIP(columns[i].width * 5 / 4);
+    width = std::max(width, list->GetTextExtent(ToWx(columns[i].title)).x + 16);
+    if (i == 0 && sample != nullptr)
+      width = std::max(width, list->GetTextExtent(ToWx(sample)).x + 16);
+    if (withIcon && i == 0) width += kIconSize + 8;
     list->AppendColumn(ToWx(columns[i].title),
                        static_cast<wxListColumnFormat>(ListAlign(columns[i].align)), width);
   }
@@ -142,7 +151,7 @@ void CGironeView::OnInitialUpdate() {
   if (m_initialised) return;
   m_initialised = true;
   AddColumns(m_lists[0], kGroupsListColumns, kGroupsColumns, true);
-  AddColumns(m_lists[1], kPlayersListColumns, kPlayersColumns, false);
+  AddColumns(m_lists[1], kPlayersListColumns, kPlayersColumns, false, "10 (R)");
   AddColumns(m_lists[2], kMatchesListColumns, kMatchesColumns, true);
   AddColumns(m_lists[3], kStandingsListColumns, kStandingsColumns, false);
   Relayout();

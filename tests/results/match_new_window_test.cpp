@@ -2,6 +2,7 @@
 // point-by-point scoring, pictures of each.
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -95,6 +96,32 @@ TEST_F(MatchNewWindowTest, TypedResultIsStored) {
   EXPECT_EQ(match_.GetSetsWon(0), 3);
   // The position is kept for the next time.
   EXPECT_EQ(GetProfileBinary("Settings", "MatchDialogXY").value_or("").size(), 16u);
+}
+
+// The kept corner is used while it lies on a screen; one from a screen that is gone is not.
+TEST_F(MatchNewWindowTest, KeptPositionOnlyOnAScreen) {
+  const struct {
+    PlacementRect kept;
+    bool used;
+  } cases[] = {{{120, 90, 880, 610}, true},
+               {{-20000, -20000, -19240, -19480}, false},
+               {{30000, 40, 30760, 560}, false}};
+  for (const auto& c : cases) {
+    const std::string bytes = EncodePlacement(c.kept);
+    WriteProfileBinary("Settings", "MatchDialogXY", bytes.data(), bytes.size());
+    CMatchNew dlg(nullptr);
+    dlg.LoadFromMatch(&match_);
+    dlg.CallAfter([&] {
+      const wxPoint at = dlg.GetPosition();
+      if (c.used) {
+        EXPECT_EQ(at, wxPoint(c.kept.left, c.kept.top));
+      } else {
+        EXPECT_NE(wxDisplay::GetFromPoint(at), wxNOT_FOUND) << at.x << "," << at.y;
+      }
+      Click(&dlg, wxID_CANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), 2);
+  }
 }
 
 TEST_F(MatchNewWindowTest, AbsentSideAndItsDetails) {

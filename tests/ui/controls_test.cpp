@@ -168,6 +168,29 @@ TEST(IconPictures, EveryListedIdHasAPictureOthersNone) {
   EXPECT_NE(IconPicturePixels(kIconPlayerMale), IconPicturePixels(kIconPlayerEnteredMale));
 }
 
+// The status balls of the match lists: red to play, green decided, yellow partly decided or
+// cancelled, magenta scored live; read at the centre of each picture.
+TEST(IconPictures, MatchStatusBallsHaveTheirColours) {
+  struct Case {
+    int id;
+    bool red, green, blue;  // channels above half
+  };
+  const Case cases[] = {{kIconMatchWaiting, true, false, false},
+                        {kIconMatchPlayed, false, true, false},
+                        {kIconMatchPlaying, true, true, false},
+                        {kIconMatchLive, true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    const std::vector<uint8_t> px = IconPicturePixels(c.id);
+    ASSERT_EQ(px.size(), 16u * 16u * 4u);
+    const uint8_t* centre = &px[(8 * 16 + 8) * 4];
+    EXPECT_EQ(centre[3], 0xFF);
+    EXPECT_EQ(centre[0] > 0x80, c.red);
+    EXPECT_EQ(centre[1] > 0x80, c.green);
+    EXPECT_EQ(centre[2] > 0x80, c.blue);
+  }
+}
+
 class MyIconsWindow : public UiFrameTest {};
 
 TEST_F(MyIconsWindow, RegisterAttachAndSetRowIcons) {

@@ -80,6 +80,15 @@ TEST_F(GroupViewWindowTest, ShowsTheGroupsOfSixAndSimulatesAGroup) {
   column.SetMask(wxLIST_MASK_TEXT);
   ASSERT_TRUE(players->GetColumn(4, column));
   EXPECT_EQ(FromWx(column.GetText()), doc_->GetRegionFieldLabel());
+  // The toolkit's font is wider than the one the widths were set for: no heading is cut, nor an
+  // excluded player's index with its mark.
+  for (wxListCtrl* list : {groups, players, matches, standings}) {
+    for (int c = 0; c < list->GetColumnCount(); ++c) {
+      ASSERT_TRUE(list->GetColumn(c, column));
+      EXPECT_GT(list->GetColumnWidth(c), list->GetTextExtent(column.GetText()).x) << c;
+    }
+  }
+  EXPECT_GT(players->GetColumnWidth(0), players->GetTextExtent("2 (R)").x + 8);
 
   // The second group, then its third player: the standings follow.
   ClickRow(groups, 1);
