@@ -66,6 +66,7 @@ TEST_F(SwapWindows, KnockoutOfSixteen) {
   EXPECT_EQ(Cell(list, 2, 1), second->GetDisplayName(true));
   EXPECT_EQ(list->GetItemData(2), 1);
   EXPECT_TRUE(dialog.OkButton()->IsShown());
+  SelectRows(list, -1, -1);
   ExpectFits(&dialog);
   EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "swap_elimin_dialog").empty());
 
@@ -77,6 +78,9 @@ TEST_F(SwapWindows, KnockoutOfSixteen) {
 
 TEST_F(SwapWindows, TopAB) {
   CGara* gara = MakeTopAB("SFT");
+  // The last first-round match is under way: its rows are bound.
+  CTopABPlay* play = Play(gara);
+  play->GetStageMatch(0, play->GetStageMatchCount(0) - 1)->SetStatus(kMatchInProgress);
   CSwapTopABRules rules;
   ASSERT_TRUE(rules.Attach(gara->GetTournament()));
   CSwapPlayersDlg dialog(nullptr, rules);
@@ -102,10 +106,10 @@ TEST_F(SwapWindows, TopAB) {
   dialog.PressSwap();
   EXPECT_EQ(Cell(list, free1, 1), n2);
   EXPECT_EQ(Cell(list, free2, 1), n1);
+  SelectRows(list, -1, -1);
   ExpectFits(&dialog);
   EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "swap_topab_dialog").empty());
   ASSERT_TRUE(dialog.PressOk());
-  CTopABPlay* play = Play(gara);
   EXPECT_EQ(play->GetStageMatch(0, free1 / 2)->GetParticipant(free1 % 2)->GetDisplayName(true), n2);
 }
 
