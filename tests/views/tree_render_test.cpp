@@ -599,5 +599,47 @@ TEST_F(TreeRenderCaptionTest, PlayedKnockoutShowsScoresDetailsAndWinners) {
   }
 }
 
+TEST_F(TreeRenderCaptionTest, ConflictAndUpsetColourTheNames) {
+  CTreeTable* sheet = DrawKnockout("K16", 16);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_GT(tournament_->Simulate(nullptr), 0) << tournament_->GetErrorText();
+  CTreeRender render;
+  render.ZoomReset(*sheet);
+  render.Build(*sheet);
+  const auto& scheme = GetTreeColourSchemes()[1];
+  // The colour of the first name drawn in each box.
+  auto nameColour = [&](const CTreeNodeCaption& rec) {
+    CRecordingTreeCanvas canvas;
+    render.DrawNode(canvas, 20, 50, rec, CTreeNodeState{});
+    for (const auto& op : canvas.Ops()) {
+      if (op.kind == Kind::Text) return op.textColour;
+    }
+    return CTreeColour{1, 2, 3};
+  };
+  int upsets = 0;
+  for (const auto& round : render.Rounds()) {
+    for (const CTreeNodeCaption& rec : round) {
+      CTMatch* m = rec.node->GetMatch();
+      SCOPED_TRACE(m->GetNumber());
+      const int level = m->GetSeparationLevel();
+      const CTreeColour expected = level == 2   ? kTreeSameRegionColour
+                                   : level == 3 ? kTreeSameProvinceColour
+                                   : level == 4 ? kTreeSameClubColour
+                                                : scheme[1];
+      render.SetUpsetWarning(false, 0);
+      render.SetConflictColouring(true);
+      EXPECT_EQ(nameColour(rec), expected);
+      render.SetConflictColouring(false);
+      EXPECT_EQ(nameColour(rec), scheme[1]);
+      // Any ranking gap at all: the winner was outranked by the loser.
+      render.SetUpsetWarning(true, 1);
+      const bool upset = m->GetRankingGap(1) != -1000000000;
+      upsets += upset ? 1 : 0;
+      EXPECT_EQ(nameColour(rec), upset ? kTreeUpsetColour : scheme[1]);
+    }
+  }
+  RecordProperty("upsets", upsets);
+}
+
 }  // namespace
 }  // namespace qorn
