@@ -61,6 +61,7 @@ void BM_RedrawExtendedRecording(benchmark::State& state) {
     render.Draw(0, 0, canvas);
     benchmark::DoNotOptimize(canvas.Ops().size());
   }
+  state.counters["calls"] = static_cast<double>(canvas.Ops().size());
 }
 BENCHMARK(BM_RedrawExtendedRecording)->Arg(10)->Arg(6)->Arg(2)->Unit(benchmark::kMillisecond);
 
