@@ -160,22 +160,28 @@ CMatchNewSQ::CMatchNewSQ(wxWindow* parent)
   // The sub-matches.
   auto* rows = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Incontri"));
   wxWindow* rowsBox = rows->GetStaticBox();
-  auto* grid = new wxFlexGridSizer(6, 4, 6);
-  grid->AddGrowableCol(1, 1);
+  // Each row: its label with the set details on the right, then the line-up (wide enough for
+  // two pairs' names), the buttons and the score.
+  auto* grid = new wxBoxSizer(wxVERTICAL);
   for (int r = 0; r < CMatchNewSQRules::kRows; ++r) {
     m_label[r] = new wxStaticText(rowsBox, LabelId(r), ToWx("Incontro #0: A/B-X/Y (doppio)"));
-    m_lineUp[r] = ReadOnlyEdit(rowsBox, LineUpId(r), 290);
+    m_detail[r] =
+        new wxStaticText(rowsBox, DetailId(r), wxEmptyString, wxDefaultPosition, wxSize(320, -1),
+                         wxALIGN_RIGHT | wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    m_lineUp[r] = ReadOnlyEdit(rowsBox, LineUpId(r), 600);
     m_select[r] = new wxButton(rowsBox, SelectId(r), ToWx("Seleziona"));
     m_result[r] = new wxButton(rowsBox, ResultId(r), ToWx("Risultato"));
     m_score[r] = ReadOnlyEdit(rowsBox, ScoreId(r), 60);
-    m_detail[r] = new wxStaticText(rowsBox, DetailId(r), wxEmptyString, wxDefaultPosition,
-                                   wxSize(170, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
-    grid->Add(m_label[r], 0, wxALIGN_CENTRE_VERTICAL);
-    grid->Add(m_lineUp[r], 1, wxEXPAND | wxALIGN_CENTRE_VERTICAL);
-    grid->Add(m_select[r], 0, wxALIGN_CENTRE_VERTICAL);
-    grid->Add(m_result[r], 0, wxALIGN_CENTRE_VERTICAL);
-    grid->Add(m_score[r], 0, wxALIGN_CENTRE_VERTICAL);
-    grid->Add(m_detail[r], 0, wxALIGN_CENTRE_VERTICAL);
+    auto* heading = new wxBoxSizer(wxHORIZONTAL);
+    heading->Add(m_label[r], 1, wxALIGN_BOTTOM);
+    heading->Add(m_detail[r], 0, wxALIGN_BOTTOM);
+    grid->Add(heading, 0, wxEXPAND | wxTOP, r == 0 ? 0 : 6);
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    line->Add(m_lineUp[r], 1, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 4);
+    line->Add(m_select[r], 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 4);
+    line->Add(m_result[r], 0, wxALIGN_CENTRE_VERTICAL | wxRIGHT, 4);
+    line->Add(m_score[r], 0, wxALIGN_CENTRE_VERTICAL);
+    grid->Add(line, 0, wxEXPAND | wxTOP, 2);
   }
   rows->Add(grid, 1, wxEXPAND | wxALL, 4);
   top->Add(rows, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
