@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -259,6 +260,47 @@ TEST_F(TeamMatchDialogTest, AnnullaLeavesTheTieAsItWas) {
   EXPECT_EQ(dlg.DoModal(), 2);
   EXPECT_EQ(MatchesEqual(tie_, &before), 1);
   EXPECT_EQ(tie_->GetSubMatch(0)->GetParticipant(0), nullptr);
+}
+
+TEST_F(TeamMatchDialogTest, AFourMatchTieLevelOnEverythingAsksForTheWinner) {
+  // The two teams of the drawn tie in the four-match variant, 2-2 at 11-5 each way.
+  CTMatch tie(tie_->GetNumber(), CGaraSquadraCode(0, 2).Pack());
+  CopyParticipants(&tie, tie_);
+  const std::array<const CLeader*, 2> teams = {
+      dynamic_cast<const CLeader*>(tie_->GetParticipant(0)),
+      dynamic_cast<const CLeader*>(tie_->GetParticipant(1))};
+  ASSERT_TRUE(teams[0] != nullptr && teams[1] != nullptr);
+  for (int r = 0; r < 4; ++r) {
+    CTMatch* sub = tie.GetSubMatch(r);
+    sub->SetParticipant(0, teams[0]->GetComponent(r % 2));
+    sub->SetParticipant(1, teams[1]->GetComponent((r / 2 + r) % 2));
+    const bool first = r % 2 == 0;
+    sub->SetSetScores(std::vector<CSetScore>(3, first ? CSetScore(11, 5) : CSetScore(5, 11)));
+    sub->SetStatus(kMatchInProgress);
+    sub->FinishResult();
+    tie.UpdateTeamTie(nullptr);
+  }
+  ASSERT_TRUE(tie.GetTossLock());
+  CMatchNewSQ dlg(nullptr);
+  ASSERT_EQ(dlg.LoadFromMatch(&tie), 1);
+  dlg.CallAfter([&] {
+    auto* left = Control<wxRadioButton>(&dlg, CMatchNewSQ::kIdWinnerLeft);
+    auto* right = Control<wxRadioButton>(&dlg, CMatchNewSQ::kIdWinnerRight);
+    EXPECT_TRUE(left->IsShown() && right->IsShown());
+    right->SetValue(true);
+    wxCommandEvent pick(wxEVT_RADIOBUTTON, CMatchNewSQ::kIdWinnerRight);
+    pick.SetEventObject(right);
+    right->ProcessWindowEvent(pick);
+    EXPECT_EQ(Text(&dlg, CMatchNewSQ::kIdFinalResult), "2-2*");
+    EXPECT_TRUE(right->GetValue());
+    EXPECT_FALSE(::test::SaveWindowPicture(&dlg, "team_match_four_match").empty());
+    Click(&dlg, wxID_OK);
+  });
+  ASSERT_EQ(dlg.DoModal(), 1);
+  CTMatch stored = tie;
+  ASSERT_EQ(dlg.StoreToMatch(&stored), 1);
+  EXPECT_EQ(stored.GetWinnerSide(), 2);
+  EXPECT_EQ(stored.GetStatus(), kMatchFinished);
 }
 
 }  // namespace
