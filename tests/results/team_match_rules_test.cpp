@@ -449,6 +449,28 @@ TEST_F(TeamMatchRulesTest, InternalErrorsAreToldAndChangeNothing) {
   EXPECT_TRUE(presets_.empty());
 }
 
+TEST_F(TeamMatchRulesTest, ADamagedFourMatchTieIsRefusedNotCrashed) {
+  // Two sub-matches each way, one of them carrying a set without a winner (as a damaged or
+  // hand-edited file can hold): the tie-break cannot judge it.
+  CTMatch tie = MakeTie(Code(0, 2));
+  for (int r = 0; r < 4; ++r) {
+    CTMatch* sub = tie.GetSubMatch(r);
+    sub->SetParticipant(0, Player(0, r % 2));
+    sub->SetParticipant(1, Player(1, r / 2));
+    Win(*sub, r % 2 == 0 ? 1 : 2);
+    tie.UpdateTeamTie(nullptr);
+  }
+  tie.GetSubMatch(0)->SetScores().push_back(CSetScore(5, 5));
+  Open(tie);
+  EXPECT_FALSE(rules_.IsConfirmEnabled());
+  EXPECT_FALSE(rules_.Confirm());
+  const CTMatch before = tie;
+  prompter_.ExpectMessage("Errore interno, impossibile memorizzare lo score", MessageKind::Plain,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_EQ(rules_.StoreToMatch(&tie), 0);
+  EXPECT_EQ(MatchesEqual(&tie, &before), 1);
+}
+
 TEST(TeamAssignRules, ConfirmChecksTheChoicesInOrder) {
   test::ResetAllLibraries();
   CLeader* teams[2] = {new CLeader(), new CLeader()};
