@@ -19,7 +19,9 @@
 #include "model/gara_types.h"
 #include "model/gare.h"
 #include "model/iscritti.h"
+#include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/model_state.h"
 #include "model/tournament.h"
 #include "platform/atomic_file.h"
@@ -139,6 +141,8 @@ std::optional<int> CSetupHost::ChooseFlexibleGroups(int, int, int,
 bool CSetupHost::RunFindDialog(CFindSpec&) { return false; }
 
 void CSetupHost::RunClubQuickFind(const CSocieta&) {}
+
+bool CSetupHost::RunResultEntry(CTMatch&) { return false; }
 
 std::string FormatReorderNotice(unsigned n) {
   std::string text =
@@ -658,6 +662,20 @@ void CSetupCommands::OnTestFindDialog() {
 // "Test Ricerca veloce società": the quick find of a club, when there is a registry.
 void CSetupCommands::OnTestClubQuickFind() {
   if (const CSocieta* clubs = doc_.GetClubs()) host_->RunClubQuickFind(*clubs);
+}
+
+// "Prova inserimento match": two new players, a new match, the result dialog.
+std::string CSetupCommands::OnTestMatchEntry() {
+  CMemberRef first = CMemberRef::Adopt(new CMember(1));
+  first->SetName(std::string("Player 1"));
+  CMemberRef second = CMemberRef::Adopt(new CMember(1));
+  second->SetName(std::string("Player 2"));
+  CTMatch match;
+  match.Reset(false);
+  match.SetParticipant(0, first.Get());
+  match.SetParticipant(1, second.Get());
+  if (!host_->RunResultEntry(match)) return std::string();
+  return match.GetResultText(0);
 }
 
 }  // namespace qorn

@@ -22,6 +22,7 @@ class CGara;
 class CMember;
 class CQornDoc;
 class CSocieta;
+class CTMatch;
 
 // The texts of the commands.
 extern const char* const kUnfinishedPrerequisitesHead;
@@ -83,6 +84,9 @@ class CSetupHost {
   virtual bool RunFindDialog(CFindSpec& spec);
   // The quick find of a club over the registry (developer test; the choice is not used).
   virtual void RunClubQuickFind(const CSocieta& clubs);
+  // The result dialog over match: true after "Conferma", with the result stored into match.
+  // Without a screen: false, nothing changes.
+  virtual bool RunResultEntry(CTMatch& match);
 };
 
 // "E' stato modificato l'ordine usuale ..." for n groups reordered.
@@ -118,6 +122,10 @@ class CSetupCommands {
   void OnTestGroupMatches();
   void OnTestFindDialog();
   void OnTestClubQuickFind();
+  // "Prova inserimento match": the result dialog over a new match between "Player 1" and
+  // "Player 2"; everything is thrown away afterwards. The match's result text after
+  // "Conferma", else empty.
+  std::string OnTestMatchEntry();
 
  private:
   // The players of the database that fake entries are drawn from, of the sex (0 any).

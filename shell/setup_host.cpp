@@ -4,6 +4,7 @@
 
 #include "database/ui/club_dialogs.h"
 #include "foundation/text_helpers.h"
+#include "results/match_new.h"
 #include "shell/tabellone_gauge.h"
 #include "ui/find_terms.h"
 #include "ui/generic_dialogs.h"
@@ -52,6 +53,13 @@ bool CWxSetupHost::RunFindDialog(CFindSpec& spec) {
 void CWxSetupHost::RunClubQuickFind(const CSocieta& clubs) {
   CSocQuickFindDlg dialog(parent_, &clubs);
   dialog.ShowModal();
+}
+
+bool CWxSetupHost::RunResultEntry(CTMatch& match) {
+  CMatchNew dialog(parent_);
+  dialog.SetEmptySideTexts(std::string(), std::string());
+  if (dialog.LoadFromMatch(&match) != 1 || dialog.DoModal() != 1) return false;
+  return dialog.StoreToMatch(&match) == 1;
 }
 
 }  // namespace qorn

@@ -1,5 +1,6 @@
 // The windows of the setup commands: the draw's progress dialog, the constraint check list and
-// the choice of a flexible group composition, shown over a parent window.
+// the choice of a flexible group composition, the result dialog of the match-entry test, shown
+// over a parent window.
 #pragma once
 
 #include "shell/setup_commands.h"
@@ -19,6 +20,7 @@ class CWxSetupHost : public CSetupHost {
                                           const std::vector<CGroupComposition>& list) override;
   bool RunFindDialog(CFindSpec& spec) override;
   void RunClubQuickFind(const CSocieta& clubs) override;
+  bool RunResultEntry(CTMatch& match) override;
 
  private:
   wxWindow* parent_;

@@ -1,0 +1,194 @@
+// The result dialog, its absence details and the live-score panel as windows: typed entry,
+// point-by-point scoring, pictures of each.
+#include "results/match_new.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/tglbtn.h>
+
+#include <string>
+
+#include "database/ui/dialog_test_util.h"
+#include "document/meeting.h"
+#include "model/member.h"
+#include "model/member_ref.h"
+#include "platform/profile.h"
+#include "results/absence_dialog.h"
+#include "results/live_score_adv_dlg.h"
+#include "support/reset_state.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_env.h"
+#include "support/window_picture.h"
+#include "ui/window_placement.h"
+#include "ui/wx_text.h"
+
+namespace qorn {
+namespace {
+
+using test::Click;
+using test::Control;
+
+CMemberRef NewPlayer(const std::string& surname, const std::string& name, int points) {
+  CMemberRef m = CMemberRef::Adopt(new CMember(1));
+  m->SetName(surname, name);
+  m->SetNationalPoints(points);
+  return m;
+}
+
+class MatchNewWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    env_.Set("QORN_CONFIG_HOME", folder_.path());
+    test::ResetAllLibraries();
+    match_.SetNumber(7);
+    match_.SetParticipant(0, a_.Get());
+    match_.SetParticipant(1, b_.Get());
+    match_.SetSetsToWin(3);
+    match_.SetStatus(kMatchPlayable);
+  }
+  void TearDown() override {
+    test::RunPendingEvents();
+    prompter_.Verify();
+    test::ResetAllLibraries();
+  }
+  void Type(CMatchNew& dlg, int row, const char* a, const char* b) {
+    Control<wxTextCtrl>(&dlg, CMatchNew::kIdSide1Set + row)->ChangeValue(a);
+    Control<wxTextCtrl>(&dlg, CMatchNew::kIdSide2Set + row)->ChangeValue(b);
+  }
+
+  test::TempFolder folder_;
+  test::ScopedEnv env_;
+  ScriptedPrompter prompter_;
+  CMemberRef a_ = NewPlayer("Lucà", "Niccolò", 5200);
+  CMemberRef b_ = NewPlayer("Bianchi", "Giosuè", 5100);
+  CTMatch match_{0};
+};
+
+TEST_F(MatchNewWindowTest, TypedResultIsStored) {
+  CMatchNew dlg(nullptr);
+  dlg.SetCaption("GIR2");
+  ASSERT_EQ(dlg.LoadFromMatch(&match_), 1);
+  EXPECT_EQ(FromWx(dlg.GetTitle()), "Dettagli partita #7 (GIR2)");
+  Type(dlg, 0, "11", "9");
+  Type(dlg, 1, "9", "11");
+  EXPECT_FALSE(test::Picture(&dlg, "result_dialog").empty());
+  dlg.CallAfter([&] {
+    EXPECT_TRUE(Control<wxRadioButton>(&dlg, CMatchNew::kIdBestOf5)->GetValue());
+    EXPECT_FALSE(dlg.FindWindow(CMatchNew::kIdLiveBox)->IsShown());
+    EXPECT_FALSE(dlg.FindWindow(CMatchNew::kIdSide1Detail)->IsShown());
+    EXPECT_FALSE(Control<wxTextCtrl>(&dlg, CMatchNew::kIdSide1Set + 6)->IsEnabled());
+    // A set missing: refused, the dialog stays open.
+    prompter_.ExpectMessage("Il set #3 ha un punteggio incompleto", MessageKind::Plain,
+                            MessageButtons::Ok, Answer::Ok);
+    Click(&dlg, wxID_OK);
+    EXPECT_TRUE(dlg.IsModal());
+    Type(dlg, 2, "11", "5");
+    Type(dlg, 3, "11", "7");
+    Click(&dlg, wxID_OK);
+  });
+  EXPECT_EQ(dlg.DoModal(), 1);
+  EXPECT_EQ(match_.GetStatus(), kMatchPlayable);  // not before StoreToMatch
+  ASSERT_EQ(dlg.StoreToMatch(&match_), 1);
+  EXPECT_EQ(match_.GetStatus(), kMatchFinished);
+  EXPECT_EQ(match_.GetSetsWon(0), 3);
+  // The position is kept for the next time.
+  EXPECT_EQ(GetProfileBinary("Settings", "MatchDialogXY").value_or("").size(), 16u);
+}
+
+TEST_F(MatchNewWindowTest, AbsentSideAndItsDetails) {
+  CMatchNew dlg(nullptr);
+  dlg.LoadFromMatch(&match_);
+  dlg.CallAfter([&] {
+    prompter_.ExpectMessage(kAbsentExplanation, MessageKind::Information, MessageButtons::Ok,
+                            Answer::Ok);
+    auto* absent = Control<wxRadioButton>(&dlg, CMatchNew::kIdSide2Absent);
+    absent->SetValue(true);
+    wxCommandEvent click(wxEVT_RADIOBUTTON, CMatchNew::kIdSide2Absent);
+    click.SetEventObject(absent);
+    absent->ProcessWindowEvent(click);
+    EXPECT_TRUE(dlg.FindWindow(CMatchNew::kIdSide2Detail)->IsShown());
+    EXPECT_FALSE(Control<wxRadioButton>(&dlg, CMatchNew::kIdSide1Retired)->IsEnabled());
+    EXPECT_FALSE(Control<wxTextCtrl>(&dlg, CMatchNew::kIdSide1Set)->IsEnabled());
+    Click(&dlg, wxID_CANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), 2);
+  EXPECT_EQ(match_.GetSideOutcome(1), kOutcomePlayed);
+
+  CMatchDADRules rules;
+  rules.SetMode(1);
+  rules.SetNames(b_.Get());
+  CMatchDAD details(nullptr, rules);
+  EXPECT_FALSE(test::Picture(&details, "absence_details").empty());
+  details.CallAfter([&] {
+    EXPECT_FALSE(Control<wxRadioButton>(&details, CMatchDAD::kIdFirstPresent)->IsEnabled());
+    EXPECT_EQ(FromWx(Control<wxStaticText>(&details, CMatchDAD::kIdSecondName)->GetLabel()),
+              "<N.D.>");
+    Control<wxRadioButton>(&details, CMatchDAD::kIdFirstDisqualified)->SetValue(true);
+    Click(&details, wxID_OK);
+  });
+  EXPECT_EQ(details.ShowModal(), wxID_OK);
+  EXPECT_EQ(details.Rules().GetMask(), 7);
+}
+
+TEST_F(MatchNewWindowTest, LiveScoringAndItsPanel) {
+  SetLiveScoreOptions(1);
+  CMatchNew dlg(nullptr);
+  dlg.LoadFromMatch(&match_);
+  dlg.CallAfter([&] {
+    auto* ls = Control<wxToggleButton>(&dlg, CMatchNew::kIdLiveToggle);
+    ASSERT_TRUE(ls->IsEnabled());
+    ls->SetValue(true);
+    wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, CMatchNew::kIdLiveToggle);
+    toggle.SetEventObject(ls);
+    ls->ProcessWindowEvent(toggle);
+    EXPECT_TRUE(dlg.FindWindow(CMatchNew::kIdLiveBox)->IsShown());
+    EXPECT_EQ(FromWx(dlg.FindWindow(CMatchNew::kIdPoint1)->GetLabel()), "WarmUp");
+    Click(&dlg, CMatchNew::kIdPoint1);
+    for (int i = 0; i < 11; ++i) Click(&dlg, CMatchNew::kIdPoint1);
+    Click(&dlg, CMatchNew::kIdPoint1);  // "Set Over"
+    for (int i = 0; i < 5; ++i) Click(&dlg, CMatchNew::kIdPoint2);
+    for (int i = 0; i < 3; ++i) Click(&dlg, CMatchNew::kIdPoint1);
+    EXPECT_EQ(FromWx(dlg.FindWindow(CMatchNew::kIdPoint1)->GetLabel()), "PL1+");
+    EXPECT_TRUE(dlg.FindWindow(CMatchNew::kIdPoint2)->IsShown());
+    auto* field = Control<wxTextCtrl>(&dlg, CMatchNew::kIdSide2Set + 1);
+    EXPECT_EQ(FromWx(field->GetValue()), "5");
+    EXPECT_FALSE(field->IsEditable());
+    EXPECT_FALSE(::test::SaveWindowPicture(&dlg, "result_dialog_live").empty());
+    Click(&dlg, wxID_CANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), 2);
+  EXPECT_FALSE(match_.IsActive());  // cancelled: the caller's match is as it was
+
+  // The panel over a live score in progress.
+  CTMatch live = match_;
+  live.SetActive(true);
+  for (const char e : std::string("0000")) live.AddEvent(e);
+  CLiveScoreAdvDlg panel(nullptr, live, "Lucà Niccolò", "Bianchi Giosuè");
+  panel.CallAfter([&] {
+    test::RunPendingEvents();
+    // Events recorded before the panel opened can be taken back.
+    EXPECT_TRUE(panel.FindWindow(CLiveScoreAdvDlg::kIdUndo)->IsEnabled());
+    Click(&panel, CLiveScoreAdvDlg::kIdCardA);
+    Click(&panel, CLiveScoreAdvDlg::kIdTimeoutB);
+    EXPECT_EQ(live.GetCard(0), 1);
+    EXPECT_FALSE(::test::SaveWindowPicture(&panel, "live_score_panel").empty());
+    Click(&panel, CLiveScoreAdvDlg::kIdUndo);
+    Click(&panel, CLiveScoreAdvDlg::kIdClose);
+  });
+  EXPECT_EQ(panel.ShowModal(), wxID_OK);
+  EXPECT_EQ(live.GetEventText().size(), 3u);
+}
+
+TEST_F(MatchNewWindowTest, FactoryPicksTheDialog) {
+  EXPECT_EQ(CMatchBase::CreateResultDialog(nullptr, nullptr), nullptr);
+  std::unique_ptr<CMatchBase> single = CMatchBase::CreateResultDialog(&match_, nullptr);
+  ASSERT_NE(single, nullptr);
+  EXPECT_NE(dynamic_cast<CMatchNew*>(single.get()), nullptr);
+  EXPECT_EQ(single->GetCaption(), "");
+}
+
+}  // namespace
+}  // namespace qorn
