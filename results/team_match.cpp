@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/member.h"
+#include "results/match_new.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -101,6 +102,15 @@ bool RunTeamAssignDialog(wxWindow* parent, CPLTeamAssignRules& rules) {
   return dlg.ShowModal() == wxID_OK;
 }
 
+bool RunSubMatchDialog(wxWindow* parent, CTMatch& subMatch, int numberOffset, bool absenceAllowed) {
+  // No caption, no Top X flag, no upset warning.
+  CMatchNew dlg(parent);
+  dlg.SetAbsenceAllowed(absenceAllowed);
+  dlg.SetNumberOffset(numberOffset);
+  if (dlg.LoadFromMatch(&subMatch) != 1 || dlg.DoModal() != 1) return false;
+  return dlg.StoreToMatch(&subMatch) == 1;
+}
+
 // ---- CMatchNewSQ ----
 
 int CMatchNewSQ::LabelId(int r) {
@@ -112,6 +122,9 @@ CMatchNewSQ::CMatchNewSQ(wxWindow* parent)
     : wxDialog(parent, wxID_ANY, ToWx("Incontro a squadre")) {
   m_rules.SetLineUpChooser(
       [this](CPLTeamAssignRules& lineUp) { return RunTeamAssignDialog(this, lineUp); });
+  m_rules.SetSubMatchEditor([this](CTMatch& subMatch, int numberOffset, bool absenceAllowed) {
+    return RunSubMatchDialog(this, subMatch, numberOffset, absenceAllowed);
+  });
 
   auto* top = new wxBoxSizer(wxVERTICAL);
 

@@ -6,8 +6,8 @@
 //   dlg.LoadFromMatch(&tie);
 //   if (dlg.DoModal() == 1) dlg.StoreToMatch(&tie);
 //
-// "Seleziona" opens CPLTeamAssignDlg; "Risultato" opens the single/doubles result dialog through
-// the sub-match editor (SetSubMatchEditor), which edits a copy of the sub-match.
+// "Seleziona" opens CPLTeamAssignDlg; "Risultato" opens CMatchNew over a copy of the sub-match
+// (number offset 1, "Assente" not allowed).
 #pragma once
 
 #include <wx/dialog.h>
@@ -49,6 +49,9 @@ class CPLTeamAssignDlg : public wxDialog {
 
 // Runs the line-up dialog over the rules, modally; true when confirmed.
 bool RunTeamAssignDialog(wxWindow* parent, CPLTeamAssignRules& rules);
+// Runs the result dialog of a single or doubles match (CMatchNew) over subMatch, modally, with
+// the number offset and "Assente" allowed or not; true when confirmed, the result in subMatch.
+bool RunSubMatchDialog(wxWindow* parent, CTMatch& subMatch, int numberOffset, bool absenceAllowed);
 
 class CMatchNewSQ : public wxDialog, public CMatchBase {
  public:
@@ -80,8 +83,8 @@ class CMatchNewSQ : public wxDialog, public CMatchBase {
   int StoreToMatch(CTMatch* target) override { return m_rules.StoreToMatch(target); }
   int LoadFromMatch(const CTMatch* source) override;
 
-  // The dialogs of a sub-match: the line-up dialog by default; the result dialog once an
-  // editor is set (without one "Risultato" changes nothing).
+  // The dialogs of a sub-match: CPLTeamAssignDlg and CMatchNew by default; tests put scripted
+  // ones in their place.
   void SetLineUpChooser(CMatchNewSQRules::LineUpChooser chooser);
   void SetSubMatchEditor(CMatchNewSQRules::SubMatchEditor editor);
   CMatchNewSQRules& Rules() { return m_rules; }

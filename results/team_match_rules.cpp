@@ -55,10 +55,6 @@ std::string TeamFormatDisplayName(int32_t teamFormatCode) {
   return code.GetName();
 }
 
-bool IsWinnerOptional(const CTMatch& match) {
-  return (match.GetLiveFlags() & kTieFlagWinnerRequired) == 0;
-}
-
 int CheckSubMatchStructure(CTMatch& tie) {
   try {
     return tie.UpdateTeamTie(nullptr);

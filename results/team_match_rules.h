@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/match.h"
+#include "results/match_new_rules.h"
 
 namespace qorn {
 
@@ -175,8 +176,6 @@ class CMatchNewSQRules {
 
 // The tie's format as the title names it: the format with its variant, "??" for an unknown one.
 std::string TeamFormatDisplayName(int32_t teamFormatCode);
-// Whether the tie may end without a winner (bit 2 of its flags clear).
-bool IsWinnerOptional(const CTMatch& match);
 // The sub-matches against the format: above 0 when they fit, 0 or below otherwise (-2 unknown
 // format or a structure that does not match it). Recomputes the tie.
 int CheckSubMatchStructure(CTMatch& tie);

@@ -27,6 +27,7 @@
 #include "model/team_formats.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
+#include "results/match_new.h"
 #include "results/team_match.h"
 #include "support/window_picture.h"
 #include "ui/wx_text.h"
@@ -77,6 +78,15 @@ class CFirstGroupMatch : public CDataExtractor {
 CPLTeamAssignDlg* ShownLineUpDialog() {
   for (wxWindow* window : wxTopLevelWindows) {
     auto* dialog = dynamic_cast<CPLTeamAssignDlg*>(window);
+    if (dialog != nullptr && dialog->IsShown()) return dialog;
+  }
+  return nullptr;
+}
+
+// The shown single-match result dialog, once the nested modal loop runs.
+CMatchNew* ShownResultDialog() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<CMatchNew*>(window);
     if (dialog != nullptr && dialog->IsShown()) return dialog;
   }
   return nullptr;
@@ -142,16 +152,17 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
   CMatchBase* base = dlg.get();
   base->SetCaption("GIR1");
   ASSERT_EQ(base->LoadFromMatch(tie_), 1);
-  // The person in the result dialog of each sub-match: team 1 wins in three sets.
+  // After the first sub-match (entered in the real result dialog), the person in the result
+  // dialog of each sub-match: team 1 wins in three sets.
   std::vector<int> offsets;
-  dlg->SetSubMatchEditor([&](CTMatch& sub, int offset, bool absenceAllowed) {
+  auto scriptedResults = [&](CTMatch& sub, int offset, bool absenceAllowed) {
     offsets.push_back(offset);
     EXPECT_FALSE(absenceAllowed);
     sub.SetSetScores({CSetScore(11, 7), CSetScore(11, 9), CSetScore(13, 11)});
     sub.SetStatus(kMatchInProgress);
     sub.FinishResult();
     return true;
-  });
+  };
 
   // Chooses the line-up of row r in the line-up dialog: (first team, second team) players.
   auto chooseLineUp = [&](int r, int a, int b, int a2, int b2, const char* picture) {
@@ -197,8 +208,27 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
     chooseLineUp(1, 1, 1, -1, -1, nullptr);
     chooseLineUp(2, 0, 1, 2, 2, "team_lineup_doubles");
     EXPECT_EQ(Text(d, CMatchNewSQ::LineUpId(2)).find('/') != std::string::npos, true);
-    for (int r = 0; r < 3; ++r) Click(d, CMatchNewSQ::ResultId(r));
-    EXPECT_EQ(offsets, (std::vector<int>{1, 1, 1}));
+    // Row 1 in the single-match result dialog: "Dettagli partita #1", no "Assente".
+    bool typed = false;
+    wxTheApp->CallAfter([&] {
+      CMatchNew* result = ShownResultDialog();
+      ASSERT_NE(result, nullptr);
+      typed = true;
+      EXPECT_EQ(FromWx(result->GetTitle()), "Dettagli partita #1");
+      EXPECT_FALSE(result->FindWindow(CMatchNew::kIdSide1Absent)->IsEnabled());
+      EXPECT_FALSE(result->FindWindow(CMatchNew::kIdSide2Absent)->IsEnabled());
+      const char* points[3][2] = {{"11", "7"}, {"11", "9"}, {"13", "11"}};
+      for (int row = 0; row < 3; ++row) {
+        Control<wxTextCtrl>(result, CMatchNew::kIdSide1Set + row)->ChangeValue(points[row][0]);
+        Control<wxTextCtrl>(result, CMatchNew::kIdSide2Set + row)->ChangeValue(points[row][1]);
+      }
+      Click(result, wxID_OK);
+    });
+    Click(d, CMatchNewSQ::ResultId(0));
+    EXPECT_TRUE(typed);
+    dlg->SetSubMatchEditor(scriptedResults);
+    for (int r = 1; r < 3; ++r) Click(d, CMatchNewSQ::ResultId(r));
+    EXPECT_EQ(offsets, (std::vector<int>{1, 1}));
     EXPECT_EQ(Text(d, CMatchNewSQ::ScoreId(0)), "3-0");
     EXPECT_EQ(FromWx(Control<wxStaticText>(d, CMatchNewSQ::DetailId(0))->GetLabel()),
               " 11-7, 11-9, 13-11");
