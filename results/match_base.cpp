@@ -6,16 +6,19 @@
 #include "model/refertino.h"
 #include "model/tournament.h"
 #include "results/match_new.h"
+#include "results/team_match.h"
 
 namespace qorn {
 
 std::unique_ptr<CMatchBase> CMatchBase::CreateResultDialog(CTMatch* match, CTournament* format) {
   if (match == nullptr) return nullptr;
+  wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
   std::unique_ptr<CMatchBase> dialog;
   if (match->GetTeamFormatCode() != 0) {
-    return nullptr;  // the team-match dialog joins here
+    dialog = std::make_unique<CMatchNewSQ>(parent);
+  } else {
+    dialog = std::make_unique<CMatchNew>(parent);
   }
-  dialog = std::make_unique<CMatchNew>(wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr);
   if (format != nullptr) {
     CMatchPosition position;
     format->DescribeMatchPosition(match, &position);

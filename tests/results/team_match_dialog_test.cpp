@@ -27,6 +27,7 @@
 #include "model/team_formats.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
+#include "results/match_base.h"
 #include "results/match_new.h"
 #include "results/team_match.h"
 #include "support/window_picture.h"
@@ -331,6 +332,13 @@ TEST_F(TeamMatchDialogTest, AFourMatchTieLevelOnEverythingAsksForTheWinner) {
   ASSERT_EQ(dlg.StoreToMatch(&stored), 1);
   EXPECT_EQ(stored.GetWinnerSide(), 2);
   EXPECT_EQ(stored.GetStatus(), kMatchFinished);
+}
+
+TEST_F(TeamMatchDialogTest, FactoryGivesATeamTieTheTeamDialog) {
+  std::unique_ptr<CMatchBase> dialog = CMatchBase::CreateResultDialog(tie_, gara_->GetTournament());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_NE(dynamic_cast<CMatchNewSQ*>(dialog.get()), nullptr);
+  EXPECT_EQ(dialog->GetCaption().rfind("GIR", 0), 0u) << dialog->GetCaption();
 }
 
 }  // namespace
