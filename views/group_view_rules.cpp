@@ -451,22 +451,31 @@ void CGroupViewRules::MarkMatchesOfPlayer(CMember* member) {
   }
 }
 
+namespace {
+
+// Selects row of one list and the row of the same member in the other (-1 when it has none);
+// a row out of range clears both. The member of the selected row, or null.
+template <typename From, typename To>
+CMember* MirrorRow(const std::vector<From>& from, int row, int* selectedFrom,
+                   const std::vector<To>& to, int* selectedTo) {
+  *selectedFrom = -1;
+  *selectedTo = -1;
+  if (row < 0 || row >= static_cast<int>(from.size())) return nullptr;
+  *selectedFrom = row;
+  CMember* member = from[static_cast<size_t>(row)].member;
+  for (size_t i = 0; i < to.size(); ++i) {
+    if (to[i].member == member) *selectedTo = static_cast<int>(i);
+  }
+  return member;
+}
+
+}  // namespace
+
 void CGroupViewRules::OnPlayerSelected(int row) {
   if (m_mirroring) return;
   m_mirroring = true;
-  CMember* member = nullptr;
-  if (row >= 0 && row < static_cast<int>(m_playerRows.size())) {
-    m_selectedPlayer = row;
-    member = m_playerRows[static_cast<size_t>(row)].member;
-    m_selectedStandings = -1;
-    for (size_t i = 0; i < m_standingsRows.size(); ++i) {
-      if (m_standingsRows[i].member == member) m_selectedStandings = static_cast<int>(i);
-    }
-  } else {
-    m_selectedPlayer = -1;
-    m_selectedStandings = -1;
-  }
-  MarkMatchesOfPlayer(member);
+  MarkMatchesOfPlayer(
+      MirrorRow(m_playerRows, row, &m_selectedPlayer, m_standingsRows, &m_selectedStandings));
   m_mirroring = false;
   m_host.Repaint();
 }
@@ -474,19 +483,8 @@ void CGroupViewRules::OnPlayerSelected(int row) {
 void CGroupViewRules::OnStandingsSelected(int row) {
   if (m_mirroring) return;
   m_mirroring = true;
-  CMember* member = nullptr;
-  if (row >= 0 && row < static_cast<int>(m_standingsRows.size())) {
-    m_selectedStandings = row;
-    member = m_standingsRows[static_cast<size_t>(row)].member;
-    m_selectedPlayer = -1;
-    for (size_t i = 0; i < m_playerRows.size(); ++i) {
-      if (m_playerRows[i].member == member) m_selectedPlayer = static_cast<int>(i);
-    }
-  } else {
-    m_selectedPlayer = -1;
-    m_selectedStandings = -1;
-  }
-  MarkMatchesOfPlayer(member);
+  MarkMatchesOfPlayer(
+      MirrorRow(m_standingsRows, row, &m_selectedStandings, m_playerRows, &m_selectedPlayer));
   m_mirroring = false;
   m_host.Repaint();
 }
