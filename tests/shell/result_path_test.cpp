@@ -37,6 +37,7 @@
 #include "shell/command_table.h"
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
+#include "shell/main_window_test_util.h"
 #include "support/window_picture.h"
 #include "ui/command_ids.h"
 #include "ui/icon_pictures.h"
@@ -48,39 +49,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using test::BuildTree;
+using test::RunPending;
+using test::YesPerson;
+
 using test::Click;
 using test::Control;
-
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
-
-fs::path BuildTree() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path().parent_path().parent_path();
-}
-
-// Says Yes to every question and OK to every message while the draw runs.
-class YesPerson : public Prompter {
- public:
-  YesPerson() : previous_(SetCurrentPrompter(this)) {}
-  ~YesPerson() override { SetCurrentPrompter(previous_); }
-  Answer ShowMessage(const MessageRequest& request) override {
-    return request.buttons == MessageButtons::YesNo ||
-                   request.buttons == MessageButtons::YesNoCancel
-               ? Answer::Yes
-               : Answer::Ok;
-  }
-  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> PromptText(const TextPromptRequest&) override { return std::nullopt; }
-
- private:
-  Prompter* previous_;
-};
 
 // Runs fn on the result dialog that the next command opens, from within its modal loop; a dialog
 // still open afterwards is cancelled.
@@ -126,27 +100,11 @@ std::string Cell(wxListCtrl* list, long row, long column) {
   return FromWx(list->GetItemText(row, column));
 }
 
-class ResultPathTest : public test::QornDocTest {
+class ResultPathTest : public test::MainWindowTest {
  protected:
   void SetUp() override {
-    QornDocTest::SetUp();
-    WireProgram();
-    WriteProfileInt("Settings", "DefaultEmptyDB", 1);
-    MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
-    controller_ = std::make_unique<CDocController>();
-    frame_ = new CMainFrame(*controller_);
-    ASSERT_TRUE(controller_->StartDocument({}));
-    frame_->SetSize(1024, 768);
-    frame_->Show();
-    RunPending();
+    MainWindowTest::SetUp();
     DrawGroupsOfSix();
-  }
-  void TearDown() override {
-    controller_->SetModified(false);
-    frame_->Destroy();
-    RunPending();
-    controller_.reset();
-    QornDocTest::TearDown();
   }
 
   // Twenty-four players of the sample database in groups of six, drawn from the menu; the
@@ -228,8 +186,6 @@ class ResultPathTest : public test::QornDocTest {
     EXPECT_TRUE(seen) << "the result dialog did not open";
   }
 
-  std::unique_ptr<CDocController> controller_;
-  CMainFrame* frame_ = nullptr;
   CGironeView* view_ = nullptr;
   CGara* gara_ = nullptr;
   CGroupedMatches* group_ = nullptr;

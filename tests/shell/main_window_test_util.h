@@ -1,0 +1,91 @@
+// What the end-to-end tests of the main window share: the program's wiring and a main frame over
+// a new document, the build tree's sample database, and a person who says Yes to every question.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/program_wiring.h"
+#include "document/qorn_doc_test_util.h"
+#include "platform/profile.h"
+#include "platform/prompter.h"
+#include "shell/doc_controller.h"
+#include "shell/main_frame.h"
+
+namespace qorn::test {
+
+inline void RunPending() {
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+}
+
+// The build tree this test binary belongs to (<tree>/tests/shell/qorn_shell_tests).
+inline std::filesystem::path BuildTree() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : self.parent_path().parent_path().parent_path();
+}
+
+// The sample database the build makes.
+inline std::filesystem::path SampleDatabase() {
+  return BuildTree() / "share" / "qorn" / "data" / "ldatabase.tdb";
+}
+
+// The person says Yes to every question and OK to every message; the texts are kept.
+class YesPerson : public Prompter {
+ public:
+  YesPerson() : previous_(SetCurrentPrompter(this)) {}
+  ~YesPerson() override { SetCurrentPrompter(previous_); }
+  std::vector<std::string> texts;
+  Answer ShowMessage(const MessageRequest& request) override {
+    texts.push_back(request.text);
+    return request.buttons == MessageButtons::YesNo ||
+                   request.buttons == MessageButtons::YesNoCancel
+               ? Answer::Yes
+               : Answer::Ok;
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest&) override { return std::nullopt; }
+
+ private:
+  Prompter* previous_;
+};
+
+// The program's wiring and its main window over a new document (an empty player database at
+// start, no draw constraints), shown at 1024 x 768 unless the test says otherwise.
+class MainWindowTest : public QornDocTest {
+ protected:
+  void SetUp() override {
+    QornDocTest::SetUp();
+    WireProgram();
+    WriteProfileInt("Settings", "DefaultEmptyDB", 1);
+    MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
+    controller_ = std::make_unique<CDocController>();
+    frame_ = new CMainFrame(*controller_);
+    ASSERT_TRUE(controller_->StartDocument({}));
+    if (sized_) frame_->SetSize(1024, 768);
+    frame_->Show();
+    RunPending();
+  }
+  void TearDown() override {
+    controller_->SetModified(false);
+    frame_->Destroy();
+    RunPending();
+    controller_.reset();
+    QornDocTest::TearDown();
+  }
+
+  bool sized_ = true;
+  std::unique_ptr<CDocController> controller_;
+  CMainFrame* frame_ = nullptr;
+};
+
+}  // namespace qorn::test
