@@ -68,9 +68,9 @@ int CTreeTable::WriteDrawCsv(const std::string& path) const {
   for (size_t i = 0; ok && i < m_leaves.size(); ++i) {
     const CMember* entrant = m_leaves[i] != nullptr ? m_leaves[i]->GetEntrant() : nullptr;
     const std::string name = entrant != nullptr ? entrant->GetDisplayName(false) : "<X>";
-    std::snprintf(line, sizeof line, "%3d, %10d, \"", static_cast<int>(i) + 1,
+    std::snprintf(line, sizeof line, "%3d, %10d, ", static_cast<int>(i) + 1,
                   entrant != nullptr ? entrant->GetUniqueId() : 0);
-    ok = PutLines(file, line + name + "\"\n");
+    ok = PutLines(file, line + CsvQuotedField(name) + "\n");
     if (ok && i % 2 == 1) ok = PutLines(file, "\n");
   }
   if (std::fclose(file) != 0) ok = false;

@@ -374,4 +374,22 @@ std::string StringFormat(const char* format, ...) {
   return out;
 }
 
+std::string CsvQuotedField(const std::string& text) {
+  std::string field = "\"";
+  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@')) {
+    field += '\'';
+  }
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"') {
+      field += "\"\"";
+    } else if (u < 32 || u == 127) {
+      field += ' ';
+    } else {
+      field += c;
+    }
+  }
+  return field + "\"";
+}
+
 }  // namespace qorn

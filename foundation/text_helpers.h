@@ -83,6 +83,9 @@ int BalancedChunkSize(int total, int maxChunk);
 // Escaping for HTML: the double quote, "&", "<" and ">" become entities.
 std::string HtmlEscapeChar(char c);
 std::string HtmlEscape(const std::string& text);
+// text as one quoted CSV field: quotes doubled, control characters made blanks, and a leading
+// "=", "+", "-" or "@" (which a spreadsheet would take for a formula) made harmless by a quote.
+std::string CsvQuotedField(const std::string& text);
 
 // Parses a comma-separated list of numbers and ranges ("1,3,5-8", "8-5" counts down) whose values
 // lie in [min, max). Each value is appended to out the first time it is met. Returns the number of

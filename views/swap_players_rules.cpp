@@ -27,26 +27,6 @@ void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
 
 bool IsBlank(char c) { return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-// The name as a quoted CSV field: quotes doubled, control characters made blanks, and a
-// leading character a spreadsheet would take for a formula made harmless with a quote.
-std::string CsvName(const std::string& name) {
-  std::string text;
-  if (!name.empty() && (name[0] == '=' || name[0] == '+' || name[0] == '-' || name[0] == '@')) {
-    text += '\'';
-  }
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"') {
-      text += "\"\"";
-    } else if (u < 32 || u == 127) {
-      text += ' ';
-    } else {
-      text += c;
-    }
-  }
-  return "\"" + text + "\"";
-}
-
 // The player id of the second field: leading blanks skipped, an optional sign, the digits;
 // 0 when no digit follows. False when the number does not fit an int.
 bool ReadIdField(const std::string& field, int64_t* value) {
@@ -169,7 +149,7 @@ std::string CSwapPlayersRules::CsvText() const {
     const CSwapPositionRow& row = GetRow(i);
     text += StringFormat("  %d,     %6d, ", i + 1,
                          row.member != nullptr ? row.member->GetUniqueId() : 0);
-    text += CsvName(row.member != nullptr ? row.member->GetDisplayName(true) : "<X>");
+    text += CsvQuotedField(row.member != nullptr ? row.member->GetDisplayName(true) : "<X>");
     if (!row.movable) text += ",  // vincolato non muovere";
     text += "\r\n";
     if (i % 2 == 1) text += "\r\n";

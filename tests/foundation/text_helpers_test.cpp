@@ -167,6 +167,21 @@ TEST(TextHelpers, AppendPath) {
   }
 }
 
+TEST(TextHelpers, CsvQuotedField) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"Rossi Mario", "\"Rossi Mario\""},
+      {"D\"Amelio \"Nico\"", "\"D\"\"Amelio \"\"Nico\"\"\""},
+      {"=SUM(A1)", "\"'=SUM(A1)\""},
+      {"+39", "\"'+39\""},
+      {"-x", "\"'-x\""},
+      {"@cmd", "\"'@cmd\""},
+      {"a=b", "\"a=b\""},
+      {"line\nbreak\ttab", "\"line break tab\""},
+      {"", "\"\""},
+  };
+  for (const auto& [text, field] : cases) EXPECT_EQ(CsvQuotedField(text), field) << text;
+}
+
 TEST(TextHelpers, HtmlEscape) {
   EXPECT_EQ(HtmlEscape("<a href=\"x\">Tom & Jerry's</a>"),
             "&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry's&lt;/a&gt;");
