@@ -40,10 +40,13 @@ constexpr const char* kResultRefusedText =
     "Impossibile aggiornare il risultato. Errore interno del programma";
 constexpr const char* kQualifyWaitingQuestion =
     "Procedere con la qualificazione del giocatore in aspettito ?";
-constexpr const char* kPropagateVacantQuestion = "Propagare il posto vacante al livello superiore ?";
+constexpr const char* kPropagateVacantQuestion =
+    "Propagare il posto vacante al livello superiore ?";
 constexpr const char* kUndoWaitingQuestion = "Annullare l'avanzata del giocatore in aspettito ?";
-constexpr const char* kWithdrawVacantQuestion = "Arretrare il posto vacante dal livello superiore ?";
-constexpr const char* kAdvanceAllQuestion = "Avanzare automaticamente tutti i giocatori in aspettito ?";
+constexpr const char* kWithdrawVacantQuestion =
+    "Arretrare il posto vacante dal livello superiore ?";
+constexpr const char* kAdvanceAllQuestion =
+    "Avanzare automaticamente tutti i giocatori in aspettito ?";
 constexpr const char* kAdvancedCountFormat = "Numero livelli in aspettito avanzati: %d";
 constexpr const char* kNotPlayableText = "Questo incontro non è ancora disputabile";
 constexpr const char* kHasResultText = "Questo incontro ha gia un risultato";
@@ -81,7 +84,8 @@ constexpr const char* kClearAllQuestion =
 constexpr const char* kLogisticsExportFilter = "Export Logistica (*.csv)|*.csv||";
 constexpr const char* kLogisticsExportedText = "Logistica esportata correttamente";
 constexpr const char* kLogisticsNotSavedText = "Impossibile salvare il file con la logistica";
-constexpr const char* kLogisticsImportQuestion = "Si desidera realmente caricare la logistica da file?";
+constexpr const char* kLogisticsImportQuestion =
+    "Si desidera realmente caricare la logistica da file?";
 constexpr const char* kLogisticsImportFilter = "Import Logistica (*.csv)|*.csv||";
 constexpr const char* kLogisticsLoadedText = "Logistica aggiornata correttamente";
 constexpr const char* kLogisticsNotLoadedText = "Impossibile caricare il file con la logistica";
@@ -331,7 +335,7 @@ std::string CBracketCommands::GetMenuText(int id) {
   if (s.t == nullptr || s.match == nullptr) return kSetResultText;
   const int action = s.t->GetNodeEditMode(s.node);
   return action == kActionAdvanceWaiting || action == kActionAdvanceVacant ? kAdvanceWaitingText
-                                                                          : kSetResultText;
+                                                                           : kSetResultText;
 }
 
 std::vector<std::pair<int, std::string>> CBracketCommands::GetContextMenu() {

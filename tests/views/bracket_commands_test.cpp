@@ -8,6 +8,7 @@
 #include <map>
 
 #include "bracket_commands_test_util.h"
+#include "engines/grouped_matches.h"
 #include "engines/ko_tree.h"
 
 namespace qorn {
@@ -251,6 +252,81 @@ TEST_F(BracketCommandsTest, ReopeningAStraightKnockoutGoesBackToTheEntries) {
   EXPECT_EQ(shell_.posts, (std::vector<std::pair<int, int>>{{1, 4}, {3, 6}, {3, 7}}));
   EXPECT_EQ(view_.hints, std::vector<int>{8});
   EXPECT_EQ(view_.modified, 1);
+}
+
+}  // namespace
+}  // namespace qorn
+
+namespace qorn {
+namespace {
+
+// A Top 8 after eight groups of four, its knock-out brought to the Top stage's threshold.
+class BracketTopStageTest : public test::BracketDocTest {
+ protected:
+  void OpenTop8() {
+    CGara* gara = AddGara(doc_->Meeting(), "SMN", "TOP");
+    gara->SetName("Singolo Top 8");
+    gara->SetFormula(3, 8, 0);
+    gara->SetGroupSize(4);
+    Fill(*gara, 32);
+    Draw(*gara);
+    CTournament* t = gara->GetTournament();
+    for (int g = 0; g < t->GetGroupCount(); ++g) {
+      CGroupedMatches* group = t->GetGroup(g);
+      for (int i = 0; i < group->GetMatchCount(); ++i) Decide(group->GetMatch(i), 0);
+    }
+    t->GetGroupsStatus();
+    ASSERT_GE(t->StepForward(), 0) << t->GetErrorText();
+    ASSERT_EQ(t->GetCurrentPhase(), 2);
+    view_.doc = doc_.get();
+    view_.gara = gara;
+    commands_ = std::make_unique<CBracketCommands>(view_, dialogs_);
+    // The knock-out played through the sheet's simulation.
+    Ask("Si desidera che la simulazione mantenga comunque validi i match già disputati (cioè "
+        "che vengano simulati solo gli incontri non ancora disputati) ?",
+        Answer::Yes, MessageButtons::YesNoCancel);
+    commands_->Run(kCmdBracketSimulateAll);
+    t->UpdateMatchStatus();
+    ASSERT_TRUE(commands_->IsEnabled(kCmdBracketCreateTopStage));
+  }
+  void AskTopStage(Answer answer) {
+    Ask("La creazione della parte alta del Top 8 comportera' la chiusura del tabellone e il "
+        "passaggio alla fase successiva di disputa degli incontri per la gara selezionata.\n"
+        "Sarà comunque possibile tornare alla fase a gironi fino a quando non verranno "
+        "disputate le partite della fase successiva.\n\n"
+        "Procedere con la creazione della parte alta del Top 8 ?",
+        answer);
+  }
+};
+
+TEST_F(BracketTopStageTest, CreatesTheTopStage) {
+  OpenTop8();
+  doc_->SetAutoAnticipation(false);
+  AskTopStage(Answer::No);
+  commands_->Run(kCmdBracketCreateTopStage);
+  EXPECT_EQ(T()->GetCurrentPhase(), 2);
+  EXPECT_EQ(view_.modified, 1) << "only the simulation";
+
+  shell_.posts.clear();
+  AskTopStage(Answer::Yes);
+  commands_->Run(kCmdBracketCreateTopStage);
+  EXPECT_EQ(T()->GetCurrentPhase(), 3);
+  EXPECT_EQ(shell_.posts, (std::vector<std::pair<int, int>>{{1, 7}}));
+  EXPECT_EQ(view_.hints, std::vector<int>{0x600});
+  EXPECT_EQ(view_.modified, 2);
+}
+
+TEST_F(BracketTopStageTest, AMissingTypeRecordStillEndsTheCommand) {
+  OpenTop8();
+  view_.gara->SetTypeId(-12345);
+  ASSERT_EQ(view_.gara->GetType(), nullptr);
+  shell_.posts.clear();
+  AskTopStage(Answer::Yes);
+  commands_->Run(kCmdBracketCreateTopStage);
+  EXPECT_EQ(T()->GetCurrentPhase(), 3);
+  EXPECT_EQ(shell_.posts, (std::vector<std::pair<int, int>>{{1, 7}}));
+  EXPECT_EQ(view_.hints, std::vector<int>{0x600});
+  EXPECT_EQ(view_.modified, 2);
 }
 
 }  // namespace

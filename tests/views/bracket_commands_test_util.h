@@ -95,10 +95,11 @@ class BracketDocTest : public SwapDocTest {
     view_.doc = doc_.get();
     view_.gara = MakeKnockout("SMK", n);
     commands_ = std::make_unique<CBracketCommands>(view_, dialogs_);
-    commands_->SetResultDialogFactory([this](CTMatch*, CTournament*) -> std::unique_ptr<CMatchBase> {
-      ++dialogsMade_;
-      return std::move(nextDialog_);
-    });
+    commands_->SetResultDialogFactory(
+        [this](CTMatch*, CTournament*) -> std::unique_ptr<CMatchBase> {
+          ++dialogsMade_;
+          return std::move(nextDialog_);
+        });
   }
   void TearDown() override {
     commands_.reset();
