@@ -256,9 +256,9 @@ bool CBracketCommands::Enabled(int id, const State& s) {
   if (s.gara == nullptr || s.t == nullptr) return false;
   switch (id) {
     case kCmdBracketSetResult:
-    case kCmdBracketMatchInfo:
-      if (id == kCmdBracketMatchInfo) return s.match != nullptr;
       return s.match != nullptr && s.t->GetNodeEditMode(s.node) > 0;
+    case kCmdBracketMatchInfo:
+      return s.match != nullptr;
     case kCmdBracketAdvanceAll:
     case kCmdBracketSimulateAll:
     case kCmdBracketClearResults:

@@ -264,7 +264,7 @@ namespace {
 class BracketTopStageTest : public test::BracketDocTest {
  protected:
   void OpenTop8() {
-    CGara* gara = AddGara(doc_->Meeting(), "SMN", "TOP");
+    CGara* gara = test::AddGara(doc_->Meeting(), "SMN", "TOP");
     gara->SetName("Singolo Top 8");
     gara->SetFormula(3, 8, 0);
     gara->SetGroupSize(4);
