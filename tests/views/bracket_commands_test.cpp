@@ -109,7 +109,10 @@ TEST_F(BracketCommandsTest, BoundWinnerAllowsOnlyTheScore) {
   EXPECT_EQ(view_.selected->GetMatch()->GetWinnerSide(), 1) << "first side still the winner";
   EXPECT_EQ(view_.modified, 0);
 
-  NextDialog(1, [](CTMatch& m) { m.SetSetsWon(1, 2); });
+  NextDialog(1, [](CTMatch& m) {
+    m.SetSetsWon(1, 2);
+    m.SetStatus(kMatchFinished);
+  });
   commands_->Run(kCmdBracketSetResult);
   EXPECT_EQ(view_.selected->GetMatch()->GetSetsWon(1), 2);
   EXPECT_EQ(view_.modified, 1);

@@ -156,7 +156,7 @@ TEST_F(BracketUtilityTest, SwapAndQuorumDialogs) {
 
 TEST_F(BracketUtilityTest, DisplayCommands) {
   Open(256);
-  view_.RebuildTree();
+  commands_->Run(kCmdBracketZoomReset);  // as the view does when it shows a sheet
   const int rebuilt = view_.rebuilt;
   EXPECT_FALSE(commands_->IsEnabled(kCmdBracketConsolation)) << "one sheet";
   EXPECT_FALSE(commands_->IsEnabled(kCmdBracketZoomOut));
