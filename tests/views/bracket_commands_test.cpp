@@ -190,6 +190,11 @@ TEST_F(BracketCommandsTest, SimulatingTheSheetKeepsWhatIsUnderWay) {
   Win(Node(r, 0), 1);
   CTMatch* running = Node(r, 1)->GetMatch();
   running->SetStatus(kMatchInProgress);
+  // Playable, but being scored live at the table: effectively in progress.
+  CTMatch* live = Node(r, 3)->GetMatch();
+  live->SetActive(true);
+  ASSERT_GE(live->AddEvent('1'), 0);
+  ASSERT_EQ(live->GetEffectiveStatus(), kMatchInProgress);
   const std::string keep =
       "Si desidera che la simulazione mantenga comunque validi i match già disputati (cioè che "
       "vengano simulati solo gli incontri non ancora disputati) ?";
@@ -202,6 +207,8 @@ TEST_F(BracketCommandsTest, SimulatingTheSheetKeepsWhatIsUnderWay) {
   commands_->Run(kCmdBracketSimulateAll);
   EXPECT_EQ(Node(r, 0)->GetMatch()->GetWinnerSide(), 2) << "the played match is kept";
   EXPECT_EQ(running->GetStatus(), kMatchInProgress) << "the match in progress is left alone";
+  EXPECT_EQ(live->GetStatus(), kMatchPlayable) << "the match scored live is left alone";
+  EXPECT_TRUE(live->HasEvents());
   EXPECT_GE(Node(r, 2)->GetMatch()->GetStatus(), kMatchFinished);
   EXPECT_EQ(view_.modified, 1);
 
