@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bracket_commands_test_util.h"
+#include "engines/grouped_matches.h"
 #include "engines/ko_tree.h"
 #include "model/member.h"
 #include "views/bracket_commands.h"
@@ -189,6 +190,49 @@ TEST_F(BracketUtilityTest, DisplayCommands) {
   commands_->Run(kCmdBracketMatchInfo);
   EXPECT_EQ(view_.keyLists, 1);
   EXPECT_EQ(view_.infos, std::vector<CGTree*>{view_.selected});
+}
+
+}  // namespace
+}  // namespace qorn
+
+namespace qorn {
+namespace {
+
+// Groups of four then a knock-out with the consolation sheet of those not qualified.
+TEST_F(BracketUtilityTest, ConsolationSheetSwitchesAndClearsWithTheOther) {
+  view_.doc = doc_.get();
+  CGara* gara = test::AddGara(doc_->Meeting(), "SMN", "CON");
+  gara->SetFormula(0, 0, 0);
+  gara->SetGroupSize(4);
+  gara->SetOption(kGaraConsolation, true);
+  Fill(*gara, 16);
+  Draw(*gara);
+  CTournament* t = gara->GetTournament();
+  for (int g = 0; g < t->GetGroupCount(); ++g) {
+    CGroupedMatches* group = t->GetGroup(g);
+    for (int i = 0; i < group->GetMatchCount(); ++i) Decide(group->GetMatch(i), 0);
+  }
+  t->GetGroupsStatus();
+  ASSERT_GE(t->StepForward(), 0) << t->GetErrorText();
+  ASSERT_EQ(t->GetSheetCount(), 2);
+  view_.gara = gara;
+  commands_ = std::make_unique<CBracketCommands>(view_, dialogs_);
+
+  ASSERT_TRUE(commands_->IsEnabled(kCmdBracketConsolation));
+  EXPECT_FALSE(commands_->IsChecked(kCmdBracketConsolation));
+  commands_->Run(kCmdBracketZoomIn);
+  commands_->Run(kCmdBracketConsolation);
+  EXPECT_EQ(t->GetCurrentSheet(), 1);
+  EXPECT_TRUE(commands_->IsChecked(kCmdBracketConsolation));
+  EXPECT_EQ(view_.render.GetDepth(), Sheet()->GetRoundCount()) << "zoom reset";
+  commands_->Run(kCmdBracketConsolation);
+  EXPECT_EQ(t->GetCurrentSheet(), 0);
+
+  Ask("Sto per cancellare i risultati dell'eliminatoria (inclusi quelli dell'altro tabellone). "
+      "Vuoi rimuovere anche le informazioni relative ai tavoli/orari degli incontri?",
+      Answer::Cancel, MessageButtons::YesNoCancel);
+  commands_->Run(kCmdBracketClearResults);
+  EXPECT_EQ(view_.modified, 0);
 }
 
 }  // namespace
