@@ -237,3 +237,36 @@ TEST_F(BracketUtilityTest, ConsolationSheetSwitchesAndClearsWithTheOther) {
 
 }  // namespace
 }  // namespace qorn
+
+namespace qorn {
+namespace {
+
+TEST_F(BracketUtilityTest, ReopeningGoesBackToTheGroups) {
+  view_.doc = doc_.get();
+  CGara* gara = test::AddGara(doc_->Meeting(), "SMN", "GRP");
+  gara->SetFormula(0, 0, 0);
+  gara->SetGroupSize(4);
+  Fill(*gara, 16);
+  Draw(*gara);
+  CTournament* t = gara->GetTournament();
+  for (int g = 0; g < t->GetGroupCount(); ++g) {
+    CGroupedMatches* group = t->GetGroup(g);
+    for (int i = 0; i < group->GetMatchCount(); ++i) Decide(group->GetMatch(i), 0);
+  }
+  t->GetGroupsStatus();
+  ASSERT_GE(t->StepForward(), 0) << t->GetErrorText();
+  ASSERT_EQ(t->GetCurrentPhase(), 2);
+  view_.gara = gara;
+  commands_ = std::make_unique<CBracketCommands>(view_, dialogs_);
+  shell_.posts.clear();
+  Ask("Si è sicuri di voler cancellare l'intera struttura ad eliminatoria diretta e riaprire la "
+      "fase precedente ?",
+      Answer::Yes);
+  commands_->Run(kCmdBracketReopenPrevious);
+  EXPECT_NE(t->GetCurrentPhase(), 2);
+  EXPECT_EQ(shell_.posts, (std::vector<std::pair<int, int>>{{1, 5}}));
+  EXPECT_EQ(view_.modified, 1);
+}
+
+}  // namespace
+}  // namespace qorn
