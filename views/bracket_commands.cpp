@@ -1,16 +1,798 @@
 #include "views/bracket_commands.h"
 
+#include <wx/window.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "document/document_settings.h"
+#include "document/qorn_doc.h"
+#include "engines/ko_tree.h"
+#include "engines/tree_table.h"
+#include "formats/topx_tournament.h"
+#include "foundation/text_helpers.h"
+#include "model/gara.h"
+#include "model/gara_types.h"
+#include "model/match.h"
+#include "model/member.h"
+#include "model/tournament.h"
+#include "platform/prompter.h"
+#include "results/match_base.h"
 #include "views/bracket_view_context.h"
+#include "views/group_dialogs.h"
+#include "views/group_dialogs_rules.h"
+#include "views/swap_players_dlg.h"
+#include "views/tree_render.h"
 
 namespace qorn {
 
-CBracketCommands::CBracketCommands(CBracketViewContext& context) : m_context(context) {}
+namespace {
+
+// Messages of the results and phases.
+constexpr const char* kSetResultText = "Imposta risultato";
+constexpr const char* kAdvanceWaitingText = "Avanza giocatore in aspettito";
+constexpr const char* kInternalStopText = "Errore interno, impossibile continuare !";
+constexpr const char* kBoundWinnerText =
+    "Impossibile cambiare l'esito dell'incontro perchè vi è una partita che "
+    "ne vincola il risultato a monte. E' possibile solo alterare il punteggio "
+    "finale ma non il vincitore";
+constexpr const char* kResultRefusedText =
+    "Impossibile aggiornare il risultato. Errore interno del programma";
+constexpr const char* kQualifyWaitingQuestion =
+    "Procedere con la qualificazione del giocatore in aspettito ?";
+constexpr const char* kPropagateVacantQuestion =
+    "Propagare il posto vacante al livello superiore ?";
+constexpr const char* kUndoWaitingQuestion = "Annullare l'avanzata del giocatore in aspettito ?";
+constexpr const char* kWithdrawVacantQuestion =
+    "Arretrare il posto vacante dal livello superiore ?";
+constexpr const char* kAdvanceAllQuestion =
+    "Avanzare automaticamente tutti i giocatori in aspettito ?";
+constexpr const char* kAdvancedCountFormat = "Numero livelli in aspettito avanzati: %d";
+constexpr const char* kNotPlayableText = "Questo incontro non è ancora disputabile";
+constexpr const char* kHasResultText = "Questo incontro ha gia un risultato";
+constexpr const char* kCannotSimulateText = "Questo incontro non può essere simulato";
+constexpr const char* kSimulateQuestion = "Simulare l'incontro selezionato ?";
+constexpr const char* kKeepPlayedQuestion =
+    "Si desidera che la simulazione mantenga comunque validi i match già disputati "
+    "(cioè che vengano simulati solo gli incontri non ancora disputati) ?";
+constexpr const char* kClearQuestionStart = "Sto per cancellare i risultati dell'eliminatoria";
+constexpr const char* kClearQuestionOther = " (inclusi quelli dell'altro tabellone)";
+constexpr const char* kClearQuestionEnd =
+    ". Vuoi rimuovere anche le informazioni relative ai tavoli/orari degli incontri?";
+constexpr const char* kReopenQuestion =
+    "Si è sicuri di voler cancellare l'intera struttura ad eliminatoria diretta e "
+    "riaprire la fase precedente ?";
+constexpr const char* kTrimmedSheetsFormat =
+    "Sono stati eliminati anche n.%d refertini dalla tabella,\n"
+    "perche' inerenti a gare che non esistono piu'.";
+constexpr const char* kResetFailedText = "Errore nella rimozione della gara";
+constexpr const char* kTopStageFewerFormat =
+    "La parte alta del %s e' stata creata con meno giocatori del previsto perche' "
+    "non tutti i qualificandi dall'eliminatoria risultano disponibili.\n\n"
+    "E' inoltre possibile, se sono gia' stati impostati dei tavoli e/o orari "
+    "di quella fase, che questi siano da rivedere poiche' il numero "
+    "di incontri non corrisponde piu' a quello preventivato.";
+constexpr const char* kTopStageFailedFormat =
+    "Errore interno: impossibile creare la parte alta del %s (codice %d)";
+// Messages of the utilities.
+constexpr const char* kClearRoundQuestion =
+    "Si desidera cancellare orari e assegnazione tavoli per il "
+    "turno selezionato e tutti i turni di livello superiore ?";
+constexpr const char* kClearAllQuestion =
+    "Si desidera cancellare orari e assegnazione tavoli per tutta "
+    "la fase eliminatoria ?";
+constexpr const char* kLogisticsExportFilter = "Export Logistica (*.csv)|*.csv||";
+constexpr const char* kLogisticsExportedText = "Logistica esportata correttamente";
+constexpr const char* kLogisticsNotSavedText = "Impossibile salvare il file con la logistica";
+constexpr const char* kLogisticsImportQuestion =
+    "Si desidera realmente caricare la logistica da file?";
+constexpr const char* kLogisticsImportFilter = "Import Logistica (*.csv)|*.csv||";
+constexpr const char* kLogisticsLoadedText = "Logistica aggiornata correttamente";
+constexpr const char* kLogisticsNotLoadedText = "Impossibile caricare il file con la logistica";
+constexpr const char* kBaseFilter = "Tabellone eliminatoria (*.csv)|*.csv||";
+constexpr const char* kBaseSavedText = "Dati salvati correttamente";
+constexpr const char* kBaseFailedText = "Errore nel'export CSV del tabellone";
+constexpr const char* kCsvExtension = "*.csv";
+constexpr const char* kFindPlayerTitle = "Trova giocatore nell'eliminatoria";
+constexpr const char* kFindPlayerLabel = "Nome giocatore da trovare";
+constexpr const char* kPlayerNotFoundFormat = "Giocatore \"%s\" non trovato nell'eliminatoria";
+constexpr const char* kFindMatchTitle = "Trova incontro nell'eliminatoria";
+constexpr const char* kFindMatchLabel = "Numero incontro da trovare";
+constexpr const char* kFindMatchCheck = "Apri automaticamente i parziali";
+constexpr const char* kBadMatchNumberText = "Numero incontro non valido";
+constexpr const char* kMatchNotFoundFormat = "Incontro n.%d non trovato nell'eliminatoria";
+
+// The node actions of the phase object.
+constexpr int kActionScoreOnly = 2;
+constexpr int kActionAdvanceWaiting = 3;
+constexpr int kActionAdvanceVacant = 4;
+
+void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
+  ShowMessage(text, kind, MessageButtons::Ok);
+}
+
+Answer Ask(const std::string& text, MessageButtons buttons = MessageButtons::YesNo) {
+  return ShowMessage(text, MessageKind::Question, buttons);
+}
+
+// A typed number as the program reads it: leading blanks, a sign and the digits that follow;
+// anything else reads as 0. Kept within +-1,000,000,000.
+int ReadNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value < 1000000000) value = value * 10 + (text[i] - '0');
+  }
+  if (value > 1000000000) value = 1000000000;
+  return static_cast<int>(negative ? -value : value);
+}
+
+// The notice after matches between players of the same club were moved first in n groups.
+std::string ReorderNotice(unsigned n) {
+  std::string text =
+      StringFormat("E' stato modificato l'ordine usuale di disputa degli incontri in %u giron%c ",
+                   n, n == 1 ? 'e' : 'i');
+  text += "per far scontrare il prima possibile i giocatori appartenenti alla stessa società.\n";
+  const bool referees = GetOptimizeRefereeSequence() != 0;
+  if (referees) {
+    text +=
+        "Essendo inoltre la funzione di ottimizzazione degli arbitraggi attiva, potrebbe essere "
+        "stata modificata la sequenza usuale per evitare due arbitraggi consecutivi della stessa "
+        "partita.\n";
+  }
+  text += "\n";
+  text += std::string("Nel caso si desideri, è possibile disabilitare ") +
+          (referees ? "questi automatismi" : "questo automatismo") +
+          " attraverso il pannello \"Scorciatoie\", accessibile dal menu' \"Modifica / "
+          "Preferenze\"";
+  return text;
+}
+
+// The program's dialogs over the view's window.
+class CWxBracketDialogs : public CBracketDialogs {
+ public:
+  explicit CWxBracketDialogs(CBracketViewContext& context) : m_context(context) {}
+  bool RunSwap(CTreeTable* sheet, const std::string& competitionCode) override {
+    return RunSwapEliminDlg(Parent(), sheet, competitionCode);
+  }
+  bool RunQuorum(CSetQuroumRules& rules) override {
+    CSetQuroumDlg dialog(Parent(), rules);
+    return dialog.ShowModal() == wxID_OK;
+  }
+  std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) override {
+    CWxGroupDialogs dialogs(Parent());
+    return dialogs.RunCheckPrompt(request);
+  }
+
+ private:
+  wxWindow* Parent() const { return static_cast<wxWindow*>(m_context.GetDialogParent()); }
+  CBracketViewContext& m_context;
+};
+
+}  // namespace
+
+// What the enabling rules and the handlers read of the view at one moment.
+struct CBracketCommands::State {
+  CQornDoc* doc = nullptr;
+  CGara* gara = nullptr;
+  CTournament* t = nullptr;
+  bool knockout = false;  // phase 2
+  CTreeTable* sheet = nullptr;
+  CTreeRender* render = nullptr;
+  CGTree* node = nullptr;
+  CTMatch* match = nullptr;  // the selected node's match
+};
+
+CBracketCommands::CBracketCommands(CBracketViewContext& context)
+    : m_context(context),
+      m_ownDialogs(std::make_unique<CWxBracketDialogs>(context)),
+      m_dialogs(*m_ownDialogs),
+      m_dialogFactory(&CMatchBase::CreateResultDialog) {}
+
+CBracketCommands::CBracketCommands(CBracketViewContext& context, CBracketDialogs& dialogs)
+    : m_context(context), m_dialogs(dialogs), m_dialogFactory(&CMatchBase::CreateResultDialog) {}
+
 CBracketCommands::~CBracketCommands() = default;
 
-bool CBracketCommands::Handles(int) const { return false; }
-bool CBracketCommands::IsEnabled(int) { return false; }
-bool CBracketCommands::IsChecked(int) { return false; }
-bool CBracketCommands::Run(int) { return false; }
-std::vector<std::pair<int, std::string>> CBracketCommands::GetContextMenu() { return {}; }
+bool CBracketCommands::Handles(int id) const {
+  switch (id) {
+    case kCmdBracketSetResult:
+    case kCmdBracketAdvanceAll:
+    case kCmdBracketSimulateMatch:
+    case kCmdBracketSimulateAll:
+    case kCmdBracketClearResults:
+    case kCmdBracketReopenPrevious:
+    case kCmdBracketCreateTopStage:
+    case kCmdBracketQuickSheet:
+    case kCmdBracketQuickSheetsNew:
+    case kCmdBracketAutoLogistics:
+    case kCmdBracketMatchLogistics:
+    case kCmdBracketClearRoundLogistics:
+    case kCmdBracketClearAllLogistics:
+    case kCmdBracketImportLogistics:
+    case kCmdBracketExportLogistics:
+    case kCmdBracketExportBase:
+    case kCmdBracketExportHtml:
+    case kCmdBracketFindPlayer:
+    case kCmdBracketFindMatch:
+    case kCmdBracketSwap:
+    case kCmdBracketQuorum:
+    case kCmdBracketConsolation:
+    case kCmdBracketZoomReset:
+    case kCmdBracketZoomIn:
+    case kCmdBracketZoomOut:
+    case kCmdBracketWiden:
+    case kCmdBracketNarrow:
+    case kCmdBracketConflicts:
+    case kCmdBracketExtended:
+    case kCmdBracketBranchNumbers:
+    case kCmdBracketKeyList:
+    case kCmdBracketMatchInfo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+CBracketCommands::State CBracketCommands::Gather() {
+  State s;
+  s.doc = m_context.GetDocument();
+  s.render = m_context.GetRenderer();
+  s.node = m_context.GetSelectedNode();
+  s.match = s.node != nullptr ? s.node->GetMatch() : nullptr;
+  s.gara = m_context.GetCurrentGara();
+  s.t = s.gara != nullptr ? m_context.GetTournament() : nullptr;
+  if (s.t == nullptr) return s;
+  s.knockout = s.t->GetCurrentPhase() == 2;
+  s.sheet = m_context.GetCurrentSheet();
+  return s;
+}
+
+bool CBracketCommands::Enabled(int id, const State& s) {
+  if (id == kCmdBracketKeyList) return true;
+  if (s.gara == nullptr || s.t == nullptr) return false;
+  switch (id) {
+    case kCmdBracketSetResult:
+      return s.match != nullptr && s.t->GetNodeEditMode(s.node) > 0;
+    case kCmdBracketMatchInfo:
+      return s.match != nullptr;
+    case kCmdBracketAdvanceAll:
+    case kCmdBracketSimulateAll:
+    case kCmdBracketClearResults:
+    case kCmdBracketExportBase:
+    case kCmdBracketSwap:
+      return s.knockout;
+    case kCmdBracketSimulateMatch:
+      return s.knockout && s.match != nullptr;
+    case kCmdBracketReopenPrevious:
+      return s.t->CanReopenPreviousPhase() != 0;
+    case kCmdBracketCreateTopStage:
+      return s.t->GetFormatCode() == 3 && s.t->CanCreateTopXStage();
+    case kCmdBracketQuickSheet:      // comes with the score sheets
+    case kCmdBracketQuickSheetsNew:  // comes with the score sheets
+    case kCmdBracketAutoLogistics:   // comes with the table and time assignment
+    case kCmdBracketMatchLogistics:  // comes with the single-match logistics
+    case kCmdBracketExportHtml:      // comes with the publication
+      return false;
+    case kCmdBracketClearRoundLogistics:
+      return s.match != nullptr;
+    case kCmdBracketClearAllLogistics:
+      return true;
+    case kCmdBracketImportLogistics:
+    case kCmdBracketExportLogistics:
+    case kCmdBracketQuorum:
+    case kCmdBracketZoomReset:
+      return s.sheet != nullptr;
+    case kCmdBracketFindPlayer:
+    case kCmdBracketFindMatch:
+      return s.t->HasKnockoutStarted() != 0 && s.sheet != nullptr;
+    case kCmdBracketConsolation:
+      return s.t->GetSheetCount() > 1;
+    case kCmdBracketZoomIn:
+    case kCmdBracketZoomOut:
+      return s.sheet != nullptr && s.render != nullptr &&
+             s.render->CanZoom(id == kCmdBracketZoomIn, *s.sheet);
+    case kCmdBracketWiden:
+    case kCmdBracketNarrow:
+      return s.render != nullptr && s.render->CanResizeColumns(id == kCmdBracketWiden);
+    case kCmdBracketConflicts:
+    case kCmdBracketExtended:
+      return true;
+    case kCmdBracketBranchNumbers:
+      return m_context.IsExtendedView();
+    default:
+      return false;
+  }
+}
+
+bool CBracketCommands::IsEnabled(int id) {
+  if (!Handles(id)) return false;
+  return Enabled(id, Gather());
+}
+
+bool CBracketCommands::IsChecked(int id) {
+  State s = Gather();
+  switch (id) {
+    case kCmdBracketConsolation:
+      return s.t != nullptr && s.t->GetSheetCount() > 1 && s.t->GetCurrentSheet() == 1;
+    case kCmdBracketConflicts:
+      return m_context.IsConflictColouring();
+    case kCmdBracketExtended:
+      return m_context.IsExtendedView();
+    case kCmdBracketBranchNumbers:
+      return m_context.IsBranchNumbering();
+    default:
+      return false;
+  }
+}
+
+std::string CBracketCommands::GetMenuText(int id) {
+  if (id != kCmdBracketSetResult) return {};
+  State s = Gather();
+  if (s.t == nullptr || s.match == nullptr) return kSetResultText;
+  const int action = s.t->GetNodeEditMode(s.node);
+  return action == kActionAdvanceWaiting || action == kActionAdvanceVacant ? kAdvanceWaitingText
+                                                                           : kSetResultText;
+}
+
+std::vector<std::pair<int, std::string>> CBracketCommands::GetContextMenu() {
+  State s = Gather();
+  std::vector<std::pair<int, std::string>> menu;
+  auto add = [&](int id, const std::string& text) {
+    if (Enabled(id, s)) menu.emplace_back(id, text);
+  };
+  add(kCmdBracketSetResult, GetMenuText(kCmdBracketSetResult));
+  add(kCmdBracketSimulateMatch, "Simula incontro selezionato");
+  add(kCmdBracketMatchInfo, "Informazioni incontro");
+  const size_t results = menu.size();
+  add(kCmdBracketClearRoundLogistics, "Cancellazione logistica turno selezionato (e superiori)");
+  if (results > 0 && menu.size() > results) menu.insert(menu.begin() + results, {0, ""});
+  return menu;
+}
+
+bool CBracketCommands::Run(int id) {
+  if (!Handles(id)) return false;
+  State s = Gather();
+  if (!Enabled(id, s)) return true;
+  switch (id) {
+    case kCmdBracketSetResult:
+      SetResult();
+      break;
+    case kCmdBracketAdvanceAll:
+      AdvanceAll(s);
+      break;
+    case kCmdBracketSimulateMatch:
+      SimulateNodeMatch(s.node, false);
+      break;
+    case kCmdBracketSimulateAll:
+      SimulateAll(s);
+      break;
+    case kCmdBracketClearResults:
+      ClearResults(s);
+      break;
+    case kCmdBracketReopenPrevious:
+      ReopenPrevious(s);
+      break;
+    case kCmdBracketCreateTopStage:
+      CreateTopStage(s);
+      break;
+    case kCmdBracketClearRoundLogistics:
+      ClearRoundLogistics(s);
+      break;
+    case kCmdBracketClearAllLogistics:
+      ClearAllLogistics(s);
+      break;
+    case kCmdBracketImportLogistics:
+      ImportLogistics(s);
+      break;
+    case kCmdBracketExportLogistics:
+      ExportLogistics(s);
+      break;
+    case kCmdBracketExportBase:
+      ExportBase(s);
+      break;
+    case kCmdBracketFindPlayer:
+      FindPlayer(s);
+      break;
+    case kCmdBracketFindMatch:
+      FindMatch(s);
+      break;
+    case kCmdBracketSwap:
+      Swap(s);
+      break;
+    case kCmdBracketQuorum:
+      Quorum(s);
+      break;
+    case kCmdBracketConsolation:
+      NextSheet(s);
+      break;
+    case kCmdBracketZoomReset:
+      ZoomReset(s);
+      break;
+    case kCmdBracketKeyList:
+      m_context.ShowKeyList();
+      break;
+    case kCmdBracketMatchInfo:
+      m_context.ShowMatchInfo(s.node);
+      break;
+    default:
+      Display(id, s);
+      break;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Results and phases
+
+void CBracketCommands::SetResult() {
+  State s = Gather();
+  if (s.t == nullptr || s.match == nullptr) return;
+  const int action = s.t->GetNodeEditMode(s.node);
+  if (action <= 0) return;
+  if (action == kActionAdvanceWaiting || action == kActionAdvanceVacant) {
+    AdvanceWaitingPlace(s, s.node);
+    return;
+  }
+  std::unique_ptr<CMatchBase> dialog = m_dialogFactory ? m_dialogFactory(s.match, s.t) : nullptr;
+  if (dialog == nullptr) {
+    Say(kInternalStopText, MessageKind::Error);
+    return;
+  }
+  dialog->SetScoreWarning(GetScoreWarnCheck(), GetScoreWarn());
+  dialog->LoadFromMatch(s.match);
+  if (dialog->DoModal() != 1) return;
+  CTMatch record(0, 0);
+  dialog->StoreToMatch(&record);
+  if (s.t->StoreNodeMatch(s.node, record) == 1) {
+    m_context.SetModified();
+    m_context.Repaint();
+    return;
+  }
+  Say(action == kActionScoreOnly ? kBoundWinnerText : kResultRefusedText, MessageKind::Warning);
+}
+
+int CBracketCommands::AdvanceWaitingPlace(const State& s, CGTree* node) {
+  CTMatch* match = node->GetMatch();
+  const int status = match->GetStatus();
+  const int present = match->CountParticipants();
+  if (status <= kMatchPlayable) {
+    if (Ask(present == 1 ? kQualifyWaitingQuestion : kPropagateVacantQuestion) != Answer::Yes) {
+      return 0;
+    }
+    match->SetWalkoverFromMissing();
+    s.t->StoreNodeMatch(node, CTMatch(*match));
+  } else {
+    if (Ask(present == 1 ? kUndoWaitingQuestion : kWithdrawVacantQuestion) != Answer::Yes) {
+      return 0;
+    }
+    match->Reset(false);
+    match->SetStatus(kMatchPlayable);
+    s.t->StoreNodeMatch(node, CTMatch(*match));
+  }
+  if (node->GetMatch() != nullptr && node->GetMatch()->GetStatus() != status) {
+    m_context.SetModified();
+    m_context.Repaint();
+  }
+  return 1;
+}
+
+void CBracketCommands::AdvanceAll(const State& s) {
+  if (s.sheet == nullptr) return;
+  if (Ask(kAdvanceAllQuestion) != Answer::Yes) return;
+  int advanced = 0;
+  for (int r = s.sheet->GetRoundCount() - 1; r >= s.sheet->GetFirstLevel(); --r) {
+    for (int i = 0; i < s.sheet->GetRoundSize(r); ++i) {
+      CGTree* node = s.sheet->GetNode(r, i);
+      CTMatch* m = node != nullptr ? node->GetMatch() : nullptr;
+      if (m == nullptr || m->GetStatus() > kMatchPlayable) continue;
+      const int action = s.t->GetNodeEditMode(node);
+      if (action != kActionAdvanceWaiting && action != kActionAdvanceVacant) continue;
+      const int present = m->CountParticipants();
+      m->SetWalkoverFromMissing();
+      s.t->StoreNodeMatch(node, CTMatch(*m));
+      if (present == 1) ++advanced;
+    }
+  }
+  m_context.SetModified();
+  m_context.Repaint();
+  Say(StringFormat(kAdvancedCountFormat, advanced), MessageKind::Information);
+}
+
+bool CBracketCommands::SimulateOne(const State& s, CGTree* node) {
+  CTMatch* m = node->GetMatch();
+  if (m->SimulateResult() < 1 && m->GetStatus() < kMatchFinished) return false;
+  node->SetWinner(m->GetWinner());
+  node->SetLoser(m->GetLoser(false));
+  return s.t->StoreNodeMatch(node, CTMatch(*m)) == 1;
+}
+
+int CBracketCommands::SimulateNodeMatch(CGTree* node, bool confirm) {
+  State s = Gather();
+  if (s.t == nullptr || node == nullptr || node->GetMatch() == nullptr) return 0;
+  switch (node->GetMatch()->GetEffectiveStatus()) {
+    case kMatchNotPlayable:
+      Say(kNotPlayableText);
+      return -2;
+    case kMatchFinished:
+    case kMatchCompleted:
+      Say(kHasResultText);
+      return -2;
+    case kMatchPlayable:
+      break;
+    default:
+      Say(kCannotSimulateText);
+      return -2;
+  }
+  if (confirm && Ask(kSimulateQuestion) != Answer::Yes) return 0;
+  SimulateOne(s, node);
+  m_context.SetModified();
+  m_context.Repaint();
+  return 1;
+}
+
+void CBracketCommands::SimulateAll(const State& s) {
+  if (s.sheet == nullptr) return;
+  const Answer keep = Ask(kKeepPlayedQuestion, MessageButtons::YesNoCancel);
+  if (keep != Answer::Yes && keep != Answer::No) return;
+  if (keep == Answer::No) s.t->ClearKnockoutResults(true);
+  BusyCursor busy;
+  // Keeping what was played spares every match already under way too (in progress or
+  // cancelled), as the single-match simulation refuses those.
+  auto simulate = [&](CGTree* node) {
+    if (node == nullptr || node->GetMatch() == nullptr) return;
+    if (keep == Answer::Yes && node->GetMatch()->GetEffectiveStatus() >= kMatchInProgress) return;
+    if (s.t->GetNodeEditMode(node) == 0) return;
+    SimulateOne(s, node);
+  };
+  for (int r = s.sheet->GetRoundCount() - 1; r >= 0; --r) {
+    if (r < s.sheet->GetFirstLevel()) break;
+    for (int i = 0; i < s.sheet->GetRoundSize(r); ++i) simulate(s.sheet->GetNode(r, i));
+  }
+  simulate(s.sheet->GetThirdPlaceNode());
+  m_context.SetModified();
+  m_context.Repaint();
+}
+
+void CBracketCommands::ClearResults(const State& s) {
+  std::string question = kClearQuestionStart;
+  if (s.t->GetSheetCount() > 1) question += kClearQuestionOther;
+  question += kClearQuestionEnd;
+  const Answer a = Ask(question, MessageButtons::YesNoCancel);
+  if (a != Answer::Yes && a != Answer::No) return;
+  s.t->ClearKnockoutResults(a == Answer::No);
+  m_context.UpdateOtherViews(kBracketHintResultsCleared);
+  m_context.SetModified();
+  m_context.Repaint();
+}
+
+void CBracketCommands::ReopenPrevious(const State& s) {
+  if (Ask(kReopenQuestion) == Answer::No) return;
+  switch (s.t->ReopenPreviousPhase()) {
+    case 1: {
+      s.gara->SetNextPhaseCreated(false);
+      const int trimmed = s.gara->TrimMatchArchiveFromPhase1();
+      if (s.doc != nullptr) s.doc->PostToMainFrame(1, kViewGroups);
+      m_context.SetModified();
+      if (trimmed > 0) Say(StringFormat(kTrimmedSheetsFormat, trimmed), MessageKind::Information);
+      break;
+    }
+    case 2:
+      // Back to the entries: the competition loses its phases.
+      m_context.SelectNode(nullptr);
+      if (s.gara->DeleteTournament() < 1) {
+        Say(kResetFailedText, MessageKind::Error);
+        return;
+      }
+      if (s.doc != nullptr) {
+        s.doc->PostToMainFrame(1, kViewDatabase);
+        s.doc->PostToMainFrame(3, kViewKnockout);
+        s.doc->PostToMainFrame(3, kViewTopX);
+      }
+      m_context.UpdateOtherViews(kBracketHintEntriesReopened);
+      m_context.SetModified();
+      break;
+    default:
+      break;
+  }
+}
+
+void CBracketCommands::CreateTopStage(const State& s) {
+  auto* topx = dynamic_cast<CTopXTournament*>(s.t);
+  if (topx == nullptr) return;
+  const std::string top = StringFormat("Top %d", s.t->GetTopKind());
+  const std::string question = "La creazione della parte alta del " + top +
+                               " comportera' la chiusura del tabellone "
+                               "e il passaggio alla fase successiva di disputa degli incontri "
+                               "per la gara selezionata.\n"
+                               "Sarà comunque possibile tornare alla fase a gironi fino a quando "
+                               "non verranno disputate le partite della fase successiva.\n\n"
+                               "Procedere con la creazione della parte alta del " +
+                               top + " ?";
+  if (Ask(question) == Answer::No) return;
+  const int step = topx->StepAfterEliminatoria();
+  if (step <= 0) {
+    Say(StringFormat(kTopStageFailedFormat, top.c_str(), step), MessageKind::Error);
+    return;
+  }
+  m_context.SelectNode(nullptr);
+  if (step == 2) Say(StringFormat(kTopStageFewerFormat, top.c_str()), MessageKind::Warning);
+  // The Top stage exists now: a competition without a type record only misses the same-club
+  // ordering, and the command still ends as usual.
+  const GaraTypeRecord* type = s.gara->GetType();
+  if (type != nullptr && s.doc != nullptr && s.doc->GetAutoAnticipation() && type->kind == 1) {
+    const int groups = topx->TopXAnticipateSameSocietaMatches();
+    if (groups > 0) Say(ReorderNotice(static_cast<unsigned>(groups)), MessageKind::Information);
+  }
+  if (s.doc != nullptr) s.doc->PostToMainFrame(1, kViewTopX);
+  m_context.UpdateOtherViews(kBracketHintTopXCreated);
+  m_context.SetModified();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Utilities
+
+void CBracketCommands::ClearRoundLogistics(const State& s) {
+  if (Ask(kClearRoundQuestion) != Answer::Yes) return;
+  int round = -1;
+  int index = -1;
+  if (s.sheet != nullptr && s.sheet->FindNode(s.node, &round, &index)) {
+    s.sheet->ClearLogistics(round);
+  }
+  m_context.SetModified();
+  m_context.Repaint();
+}
+
+void CBracketCommands::ClearAllLogistics(const State& s) {
+  if (Ask(kClearAllQuestion) != Answer::Yes) return;
+  if (s.sheet != nullptr) s.sheet->ClearLogistics(99);
+  m_context.SetModified();
+  m_context.Repaint();
+}
+
+void CBracketCommands::ExportLogistics(const State& s) {
+  const std::optional<std::string> path = AskSaveFile(kLogisticsExportFilter, kCsvExtension);
+  if (!path) return;
+  if (s.sheet->ExportLogisticsText(*path) > 0) {
+    Say(kLogisticsExportedText, MessageKind::Information);
+  } else {
+    Say(kLogisticsNotSavedText, MessageKind::Warning);
+  }
+}
+
+void CBracketCommands::ImportLogistics(const State& s) {
+  if (Ask(kLogisticsImportQuestion) != Answer::Yes) return;
+  const std::optional<std::string> path = AskOpenFile(kLogisticsImportFilter, kCsvExtension);
+  if (!path) return;
+  int result = 0;
+  {
+    BusyCursor busy;
+    result = s.sheet->ParseFile(path->c_str());
+  }
+  if (result > 0) {
+    Say(kLogisticsLoadedText, MessageKind::Information);
+  } else {
+    Say(kLogisticsNotLoadedText, MessageKind::Warning);
+  }
+  m_context.SetModified();
+  m_context.Repaint();
+}
+
+void CBracketCommands::ExportBase(const State& s) {
+  const std::optional<std::string> path = AskSaveFile(kBaseFilter, kCsvExtension);
+  if (!path) return;
+  if (s.t->ExportDrawCsv(*path) > 0) {
+    Say(kBaseSavedText, MessageKind::Information);
+  } else {
+    Say(kBaseFailedText);
+  }
+}
+
+void CBracketCommands::FindPlayer(const State& s) {
+  const std::optional<std::string> typed = PromptText(kFindPlayerTitle, kFindPlayerLabel);
+  if (!typed) return;
+  const int deepest = s.sheet->GetRoundCount() - 1;
+  if (deepest < 0 || !s.sheet->HasRounds()) return;
+  const std::string wanted = ToLowerString(*typed);
+  for (int i = 0; i < s.sheet->GetRoundSize(deepest); ++i) {
+    CGTree* node = s.sheet->GetNode(deepest, i);
+    CTMatch* m = node != nullptr ? node->GetMatch() : nullptr;
+    if (m == nullptr) continue;
+    for (int side = 0; side < 2; ++side) {
+      const CMember* p = m->GetParticipant(side);
+      if (p == nullptr) continue;
+      if (ToLowerString(p->GetDisplayName(true)).find(wanted) != std::string::npos) {
+        m_context.CenterOnNode(node);
+        return;
+      }
+    }
+  }
+  Say(StringFormat(kPlayerNotFoundFormat, typed->c_str()));
+}
+
+void CBracketCommands::FindMatch(const State& s) {
+  CCheckPromptRequest request;
+  request.title = kFindMatchTitle;
+  request.question = kFindMatchLabel;
+  request.checkText = kFindMatchCheck;
+  const std::optional<CCheckPromptAnswer> answer = m_dialogs.RunCheckPrompt(request);
+  if (!answer) return;
+  const int number = ReadNumber(answer->text);
+  if (number <= 0) {
+    Say(kBadMatchNumberText);
+    return;
+  }
+  for (int r = s.sheet->GetRoundCount() - 1; r >= s.sheet->GetFirstLevel(); --r) {
+    for (int i = 0; i < s.sheet->GetRoundSize(r); ++i) {
+      CGTree* node = s.sheet->GetNode(r, i);
+      if (node == nullptr || node->GetMatch() == nullptr) continue;
+      if (node->GetMatch()->GetNumber() != number) continue;
+      m_context.CenterOnNode(node);
+      if (answer->checked) m_context.PostResultEntry();
+      return;
+    }
+  }
+  Say(StringFormat(kMatchNotFoundFormat, number));
+}
+
+void CBracketCommands::Swap(const State& s) {
+  if (s.sheet == nullptr) return;
+  if (!m_dialogs.RunSwap(s.sheet, s.gara->GetSigla())) return;
+  m_context.SetModified();
+  m_context.Repaint();
+}
+
+void CBracketCommands::Quorum(const State& s) {
+  CSetQuroumRules rules;
+  rules.Load(s.sheet);
+  if (!m_dialogs.RunQuorum(rules)) return;
+  m_context.SetModified();
+  m_context.Repaint();
+}
+
+void CBracketCommands::NextSheet(const State& s) {
+  const int count = s.t->GetSheetCount();
+  const int current = s.t->GetCurrentSheet();
+  const int next = (current + 1) % count;
+  if (next == current) return;
+  s.t->SetCurrentSheet(next);
+  m_context.SelectNode(nullptr);
+  ZoomReset(Gather());
+}
+
+void CBracketCommands::ZoomReset(const State& s) {
+  if (s.render != nullptr && s.sheet != nullptr) s.render->ZoomReset(*s.sheet);
+  m_context.RebuildTree();
+}
+
+void CBracketCommands::Display(int id, const State& s) {
+  switch (id) {
+    case kCmdBracketZoomIn:
+      s.render->ZoomIn();
+      break;
+    case kCmdBracketZoomOut:
+      s.render->ZoomOut(*s.sheet);
+      break;
+    case kCmdBracketWiden:
+    case kCmdBracketNarrow:
+      s.render->ResizeColumns(id == kCmdBracketWiden);
+      break;
+    case kCmdBracketConflicts:
+      m_context.SetConflictColouring(!m_context.IsConflictColouring());
+      break;
+    case kCmdBracketExtended:
+      m_context.SetExtendedView(!m_context.IsExtendedView());
+      break;
+    case kCmdBracketBranchNumbers:
+      m_context.SetBranchNumbering(!m_context.IsBranchNumbering());
+      break;
+    default:
+      return;
+  }
+  m_context.RebuildTree();
+}
 
 }  // namespace qorn

@@ -1,32 +1,145 @@
 // The bracket view's commands: results and phases of the knock-out (set and advance results,
 // simulate, clear, reopen, create the Top stage) and the utility commands (files of the current
 // sheet, find, swap and set-quorum dialogs, display settings). The view hands every such command
-// id here.
+// id here. The commands ask and tell the person through the current prompter, open their dialogs
+// through CBracketDialogs and reach the view only through CBracketViewContext.
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "views/group_player_commands.h"
+
 namespace qorn {
 
 class CBracketViewContext;
+class CGTree;
+class CMatchBase;
+class CSetQuroumRules;
+class CTMatch;
+class CTournament;
+class CTreeTable;
+
+// The command ids of these commands.
+// Results and phases.
+inline constexpr int kCmdBracketSetResult = 32787;
+inline constexpr int kCmdBracketAdvanceAll = 32872;
+inline constexpr int kCmdBracketSimulateMatch = 32837;
+inline constexpr int kCmdBracketSimulateAll = 32791;
+inline constexpr int kCmdBracketClearResults = 32825;
+inline constexpr int kCmdBracketReopenPrevious = 32795;
+inline constexpr int kCmdBracketCreateTopStage = 32910;
+inline constexpr int kCmdBracketQuickSheet = 32886;
+inline constexpr int kCmdBracketQuickSheetsNew = 32891;
+// Utilities.
+inline constexpr int kCmdBracketAutoLogistics = 32848;
+inline constexpr int kCmdBracketMatchLogistics = 32866;
+inline constexpr int kCmdBracketClearRoundLogistics = 32853;
+inline constexpr int kCmdBracketClearAllLogistics = 32854;
+inline constexpr int kCmdBracketImportLogistics = 32957;
+inline constexpr int kCmdBracketExportLogistics = 32956;
+inline constexpr int kCmdBracketExportBase = 32894;
+inline constexpr int kCmdBracketExportHtml = 32903;
+inline constexpr int kCmdBracketFindPlayer = 32836;
+inline constexpr int kCmdBracketFindMatch = 32863;
+inline constexpr int kCmdBracketSwap = 32892;
+inline constexpr int kCmdBracketQuorum = 32958;
+inline constexpr int kCmdBracketConsolation = 32988;
+inline constexpr int kCmdBracketZoomReset = 32801;
+inline constexpr int kCmdBracketZoomIn = 32799;
+inline constexpr int kCmdBracketZoomOut = 32800;
+inline constexpr int kCmdBracketWiden = 32805;
+inline constexpr int kCmdBracketNarrow = 32806;
+inline constexpr int kCmdBracketConflicts = 32896;
+inline constexpr int kCmdBracketExtended = 32830;
+inline constexpr int kCmdBracketBranchNumbers = 32942;
+inline constexpr int kCmdBracketKeyList = 32943;
+inline constexpr int kCmdBracketMatchInfo = 32978;
+
+// The view updates after a structural change of the competition.
+inline constexpr int kBracketHintResultsCleared = 0x100;
+inline constexpr int kBracketHintEntriesReopened = 0x8;
+inline constexpr int kBracketHintTopXCreated = 0x600;
+
+// The dialogs the commands open. Each Run... returns true on its affirmative button.
+class CBracketDialogs {
+ public:
+  virtual ~CBracketDialogs() = default;
+  // The swap panel on the sheet.
+  virtual bool RunSwap(CTreeTable* sheet, const std::string& competitionCode) = 0;
+  // The set-quorum dialog over its loaded rules.
+  virtual bool RunQuorum(CSetQuroumRules& rules) = 0;
+  // The question box with its check box shown; nothing when cancelled.
+  virtual std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) = 0;
+};
+
+// Makes the result dialog of a match (CMatchBase::CreateResultDialog in the program).
+using BracketResultDialogFactory =
+    std::function<std::unique_ptr<CMatchBase>(CTMatch*, CTournament*)>;
 
 class CBracketCommands {
  public:
+  // The commands open the program's dialogs, over the context's dialog parent.
   explicit CBracketCommands(CBracketViewContext& context);
+  // The commands open the given dialogs (tests).
+  CBracketCommands(CBracketViewContext& context, CBracketDialogs& dialogs);
   ~CBracketCommands();
+  void SetResultDialogFactory(BracketResultDialogFactory factory) {
+    m_dialogFactory = std::move(factory);
+  }
   // Whether the command is one of these.
   bool Handles(int id) const;
   bool IsEnabled(int id);
   bool IsChecked(int id);
-  // Runs the command; false when id is not one of these.
+  // The menu text of a command whose text follows the selection ("Imposta risultato" or
+  // "Avanza giocatore in aspettito"); empty for the others.
+  std::string GetMenuText(int id);
+  // Runs the command when it is enabled; false when id is not one of these.
   bool Run(int id);
   // The context menu of the selected node: command ids with their texts, 0 for a separator.
+  // Only enabled items are listed.
   std::vector<std::pair<int, std::string>> GetContextMenu();
 
+  // The result entry of the selected node (Enter, and a found match with its check box).
+  void SetResult();
+  // Simulates the node's match; with confirmation the person is asked first. 1 simulated, 0 not
+  // confirmed, -2 refused with a message.
+  int SimulateNodeMatch(CGTree* node, bool confirm);
+
  private:
+  struct State;
+  State Gather();
+  bool Enabled(int id, const State& s);
+
+  int AdvanceWaitingPlace(const State& s, CGTree* node);
+  void AdvanceAll(const State& s);
+  bool SimulateOne(const State& s, CGTree* node);
+  void SimulateAll(const State& s);
+  void ClearResults(const State& s);
+  void ReopenPrevious(const State& s);
+  void CreateTopStage(const State& s);
+
+  void ClearRoundLogistics(const State& s);
+  void ClearAllLogistics(const State& s);
+  void ImportLogistics(const State& s);
+  void ExportLogistics(const State& s);
+  void ExportBase(const State& s);
+  void FindPlayer(const State& s);
+  void FindMatch(const State& s);
+  void Swap(const State& s);
+  void Quorum(const State& s);
+  void NextSheet(const State& s);
+  void ZoomReset(const State& s);
+  void Display(int id, const State& s);
+
   CBracketViewContext& m_context;
+  std::unique_ptr<CBracketDialogs> m_ownDialogs;
+  CBracketDialogs& m_dialogs;
+  BracketResultDialogFactory m_dialogFactory;
 };
 
 }  // namespace qorn

@@ -46,6 +46,13 @@ class CBracketViewContext {
   virtual void SetModified() = 0;
   // The window that the commands' dialogs open over (null: the top window).
   virtual void* GetDialogParent() { return nullptr; }
+  // Scrolls the node into the middle of the view and selects it.
+  virtual void CenterOnNode(CGTree* node) { SelectNode(node); }
+  // Posts the view the request to open the result entry of the selected node.
+  virtual void PostResultEntry() {}
+  // The list of the view's function keys; the information box of the node's match.
+  virtual void ShowKeyList() {}
+  virtual void ShowMatchInfo(CGTree* /*node*/) {}
 };
 
 }  // namespace qorn
