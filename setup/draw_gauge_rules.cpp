@@ -1,7 +1,9 @@
 #include "setup/draw_gauge_rules.h"
 
+#include "document/document_settings.h"
 #include "engines/elim_base.h"
 #include "formats/mixed_tournament.h"
+#include "foundation/text_helpers.h"
 #include "model/tournament.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
@@ -139,6 +141,26 @@ int CDrawGaugeRules::GetBarColour() const {
     default:
       return -1;
   }
+}
+
+std::string FormatReorderNotice(unsigned n) {
+  std::string text =
+      StringFormat("E' stato modificato l'ordine usuale di disputa degli incontri in %u giron%c ",
+                   n, n == 1 ? 'e' : 'i');
+  text += "per far scontrare il prima possibile i giocatori appartenenti alla stessa società.\n";
+  const bool referees = GetOptimizeRefereeSequence() != 0;
+  if (referees) {
+    text +=
+        "Essendo inoltre la funzione di ottimizzazione degli arbitraggi attiva, potrebbe essere "
+        "stata modificata la sequenza usuale per evitare due arbitraggi consecutivi della stessa "
+        "partita.\n";
+  }
+  text += "\n";
+  text += std::string("Nel caso si desideri, è possibile disabilitare ") +
+          (referees ? "questi automatismi" : "questo automatismo") +
+          " attraverso il pannello \"Scorciatoie\", accessibile dal menu' \"Modifica / "
+          "Preferenze\"";
+  return text;
 }
 
 }  // namespace qorn

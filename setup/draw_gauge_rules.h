@@ -78,4 +78,8 @@ class CDrawGaugeRules {
   std::string caption_ = kGaugeCaption;
 };
 
+// "E' stato modificato l'ordine usuale ..." after the matches of players of one club were moved
+// first in n groups (the draw of the groups, the Top stage).
+std::string FormatReorderNotice(unsigned n);
+
 }  // namespace qorn

@@ -144,26 +144,6 @@ void CSetupHost::RunClubQuickFind(const CSocieta&) {}
 
 bool CSetupHost::RunResultEntry(CTMatch&) { return false; }
 
-std::string FormatReorderNotice(unsigned n) {
-  std::string text =
-      StringFormat("E' stato modificato l'ordine usuale di disputa degli incontri in %u giron%c ",
-                   n, n == 1 ? 'e' : 'i');
-  text += "per far scontrare il prima possibile i giocatori appartenenti alla stessa società.\n";
-  const bool referees = GetOptimizeRefereeSequence() != 0;
-  if (referees) {
-    text +=
-        "Essendo inoltre la funzione di ottimizzazione degli arbitraggi attiva, potrebbe essere "
-        "stata modificata la sequenza usuale per evitare due arbitraggi consecutivi della stessa "
-        "partita.\n";
-  }
-  text += "\n";
-  text += std::string("Nel caso si desideri, è possibile disabilitare ") +
-          (referees ? "questi automatismi" : "questo automatismo") +
-          " attraverso il pannello \"Scorciatoie\", accessibile dal menu' \"Modifica / "
-          "Preferenze\"";
-  return text;
-}
-
 CSetupCommands::CSetupCommands(CQornDoc& doc, CSetupHost* host)
     : doc_(doc), host_(host != nullptr ? host : &defaultHost_) {}
 

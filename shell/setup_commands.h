@@ -89,9 +89,6 @@ class CSetupHost {
   virtual bool RunResultEntry(CTMatch& match);
 };
 
-// "E' stato modificato l'ordine usuale ..." for n groups reordered.
-std::string FormatReorderNotice(unsigned n);
-
 class CSetupCommands {
  public:
   // host may be null: the defaults of CSetupHost.

@@ -18,6 +18,7 @@
 #include "model/tournament.h"
 #include "platform/prompter.h"
 #include "results/match_base.h"
+#include "setup/draw_gauge_rules.h"
 #include "views/bracket_view_context.h"
 #include "views/group_dialogs.h"
 #include "views/group_dialogs_rules.h"
@@ -128,27 +129,6 @@ int ReadNumber(const std::string& text) {
   }
   if (value > 1000000000) value = 1000000000;
   return static_cast<int>(negative ? -value : value);
-}
-
-// The notice after matches between players of the same club were moved first in n groups.
-std::string ReorderNotice(unsigned n) {
-  std::string text =
-      StringFormat("E' stato modificato l'ordine usuale di disputa degli incontri in %u giron%c ",
-                   n, n == 1 ? 'e' : 'i');
-  text += "per far scontrare il prima possibile i giocatori appartenenti alla stessa società.\n";
-  const bool referees = GetOptimizeRefereeSequence() != 0;
-  if (referees) {
-    text +=
-        "Essendo inoltre la funzione di ottimizzazione degli arbitraggi attiva, potrebbe essere "
-        "stata modificata la sequenza usuale per evitare due arbitraggi consecutivi della stessa "
-        "partita.\n";
-  }
-  text += "\n";
-  text += std::string("Nel caso si desideri, è possibile disabilitare ") +
-          (referees ? "questi automatismi" : "questo automatismo") +
-          " attraverso il pannello \"Scorciatoie\", accessibile dal menu' \"Modifica / "
-          "Preferenze\"";
-  return text;
 }
 
 // The program's dialogs over the view's window.
@@ -625,7 +605,8 @@ void CBracketCommands::CreateTopStage(const State& s) {
   const GaraTypeRecord* type = s.gara->GetType();
   if (type != nullptr && s.doc != nullptr && s.doc->GetAutoAnticipation() && type->kind == 1) {
     const int groups = topx->TopXAnticipateSameSocietaMatches();
-    if (groups > 0) Say(ReorderNotice(static_cast<unsigned>(groups)), MessageKind::Information);
+    if (groups > 0)
+      Say(FormatReorderNotice(static_cast<unsigned>(groups)), MessageKind::Information);
   }
   if (s.doc != nullptr) s.doc->PostToMainFrame(1, kViewTopX);
   m_context.UpdateOtherViews(kBracketHintTopXCreated);
