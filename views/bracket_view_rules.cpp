@@ -179,16 +179,18 @@ void CBracketViewRules::FillHeading() {
   CTournament* t = gara->GetTournament();
   if (t == nullptr) return;
   h.currentPhase = t->GetCurrentPhase();
+  // The players of a sheet: those placed on its first round.
+  auto placed = [](const CTreeTable& sheet) {
+    std::vector<CMember*> members;
+    return std::max(0, sheet.CollectEntrants(members));
+  };
   if (CTreeTable* main = t->GetSheet(0)) {
     h.mainSeedCount = main->GetSeedCount();
-    h.mainExpected = main->GetLowerEntrants() + main->GetUpperEntrants();
-    h.mainPresent = main->GetLowerSlotsMatched() + main->GetUpperSlotsMatched();
+    h.mainExpected = h.mainPresent = placed(*main);
   }
   if (t->GetSheetCount() > 1) {
     if (CTreeTable* consolation = t->GetSheet(1)) {
-      h.consolationExpected = consolation->GetLowerEntrants() + consolation->GetUpperEntrants();
-      h.consolationPresent =
-          consolation->GetLowerSlotsMatched() + consolation->GetUpperSlotsMatched();
+      h.consolationExpected = h.consolationPresent = placed(*consolation);
     }
   }
 }

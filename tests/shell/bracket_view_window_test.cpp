@@ -169,9 +169,11 @@ TEST_F(BracketMainWindowTest, ADrawnKnockoutOfSixtyFourPartlyPlayedAndACompetiti
   EXPECT_EQ(rules.GetSelectedNode(), sheet->GetNode(4, 0));
   rules.OnKeyDown('Z');
   EXPECT_EQ(rules.GetSelectedNode(), sheet->GetNode(4, 1));
-  // The pointer over the next second-round match still to play.
-  const CTreeNodeCaption* open = rules.Render().FindNodeRecord(sheet->GetNode(4, 9));
+  // The pointer over the first third-round match, which both its second-round matches have
+  // made playable: highlighted as a result that can be set.
+  const CTreeNodeCaption* open = rules.Render().FindNodeRecord(sheet->GetNode(3, 0));
   ASSERT_NE(open, nullptr);
+  EXPECT_EQ(t->GetNodeEditMode(open->node), 1);
   view->Refresh();
   view->Update();
   RunPending();
@@ -180,6 +182,11 @@ TEST_F(BracketMainWindowTest, ADrawnKnockoutOfSixtyFourPartlyPlayedAndACompetiti
   view->CalcUnscrolledPosition(0, 0, &sx, &sy);
   rules.OnMouseMove(open->x + 10 + 40 - sx, open->y + 10 + 70 - sy);
   RunPending();
+  EXPECT_EQ(rules.GetHovered(), open);
+  // The heading counts the players placed on the sheet.
+  rules.FillHeading();
+  EXPECT_EQ(rules.Render().Heading().mainPresent, 64);
+  EXPECT_EQ(rules.Render().Heading().mainExpected, 64);
   EXPECT_FALSE(::test::SaveWindowPicture(frame_, "bracket_main_window").empty());
 
   // Another competition chosen: its tree, and no selection carried over.
