@@ -191,7 +191,8 @@ void CDMatchView::OnRightDown(wxMouseEvent& event) {
 
 void CDMatchView::OnKey(wxKeyEvent& event) {
   const int key = KeyOf(event);
-  if (event.GetKeyCode() == WXK_TAB) {
+  // Tab moves the focus; Alt and its combinations belong to the menus.
+  if (event.GetKeyCode() == WXK_TAB || event.GetKeyCode() == WXK_ALT || event.AltDown()) {
     event.Skip();
     return;
   }
