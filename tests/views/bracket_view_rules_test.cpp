@@ -254,5 +254,21 @@ TEST_F(BracketViewTest, TheSelectionNeverSurvivesACompetitionSwitch) {
   EXPECT_EQ(rules.GetSelectedNode(), nullptr);
 }
 
+// Two places: one round, the final alone; the jump keys need two rounds and do nothing.
+TEST_F(BracketViewTest, TwoPlacesShowTheFinalAloneAndTheJumpsDoNothing) {
+  DrawKnockout("K2", 2);
+  CBracketViewRules& rules = Bracket();
+  ASSERT_TRUE(rules.IsLayoutValid());
+  EXPECT_EQ(rules.Render().GetDepth(), 1);
+  rules.OnKeyDown('1');
+  rules.OnKeyDown('5');
+  EXPECT_EQ(rules.GetSelectedNode(), nullptr);
+  const CTreeNodeCaption* final = rules.Render().FindNodeRecord(rules.GetCurrentSheet()->GetRoot());
+  ASSERT_NE(final, nullptr);
+  const CTreePoint p = ClientPointOf(*final);
+  rules.OnLeftDown(p.x, p.y);
+  EXPECT_EQ(rules.GetSelectedNode(), rules.GetCurrentSheet()->GetRoot());
+}
+
 }  // namespace
 }  // namespace qorn

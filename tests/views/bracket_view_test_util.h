@@ -72,7 +72,8 @@ class BracketViewTest : public GroupViewTest {
     for (int i = 0; i < n; ++i) {
       EXPECT_EQ(gara->AddEntry(doc_->GetDatabase()->MemberAt(first + i), -1.0), 1);
     }
-    EXPECT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
+    // 2: made, with a notice (no third-place match for two players).
+    EXPECT_GE(gara->CreateTournament(), 1) << gara->GetMessage();
     if (CTournament* t = gara->GetTournament()) {
       EXPECT_GE(t->StepForward(), 0) << t->GetErrorText();
     }
