@@ -61,6 +61,7 @@ enum class CommandEnabler {
   kEntriesPane,                // the entries pane's own rule over its selection
   kDatabasePane,               // the database pane decides (its selection, its clubs list)
   kGroupView,                  // the group view decides, while its tab is the visible one
+  kBracketView,                // the bracket view decides, while its tab is the visible one
 };
 
 enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck };

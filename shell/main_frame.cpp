@@ -28,6 +28,7 @@
 #include "shell/tip_dlg.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
+#include "views/bracket_view.h"
 #include "views/group_view.h"
 
 namespace qorn {
@@ -52,7 +53,27 @@ wxBitmap ToolBitmap(int id) {
       break;
     case 32835:  // "Trova giocatore nei gironi"
     case 32862:  // "Trova incontro nei gironi"
+    case 32836:  // "Trova giocatore nell'eliminatoria"
+    case 32863:  // "Trova incontro nell'eliminatoria"
       art = wxART_FIND;
+      break;
+    case 32801:  // "Zoom Reset"
+      art = wxART_GO_HOME;
+      break;
+    case 32799:  // "Zoom In"
+      art = wxART_PLUS;
+      break;
+    case 32800:  // "Zoom Out"
+      art = wxART_MINUS;
+      break;
+    case 32988:  // "Mostra tabellone di consolazione"
+      art = wxART_REDO;
+      break;
+    case 32806:  // "Restringi traverse"
+      art = wxART_GO_BACK;
+      break;
+    case 32805:  // "Allarga traverse"
+      art = wxART_GO_FORWARD;
       break;
     default:
       art = wxART_MISSING_IMAGE;
@@ -143,6 +164,32 @@ CGironeView* MakeGroupView(wxWindow* page, CDocController& controller, CGironeVi
   links.setModified = [&controller] { controller.SetModified(true); };
   auto* view = new CGironeView(page, &controller.Doc(), std::move(links));
   auto* adapter = new CGroupViewAdapter(view);
+  controller.Views().Add(adapter);
+  view->SetOnDestroy([&controller, adapter, slot, view] {
+    if (*slot == view) *slot = nullptr;
+    controller.Views().Remove(adapter);
+    delete adapter;
+  });
+  view->OnInitialUpdate();
+  return view;
+}
+
+// The bracket view as a view of the document, registered for as long as the view lives.
+class CBracketViewAdapter : public CDocView {
+ public:
+  explicit CBracketViewAdapter(CDMatchView* view) : view_(view) {}
+  void OnDocumentUpdate(CQornDoc&, int hint, CDocView*) override { view_->OnUpdate(hint); }
+
+ private:
+  CDMatchView* view_;
+};
+
+// The view clears *slot when it goes.
+CDMatchView* MakeBracketView(wxWindow* page, CDocController& controller, CDMatchView** slot) {
+  CBracketViewLinks links;
+  links.setModified = [&controller] { controller.SetModified(true); };
+  auto* view = new CDMatchView(page, &controller.Doc(), std::move(links));
+  auto* adapter = new CBracketViewAdapter(view);
   controller.Views().Add(adapter);
   view->SetOnDestroy([&controller, adapter, slot, view] {
     if (*slot == view) *slot = nullptr;
@@ -295,6 +342,9 @@ void CMainFrame::BuildClient() {
     } else if (id == kViewGroups) {
       groupView_ = MakeGroupView(page, controller_, &groupView_);
       SetTabView(id, groupView_);
+    } else if (id == kViewKnockout) {
+      bracketView_ = MakeBracketView(page, controller_, &bracketView_);
+      SetTabView(id, bracketView_);
     } else {
       SetTabView(id, new wxPanel(page, wxID_ANY));
     }
@@ -428,6 +478,18 @@ bool CMainFrame::RunCommand(int id) {
         if (!groupView_->IsCommandEnabled(id)) return true;
         return groupView_->RunCommand(id);
       }
+      // The bracket view's commands (the debug ones too, which have no menu entry) while its
+      // tab is the visible one.
+      if (FindCommand(id) != nullptr && FindCommand(id)->enabler == CommandEnabler::kBracketView) {
+        if (bracketView_ == nullptr || GetVisibleViewId() != kViewKnockout) return false;
+        if (!bracketView_->IsCommandEnabled(id)) return true;
+        return bracketView_->RunCommand(id);
+      }
+      if (bracketView_ != nullptr && GetVisibleViewId() == kViewKnockout &&
+          bracketView_->HandlesCommand(id)) {
+        if (!bracketView_->IsCommandEnabled(id)) return true;
+        return bracketView_->RunCommand(id);
+      }
       if (databasePane_ != nullptr && IsCommandBuilt(id) &&
           CDataBasePlayersDlg::HandlesCommand(id)) {
         return databasePane_->RunCommand(id);
@@ -513,6 +575,14 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     event.Enable(shown && groupView_->IsCommandEnabled(entry->id));
     if (entry->kind == CommandKind::kCheck) {
       event.Check(groupView_ != nullptr && groupView_->IsCommandChecked(entry->id));
+    }
+    return;
+  }
+  if (entry->enabler == CommandEnabler::kBracketView) {
+    const bool shown = bracketView_ != nullptr && GetVisibleViewId() == kViewKnockout;
+    event.Enable(shown && bracketView_->IsCommandEnabled(entry->id));
+    if (entry->kind == CommandKind::kCheck) {
+      event.Check(bracketView_ != nullptr && bracketView_->IsCommandChecked(entry->id));
     }
     return;
   }

@@ -4,9 +4,9 @@
 // protocol (shell/tab_protocol.h), whose messages the frame posts to itself and applies once the
 // current command has returned. At start only "Database" is enabled.
 //
-// The entries pane and the group view are built in; the other phase views are placeholders until
-// their subsystems build them: SetTabView (and SetEntriesPane) put the real windows in their
-// places.
+// The entries pane, the group view and the bracket view are built in; the other phase views are
+// placeholders until their subsystems build them: SetTabView (and SetEntriesPane) put the real
+// windows in their places.
 #pragma once
 
 #include <wx/frame.h>
@@ -31,6 +31,7 @@ class wxIdleEvent;
 namespace qorn {
 
 class CDataBasePlayersDlg;
+class CDMatchView;
 class CGironeView;
 class CPlayersDlg;
 class CTabStrip;
@@ -81,6 +82,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   CPlayersDlg* GetEntriesPane() const { return entriesPane_; }
   // The group view of the "Gironi" tab (null while another window stands in its place).
   CGironeView* GetGroupView() const { return groupView_; }
+  // The bracket view of the "Eliminatoria" tab (null while another window stands in its place).
+  CDMatchView* GetBracketView() const { return bracketView_; }
 
   // ---- CFrameLink ----
   bool RunNewDocumentDialog(CNewDocumentRules& rules) override;
@@ -123,6 +126,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   CDataBasePlayersDlg* databasePane_ = nullptr;
   // The group view; its commands run while its tab is the visible one.
   CGironeView* groupView_ = nullptr;
+  // The bracket view; its commands run while its tab is the visible one.
+  CDMatchView* bracketView_ = nullptr;
   std::array<wxPanel*, kTabViewCount> pages_{};
   // The recent files' place in the "&File" menu, and the separator that follows them.
   wxMenu* recentMenu_ = nullptr;

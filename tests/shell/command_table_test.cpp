@@ -52,19 +52,20 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  EXPECT_EQ(DocumentCommandIds().size(), 89u);  // 56 and the group view's 33
+  EXPECT_EQ(DocumentCommandIds().size(), 121u);  // 56, the group view's 33, the bracket view's 32
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
-  ASSERT_EQ(bar.size(), 7u);
+  ASSERT_EQ(bar.size(), 8u);
   EXPECT_EQ(bar[0].text, "&File");
   EXPECT_EQ(bar[1].text, "&Modifica");
   EXPECT_EQ(bar[2].text, "&Iscrizioni");
   EXPECT_EQ(bar[3].text, "&Database");
   EXPECT_EQ(bar[4].text, "&Gironi");
-  EXPECT_EQ(bar[5].text, "Ge&stione");
-  EXPECT_EQ(bar[6].text, "&?");
+  EXPECT_EQ(bar[5].text, "&Eliminatoria");
+  EXPECT_EQ(bar[6].text, "Ge&stione");
+  EXPECT_EQ(bar[7].text, "&?");
   ASSERT_EQ(bar[1].items.size(), 1u);
   EXPECT_EQ(bar[1].items[0].id, kCmdPreferences);
   // The draw, the simulation popup, the draw from a group layout file, the automatic entry of
@@ -81,17 +82,17 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                                       "Iscrizione automatica vincitori", "Creazione Veloce Squadra",
                                       "-", "Cerca giocatore/team selezionato",
                                       "Riassegna quota iscrizione", "Trova giocatore / squadra"}));
-  // The group view's quick score sheets and the entries pane's commands in "Gestione"; "Rimuovi
-  // nominativo" after the database pane's "Assegna nominativo".
+  // The group and bracket views' quick score sheets and the entries pane's commands in
+  // "Gestione"; "Rimuovi nominativo" after the database pane's "Assegna nominativo".
   auto ids = [](const MenuItemSpec& menu) {
     std::vector<int> out;
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(bar[5]), (std::vector<int>{0, 32939, 32940}));
-  EXPECT_EQ(bar[5].items[0].text, "Refertini veloci");
-  EXPECT_EQ(ids(bar[5].items[0]), (std::vector<int>{32860}));
-  EXPECT_EQ(ids(bar[3].items[4]), (std::vector<int>{33000, 33001}));
+  EXPECT_EQ(ids(bar[6]), (std::vector<int>{0, 32939, 32940}));
+  EXPECT_EQ(bar[6].items[0].text, "Refertini veloci");
+  EXPECT_EQ(ids(bar[6].items[0]), (std::vector<int>{32860, 32886, 32891}));
+  EXPECT_EQ(ids(bar[3].items[6]), (std::vector<int>{33000, 33001}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
@@ -102,19 +103,20 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                                             "(file recente 2)", "(file recente 3)",
                                             "(file recente 4)", "-", "&Esci"}));
   std::vector<int> help;
-  for (const MenuItemSpec& item : bar[6].items) help.push_back(item.id);
+  for (const MenuItemSpec& item : bar[7].items) help.push_back(item.id);
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
-  EXPECT_EQ(bar[6].items[3].text, "Infor&mazioni su QORN...");
+  EXPECT_EQ(bar[7].items[3].text, "Infor&mazioni su QORN...");
 
-  // The database pane's commands: the quick pair among the entries, its players, its clubs (the
-  // clubs list switch with a check mark) and the crop; the leading separator of the built items is
-  // dropped.
+  // The bracket view's selected match information, the database pane's commands: the quick pair
+  // among the entries, its players, its clubs (the clubs list switch with a check mark) and the
+  // crop.
   std::vector<std::string> database;
   for (const MenuItemSpec& item : bar[3].items) database.push_back(item.text);
   EXPECT_EQ(database,
-            (std::vector<std::string>{"Nuovo giocatore", "Modifica giocatore", "Elimina giocatore",
-                                      "Società", "Segnaposto", "Crop"}));
-  const MenuItemSpec& clubs = bar[3].items[3];
+            (std::vector<std::string>{"Informazioni", "", "Nuovo giocatore", "Modifica giocatore",
+                                      "Elimina giocatore", "Società", "Segnaposto", "Crop"}));
+  EXPECT_EQ(ids(bar[3].items[0]), (std::vector<int>{32978}));
+  const MenuItemSpec& clubs = bar[3].items[5];
   ASSERT_EQ(clubs.items.size(), 4u);
   EXPECT_EQ(clubs.items[3].id, 32822);
   EXPECT_EQ(clubs.items[3].kind, CommandKind::kCheck);
@@ -124,8 +126,8 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<std::string> tops;
   for (const MenuItemSpec& m : full) tops.push_back(m.text);
   EXPECT_EQ(tops, (std::vector<std::string>{"&File", "&Modifica", "&Iscrizioni", "&Database",
-                                            "&Gironi", "Ge&stione", "&?"}));
-  const MenuItemSpec& gestione = full[5];
+                                            "&Gironi", "&Eliminatoria", "Ge&stione", "&?"}));
+  const MenuItemSpec& gestione = full[6];
   auto pub = std::find_if(gestione.items.begin(), gestione.items.end(), [](const MenuItemSpec& m) {
     return m.text == "Pubblicazione risultati";
   });
@@ -193,10 +195,54 @@ TEST(CommandTable, GroupsMenuInMenuOrder) {
   EXPECT_EQ(FindCommand(32897), nullptr);
 }
 
+// The "&Eliminatoria" menu: the bracket view's result, phase and utility commands in the menu
+// order with their popups and separators; the view enables each one. The debug commands of the
+// view have no menu entry.
+TEST(CommandTable, KnockoutMenuInMenuOrder) {
+  const std::vector<MenuItemSpec> bar = BuildMenuSpec();
+  ASSERT_GE(bar.size(), 6u);
+  const MenuItemSpec& elim = bar[5];
+  std::vector<std::string> items;
+  for (const MenuItemSpec& item : elim.items) {
+    items.push_back(item.kind == CommandKind::kSeparator ? "-"
+                    : item.IsPopup() ? item.text + "/" + std::to_string(item.items.size())
+                                     : std::to_string(item.id));
+  }
+  EXPECT_EQ(items,
+            (std::vector<std::string>{"32787", "32872", "Simulazione risultati/2",
+                                      "Cancella risultati nell'eliminatoria/3", "-", "Logistica/8",
+                                      "-", "Export dati/2", "-", "32836", "32863", "32892", "32958",
+                                      "-", "Tabellone/14", "-", "32910"}));
+  auto ids = [](const MenuItemSpec& menu) {
+    std::vector<int> out;
+    for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
+    return out;
+  };
+  EXPECT_EQ(ids(elim.items[2]), (std::vector<int>{32837, 32791}));
+  EXPECT_EQ(ids(elim.items[3]), (std::vector<int>{32825, 0, 32795}));
+  EXPECT_EQ(ids(elim.items[5]), (std::vector<int>{32848, 32866, 0, 32853, 32854, 0, 32957, 32956}));
+  EXPECT_EQ(ids(elim.items[7]), (std::vector<int>{32894, 32903}));
+  const MenuItemSpec& tree = elim.items[14];
+  EXPECT_EQ(ids(tree), (std::vector<int>{32988, 0, 32801, 32799, 32800, 0, 32805, 32806, 0, 32896,
+                                         32830, 32942, 0, 32943}));
+  for (int i : {0, 9, 10, 11})
+    EXPECT_EQ(tree.items[static_cast<size_t>(i)].kind, CommandKind::kCheck);
+  EXPECT_EQ(tree.items[13].text, "Riepilogo tasti funzione");
+  for (int id : {32787, 32910, 32988, 32943, 32886, 32891, 32978}) {
+    ASSERT_NE(FindCommand(id), nullptr) << id;
+    EXPECT_EQ(FindCommand(id)->enabler, CommandEnabler::kBracketView) << id;
+  }
+  EXPECT_FALSE(IsEnabled(CommandEnabler::kBracketView, CommandModelState{}));
+  EXPECT_EQ(FindCommand(32895), nullptr);
+  EXPECT_EQ(FindCommand(32976), nullptr);
+}
+
 TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
   EXPECT_EQ(ToolbarLayout().size(), 27u);
-  EXPECT_EQ(BuiltToolbarLayout(), (std::vector<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0,
-                                                    32835, 32862, 0, kCmdAppAbout}));
+  EXPECT_EQ(
+      BuiltToolbarLayout(),
+      (std::vector<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0, 32835, 32862, 32836, 32863, 0,
+                        32801, 32799, 32800, 0, 32988, 0, 32806, 32805, 0, kCmdAppAbout}));
 }
 
 // The enablers over states given by their fields.

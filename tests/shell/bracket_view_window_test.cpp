@@ -1,0 +1,214 @@
+// The bracket view in the program's main window (1024 x 768): a knock-out of 64 players of the
+// sample database drawn from the menu command, its first round played through the format, the
+// "Eliminatoria" tab in front with the tree laid out, a match selected by the keys and another
+// under the pointer (picture bracket_main_window.png under <build tree>/artifacts); then a switch
+// to another competition, which never keeps the selection.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <filesystem>
+
+#include "app/program_wiring.h"
+#include "database/database.h"
+#include "document/qorn_doc_test_util.h"
+#include "engines/ko_tree.h"
+#include "engines/tree_table.h"
+#include "entries/entries_commands.h"
+#include "model/gara.h"
+#include "model/gare.h"
+#include "model/match.h"
+#include "model/member.h"
+#include "model/tournament.h"
+#include "platform/profile.h"
+#include "shell/command_table.h"
+#include "shell/doc_controller.h"
+#include "shell/main_frame.h"
+#include "support/window_picture.h"
+#include "views/bracket_view.h"
+
+namespace qorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+void RunPending() {
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+}
+
+fs::path BuildTree() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : self.parent_path().parent_path().parent_path();
+}
+
+// Says Yes to every question and OK to every message; the texts are kept.
+class YesPerson : public Prompter {
+ public:
+  YesPerson() : previous_(SetCurrentPrompter(this)) {}
+  ~YesPerson() override { SetCurrentPrompter(previous_); }
+  std::vector<std::string> texts;
+  Answer ShowMessage(const MessageRequest& request) override {
+    texts.push_back(request.text);
+    return request.buttons == MessageButtons::YesNo ||
+                   request.buttons == MessageButtons::YesNoCancel
+               ? Answer::Yes
+               : Answer::Ok;
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest&) override { return std::nullopt; }
+
+ private:
+  Prompter* previous_;
+};
+
+class BracketMainWindowTest : public test::QornDocTest {
+ protected:
+  void SetUp() override {
+    QornDocTest::SetUp();
+    WireProgram();
+    WriteProfileInt("Settings", "DefaultEmptyDB", 1);
+    MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
+    controller_ = std::make_unique<CDocController>();
+    frame_ = new CMainFrame(*controller_);
+    ASSERT_TRUE(controller_->StartDocument({}));
+    frame_->SetSize(1024, 768);
+    frame_->Show();
+    RunPending();
+  }
+  void TearDown() override {
+    controller_->SetModified(false);
+    frame_->Destroy();
+    RunPending();
+    controller_.reset();
+    QornDocTest::TearDown();
+  }
+
+  // A knock-out of n men of the database from the first-th on, drawn from the menu.
+  CGara* DrawKnockout(const char* sigla, int n, int first) {
+    CQornDoc& doc = controller_->Doc();
+    CGara* gara = test::AddGara(doc.Meeting(), "SMN", sigla);
+    gara->SetFormula(2, 0, 0);
+    CDataBase& db = *doc.GetDatabase();
+    int seen = 0;
+    for (int i = 0, entered = 0; i < db.MemberCount() && entered < n; ++i) {
+      CMember* m = db.MemberAt(i);
+      if (m->GetSexCode() != 1 || seen++ < first) continue;
+      EXPECT_EQ(gara->AddEntry(m, -1.0), 1);
+      ++entered;
+    }
+    CGare& gare = doc.Meeting().Gare();
+    EXPECT_TRUE(gare.SetCurrent(gare.IndexOf(gara)));
+    controller_->UpdateAllViews(kRefreshViewsHint);
+    RunPending();
+    YesPerson person;
+    EXPECT_TRUE(frame_->RunCommand(kCmdCreateDraw));
+    RunPending();
+    EXPECT_NE(gara->GetTournament(), nullptr) << (person.texts.empty() ? "" : person.texts.back());
+    return gara;
+  }
+
+  std::unique_ptr<CDocController> controller_;
+  CMainFrame* frame_ = nullptr;
+};
+
+TEST_F(BracketMainWindowTest, ADrawnKnockoutOfSixtyFourPartlyPlayedAndACompetitionSwitch) {
+  CQornDoc& doc = controller_->Doc();
+  const fs::path sample = BuildTree() / "share" / "qorn" / "data" / "ldatabase.tdb";
+  ASSERT_TRUE(fs::exists(sample)) << sample;
+  ASSERT_EQ(doc.LoadPlayerDatabase(sample.string(), 0, true), 1);
+  CGara* gara = DrawKnockout("K64", 64, 0);
+  ASSERT_NE(gara, nullptr);
+  CTournament* t = gara->GetTournament();
+  ASSERT_NE(t, nullptr);
+  CTreeTable* sheet = t->GetSheet(-1);
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_EQ(sheet->GetRoundCount(), 6);
+
+  // The first round and half of the second played through the format.
+  for (int round : {5, 4}) {
+    const int size = sheet->GetRoundSize(round);
+    for (int i = 0; i < (round == 5 ? size : size / 2); ++i) {
+      CGTree* node = sheet->GetNode(round, i);
+      CTMatch copy = *node->GetMatch();
+      if (copy.SimulateIfPlayable(true) > 0) {
+        EXPECT_GE(t->StoreNodeMatch(node, copy), 0);
+      }
+    }
+  }
+  frame_->OnTabMessage(kTabActivate, kViewKnockout);
+  controller_->UpdateAllViews(kRefreshViewsHint);
+  RunPending();
+  ASSERT_EQ(frame_->GetVisibleViewId(), kViewKnockout);
+  CDMatchView* view = frame_->GetBracketView();
+  ASSERT_NE(view, nullptr);
+  CBracketViewRules& rules = view->Rules();
+  ASSERT_TRUE(rules.IsLayoutValid());
+  EXPECT_EQ(rules.Render().GetDepth(), 6);
+  EXPECT_TRUE(rules.Render().IsExtended());
+  int w = 0;
+  int h = 0;
+  view->GetVirtualSize(&w, &h);
+  const CTreeSize extent = rules.GetScrollExtent();
+  EXPECT_EQ(w, extent.width);
+  EXPECT_EQ(h, extent.height);
+
+  // The commands of the tab are enabled by the view, and only while it is in front.
+  frame_->OnTabMessage(kTabActivate, kViewDatabase);
+  EXPECT_FALSE(frame_->RunCommand(32801));
+  frame_->OnTabMessage(kTabActivate, kViewKnockout);
+  RunPending();
+
+  // The first match of the deepest round by key H, then its parent by the right arrow: the view
+  // scrolls to it.
+  rules.OnKeyDown('H');
+  EXPECT_EQ(rules.GetSelectedNode(), sheet->GetNode(5, 0));
+  rules.OnKeyDown(kBracketKeyRight);
+  EXPECT_EQ(rules.GetSelectedNode(), sheet->GetNode(4, 0));
+  rules.OnKeyDown('Z');
+  EXPECT_EQ(rules.GetSelectedNode(), sheet->GetNode(4, 1));
+  // The pointer over the first third-round match, which both its second-round matches have
+  // made playable: highlighted as a result that can be set.
+  const CTreeNodeCaption* open = rules.Render().FindNodeRecord(sheet->GetNode(3, 0));
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(t->GetNodeEditMode(open->node), 1);
+  view->Refresh();
+  view->Update();
+  RunPending();
+  int sx = 0;
+  int sy = 0;
+  view->CalcUnscrolledPosition(0, 0, &sx, &sy);
+  rules.OnMouseMove(open->x + 10 + 40 - sx, open->y + 10 + 70 - sy);
+  RunPending();
+  EXPECT_EQ(rules.GetHovered(), open);
+  // The heading counts the players placed on the sheet.
+  rules.FillHeading();
+  EXPECT_EQ(rules.Render().Heading().mainPresent, 64);
+  EXPECT_EQ(rules.Render().Heading().mainExpected, 64);
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "bracket_main_window").empty());
+
+  // Another competition chosen: its tree, and no selection carried over.
+  CGara* other = DrawKnockout("K16", 16, 64);
+  ASSERT_NE(other, nullptr);
+  CGare& gare = doc.Meeting().Gare();
+  ASSERT_TRUE(gare.SetCurrent(gare.IndexOf(other)));
+  frame_->OnTabMessage(kTabActivate, kViewKnockout);
+  controller_->UpdateAllViews(kHintCompetitionChosen);
+  RunPending();
+  ASSERT_TRUE(rules.IsLayoutValid());
+  EXPECT_EQ(rules.Render().GetDepth(), 4);
+  EXPECT_EQ(rules.GetSelectedNode(), nullptr);
+  EXPECT_EQ(rules.GetHovered(), nullptr);
+  // And back: the first tree again, still without a selection.
+  ASSERT_TRUE(gare.SetCurrent(gare.IndexOf(gara)));
+  controller_->UpdateAllViews(kHintCompetitionChosen);
+  RunPending();
+  EXPECT_EQ(rules.Render().GetDepth(), 6);
+  EXPECT_EQ(rules.GetSelectedNode(), nullptr);
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "bracket_main_window_switched").empty());
+}
+
+}  // namespace
+}  // namespace qorn
