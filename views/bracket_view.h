@@ -55,6 +55,7 @@ class CDMatchView : public wxScrolledCanvas, private CBracketViewHost {
   void ShowMatchInfo(const CTMatch& match, const std::string& title) override;
   void UpdateAllViews(int hint) override;
   void SetModified() override;
+  void PostResultEntry() override { PostOpenSelectedResult(); }
 
   void OnPaint(wxPaintEvent& event);
   void OnMotion(wxMouseEvent& event);

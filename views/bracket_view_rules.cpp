@@ -291,7 +291,7 @@ void CBracketViewRules::SelectNode(CGTree* node) {
   }
 }
 
-bool CBracketViewRules::CenterOnNode(CGTree* node) {
+bool CBracketViewRules::CenterOn(CGTree* node) {
   if (!m_layoutValid || node == nullptr) return false;
   const CTreeNodeCaption* record = m_render.FindNodeRecord(node);
   if (record == nullptr) return false;
@@ -312,10 +312,10 @@ void CBracketViewRules::OnKeyDown(int key) {
       return;
     case kBracketKeyUp:
     case kBracketKeyDown:
-      if (selected != nullptr) CenterOnNode(selected->GetChild(key == kBracketKeyUp ? 0 : 1));
+      if (selected != nullptr) CenterOn(selected->GetChild(key == kBracketKeyUp ? 0 : 1));
       return;
     case kBracketKeyRight:
-      if (selected != nullptr) CenterOnNode(selected->GetParent());
+      if (selected != nullptr) CenterOn(selected->GetParent());
       return;
     case kBracketKeyControl:
       return;
@@ -324,10 +324,10 @@ void CBracketViewRules::OnKeyDown(int key) {
       MoveSelection(key == 'A');
       return;
     case 'H':
-      if (CTreeTable* sheet = GetCurrentSheet()) CenterOnNode(sheet->GetFirstOpeningNode());
+      if (CTreeTable* sheet = GetCurrentSheet()) CenterOn(sheet->GetFirstOpeningNode());
       return;
     case 'C':
-      if (selected != nullptr) CenterOnNode(selected);
+      if (selected != nullptr) CenterOn(selected);
       return;
     case 'I':
       ShowMatchInfo(m_render.FindNodeRecord(selected));
@@ -368,7 +368,7 @@ void CBracketViewRules::JumpToRound(int k) {
              k - 2 < static_cast<int>(m_render.Rounds().size())) {
     node = m_render.GetRoundEndNode(k - 2, true);
   }
-  if (node != nullptr && CenterOnNode(node)) return;
+  if (node != nullptr && CenterOn(node)) return;
   Tell(k == 2 ? kBracketNoThirdPlaceText : k == 1 ? kBracketNoFinalText : kBracketNodeNotFoundText);
 }
 
@@ -383,17 +383,21 @@ void CBracketViewRules::SelectOtherBranch() {
   } else {
     target = m_render.GetFinalNode();
   }
-  CenterOnNode(target);
+  CenterOn(target);
 }
 
 void CBracketViewRules::MoveSelection(bool up) {
   CGTree* selected = GetSelectedNode();
   CTreeTable* sheet = GetCurrentSheet();
   if (selected == nullptr || sheet == nullptr) return;
-  CenterOnNode(up ? sheet->GetPreviousInRound(selected) : sheet->GetNextInRound(selected));
+  CenterOn(up ? sheet->GetPreviousInRound(selected) : sheet->GetNextInRound(selected));
 }
 
 void CBracketViewRules::ShowKeyList() { Tell(kBracketKeyListText, MessageKind::Information); }
+
+void CBracketViewRules::ShowMatchInfo(CGTree* node) {
+  ShowMatchInfo(m_render.FindNodeRecord(node));
+}
 
 void CBracketViewRules::ShowMatchInfo(const CTreeNodeCaption* record) {
   if (record == nullptr || record->node == nullptr || record->node->GetMatch() == nullptr) return;
@@ -413,7 +417,7 @@ void CBracketViewRules::ShowMemberInBracket(CMember* member) {
     CTMatch* match = node != nullptr ? node->GetMatch() : nullptr;
     if (match == nullptr) continue;
     if (match->GetParticipant(0) == member || match->GetParticipant(1) == member) {
-      CenterOnNode(node);
+      CenterOn(node);
       return;
     }
   }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "views/bracket_commands.h"
 #include "views/bracket_view_context.h"
 #include "views/tree_render.h"
 
@@ -19,10 +20,6 @@ namespace qorn {
 class CBracketCommands;
 class CMember;
 class CTMatch;
-
-// ---- Command ids (those the view itself starts) ----
-inline constexpr int kCmdBracketSetResult = 32787;
-inline constexpr int kCmdBracketSimulateMatch = 32837;
 
 // ---- View-update hints ----
 inline constexpr int kBracketHintRebuild = 0x80;
@@ -83,6 +80,8 @@ class CBracketViewHost {
   virtual void UpdateAllViews(int hint) = 0;
   // CQornDoc::SetModifiedFlag(1) with the window title.
   virtual void SetModified() = 0;
+  // Posts the result entry of the selected node, run once the current command has ended.
+  virtual void PostResultEntry() {}
 };
 
 class CBracketViewRules : public CBracketViewContext {
@@ -137,13 +136,17 @@ class CBracketViewRules : public CBracketViewContext {
 
   // ---- Selection and keys ----
   void SelectRecord(const CTreeNodeCaption* record);
-  bool CenterOnNode(CGTree* node);
+  // Selects node and scrolls it to the centre; false when it is not in the tree.
+  bool CenterOn(CGTree* node);
+  void CenterOnNode(CGTree* node) override { CenterOn(node); }
+  void PostResultEntry() override { m_host.PostResultEntry(); }
   void OnKeyDown(int key);
   void JumpToRound(int k);
   void SelectOtherBranch();
   void MoveSelection(bool up);
-  void ShowKeyList();
+  void ShowKeyList() override;
   void ShowMatchInfo(const CTreeNodeCaption* record);
+  void ShowMatchInfo(CGTree* node) override;
   // Double click, Enter and the posted request: the result entry of the selected node.
   void OpenSelectedResult();
   // Centres and selects the member's first-round match.
