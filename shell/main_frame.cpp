@@ -148,48 +148,25 @@ CPlayersDlg* MakeEntriesPane(wxWindow* host, CDocController& controller, CMainFr
   return pane;
 }
 
-// The group view as a view of the document, registered for as long as the view lives.
-class CGroupViewAdapter : public CDocView {
+// A phase view as a view of the document, registered for as long as the view lives.
+template <typename View>
+class CPhaseViewAdapter : public CDocView {
  public:
-  explicit CGroupViewAdapter(CGironeView* view) : view_(view) {}
+  explicit CPhaseViewAdapter(View* view) : view_(view) {}
   void OnDocumentUpdate(CQornDoc&, int hint, CDocView*) override { view_->OnUpdate(hint); }
 
  private:
-  CGironeView* view_;
+  View* view_;
 };
 
-// The view clears *slot when it goes.
-CGironeView* MakeGroupView(wxWindow* page, CDocController& controller, CGironeView** slot) {
-  CGroupViewLinks links;
+// Makes a phase view in page (View over Links: the group or the bracket view); the view clears
+// *slot when it goes.
+template <typename View, typename Links>
+View* MakePhaseView(wxWindow* page, CDocController& controller, View** slot) {
+  Links links;
   links.setModified = [&controller] { controller.SetModified(true); };
-  auto* view = new CGironeView(page, &controller.Doc(), std::move(links));
-  auto* adapter = new CGroupViewAdapter(view);
-  controller.Views().Add(adapter);
-  view->SetOnDestroy([&controller, adapter, slot, view] {
-    if (*slot == view) *slot = nullptr;
-    controller.Views().Remove(adapter);
-    delete adapter;
-  });
-  view->OnInitialUpdate();
-  return view;
-}
-
-// The bracket view as a view of the document, registered for as long as the view lives.
-class CBracketViewAdapter : public CDocView {
- public:
-  explicit CBracketViewAdapter(CDMatchView* view) : view_(view) {}
-  void OnDocumentUpdate(CQornDoc&, int hint, CDocView*) override { view_->OnUpdate(hint); }
-
- private:
-  CDMatchView* view_;
-};
-
-// The view clears *slot when it goes.
-CDMatchView* MakeBracketView(wxWindow* page, CDocController& controller, CDMatchView** slot) {
-  CBracketViewLinks links;
-  links.setModified = [&controller] { controller.SetModified(true); };
-  auto* view = new CDMatchView(page, &controller.Doc(), std::move(links));
-  auto* adapter = new CBracketViewAdapter(view);
+  auto* view = new View(page, &controller.Doc(), std::move(links));
+  auto* adapter = new CPhaseViewAdapter<View>(view);
   controller.Views().Add(adapter);
   view->SetOnDestroy([&controller, adapter, slot, view] {
     if (*slot == view) *slot = nullptr;
@@ -340,10 +317,11 @@ void CMainFrame::BuildClient() {
       databasePane_ = MakeDatabasePane(page, controller_, &databasePane_);
       SetTabView(id, databasePane_);
     } else if (id == kViewGroups) {
-      groupView_ = MakeGroupView(page, controller_, &groupView_);
+      groupView_ = MakePhaseView<CGironeView, CGroupViewLinks>(page, controller_, &groupView_);
       SetTabView(id, groupView_);
     } else if (id == kViewKnockout) {
-      bracketView_ = MakeBracketView(page, controller_, &bracketView_);
+      bracketView_ =
+          MakePhaseView<CDMatchView, CBracketViewLinks>(page, controller_, &bracketView_);
       SetTabView(id, bracketView_);
     } else {
       SetTabView(id, new wxPanel(page, wxID_ANY));

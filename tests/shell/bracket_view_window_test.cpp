@@ -23,6 +23,7 @@
 #include "shell/command_table.h"
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
+#include "shell/main_window_test_util.h"
 #include "support/window_picture.h"
 #include "views/bracket_view.h"
 
@@ -31,61 +32,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
+using test::BuildTree;
+using test::RunPending;
+using test::YesPerson;
 
-fs::path BuildTree() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path().parent_path().parent_path();
-}
-
-// Says Yes to every question and OK to every message; the texts are kept.
-class YesPerson : public Prompter {
- public:
-  YesPerson() : previous_(SetCurrentPrompter(this)) {}
-  ~YesPerson() override { SetCurrentPrompter(previous_); }
-  std::vector<std::string> texts;
-  Answer ShowMessage(const MessageRequest& request) override {
-    texts.push_back(request.text);
-    return request.buttons == MessageButtons::YesNo ||
-                   request.buttons == MessageButtons::YesNoCancel
-               ? Answer::Yes
-               : Answer::Ok;
-  }
-  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> PromptText(const TextPromptRequest&) override { return std::nullopt; }
-
- private:
-  Prompter* previous_;
-};
-
-class BracketMainWindowTest : public test::QornDocTest {
+class BracketMainWindowTest : public test::MainWindowTest {
  protected:
-  void SetUp() override {
-    QornDocTest::SetUp();
-    WireProgram();
-    WriteProfileInt("Settings", "DefaultEmptyDB", 1);
-    MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
-    controller_ = std::make_unique<CDocController>();
-    frame_ = new CMainFrame(*controller_);
-    ASSERT_TRUE(controller_->StartDocument({}));
-    frame_->SetSize(1024, 768);
-    frame_->Show();
-    RunPending();
-  }
-  void TearDown() override {
-    controller_->SetModified(false);
-    frame_->Destroy();
-    RunPending();
-    controller_.reset();
-    QornDocTest::TearDown();
-  }
-
   // A knock-out of n men of the database from the first-th on, drawn from the menu.
   CGara* DrawKnockout(const char* sigla, int n, int first) {
     CQornDoc& doc = controller_->Doc();
@@ -109,9 +61,6 @@ class BracketMainWindowTest : public test::QornDocTest {
     EXPECT_NE(gara->GetTournament(), nullptr) << (person.texts.empty() ? "" : person.texts.back());
     return gara;
   }
-
-  std::unique_ptr<CDocController> controller_;
-  CMainFrame* frame_ = nullptr;
 };
 
 TEST_F(BracketMainWindowTest, ADrawnKnockoutOfSixtyFourPartlyPlayedAndACompetitionSwitch) {
