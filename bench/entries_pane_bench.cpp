@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "entries/entries_rules.h"
+#include "entries/ui/entries_rules.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/gara_types.h"

@@ -7,7 +7,7 @@
 #include "model/match.h"
 #include "model/member.h"
 #include "model/member_ref.h"
-#include "results/match_new_rules.h"
+#include "results/ui/match_new_rules.h"
 
 namespace {
 

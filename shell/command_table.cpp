@@ -9,7 +9,7 @@
 #include "document/qorn_doc.h"
 #include "model/gara.h"
 #include "model/gare.h"
-#include "setup/dependency_rules.h"
+#include "setup/ui/dependency_rules.h"
 
 namespace qorn {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "database/ui/database_pane.h"
-#include "entries/entries_pane.h"
-#include "entries/entry_dialogs_wx.h"
-#include "setup/auto_entry_dlg.h"
-#include "setup/meeting_pages.h"
+#include "entries/ui/entries_pane.h"
+#include "entries/ui/entry_dialogs_wx.h"
+#include "setup/ui/auto_entry_dlg.h"
+#include "setup/ui/meeting_pages.h"
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/new_document_dlg.h"

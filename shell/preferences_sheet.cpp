@@ -9,7 +9,7 @@
 
 #include "document/qorn_doc.h"
 #include "platform/prompter.h"
-#include "setup/option_pages.h"
+#include "setup/ui/option_pages.h"
 #include "shell/password_page.h"
 #include "ui/validators.h"
 #include "ui/wx_text.h"

@@ -138,7 +138,7 @@ std::optional<int> CSetupHost::ChooseFlexibleGroups(int, int, int,
   return std::nullopt;
 }
 
-bool CSetupHost::RunFindDialog(CFindSpec&) { return false; }
+bool CSetupHost::RunFindDialog(CFindTerms&) { return false; }
 
 void CSetupHost::RunClubQuickFind(const CSocieta&) {}
 
@@ -634,9 +634,9 @@ void CSetupCommands::OnTestGroupMatches() {
 
 // "Test dialog trova": the search dialog over five test headers; its choice shown as debug text.
 void CSetupCommands::OnTestFindDialog() {
-  CFindSpec spec;
-  for (int i = 1; i <= 5; ++i) spec.AddField(StringFormat("Header %d", i));
-  if (host_->RunFindDialog(spec)) Inform(spec.Describe());
+  CFindTerms terms;
+  for (int i = 1; i <= 5; ++i) terms.AddField(StringFormat("Header %d", i));
+  if (host_->RunFindDialog(terms)) Inform(terms.Describe());
 }
 
 // "Test Ricerca veloce società": the quick find of a club, when there is a registry.

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engines/group_sizes.h"
-#include "setup/draw_gauge_rules.h"
+#include "setup/ui/draw_gauge_rules.h"
 
 namespace qorn {
 
-class CFindSpec;
+class CFindTerms;
 class CGara;
 class CMember;
 class CQornDoc;
@@ -80,8 +80,8 @@ class CSetupHost {
   // among the compositions (groups of size and size - 1), nothing when cancelled.
   virtual std::optional<int> ChooseFlexibleGroups(int groupSize, int entrants, int chosen,
                                                   const std::vector<CGroupComposition>& list);
-  // The search dialog over spec: true after OK (spec then holds what was chosen).
-  virtual bool RunFindDialog(CFindSpec& spec);
+  // The search dialog over terms: true after OK (terms then holds what was chosen).
+  virtual bool RunFindDialog(CFindTerms& terms);
   // The quick find of a club over the registry (developer test; the choice is not used).
   virtual void RunClubQuickFind(const CSocieta& clubs);
   // The result dialog over match: true after "Conferma", with the result stored into match.

@@ -4,9 +4,9 @@
 
 #include "database/ui/club_dialogs.h"
 #include "foundation/text_helpers.h"
-#include "results/match_new.h"
-#include "setup/flex_rounds_dlg.h"
-#include "setup/tabellone_gauge.h"
+#include "results/ui/match_new.h"
+#include "setup/ui/flex_rounds_dlg.h"
+#include "setup/ui/tabellone_gauge.h"
 #include "ui/find_terms.h"
 #include "ui/generic_dialogs.h"
 #include "ui/wx_text.h"
@@ -28,9 +28,9 @@ std::optional<int> CWxSetupHost::ChooseFlexibleGroups(int groupSize, int entrant
   return RunFlexRoundsDialog(parent_, groupSize, entrants, chosen, list);
 }
 
-bool CWxSetupHost::RunFindDialog(CFindSpec& spec) {
+bool CWxSetupHost::RunFindDialog(CFindTerms& terms) {
   CFindDlg dialog(parent_);
-  dialog.SetSpec(&spec);
+  dialog.SetTerms(&terms);
   return dialog.ShowModal() == wxID_OK;
 }
 

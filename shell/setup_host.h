@@ -18,7 +18,7 @@ class CWxSetupHost : public CSetupHost {
       const std::string& title, const std::vector<std::pair<std::string, bool>>& items) override;
   std::optional<int> ChooseFlexibleGroups(int groupSize, int entrants, int chosen,
                                           const std::vector<CGroupComposition>& list) override;
-  bool RunFindDialog(CFindSpec& spec) override;
+  bool RunFindDialog(CFindTerms& terms) override;
   void RunClubQuickFind(const CSocieta& clubs) override;
   bool RunResultEntry(CTMatch& match) override;
 

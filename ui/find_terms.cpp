@@ -4,9 +4,9 @@
 
 namespace qorn {
 
-CFindSpec::CFindSpec() { conditions[0].active = true; }
+CFindTerms::CFindTerms() { conditions[0].active = true; }
 
-std::string CFindSpec::Describe() const {
+std::string CFindTerms::Describe() const {
   std::string text = StringFormat("logic=%d, fromstart=%d, upward=%d, ", logic, fromStart, upward);
   for (int i = 0; i < kFindConditions; ++i) {
     const CFindCondition& c = conditions[i];
@@ -31,7 +31,7 @@ CFindEnabling ApplyFindEnablingRule(const std::array<bool, kFindConditions>& che
   return out;
 }
 
-bool HasEmptyActiveCondition(const CFindSpec& terms) {
+bool HasEmptyActiveCondition(const CFindTerms& terms) {
   for (const CFindCondition& c : terms.conditions) {
     if (c.active && c.text.empty()) return true;
   }

@@ -1,4 +1,4 @@
-// CFindSpec: what the search dialog edits and the list-row search applies: the names of the
+// CFindTerms: what the search dialog edits and the list-row search applies: the names of the
 // searchable fields (the list's columns, in order), four conditions, the logic and the direction
 // flags. Also the rules of the search dialog that need no window: the enabling of its four rows
 // and the check made when "Trova" is pressed.
@@ -20,14 +20,14 @@ struct CFindCondition {
   std::string text;  // the text to look for
 };
 
-class CFindSpec {
+class CFindTerms {
  public:
   // Logic values.
   static constexpr int kLogicAll = 0;  // every tested condition must match
   static constexpr int kLogicAny = 1;  // one is enough
 
   // Four empty conditions, the first one active, every flag 0, logic 0.
-  CFindSpec();
+  CFindTerms();
 
   // The searchable fields, appended by the owner in column order.
   void AddField(const std::string& name) { m_fields.push_back(name); }
@@ -63,6 +63,6 @@ CFindEnabling ApplyFindEnablingRule(const std::array<bool, kFindConditions>& che
 // The message shown when "Trova" meets an active condition with an empty text.
 inline constexpr const char* kFindEmptyTextMessage = "C'e' un campo stringa vuoto";
 // Whether an active condition has an empty text (the dialog then stays open).
-bool HasEmptyActiveCondition(const CFindSpec& terms);
+bool HasEmptyActiveCondition(const CFindTerms& terms);
 
 }  // namespace qorn

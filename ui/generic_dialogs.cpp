@@ -216,9 +216,9 @@ CFindDlg::CFindDlg(wxWindow* parent)
 }
 
 bool CFindDlg::TransferDataToWindow() {
-  const std::vector<std::string>& fields = m_spec->GetFields();
+  const std::vector<std::string>& fields = m_terms->GetFields();
   for (int i = 0; i < kFindConditions; ++i) {
-    const CFindCondition& c = m_spec->conditions[i];
+    const CFindCondition& c = m_terms->conditions[i];
     m_box[i]->SetValue(c.active);
     m_field[i]->Clear();
     for (const std::string& name : fields) m_field[i]->Append(ToWx(name));
@@ -229,20 +229,20 @@ bool CFindDlg::TransferDataToWindow() {
     }
     m_text[i]->ChangeValue(ToWx(c.text));
   }
-  if (m_spec->logic == CFindSpec::kLogicAny) {
+  if (m_terms->logic == CFindTerms::kLogicAny) {
     m_any->SetValue(true);
   } else {
     m_all->SetValue(true);
   }
-  m_fromStart->SetValue(m_spec->fromStart != 0);
-  m_upward->SetValue(m_spec->upward != 0);
+  m_fromStart->SetValue(m_terms->fromStart != 0);
+  m_upward->SetValue(m_terms->upward != 0);
   ApplyEnablingRule();
   return true;
 }
 
 bool CFindDlg::TransferDataFromWindow() {
   for (int i = 0; i < kFindConditions; ++i) {
-    CFindCondition& c = m_spec->conditions[i];
+    CFindCondition& c = m_terms->conditions[i];
     std::string text = FromWx(m_text[i]->GetValue());
     if (text.size() > static_cast<size_t>(kFindTextMax)) text.resize(kFindTextMax);
     c.text = text;
@@ -250,9 +250,9 @@ bool CFindDlg::TransferDataFromWindow() {
     if (selection >= 0) c.field = selection;
     c.active = m_box[i]->GetValue();
   }
-  m_spec->logic = m_any->GetValue() ? CFindSpec::kLogicAny : CFindSpec::kLogicAll;
-  m_spec->fromStart = m_fromStart->GetValue() ? 1 : 0;
-  m_spec->upward = m_upward->GetValue() ? 1 : 0;
+  m_terms->logic = m_any->GetValue() ? CFindTerms::kLogicAny : CFindTerms::kLogicAll;
+  m_terms->fromStart = m_fromStart->GetValue() ? 1 : 0;
+  m_terms->upward = m_upward->GetValue() ? 1 : 0;
   return true;
 }
 
@@ -273,7 +273,7 @@ void CFindDlg::OnBox(wxCommandEvent&) { ApplyEnablingRule(); }
 
 void CFindDlg::OnFind(wxCommandEvent&) {
   TransferDataFromWindow();
-  if (HasEmptyActiveCondition(*m_spec)) {
+  if (HasEmptyActiveCondition(*m_terms)) {
     ShowMessage(kFindEmptyTextMessage, MessageKind::Warning);
     return;  // stays open; the search terms keep what was written
   }

@@ -120,7 +120,7 @@ class CMatchNewAdvDlg : public wxDialog {
   wxChoice* m_mode = nullptr;
 };
 
-// The search dialog: edits the search terms given with SetSpec in place (its own when none
+// The search dialog: edits the search terms given with SetTerms in place (its own when none
 // is given). "Trova" writes the dialog back into the search terms and closes unless an active
 // condition has an empty text.
 class CFindDlg : public wxDialog {
@@ -137,8 +137,8 @@ class CFindDlg : public wxDialog {
 
   explicit CFindDlg(wxWindow* parent);
 
-  void SetSpec(CFindSpec* terms) { m_spec = terms != nullptr ? terms : &m_ownSpec; }
-  CFindSpec* GetSpec() const { return m_spec; }
+  void SetTerms(CFindTerms* terms) { m_terms = terms != nullptr ? terms : &m_ownSpec; }
+  CFindTerms* GetTerms() const { return m_terms; }
 
   bool TransferDataToWindow() override;
   // Writes the controls into the search terms; always true.
@@ -150,8 +150,8 @@ class CFindDlg : public wxDialog {
   void OnBox(wxCommandEvent& event);
   void OnFind(wxCommandEvent& event);
 
-  CFindSpec m_ownSpec;
-  CFindSpec* m_spec = &m_ownSpec;
+  CFindTerms m_ownSpec;
+  CFindTerms* m_terms = &m_ownSpec;
   std::array<wxCheckBox*, kFindConditions> m_box{};
   std::array<wxChoice*, kFindConditions> m_field{};
   std::array<wxTextCtrl*, kFindConditions> m_text{};

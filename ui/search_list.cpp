@@ -17,7 +17,7 @@ bool MatchSearchRow(CSearchRecord* record) {
     if (record->match(*record, i) > 0) ++satisfied;
   }
   if (tested == 0) return false;
-  if (record->terms.logic == CFindSpec::kLogicAll) return satisfied == tested;
+  if (record->terms.logic == CFindTerms::kLogicAll) return satisfied == tested;
   return satisfied > 0;
 }
 

@@ -31,7 +31,7 @@ using CRowMatcher = std::function<int(const CSearchRecord& record, int condition
 // as the person typed it.
 struct CSearchRecord {
   CRowMatcher match;
-  CFindSpec terms;
+  CFindTerms terms;
   const CSearchRowSource* list = nullptr;
   int row = -1;  // the row under test; the found row after a search that found one
 };

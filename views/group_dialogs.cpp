@@ -13,8 +13,8 @@
 
 #include "model/member.h"
 #include "platform/prompter.h"
-#include "results/absence_details_rules.h"
-#include "results/absence_dialog.h"
+#include "results/ui/absence_details_rules.h"
+#include "results/ui/absence_dialog.h"
 #include "ui/generic_dialogs.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"

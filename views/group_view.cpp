@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "document/qorn_doc.h"
-#include "setup/tabellone_gauge.h"
+#include "setup/ui/tabellone_gauge.h"
 #include "ui/command_ids.h"
 #include "ui/icon_pictures.h"
 #include "ui/my_icons.h"

@@ -19,8 +19,8 @@
 #include "model/tournament.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
-#include "results/match_base.h"
-#include "setup/draw_gauge_rules.h"
+#include "results/ui/match_base.h"
+#include "setup/ui/draw_gauge_rules.h"
 #include "ui/icon_pictures.h"
 #include "views/group_player_commands.h"
 

@@ -124,8 +124,8 @@ CDataBasePlayersDlg::CDataBasePlayersDlg(wxWindow* parent, CQornDoc* doc)
   clubIcons_ = std::make_unique<CMyIcons>(kClubIconsSize);
   clubIcons_->AddIcon(kIconClubWithPlayers);
   clubIcons_->AddIcon(kIconClubEmpty);
-  AddPlayerSearchFields(playersSpec_);
-  AddClubSearchFields(clubsSpec_);
+  AddPlayerSearchFields(playersTerms_);
+  AddClubSearchFields(clubsTerms_);
   dialogs_ = MakePaneDialogs(this, doc_);
   commands_ = std::make_unique<CDatabaseCommands>(*doc_, *this, *dialogs_, PlayerInfoServices());
   BuildControls();
@@ -663,14 +663,14 @@ void CDataBasePlayersDlg::OnContextMenu(wxContextMenuEvent& event) {
 
 void CDataBasePlayersDlg::OnSearchCommand() {
   const bool onClubs = showCompanies_;
-  CFindSpec& terms = onClubs ? clubsSpec_ : playersSpec_;
+  CFindTerms& terms = onClubs ? clubsTerms_ : playersTerms_;
   CFindDlg dialog(this);
-  dialog.SetSpec(&terms);
+  dialog.SetTerms(&terms);
   if (dialog.ShowModal() != wxID_OK) return;
   RunListSearch(terms, onClubs);
 }
 
-int CDataBasePlayersDlg::RunListSearch(CFindSpec& terms, bool clubs) {
+int CDataBasePlayersDlg::RunListSearch(CFindTerms& terms, bool clubs) {
   wxListCtrl* list = clubs ? static_cast<wxListCtrl*>(clubs_) : players_;
   CListCtrlRows rows(list);
   CSearchRecord record;

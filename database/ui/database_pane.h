@@ -122,7 +122,7 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   // Runs the search with terms over the clubs list (clubs true) or the players list: 1 found (the
   // row is selected, shown and focused, and the terms' from-start flag is cleared), 0 none
   // ("Elemento non trovato !").
-  int RunListSearch(CFindSpec& terms, bool clubs);
+  int RunListSearch(CFindTerms& terms, bool clubs);
   // Handles the document's pending command.
   void HandleDatabaseCommand();
   // Selects the member's row alone and focuses the list; "Giocatore \"%s\" non trovato nel
@@ -143,8 +143,8 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   bool IsInitialised() const { return initialised_; }
   CSortColumn& PlayersSort() { return playersSort_; }
   CSortColumn& ClubsSort() { return clubsSort_; }
-  CFindSpec& PlayersFindSpec() { return playersSpec_; }
-  CFindSpec& ClubsFindSpec() { return clubsSpec_; }
+  CFindTerms& PlayersFindTerms() { return playersTerms_; }
+  CFindTerms& ClubsFindTerms() { return clubsTerms_; }
   wxListCtrl* GetPlayersList() const { return players_; }
   wxListCtrl* GetClubsList() const { return clubs_; }
   wxButton* GetButton(int id) const;
@@ -226,8 +226,8 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   int selectionGuard_ = 0;  // programmatic selection changes under way
   CSortColumn playersSort_;
   CSortColumn clubsSort_;
-  CFindSpec playersSpec_;
-  CFindSpec clubsSpec_;
+  CFindTerms playersTerms_;
+  CFindTerms clubsTerms_;
   std::unique_ptr<CMyIcons> playerIcons_;
   std::unique_ptr<CMyIcons> clubIcons_;
   std::vector<CPlayerRow> playerRows_;

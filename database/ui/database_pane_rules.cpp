@@ -369,7 +369,7 @@ bool IsDoublesCompetitionSelected(const CGara* selected) {
 // ---------------------------------------------------------------------------------------------
 // Search
 
-void AddPlayerSearchFields(CFindSpec& terms) {
+void AddPlayerSearchFields(CFindTerms& terms) {
   terms.AddField("Cognome e nome giocatore");
   terms.AddField("Nome societa'");
   terms.AddField("Punti giocatore");
@@ -377,7 +377,7 @@ void AddPlayerSearchFields(CFindSpec& terms) {
   terms.AddField("Regione giocatore");
 }
 
-void AddClubSearchFields(CFindSpec& terms) {
+void AddClubSearchFields(CFindTerms& terms) {
   terms.AddField("Nome societa'");
   terms.AddField("Codice societa'");
 }

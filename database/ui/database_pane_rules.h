@@ -15,7 +15,7 @@ namespace qorn {
 
 class CCommand;
 class CDataBase;
-class CFindSpec;
+class CFindTerms;
 class CGara;
 class CMember;
 class CSortColumn;
@@ -173,9 +173,9 @@ bool IsDoublesCompetitionSelected(const CGara* selected);
 
 // Appends the searchable fields of the players list ("Cognome e nome giocatore", "Nome
 // societa'", "Punti giocatore", "n.tessera giocatore", "Regione giocatore").
-void AddPlayerSearchFields(CFindSpec& terms);
+void AddPlayerSearchFields(CFindTerms& terms);
 // Appends those of the clubs list ("Nome societa'", "Codice societa'").
-void AddClubSearchFields(CFindSpec& terms);
+void AddClubSearchFields(CFindTerms& terms);
 
 // The text a players-list search field looks at; nothing for a field outside 0..4.
 std::optional<std::string> PlayerSearchText(const CMember& member, int field);

@@ -1,11 +1,11 @@
 // The commands of the entries pane through the scripted prompter, fake dialogs and a recording
 // host: what each changes, what it says, and what it refuses.
-#include "entries/entries_commands.h"
+#include "entries/ui/entries_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "entries/entries_rules.h"
 #include "entries/entries_test_util.h"
+#include "entries/ui/entries_rules.h"
 #include "foundation/text_helpers.h"
 
 namespace qorn {

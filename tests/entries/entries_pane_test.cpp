@@ -1,7 +1,7 @@
 // The entries pane as a window over a document with a singles, a doubles and a team competition:
 // filled, switched between competitions, sorted, its commands enabled by the selection, and a
 // picture of it.
-#include "entries/entries_pane.h"
+#include "entries/ui/entries_pane.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -13,7 +13,7 @@
 
 #include "database/ui/entry_dialogs.h"
 #include "entries/entries_test_util.h"
-#include "entries/entry_dialogs_wx.h"
+#include "entries/ui/entry_dialogs_wx.h"
 #include "support/window_picture.h"
 #include "ui/wx_text.h"
 

@@ -1,6 +1,6 @@
 // The rules of the entries pane: titles, cells, colours, sorts, status line, phase tabs,
 // enablers, layout and the fee bound.
-#include "entries/entries_rules.h"
+#include "entries/ui/entries_rules.h"
 
 #include <gtest/gtest.h>
 

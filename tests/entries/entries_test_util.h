@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "document/qorn_doc_test_util.h"
-#include "entries/entries_commands.h"
+#include "entries/ui/entries_commands.h"
 #include "model/gare.h"
 #include "model/iscritti.h"
 #include "model/member.h"

@@ -1,12 +1,12 @@
 // The live-score panel's rules: time-outs, cards, service and taking back events, and a live
 // score that does not replay.
-#include "results/live_score_adv_rules.h"
+#include "results/ui/live_score_adv_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "results/match_new.h"
+#include "results/ui/match_new.h"
 #include "support/reset_state.h"
 #include "support/scripted_prompter.h"
 

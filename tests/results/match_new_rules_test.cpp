@@ -1,6 +1,6 @@
 // The rules of the result dialog without a screen: typed sets and their messages, absences and
 // retirements, the upset question, the game kind, live scoring and what "Conferma" stores.
-#include "results/match_new_rules.h"
+#include "results/ui/match_new_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "document/meeting.h"
 #include "model/member.h"
 #include "model/member_ref.h"
-#include "results/absence_details_rules.h"
+#include "results/ui/absence_details_rules.h"
 #include "support/reset_state.h"
 #include "support/scripted_prompter.h"
 

@@ -27,9 +27,9 @@
 #include "model/team_formats.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
-#include "results/match_base.h"
-#include "results/match_new.h"
-#include "results/team_match.h"
+#include "results/ui/match_base.h"
+#include "results/ui/match_new.h"
+#include "results/ui/team_match.h"
 #include "support/window_picture.h"
 #include "ui/wx_text.h"
 

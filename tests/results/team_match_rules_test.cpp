@@ -1,7 +1,7 @@
 // The rules of the team-match dialog and its line-up dialog, driven without a screen: line-ups
 // and sub-match results under both assignment logics, walkovers, the four-match tie-break, the
 // duplicate-opponents question, "Convalida incontro", live scoring and what is stored.
-#include "results/team_match_rules.h"
+#include "results/ui/team_match_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The competition dialog's rules without a screen: opening, the type and formula rules, every
 // refusal and question of OK, and the values read from and written to a competition.
-#include "setup/competition_rules.h"
+#include "setup/ui/competition_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "document/document_test_util.h"
 #include "model/gara.h"
 #include "model/tournament.h"
-#include "setup/tabellone_gauge.h"
+#include "setup/ui/tabellone_gauge.h"
 #include "setup_test_util.h"
 #include "support/window_picture.h"
 #include "ui/wx_text.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/flex_rounds_dlg.h"
+#include "setup/ui/flex_rounds_dlg.h"
 #include "setup_test_util.h"
 #include "support/window_picture.h"
 #include "ui/list_helpers.h"

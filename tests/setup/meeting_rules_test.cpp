@@ -1,6 +1,6 @@
 // The meeting sheet's rules without a screen: the competition list (new, modify, delete), what
 // the sheet applies after OK, the dependencies page, and the automatic entry of winners.
-#include "setup/meeting_rules.h"
+#include "setup/ui/meeting_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "document/meeting.h"
 #include "foundation/dates.h"
 #include "model/gare.h"
-#include "setup/competition_rules.h"
-#include "setup/dependency_rules.h"
+#include "setup/ui/competition_rules.h"
+#include "setup/ui/dependency_rules.h"
 #include "setup_test_util.h"
 
 namespace qorn {

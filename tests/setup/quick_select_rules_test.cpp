@@ -1,6 +1,6 @@
 // The quick selection of a competition type without a screen: orders, filters, the deprecated
 // types, the sort caption and OK; and the team-match format page's rules.
-#include "setup/quick_select_rules.h"
+#include "setup/ui/quick_select_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "model/gara_types.h"
 #include "model/team_formats.h"
 #include "platform/profile.h"
-#include "setup/option_page_rules.h"
+#include "setup/ui/option_page_rules.h"
 #include "setup_test_util.h"
 
 namespace qorn {

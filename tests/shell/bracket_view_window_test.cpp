@@ -13,7 +13,7 @@
 #include "document/qorn_doc_test_util.h"
 #include "engines/ko_tree.h"
 #include "engines/tree_table.h"
-#include "entries/entries_commands.h"
+#include "entries/ui/entries_commands.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/match.h"

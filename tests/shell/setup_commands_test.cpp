@@ -15,7 +15,7 @@
 #include "model/member.h"
 #include "model/tournament.h"
 #include "platform/profile.h"
-#include "setup/draw_gauge_rules.h"
+#include "setup/ui/draw_gauge_rules.h"
 #include "setup_test_util.h"
 #include "shell/tab_protocol.h"
 

@@ -93,10 +93,10 @@ class TestSetupHost : public CSetupHost {
   // The search dialog: the fields it was given; OK with the first condition on "Header 2".
   std::vector<std::string> findFields;
   bool findAnswer = true;
-  bool RunFindDialog(CFindSpec& spec) override {
-    findFields = spec.GetFields();
-    spec.conditions[0].field = 1;
-    spec.conditions[0].text = "abc";
+  bool RunFindDialog(CFindTerms& terms) override {
+    findFields = terms.GetFields();
+    terms.conditions[0].field = 1;
+    terms.conditions[0].text = "abc";
     return findAnswer;
   }
   int clubFinds = 0;

@@ -4,7 +4,7 @@
 
 #include "model/match.h"
 #include "model/member.h"
-#include "results/match_new_rules.h"
+#include "results/ui/match_new_rules.h"
 #include "setup_test_util.h"
 #include "shell/setup_commands.h"
 

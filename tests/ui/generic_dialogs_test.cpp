@@ -219,7 +219,7 @@ TEST(MatchNewAdvDlg, NoModeUntilOneIsChosen) {
 // ---- The search terms and dialog ----
 
 TEST(FindSpec, DefaultsAndDescription) {
-  CFindSpec terms;
+  CFindTerms terms;
   EXPECT_TRUE(terms.conditions[0].active);
   for (int i = 1; i < kFindConditions; ++i) EXPECT_FALSE(terms.conditions[i].active);
   for (const CFindCondition& c : terms.conditions) {
@@ -229,7 +229,7 @@ TEST(FindSpec, DefaultsAndDescription) {
   EXPECT_EQ(terms.upward, 0);
   EXPECT_EQ(terms.fromStart, 0);
   EXPECT_EQ(terms.caseSensitive, 0);
-  EXPECT_EQ(terms.logic, CFindSpec::kLogicAll);
+  EXPECT_EQ(terms.logic, CFindTerms::kLogicAll);
   EXPECT_EQ(terms.Describe(),
             "logic=0, fromstart=0, upward=0, 1 {active=1, header=0, findstr=\"\"}, [END]");
   terms.logic = 1;
@@ -265,7 +265,7 @@ TEST(FindSpec, EnablingRuleKeepsAnUnbrokenRunFromTheFirstRow) {
     EXPECT_EQ(rule.rowEnabled, c.boxChecked);
     EXPECT_EQ(rule.findEnabled, c.find);
   }
-  CFindSpec terms;
+  CFindTerms terms;
   EXPECT_TRUE(HasEmptyActiveCondition(terms));
   terms.conditions[0].text = "a";
   EXPECT_FALSE(HasEmptyActiveCondition(terms));
@@ -275,7 +275,7 @@ TEST(FindSpec, EnablingRuleKeepsAnUnbrokenRunFromTheFirstRow) {
 
 TEST(FindDlg, ShowsTheSpecAppliesTheRuleAndWritesBack) {
   ScriptedPrompter prompter;
-  CFindSpec terms;
+  CFindTerms terms;
   for (const char* name : {"Cognome", "Nome", "Societ\xE0"}) terms.AddField(name);
   terms.conditions[0] = {true, 2, "Ping"};
   terms.conditions[1] = {true, 1, "Mario"};
@@ -284,7 +284,7 @@ TEST(FindDlg, ShowsTheSpecAppliesTheRuleAndWritesBack) {
   terms.fromStart = 1;
 
   auto dlg = std::make_unique<CFindDlg>(nullptr);
-  dlg->SetSpec(&terms);
+  dlg->SetTerms(&terms);
   dlg->TransferDataToWindow();
   EXPECT_EQ(FromWx(dlg->GetTitle()), "Ricerca");
   auto box = [&dlg](int i) { return Control<wxCheckBox>(dlg.get(), CFindDlg::kIdBox[i]); };
@@ -350,7 +350,7 @@ TEST(FindDlg, ShowsTheSpecAppliesTheRuleAndWritesBack) {
   ASSERT_EQ(dlg->ShowModal(), wxID_OK);
   EXPECT_EQ(terms.conditions[0].text, "Bianch\xEC");
   EXPECT_EQ(terms.conditions[1].text, "Mario");  // kept, though inactive
-  EXPECT_EQ(terms.logic, CFindSpec::kLogicAll);
+  EXPECT_EQ(terms.logic, CFindTerms::kLogicAll);
   EXPECT_EQ(terms.Describe(),
             "logic=0, fromstart=1, upward=1, 1 {active=1, header=1, findstr=\"Bianch\xEC\"}, "
             "[END]");

@@ -135,7 +135,7 @@ TEST(SearchList, FindNextStartRowsAndDirections) {
 
 TEST(SearchList, TextsAreFoldedOnTheSearchCopyUnlessCaseSensitive) {
   TableRows table = FiveRows(-1);
-  CFindSpec terms;
+  CFindTerms terms;
   terms.conditions[0].text = "ROSSI";
   terms.conditions[1].text = "Ma\xC0";  // only ASCII letters change
   {

@@ -13,7 +13,7 @@
 #include "engines/tree_table.h"
 #include "group_dialogs_test_util.h"
 #include "model/match.h"
-#include "results/absence_dialog.h"
+#include "results/ui/absence_dialog.h"
 #include "support/window_picture.h"
 #include "ui/generic_dialogs.h"
 #include "ui/list_helpers.h"

@@ -21,8 +21,8 @@
 #include "model/match.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
-#include "results/match_base.h"
-#include "setup/draw_gauge_rules.h"
+#include "results/ui/match_base.h"
+#include "setup/ui/draw_gauge_rules.h"
 #include "views/group_view_rules.h"
 
 namespace qorn::test {

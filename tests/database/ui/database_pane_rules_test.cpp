@@ -404,14 +404,14 @@ TEST_F(PaneRulesTest, DoublesButtonAndContextMenuFollowTheCompetition) {
 // ---- Search --------------------------------------------------------------------------------
 
 TEST_F(PaneRulesTest, SearchFieldsAndTexts) {
-  CFindSpec players;
+  CFindTerms players;
   AddPlayerSearchFields(players);
   EXPECT_EQ(players.GetFields(), (std::vector<std::string>{
                                      "Cognome e nome giocatore", "Nome societa'", "Punti giocatore",
                                      "n.tessera giocatore", "Regione giocatore"}));
-  CFindSpec clubSpec;
-  AddClubSearchFields(clubSpec);
-  EXPECT_EQ(clubSpec.GetFields(), (std::vector<std::string>{"Nome societa'", "Codice societa'"}));
+  CFindTerms clubTerms;
+  AddClubSearchFields(clubTerms);
+  EXPECT_EQ(clubTerms.GetFields(), (std::vector<std::string>{"Nome societa'", "Codice societa'"}));
 
   CSocieta clubs;
   CDataBase db;

@@ -357,7 +357,7 @@ TEST_F(DatabasePaneTest, KindLabelFollowsTheRegistryAndTheDoublesButton) {
 
 TEST_F(DatabasePaneTest, SearchSelectsTheRowAndContinuesAfterIt) {
   MakePane(false);
-  CFindSpec& terms = pane_->PlayersFindSpec();
+  CFindTerms& terms = pane_->PlayersFindTerms();
   terms.conditions[0].active = true;
   terms.conditions[0].field = 0;
   terms.conditions[0].text = "ROSSI";  // not case-sensitive
@@ -399,7 +399,7 @@ TEST_F(DatabasePaneTest, SearchSelectsTheRowAndContinuesAfterIt) {
 
 TEST_F(DatabasePaneTest, SearchCommandRunsTheDialogOnTheClubsWhenShown) {
   MakePane(true);
-  CFindSpec& terms = pane_->ClubsFindSpec();
+  CFindTerms& terms = pane_->ClubsFindTerms();
   terms.conditions[0].active = true;
   terms.conditions[0].field = 0;
   terms.conditions[0].text = "società 017";

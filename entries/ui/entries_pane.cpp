@@ -1,0 +1,470 @@
+#include "entries/ui/entries_pane.h"
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/menu.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+#include "document/meeting.h"
+#include "document/qorn_doc.h"
+#include "model/gara.h"
+#include "model/gare.h"
+#include "model/member.h"
+#include "platform/prompter.h"
+#include "ui/colors.h"
+#include "ui/command_ids.h"
+#include "ui/my_icons.h"
+#include "ui/wx_text.h"
+
+namespace qorn {
+
+namespace {
+
+std::vector<int> SelectedRowsOf(const wxListCtrl* list) {
+  std::vector<int> rows;
+  long item = -1;
+  while ((item = list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1) {
+    rows.push_back(static_cast<int>(item));
+  }
+  return rows;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The list
+
+CEntriesListCtrl::CEntriesListCtrl(CPlayersDlg* pane, wxWindow* parent, wxWindowID id)
+    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize,
+                 wxLC_REPORT | wxLC_VIRTUAL | wxLC_HRULES | wxLC_VRULES),
+      pane_(pane) {}
+
+wxString CEntriesListCtrl::OnGetItemText(long item, long column) const {
+  return ToWx(pane_->CellText(static_cast<int>(item), static_cast<int>(column)));
+}
+
+int CEntriesListCtrl::OnGetItemImage(long item) const {
+  return pane_->RowImage(static_cast<int>(item));
+}
+
+wxItemAttr* CEntriesListCtrl::OnGetItemAttr(long item) const {
+  const CEntryColours colours = pane_->RowColours(static_cast<int>(item));
+  attr_.SetTextColour(ToWxColour(colours.text));
+  attr_.SetBackgroundColour(ToWxColour(colours.background));
+  return &attr_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pane
+
+CPlayersDlg::CPlayersDlg(wxWindow* parent, CQornDoc* doc, std::unique_ptr<CEntryDialogs> dialogs,
+                         CEntriesPaneLinks links)
+    : wxPanel(parent, wxID_ANY), doc_(doc), dialogs_(std::move(dialogs)), links_(std::move(links)) {
+  commands_ =
+      std::make_unique<CEntriesCommands>(*doc_, static_cast<CEntriesHost&>(*this), *dialogs_);
+  clickCounters_.fill(1);
+  BuildControls();
+}
+
+CPlayersDlg::~CPlayersDlg() {
+  if (onDestroy_) onDestroy_();
+  // The list gives its image list up before the icons go.
+  icons_.reset();
+}
+
+void CPlayersDlg::BuildControls() {
+  meeting_ = new wxButton(this, kIdMeeting, ToWx("Manifestazione"));
+  meeting_->Enable(static_cast<bool>(links_.meetingSheet));
+  combo_ = new wxChoice(this, kIdCompetitions);
+  status_ = new wxTextCtrl(this, kIdStatus, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                           wxTE_READONLY);
+  list_ = new CEntriesListCtrl(this, this, kIdList);
+  newOrCheck_ = new wxButton(this, kIdNewOrCheck, ToWx("Controlla"));
+  details_ = new wxButton(this, kIdDetails, ToWx("Dettagli"));
+  delete_ = new wxButton(this, kIdDelete, ToWx("Elimina"));
+
+  meeting_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (links_.meetingSheet) links_.meetingSheet();
+  });
+  combo_->Bind(wxEVT_CHOICE,
+               [this](wxCommandEvent& event) { OnSelectCompetition(event.GetSelection()); });
+  newOrCheck_->Bind(wxEVT_BUTTON,
+                    [this](wxCommandEvent&) { commands_->NewOrCheck(GetSelection()); });
+  details_->Bind(wxEVT_BUTTON,
+                 [this](wxCommandEvent&) { commands_->EntryDetails(GetSelection()); });
+  delete_->Bind(wxEVT_BUTTON,
+                [this](wxCommandEvent&) { commands_->DeleteEntries(GetSelection()); });
+  list_->Bind(wxEVT_LIST_COL_CLICK,
+              [this](wxListEvent& event) { OnColumnClick(event.GetColumn()); });
+  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { OnListSelection(); });
+  list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { OnListSelection(); });
+  list_->Bind(wxEVT_LIST_ITEM_RIGHT_CLICK, [this](wxListEvent&) {
+    std::unique_ptr<wxMenu> menu = MakeContextMenu();
+    if (menu) list_->PopupMenu(menu.get());
+  });
+  list_->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+    const int id = ToCommandId(event.GetId());
+    if (CarriesCommand(id)) {
+      RunCommand(id);
+    } else {
+      event.Skip();
+    }
+  });
+  Bind(wxEVT_SIZE, &CPlayersDlg::OnSize, this);
+}
+
+void CPlayersDlg::OnInitialUpdate() {
+  if (initialised_) return;
+  initialised_ = true;
+  for (int c = 0; c < kEntryColumnCount; ++c) {
+    list_->AppendColumn(ToWx(kEntryColumns[c].title),
+                        kEntryColumns[c].rightAligned ? wxLIST_FORMAT_RIGHT : wxLIST_FORMAT_LEFT,
+                        FromDIP(kEntryColumns[c].width));
+  }
+  icons_ = std::make_unique<CMyIcons>(5);
+  for (int id : {kIconMale, kIconFemale, kIconFolder, kIconPair, kIconTeam}) icons_->AddIcon(id);
+  icons_->AttachToList(list_);
+  if (links_.makeComponentsPanel) panel_ = links_.makeComponentsPanel(this);
+  if (panel_ == nullptr) panel_ = new wxPanel(this, kIdPanelArea);
+  panel_->Hide();
+  panelCreated_ = true;
+  FillEntryList();
+  FillCompetitionCombo();
+  UpdateStatusText();
+  RelayoutWindow();
+  if (doc_->Meeting().Gare().Count() > 0) PostUpdateViews(kHintFirstDisplay);
+}
+
+void CPlayersDlg::OnUpdate(int hint) {
+  if (!initialised_) return;
+  if ((hint & 2) != 0) {
+    FillEntryList();
+    FillCompetitionCombo();
+    UpdateComponentPanel();
+    UpdateStatusText();
+  } else if ((hint & 4) != 0) {
+    UpdateComponentPanel();
+    UpdateStatusText();
+  } else if ((hint & 0x100) != 0) {
+    UpdatePhaseTabs();
+  }
+}
+
+CGara* CPlayersDlg::Selected() const { return doc_->GetSelectedGara(); }
+
+void CPlayersDlg::FillEntryList() {
+  doc_->Meeting().Gare().SetSelectedEntry(nullptr);
+  rows_.clear();
+  list_->SetItemCount(0);
+  CGara* gara = Selected();
+  const bool on = gara != nullptr;
+  combo_->Enable(on);
+  newOrCheck_->Enable(on);
+  details_->Enable(on);
+  delete_->Enable(on);
+  if (!on) {
+    list_->Refresh();
+    return;
+  }
+  ratingPlayers_ = RatingPlayerCount(gara);
+  const int kind = gara->GetKind();
+  for (int c = 0; c < kEntryColumnCount && c < list_->GetColumnCount(); ++c) {
+    wxListItem item;
+    item.SetMask(wxLIST_MASK_TEXT);
+    item.SetText(ToWx(EntryColumnTitle(c, kind, doc_->GetRegionFieldLabel())));
+    list_->SetColumn(c, item);
+  }
+  clickCounters_.fill(1);
+  rows_ = MakeEntryRows(*gara);
+  SortEntryRows(rows_, *gara, 0, 1);
+  list_->SetItemCount(static_cast<long>(rows_.size()));
+  list_->Refresh();
+}
+
+void CPlayersDlg::FillCompetitionCombo() {
+  CGara* gara = Selected();
+  const bool wasShown = panelShown_;
+  if (gara != nullptr) {
+    requiredTeamSize_ = RequiredTeamSize(gara);
+    newOrCheck_->SetLabel(ToWx(NewOrCheckCaption(gara->GetKind())));
+    newOrCheck_->Enable(true);
+  }
+  panelShown_ = ShowsComponentsPanel(gara);
+  combo_->Clear();
+  comboItems_.clear();
+  const CGare& gare = doc_->Meeting().Gare();
+  for (const std::string& text : CompetitionItems(gare)) combo_->Append(ToWx(text));
+  for (CGara* g : gare.GetAll()) comboItems_.push_back(g);
+  const int index = gare.IndexOf(gara);
+  combo_->SetSelection(index >= 0 ? index : 0);
+  if (panelShown_ != wasShown) RelayoutWindow();
+  UpdatePhaseTabs();
+}
+
+void CPlayersDlg::OnSelectCompetition(int item) {
+  BusyCursor busy;
+  if (doc_->Meeting().Gare().SetCurrent(item)) UpdateAllViews(kHintCompetitionChosen, false);
+}
+
+void CPlayersDlg::UpdatePhaseTabs() {
+  for (const auto& [code, view] : PhaseTabMessages(Selected())) doc_->PostToMainFrame(code, view);
+}
+
+void CPlayersDlg::UpdateStatusText() { status_->ChangeValue(ToWx(EntriesStatusText(Selected()))); }
+
+void CPlayersDlg::UpdateComponentPanel() {
+  if (!panelCreated_ || panel_ == nullptr) return;
+  CGara* gara = Selected();
+  if (gara == nullptr || gara->GetKind() == 1) return;
+  const std::vector<int> selected = SelectedRowsOf(list_);
+  CMember* member = selected.size() == 1 ? GetRowMember(selected.front()) : nullptr;
+  panel_->Enable(member != nullptr);
+  doc_->Meeting().Gare().SetSelectedEntry(member);
+  if (links_.showComponents) {
+    links_.showComponents(panel_, member != nullptr ? gara : nullptr, member);
+  }
+}
+
+void CPlayersDlg::OnListSelection() { UpdateComponentPanel(); }
+
+void CPlayersDlg::RelayoutWindow() {
+  wxSizeEvent event(GetSize());
+  OnSize(event);
+}
+
+void CPlayersDlg::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (!panelCreated_) return;
+  const wxSize size = GetClientSize();
+  const int cx = size.GetWidth();
+  const int cy = size.GetHeight();
+  const int gap = FromDIP(4);
+  const int buttonHeight = newOrCheck_->GetBestSize().GetHeight();
+  const int meetingWidth = meeting_->GetBestSize().GetWidth();
+  meeting_->SetSize(gap, gap, meetingWidth, combo_->GetBestSize().GetHeight());
+  const int comboLeft = gap + meetingWidth + gap;
+  combo_->SetSize(comboLeft, gap, std::max(0, cx - comboLeft - gap), wxDefaultCoord);
+  const int statusTop = gap + std::max(combo_->GetSize().GetHeight(), buttonHeight) + gap;
+  status_->SetSize(gap, statusTop, std::max(0, cx - 2 * gap), wxDefaultCoord);
+  const int listTop = statusTop + status_->GetSize().GetHeight() + gap;
+  const CEntriesLayout l =
+      LayoutEntriesPane(cx, cy, listTop, buttonHeight, panelShown_, gap, FromDIP(kPanelHeight));
+  list_->SetSize(gap, listTop, std::max(0, cx - 2 * gap), l.listHeight);
+  int x = gap;
+  for (wxButton* b : {newOrCheck_, details_, delete_}) {
+    const int w = std::max(b->GetBestSize().GetWidth(), FromDIP(90));
+    b->SetSize(x, l.buttonsTop, w, buttonHeight);
+    x += w + gap;
+  }
+  if (l.panelShown) {
+    panel_->SetSize(l.panel.x, l.panel.y, std::max(0, cx - 2 * gap), l.panel.height);
+    panel_->Show();
+    UpdateComponentPanel();
+  } else if (panel_ != nullptr) {
+    panel_->Hide();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows
+
+CMember* CPlayersDlg::GetRowMember(int row) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
+  return rows_[static_cast<size_t>(row)].member;
+}
+
+int CPlayersDlg::FindMemberRow(const CMember* member) const {
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].member == member) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string CPlayersDlg::CellText(int row, int column) const {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+  return EntryCellText(Selected(), rows_[static_cast<size_t>(row)], column);
+}
+
+int CPlayersDlg::RowImage(int row) const {
+  CMember* member = GetRowMember(row);
+  if (member == nullptr || !icons_) return -1;
+  return icons_->ImageIndex(EntryIconId(*member, ratingPlayers_));
+}
+
+CEntryColours CPlayersDlg::RowColours(int row) const {
+  CMember* member = GetRowMember(row);
+  CGara* gara = Selected();
+  if (member == nullptr || gara == nullptr) return {};
+  return EntryRowColours(*gara, *member, requiredTeamSize_);
+}
+
+void CPlayersDlg::RefreshMemberRows(CMember* member) {
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].member == member) list_->RefreshItem(static_cast<long>(i));
+  }
+}
+
+void CPlayersDlg::OnColumnClick(int column) {
+  CGara* gara = Selected();
+  if (gara == nullptr || column < 0 || column >= kEntryClickCounters) return;
+  // The selection follows its members.
+  std::vector<CMember*> selected;
+  for (int row : SelectedRowsOf(list_)) selected.push_back(GetRowMember(row));
+  const int counter = ++clickCounters_[static_cast<size_t>(column)];
+  SortEntryRows(rows_, *gara, column, counter);
+  std::vector<int> rows;
+  for (CMember* m : selected) rows.push_back(FindMemberRow(m));
+  SelectRows(rows);
+  list_->Refresh();
+}
+
+void CPlayersDlg::SelectRows(const std::vector<int>& rows) {
+  for (int row : SelectedRowsOf(list_)) list_->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+  for (int row : rows) {
+    if (row >= 0 && row < list_->GetItemCount()) {
+      list_->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    }
+  }
+}
+
+CEntriesSelection CPlayersDlg::GetSelection() const {
+  CEntriesSelection s;
+  s.rows.reserve(rows_.size());
+  for (const CEntryRow& r : rows_) s.rows.push_back(r.member);
+  s.selected = SelectedRowsOf(list_);
+  if (panel_ != nullptr && links_.selectedComponent) {
+    s.selectedComponent = links_.selectedComponent(panel_);
+  }
+  return s;
+}
+
+wxButton* CPlayersDlg::GetButton(int id) const {
+  switch (id) {
+    case kIdMeeting:
+      return meeting_;
+    case kIdNewOrCheck:
+      return newOrCheck_;
+    case kIdDetails:
+      return details_;
+    case kIdDelete:
+      return delete_;
+    default:
+      return nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+bool CPlayersDlg::CarriesCommand(int id) {
+  switch (id) {
+    case kCmdFindInRightPane:
+    case kCmdSanctions:
+    case kCmdLastMatch:
+    case kCmdReassignFee:
+    case kCmdFindEntry:
+    case kCmdRestorePlaceholders:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CPlayersDlg::IsCommandEnabled(int id) const {
+  const int selected = list_->GetSelectedItemCount();
+  CGara* gara = Selected();
+  switch (id) {
+    case kCmdFindInRightPane:
+    case kCmdLastMatch:
+      return HasSingleDrawnSelection(gara, selected);
+    case kCmdSanctions:
+      return CanEditSanctions(gara, selected);
+    case kCmdReassignFee:
+      return CanReassignFee(gara, selected);
+    case kCmdFindEntry:
+      return CanFindEntry(GetRowCount());
+    case kCmdRestorePlaceholders:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CPlayersDlg::RunCommand(int id) {
+  const CEntriesSelection selection = GetSelection();
+  switch (id) {
+    case kCmdFindInRightPane:
+      commands_->FindInRightPane(selection);
+      break;
+    case kCmdSanctions:
+      commands_->Sanctions(selection);
+      break;
+    case kCmdLastMatch:
+      commands_->LastMatchInfo(selection);
+      break;
+    case kCmdReassignFee:
+      commands_->ReassignFee(selection);
+      break;
+    case kCmdFindEntry:
+      commands_->FindEntry(selection);
+      break;
+    case kCmdRestorePlaceholders:
+      commands_->RestorePlaceholders(selection);
+      break;
+    default:
+      break;
+  }
+}
+
+std::unique_ptr<wxMenu> CPlayersDlg::MakeContextMenu() const {
+  const auto items = EntriesContextMenu(Selected(), list_->GetSelectedItemCount());
+  if (items.empty()) return nullptr;
+  auto menu = std::make_unique<wxMenu>();
+  for (const auto& [id, text] : items) menu->Append(ToWindowId(id), ToWx(text));
+  return menu;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CEntriesHost
+
+void CPlayersDlg::UpdateAllViews(int hint, bool fromPane) {
+  CDocumentShell* shell = doc_->GetShell();
+  if (shell == nullptr) {
+    if (!fromPane) OnUpdate(hint);
+    return;
+  }
+  shell->UpdateAllViews(hint);
+}
+
+void CPlayersDlg::PostUpdateViews(int hint) {
+  CallAfter([this, hint] { UpdateAllViews(hint, false); });
+}
+
+void CPlayersDlg::SetModified() {
+  doc_->SetModifiedFlag(true);
+  if (links_.setModified) links_.setModified();
+}
+
+int CPlayersDlg::GetActiveViewId() const {
+  return links_.activeViewId ? links_.activeViewId() : kViewDatabase;
+}
+
+void CPlayersDlg::RewriteRows(CMember* member) { RefreshMemberRows(member); }
+
+void CPlayersDlg::SelectRow(int row, int component) {
+  SelectRows({row});
+  if (row >= 0 && row < list_->GetItemCount()) {
+    list_->SetItemState(row, wxLIST_STATE_FOCUSED, wxLIST_STATE_FOCUSED);
+    list_->EnsureVisible(row);
+  }
+  UpdateComponentPanel();
+  if (component >= 0 && panel_ != nullptr && links_.selectComponent) {
+    links_.selectComponent(panel_, component);
+  } else {
+    list_->SetFocus();
+  }
+}
+
+}  // namespace qorn
