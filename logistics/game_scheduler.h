@@ -1,0 +1,121 @@
+// CGameScheduler: orders matches into turns on numbered tables and gives every turn a time slot
+// cut from the time bands. The caller hands it (key, match) pairs (the key is a group, a part of
+// a group, a knock-out round or a Top X stage), the usable tables, the bands and a mode, runs it,
+// and after a successful run lets it write table, day, start and duration into the matches. The
+// matches are not owned; the table assignment gives working copies, so a run never touches the
+// document until the plan is accepted.
+//
+// Mode 2 (simple): all tables serve one stream of turns; a turn holds at most one match per
+// table, never two matches with a common participant and never matches of two keys; turn i
+// takes the i-th slot. Mode 1 (grouped): every key is a lane that owns one table and plays its
+// matches one per slot; lanes run side by side in blocks of as many lanes as there are tables,
+// and a block starts when the longest lane of the block before has finished.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+namespace qorn {
+
+class CFasciaTurno;
+class CTMatch;
+
+class CGameScheduler {
+ public:
+  static constexpr int kModeGrouped = 1;
+  static constexpr int kModeSimple = 2;
+  static constexpr int kMaxTables = 1024;
+
+  using CSlot = std::pair<int, CTMatch*>;  // (key, match); (-1, null) when unused
+
+  // One turn: the matches played at the same time, slot j on tables[j].
+  struct CTurn {
+    int slotIndex = -1;  // numbered slot (grouped mode)
+    std::vector<CSlot> slots;
+    std::vector<int> tables;
+    int day = -1;
+    int start = -1;
+    int end = -1;
+    int used = 0;
+    int laneKey = 0;
+
+    // Puts the match into the next free slot: false when the turn is full or a filled slot's
+    // match has one of this match's participants on either side (participants are compared as
+    // objects: a pair is one participant).
+    bool TryAdd(int key, CTMatch* match);
+  };
+
+  // A list of turns being built, with the turn being filled.
+  class CPlayMatrix {
+   public:
+    virtual ~CPlayMatrix() = default;
+
+    void SetTables(const std::vector<int>& tables) { m_tables = tables; }
+    void SetSingleTable(int table) { m_tables.assign(1, table); }
+    // The open turn becomes empty, one unused slot per table of the matrix.
+    void ResetTurn();
+    // 1 when the match went into the open turn or into a new one (a change of key, a full turn
+    // or a clash opens a new turn); 0 when even a fresh turn refuses it (no tables).
+    int Add(int key, CTMatch* match);
+    // Appends a copy of the open turn (also an empty one).
+    void PushTurn();
+    void Clear();
+
+    const std::vector<CTurn>& GetTurns() const { return m_turns; }
+    std::vector<CTurn>& Turns() { return m_turns; }
+    const std::vector<int>& GetTables() const { return m_tables; }
+
+   private:
+    std::vector<CTurn> m_turns;
+    CTurn m_open;
+    int m_openKey = -1;
+    std::vector<int> m_tables;
+  };
+
+  // Results of Run besides 1 (built) and 0 (the bands cannot hold every turn).
+  static constexpr int kNoBands = -2;
+  static constexpr int kBadMode = -3;  // also: a band the count promised is missing
+  static constexpr int kNoTables = -4;
+
+  // Mode 2, not built, no bands, empty lists, not reversed.
+  CGameScheduler() = default;
+  virtual ~CGameScheduler() = default;
+
+  void SetMode(int mode) { m_mode = mode; }
+  int GetMode() const { return m_mode; }
+  void SetReverse(bool reverse) { m_reverse = reverse ? 1 : 0; }
+
+  // Appends the pair; the number of pairs. -1 (nothing added) for a negative key or no match.
+  int AddMatch(int key, CTMatch* match);
+  void SetTimeBands(const CFasciaTurno* bands) { m_bands = bands; }
+  // -1 (nothing changed) for an empty list or one of more than 1024 numbers; else the length.
+  int SetTables(const std::vector<int>& tables);
+
+  // Builds the schedule: 1 built, 0 the bands are too short, kNoBands, kBadMode, kNoTables.
+  // With tablesOnly no time is planned (grouped mode: only each lane's first match gets one).
+  int Run(bool tablesOnly);
+  // Writes tables and the planned times into the matches: 0 when nothing was built or a slot
+  // of a turn holds no match, else 1. A match whose turn has no time keeps its own.
+  int Apply();
+
+  bool IsBuilt() const { return m_built != 0; }
+  const CPlayMatrix& GetResult() const { return m_result; }
+  // The number of slots the last grouped build needed.
+  int GetSlotsNeeded() const { return m_slotsNeeded; }
+
+ private:
+  int BuildSimple(bool tablesOnly);
+  int BuildGrouped(bool tablesOnly);
+  int MatchSeconds() const;
+
+  int m_mode = kModeSimple;
+  int m_built = 0;
+  CPlayMatrix m_result;
+  std::vector<CSlot> m_pairs;
+  const CFasciaTurno* m_bands = nullptr;
+  std::vector<int> m_tables;
+  int m_reverse = 0;
+  int m_slotsNeeded = 0;
+};
+
+}  // namespace qorn
