@@ -38,12 +38,12 @@ CFasciaOrariaDlg::CFasciaOrariaDlg(wxWindow* parent, CFasciaOrariaRules& rules)
   SetSizerAndFit(top);
 
   Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent&) { PressOk(); }, wxID_OK);
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
   m_date->SetFocus();
   CentreOnParent();
 }
 
-bool CFasciaOrariaDlg::PressOk() {
+bool CFasciaOrariaDlg::OnOK() {
   if (!m_rules.Accept(FromWx(m_date->GetValue()), FromWx(m_start->GetValue()),
                       FromWx(m_end->GetValue()))) {
     return false;

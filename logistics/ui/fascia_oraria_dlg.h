@@ -17,7 +17,7 @@ class CFasciaOrariaDlg : public wxDialog {
   CFasciaOrariaDlg(wxWindow* parent, CFasciaOrariaRules& rules);
 
   // OK: the rules check the texts; the dialog closes only when they accept them.
-  bool PressOk();
+  bool OnOK();
 
   wxTextCtrl* DateEdit() const { return m_date; }
   wxTextCtrl* StartEdit() const { return m_start; }

@@ -51,7 +51,7 @@ TEST_F(FasciaOrariaDlgWindow, AddABandThroughTheEditor) {
     dialog->StartEdit()->ChangeValue("9.30");
     prompter_.ExpectMessage("Campo ora inizio non valido", MessageKind::Plain, MessageButtons::Ok,
                             Answer::Ok);
-    EXPECT_FALSE(dialog->PressOk());
+    EXPECT_FALSE(dialog->OnOK());
     EXPECT_TRUE(dialog->IsModal()) << "a refused field keeps the editor open";
     dialog->StartEdit()->ChangeValue("09:30");
     dialog->EndEdit()->ChangeValue("13:15");
@@ -59,7 +59,7 @@ TEST_F(FasciaOrariaDlgWindow, AddABandThroughTheEditor) {
     const wxSize size = dialog->GetSize();
     EXPECT_LE(size.x, 1024);
     EXPECT_LE(size.y, 740);
-    EXPECT_TRUE(dialog->PressOk());
+    EXPECT_TRUE(dialog->OnOK());
   });
   EXPECT_TRUE(
       list.Add([](CFasciaOrariaRules& rules) { return RunFasciaOrariaDlg(nullptr, rules); }));
