@@ -1,0 +1,141 @@
+// Logistics: scheduling a phase of 512 group matches on 16 tables in both modes (plan and
+// write-back), and the interval tree over 2,000 intervals (building it, cutting its segments and
+// answering point queries).
+#include <benchmark/benchmark.h>
+
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/dates.h"
+#include "logistics/game_scheduler.h"
+#include "logistics/interval_tree.h"
+#include "logistics/time_bands.h"
+#include "model/match.h"
+#include "model/member.h"
+
+namespace {
+
+using qorn::CFasciaTurno;
+using qorn::CGameScheduler;
+using qorn::CIntervalTree;
+using qorn::CMember;
+using qorn::CTMatch;
+
+constexpr int kMatches = 512;
+constexpr int kTables = 16;
+constexpr int kIntervals = 2000;
+
+// Groups of four players, each with its six round-robin matches, cut at 512 matches.
+class Phase {
+ public:
+  Phase() {
+    const int pairs[6][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {0, 3}, {1, 2}};
+    for (int g = 0; static_cast<int>(matches_.size()) < kMatches; ++g) {
+      for (int p = 0; p < 4; ++p) {
+        auto* m = new CMember(1);
+        m->SetName("Giocatore" + std::to_string(4 * g + p), "");
+        players_.push_back(m);
+      }
+      for (int i = 0; i < 6 && static_cast<int>(matches_.size()) < kMatches; ++i) {
+        matches_.emplace_back(static_cast<int32_t>(matches_.size() + 1));
+        matches_.back().SetParticipant(0, players_[static_cast<size_t>(4 * g + pairs[i][0])]);
+        matches_.back().SetParticipant(1, players_[static_cast<size_t>(4 * g + pairs[i][1])]);
+        keys_.push_back(g);
+      }
+    }
+    const int day = qorn::DateToJulianDay(5, 2, 2027);
+    // Simple mode plays each group in turns of its own: about 260 turns.
+    for (int d = 0; d < 7; ++d) bands_.AddBand({day + d, 8 * 3600, 23 * 3600});
+    bands_.SetMatchLength(20);
+  }
+  ~Phase() {
+    matches_.clear();
+    for (CMember* m : players_) qorn::ReleaseMember(m);
+  }
+
+  void Schedule(benchmark::State& state, int mode) {
+    std::vector<int> tables;
+    for (int t = 1; t <= kTables; ++t) tables.push_back(t);
+    for (auto _ : state) {
+      CGameScheduler scheduler;
+      scheduler.SetMode(mode);
+      scheduler.SetTimeBands(&bands_);
+      scheduler.SetTables(tables);
+      for (size_t i = 0; i < matches_.size(); ++i) scheduler.AddMatch(keys_[i], &matches_[i]);
+      if (scheduler.Run(false) != 1 || scheduler.Apply() != 1) {
+        state.SkipWithError("the bands do not hold the phase");
+        break;
+      }
+      benchmark::DoNotOptimize(matches_.back().GetStartSecond());
+    }
+    state.SetItemsProcessed(state.iterations() * kMatches);
+  }
+
+ private:
+  std::vector<CMember*> players_;
+  std::deque<CTMatch> matches_;
+  std::vector<int> keys_;
+  CFasciaTurno bands_;
+};
+
+void BM_SchedulePhaseSimple(benchmark::State& state) {
+  Phase phase;
+  phase.Schedule(state, CGameScheduler::kModeSimple);
+}
+BENCHMARK(BM_SchedulePhaseSimple)->Unit(benchmark::kMicrosecond);
+
+void BM_SchedulePhaseGrouped(benchmark::State& state) {
+  Phase phase;
+  phase.Schedule(state, CGameScheduler::kModeGrouped);
+}
+BENCHMARK(BM_SchedulePhaseGrouped)->Unit(benchmark::kMicrosecond);
+
+// Matches of a long day: 2,000 intervals of 10 to 60 minutes.
+std::vector<std::pair<int, int>> Intervals() {
+  std::mt19937 random(11);
+  std::vector<std::pair<int, int>> out;
+  for (int i = 0; i < kIntervals; ++i) {
+    const int start = static_cast<int>(random() % 80000);
+    out.emplace_back(start, start + 600 + static_cast<int>(random() % 3000));
+  }
+  return out;
+}
+
+void BM_IntervalTreeBuildAndSegments(benchmark::State& state) {
+  const auto intervals = Intervals();
+  for (auto _ : state) {
+    CIntervalTree tree;
+    tree.Reset(0, 86400);
+    for (int i = 0; i < kIntervals; ++i)
+      tree.Insert(intervals[static_cast<size_t>(i)].first, intervals[static_cast<size_t>(i)].second,
+                  i);
+    std::vector<CIntervalTree::CSegment> segments;
+    tree.GetSegments(segments);
+    benchmark::DoNotOptimize(segments.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kIntervals);
+}
+BENCHMARK(BM_IntervalTreeBuildAndSegments)->Unit(benchmark::kMicrosecond);
+
+void BM_IntervalTreeQueries(benchmark::State& state) {
+  const auto intervals = Intervals();
+  CIntervalTree tree;
+  tree.Reset(0, 86400);
+  for (int i = 0; i < kIntervals; ++i)
+    tree.Insert(intervals[static_cast<size_t>(i)].first, intervals[static_cast<size_t>(i)].second,
+                i);
+  std::vector<CIntervalTree::CInterval> found;
+  for (auto _ : state) {
+    for (int point = 0; point < 86400; point += 43) {  // about 2,000 queries
+      found.clear();
+      tree.Query(point, found);
+      benchmark::DoNotOptimize(found.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * (86400 / 43 + 1));
+}
+BENCHMARK(BM_IntervalTreeQueries)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
