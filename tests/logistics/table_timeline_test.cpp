@@ -171,6 +171,36 @@ TEST_F(TableTimeLineTest, SegmentsOfAWindowAndFilingAgain) {
   EXPECT_EQ(Describe(segments), "09:00+20[1.0] 09:20+10[1.0,ko] 09:30+20[1.1,ko] 09:50+10[1.1] ");
 }
 
+TEST_F(TableTimeLineTest, TopXMatchesAreFiledWithTheirStage) {
+  // A Top AB without groups: its stages are built at once.
+  CGara* top = test::AddGara(doc_->Meeting(), "SMN", "T1");
+  top->SetFormula(3, 171, 0);
+  top->SetGroupSize(4);
+  top->SetThirdPlaceMatch(0);
+  top->SetOptionFlags((top->GetOptionFlags() & ~kGaraConsolation) | kGaraNoGroupPhase);
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(top->AddEntry(doc_->GetDatabase()->MemberAt(i), -1.0), 1);
+  ASSERT_EQ(top->CreateTournament(), 1) << top->GetMessage();
+  CTournament* t = top->GetTournament();
+  for (int step = 0; step < 3 && t->GetCurrentPhase() != 3; ++step)
+    ASSERT_GE(t->StepForward(), 1) << t->GetErrorText();
+  ASSERT_EQ(t->GetCurrentPhase(), 3);
+  std::vector<MatchLister::Item> stage = List().Of(top, 3);
+  ASSERT_GE(stage.size(), 2u);
+  stage[1].match->SetTable(9);
+  stage[1].match->SetDay(day_);
+  stage[1].match->SetStartSecond(At(18, 0));
+  CTableTimeLine timeline;
+  Walk(timeline);
+  const auto& entries = timeline.GetEntries(9);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].phaseKind, 3);
+  EXPECT_EQ(entries[0].gara, top);
+  EXPECT_EQ(entries[0].group, stage[1].group);
+  EXPECT_EQ(entries[0].matchIndex, stage[1].index);
+  std::vector<CTableTimeLine::CEntry> out;
+  EXPECT_EQ(timeline.CollectMatches(out, day_, top, 3, stage[1].group, stage[1].index), 1);
+}
+
 TEST_F(TableTimeLineTest, CollectMatchesFollowsTheFilter) {
   CTMatch* ko = Ko(2, 1);
   ko->SetTable(3);
