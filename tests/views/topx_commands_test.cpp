@@ -342,6 +342,30 @@ TEST_F(TopXCommandsTest, StepsOfTheTop12) {
   EXPECT_EQ(view_.hints, (std::vector<int>{2, 2, 2, 2}));
 }
 
+// Top AB: the whole draw simulated round after round; a round whose players have played on
+// is not simulated again, so the later rounds keep the players they have.
+TEST_F(TopXCommandsTest, TopABSimulationKeepsRoundsThatFedLaterOnes) {
+  MakeTop(kTopKindAB);
+  CTopXInterface* play = PlayOf();
+  Ask(std::string("Si sta per simulare i risultati di tutti gli stadi attivi (passo corrente). ") +
+          kResimulate,
+      Answer::No, MessageButtons::YesNoCancel);
+  commands_->Run(kCmdTopXSimulateStep);
+  ASSERT_TRUE(play->IsFinished());
+  std::vector<CMember*> winners;
+  for (int i = 0; i < play->GetStageMatchCount(0); ++i) {
+    winners.push_back(StageMatch(0, i)->GetWinner());
+  }
+  Ask(kResimulate, Answer::Yes, MessageButtons::YesNoCancel);
+  commands_->Run(kCmdTopXSimulateStage);
+  for (int i = 0; i < play->GetStageMatchCount(0); ++i) {
+    EXPECT_EQ(StageMatch(0, i)->GetWinner(), winners[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(commands_->SimulateMatch(0, i, true), 2) << i;
+  }
+  EXPECT_TRUE(play->IsFinished());
+  EXPECT_EQ(view_.modified, 2);
+}
+
 TEST_F(TopXCommandsTest, ClearingAMatchAndAStage) {
   MakeTop(kTopKind8);
   CTopXInterface* play = PlayOf();
