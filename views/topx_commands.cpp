@@ -668,7 +668,11 @@ void CTopXCommands::SetMatchReferee(const State& s) {
   }
   const std::optional<std::string> typed = CurrentPrompter().PromptText(request);
   if (!typed) return;
-  switch (s.group->SetMatchReferee(index, ReadNumber(*typed) - 1)) {
+  const int position = ReadNumber(*typed) - 1;
+  int result = s.group->SetMatchReferee(index, position);
+  // A stage that numbers no players of its own (a Top AB round) keeps no referee number.
+  if (result == 1 && s.match->GetReferee() != position) result = -1;
+  switch (result) {
     case 1:
       m_context.SetModified();
       m_context.RefreshMatchRow(s.row);

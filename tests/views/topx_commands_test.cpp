@@ -506,6 +506,20 @@ TEST_F(TopXCommandsTest, RefereesOfTheStageAndOfOneMatch) {
   EXPECT_EQ(view_.modified, 4);
 }
 
+// A Top AB round numbers no players: a referee number is refused rather than reported as set.
+TEST_F(TopXCommandsTest, TopABRoundTakesNoRefereeNumber) {
+  MakeTop(kTopKindAB);
+  view_.matchRow = 0;
+  ASSERT_TRUE(commands_->IsEnabled(kCmdTopXMatchReferee));
+  const int before = StageMatch(0, 0)->GetReferee();
+  prompter_.ExpectTextPrompt("Impostazione ID arbitro", "3");
+  Say("Impossibile eseguire l'operazione");
+  commands_->Run(kCmdTopXMatchReferee);
+  EXPECT_EQ(StageMatch(0, 0)->GetReferee(), before);
+  EXPECT_EQ(view_.modified, 0);
+  EXPECT_TRUE(view_.rows.empty());
+}
+
 TEST_F(TopXCommandsTest, ClearingTheLogistics) {
   MakeTop(kTopKind12);
   StageMatch(0, 0)->SetTable(3);
