@@ -210,7 +210,7 @@ const std::vector<CommandTableEntry>& Table() {
       {32868, "Ge&stione > Classifica societa'", E::kHasCompetitions, kLater},
       {32870, "Ge&stione > Prospetto tavoli/orari", E::kAlways, kLater},
       {32884, "Ge&stione > Informazioni gara", E::kHasSelection, kLater},
-      {32869, "Ge&stione > Elenca impegni giocatore sel.", E::kDatabasePane, kLater},
+      {32869, "Ge&stione > Elenca impegni giocatore sel.", E::kDatabasePane, kBuilt},
       {32962, "Ge&stione > Pubblicazione risultati > Seleziona gare da pubblicare",
        E::kPublicationOn, kLater},
       {32950, "Ge&stione > Pubblicazione risultati > Pubblica risultati sul server",

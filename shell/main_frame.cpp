@@ -16,6 +16,7 @@
 #include "database/ui/database_pane.h"
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entry_dialogs_wx.h"
+#include "logistics/ui/player_impegni_dlg.h"
 #include "setup/ui/auto_entry_dlg.h"
 #include "setup/ui/meeting_pages.h"
 #include "shell/about_dlg.h"
@@ -110,6 +111,11 @@ class CDatabasePaneView : public CDocView {
 CDataBasePlayersDlg* MakeDatabasePane(wxWindow* page, CDocController& controller,
                                       CDataBasePlayersDlg** slot) {
   CDataBasePlayersDlg* pane = CreateDatabasePane(page, &controller.Doc());
+  CPlayerInfoServices services;
+  services.showCommitments = [pane, &controller](CMember& member) {
+    return ShowPlayerCommitments(pane, controller.Doc().Meeting(), member);
+  };
+  pane->SetPlayerInfoServices(std::move(services));
   auto* view = new CDatabasePaneView(pane);
   controller.Views().Add(view);
   pane->SetOnDestroy([&controller, view, slot, pane] {

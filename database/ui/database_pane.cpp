@@ -127,7 +127,8 @@ CDataBasePlayersDlg::CDataBasePlayersDlg(wxWindow* parent, CQornDoc* doc)
   AddPlayerSearchFields(playersTerms_);
   AddClubSearchFields(clubsTerms_);
   dialogs_ = MakePaneDialogs(this, doc_);
-  commands_ = std::make_unique<CDatabaseCommands>(*doc_, *this, *dialogs_, PlayerInfoServices());
+  services_ = PlayerInfoServices();
+  commands_ = std::make_unique<CDatabaseCommands>(*doc_, *this, *dialogs_, services_);
   BuildControls();
 }
 
@@ -785,7 +786,12 @@ bool CDataBasePlayersDlg::RunCommand(int id) {
 
 void CDataBasePlayersDlg::SetCommandDialogs(std::unique_ptr<CDatabaseCommandDialogs> dialogs) {
   dialogs_ = std::move(dialogs);
-  commands_ = std::make_unique<CDatabaseCommands>(*doc_, *this, *dialogs_, PlayerInfoServices());
+  commands_ = std::make_unique<CDatabaseCommands>(*doc_, *this, *dialogs_, services_);
+}
+
+void CDataBasePlayersDlg::SetPlayerInfoServices(CPlayerInfoServices services) {
+  services_ = std::move(services);
+  commands_ = std::make_unique<CDatabaseCommands>(*doc_, *this, *dialogs_, services_);
 }
 
 std::vector<int32_t> CDataBasePlayersDlg::SelectedClubIds() const {

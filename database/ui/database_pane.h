@@ -183,6 +183,9 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   bool RunCommand(int id);
   // The dialogs the commands open (the windows by default; tests put recorded ones in).
   void SetCommandDialogs(std::unique_ptr<CDatabaseCommandDialogs> dialogs);
+  // The walkers of the information commands (commitments, activity file), which libraries above
+  // this one give the pane when it is made.
+  void SetPlayerInfoServices(CPlayerInfoServices services);
   CDatabaseCommands& Commands() { return *commands_; }
 
   // ---- CDatabasePaneHost ----
@@ -244,6 +247,7 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   CPaneListCtrl* players_ = nullptr;
   std::unique_ptr<CDatabaseCommandDialogs> dialogs_;
   std::unique_ptr<CDatabaseCommands> commands_;
+  CPlayerInfoServices services_;
   std::function<void()> onDestroy_;
 };
 

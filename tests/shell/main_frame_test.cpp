@@ -269,6 +269,20 @@ TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
   EXPECT_FALSE(crop.GetEnabled());
   // A command of the pane that is not built yet does not run.
   EXPECT_FALSE(frame_->RunCommand(33010));
+
+  // The commitments of the selected player: nothing without a selection; a player entered
+  // nowhere is told so.
+  EXPECT_TRUE(frame_->RunCommand(32869));
+  CDataBase* database = controller_->Doc().GetDatabase();
+  ASSERT_NE(database, nullptr);
+  CMember* player = test::NewPlayer("Bianchi", 4711, 0, 3, 1500);
+  database->AddMember(player);
+  pane->FillPlayerList();
+  ASSERT_TRUE(pane->SelectMemberRow(player));
+  prompter_.ExpectMessage("Il giocatore \"" + player->GetDisplayName(false) +
+                              "\" non e' al momento iscritto a nessuna gara",
+                          MessageKind::Information, MessageButtons::Ok, Answer::Ok);
+  EXPECT_TRUE(frame_->RunCommand(32869));
 }
 
 TEST_F(MainFrameTest, ViewsTakeThePlaceOfThePlaceholders) {
