@@ -47,7 +47,7 @@ void WhenModal(std::function<void(wxDialog*)> fn) {
   });
 }
 
-class MatchLogisticsWindows : public test::LogisticsDocTest {
+class MatchLogisticsWindows : public test::LogisticsMeetingTest {
  protected:
   void Say(const std::string& text) {
     prompter_.ExpectMessage(text, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);

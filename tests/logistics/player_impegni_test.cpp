@@ -18,7 +18,7 @@
 namespace qorn {
 namespace {
 
-class PlayerImpegniTest : public test::LogisticsDocTest {
+class PlayerImpegniTest : public test::LogisticsMeetingTest {
  protected:
   std::vector<std::vector<std::string>> Rows(CMember* player) {
     CPlayerImpegni commitments;
