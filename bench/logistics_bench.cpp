@@ -1,8 +1,9 @@
-// Logistics: scheduling a phase of 512 group matches on 16 tables in both modes (plan and
-// write-back), and the interval tree over 2,000 intervals (building it, cutting its segments and
-// answering point queries).
+// Logistics: scheduling a phase of 512 group matches on 16 tables and a meeting of 2,000 on 24
+// tables in both modes (plan and write-back), and the interval tree over 2,000 intervals (building
+// it, cutting its segments and answering point queries).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <deque>
 #include <random>
 #include <string>
@@ -23,22 +24,20 @@ using qorn::CIntervalTree;
 using qorn::CMember;
 using qorn::CTMatch;
 
-constexpr int kMatches = 512;
-constexpr int kTables = 16;
 constexpr int kIntervals = 2000;
 
-// Groups of four players, each with its six round-robin matches, cut at 512 matches.
+// Groups of four players, each with its six round-robin matches, cut at the match count.
 class Phase {
  public:
-  Phase() {
+  Phase(int matchCount, int tables, int days) : tables_(tables) {
     const int pairs[6][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}, {0, 3}, {1, 2}};
-    for (int g = 0; static_cast<int>(matches_.size()) < kMatches; ++g) {
+    for (int g = 0; static_cast<int>(matches_.size()) < matchCount; ++g) {
       for (int p = 0; p < 4; ++p) {
         auto* m = new CMember(1);
         m->SetName("Giocatore" + std::to_string(4 * g + p), "");
         players_.push_back(m);
       }
-      for (int i = 0; i < 6 && static_cast<int>(matches_.size()) < kMatches; ++i) {
+      for (int i = 0; i < 6 && static_cast<int>(matches_.size()) < matchCount; ++i) {
         matches_.emplace_back(static_cast<int32_t>(matches_.size() + 1));
         matches_.back().SetParticipant(0, players_[static_cast<size_t>(4 * g + pairs[i][0])]);
         matches_.back().SetParticipant(1, players_[static_cast<size_t>(4 * g + pairs[i][1])]);
@@ -46,8 +45,8 @@ class Phase {
       }
     }
     const int day = qorn::DateToJulianDay(5, 2, 2027);
-    // Simple mode plays each group in turns of its own: about 260 turns.
-    for (int d = 0; d < 7; ++d) bands_.AddBand({day + d, 8 * 3600, 23 * 3600});
+    // Simple mode plays each group in turns of its own: about 260 turns for 512 matches.
+    for (int d = 0; d < days; ++d) bands_.AddBand({day + d, 8 * 3600, 23 * 3600});
     bands_.SetMatchLength(20);
   }
   ~Phase() {
@@ -57,7 +56,7 @@ class Phase {
 
   void Schedule(benchmark::State& state, int mode) {
     std::vector<int> tables;
-    for (int t = 1; t <= kTables; ++t) tables.push_back(t);
+    for (int t = 1; t <= tables_; ++t) tables.push_back(t);
     for (auto _ : state) {
       CGameScheduler scheduler;
       scheduler.SetMode(mode);
@@ -70,10 +69,11 @@ class Phase {
       }
       benchmark::DoNotOptimize(matches_.back().GetStartSecond());
     }
-    state.SetItemsProcessed(state.iterations() * kMatches);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(matches_.size()));
   }
 
  private:
+  int tables_;
   std::vector<CMember*> players_;
   std::deque<CTMatch> matches_;
   std::vector<int> keys_;
@@ -81,16 +81,26 @@ class Phase {
 };
 
 void BM_SchedulePhaseSimple(benchmark::State& state) {
-  Phase phase;
+  Phase phase(512, 16, 7);
   phase.Schedule(state, CGameScheduler::kModeSimple);
 }
 BENCHMARK(BM_SchedulePhaseSimple)->Unit(benchmark::kMicrosecond);
 
 void BM_SchedulePhaseGrouped(benchmark::State& state) {
-  Phase phase;
+  Phase phase(512, 16, 7);
   phase.Schedule(state, CGameScheduler::kModeGrouped);
 }
 BENCHMARK(BM_SchedulePhaseGrouped)->Unit(benchmark::kMicrosecond);
+
+// A whole meeting's worth of matches (about 2,000) on 24 tables; the target is under 100 ms.
+void BM_ScheduleMeetingDay(benchmark::State& state) {
+  Phase phase(2000, 24, 30);
+  phase.Schedule(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ScheduleMeetingDay)
+    ->Arg(CGameScheduler::kModeSimple)
+    ->Arg(CGameScheduler::kModeGrouped)
+    ->Unit(benchmark::kMillisecond);
 
 // Matches of a long day: 2,000 intervals of 10 to 60 minutes.
 std::vector<std::pair<int, int>> Intervals() {
