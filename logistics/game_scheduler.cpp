@@ -174,6 +174,8 @@ int CGameScheduler::BuildGrouped(bool tablesOnly) {
         copy.day = slot.day;
         copy.start = slot.start;
         copy.end = slot.end;
+      } else {
+        copy.clearTime = true;
       }
       m_result.Turns().push_back(copy);
     }
@@ -193,6 +195,9 @@ int CGameScheduler::Apply() {
         match->SetDay(turn.day);
         match->SetStartSecond(turn.start);
         match->SetDuration(turn.end - turn.start);
+      } else if (turn.clearTime) {
+        match->SetDay(-1);
+        match->SetStartSecond(-1);
       }
     }
   }

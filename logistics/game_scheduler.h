@@ -38,6 +38,9 @@ class CGameScheduler {
     int end = -1;
     int used = 0;
     int laneKey = 0;
+    // Tables only, grouped mode: a lane's later turn gets a table and no time, and a time the
+    // match had from an earlier plan is cleared rather than paired with its new table.
+    bool clearTime = false;
 
     // Puts the match into the next free slot: false when the turn is full or a filled slot's
     // match has one of this match's participants on either side (participants are compared as

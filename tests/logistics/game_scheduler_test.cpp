@@ -227,7 +227,7 @@ TEST_F(GameSchedulerTest, GroupedModeRunsLanesInBlocks) {
   }
 }
 
-TEST_F(GameSchedulerTest, TablesOnlyKeepsTheMatchesOwnTimes) {
+TEST_F(GameSchedulerTest, TablesOnlyTimesOnlyTheFirstMatchOfEachLane) {
   AddBand(0, At(9, 0), At(19, 0));
   auto preset = [](CTMatch* m) {
     m->SetTable(99);
@@ -254,9 +254,12 @@ TEST_F(GameSchedulerTest, TablesOnlyKeepsTheMatchesOwnTimes) {
     EXPECT_EQ(lanes[0][0]->GetDuration(), 1800);
     EXPECT_EQ(Where(lanes[1][0]), "8@09:00");
     EXPECT_EQ(Where(lanes[2][0]), "4@10:30");
+    // The later matches get their lane's table and no time: the time of an earlier plan would
+    // pair an old hour with the new table.
     for (const auto& lane : lanes) {
       for (size_t i = 1; i < lane.size(); ++i) {
-        EXPECT_EQ(Where(lane[i]), StringFormat("%d@+5 08:15", lane[0]->GetTable()));
+        EXPECT_EQ(Where(lane[i]), StringFormat("%d@-", lane[0]->GetTable()));
+        EXPECT_EQ(lane[i]->GetStartSecond(), -1);
         EXPECT_EQ(lane[i]->GetDuration(), 600);
       }
     }
