@@ -33,7 +33,6 @@ class CPhaseMatchLister : public CDataExtractor {
     m_groupCounter = 0;
     return gara == m_gara ? 1 : 0;
   }
-  int EnterGroup(CGroupedMatches*) override { return 1; }
   int VisitGroupMatch(CTMatch* match) override {
     if (m_phaseKind == kPhaseGroups && m_groupCounter == m_group) matches.push_back(match);
     return 1;
