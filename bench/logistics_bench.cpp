@@ -1,6 +1,7 @@
 // Logistics: scheduling a phase of 512 group matches on 16 tables and a meeting of 2,000 on 24
-// tables in both modes (plan and write-back), and the interval tree over 2,000 intervals (building
-// it, cutting its segments and answering point queries).
+// tables in both modes (plan and write-back), the interval tree over 2,000 intervals (building it,
+// cutting its segments and answering point queries), and the tables and times chart of 600
+// matches on 32 tables.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "foundation/dates.h"
+#include "logistics/chart_canvas.h"
 #include "logistics/game_scheduler.h"
 #include "logistics/interval_tree.h"
+#include "logistics/table_cover.h"
+#include "logistics/table_timeline.h"
 #include "logistics/time_bands.h"
 #include "model/match.h"
 #include "model/member.h"
@@ -147,5 +151,44 @@ void BM_IntervalTreeQueries(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * (86400 / 43 + 1));
 }
 BENCHMARK(BM_IntervalTreeQueries)->Unit(benchmark::kMicrosecond);
+
+// The chart of one day: 600 matches of 20 to 40 minutes on 32 tables from 08:00, some of them
+// overlapping, drawn whole (every table visible) over the window 08:00-24:00.
+void BM_TablesTimesChartLayout(benchmark::State& state) {
+  constexpr int kChartTables = 32;
+  constexpr int kChartMatches = 600;
+  const int day = qorn::DateToJulianDay(5, 2, 2027);
+  std::mt19937 random(5);
+  std::deque<CTMatch> matches;
+  qorn::CTableTimeLine timeline;
+  std::vector<int> next(kChartTables, 8 * 3600);
+  for (int i = 0; i < kChartMatches; ++i) {
+    matches.emplace_back(i + 1);
+    CTMatch& m = matches.back();
+    const int table = i % kChartTables;
+    const int duration = 1200 + static_cast<int>(random() % 1201);
+    // One match in ten starts five minutes early, over the one before it.
+    const int start = next[static_cast<size_t>(table)] - (random() % 10 == 0 ? 300 : 0);
+    next[static_cast<size_t>(table)] = start + duration;
+    m.SetTable(table + 1);
+    m.SetDay(day);
+    m.SetStartSecond(start);
+    m.SetDuration(duration);
+    timeline.AddMatch(&m, 0, i);
+  }
+  timeline.IndexTables();
+  qorn::CTableCoverRules chart(&timeline, nullptr);
+  chart.SetStartItem(16);
+  chart.SetEndItem(47);
+  qorn::CRecordingChartCanvas canvas;
+  for (auto _ : state) {
+    canvas.Clear();
+    chart.Draw(1000, 700, canvas);
+    benchmark::DoNotOptimize(canvas.Ops().data());
+  }
+  if (chart.GetVisibleRows() < kChartTables) state.SkipWithError("not every table is drawn");
+  state.SetItemsProcessed(state.iterations() * kChartMatches);
+}
+BENCHMARK(BM_TablesTimesChartLayout)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -208,7 +208,7 @@ const std::vector<CommandTableEntry>& Table() {
       {32940, "Ge&stione > Informazioni ultima partita", E::kEntriesPane, kBuilt},
       {32987, "Ge&stione > Medagliere", E::kHasCompetitions, kLater},
       {32868, "Ge&stione > Classifica societa'", E::kHasCompetitions, kLater},
-      {32870, "Ge&stione > Prospetto tavoli/orari", E::kAlways, kLater},
+      {kCmdTablesTimesChart, "Ge&stione > Prospetto tavoli/orari", E::kAlways, kBuilt},
       {32884, "Ge&stione > Informazioni gara", E::kHasSelection, kLater},
       {32869, "Ge&stione > Elenca impegni giocatore sel.", E::kDatabasePane, kBuilt},
       {32962, "Ge&stione > Pubblicazione risultati > Seleziona gare da pubblicare",

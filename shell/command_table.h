@@ -28,6 +28,7 @@ inline constexpr int kCmdCreateDrawFromCsv = 32880;
 inline constexpr int kCmdFakeMeeting = 32797;
 inline constexpr int kCmdFakeCompetitions = 32829;
 inline constexpr int kCmdFakeEntries = 32826;
+inline constexpr int kCmdTablesTimesChart = 32870;
 // The developer commands: no menu entry, reached by their numbers (CMainFrame::RunSetupCommand).
 inline constexpr int kCmdTestRollingDraw = 32834;
 inline constexpr int kCmdOpenLogFolder = 32831;

@@ -17,6 +17,7 @@
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entry_dialogs_wx.h"
 #include "logistics/ui/player_impegni_dlg.h"
+#include "logistics/ui/table_cover_dlg.h"
 #include "setup/ui/auto_entry_dlg.h"
 #include "setup/ui/meeting_pages.h"
 #include "shell/about_dlg.h"
@@ -450,6 +451,9 @@ bool CMainFrame::RunCommand(int id) {
       return true;
     case kCmdAutoEnterWinners:
       AutoEnterWinners(this, controller_.Doc());
+      return true;
+    case kCmdTablesTimesChart:
+      RunTablesTimesChartDlg(this, controller_.Doc());
       return true;
     case kCmdAppAbout:
       ShowAboutBox(this);

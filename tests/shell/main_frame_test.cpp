@@ -236,6 +236,11 @@ TEST_F(MainFrameTest, EveryBuiltCommandDoesItsWorkAndNoOtherRuns) {
                           MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
   EXPECT_TRUE(frame_->RunCommand(kCmdShowHistory));
   prompter_.Verify();
+  // The tables and times chart of a meeting without scheduled matches is only a message.
+  prompter_.ExpectMessage("Non ci sono orari/tavoli assegnati", MessageKind::Plain,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_TRUE(frame_->RunCommand(kCmdTablesTimesChart));
+  prompter_.Verify();
 
   // "Nuovo" asks for the new meeting's settings; cancelled, the document stays as it is.
   controller_->Doc().Meeting().SetName("Rimane");

@@ -1,0 +1,143 @@
+// The tables and times chart as a window over a drawn meeting: the chart opens on the first day
+// with its combos filled and its PDF button disabled, the shift panel opens from its check,
+// refuses a wrong granularity, moves the knock-out's matches, and closes with Esc while the
+// chart stays; Enter ends the chart, which keeps its viewer option, and the document is marked.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <string>
+#include <vector>
+
+#include "chart_test_util.h"
+#include "logistics/ui/table_cover_dlg.h"
+#include "logistics/ui/tt_selector_dlg.h"
+#include "platform/profile.h"
+#include "support/window_picture.h"
+#include "ui/wx_text.h"
+
+namespace qorn {
+namespace {
+
+using test::At;
+
+CTableCoverDlg* RunningChart() {
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* chart = dynamic_cast<CTableCoverDlg*>(w);
+    if (chart != nullptr && chart->IsRunning()) return chart;
+  }
+  return nullptr;
+}
+
+class ChartWindowTest : public test::ChartDocTest {};
+
+TEST_F(ChartWindowTest, ShiftTheKnockoutFromThePanel) {
+  Schedule();
+  bool ran = false;
+  std::string picture;
+  std::string panelPicture;
+  wxTheApp->CallAfter([&] {
+    CTableCoverDlg* chart = RunningChart();
+    ASSERT_NE(chart, nullptr) << "the chart is not open";
+    // Always end the chart, whatever fails below.
+    struct Ender {
+      CTableCoverDlg* chart;
+      ~Ender() {
+        if (chart->IsRunning()) chart->OnClose();
+      }
+    } ender{chart};
+    ran = true;
+    EXPECT_EQ(FromWx(chart->GetTitle()), kTableCoverCaption);
+    EXPECT_EQ(FromWx(chart->DayCombo()->GetStringSelection()), "Venerdi', 05/02/2027");
+    EXPECT_EQ(FromWx(chart->StartCombo()->GetStringSelection()), "09:00");
+    EXPECT_EQ(FromWx(chart->EndCombo()->GetStringSelection()), "19:30");
+    EXPECT_FALSE(chart->SavePdfButton()->IsEnabled());
+    EXPECT_TRUE(chart->RunViewerCheck()->GetValue());
+
+    // A start after the end: both combos at the end's item.
+    chart->ChooseStart(40);
+    EXPECT_EQ(FromWx(chart->StartCombo()->GetStringSelection()), "19:00");
+    EXPECT_EQ(FromWx(chart->EndCombo()->GetStringSelection()), "19:30");
+    chart->ChooseStart(18);
+
+    chart->SetPanelChecked(true);
+    CTTSelector* panel = chart->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(FromWx(panel->GetTitle()), kTTSelectorCaption);
+    EXPECT_EQ(panel->CompetitionCombo()->GetCount(), 3u);
+    EXPECT_FALSE(panel->PhaseCombo()->IsEnabled());
+
+    // A granularity out of range stops the change.
+    panel->GranularityEdit()->ChangeValue("0");
+    prompter_.ExpectMessage("Inserire un valore compreso fra 1 e 120", MessageKind::Warning,
+                            MessageButtons::Ok, Answer::Ok);
+    panel->CompetitionCombo()->SetSelection(2);
+    EXPECT_FALSE(panel->ChooseCompetition(2));
+    EXPECT_EQ(panel->CompetitionCombo()->GetSelection(), 0);
+    EXPECT_EQ(chart->Rules().GetFilter().gara, nullptr);
+    prompter_.Verify();
+
+    // The knock-out, ">" by 30 minutes: its matches move, the groups' do not.
+    panel->GranularityEdit()->ChangeValue("30");
+    EXPECT_TRUE(panel->ChooseCompetition(2));
+    EXPECT_TRUE(panel->PhaseCombo()->IsEnabled());
+    EXPECT_TRUE(panel->Press(CTTSelector::kIdLater));
+    EXPECT_EQ(Ko(2, 0)->GetStartSecond(), At(9, 50));
+    EXPECT_EQ(Ko(2, 3)->GetStartSecond(), At(12, 0));
+    EXPECT_EQ(Group(0, 0)->GetStartSecond(), At(9, 0));
+
+    // The pictures: the panel beside the chart.
+    const wxRect area = chart->GetScreenRect();
+    panel->Move(area.GetRight() + 10 < 1280 - panel->GetSize().x ? area.GetRight() + 10 : 0,
+                area.GetTop());
+    const wxSize size = chart->GetSize();
+    EXPECT_LE(size.x, 1024);
+    EXPECT_LE(size.y, 740);
+    EXPECT_LE(panel->GetSize().x, 1024);
+    picture = ::test::SaveWindowPicture(chart, "tables_times_chart");
+    panelPicture = ::test::SaveWindowPicture(panel, "tables_times_panel");
+
+    // A real click on "<" reaches the panel while the chart holds the rest of the program.
+    wxWindow* earlier = panel->FindWindow(CTTSelector::kIdEarlier);
+    ASSERT_NE(earlier, nullptr);
+    panel->Raise();
+    for (int i = 0; i < 20; ++i) wxYield();
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(earlier->GetScreenRect().GetPosition() + wxPoint(10, 8));
+    wxYield();
+    mouse.MouseClick();
+    for (int i = 0; i < 50 && Ko(2, 0)->GetStartSecond() != At(9, 20); ++i) {
+      wxYield();
+      wxMilliSleep(10);
+    }
+    EXPECT_EQ(Ko(2, 0)->GetStartSecond(), At(9, 20));
+
+    // Esc closes the panel only; the filter goes with it.
+    chart->OnCancel();
+    EXPECT_EQ(chart->GetPanel(), nullptr);
+    EXPECT_FALSE(chart->PanelCheck()->GetValue());
+    EXPECT_TRUE(chart->IsRunning());
+    EXPECT_EQ(chart->Rules().GetFilter().gara, nullptr);
+
+    // Enter: the viewer option is kept and the chart ends.
+    chart->RunViewerCheck()->SetValue(false);
+    chart->Rules().SetRunViewer(false);
+    chart->OnOK();
+  });
+  shell_.updates.clear();
+  EXPECT_EQ(RunTablesTimesChartDlg(nullptr, *doc_), 1);
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(picture.empty());
+  EXPECT_FALSE(panelPicture.empty());
+  EXPECT_TRUE(doc_->IsModified());
+  EXPECT_EQ(shell_.updates, std::vector<int>{kHintTablesTimesChanged});
+  EXPECT_EQ(GetProfileInt("PDF_Settings", "TableHoursRunAcrobat", 1), 0);
+}
+
+}  // namespace
+}  // namespace qorn
