@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "logistics/ui/match_logistics_dlg.h"
 #include "model/member.h"
 #include "platform/prompter.h"
 #include "results/ui/absence_details_rules.h"
@@ -393,6 +394,10 @@ bool CSetQuroumDlg::PressOk() {
 
 // ---------------------------------------------------------------------------------------------
 // CWxGroupDialogs
+
+bool CWxGroupDialogs::RunMatchLogistics(CTMatch* match, const CTMatch* previous) {
+  return ::qorn::RunMatchLogistics(Parent(), match, previous);
+}
 
 bool CWxGroupDialogs::RunExchange(CExchgRules& rules) {
   CExchgDlg dialog(Parent(), rules);

@@ -190,10 +190,11 @@ bool CGroupPlayerCommands::Enabled(int id, const State& s) {
   if (s.gara == nullptr || s.t == nullptr) return false;
   const bool group = s.group != nullptr;
   switch (id) {
-    case kCmdGroupAutoLogistics:   // comes with the table and time assignment
-    case kCmdGroupMatchLogistics:  // comes with the single-match logistics
-    case kCmdGroupNotifications:   // comes with the network services
+    case kCmdGroupAutoLogistics:  // comes with the table and time assignment
+    case kCmdGroupNotifications:  // comes with the network services
       return false;
+    case kCmdGroupMatchLogistics:
+      return s.match != nullptr;
     case kCmdGroupMatchReferee:
       return s.match != nullptr && !s.match->GetRefereeFlag();
     case kCmdGroupReferee:
@@ -239,6 +240,9 @@ bool CGroupPlayerCommands::Run(int id) {
   const State s = Gather();
   if (!Enabled(id, s)) return true;
   switch (id) {
+    case kCmdGroupMatchLogistics:
+      MatchLogistics(s);
+      break;
     case kCmdGroupMatchReferee:
       SetMatchReferee(s);
       break;
@@ -285,6 +289,15 @@ bool CGroupPlayerCommands::Run(int id) {
       break;
   }
   return true;
+}
+
+void CGroupPlayerCommands::MatchLogistics(const State& s) {
+  if (s.match == nullptr) return;
+  // The match follows the one before it in the group on the same table unless it has one.
+  const CTMatch* previous = s.group != nullptr ? s.group->PreviousMatch(s.match) : nullptr;
+  if (!m_dialogs.RunMatchLogistics(s.match, previous)) return;
+  m_context.SetModified();
+  m_context.RefreshMatchRow(s.match);
 }
 
 std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(int list) {

@@ -19,6 +19,7 @@ class CMember;
 class CNTExclusionRules;
 class CQuickGAssentiRules;
 class CSorteggioGironeRules;
+class CTMatch;
 
 // The command ids of these commands.
 inline constexpr int kCmdGroupAutoLogistics = 32847;
@@ -66,6 +67,9 @@ class CGroupDialogs {
   virtual bool RunPairAbsence(CMember* pair, int* choice1, int* choice2) = 0;
   // The question box with its check box shown; nothing when cancelled.
   virtual std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) = 0;
+  // One match's table and time ("Incontro #%d"), loaded from the match and the one before it;
+  // true when stored after OK.
+  virtual bool RunMatchLogistics(CTMatch* /*match*/, const CTMatch* /*previous*/) { return false; }
 };
 
 // The absence mask of a pair from the choices of its two members: bit 0 / 1 member 1 / 2 absent
@@ -98,6 +102,7 @@ class CGroupPlayerCommands {
   State Gather();
   bool Enabled(int id, const State& s);
 
+  void MatchLogistics(const State& s);
   void SetMatchReferee(const State& s);
   void SetGroupReferee(const State& s);
   void ClearLogistics(const State& s);

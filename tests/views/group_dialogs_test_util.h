@@ -137,6 +137,7 @@ class FakeGroupDialogs : public CGroupDialogs {
   std::function<bool(CQuickGAssentiRules&)> absences;
   std::function<bool(CNTExclusionRules&)> exclusion;
   std::function<bool(CSorteggioGironeRules&)> seed;
+  std::function<bool(CTMatch*, const CTMatch*)> matchLogistics;
   std::optional<std::pair<int, int>> pairChoices;  // nothing: cancelled
   std::optional<CCheckPromptAnswer> checkAnswer;   // nothing: cancelled
   std::vector<CCheckPromptRequest> checkRequests;
@@ -158,6 +159,10 @@ class FakeGroupDialogs : public CGroupDialogs {
     ++shown;
     checkRequests.push_back(request);
     return checkAnswer;
+  }
+  bool RunMatchLogistics(CTMatch* match, const CTMatch* previous) override {
+    ++shown;
+    return matchLogistics ? matchLogistics(match, previous) : false;
   }
 
  private:

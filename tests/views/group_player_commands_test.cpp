@@ -68,8 +68,9 @@ TEST_F(GroupPlayerCommandsTest, EnablingRules) {
 
   // A group selected, no player, no match.
   std::map<int, bool> e = Enabled(*commands_);
-  EXPECT_FALSE(e[kCmdGroupAutoLogistics] || e[kCmdGroupMatchLogistics] || e[kCmdGroupNotifications])
-      << "they come with the logistics and the network services";
+  EXPECT_FALSE(e[kCmdGroupAutoLogistics] || e[kCmdGroupNotifications])
+      << "they come with the table assignment and the network services";
+  EXPECT_FALSE(e[kCmdGroupMatchLogistics]) << "no match selected";
   EXPECT_TRUE(e[kCmdGroupReferee] && e[kCmdGroupClearLogistics] && e[kCmdGroupClearAllLogistics]);
   EXPECT_TRUE(e[kCmdGroupFindPlayer] && e[kCmdGroupFindMatch] && e[kCmdGroupOrderFree] &&
               e[kCmdGroupOrderSameClub] && e[kCmdGroupOrderRestore] && e[kCmdGroupQuickAbsences]);
@@ -81,7 +82,7 @@ TEST_F(GroupPlayerCommandsTest, EnablingRules) {
   view_.match = Selected()->GetMatch(0);
   e = Enabled(*commands_);
   EXPECT_TRUE(e[kCmdGroupExchange] && e[kCmdGroupDeclareAbsent] && e[kCmdGroupExclusion] &&
-              e[kCmdGroupMatchReferee] && e[kCmdGroupManualSeed]);
+              e[kCmdGroupMatchReferee] && e[kCmdGroupManualSeed] && e[kCmdGroupMatchLogistics]);
   view_.playerRow = 4;  // beyond the group
   EXPECT_FALSE(commands_->IsEnabled(kCmdGroupExchange));
   view_.playerRow = 1;
@@ -133,6 +134,7 @@ TEST_F(GroupPlayerCommandsTest, ContextMenusCarryTheEnabledItems) {
                   {kCmdGroupExclusion, "Esclusione turno successivo"}}));
   EXPECT_EQ(commands_->GetContextMenu(2),
             (Menu{{32775, "Imposta risultato"},
+                  {kCmdGroupMatchLogistics, "Imposta tavolo/orario"},
                   {kCmdGroupMatchReferee, "Imposta ID arbitro singolo incontro"}}));
   EXPECT_TRUE(commands_->GetContextMenu(3).empty());
 }
@@ -192,6 +194,34 @@ TEST_F(GroupPlayerCommandsTest, GroupRefereeMarksModifiedEvenWhenRefused) {
   prompter_.ExpectTextPrompt(title, std::nullopt);
   commands_->Run(kCmdGroupReferee);
   EXPECT_EQ(view_.modified, 2);
+}
+
+TEST_F(GroupPlayerCommandsTest, MatchLogisticsFollowsThePreviousMatch) {
+  // The dialog gets the match and the one before it in the group; only OK stores and marks.
+  std::vector<std::pair<const CTMatch*, const CTMatch*>> shown;
+  bool ok = false;
+  dialogs_.matchLogistics = [&](CTMatch* m, const CTMatch* previous) {
+    shown.emplace_back(m, previous);
+    if (ok) m->SetTable(7);
+    return ok;
+  };
+  view_.match = Selected()->GetMatch(2);
+  commands_->Run(kCmdGroupMatchLogistics);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, Selected()->GetMatch(2));
+  EXPECT_EQ(shown[0].second, Selected()->PreviousMatch(Selected()->GetMatch(2)));
+  EXPECT_NE(shown[0].second, nullptr);
+  EXPECT_EQ(view_.modified, 0) << "cancelled";
+  EXPECT_TRUE(view_.matchRowsRefreshed.empty());
+
+  ok = true;
+  view_.match = Selected()->GetMatch(0);
+  commands_->Run(kCmdGroupMatchLogistics);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].second, nullptr) << "the group's first match follows none";
+  EXPECT_EQ(Selected()->GetMatch(0)->GetTable(), 7);
+  EXPECT_EQ(view_.modified, 1);
+  EXPECT_EQ(view_.matchRowsRefreshed, std::vector<const CTMatch*>{Selected()->GetMatch(0)});
 }
 
 TEST_F(GroupPlayerCommandsTest, ClearingLogistics) {
