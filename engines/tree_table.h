@@ -249,6 +249,10 @@ class CTreeTable : public CAsciiParser, public CSetQInterface {
   // -1 wrong length, -2 a repeated value, -3 a value out of range or a missing node, -4 a node
   // without match, -5 a match not at effective status 1. Nothing changes on failure.
   int ReorderRound(int round, const std::vector<int>& permutation);
+  // Re-pairs the four players of the semifinals (round 1): mode 1 gives position l (node l / 2,
+  // side l mod 2) the player that stood at order[l], as ReorderRound does; any other mode is
+  // refused (0). ReorderRound's result otherwise; nothing changes below 1.
+  int ReorderSemifinals(int mode, const std::vector<int>& order);
 
   // ---- Notifications ----
   // CNotifyFlags::SetAssigned on the sheet's word, passed to every match; its result.

@@ -414,6 +414,11 @@ int CTreeTable::ReorderRound(int round, const std::vector<int>& permutation) {
   return 1;
 }
 
+int CTreeTable::ReorderSemifinals(int mode, const std::vector<int>& order) {
+  if (mode != 1) return 0;
+  return ReorderRound(1, order);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Notifications
 

@@ -1,5 +1,6 @@
 #include "shell/main_frame.h"
 
+#include <wx/accel.h>
 #include <wx/artprov.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -202,6 +203,9 @@ CMainFrame::CMainFrame(CDocController& controller)
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+  // Printing has no menu item; Ctrl+P prints the view in front.
+  wxAcceleratorEntry print(wxACCEL_CTRL, 'P', ToWindowId(kCmdFilePrint));
+  SetAcceleratorTable(wxAcceleratorTable(1, &print));
 
   // Only "Database" can be chosen at first.
   PostTabMessage(kTabDisable, kViewGroups);
@@ -543,6 +547,10 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
   const int id = ToCommandId(event.GetId());
   if (CPlayersDlg::CarriesCommand(id) && IsCommandBuilt(id)) {
     if (entriesPane_ != nullptr && entriesPane_->IsCommandEnabled(id)) entriesPane_->RunCommand(id);
+    return;
+  }
+  if (id == kCmdFilePrint || id == kCmdFilePrintPreview) {
+    if (!RunCommand(id)) event.Skip();
     return;
   }
   if (!IsCommandBuilt(id) || !RunCommand(id)) event.Skip();

@@ -9,4 +9,9 @@ inline constexpr int kCommandIdShift = 30000;
 constexpr int ToWindowId(int commandId) { return commandId - kCommandIdShift; }
 constexpr int ToCommandId(int windowId) { return windowId + kCommandIdShift; }
 
+// Printing: the "&File" menu's items are removed from the menu bar at start-up; Ctrl+P and the
+// command numbers reach the view in front.
+inline constexpr int kCmdFilePrint = 57607;
+inline constexpr int kCmdFilePrintPreview = 57609;
+
 }  // namespace qorn

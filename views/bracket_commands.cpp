@@ -16,6 +16,7 @@
 #include "model/match.h"
 #include "model/member.h"
 #include "model/tournament.h"
+#include "platform/atomic_file.h"
 #include "platform/prompter.h"
 #include "results/ui/match_base.h"
 #include "setup/ui/draw_gauge_rules.h"
@@ -102,6 +103,13 @@ constexpr const char* kFindMatchLabel = "Numero incontro da trovare";
 constexpr const char* kFindMatchCheck = "Apri automaticamente i parziali";
 constexpr const char* kBadMatchNumberText = "Numero incontro non valido";
 constexpr const char* kMatchNotFoundFormat = "Incontro n.%d non trovato nell'eliminatoria";
+// Messages of the developer commands.
+constexpr const char* kDumpFilter = "Dump Eliminatoria (*.txt)|*.txt||";
+constexpr const char* kTxtExtension = "*.txt";
+constexpr const char* kDumpDoneText = "Fatto !";
+constexpr const char* kDumpFailedText = "Errore durante salvataggio file";
+constexpr const char* kSemifinalsRolledText = "Ordine delle seminfinali modificato";
+constexpr const char* kSemifinalsNotRolledText = "Roll semifinals failed!";
 
 // The node actions of the phase object.
 constexpr int kActionScoreOnly = 2;
@@ -211,6 +219,8 @@ bool CBracketCommands::Handles(int id) const {
     case kCmdBracketBranchNumbers:
     case kCmdBracketKeyList:
     case kCmdBracketMatchInfo:
+    case kCmdBracketDumpTree:
+    case kCmdBracketRollSemifinals:
       return true;
     default:
       return false;
@@ -236,7 +246,10 @@ bool CBracketCommands::Enabled(int id, const State& s) {
   if (s.gara == nullptr || s.t == nullptr) return false;
   switch (id) {
     case kCmdBracketSetResult:
+    case kCmdBracketRollSemifinals:
       return s.match != nullptr && s.t->GetNodeEditMode(s.node) > 0;
+    case kCmdBracketDumpTree:
+      return s.knockout;
     case kCmdBracketMatchInfo:
       return s.match != nullptr;
     case kCmdBracketAdvanceAll:
@@ -397,6 +410,12 @@ bool CBracketCommands::Run(int id) {
       break;
     case kCmdBracketMatchInfo:
       m_context.ShowMatchInfo(s.node);
+      break;
+    case kCmdBracketDumpTree:
+      DumpTree(s);
+      break;
+    case kCmdBracketRollSemifinals:
+      RollSemifinals(s);
       break;
     default:
       Display(id, s);
@@ -774,6 +793,44 @@ void CBracketCommands::Display(int id, const State& s) {
       return;
   }
   m_context.RebuildTree();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Developer commands
+
+// The entrants of the current sheet in slot order, one line each: line number, region, province
+// and club of the entrant's club, its player id and full name.
+void CBracketCommands::DumpTree(const State& s) {
+  if (s.sheet == nullptr) return;
+  const std::optional<std::string> path = AskSaveFile(kDumpFilter, kTxtExtension);
+  if (!path) return;
+  std::vector<CMember*> entrants;
+  s.sheet->CollectEntrants(entrants);
+  std::string text;
+  int line = 0;
+  for (const CMember* m : entrants) {
+    text += StringFormat("{ %d, %d, %d, %d, %d, \"%s\" },\r\n", ++line, m->GetClubRegion(),
+                         m->GetClubProvince(), m->GetClubId(), m->GetUniqueId(),
+                         m->GetDisplayName(true).c_str());
+  }
+  if (!WriteFileAtomic(*path, text)) {
+    Say(kDumpFailedText);
+    return;
+  }
+  Say(kDumpDoneText, MessageKind::Information);
+}
+
+// The two semifinals of the main sheet re-paired: the first qualifier meets the fourth, the
+// second the third.
+void CBracketCommands::RollSemifinals(const State& s) {
+  CTreeTable* main = s.t->GetSheet(0);
+  if (main == nullptr || main->ReorderSemifinals(1, {0, 3, 1, 2}) < 1) {
+    Say(kSemifinalsNotRolledText);
+    return;
+  }
+  m_context.SetModified();
+  m_context.Repaint();
+  Say(kSemifinalsRolledText);
 }
 
 }  // namespace qorn

@@ -59,6 +59,9 @@ inline constexpr int kCmdBracketExtended = 32830;
 inline constexpr int kCmdBracketBranchNumbers = 32942;
 inline constexpr int kCmdBracketKeyList = 32943;
 inline constexpr int kCmdBracketMatchInfo = 32978;
+// Developer commands: no menu entry, reached by their numbers.
+inline constexpr int kCmdBracketDumpTree = 32895;
+inline constexpr int kCmdBracketRollSemifinals = 32976;
 
 // The view updates after a structural change of the competition.
 inline constexpr int kBracketHintResultsCleared = 0x100;
@@ -135,6 +138,8 @@ class CBracketCommands {
   void NextSheet(const State& s);
   void ZoomReset(const State& s);
   void Display(int id, const State& s);
+  void DumpTree(const State& s);
+  void RollSemifinals(const State& s);
 
   CBracketViewContext& m_context;
   std::unique_ptr<CBracketDialogs> m_ownDialogs;

@@ -9,6 +9,7 @@
 #include "ui/command_ids.h"
 #include "ui/generic_dialogs.h"
 #include "ui/wx_text.h"
+#include "views/bracket_print.h"
 #include "views/tree_canvas_wx.h"
 
 namespace qorn {
@@ -143,6 +144,14 @@ void CDMatchView::ShowMatchInfo(const CTMatch& match, const std::string& title) 
   dialog.SetTitleText(title);
   dialog.AddInfoObject(&match);
   dialog.ShowModal();
+}
+
+void CDMatchView::Print(bool preview) {
+  if (preview) {
+    PreviewBracket(this, *m_rules);
+  } else {
+    PrintBracket(this, *m_rules);
+  }
 }
 
 void CDMatchView::UpdateAllViews(int hint) {

@@ -56,6 +56,7 @@ class CDMatchView : public wxScrolledCanvas, private CBracketViewHost {
   void UpdateAllViews(int hint) override;
   void SetModified() override;
   void PostResultEntry() override { PostOpenSelectedResult(); }
+  void Print(bool preview) override;
 
   void OnPaint(wxPaintEvent& event);
   void OnMotion(wxMouseEvent& event);

@@ -14,6 +14,7 @@
 #include "model/tournament.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
+#include "ui/command_ids.h"
 #include "views/bracket_commands.h"
 
 namespace qorn {
@@ -201,6 +202,62 @@ void CBracketViewRules::Draw(CTreeCanvas& canvas) {
   if (m_render.Heading().currentPhase == 0) return;
   m_render.SetUpsetWarning(GetScoreWarnCheck(), GetScoreWarn());
   m_render.Draw(kBracketMarginX, kBracketMarginY, canvas);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+CTreeFont BracketPrintFont() { return CTreeFont{18, 400, "Times New Roman"}; }
+
+CBracketPrintTiling CBracketViewRules::TilingFor(int laidOutRounds) {
+  CBracketPrintTiling tiling;
+  const int n = std::max(0, laidOutRounds);
+  tiling.columns = n / 6 + 1;
+  // A sheet has at most 11 rounds; the shift stays well inside an int whatever it is given.
+  tiling.rows = n <= 5 ? 1 : 1 << std::min(n - 5, 20);
+  return tiling;
+}
+
+CBracketPrintTiling CBracketViewRules::PreparePrinting() {
+  m_tiling = TilingFor(m_render.GetLaidOutRounds());
+  return m_tiling;
+}
+
+void CBracketViewRules::BeginPrinting() {
+  m_printing = true;
+  RebuildLayout();
+}
+
+void CBracketViewRules::EndPrinting() {
+  m_printing = false;
+  // The print layout may be in the extended form the screen drops above depth 9.
+  RebuildLayout();
+}
+
+CBracketPrintTile CBracketViewRules::GetPrintTile(int page) const {
+  CBracketPrintTile tile;
+  const int index = std::max(0, page - 1);
+  tile.column = index % m_tiling.columns;
+  tile.row = index / m_tiling.columns;
+  const CTreeSize extent = GetScrollExtent();
+  tile.extent = {std::max(1, extent.width / m_tiling.columns),
+                 std::max(1, extent.height / m_tiling.rows)};
+  tile.origin = {kBracketMarginX - tile.column * tile.extent.width,
+                 kBracketMarginY - tile.row * tile.extent.height};
+  return tile;
+}
+
+bool CBracketViewRules::PrintPage(CTreeCanvas& canvas, int page) {
+  if (page < 1 || page > m_tiling.Pages() || !m_layoutValid) return false;
+  FillHeading();
+  if (m_render.Heading().currentPhase == 0) return false;
+  const CBracketPrintTile tile = GetPrintTile(page);
+  canvas.SaveState();
+  canvas.SetFont(BracketPrintFont());
+  m_render.SetUpsetWarning(GetScoreWarnCheck(), GetScoreWarn());
+  m_render.Draw(tile.origin.x, tile.origin.y, canvas);
+  canvas.RestoreState();
+  return true;
 }
 
 CTreeColour CBracketViewRules::BackgroundColour(const CTreeCanvas& canvas) const {
@@ -443,9 +500,13 @@ void CBracketViewRules::HandlePendingCommand() {
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-bool CBracketViewRules::HandlesCommand(int id) const { return m_commands->Handles(id); }
+bool CBracketViewRules::HandlesCommand(int id) const {
+  return id == kCmdFilePrint || id == kCmdFilePrintPreview || m_commands->Handles(id);
+}
 
 bool CBracketViewRules::IsCommandEnabled(int id) {
+  // Printing is always offered; an empty tab prints an empty page.
+  if (id == kCmdFilePrint || id == kCmdFilePrintPreview) return true;
   return m_commands->Handles(id) && m_commands->IsEnabled(id);
 }
 
@@ -454,6 +515,10 @@ bool CBracketViewRules::IsCommandChecked(int id) {
 }
 
 bool CBracketViewRules::RunCommand(int id) {
+  if (id == kCmdFilePrint || id == kCmdFilePrintPreview) {
+    m_host.Print(id == kCmdFilePrintPreview);
+    return true;
+  }
   if (!m_commands->Handles(id)) return false;
   return m_commands->Run(id);
 }

@@ -36,6 +36,25 @@ inline constexpr int kBracketScrollStep = 120;
 // The deepest depth shown in the extended form on screen.
 inline constexpr int kBracketMaxExtendedDepth = 9;
 
+// ---- Printing ----
+// The tree printed over pages: columns = laid-out rounds / 6 + 1, rows 1 up to 5 rounds, else
+// 2^(rounds - 5); the pages run along the rows (page 1 top left, page 2 to its right).
+struct CBracketPrintTiling {
+  int columns = 1;
+  int rows = 1;
+  int Pages() const { return columns * rows; }
+};
+// One page: its column and row, the part of the scroll extent it shows (stretched over the
+// printable area) and the origin the tree is drawn at in that part.
+struct CBracketPrintTile {
+  int column = 0;
+  int row = 0;
+  CTreeSize extent;
+  CTreePoint origin;
+};
+// Times New Roman, 18 high, normal weight.
+CTreeFont BracketPrintFont();
+
 // ---- Keys (the window maps its key codes to these; letters and digits are their ASCII
 // upper-case codes) ----
 inline constexpr int kBracketKeyEnter = 0x0D;
@@ -82,6 +101,8 @@ class CBracketViewHost {
   virtual void SetModified() = 0;
   // Posts the result entry of the selected node, run once the current command has ended.
   virtual void PostResultEntry() {}
+  // The print job of the tree (the print dialog first), or its preview.
+  virtual void Print(bool /*preview*/) {}
 };
 
 class CBracketViewRules : public CBracketViewContext {
@@ -120,7 +141,22 @@ class CBracketViewRules : public CBracketViewContext {
   // Fills the renderer's heading from the document and the selected competition.
   void FillHeading();
   CTreeRender& Render() { return m_render; }
-  void SetPrinting(bool on) { m_printing = on; }
+
+  // ---- Printing ----
+  static CBracketPrintTiling TilingFor(int laidOutRounds);
+  // The tiling of the job about to start (from the current layout), kept until the next one.
+  CBracketPrintTiling PreparePrinting();
+  const CBracketPrintTiling& GetPrintTiling() const { return m_tiling; }
+  // The job starts: the layout is rebuilt for print (the extended form whatever the depth).
+  void BeginPrinting();
+  // The job has ended: the layout is rebuilt for the screen again.
+  void EndPrinting();
+  bool IsPrinting() const { return m_printing; }
+  // Page 1 .. pages of the kept tiling over the current scroll extent.
+  CBracketPrintTile GetPrintTile(int page) const;
+  // Draws the tile of the page in the print font; false (nothing drawn) for a page outside the
+  // tiling or when nothing is shown.
+  bool PrintPage(CTreeCanvas& canvas, int page);
 
   // ---- Mouse ----
   // Client coordinates.
@@ -191,6 +227,7 @@ class CBracketViewRules : public CBracketViewContext {
   bool m_conflictColouring = true;
   bool m_branchNumbering = false;
   bool m_printing = false;
+  CBracketPrintTiling m_tiling;
   bool m_layoutValid = false;
   bool m_initialised = false;
 };

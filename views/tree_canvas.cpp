@@ -1,8 +1,49 @@
 #include "views/tree_canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/text_helpers.h"
 
 namespace qorn {
+
+CScaledTreeCanvas::CScaledTreeCanvas(CTreeCanvas& inner, double sx, double sy)
+    : m_inner(inner), m_sx(sx > 0.0 ? sx : 1.0), m_sy(sy > 0.0 ? sy : 1.0) {}
+
+int CScaledTreeCanvas::X(int x) const { return static_cast<int>(std::lround(x * m_sx)); }
+
+int CScaledTreeCanvas::Y(int y) const { return static_cast<int>(std::lround(y * m_sy)); }
+
+void CScaledTreeCanvas::SetFont(const CTreeFont& font) {
+  CTreeFont scaled = font;
+  scaled.height = std::max(1, Y(font.height));
+  m_inner.SetFont(scaled);
+}
+
+void CScaledTreeCanvas::DrawLine(int x1, int y1, int x2, int y2) {
+  m_inner.DrawLine(X(x1), Y(y1), X(x2), Y(y2));
+}
+
+void CScaledTreeCanvas::DrawRectangle(int left, int top, int right, int bottom) {
+  m_inner.DrawRectangle(X(left), Y(top), X(right), Y(bottom));
+}
+
+void CScaledTreeCanvas::DrawPolyline(const std::vector<CTreePoint>& points) {
+  std::vector<CTreePoint> scaled;
+  scaled.reserve(points.size());
+  for (const CTreePoint& p : points) scaled.push_back({X(p.x), Y(p.y)});
+  m_inner.DrawPolyline(scaled);
+}
+
+void CScaledTreeCanvas::DrawText(const std::string& text, int x, int y) {
+  m_inner.DrawText(text, X(x), Y(y));
+}
+
+CTreeSize CScaledTreeCanvas::GetTextExtent(const std::string& text) {
+  const CTreeSize size = m_inner.GetTextExtent(text);
+  return {static_cast<int>(std::lround(size.width / m_sx)),
+          static_cast<int>(std::lround(size.height / m_sy))};
+}
 
 void CRecordingTreeCanvas::SaveState() { m_saved.push_back(m_state); }
 
@@ -47,6 +88,7 @@ void CRecordingTreeCanvas::DrawText(const std::string& text, int x, int y) {
   op.text = text;
   op.fill = m_state.background;
   op.textColour = m_state.text;
+  op.font = m_state.font;
 }
 
 std::string CRecordingTreeCanvas::Describe(const Op& op) {

@@ -81,6 +81,36 @@ class CMeasuringTreeCanvas : public CTreeCanvas {
   bool m_printing;
 };
 
+// Draws on another canvas with every position stretched by (sx, sy) from the origin, as a printed
+// page shows one tile of the tree stretched over its printable area. The texts stay upright:
+// their font is scaled by the vertical factor only, and text extents are given back in the
+// unstretched units, so the names are shortened to the stretched boxes.
+class CScaledTreeCanvas : public CTreeCanvas {
+ public:
+  CScaledTreeCanvas(CTreeCanvas& inner, double sx, double sy);
+  bool IsPrinting() const override { return m_inner.IsPrinting(); }
+  void SaveState() override { m_inner.SaveState(); }
+  void RestoreState() override { m_inner.RestoreState(); }
+  void SetPen(CTreeColour colour, int width) override { m_inner.SetPen(colour, width); }
+  void SetBrush(CTreeColour colour) override { m_inner.SetBrush(colour); }
+  void SetTextColour(CTreeColour colour) override { m_inner.SetTextColour(colour); }
+  void SetTextBackground(CTreeColour colour) override { m_inner.SetTextBackground(colour); }
+  void SetFont(const CTreeFont& font) override;
+  void DrawLine(int x1, int y1, int x2, int y2) override;
+  void DrawRectangle(int left, int top, int right, int bottom) override;
+  void DrawPolyline(const std::vector<CTreePoint>& points) override;
+  void DrawText(const std::string& text, int x, int y) override;
+  CTreeSize GetTextExtent(const std::string& text) override;
+
+ private:
+  int X(int x) const;
+  int Y(int y) const;
+
+  CTreeCanvas& m_inner;
+  double m_sx;
+  double m_sy;
+};
+
 // Draws nothing.
 class CNullTreeCanvas : public CMeasuringTreeCanvas {
  public:
@@ -110,6 +140,7 @@ class CRecordingTreeCanvas : public CMeasuringTreeCanvas {
     int penWidth = 0;
     CTreeColour fill;  // rectangles: the brush; texts: the text background
     CTreeColour textColour;
+    CTreeFont font;  // texts
   };
 
   using CMeasuringTreeCanvas::CMeasuringTreeCanvas;

@@ -373,7 +373,9 @@ void CTreeRender::ChooseNodeColours(CTreeCanvas& canvas, const CTreeColourScheme
                                     const CTreeNodeCaption& record, int hover,
                                     CTreeColour& fill) const {
   CTreeColour text = s[1];
-  if (record.node != nullptr && record.node == m_selection) {
+  // On paper the selection is not marked: the print scheme would write its texts white on
+  // white.
+  if (record.node != nullptr && record.node == m_selection && !canvas.IsPrinting()) {
     fill = s[13];
     text = s[3];
   } else if (hover == 1) {

@@ -218,6 +218,32 @@ TEST_F(TreeQueriesTest, ReorderRound) {
   EXPECT_EQ(participants(), reversed);
 }
 
+TEST_F(TreeQueriesTest, ReorderSemifinalsRepairsTheFourQualifiers) {
+  CTreeTable sheet(nullptr, 0);
+  Fill(sheet, 8, Players(8), false);
+  // Before the quarter-finals are over the semifinals cannot be re-paired.
+  EXPECT_EQ(sheet.ReorderSemifinals(1, {0, 3, 1, 2}), -5);
+  for (CGTree* node : sheet.GetRounds()[2]) Decide(node, 0);
+  std::vector<CMember*> q;
+  for (const CGTree* node : sheet.GetRounds()[1]) {
+    q.push_back(node->GetMatch()->GetParticipant(0));
+    q.push_back(node->GetMatch()->GetParticipant(1));
+  }
+  EXPECT_EQ(sheet.ReorderSemifinals(0, {0, 3, 1, 2}), 0) << "unknown mode";
+  EXPECT_EQ(sheet.ReorderSemifinals(1, {0, 3, 1}), -1);
+  ASSERT_EQ(sheet.ReorderSemifinals(1, {0, 3, 1, 2}), 1);
+  const CTMatch* first = sheet.GetMatch(1, 0);
+  const CTMatch* second = sheet.GetMatch(1, 1);
+  EXPECT_EQ(first->GetParticipant(0), q[0]);
+  EXPECT_EQ(first->GetParticipant(1), q[3]);
+  EXPECT_EQ(second->GetParticipant(0), q[1]);
+  EXPECT_EQ(second->GetParticipant(1), q[2]);
+  // A sheet of two has no semifinals.
+  CTreeTable two(nullptr, 0);
+  Fill(two, 2, Players(2), false);
+  EXPECT_EQ(two.ReorderSemifinals(1, {0, 3, 1, 2}), 0);
+}
+
 TEST_F(TreeQueriesTest, ScoreSheetLabels) {
   int32_t counter = 1;
   CTreeTable sheet(&counter, 0);

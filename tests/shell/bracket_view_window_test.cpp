@@ -5,12 +5,15 @@
 // to another competition, which never keeps the selection.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
 
 #include <filesystem>
 
 #include "app/program_wiring.h"
 #include "database/database.h"
 #include "document/qorn_doc_test_util.h"
+#include "engines/grouped_matches.h"
 #include "engines/ko_tree.h"
 #include "engines/tree_table.h"
 #include "entries/ui/entries_commands.h"
@@ -25,7 +28,10 @@
 #include "shell/main_frame.h"
 #include "shell/main_window_test_util.h"
 #include "support/window_picture.h"
+#include "views/bracket_commands.h"
+#include "views/bracket_print.h"
 #include "views/bracket_view.h"
+#include "views/tree_canvas.h"
 
 namespace qorn {
 namespace {
@@ -157,6 +163,158 @@ TEST_F(BracketMainWindowTest, ADrawnKnockoutOfSixtyFourPartlyPlayedAndACompetiti
   EXPECT_EQ(rules.Render().GetDepth(), 6);
   EXPECT_EQ(rules.GetSelectedNode(), nullptr);
   EXPECT_FALSE(::test::SaveWindowPicture(frame_, "bracket_main_window_switched").empty());
+}
+
+// Page 1 of the printed 64-place tree rendered into a bitmap as the print job would (no printer):
+// the top left quarter of the tree in black on white.
+TEST_F(BracketMainWindowTest, PageOneOfTheTreePrintedIntoABitmap) {
+  CQornDoc& doc = controller_->Doc();
+  ASSERT_EQ(doc.LoadPlayerDatabase(test::SampleDatabase().string(), 0, true), 1);
+  CGara* gara = DrawKnockout("K64", 64, 0);
+  ASSERT_NE(gara, nullptr);
+  CTournament* t = gara->GetTournament();
+  CTreeTable* sheet = t->GetSheet(-1);
+  for (int i = 0; i < sheet->GetRoundSize(5); ++i) {
+    CGTree* node = sheet->GetNode(5, i);
+    CTMatch copy = *node->GetMatch();
+    if (copy.SimulateIfPlayable(true) > 0) {
+      EXPECT_GE(t->StoreNodeMatch(node, copy), 0);
+    }
+  }
+  frame_->OnTabMessage(kTabActivate, kViewKnockout);
+  controller_->UpdateAllViews(kRefreshViewsHint);
+  RunPending();
+  CDMatchView* view = frame_->GetBracketView();
+  ASSERT_NE(view, nullptr);
+  CBracketViewRules& rules = view->Rules();
+  ASSERT_TRUE(rules.IsLayoutValid());
+
+  CBracketPrintout printout(rules);
+  printout.OnPreparePrinting();
+  int minPage = 0;
+  int maxPage = 0;
+  int from = 0;
+  int to = 0;
+  printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+  EXPECT_EQ(minPage, 1);
+  EXPECT_EQ(maxPage, 4);
+  EXPECT_FALSE(printout.HasPage(5));
+  // An A4 landscape page at 200 dots per inch.
+  const int width = 2339;
+  const int height = 1654;
+  wxBitmap bitmap(width, height, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    printout.OnBeginPrinting();
+    EXPECT_TRUE(rules.IsPrinting());
+    printout.SetDC(&dc);
+    printout.SetPageSizePixels(width, height);
+    EXPECT_TRUE(printout.OnPrintPage(1));
+    printout.SetDC(nullptr);
+    printout.OnEndPrinting();
+    dc.SelectObject(wxNullBitmap);
+  }
+  EXPECT_FALSE(rules.IsPrinting());
+  const wxImage page = bitmap.ConvertToImage();
+  EXPECT_EQ(page.GetRed(width - 10, height - 10), 255) << "white paper";
+  EXPECT_EQ(page.GetGreen(width - 10, height - 10), 255);
+  int dark = 0;
+  for (int y = 0; y < page.GetHeight(); y += 2) {
+    for (int x = 0; x < page.GetWidth(); x += 2) {
+      if (page.GetRed(x, y) < 64 && page.GetGreen(x, y) < 64 && page.GetBlue(x, y) < 64) ++dark;
+    }
+  }
+  EXPECT_GT(dark, 500) << "lines and names in black";
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  const std::string file = ::test::ArtifactsFolder() + "/bracket_print_page1.png";
+  EXPECT_TRUE(page.SaveFile(file, wxBITMAP_TYPE_PNG)) << file;
+}
+
+// Groups of four followed by a knock-out with the consolation sheet of those not qualified, the
+// first rounds of both sheets played; "Mostra tabellone di consolazione" switches the tab to the
+// consolation sheet with its own colours and the zoom reset, and back.
+TEST_F(BracketMainWindowTest, TheConsolationSheetShownAndBack) {
+  CQornDoc& doc = controller_->Doc();
+  ASSERT_EQ(doc.LoadPlayerDatabase(test::SampleDatabase().string(), 0, true), 1);
+  CGara* gara = test::AddGara(doc.Meeting(), "SMN", "CON");
+  gara->SetFormula(0, 0, 0);
+  gara->SetGroupSize(4);
+  gara->SetOption(kGaraConsolation, true);
+  CDataBase& db = *doc.GetDatabase();
+  for (int i = 0, entered = 0; i < db.MemberCount() && entered < 32; ++i) {
+    CMember* m = db.MemberAt(i);
+    if (m->GetSexCode() != 1) continue;
+    ASSERT_EQ(gara->AddEntry(m, -1.0), 1);
+    ++entered;
+  }
+  CGare& gare = doc.Meeting().Gare();
+  ASSERT_TRUE(gare.SetCurrent(gare.IndexOf(gara)));
+  controller_->UpdateAllViews(kRefreshViewsHint);
+  RunPending();
+  YesPerson person;
+  ASSERT_TRUE(frame_->RunCommand(kCmdCreateDraw));
+  RunPending();
+  CTournament* t = gara->GetTournament();
+  ASSERT_NE(t, nullptr) << (person.texts.empty() ? "" : person.texts.back());
+  for (int g = 0; g < t->GetGroupCount(); ++g) {
+    CGroupedMatches* group = t->GetGroup(g);
+    for (int i = 0; i < group->GetMatchCount(); ++i) group->GetMatch(i)->SimulateIfPlayable(true);
+  }
+  t->GetGroupsStatus();
+  ASSERT_GE(t->StepForward(), 0) << t->GetErrorText();
+  ASSERT_EQ(t->GetSheetCount(), 2);
+  // The first round of each sheet played.
+  for (int s = 0; s < 2; ++s) {
+    ASSERT_TRUE(t->SetCurrentSheet(s));
+    CTreeTable* sheet = t->GetSheet(-1);
+    const int first = sheet->GetRoundCount() - 1;
+    for (int i = 0; i < sheet->GetRoundSize(first); ++i) {
+      CGTree* node = sheet->GetNode(first, i);
+      CTMatch copy = *node->GetMatch();
+      if (copy.SimulateIfPlayable(true) > 0) {
+        EXPECT_GE(t->StoreNodeMatch(node, copy), 0);
+      }
+    }
+  }
+  ASSERT_TRUE(t->SetCurrentSheet(0));
+  frame_->OnTabMessage(kTabActivate, kViewKnockout);
+  controller_->UpdateAllViews(kRefreshViewsHint);
+  RunPending();
+  CDMatchView* view = frame_->GetBracketView();
+  ASSERT_NE(view, nullptr);
+  CBracketViewRules& rules = view->Rules();
+  ASSERT_TRUE(rules.IsLayoutValid());
+  const int mainDepth = rules.Render().GetDepth();
+  EXPECT_EQ(mainDepth, t->GetSheet(0)->GetRoundCount());
+
+  // Zoomed in on the main sheet, then the consolation sheet: all its rounds, its colours.
+  ASSERT_TRUE(frame_->RunCommand(32799));
+  EXPECT_EQ(rules.Render().GetDepth(), mainDepth - 1);
+  ASSERT_TRUE(frame_->RunCommand(32988));
+  RunPending();
+  EXPECT_EQ(t->GetCurrentSheet(), 1);
+  EXPECT_TRUE(view->IsCommandChecked(32988));
+  EXPECT_EQ(rules.Render().GetDepth(), t->GetSheet(1)->GetRoundCount()) << "zoom reset";
+  EXPECT_EQ(rules.Render().GetSheetCode(), 1);
+  CRecordingTreeCanvas screen;
+  EXPECT_EQ(rules.BackgroundColour(screen), (CTreeColour{0, 16, 133}));
+  view->Refresh();
+  view->Update();
+  RunPending();
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "bracket_consolation").empty());
+
+  // And back to the main sheet, the zoom reset again.
+  ASSERT_TRUE(frame_->RunCommand(32799));
+  ASSERT_TRUE(frame_->RunCommand(32988));
+  RunPending();
+  EXPECT_EQ(t->GetCurrentSheet(), 0);
+  EXPECT_FALSE(view->IsCommandChecked(32988));
+  EXPECT_EQ(rules.Render().GetDepth(), mainDepth);
+  EXPECT_EQ(rules.BackgroundColour(screen), (CTreeColour{0, 144, 0}));
+
+  // The developer dump has no menu entry; its number reaches the view in front (the file
+  // dialog cancelled here).
+  EXPECT_TRUE(frame_->RunCommand(kCmdBracketDumpTree));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engines/grouped_matches.h"
 #include "engines/ko_tree.h"
 #include "model/member.h"
+#include "platform/atomic_file.h"
 #include "views/bracket_commands.h"
 
 namespace qorn {
@@ -80,6 +81,62 @@ TEST_F(BracketUtilityTest, LogisticsFiles) {
   prompter_.ExpectSaveFile("Tabellone eliminatoria (*.csv)|*.csv||", Path("no/dir/base.csv"));
   Say("Errore nel'export CSV del tabellone");
   commands_->Run(kCmdBracketExportBase);
+}
+
+// The developer commands have no menu entry; the program reaches them by number.
+TEST_F(BracketUtilityTest, DumpOfTheEntrantsAndRolledSemifinals) {
+  Open(8);
+  ASSERT_TRUE(commands_->Handles(kCmdBracketDumpTree));
+  ASSERT_TRUE(commands_->IsEnabled(kCmdBracketDumpTree));
+  const std::string filter = "Dump Eliminatoria (*.txt)|*.txt||";
+  prompter_.ExpectSaveFile(filter, std::nullopt);
+  commands_->Run(kCmdBracketDumpTree);
+
+  const std::string path = Path("dump.txt");
+  prompter_.ExpectSaveFile(filter, path);
+  Say("Fatto !", MessageKind::Information);
+  commands_->Run(kCmdBracketDumpTree);
+  std::vector<CMember*> entrants;
+  ASSERT_EQ(Sheet()->CollectEntrants(entrants), 8);
+  std::string expected;
+  for (size_t i = 0; i < entrants.size(); ++i) {
+    const CMember* m = entrants[i];
+    expected += "{ " + std::to_string(i + 1) + ", " + std::to_string(m->GetClubRegion()) + ", " +
+                std::to_string(m->GetClubProvince()) + ", " + std::to_string(m->GetClubId()) +
+                ", " + std::to_string(m->GetUniqueId()) + ", \"" + m->GetDisplayName(true) +
+                "\" },\r\n";
+  }
+  std::string written;
+  ASSERT_TRUE(ReadWholeFile(path, &written, 1 << 20));
+  EXPECT_EQ(written, expected);
+  prompter_.ExpectSaveFile(filter, Path("no/dir/dump.txt"));
+  Say("Errore durante salvataggio file");
+  commands_->Run(kCmdBracketDumpTree);
+  EXPECT_EQ(view_.modified, 0);
+
+  // The semifinals re-paired: the first qualifier against the fourth, the second the third.
+  EXPECT_FALSE(commands_->IsEnabled(kCmdBracketRollSemifinals)) << "no selection";
+  view_.selected = Node(1, 0);
+  EXPECT_FALSE(commands_->IsEnabled(kCmdBracketRollSemifinals)) << "nothing to do there yet";
+  view_.selected = Node(Deepest(), 0);
+  Say("Roll semifinals failed!");
+  commands_->Run(kCmdBracketRollSemifinals);
+  EXPECT_EQ(view_.modified, 0);
+  for (int i = 0; i < 4; ++i) Win(Node(Deepest(), i), i % 2);
+  std::vector<CMember*> q;
+  for (int i = 0; i < 2; ++i) {
+    q.push_back(Node(1, i)->GetMatch()->GetParticipant(0));
+    q.push_back(Node(1, i)->GetMatch()->GetParticipant(1));
+  }
+  view_.selected = Node(1, 1);
+  ASSERT_TRUE(commands_->IsEnabled(kCmdBracketRollSemifinals));
+  Say("Ordine delle seminfinali modificato");
+  commands_->Run(kCmdBracketRollSemifinals);
+  EXPECT_EQ(view_.modified, 1);
+  EXPECT_EQ(view_.repainted, 1);
+  EXPECT_EQ(Node(1, 0)->GetMatch()->GetParticipant(1), q[3]);
+  EXPECT_EQ(Node(1, 1)->GetMatch()->GetParticipant(0), q[1]);
+  EXPECT_EQ(Node(1, 1)->GetMatch()->GetParticipant(1), q[2]);
 }
 
 TEST_F(BracketUtilityTest, FindingPlayersAndMatches) {

@@ -7,6 +7,7 @@
 #include "foundation/text_helpers.h"
 #include "model/member.h"
 #include "platform/profile.h"
+#include "ui/command_ids.h"
 
 namespace qorn {
 namespace {
@@ -58,14 +59,94 @@ TEST_F(BracketViewTest, ADeepTreeIsCompactOnScreenExtendedWhenPrintedOrZoomedIn)
   EXPECT_EQ(rules.Render().GetDepth(), 10);
   EXPECT_TRUE(rules.IsExtendedView());
   EXPECT_FALSE(rules.Render().IsExtended());
-  rules.SetPrinting(true);
-  ASSERT_TRUE(rules.RebuildLayout());
+  // Printed: ten rounds over 2 columns of 32 rows, in the extended form.
+  const CBracketPrintTiling tiling = rules.PreparePrinting();
+  EXPECT_EQ(tiling.columns, 2);
+  EXPECT_EQ(tiling.rows, 32);
+  rules.BeginPrinting();
+  ASSERT_TRUE(rules.IsLayoutValid());
   EXPECT_TRUE(rules.Render().IsExtended());
-  rules.SetPrinting(false);
+  const CTreeSize printed = rules.GetScrollExtent();
+  const CBracketPrintTile last = rules.GetPrintTile(64);
+  EXPECT_EQ(last.column, 1);
+  EXPECT_EQ(last.row, 31);
+  EXPECT_EQ(last.extent, (CTreeSize{printed.width / 2, printed.height / 32}));
+  EXPECT_EQ(last.origin, (CTreePoint{20 - printed.width / 2, 20 - 31 * (printed.height / 32)}));
+  // The end of the job gives the screen its compact layout back.
+  rules.EndPrinting();
+  EXPECT_FALSE(rules.IsPrinting());
+  EXPECT_FALSE(rules.Render().IsExtended());
+  EXPECT_LT(rules.GetScrollExtent().height, printed.height);
   ASSERT_EQ(rules.Render().ZoomIn(), 1);
   ASSERT_TRUE(rules.RebuildLayout());
   EXPECT_EQ(rules.Render().GetDepth(), 9);
   EXPECT_TRUE(rules.Render().IsExtended());
+}
+
+TEST(BracketPrintTiling, PagesFollowTheLaidOutRounds) {
+  struct Case {
+    int rounds;
+    int columns;
+    int rows;
+  };
+  const Case cases[] = {{1, 1, 1}, {5, 1, 1}, {6, 2, 2}, {7, 2, 4}, {11, 2, 64}, {12, 3, 128}};
+  for (const Case& c : cases) {
+    const CBracketPrintTiling t = CBracketViewRules::TilingFor(c.rounds);
+    EXPECT_EQ(t.columns, c.columns) << c.rounds;
+    EXPECT_EQ(t.rows, c.rows) << c.rounds;
+  }
+  EXPECT_EQ(CBracketViewRules::TilingFor(6).Pages(), 4);
+}
+
+TEST_F(BracketViewTest, PrintedPagesDrawTheirTileInThePrintColoursAndFont) {
+  CGara* gara = DrawKnockout("K64", 64);
+  PlayFirstRound(gara->GetTournament());
+  CBracketViewRules& rules = Bracket();
+  ASSERT_EQ(rules.Render().GetLaidOutRounds(), 6);
+  ASSERT_EQ(rules.PreparePrinting().Pages(), 4);
+  rules.BeginPrinting();
+  const CTreeSize extent = rules.GetScrollExtent();
+  const CTreeSize half{extent.width / 2, extent.height / 2};
+  // Page 2 is the top right quarter, page 3 the bottom left.
+  EXPECT_EQ(rules.GetPrintTile(2).origin, (CTreePoint{20 - half.width, 20}));
+  EXPECT_EQ(rules.GetPrintTile(3).origin, (CTreePoint{20, 20 - half.height}));
+
+  // A selected match of the first page.
+  rules.SelectNode(rules.GetCurrentSheet()->GetNode(5, 0));
+  CRecordingTreeCanvas screen(7, 14, false);
+  rules.Draw(screen);
+  for (int page : {1, 4}) {
+    CRecordingTreeCanvas paper(7, 14, true);
+    ASSERT_TRUE(rules.PrintPage(paper, page));
+    ASSERT_FALSE(paper.Ops().empty());
+    EXPECT_EQ(paper.SavedDepth(), 0);
+    const CBracketPrintTile tile = rules.GetPrintTile(page);
+    // The same drawing as on screen, moved by the tile's offset.
+    ASSERT_EQ(paper.Ops().size(), screen.Ops().size());
+    const auto& first = paper.Ops().front();
+    EXPECT_EQ(first.coords[0] - screen.Ops().front().coords[0], tile.origin.x - 20);
+    EXPECT_EQ(first.coords[1] - screen.Ops().front().coords[1], tile.origin.y - 20);
+    for (const auto& op : paper.Ops()) {
+      if (op.kind != CRecordingTreeCanvas::Kind::Text) continue;
+      EXPECT_EQ(op.font.face, "Times New Roman");
+      EXPECT_EQ(op.font.height, 18);
+      // On white, whatever the screen shows, and never white on white (the selected box).
+      EXPECT_EQ(op.fill, (CTreeColour{255, 255, 255})) << op.text;
+      EXPECT_NE(op.textColour, op.fill) << op.text;
+    }
+  }
+  CRecordingTreeCanvas paper(7, 14, true);
+  EXPECT_FALSE(rules.PrintPage(paper, 0));
+  EXPECT_FALSE(rules.PrintPage(paper, 5));
+  EXPECT_TRUE(paper.Ops().empty());
+  rules.EndPrinting();
+
+  // Ctrl+P and the preview reach the window.
+  ASSERT_TRUE(rules.HandlesCommand(kCmdFilePrint));
+  EXPECT_TRUE(rules.IsCommandEnabled(kCmdFilePrintPreview));
+  EXPECT_TRUE(rules.RunCommand(kCmdFilePrintPreview));
+  EXPECT_TRUE(rules.RunCommand(kCmdFilePrint));
+  EXPECT_EQ(bhost_.prints, (std::vector<bool>{true, false}));
 }
 
 TEST_F(BracketViewTest, HoverRedrawsOnlyWhenTheBoxUnderThePointerChanges) {

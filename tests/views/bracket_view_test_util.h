@@ -51,6 +51,8 @@ class RecordingBracketHost : public CBracketViewHost {
     if (rules != nullptr) rules->OnUpdate(hint);
   }
   void SetModified() override { ++modified; }
+  std::vector<bool> prints;  // preview or not
+  void Print(bool preview) override { prints.push_back(preview); }
 };
 
 class BracketViewTest : public GroupViewTest {

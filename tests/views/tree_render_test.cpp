@@ -68,6 +68,26 @@ class TreeRenderLayoutTest : public ::testing::Test {
   CTreeRender render_;
 };
 
+// A printed tile: positions stretched both ways, letters upright (the font follows the vertical
+// factor only) and text extents back in the tree's units.
+TEST(ScaledTreeCanvas, StretchesPositionsButNotLetters) {
+  CRecordingTreeCanvas paper(10, 20, true);
+  CScaledTreeCanvas canvas(paper, 3.0, 0.5);
+  EXPECT_TRUE(canvas.IsPrinting());
+  canvas.SetFont(CTreeFont{18, 400, "Times New Roman"});
+  canvas.DrawLine(10, 40, 20, 60);
+  canvas.DrawRectangle(1, 2, 3, 4);
+  canvas.DrawPolyline({{2, 2}, {4, 8}});
+  canvas.DrawText("Rossi", 5, 7);
+  ASSERT_EQ(paper.Ops().size(), 4u);
+  EXPECT_EQ(paper.Ops()[0].coords, (std::vector<int>{30, 20, 60, 30}));
+  EXPECT_EQ(paper.Ops()[1].coords, (std::vector<int>{3, 1, 9, 2}));
+  EXPECT_EQ(paper.Ops()[2].coords, (std::vector<int>{6, 1, 12, 4}));
+  EXPECT_EQ(paper.Ops()[3].coords, (std::vector<int>{15, 4}));
+  EXPECT_EQ(paper.Ops()[3].font.height, 9);
+  EXPECT_EQ(canvas.GetTextExtent("Rossi"), (CTreeSize{17, 40}));
+}
+
 TEST_F(TreeRenderLayoutTest, TwoPlacesAreOneBox) {
   Sheet sheet(2, false);
   ASSERT_EQ(render_.Build(sheet.table), 1);
