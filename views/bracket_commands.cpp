@@ -11,6 +11,7 @@
 #include "engines/tree_table.h"
 #include "formats/topx_tournament.h"
 #include "foundation/text_helpers.h"
+#include "logistics/ui/match_logistics_dlg.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/match.h"
@@ -154,6 +155,9 @@ class CWxBracketDialogs : public CBracketDialogs {
     CWxGroupDialogs dialogs(Parent());
     return dialogs.RunCheckPrompt(request);
   }
+  bool RunMatchLogistics(CTMatch* match) override {
+    return ::qorn::RunMatchLogistics(Parent(), match, nullptr);
+  }
 
  private:
   wxWindow* Parent() const { return static_cast<wxWindow*>(m_context.GetDialogParent()); }
@@ -267,9 +271,10 @@ bool CBracketCommands::Enabled(int id, const State& s) {
     case kCmdBracketQuickSheet:      // comes with the score sheets
     case kCmdBracketQuickSheetsNew:  // comes with the score sheets
     case kCmdBracketAutoLogistics:   // comes with the table and time assignment
-    case kCmdBracketMatchLogistics:  // comes with the single-match logistics
     case kCmdBracketExportHtml:      // comes with the publication
       return false;
+    case kCmdBracketMatchLogistics:
+      return s.node != nullptr;
     case kCmdBracketClearRoundLogistics:
       return s.match != nullptr;
     case kCmdBracketClearAllLogistics:
@@ -371,6 +376,9 @@ bool CBracketCommands::Run(int id) {
       break;
     case kCmdBracketCreateTopStage:
       CreateTopStage(s);
+      break;
+    case kCmdBracketMatchLogistics:
+      MatchLogistics(s);
       break;
     case kCmdBracketClearRoundLogistics:
       ClearRoundLogistics(s);
@@ -634,6 +642,13 @@ void CBracketCommands::CreateTopStage(const State& s) {
 
 // ---------------------------------------------------------------------------------------------
 // Utilities
+
+void CBracketCommands::MatchLogistics(const State& s) {
+  // A node without a match shows nothing (the dialog cannot load it).
+  if (s.match == nullptr || !m_dialogs.RunMatchLogistics(s.match)) return;
+  m_context.SetModified();
+  m_context.Repaint();
+}
 
 void CBracketCommands::ClearRoundLogistics(const State& s) {
   if (Ask(kClearRoundQuestion) != Answer::Yes) return;

@@ -78,6 +78,8 @@ class CBracketDialogs {
   virtual bool RunQuorum(CSetQuroumRules& rules) = 0;
   // The question box with its check box shown; nothing when cancelled.
   virtual std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) = 0;
+  // One match's table and time ("Incontro #%d"); true when stored after OK.
+  virtual bool RunMatchLogistics(CTMatch* /*match*/) { return false; }
 };
 
 // Makes the result dialog of a match (CMatchBase::CreateResultDialog in the program).
@@ -126,6 +128,7 @@ class CBracketCommands {
   void ReopenPrevious(const State& s);
   void CreateTopStage(const State& s);
 
+  void MatchLogistics(const State& s);
   void ClearRoundLogistics(const State& s);
   void ClearAllLogistics(const State& s);
   void ImportLogistics(const State& s);

@@ -11,6 +11,7 @@
 #include "formats/topx_interface.h"
 #include "formats/topx_tournament.h"
 #include "foundation/text_helpers.h"
+#include "logistics/ui/match_logistics_dlg.h"
 #include "model/gara.h"
 #include "model/match.h"
 #include "model/member.h"
@@ -134,6 +135,9 @@ class CWxTopXDialogs : public CTopXDialogs {
     CSwapPlayersDlg dialog(Parent(), rules);
     return dialog.ShowModal() == wxID_OK;
   }
+  bool RunMatchLogistics(CTMatch* match) override {
+    return ::qorn::RunMatchLogistics(Parent(), match, nullptr);
+  }
   void ShowMatchInfo(const CTMatch& match, const std::string& title) override {
     CDBInfoDlg dialog(Parent());
     dialog.SetTitleText(title);
@@ -242,11 +246,12 @@ bool CTopXCommands::Enabled(int id, const State& s) {
   CTopXInterface* play = s.play;
   const bool stage = s.stage >= 0;
   switch (id) {
-    case kCmdTopXAutoLogistics:   // comes with the table and time assignment
-    case kCmdTopXMatchLogistics:  // comes with the single-match logistics
-    case kCmdTopXExportHtml:      // comes with the pages
-    case kCmdTopXQuickSheets:     // comes with the score sheets
+    case kCmdTopXAutoLogistics:  // comes with the table and time assignment
+    case kCmdTopXExportHtml:     // comes with the pages
+    case kCmdTopXQuickSheets:    // comes with the score sheets
       return false;
+    case kCmdTopXMatchLogistics:
+      return s.match != nullptr;
     case kCmdTopXSetResult:
     case kCmdTopXSimulateMatch:
     case kCmdTopXClearMatch:
@@ -373,6 +378,12 @@ bool CTopXCommands::Run(int id) {
       break;
     case kCmdTopXMatchInfo:
       m_dialogs.ShowMatchInfo(*s.match, kMatchInfoTitle);
+      break;
+    case kCmdTopXMatchLogistics:
+      if (m_dialogs.RunMatchLogistics(s.match)) {
+        m_context.SetModified();
+        m_context.RefreshMatchRow(s.row);
+      }
       break;
     default:
       break;

@@ -66,6 +66,8 @@ class CTopXDialogs {
                             bool* attached) = 0;
   // The match information box ("Informazioni incontro").
   virtual void ShowMatchInfo(const CTMatch& /*match*/, const std::string& /*title*/) {}
+  // One match's table and time ("Incontro #%d"); true when stored after OK.
+  virtual bool RunMatchLogistics(CTMatch* /*match*/) { return false; }
 };
 
 // Makes the result dialog of a match (CMatchBase::CreateResultDialog in the program).

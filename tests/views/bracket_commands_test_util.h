@@ -77,7 +77,11 @@ class FakeBracketDialogs : public CBracketDialogs {
   std::function<bool(CSetQuroumRules&)> quorum;
   std::optional<CCheckPromptAnswer> checkAnswer;  // nothing: cancelled
   std::vector<CCheckPromptRequest> checkRequests;
+  std::function<bool(CTMatch*)> matchLogistics;
 
+  bool RunMatchLogistics(CTMatch* match) override {
+    return matchLogistics && matchLogistics(match);
+  }
   bool RunSwap(CTreeTable* sheet, const std::string& code) override {
     return swap && swap(sheet, code);
   }

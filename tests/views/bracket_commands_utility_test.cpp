@@ -42,6 +42,28 @@ TEST_F(BracketUtilityTest, ClearingTablesAndTimes) {
   EXPECT_EQ(view_.modified, 2);
 }
 
+TEST_F(BracketUtilityTest, TableAndTimeOfOneMatch) {
+  Open(8);
+  std::vector<CTMatch*> shown;
+  bool ok = false;
+  dialogs_.matchLogistics = [&](CTMatch* m) {
+    shown.push_back(m);
+    if (ok) m->SetTable(4);
+    return ok;
+  };
+  EXPECT_FALSE(commands_->IsEnabled(kCmdBracketMatchLogistics)) << "no node selected";
+  view_.selected = Node(Deepest(), 2);
+  ASSERT_TRUE(commands_->IsEnabled(kCmdBracketMatchLogistics));
+  commands_->Run(kCmdBracketMatchLogistics);
+  EXPECT_EQ(shown, std::vector<CTMatch*>{Node(Deepest(), 2)->GetMatch()});
+  EXPECT_EQ(view_.modified, 0) << "cancelled";
+
+  ok = true;
+  commands_->Run(kCmdBracketMatchLogistics);
+  EXPECT_EQ(Node(Deepest(), 2)->GetMatch()->GetTable(), 4);
+  EXPECT_EQ(view_.modified, 1);
+}
+
 TEST_F(BracketUtilityTest, LogisticsFiles) {
   Open(16);
   const std::string path = Path("logistica.csv");

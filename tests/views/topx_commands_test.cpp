@@ -34,8 +34,7 @@ class TopXCommandsTest : public test::TopXDocTest {
       "Si desidera risimulare anche eventuali incontri gia' disputati ?";
 };
 
-constexpr int kAlwaysOff[] = {kCmdTopXAutoLogistics, kCmdTopXMatchLogistics, kCmdTopXExportHtml,
-                              kCmdTopXQuickSheets};
+constexpr int kAlwaysOff[] = {kCmdTopXAutoLogistics, kCmdTopXExportHtml, kCmdTopXQuickSheets};
 
 TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
   struct Case {
@@ -65,9 +64,11 @@ TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
     EXPECT_EQ(commands_->IsEnabled(kCmdTopXOrderFree), c.order);
     EXPECT_EQ(commands_->IsEnabled(kCmdTopXSwapPanel), c.kind == kTopKindAB);
     for (int id : kAlwaysOff) EXPECT_FALSE(commands_->IsEnabled(id)) << id;
+    EXPECT_FALSE(commands_->IsEnabled(kCmdTopXMatchLogistics));
     // A match selected.
     view_.matchRow = 0;
     EXPECT_TRUE(commands_->IsEnabled(kCmdTopXMatchInfo));
+    EXPECT_TRUE(commands_->IsEnabled(kCmdTopXMatchLogistics));
     EXPECT_TRUE(commands_->IsEnabled(kCmdTopXSimulateMatch));
     view_.playerRow = 0;
     EXPECT_EQ(commands_->IsEnabled(kCmdTopXExchange), c.order);
@@ -650,10 +651,22 @@ TEST_F(TopXCommandsTest, QuorumSwapPanelAndMatchInformation) {
   commands_->Run(kCmdTopXMatchInfo);
   EXPECT_EQ(dialogs_.infos, std::vector<std::string>{std::to_string(StageMatch(0, 0)->GetNumber()) +
                                                      " Informazioni incontro"});
+  // One match's table and time: stored after OK, the row rewritten.
+  dialogs_.matchLogistics = [](CTMatch* m) {
+    m->SetTable(9);
+    return true;
+  };
+  const int marked = view_.modified;
+  commands_->Run(kCmdTopXMatchLogistics);
+  EXPECT_EQ(StageMatch(0, 0)->GetTable(), 9);
+  EXPECT_EQ(view_.modified, marked + 1);
+  EXPECT_EQ(view_.rows.back(), 0);
   // The matches' context menu.
   const auto menu = commands_->GetMatchesContextMenu();
-  ASSERT_FALSE(menu.empty());
-  EXPECT_EQ(menu.front(), (std::pair<int, std::string>{kCmdTopXSetResult, "Imposta risultato"}));
+  ASSERT_GE(menu.size(), 2u);
+  EXPECT_EQ(menu[0], (std::pair<int, std::string>{kCmdTopXSetResult, "Imposta risultato"}));
+  EXPECT_EQ(menu[1],
+            (std::pair<int, std::string>{kCmdTopXMatchLogistics, "Imposta tavolo/orario"}));
   EXPECT_TRUE(commands_->GetPlayersContextMenu().empty());
 }
 

@@ -83,6 +83,7 @@ class FakeTopXDialogs : public CTopXDialogs {
   bool swapAnswer = false;
   int swaps = 0;
   std::vector<std::string> infos;
+  std::function<bool(CTMatch*)> matchLogistics;
 
   bool RunExchange(CExchgRules& rules) override { return exchange && exchange(rules); }
   bool RunMatchOrder(CMatchSwapRules& rules) override { return order && order(rules); }
@@ -92,6 +93,9 @@ class FakeTopXDialogs : public CTopXDialogs {
     CSwapTopABRules rules;
     *attached = rules.Attach(tournament);
     return *attached && swapAnswer;
+  }
+  bool RunMatchLogistics(CTMatch* match) override {
+    return matchLogistics && matchLogistics(match);
   }
   void ShowMatchInfo(const CTMatch& match, const std::string& title) override {
     infos.push_back(StringFormat("%d ", match.GetNumber()) + title);
