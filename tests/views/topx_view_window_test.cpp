@@ -89,6 +89,13 @@ TEST_F(TopXMainWindowTest, ATop8AndATopABInTheTopXTab) {
   const CTMatch* first = play->GetStageMatch(0, 0);
   EXPECT_EQ(FromWx(matches->GetItemText(0, 0)), StringFormat("%d/1", first->GetNumber()));
   EXPECT_EQ(FromWx(matches->GetItemText(0, 6)), "D");
+  // The played matches show the same icon, the others another.
+  const int played = view->RowImage(CTopXViewRules::kMatchesList, 0);
+  EXPECT_GE(played, 0);
+  for (int r = 0; r < 28; ++r) {
+    const int image = view->RowImage(CTopXViewRules::kMatchesList, r);
+    EXPECT_EQ(image == played, r < 10) << r << " " << view->Rules().MatchRows()[r].icon;
+  }
   // Three lists, one above the other, each a third of the height under the selector.
   EXPECT_TRUE(players->IsShown() && matches->IsShown() && standings->IsShown());
   EXPECT_GT(players->GetPosition().y, stages->GetPosition().y + stages->GetSize().GetHeight() - 1);
@@ -129,7 +136,7 @@ TEST_F(TopXMainWindowTest, ATop8AndATopABInTheTopXTab) {
   ASSERT_TRUE(standings->GetColumn(7, column));
   EXPECT_EQ(FromWx(column.GetText()), "TAB");
   EXPECT_EQ(FromWx(standings->GetItemText(0, 7)), "A");
-  EXPECT_EQ(FromWx(view->GetStageLabel()->GetLabel()), "Incontri disputabili: 0");
+  EXPECT_EQ(FromWx(view->GetStageLabel()->GetLabel()), "Incontri disputabili: 8");
   EXPECT_EQ(::test::SaveWindowPicture(frame_, "topx_view_topab").empty(), false);
 
   // An earlier round: the matches take the whole height.
