@@ -1,41 +1,803 @@
 #include "views/topx_commands.h"
 
+#include <wx/window.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "document/document_settings.h"
+#include "document/qorn_doc.h"
+#include "engines/grouped_matches.h"
+#include "formats/topx_interface.h"
+#include "formats/topx_tournament.h"
+#include "foundation/text_helpers.h"
+#include "model/gara.h"
+#include "model/match.h"
+#include "model/member.h"
+#include "model/tournament.h"
+#include "platform/prompter.h"
 #include "results/ui/match_base.h"
+#include "ui/generic_dialogs.h"
+#include "views/group_dialogs.h"
+#include "views/group_dialogs_rules.h"
+#include "views/swap_players_dlg.h"
+#include "views/swap_players_rules.h"
 #include "views/topx_view_context.h"
 
 namespace qorn {
 
 namespace {
 
-// Until the dialogs are built every run answers "cancelled".
-class CNoTopXDialogs : public CTopXDialogs {
- public:
-  bool RunExchange(CExchgRules&) override { return false; }
-  bool RunMatchOrder(CMatchSwapRules&) override { return false; }
-  bool RunQuorum(CSetQuroumRules&) override { return false; }
-  bool RunSwapTopAB(CTournament*, const std::string&, bool* attached) override {
-    if (attached != nullptr) *attached = false;
-    return false;
+// Messages of the results, the simulation and the phases.
+constexpr const char* kPlaceholderQuestion = "Convalidare il match fittizio?";
+constexpr const char* kInternalStopText = "Errore interno, impossibile continuare !";
+constexpr const char* kSimulateMatchQuestion = "Simulare il risultato dell'incontro selezionato ?";
+constexpr const char* kSimulateFailedText = "Impossibile effettuare la simulazione";
+constexpr const char* kResimulateQuestion =
+    "Si desidera risimulare anche eventuali incontri gia' disputati ?";
+constexpr const char* kSimulateStepIntro =
+    "Si sta per simulare i risultati di tutti gli stadi attivi (passo corrente). ";
+constexpr const char* kSimulateStageFailedText = "Impossibile effettuare tutta la simulazione";
+constexpr const char* kSimulateStepFailedFormat =
+    "Problema a simulare il match: %d nello stage: %d";
+constexpr const char* kClearMatchQuestion =
+    "Cancellare risultato e logistica dell'incontro selezionato ?";
+constexpr const char* kClearStageQuestion =
+    "Cancellare risultati e logistica dello stadio selezionato ?";
+constexpr const char* kClearStepQuestion =
+    "Cancellare risultati e logistica di tutti gli stadi attivi (passo corrente) ?";
+constexpr const char* kReopenQuestionStart = "Si e' sicuri di voler chiudere la fase ";
+constexpr const char* kReopenQuestionEnd = " e tornare alla fase precedente?";
+constexpr const char* kResetFailedText = "Errore nella rimozione della gara";
+constexpr const char* kAdvanceQuestion = "Avanzare i giocatori in aspettito nel round attuale?";
+constexpr const char* kAdvancedFormat = "Avanzati %d giocator%c";
+// Messages of the logistics and referees.
+constexpr const char* kClearStageLogisticsQuestion =
+    "Cancellare la logistica per la fase selezionata ?";
+constexpr const char* kClearAllLogisticsFormat =
+    "Cancellare la logistica di tutta la parte alta del %s ?";
+constexpr const char* kRefereeNameTitle = "Arbitro unico";
+constexpr const char* kRefereeNameLabel = "Inserire il nome dell'arbitro";
+constexpr const char* kBadNameText = "Nome non valido";
+constexpr const char* kRefereeIdTitle = "Impostazione ID arbitro";
+constexpr const char* kRefereeIdLabel = "Numero del giocatore che arbitra questo incontro";
+constexpr const char* kRefereeRangeFormat = "Il numero deve essere compreso fra 1 e %d";
+constexpr const char* kRefereePlaysText =
+    "Non e' possibile inserire come arbitro uno dei giocatori di questo incontro";
+constexpr const char* kOperationFailedText = "Impossibile eseguire l'operazione";
+// Messages of the players and the match order.
+constexpr const char* kSelfExchangeText = "Impossibile scambiare il giocatore con se stesso";
+constexpr const char* kExchangeStartedText =
+    "Impossibile effettuare lo scambio perche' alcuni incontri di uno dei gironi \""
+    "sono gia' stati disputati.";
+constexpr const char* kExchangeErrorFormat = "Impossibile effettuare lo scambio: errore %d";
+constexpr const char* kOrderBindText =
+    "Errore interno, impossibile utilizzare il pannello di modifica della sequenza degli incontri";
+constexpr const char* kOrderFailedText = "Errore interno #585";
+constexpr const char* kReorderFailedText = "Operazione fallita";
+constexpr const char* kAbsentQuestionFormat =
+    "Impostare come assente il giocatore \"%s\" nelle partite non ancora disputate ?";
+constexpr const char* kQuorumFailedText = "Impossibile impostare il quorum";
+constexpr const char* kMatchInfoTitle = "Informazioni incontro";
+
+// The view updates after a change of phase or step.
+constexpr int kHintStepChanged = 0x2;
+constexpr int kHintKnockoutReopened = 0xC0;
+constexpr int kHintGroupsReopened = 0x8;
+
+void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
+  ShowMessage(text, kind, MessageButtons::Ok);
+}
+
+Answer Ask(const std::string& text, MessageButtons buttons = MessageButtons::YesNo) {
+  return ShowMessage(text, MessageKind::Question, buttons);
+}
+
+// A typed number as the program reads it: leading blanks, a sign and the digits that follow;
+// anything else reads as 0. Kept within +-1,000,000,000.
+int ReadNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value < 1000000000) value = value * 10 + (text[i] - '0');
   }
+  if (value > 1000000000) value = 1000000000;
+  return static_cast<int>(negative ? -value : value);
+}
+
+// The program's dialogs over the view's window.
+class CWxTopXDialogs : public CTopXDialogs {
+ public:
+  explicit CWxTopXDialogs(CTopXViewContext& context) : m_context(context) {}
+  bool RunExchange(CExchgRules& rules) override {
+    CWxGroupDialogs dialogs(Parent());
+    return dialogs.RunExchange(rules);
+  }
+  bool RunMatchOrder(CMatchSwapRules& rules) override {
+    CWxGroupDialogs dialogs(Parent());
+    return dialogs.RunMatchOrder(rules);
+  }
+  bool RunQuorum(CSetQuroumRules& rules) override {
+    CSetQuroumDlg dialog(Parent(), rules);
+    return dialog.ShowModal() == wxID_OK;
+  }
+  bool RunSwapTopAB(CTournament* tournament, const std::string& competitionCode,
+                    bool* attached) override {
+    CSwapTopABRules rules;
+    const bool bound = rules.Attach(tournament);
+    if (attached != nullptr) *attached = bound;
+    if (!bound) return false;
+    rules.SetCompetitionCode(competitionCode);
+    CSwapPlayersDlg dialog(Parent(), rules);
+    return dialog.ShowModal() == wxID_OK;
+  }
+  void ShowMatchInfo(const CTMatch& match, const std::string& title) override {
+    CDBInfoDlg dialog(Parent());
+    dialog.SetTitleText(title);
+    dialog.AddInfoObject(&match);
+    dialog.ShowModal();
+  }
+
+ private:
+  wxWindow* Parent() const { return m_context.GetDialogParent(); }
+  CTopXViewContext& m_context;
 };
 
 }  // namespace
 
+// What the enabling rules and the handlers read of the view at one moment.
+struct CTopXCommands::State {
+  CQornDoc* doc = nullptr;
+  CGara* gara = nullptr;
+  CTopXTournament* topx = nullptr;  // the competition's Top X phase object
+  CTopXInterface* play = nullptr;
+  int stage = -1;  // the selected stage, only when it is one of the play's
+  CGroupedMatches* group = nullptr;
+  int row = -1;  // the selected row of the matches list
+  CTMatch* match = nullptr;
+  int playerRow = -1;  // the selected row of the players list, only when it holds a player
+  CMember* player = nullptr;
+};
+
 CTopXCommands::CTopXCommands(CTopXViewContext& context)
     : m_context(context),
-      m_ownDialogs(std::make_unique<CNoTopXDialogs>()),
-      m_dialogs(*m_ownDialogs) {}
+      m_ownDialogs(std::make_unique<CWxTopXDialogs>(context)),
+      m_dialogs(*m_ownDialogs),
+      m_dialogFactory(&CMatchBase::CreateResultDialog) {}
 
 CTopXCommands::CTopXCommands(CTopXViewContext& context, CTopXDialogs& dialogs)
-    : m_context(context), m_dialogs(dialogs) {}
+    : m_context(context), m_dialogs(dialogs), m_dialogFactory(&CMatchBase::CreateResultDialog) {}
 
 CTopXCommands::~CTopXCommands() = default;
 
-bool CTopXCommands::Handles(int /*id*/) const { return false; }
-bool CTopXCommands::IsEnabled(int /*id*/) { return false; }
-bool CTopXCommands::Run(int /*id*/) { return false; }
-std::vector<std::pair<int, std::string>> CTopXCommands::GetMatchesContextMenu() { return {}; }
-std::vector<std::pair<int, std::string>> CTopXCommands::GetPlayersContextMenu() { return {}; }
-int CTopXCommands::SimulateMatch(int /*stage*/, int /*row*/, bool /*resimulate*/) { return 0; }
+bool CTopXCommands::Handles(int id) const {
+  switch (id) {
+    case kCmdTopXSetResult:
+    case kCmdTopXAutoLogistics:
+    case kCmdTopXMatchLogistics:
+    case kCmdTopXMatchReferee:
+    case kCmdTopXStageReferee:
+    case kCmdTopXClearStageLogistics:
+    case kCmdTopXClearAllLogistics:
+    case kCmdTopXAdvanceWaiting:
+    case kCmdTopXSimulateMatch:
+    case kCmdTopXSimulateStage:
+    case kCmdTopXSimulateStep:
+    case kCmdTopXClearMatch:
+    case kCmdTopXClearStage:
+    case kCmdTopXClearStep:
+    case kCmdTopXReopenKnockout:
+    case kCmdTopXExportHtml:
+    case kCmdTopXExchange:
+    case kCmdTopXSwapPanel:
+    case kCmdTopXOrderFree:
+    case kCmdTopXOrderSameClub:
+    case kCmdTopXOrderRestore:
+    case kCmdTopXDeclareAbsent:
+    case kCmdTopXQuorum:
+    case kCmdTopXStepForward:
+    case kCmdTopXStepBack:
+    case kCmdTopXQuickSheets:
+    case kCmdTopXMatchInfo:
+      return true;
+    default:
+      return false;
+  }
+}
+
+CTopXCommands::State CTopXCommands::Gather() {
+  State s;
+  s.doc = m_context.GetDocument();
+  s.gara = m_context.GetCurrentGara();
+  if (s.gara == nullptr) return s;
+  s.topx = m_context.GetTopXTournament();
+  if (s.topx == nullptr) return s;
+  s.play = m_context.GetPlay();
+  if (s.play == nullptr) return s;
+  const int stage = m_context.GetSelectedStage();
+  if (stage < 0 || stage >= s.play->GetStageCount()) return s;
+  s.stage = stage;
+  s.group = s.play->GetStageMatches(stage);
+  const int row = m_context.GetSelectedMatchRow();
+  if (row >= 0 && row < s.play->GetStageMatchCount(stage)) {
+    s.row = row;
+    s.match = s.play->GetStageMatch(stage, row);
+  }
+  const int playerRow = m_context.GetSelectedPlayerRow();
+  std::vector<CMember*> players;
+  s.play->GetStagePlayers(stage, players);
+  if (playerRow >= 0 && playerRow < static_cast<int>(players.size()) &&
+      players[static_cast<size_t>(playerRow)] != nullptr) {
+    s.playerRow = playerRow;
+    s.player = players[static_cast<size_t>(playerRow)];
+  }
+  return s;
+}
+
+bool CTopXCommands::Enabled(int id, const State& s) {
+  if (s.gara == nullptr || s.topx == nullptr) return false;
+  CTopXInterface* play = s.play;
+  const bool stage = s.stage >= 0;
+  switch (id) {
+    case kCmdTopXAutoLogistics:   // comes with the table and time assignment
+    case kCmdTopXMatchLogistics:  // comes with the single-match logistics
+    case kCmdTopXExportHtml:      // comes with the pages
+    case kCmdTopXQuickSheets:     // comes with the score sheets
+      return false;
+    case kCmdTopXSetResult:
+    case kCmdTopXSimulateMatch:
+    case kCmdTopXClearMatch:
+      return stage && play->CanSetResult(s.stage, s.row >= 0 ? s.row : kAnyStageMatch);
+    case kCmdTopXMatchReferee:
+      return stage && s.match != nullptr && !s.match->GetRefereeFlag();
+    case kCmdTopXStageReferee:
+    case kCmdTopXClearStageLogistics:
+      return s.group != nullptr;
+    case kCmdTopXClearAllLogistics:
+      return true;
+    case kCmdTopXAdvanceWaiting:
+      return stage && play->HasWaitingPlayers(s.stage);
+    // Without a play these show as enabled and do nothing.
+    case kCmdTopXSimulateStage:
+      return play == nullptr || (stage && play->CanSetResult(s.stage, kAnyStageMatch));
+    case kCmdTopXSimulateStep:
+      if (play == nullptr) return true;
+      for (int i = 0; i < play->GetStageCount(); ++i) {
+        if (play->CanSetResult(i, kAnyStageMatch)) return true;
+      }
+      return false;
+    case kCmdTopXClearStage:
+      return play == nullptr ? m_context.GetSelectedStage() >= 0
+                             : stage && play->CanClearStageResults(s.stage);
+    case kCmdTopXClearStep:
+      return play == nullptr || play->CanClearStageResults(-1);
+    case kCmdTopXReopenKnockout:
+      return s.topx->CanReopenEliminatoria();
+    case kCmdTopXExchange:
+      return stage && s.player != nullptr && play->CheckSwap(s.stage, s.playerRow, -1, -1) > 0;
+    case kCmdTopXSwapPanel:
+      return play != nullptr && IsTopABInTopXPhase(s.topx) && s.stage == 0;
+    case kCmdTopXOrderFree:
+    case kCmdTopXOrderSameClub:
+    case kCmdTopXOrderRestore:
+      return stage && play->CanSwapInStage(s.stage);
+    case kCmdTopXDeclareAbsent:
+      return (s.stage == 0 || s.stage == 1) && s.player != nullptr &&
+             play->CanDeclareAbsent(s.stage, s.playerRow);
+    case kCmdTopXQuorum:
+      return play != nullptr;
+    case kCmdTopXStepForward:
+      return s.topx->CanStepTopX(1);
+    case kCmdTopXStepBack:
+      return play != nullptr && s.topx->CanStepTopX(-1);
+    case kCmdTopXMatchInfo:
+      return s.match != nullptr;
+    default:
+      return false;
+  }
+}
+
+bool CTopXCommands::IsEnabled(int id) { return Handles(id) && Enabled(id, Gather()); }
+
+bool CTopXCommands::Run(int id) {
+  if (!Handles(id)) return false;
+  const State s = Gather();
+  if (!Enabled(id, s)) return true;
+  switch (id) {
+    case kCmdTopXSetResult:
+      SetResult(s);
+      break;
+    case kCmdTopXMatchReferee:
+      SetMatchReferee(s);
+      break;
+    case kCmdTopXStageReferee:
+      SetGroupReferee(s);
+      break;
+    case kCmdTopXClearStageLogistics:
+      ClearStageLogistics(s);
+      break;
+    case kCmdTopXClearAllLogistics:
+      ClearAllLogistics(s);
+      break;
+    case kCmdTopXAdvanceWaiting:
+      AdvanceWaiting(s);
+      break;
+    case kCmdTopXSimulateMatch:
+      SimulateSelected(s);
+      break;
+    case kCmdTopXSimulateStage:
+      SimulateStage(s);
+      break;
+    case kCmdTopXSimulateStep:
+      SimulateStep(s);
+      break;
+    case kCmdTopXClearMatch:
+      ClearMatch(s);
+      break;
+    case kCmdTopXClearStage:
+      ClearStage(s);
+      break;
+    case kCmdTopXClearStep:
+      ClearStep(s);
+      break;
+    case kCmdTopXReopenKnockout:
+      ReopenKnockout(s);
+      break;
+    case kCmdTopXExchange:
+      Exchange(s);
+      break;
+    case kCmdTopXSwapPanel:
+      SwapPanel(s);
+      break;
+    case kCmdTopXOrderFree:
+      EditOrder(s);
+      break;
+    case kCmdTopXOrderSameClub:
+    case kCmdTopXOrderRestore:
+      Reorder(s, id == kCmdTopXOrderSameClub);
+      break;
+    case kCmdTopXDeclareAbsent:
+      DeclareAbsent(s);
+      break;
+    case kCmdTopXQuorum:
+      Quorum(s);
+      break;
+    case kCmdTopXStepForward:
+      StepForward(s);
+      break;
+    case kCmdTopXStepBack:
+      StepBack(s);
+      break;
+    case kCmdTopXMatchInfo:
+      m_dialogs.ShowMatchInfo(*s.match, kMatchInfoTitle);
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+std::vector<std::pair<int, std::string>> CTopXCommands::GetMatchesContextMenu() {
+  std::vector<std::pair<int, std::string>> items;
+  const State s = Gather();
+  auto add = [&](int id, const char* text) {
+    if (Enabled(id, s)) items.emplace_back(id, text);
+  };
+  add(kCmdTopXSetResult, "Imposta risultato");
+  add(kCmdTopXMatchLogistics, "Imposta tavolo/orario");
+  add(kCmdTopXMatchReferee, "Imposta ID arbitro singolo incontro");
+  return items;
+}
+
+std::vector<std::pair<int, std::string>> CTopXCommands::GetPlayersContextMenu() {
+  std::vector<std::pair<int, std::string>> items;
+  const State s = Gather();
+  // The exchange is offered while the stage's match order may change.
+  if (s.stage >= 0 && s.play->CanSwapInStage(s.stage) && Enabled(kCmdTopXExchange, s)) {
+    items.emplace_back(kCmdTopXExchange, "Scambia giocatore");
+  }
+  if (Enabled(kCmdTopXDeclareAbsent, s))
+    items.emplace_back(kCmdTopXDeclareAbsent, "Imposta come assente");
+  return items;
+}
+
+void CTopXCommands::RefreshPlay(CTopXInterface* play) {
+  if (play == nullptr) return;
+  play->PropagateResults();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Results and simulation
+
+void CTopXCommands::SetResult(const State& s) {
+  if (s.match == nullptr) return;
+  CTMatch* match = s.match;
+  if (match->HasPlaceholder()) {
+    const Answer a = Ask(kPlaceholderQuestion, MessageButtons::YesNoCancel);
+    if (a != Answer::Yes && a != Answer::No) return;
+    if (a == Answer::Yes) {
+      match->ResolvePlaceholderWalkover();
+    } else {
+      match->Reset(false);
+    }
+    m_context.SetModified();
+  } else {
+    std::unique_ptr<CMatchBase> dialog = m_dialogFactory ? m_dialogFactory(match, s.topx) : nullptr;
+    if (dialog == nullptr) {
+      Say(kInternalStopText, MessageKind::Error);
+      return;
+    }
+    dialog->SetTopXStage(true);
+    dialog->SetScoreWarning(GetScoreWarnCheck(), GetScoreWarn());
+    dialog->LoadFromMatch(match);
+    if (dialog->DoModal() == 1) {
+      dialog->StoreToMatch(match);
+      m_context.SetModified();
+    }
+  }
+  RefreshPlay(s.play);
+  m_context.RefreshMatchRow(s.row);
+  m_context.RefreshStandings();
+}
+
+int CTopXCommands::SimulateMatch(int stage, int row, bool resimulate) {
+  CTopXInterface* play = m_context.GetPlay();
+  if (play == nullptr || stage < 0 || stage >= play->GetStageCount()) return 0;
+  if (row < 0 || row >= play->GetStageMatchCount(stage)) return 0;
+  CTMatch* match = play->GetStageMatch(stage, row);
+  if (match == nullptr) return 0;
+  // A match still waiting for its players, or one the play no longer lets change (its winner
+  // has played on), keeps what it has.
+  if (match->GetStatus() == kMatchNotPlayable || !play->CanSetResult(stage, row)) return 2;
+  int result = 0;
+  if (match->HasPlaceholder()) {
+    match->ResolvePlaceholderWalkover();
+    result = 3;
+  } else {
+    if (match->GetStatus() != kMatchPlayable && !resimulate) return 2;
+    match->Reset(false);
+    if (match->SimulateResult() < 1) return 0;
+    result = 1;
+  }
+  if (stage == m_context.GetSelectedStage()) m_context.RefreshMatchRow(row);
+  return result;
+}
+
+void CTopXCommands::SimulateSelected(const State& s) {
+  if (s.match == nullptr) return;
+  if (Ask(kSimulateMatchQuestion) != Answer::Yes) return;
+  if (SimulateMatch(s.stage, s.row, true) > 0) {
+    RefreshPlay(s.play);
+    m_context.RefreshStandings();
+    m_context.SetModified();
+  } else {
+    Say(kSimulateFailedText);
+  }
+}
+
+void CTopXCommands::SimulateStage(const State& s) {
+  if (s.play == nullptr || s.stage < 0) return;
+  const Answer a = Ask(kResimulateQuestion, MessageButtons::YesNoCancel);
+  if (a != Answer::Yes && a != Answer::No) return;
+  BusyCursor busy;
+  s.play->AdvanceWaitingPlayers(s.stage);
+  bool failed = false;
+  for (int i = 0; i < s.play->GetStageMatchCount(s.stage); ++i) {
+    if (SimulateMatch(s.stage, i, a == Answer::Yes) <= 0) failed = true;
+  }
+  RefreshPlay(s.play);
+  m_context.RefreshStage();
+  m_context.SetModified();
+  if (failed) Say(kSimulateStageFailedText);
+}
+
+void CTopXCommands::SimulateStep(const State& s) {
+  CTopXInterface* play = s.play;
+  if (play == nullptr) return;
+  const int count = play->GetStageCount();
+  int first = -1;
+  for (int i = 0; i < count && first < 0; ++i) {
+    if (play->CanSetResult(i, kAnyStageMatch)) first = i;
+  }
+  if (first < 0) return;
+  const Answer a =
+      Ask(std::string(kSimulateStepIntro) + kResimulateQuestion, MessageButtons::YesNoCancel);
+  if (a != Answer::Yes && a != Answer::No) return;
+  BusyCursor busy;
+  for (int i = first; play->IsStageActive(i);) {
+    play->AdvanceWaitingPlayers(i);
+    for (int j = 0; j < play->GetStageMatchCount(i); ++j) {
+      if (!play->CanSetResult(i, j)) continue;
+      if (SimulateMatch(i, j, a == Answer::Yes) > 0) continue;
+      // What was simulated before the failing match stays, and is shown and saved.
+      RefreshPlay(play);
+      m_context.RefreshStage();
+      m_context.SetModified();
+      Say(StringFormat(kSimulateStepFailedFormat, j + 1, i + 1), MessageKind::Error);
+      return;
+    }
+    RefreshPlay(play);
+    if (i + 1 == count || !play->CanSetResult(i + 1, kAnyStageMatch)) break;
+    ++i;
+  }
+  RefreshPlay(play);
+  m_context.RefreshStage();
+  m_context.SetModified();
+}
+
+void CTopXCommands::ClearMatch(const State& s) {
+  if (s.match == nullptr) return;
+  if (Ask(kClearMatchQuestion) != Answer::Yes) return;
+  s.match->Reset(false);
+  s.match->ResetLogistics();
+  // The play takes back whatever the result had moved on.
+  RefreshPlay(s.play);
+  m_context.RefreshMatchRow(s.row);
+  m_context.RefreshStandings();
+  m_context.SetModified();
+}
+
+void CTopXCommands::ClearStage(const State& s) {
+  if (s.play == nullptr || s.group == nullptr) return;
+  if (Ask(kClearStageQuestion) != Answer::Yes) return;
+  s.play->ClearStageResults(s.stage);
+  s.group->ClearLogistics();
+  RefreshPlay(s.play);
+  m_context.RefreshStage();
+  m_context.SetModified();
+}
+
+void CTopXCommands::ClearStep(const State& s) {
+  if (s.play == nullptr) return;
+  if (Ask(kClearStepQuestion) != Answer::Yes) return;
+  s.play->ClearStageResults(-1);
+  for (int i = 0; i < s.play->GetStageCount(); ++i) {
+    if (!s.play->IsStageActive(i)) continue;
+    if (CGroupedMatches* g = s.play->GetStageMatches(i)) g->ClearLogistics();
+  }
+  RefreshPlay(s.play);
+  m_context.RefreshStage();
+  m_context.SetModified();
+}
+
+void CTopXCommands::AdvanceWaiting(const State& s) {
+  if (!s.play->HasWaitingPlayers(s.stage)) return;
+  if (Ask(kAdvanceQuestion) != Answer::Yes) return;
+  const int n = s.play->AdvanceWaitingPlayers(s.stage);
+  if (n > 0) RefreshPlay(s.play);
+  m_context.SetModified();
+  m_context.RefreshStage();
+  if (n >= 0) Say(StringFormat(kAdvancedFormat, n, n == 1 ? 'e' : 'i'), MessageKind::Information);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Steps and phases
+
+void CTopXCommands::StepForward(const State& s) {
+  if (s.topx->StepTopX(1) < 1) return;
+  m_context.SelectCurrentStage();
+  m_context.RefreshStage();
+  m_context.UpdateAllViews(kHintStepChanged);
+  m_context.SetModified();
+}
+
+void CTopXCommands::StepBack(const State& s) {
+  const int kind = s.topx->GetTopKind();
+  const int step = s.play->GetCurrentStep();
+  if (s.topx->StepTopX(-1) < 1) return;
+  m_context.SelectCurrentStage();
+  m_context.RefreshStage();
+  // The score sheets of the stages left behind go with them.
+  s.gara->TrimMatchArchiveFrom(kind, step > 0 ? step + 1 : 0);
+  m_context.UpdateAllViews(kHintStepChanged);
+  m_context.SetModified();
+}
+
+void CTopXCommands::ReopenKnockout(const State& s) {
+  const int kind = s.topx->GetTopKind();
+  if (Ask(kReopenQuestionStart + StringFormat("Top %d", kind) + kReopenQuestionEnd) !=
+      Answer::Yes) {
+    return;
+  }
+  const int back = s.topx->ReopenEliminatoria();
+  if (back <= 0) {
+    Say(kInternalStopText, MessageKind::Error);
+    return;
+  }
+  if (back <= 2) {
+    if (kind == kTopKindAB) s.gara->SetNextPhaseCreated(false);
+    s.gara->TrimMatchArchiveFrom(kind, 0);
+  }
+  if (back == 1) {
+    if (s.doc != nullptr) s.doc->PostToMainFrame(1, kViewKnockout);
+    m_context.UpdateAllViews(kHintKnockoutReopened);
+  } else if (back == 2) {
+    if (s.doc != nullptr) s.doc->PostToMainFrame(1, kViewGroups);
+    m_context.UpdateAllViews(kHintGroupsReopened);
+  } else {
+    // Back to the entries: the competition loses its phases.
+    if (s.gara->DeleteTournament() < 1) {
+      Say(kResetFailedText, MessageKind::Error);
+    } else if (s.doc != nullptr) {
+      s.doc->PostToMainFrame(1, kViewDatabase);
+      s.doc->PostToMainFrame(3, kViewGroups);
+      s.doc->PostToMainFrame(3, kViewTopX);
+    }
+    m_context.UpdateAllViews(kHintGroupsReopened);
+  }
+  // The view never keeps a stage of the play it left.
+  m_context.FillStageSelector();
+  m_context.RefreshStage();
+  m_context.SetModified();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Logistics and referees
+
+void CTopXCommands::SetGroupReferee(const State& s) {
+  std::string current;
+  s.group->GetGroupReferee(&current);
+  TextPromptRequest request;
+  request.title = kRefereeNameTitle;
+  request.label = kRefereeNameLabel;
+  request.initialText = current;
+  request.maxLength = kMaxGroupRefereeLength;
+  const std::optional<std::string> typed = CurrentPrompter().PromptText(request);
+  if (!typed) return;
+  m_context.SetModified();
+  if (s.group->SetGroupReferee(*typed) >= 1) {
+    m_context.RefreshStageLabel();
+    m_context.RefreshStage();
+  } else {
+    Say(kBadNameText, MessageKind::Warning);
+  }
+}
+
+void CTopXCommands::SetMatchReferee(const State& s) {
+  if (s.group == nullptr) return;
+  const int index = s.group->IndexOfMatch(s.match);
+  if (index < 0) return;
+  TextPromptRequest request;
+  request.title = kRefereeIdTitle;
+  request.label = kRefereeIdLabel;
+  if (s.match->GetReferee() >= 0) {
+    request.initialText = StringFormat("%d", s.match->GetReferee() + 1);
+  }
+  const std::optional<std::string> typed = CurrentPrompter().PromptText(request);
+  if (!typed) return;
+  const int position = ReadNumber(*typed) - 1;
+  int result = s.group->SetMatchReferee(index, position);
+  // A stage that numbers no players of its own (a Top AB round) keeps no referee number.
+  if (result == 1 && s.match->GetReferee() != position) result = -1;
+  switch (result) {
+    case 1:
+      m_context.SetModified();
+      m_context.RefreshMatchRow(s.row);
+      break;
+    case 0:
+      Say(kRefereePlaysText);
+      break;
+    case -3:
+      Say(StringFormat(kRefereeRangeFormat, s.group->GetPlayerCount()));
+      break;
+    default:
+      Say(kOperationFailedText);
+      break;
+  }
+}
+
+void CTopXCommands::ClearStageLogistics(const State& s) {
+  if (Ask(kClearStageLogisticsQuestion) != Answer::Yes) return;
+  s.group->ClearLogistics();
+  m_context.SetModified();
+  m_context.RefreshStage();
+}
+
+void CTopXCommands::ClearAllLogistics(const State& s) {
+  CTopXInterface* play = s.play != nullptr ? s.play : m_context.GetPlay();
+  const std::string name = play != nullptr ? play->GetPlayName() : std::string();
+  if (Ask(StringFormat(kClearAllLogisticsFormat, name.c_str())) != Answer::Yes) return;
+  if (play != nullptr) {
+    for (int i = 0; i < play->GetStageCount(); ++i) {
+      if (CGroupedMatches* g = play->GetStageMatches(i)) g->ClearLogistics();
+    }
+  }
+  m_context.SetModified();
+  m_context.RefreshStage();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Players and match order
+
+void CTopXCommands::Exchange(const State& s) {
+  CExchgRules rules;
+  for (int i = 0; i < s.play->GetStageCount(); ++i) {
+    CGroupedMatches* g = s.play->GetStageMatches(i);
+    if (g == nullptr || !g->HasStandings()) break;
+    rules.AddGroup(g);
+  }
+  rules.SetPreselectedGroup(s.stage + 1);
+  rules.SetFirstPlayerText(StringFormat("%d, %s <%s>", s.stage + 1,
+                                        s.player->GetDisplayName(true).c_str(),
+                                        s.player->GetIdOrNoteText(false).c_str()));
+  if (!m_dialogs.RunExchange(rules)) return;
+  const int target = rules.GetChosenGroup();
+  if (target < 0 || target >= s.play->GetStageCount()) return;
+  const int result = s.play->SwapPlayers(s.stage, s.playerRow, target, rules.GetChosenPlayer());
+  if (result > 0) {
+    m_context.RefreshStage();
+    m_context.SetModified();
+  } else if (result == -5) {
+    Say(kSelfExchangeText);
+  } else if (result == -3 || result == -4) {
+    Say(kExchangeStartedText);
+  } else {
+    Say(StringFormat(kExchangeErrorFormat, result));
+  }
+}
+
+void CTopXCommands::SwapPanel(const State& s) {
+  bool attached = false;
+  const bool confirmed = m_dialogs.RunSwapTopAB(s.topx, s.gara->GetSigla(), &attached);
+  if (!attached) {
+    Say(CSwapTopABRules::kCannotAttachText);
+    return;
+  }
+  if (!confirmed) return;
+  m_context.SetModified();
+  m_context.RefreshStage();
+}
+
+void CTopXCommands::EditOrder(const State& s) {
+  if (s.group == nullptr || !s.group->HasStandings()) return;
+  CMatchSwapRules rules;
+  rules.SetCaption(StringFormat("Girone #%d", s.stage + 1));
+  for (CTMatch& m : s.group->GetMatchVector()) rules.AddMatch(&m);
+  for (int i = 0; i < s.group->GetPlayerCount(); ++i) rules.AddPlayer(s.group->GetPlayer(i));
+  if (rules.BindPlayers() != 1) {
+    Say(kOrderBindText);
+    return;
+  }
+  if (!m_dialogs.RunMatchOrder(rules)) return;
+  const int result = s.group->ApplyMatchOrder(rules.GetOrder());
+  if (result < 0) {
+    Say(kOrderFailedText);
+  } else if (result > 0) {
+    m_context.SetModified();
+    m_context.RefreshStage();
+  }
+}
+
+void CTopXCommands::Reorder(const State& s, bool sameClub) {
+  if (s.group == nullptr || !s.group->HasStandings()) return;
+  const int result = sameClub ? s.group->OrderSameClubFirst() : s.group->RestoreMatchOrder();
+  if (result == 0) Say(kReorderFailedText);
+  m_context.RefreshStage();
+  m_context.SetModified();
+}
+
+void CTopXCommands::DeclareAbsent(const State& s) {
+  const std::string name = s.player->GetDisplayName(true);
+  if (Ask(StringFormat(kAbsentQuestionFormat, name.c_str())) != Answer::Yes) return;
+  if (s.play->DeclareAbsent(s.stage, s.playerRow, 3) <= 0) return;
+  RefreshPlay(s.play);
+  m_context.SetModified();
+  m_context.RefreshStage();
+}
+
+void CTopXCommands::Quorum(const State& s) {
+  if (s.play == nullptr) {
+    Say(kQuorumFailedText);
+    return;
+  }
+  CSetQuroumRules rules;
+  rules.Load(s.play);
+  if (!m_dialogs.RunQuorum(rules)) return;
+  m_context.SetModified();
+  m_context.RefreshStage();
+}
 
 }  // namespace qorn

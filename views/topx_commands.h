@@ -19,6 +19,7 @@ class CMatchBase;
 class CMatchSwapRules;
 class CSetQuroumRules;
 class CTMatch;
+class CTopXInterface;
 class CTopXViewContext;
 class CTournament;
 
@@ -63,6 +64,8 @@ class CTopXDialogs {
   // cancelled (attached: *attached is set).
   virtual bool RunSwapTopAB(CTournament* tournament, const std::string& competitionCode,
                             bool* attached) = 0;
+  // The match information box ("Informazioni incontro").
+  virtual void ShowMatchInfo(const CTMatch& /*match*/, const std::string& /*title*/) {}
 };
 
 // Makes the result dialog of a match (CMatchBase::CreateResultDialog in the program).
@@ -93,6 +96,34 @@ class CTopXCommands {
   int SimulateMatch(int stage, int row, bool resimulate);
 
  private:
+  struct State;
+  State Gather();
+  bool Enabled(int id, const State& s);
+
+  void SetResult(const State& s);
+  void SimulateSelected(const State& s);
+  void SimulateStage(const State& s);
+  void SimulateStep(const State& s);
+  void ClearMatch(const State& s);
+  void ClearStage(const State& s);
+  void ClearStep(const State& s);
+  void ReopenKnockout(const State& s);
+  void StepForward(const State& s);
+  void StepBack(const State& s);
+  void AdvanceWaiting(const State& s);
+  void SetGroupReferee(const State& s);
+  void SetMatchReferee(const State& s);
+  void ClearStageLogistics(const State& s);
+  void ClearAllLogistics(const State& s);
+  void Exchange(const State& s);
+  void SwapPanel(const State& s);
+  void EditOrder(const State& s);
+  void Reorder(const State& s, bool sameClub);
+  void DeclareAbsent(const State& s);
+  void Quorum(const State& s);
+  // The play brought up to date after results changed (winners and losers move on).
+  void RefreshPlay(CTopXInterface* play);
+
   CTopXViewContext& m_context;
   std::unique_ptr<CTopXDialogs> m_ownDialogs;
   CTopXDialogs& m_dialogs;
