@@ -78,7 +78,7 @@ const std::vector<CommandTableEntry>& Table() {
       {32819, "&Database > Importa database", E::kMeetingHasNoEntries, kLater},
       {32820, "&Database > Esporta database", E::kDatabaseHasData, kLater},
       {32821, "&Database > Informazioni > Database", E::kNone, kLater},
-      {32978, "&Database > Informazioni > Incontro selezionato", E::kBracketView, kBuilt},
+      {32978, "&Database > Informazioni > Incontro selezionato", E::kPhaseView, kBuilt},
       {32959, "&Database > Ricalcola classifica", E::kCanRecomputeRanking, kLater},
       {32843, "&Database > Aggiornamento via Web", E::kAlways, kLater},
       {0, "&Database > -", E::kNone, kBuilt, kSep},
@@ -197,6 +197,48 @@ const std::vector<CommandTableEntry>& Table() {
       {32943, "&Eliminatoria > Tabellone > Riepilogo tasti funzione", E::kBracketView, kBuilt},
       {0, "&Eliminatoria > -", E::kNone, kBuilt, kSep},
       {32910, "&Eliminatoria > Crea tabellone per fase successiva", E::kBracketView, kBuilt},
+      // "&Top X": the Top X view's commands
+      {32908, "&Top X > Imposta risultato", E::kTopXView, kBuilt},
+      {32927,
+       "&Top X > Logistica > Impostazione automatica tavoli/orari nella parte alta del Top X",
+       E::kTopXView, kBuilt},
+      {32912, "&Top X > Logistica > Imposta tavolo/orario del singolo incontro", E::kTopXView,
+       kBuilt},
+      {32936, "&Top X > Logistica > Imposta ID arbitro singolo incontro", E::kTopXView, kBuilt},
+      {32934, "&Top X > Logistica > Imposta arbitro unico per lo stadio corrente", E::kTopXView,
+       kBuilt},
+      {0, "&Top X > Logistica > -", E::kNone, kBuilt, kSep},
+      {32937, "&Top X > Logistica > Cancella logistica stadio o girone selezionato", E::kTopXView,
+       kBuilt},
+      {32938, "&Top X > Logistica > Cancella logistica di tutta la parte alta del Top X",
+       E::kTopXView, kBuilt},
+      {32964, "&Top X > Avanza tutti i giocatori in aspettito", E::kTopXView, kBuilt},
+      {0, "&Top X > -", E::kNone, kBuilt, kSep},
+      {32913, "&Top X > Simulazione risultati > Incontro selezionato", E::kTopXView, kBuilt},
+      {32914, "&Top X > Simulazione risultati > Stadio corrente", E::kTopXView, kBuilt},
+      {32923, "&Top X > Simulazione risultati > Tutti gli stadi del passo corrente", E::kTopXView,
+       kBuilt},
+      {32915, "&Top X > Cancella risultati Top X > Incontro selezionato", E::kTopXView, kBuilt},
+      {32916, "&Top X > Cancella risultati Top X > Stadio corrente", E::kTopXView, kBuilt},
+      {32917, "&Top X > Cancella risultati Top X > Tutti gli stadi del passo corrente",
+       E::kTopXView, kBuilt},
+      {0, "&Top X > Cancella risultati Top X > -", E::kNone, kBuilt, kSep},
+      {32911, "&Top X > Cancella risultati Top X > Riapertura eliminatoria", E::kTopXView, kBuilt},
+      {32925, "&Top X > Export dati > Esporta parte alta Top X in html", E::kTopXView, kBuilt},
+      {0, "&Top X > -", E::kNone, kBuilt, kSep},
+      {32929, "&Top X > Scambia giocatore selezionato", E::kTopXView, kBuilt},
+      {32985, "&Top X > Pannello scambi (solo TopAB)", E::kTopXView, kBuilt},
+      {32930, "&Top X > Sequenza incontri > Modifica libera", E::kTopXView, kBuilt},
+      {0, "&Top X > Sequenza incontri > -", E::kNone, kBuilt, kSep},
+      {32931,
+       "&Top X > Sequenza incontri > Anticipa gli incontri dei giocatori della stessa società",
+       E::kTopXView, kBuilt},
+      {32932, "&Top X > Sequenza incontri > Ripristina originale", E::kTopXView, kBuilt},
+      {32941, "&Top X > Imposta come assente", E::kTopXView, kBuilt},
+      {33011, "&Top X > Imposta quorum dei set sui livelli", E::kTopXView, kBuilt},
+      {0, "&Top X > -", E::kNone, kBuilt, kSep},
+      {32922, "&Top X > Passa alla sottofase successiva", E::kTopXView, kBuilt},
+      {32921, "&Top X > Ritorna alla sottofase precedente", E::kTopXView, kBuilt},
       // "Ge&stione"
       {32858, "Ge&stione > Tabella refertini", E::kHasSelection, kLater},
       {32860, "Ge&stione > Refertini veloci > Girone selezionato", E::kGroupView, kBuilt},
@@ -204,6 +246,7 @@ const std::vector<CommandTableEntry>& Table() {
        kBuilt},
       {32891, "Ge&stione > Refertini veloci > Aggiungi nuovi incontri eliminatoria",
        E::kBracketView, kBuilt},
+      {32926, "Ge&stione > Refertini veloci > Stadio corrente Top X", E::kTopXView, kBuilt},
       {32939, "Ge&stione > Sanzioni disciplinari", E::kEntriesPane, kBuilt},
       {32940, "Ge&stione > Informazioni ultima partita", E::kEntriesPane, kBuilt},
       {32987, "Ge&stione > Medagliere", E::kHasCompetitions, kLater},
@@ -348,6 +391,10 @@ bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
       return false;  // the main frame asks the group view
     case E::kBracketView:
       return false;  // the main frame asks the bracket view
+    case E::kTopXView:
+      return false;  // the main frame asks the Top X view
+    case E::kPhaseView:
+      return false;  // the main frame asks the visible phase view
   }
   return false;
 }

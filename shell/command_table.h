@@ -63,6 +63,8 @@ enum class CommandEnabler {
   kDatabasePane,               // the database pane decides (its selection, its clubs list)
   kGroupView,                  // the group view decides, while its tab is the visible one
   kBracketView,                // the bracket view decides, while its tab is the visible one
+  kTopXView,                   // the Top X view decides, while its tab is the visible one
+  kPhaseView,                  // the visible phase view decides (bracket or Top X view)
 };
 
 enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck };

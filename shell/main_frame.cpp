@@ -33,6 +33,7 @@
 #include "ui/wx_text.h"
 #include "views/bracket_view.h"
 #include "views/group_view.h"
+#include "views/topx_view.h"
 
 namespace qorn {
 
@@ -167,7 +168,7 @@ class CPhaseViewAdapter : public CDocView {
   View* view_;
 };
 
-// Makes a phase view in page (View over Links: the group or the bracket view); the view clears
+// Makes a phase view in page (View over Links: the group, bracket or Top X view); the view clears
 // *slot when it goes.
 template <typename View, typename Links>
 View* MakePhaseView(wxWindow* page, CDocController& controller, View** slot) {
@@ -315,8 +316,7 @@ void CMainFrame::BuildClient() {
   SetEntriesPane(entriesPane_);
 
   // Right: the tab strip with the database pane and the three phase views, each in a page of
-  // its own. The database pane and the phase views are placeholders until their subsystems put
-  // them in with SetTabView.
+  // its own.
   auto* right = new wxPanel(splitter_, wxID_ANY);
   strip_ = new CTabStrip(right);
   for (int id = kFirstTabView; id <= kLastTabView; ++id) {
@@ -334,6 +334,9 @@ void CMainFrame::BuildClient() {
       bracketView_ =
           MakePhaseView<CDMatchView, CBracketViewLinks>(page, controller_, &bracketView_);
       SetTabView(id, bracketView_);
+    } else if (id == kViewTopX) {
+      topxView_ = MakePhaseView<CTopXView, CTopXViewLinks>(page, controller_, &topxView_);
+      SetTabView(id, topxView_);
     } else {
       SetTabView(id, new wxPanel(page, wxID_ANY));
     }
@@ -470,6 +473,24 @@ bool CMainFrame::RunCommand(int id) {
         if (!groupView_->IsCommandEnabled(id)) return true;
         return groupView_->RunCommand(id);
       }
+      // The selected match's information: the visible phase view's.
+      if (FindCommand(id) != nullptr && FindCommand(id)->enabler == CommandEnabler::kPhaseView) {
+        if (bracketView_ != nullptr && GetVisibleViewId() == kViewKnockout) {
+          if (!bracketView_->IsCommandEnabled(id)) return true;
+          return bracketView_->RunCommand(id);
+        }
+        if (topxView_ != nullptr && GetVisibleViewId() == kViewTopX) {
+          if (!topxView_->IsCommandEnabled(id)) return true;
+          return topxView_->RunCommand(id);
+        }
+        return false;
+      }
+      // The Top X view's commands while its tab is the visible one.
+      if (FindCommand(id) != nullptr && FindCommand(id)->enabler == CommandEnabler::kTopXView) {
+        if (topxView_ == nullptr || GetVisibleViewId() != kViewTopX) return false;
+        if (!topxView_->IsCommandEnabled(id)) return true;
+        return topxView_->RunCommand(id);
+      }
       // The bracket view's commands (the debug ones too, which have no menu entry) while its
       // tab is the visible one.
       if (FindCommand(id) != nullptr && FindCommand(id)->enabler == CommandEnabler::kBracketView) {
@@ -580,6 +601,22 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     if (entry->kind == CommandKind::kCheck) {
       event.Check(bracketView_ != nullptr && bracketView_->IsCommandChecked(entry->id));
     }
+    return;
+  }
+  if (entry->enabler == CommandEnabler::kTopXView) {
+    const bool shown = topxView_ != nullptr && GetVisibleViewId() == kViewTopX;
+    event.Enable(shown && topxView_->IsCommandEnabled(entry->id));
+    return;
+  }
+  if (entry->enabler == CommandEnabler::kPhaseView) {
+    const int visible = GetVisibleViewId();
+    bool enabled = false;
+    if (visible == kViewKnockout && bracketView_ != nullptr) {
+      enabled = bracketView_->IsCommandEnabled(entry->id);
+    } else if (visible == kViewTopX && topxView_ != nullptr) {
+      enabled = topxView_->IsCommandEnabled(entry->id);
+    }
+    event.Enable(enabled);
     return;
   }
   if (entry->enabler == CommandEnabler::kDatabasePane) {

@@ -4,9 +4,8 @@
 // protocol (shell/tab_protocol.h), whose messages the frame posts to itself and applies once the
 // current command has returned. At start only "Database" is enabled.
 //
-// The entries pane, the group view and the bracket view are built in; the other phase views are
-// placeholders until their subsystems build them: SetTabView (and SetEntriesPane) put the real
-// windows in their places.
+// The entries pane and the three phase views are built in; SetTabView (and SetEntriesPane) put
+// other windows in their places.
 #pragma once
 
 #include <wx/frame.h>
@@ -35,6 +34,7 @@ class CDMatchView;
 class CGironeView;
 class CPlayersDlg;
 class CTabStrip;
+class CTopXView;
 
 // The status bar's fields after the message field: caps lock, num lock, scroll lock.
 inline constexpr const char* kStatusReady = "Pronto";
@@ -84,6 +84,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   CGironeView* GetGroupView() const { return groupView_; }
   // The bracket view of the "Eliminatoria" tab (null while another window stands in its place).
   CDMatchView* GetBracketView() const { return bracketView_; }
+  // The Top X view of the "Top X" tab (null while another window stands in its place).
+  CTopXView* GetTopXView() const { return topxView_; }
 
   // ---- CFrameLink ----
   bool RunNewDocumentDialog(CNewDocumentRules& rules) override;
@@ -128,6 +130,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   CGironeView* groupView_ = nullptr;
   // The bracket view; its commands run while its tab is the visible one.
   CDMatchView* bracketView_ = nullptr;
+  // The Top X view; its commands run while its tab is the visible one.
+  CTopXView* topxView_ = nullptr;
   std::array<wxPanel*, kTabViewCount> pages_{};
   // The recent files' place in the "&File" menu, and the separator that follows them.
   wxMenu* recentMenu_ = nullptr;

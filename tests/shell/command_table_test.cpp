@@ -52,20 +52,22 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  EXPECT_EQ(DocumentCommandIds().size(), 121u);  // 56, the group view's 33, the bracket view's 32
+  // 56, the group view's 33, the bracket view's 32, the Top X view's 26
+  EXPECT_EQ(DocumentCommandIds().size(), 147u);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
-  ASSERT_EQ(bar.size(), 8u);
+  ASSERT_EQ(bar.size(), 9u);
   EXPECT_EQ(bar[0].text, "&File");
   EXPECT_EQ(bar[1].text, "&Modifica");
   EXPECT_EQ(bar[2].text, "&Iscrizioni");
   EXPECT_EQ(bar[3].text, "&Database");
   EXPECT_EQ(bar[4].text, "&Gironi");
   EXPECT_EQ(bar[5].text, "&Eliminatoria");
-  EXPECT_EQ(bar[6].text, "Ge&stione");
-  EXPECT_EQ(bar[7].text, "&?");
+  EXPECT_EQ(bar[6].text, "&Top X");
+  EXPECT_EQ(bar[7].text, "Ge&stione");
+  EXPECT_EQ(bar[8].text, "&?");
   ASSERT_EQ(bar[1].items.size(), 1u);
   EXPECT_EQ(bar[1].items[0].id, kCmdPreferences);
   // The draw, the simulation popup, the draw from a group layout file, the automatic entry of
@@ -90,9 +92,9 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(bar[6]), (std::vector<int>{0, 32939, 32940, 32870, 32869}));
-  EXPECT_EQ(bar[6].items[0].text, "Refertini veloci");
-  EXPECT_EQ(ids(bar[6].items[0]), (std::vector<int>{32860, 32886, 32891}));
+  EXPECT_EQ(ids(bar[7]), (std::vector<int>{0, 32939, 32940, 32870, 32869}));
+  EXPECT_EQ(bar[7].items[0].text, "Refertini veloci");
+  EXPECT_EQ(ids(bar[7].items[0]), (std::vector<int>{32860, 32886, 32891, 32926}));
   EXPECT_EQ(ids(bar[3].items[6]), (std::vector<int>{33000, 33001}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
@@ -104,9 +106,9 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                                             "(file recente 2)", "(file recente 3)",
                                             "(file recente 4)", "-", "&Esci"}));
   std::vector<int> help;
-  for (const MenuItemSpec& item : bar[7].items) help.push_back(item.id);
+  for (const MenuItemSpec& item : bar[8].items) help.push_back(item.id);
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
-  EXPECT_EQ(bar[7].items[3].text, "Infor&mazioni su QORN...");
+  EXPECT_EQ(bar[8].items[3].text, "Infor&mazioni su QORN...");
 
   // The bracket view's selected match information, the database pane's commands: the quick pair
   // among the entries, its players, its clubs (the clubs list switch with a check mark) and the
@@ -126,9 +128,10 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> full = BuildMenuSpec(true);
   std::vector<std::string> tops;
   for (const MenuItemSpec& m : full) tops.push_back(m.text);
-  EXPECT_EQ(tops, (std::vector<std::string>{"&File", "&Modifica", "&Iscrizioni", "&Database",
-                                            "&Gironi", "&Eliminatoria", "Ge&stione", "&?"}));
-  const MenuItemSpec& gestione = full[6];
+  EXPECT_EQ(tops,
+            (std::vector<std::string>{"&File", "&Modifica", "&Iscrizioni", "&Database", "&Gironi",
+                                      "&Eliminatoria", "&Top X", "Ge&stione", "&?"}));
+  const MenuItemSpec& gestione = full[7];
   auto pub = std::find_if(gestione.items.begin(), gestione.items.end(), [](const MenuItemSpec& m) {
     return m.text == "Pubblicazione risultati";
   });
@@ -229,13 +232,57 @@ TEST(CommandTable, KnockoutMenuInMenuOrder) {
   for (int i : {0, 9, 10, 11})
     EXPECT_EQ(tree.items[static_cast<size_t>(i)].kind, CommandKind::kCheck);
   EXPECT_EQ(tree.items[13].text, "Riepilogo tasti funzione");
-  for (int id : {32787, 32910, 32988, 32943, 32886, 32891, 32978}) {
+  for (int id : {32787, 32910, 32988, 32943, 32886, 32891}) {
     ASSERT_NE(FindCommand(id), nullptr) << id;
     EXPECT_EQ(FindCommand(id)->enabler, CommandEnabler::kBracketView) << id;
   }
   EXPECT_FALSE(IsEnabled(CommandEnabler::kBracketView, CommandModelState{}));
+  // The selected match's information belongs to the visible phase view.
+  EXPECT_EQ(FindCommand(32978)->enabler, CommandEnabler::kPhaseView);
+  EXPECT_FALSE(IsEnabled(CommandEnabler::kPhaseView, CommandModelState{}));
   EXPECT_EQ(FindCommand(32895), nullptr);
   EXPECT_EQ(FindCommand(32976), nullptr);
+}
+
+// The "&Top X" menu: every command of the Top X view in the menu order with its popups and
+// separators; the view enables each one.
+TEST(CommandTable, TopXMenuInMenuOrder) {
+  const std::vector<MenuItemSpec> bar = BuildMenuSpec();
+  ASSERT_GE(bar.size(), 7u);
+  const MenuItemSpec& topx = bar[6];
+  ASSERT_EQ(topx.text, "&Top X");
+  std::vector<std::string> items;
+  for (const MenuItemSpec& item : topx.items) {
+    items.push_back(item.kind == CommandKind::kSeparator ? "-"
+                    : item.IsPopup() ? item.text + "/" + std::to_string(item.items.size())
+                                     : std::to_string(item.id));
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{
+                       "32908", "Logistica/7", "32964", "-", "Simulazione risultati/3",
+                       "Cancella risultati Top X/5", "Export dati/1", "-", "32929", "32985",
+                       "Sequenza incontri/4", "32941", "33011", "-", "32922", "32921"}));
+  auto ids = [](const MenuItemSpec& menu) {
+    std::vector<int> out;
+    for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
+    return out;
+  };
+  EXPECT_EQ(ids(topx.items[1]), (std::vector<int>{32927, 32912, 32936, 32934, 0, 32937, 32938}));
+  EXPECT_EQ(ids(topx.items[4]), (std::vector<int>{32913, 32914, 32923}));
+  EXPECT_EQ(ids(topx.items[5]), (std::vector<int>{32915, 32916, 32917, 0, 32911}));
+  EXPECT_EQ(ids(topx.items[6]), (std::vector<int>{32925}));
+  EXPECT_EQ(ids(topx.items[10]), (std::vector<int>{32930, 0, 32931, 32932}));
+  EXPECT_EQ(topx.items[1].items[0].text,
+            "Impostazione automatica tavoli/orari nella parte alta del Top X");
+  EXPECT_EQ(topx.items[2].text, "Avanza tutti i giocatori in aspettito");
+  EXPECT_EQ(topx.items[9].text, "Pannello scambi (solo TopAB)");
+  EXPECT_EQ(topx.items[15].text, "Ritorna alla sottofase precedente");
+  for (const CommandTableEntry& e : CommandTable()) {
+    if (std::string(e.menuPath).rfind("&Top X > ", 0) == 0 && e.id != 0) {
+      EXPECT_EQ(e.enabler, CommandEnabler::kTopXView) << e.id;
+    }
+  }
+  EXPECT_EQ(FindCommand(32926)->enabler, CommandEnabler::kTopXView);
+  EXPECT_FALSE(IsEnabled(CommandEnabler::kTopXView, CommandModelState{}));
 }
 
 TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
