@@ -19,7 +19,7 @@
 
 namespace qorn::test {
 
-class LogisticsDocTest : public SetupTest {
+class LogisticsMatchDocTest : public SetupTest {
  protected:
   void SetUp() override {
     SetupTest::SetUp();

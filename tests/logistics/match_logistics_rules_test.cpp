@@ -14,7 +14,7 @@
 namespace qorn {
 namespace {
 
-class MatchLogisticsRulesTest : public test::LogisticsDocTest {
+class MatchLogisticsRulesTest : public test::LogisticsMatchDocTest {
  protected:
   void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
     prompter_.ExpectMessage(text, kind, MessageButtons::Ok, Answer::Ok);
