@@ -133,6 +133,25 @@ TEST_F(MatchAssignTest, GroupPhaseIsPlannedInLanesAndAcceptedIntoTheMatches) {
   EXPECT_FALSE(rules->Assign(Preview(true)));
 }
 
+TEST_F(MatchAssignTest, FirstTwoGroupsShareALaneWhenTwoGroupsAreShort) {
+  CGara* gara = Draw("S1", 0, 4, 14);  // groups of four, two of them with three players
+  std::map<int, int> matchesPerGroup;
+  for (const MatchItem& i : List().Of(gara, 1)) ++matchesPerGroup[i.group];
+  ASSERT_EQ(matchesPerGroup.size(), 4u);
+  auto rules = Open(gara, 1);
+  std::vector<int> expected;
+  for (const auto& [group, count] : matchesPerGroup)
+    expected.insert(expected.end(), static_cast<size_t>(count), group == 0 ? 0 : group - 1);
+  EXPECT_EQ(Keys(*rules), expected);
+  // Without optimisation every group keeps its own lane.
+  rules->Values().optimise = false;
+  rules->OnScopeChanged();
+  expected.clear();
+  for (const auto& [group, count] : matchesPerGroup)
+    expected.insert(expected.end(), static_cast<size_t>(count), group);
+  EXPECT_EQ(Keys(*rules), expected);
+}
+
 TEST_F(MatchAssignTest, RefusedPlanLeavesTheMatchesAsTheyWere) {
   CGara* gara = Draw("S1", 0, 4, 16);
   const std::vector<MatchItem> groups = List().Of(gara, 1);
