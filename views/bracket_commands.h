@@ -18,6 +18,7 @@ namespace qorn {
 
 class CBracketViewContext;
 class CGTree;
+class CMatchAssignRules;
 class CMatchBase;
 class CSetQuroumRules;
 class CTMatch;
@@ -75,6 +76,9 @@ class CBracketDialogs {
   virtual bool RunQuorum(CSetQuroumRules& rules) = 0;
   // The question box with its check box shown; nothing when cancelled.
   virtual std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) = 0;
+  // The table assignment over its opened rules: true when a plan was accepted (the matches
+  // changed). Default: not shown.
+  virtual bool RunMatchAssign(CMatchAssignRules& /*rules*/) { return false; }
 };
 
 // Makes the result dialog of a match (CMatchBase::CreateResultDialog in the program).
@@ -125,6 +129,7 @@ class CBracketCommands {
 
   void ClearRoundLogistics(const State& s);
   void ClearAllLogistics(const State& s);
+  void AutoLogistics(const State& s);
   void ImportLogistics(const State& s);
   void ExportLogistics(const State& s);
   void ExportBase(const State& s);

@@ -159,6 +159,7 @@ class CWxGroupDialogs : public CGroupDialogs {
   // The result entry's absence details ("Dettagli assenze") in pair mode.
   bool RunPairAbsence(CMember* pair, int* choice1, int* choice2) override;
   std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) override;
+  bool RunMatchAssign(CMatchAssignRules& rules) override;
 
  private:
   wxWindow* Parent() const { return m_parent ? m_parent() : nullptr; }

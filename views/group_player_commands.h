@@ -14,6 +14,7 @@ namespace qorn {
 
 class CExchgRules;
 class CGroupViewContext;
+class CMatchAssignRules;
 class CMatchSwapRules;
 class CMember;
 class CNTExclusionRules;
@@ -66,6 +67,9 @@ class CGroupDialogs {
   virtual bool RunPairAbsence(CMember* pair, int* choice1, int* choice2) = 0;
   // The question box with its check box shown; nothing when cancelled.
   virtual std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) = 0;
+  // The table assignment over its opened rules: true when a plan was accepted (the matches
+  // changed). Default: not shown.
+  virtual bool RunMatchAssign(CMatchAssignRules& /*rules*/) { return false; }
 };
 
 // The absence mask of a pair from the choices of its two members: bit 0 / 1 member 1 / 2 absent
@@ -100,6 +104,7 @@ class CGroupPlayerCommands {
 
   void SetMatchReferee(const State& s);
   void SetGroupReferee(const State& s);
+  void AutoLogistics(const State& s);
   void ClearLogistics(const State& s);
   void ClearAllLogistics(const State& s);
   void FindPlayer(const State& s);

@@ -13,6 +13,7 @@
 #include "logistics/game_scheduler.h"
 #include "logistics/time_bands.h"
 #include "logistics/ui/match_logistics_rules.h"
+#include "model/gara.h"
 #include "model/match.h"
 #include "model/tournament.h"
 #include "platform/prompter.h"
@@ -36,6 +37,13 @@ CMatchAssignRules::CMatchAssignRules(int phaseKind, CTournament* tournament, CFa
       m_caseTab(LoadCaseTab()) {}
 
 CMatchAssignRules::~CMatchAssignRules() = default;
+
+void CMatchAssignRules::SetCompetitionMatchLength(const CGara& gara) {
+  int sets = 0;
+  int minutes = m_values.matchLength;
+  gara.GetScheduleDefaults(&sets, &minutes);
+  m_values.matchLength = std::clamp(minutes, kMinLength, kMaxLength);
+}
 
 int CMatchAssignRules::GetFormula() const {
   return m_tournament != nullptr ? m_tournament->GetFormatCode() : -2;

@@ -26,6 +26,7 @@
 namespace qorn {
 
 class CFasciaTurno;
+class CGara;
 class CGTree;
 class CGroupedMatches;
 class CPreviwOrariRules;
@@ -112,6 +113,8 @@ class CMatchAssignRules {
   CMatchAssignRules(const CMatchAssignRules&) = delete;
   CMatchAssignRules& operator=(const CMatchAssignRules&) = delete;
 
+  // The match length the competition proposes (its schedule defaults), kept within 1..360.
+  void SetCompetitionMatchLength(const CGara& gara);
   CValues& Values() { return m_values; }
   const CValues& Values() const { return m_values; }
   CFasciaListRules& BandList() { return m_bandList; }
