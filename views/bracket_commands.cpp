@@ -11,6 +11,9 @@
 #include "engines/tree_table.h"
 #include "formats/topx_tournament.h"
 #include "foundation/text_helpers.h"
+#include "logistics/time_bands.h"
+#include "logistics/ui/match_assign_dlg.h"
+#include "logistics/ui/match_assign_rules.h"
 #include "logistics/ui/match_logistics_dlg.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
@@ -158,6 +161,10 @@ class CWxBracketDialogs : public CBracketDialogs {
   bool RunMatchLogistics(CTMatch* match) override {
     return ::qorn::RunMatchLogistics(Parent(), match, nullptr);
   }
+  bool RunMatchAssign(CMatchAssignRules& rules) override {
+    CMatchAssign dialog(Parent(), rules);
+    return dialog.ShowModal() == wxID_OK;
+  }
 
  private:
   wxWindow* Parent() const { return static_cast<wxWindow*>(m_context.GetDialogParent()); }
@@ -268,9 +275,10 @@ bool CBracketCommands::Enabled(int id, const State& s) {
       return s.t->CanReopenPreviousPhase() != 0;
     case kCmdBracketCreateTopStage:
       return s.t->GetFormatCode() == 3 && s.t->CanCreateTopXStage();
+    case kCmdBracketAutoLogistics:
+      return s.t->IsPhaseEditable(2);
     case kCmdBracketQuickSheet:      // comes with the score sheets
     case kCmdBracketQuickSheetsNew:  // comes with the score sheets
-    case kCmdBracketAutoLogistics:   // comes with the table and time assignment
     case kCmdBracketExportHtml:      // comes with the publication
       return false;
     case kCmdBracketMatchLogistics:
@@ -385,6 +393,9 @@ bool CBracketCommands::Run(int id) {
       break;
     case kCmdBracketClearAllLogistics:
       ClearAllLogistics(s);
+      break;
+    case kCmdBracketAutoLogistics:
+      AutoLogistics(s);
       break;
     case kCmdBracketImportLogistics:
       ImportLogistics(s);
@@ -664,6 +675,17 @@ void CBracketCommands::ClearRoundLogistics(const State& s) {
 void CBracketCommands::ClearAllLogistics(const State& s) {
   if (Ask(kClearAllQuestion) != Answer::Yes) return;
   if (s.sheet != nullptr) s.sheet->ClearLogistics(99);
+  m_context.SetModified();
+  m_context.Repaint();
+}
+
+void CBracketCommands::AutoLogistics(const State& s) {
+  // The bands live as long as this one assignment.
+  CFasciaTurno bands;
+  CMatchAssignRules rules(2, s.t, &bands, s.gara->GetDateText());
+  rules.SetCompetitionMatchLength(*s.gara);
+  rules.Init();
+  if (!m_dialogs.RunMatchAssign(rules)) return;
   m_context.SetModified();
   m_context.Repaint();
 }

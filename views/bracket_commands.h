@@ -18,6 +18,7 @@ namespace qorn {
 
 class CBracketViewContext;
 class CGTree;
+class CMatchAssignRules;
 class CMatchBase;
 class CSetQuroumRules;
 class CTMatch;
@@ -80,6 +81,9 @@ class CBracketDialogs {
   virtual std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) = 0;
   // One match's table and time ("Incontro #%d"); true when stored after OK.
   virtual bool RunMatchLogistics(CTMatch* /*match*/) { return false; }
+  // The table assignment over its opened rules: true when a plan was accepted (the matches
+  // changed). Default: not shown.
+  virtual bool RunMatchAssign(CMatchAssignRules& /*rules*/) { return false; }
 };
 
 // Makes the result dialog of a match (CMatchBase::CreateResultDialog in the program).
@@ -131,6 +135,7 @@ class CBracketCommands {
   void MatchLogistics(const State& s);
   void ClearRoundLogistics(const State& s);
   void ClearAllLogistics(const State& s);
+  void AutoLogistics(const State& s);
   void ImportLogistics(const State& s);
   void ExportLogistics(const State& s);
   void ExportBase(const State& s);

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
 
+#include "logistics/ui/match_assign_dlg.h"
 #include "logistics/ui/match_logistics_dlg.h"
 #include "model/member.h"
 #include "platform/prompter.h"
@@ -445,6 +446,11 @@ std::optional<CCheckPromptAnswer> CWxGroupDialogs::RunCheckPrompt(
   dialog.SetCheckState(request.checked ? 1 : 0);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   return CCheckPromptAnswer{dialog.GetAnswer(), dialog.GetCheckState() != 0};
+}
+
+bool CWxGroupDialogs::RunMatchAssign(CMatchAssignRules& rules) {
+  CMatchAssign dialog(Parent(), rules);
+  return dialog.ShowModal() == wxID_OK;
 }
 
 }  // namespace qorn

@@ -160,6 +160,7 @@ class CWxGroupDialogs : public CGroupDialogs {
   bool RunPairAbsence(CMember* pair, int* choice1, int* choice2) override;
   std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) override;
   bool RunMatchLogistics(CTMatch* match, const CTMatch* previous) override;
+  bool RunMatchAssign(CMatchAssignRules& rules) override;
 
  private:
   wxWindow* Parent() const { return m_parent ? m_parent() : nullptr; }

@@ -7,6 +7,8 @@
 #include "engines/grouped_matches.h"
 #include "engines/round.h"
 #include "foundation/text_helpers.h"
+#include "logistics/time_bands.h"
+#include "logistics/ui/match_assign_rules.h"
 #include "model/gara.h"
 #include "model/match.h"
 #include "model/member.h"
@@ -190,7 +192,8 @@ bool CGroupPlayerCommands::Enabled(int id, const State& s) {
   if (s.gara == nullptr || s.t == nullptr) return false;
   const bool group = s.group != nullptr;
   switch (id) {
-    case kCmdGroupAutoLogistics:  // comes with the table and time assignment
+    case kCmdGroupAutoLogistics:
+      return s.t->IsPhaseEditable(1);
     case kCmdGroupNotifications:  // comes with the network services
       return false;
     case kCmdGroupMatchLogistics:
@@ -248,6 +251,9 @@ bool CGroupPlayerCommands::Run(int id) {
       break;
     case kCmdGroupReferee:
       SetGroupReferee(s);
+      break;
+    case kCmdGroupAutoLogistics:
+      AutoLogistics(s);
       break;
     case kCmdGroupClearLogistics:
       ClearLogistics(s);
@@ -383,6 +389,18 @@ void CGroupPlayerCommands::SetGroupReferee(const State& s) {
 
 // ---------------------------------------------------------------------------------------------
 // Logistics
+
+void CGroupPlayerCommands::AutoLogistics(const State& s) {
+  // The bands live as long as this one assignment.
+  CFasciaTurno bands;
+  CMatchAssignRules rules(1, s.t, &bands, s.gara->GetDateText());
+  rules.SetCompetitionMatchLength(*s.gara);
+  rules.Init();
+  if (!m_dialogs.RunMatchAssign(rules)) return;
+  m_context.RebuildGroupLists();
+  if (s.group != nullptr) m_context.RefreshGroupRow(s.groupRow);
+  m_context.SetModified();
+}
 
 void CGroupPlayerCommands::ClearLogistics(const State& s) {
   if (!AskYesNo(kClearGroupQuestion)) return;

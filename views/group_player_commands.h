@@ -14,6 +14,7 @@ namespace qorn {
 
 class CExchgRules;
 class CGroupViewContext;
+class CMatchAssignRules;
 class CMatchSwapRules;
 class CMember;
 class CNTExclusionRules;
@@ -70,6 +71,9 @@ class CGroupDialogs {
   // One match's table and time ("Incontro #%d"), loaded from the match and the one before it;
   // true when stored after OK.
   virtual bool RunMatchLogistics(CTMatch* /*match*/, const CTMatch* /*previous*/) { return false; }
+  // The table assignment over its opened rules: true when a plan was accepted (the matches
+  // changed). Default: not shown.
+  virtual bool RunMatchAssign(CMatchAssignRules& /*rules*/) { return false; }
 };
 
 // The absence mask of a pair from the choices of its two members: bit 0 / 1 member 1 / 2 absent
@@ -105,6 +109,7 @@ class CGroupPlayerCommands {
   void MatchLogistics(const State& s);
   void SetMatchReferee(const State& s);
   void SetGroupReferee(const State& s);
+  void AutoLogistics(const State& s);
   void ClearLogistics(const State& s);
   void ClearAllLogistics(const State& s);
   void FindPlayer(const State& s);

@@ -75,6 +75,7 @@ class FakeBracketDialogs : public CBracketDialogs {
  public:
   std::function<bool(CTreeTable*, const std::string&)> swap;
   std::function<bool(CSetQuroumRules&)> quorum;
+  std::function<bool(CMatchAssignRules&)> assign;
   std::optional<CCheckPromptAnswer> checkAnswer;  // nothing: cancelled
   std::vector<CCheckPromptRequest> checkRequests;
   std::function<bool(CTMatch*)> matchLogistics;
@@ -86,6 +87,7 @@ class FakeBracketDialogs : public CBracketDialogs {
     return swap && swap(sheet, code);
   }
   bool RunQuorum(CSetQuroumRules& rules) override { return quorum && quorum(rules); }
+  bool RunMatchAssign(CMatchAssignRules& rules) override { return assign && assign(rules); }
   std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) override {
     checkRequests.push_back(request);
     return checkAnswer;

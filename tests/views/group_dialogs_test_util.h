@@ -138,6 +138,7 @@ class FakeGroupDialogs : public CGroupDialogs {
   std::function<bool(CNTExclusionRules&)> exclusion;
   std::function<bool(CSorteggioGironeRules&)> seed;
   std::function<bool(CTMatch*, const CTMatch*)> matchLogistics;
+  std::function<bool(CMatchAssignRules&)> assign;
   std::optional<std::pair<int, int>> pairChoices;  // nothing: cancelled
   std::optional<CCheckPromptAnswer> checkAnswer;   // nothing: cancelled
   std::vector<CCheckPromptRequest> checkRequests;
@@ -148,6 +149,7 @@ class FakeGroupDialogs : public CGroupDialogs {
   bool RunQuickAbsences(CQuickGAssentiRules& r) override { return Run(absences, r); }
   bool RunExclusion(CNTExclusionRules& r) override { return Run(exclusion, r); }
   bool RunSeed(CSorteggioGironeRules& r) override { return Run(seed, r); }
+  bool RunMatchAssign(CMatchAssignRules& r) override { return Run(assign, r); }
   bool RunPairAbsence(CMember*, int* c1, int* c2) override {
     ++shown;
     if (!pairChoices) return false;

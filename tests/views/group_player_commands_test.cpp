@@ -68,9 +68,9 @@ TEST_F(GroupPlayerCommandsTest, EnablingRules) {
 
   // A group selected, no player, no match.
   std::map<int, bool> e = Enabled(*commands_);
-  EXPECT_FALSE(e[kCmdGroupAutoLogistics] || e[kCmdGroupNotifications])
-      << "they come with the table assignment and the network services";
+  EXPECT_FALSE(e[kCmdGroupNotifications]) << "it comes with the network services";
   EXPECT_FALSE(e[kCmdGroupMatchLogistics]) << "no match selected";
+  EXPECT_TRUE(e[kCmdGroupAutoLogistics]);
   EXPECT_TRUE(e[kCmdGroupReferee] && e[kCmdGroupClearLogistics] && e[kCmdGroupClearAllLogistics]);
   EXPECT_TRUE(e[kCmdGroupFindPlayer] && e[kCmdGroupFindMatch] && e[kCmdGroupOrderFree] &&
               e[kCmdGroupOrderSameClub] && e[kCmdGroupOrderRestore] && e[kCmdGroupQuickAbsences]);
