@@ -1,6 +1,9 @@
 // Reading the decimal number at the start of a text, without the overflow of atoi.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace qorn {
 
 enum class LeadingInt { kNone, kValue, kOverflow };
@@ -28,6 +31,21 @@ inline LeadingInt ParseLeadingInt(const char* text, int* out) {
   if (value > 2147483647LL || value < -2147483648LL) return LeadingInt::kOverflow;
   if (out != nullptr) *out = static_cast<int>(value);
   return LeadingInt::kValue;
+}
+
+// A number typed in a prompt as the commands read it: leading blanks, a sign and the digits that
+// follow; anything else reads as 0. Kept within +-1,000,000,000.
+inline int ReadTypedNumber(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    if (value < 1000000000) value = value * 10 + (text[i] - '0');
+  }
+  if (value > 1000000000) value = 1000000000;
+  return static_cast<int>(negative ? -value : value);
 }
 
 }  // namespace qorn

@@ -10,6 +10,7 @@
 #include "engines/ko_tree.h"
 #include "engines/tree_table.h"
 #include "formats/topx_tournament.h"
+#include "foundation/leading_int.h"
 #include "foundation/text_helpers.h"
 #include "logistics/time_bands.h"
 #include "logistics/ui/match_assign_dlg.h"
@@ -126,21 +127,6 @@ void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
 
 Answer Ask(const std::string& text, MessageButtons buttons = MessageButtons::YesNo) {
   return ShowMessage(text, MessageKind::Question, buttons);
-}
-
-// A typed number as the program reads it: leading blanks, a sign and the digits that follow;
-// anything else reads as 0. Kept within +-1,000,000,000.
-int ReadNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value < 1000000000) value = value * 10 + (text[i] - '0');
-  }
-  if (value > 1000000000) value = 1000000000;
-  return static_cast<int>(negative ? -value : value);
 }
 
 // The program's dialogs over the view's window.
@@ -757,7 +743,7 @@ void CBracketCommands::FindMatch(const State& s) {
   request.checkText = kFindMatchCheck;
   const std::optional<CCheckPromptAnswer> answer = m_dialogs.RunCheckPrompt(request);
   if (!answer) return;
-  const int number = ReadNumber(answer->text);
+  const int number = ReadTypedNumber(answer->text);
   if (number <= 0) {
     Say(kBadMatchNumberText);
     return;

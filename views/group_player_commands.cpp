@@ -6,6 +6,7 @@
 #include "engines/engines_state.h"
 #include "engines/grouped_matches.h"
 #include "engines/round.h"
+#include "foundation/leading_int.h"
 #include "foundation/text_helpers.h"
 #include "logistics/time_bands.h"
 #include "logistics/ui/match_assign_rules.h"
@@ -84,21 +85,6 @@ void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
 
 bool AskYesNo(const std::string& text) {
   return ShowMessage(text, MessageKind::Question, MessageButtons::YesNo) == Answer::Yes;
-}
-
-// A typed number as the program reads it: leading blanks, a sign and the digits that follow;
-// anything else reads as 0. Kept within +-1,000,000,000.
-int ReadNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value < 1000000000) value = value * 10 + (text[i] - '0');
-  }
-  if (value > 1000000000) value = 1000000000;
-  return static_cast<int>(negative ? -value : value);
 }
 
 bool IsPlaceholder(const CMember* m) {
@@ -350,7 +336,7 @@ void CGroupPlayerCommands::SetMatchReferee(const State& s) {
     request.initialText = StringFormat("%d", s.match->GetReferee() + 1);
   const std::optional<std::string> typed = CurrentPrompter().PromptText(request);
   if (!typed) return;
-  const int result = s.group->SetMatchReferee(index, ReadNumber(*typed) - 1);
+  const int result = s.group->SetMatchReferee(index, ReadTypedNumber(*typed) - 1);
   switch (result) {
     case -3:
       Say(StringFormat(kRefereeRangeFormat, s.group->GetPlayerCount()));
@@ -448,7 +434,7 @@ void CGroupPlayerCommands::FindMatch(const State& s) {
   request.checkText = kFindMatchCheck;
   const std::optional<CCheckPromptAnswer> answer = m_dialogs.RunCheckPrompt(request);
   if (!answer) return;
-  const int number = ReadNumber(answer->text);
+  const int number = ReadTypedNumber(answer->text);
   if (number <= 0) {
     Say(kBadMatchNumberText);
     return;

@@ -10,6 +10,7 @@
 #include "engines/grouped_matches.h"
 #include "formats/topx_interface.h"
 #include "formats/topx_tournament.h"
+#include "foundation/leading_int.h"
 #include "foundation/text_helpers.h"
 #include "logistics/ui/match_logistics_dlg.h"
 #include "model/gara.h"
@@ -92,21 +93,6 @@ void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
 
 Answer Ask(const std::string& text, MessageButtons buttons = MessageButtons::YesNo) {
   return ShowMessage(text, MessageKind::Question, buttons);
-}
-
-// A typed number as the program reads it: leading blanks, a sign and the digits that follow;
-// anything else reads as 0. Kept within +-1,000,000,000.
-int ReadNumber(const std::string& text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value < 1000000000) value = value * 10 + (text[i] - '0');
-  }
-  if (value > 1000000000) value = 1000000000;
-  return static_cast<int>(negative ? -value : value);
 }
 
 // The program's dialogs over the view's window.
@@ -679,7 +665,7 @@ void CTopXCommands::SetMatchReferee(const State& s) {
   }
   const std::optional<std::string> typed = CurrentPrompter().PromptText(request);
   if (!typed) return;
-  const int position = ReadNumber(*typed) - 1;
+  const int position = ReadTypedNumber(*typed) - 1;
   int result = s.group->SetMatchReferee(index, position);
   // A stage that numbers no players of its own (a Top AB round) keeps no referee number.
   if (result == 1 && s.match->GetReferee() != position) result = -1;

@@ -3,8 +3,10 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "foundation/bits.h"
+#include "foundation/leading_int.h"
 #include "foundation/rational.h"
 #include "foundation/vect_convert.h"
 #include "foundation/version.h"
@@ -237,6 +239,28 @@ TEST(Bits, ErfProbability) {
   }
   for (double x = 0; x < 8; x += 0.25)
     EXPECT_NEAR(ErfcPositive(x), std::erfc(x), 1.2e-7 * std::erfc(x)) << x;
+}
+
+}  // namespace
+}  // namespace qorn
+
+namespace qorn {
+namespace {
+
+TEST(ReadTypedNumberTest, LeadingNumberOfAPromptAnswer) {
+  const std::pair<const char*, int> cases[] = {
+      {"12", 12},
+      {"  7 tavolo", 7},
+      {"-3", -3},
+      {"+4x", 4},
+      {"", 0},
+      {"abc", 0},
+      {"- 5", 0},
+      {"0", 0},
+      {"99999999999", 1000000000},
+      {"-99999999999", -1000000000},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(ReadTypedNumber(text), value) << text;
 }
 
 }  // namespace
