@@ -18,21 +18,13 @@
 #include "views/group_dialogs.h"
 #include "views/group_dialogs_rules.h"
 #include "views/group_view_context.h"
+#include "views/referee_prompts.h"
 
 namespace qorn {
 
 namespace {
 
 // Messages.
-constexpr const char* kRefereeNameTitle = "Arbitro unico";
-constexpr const char* kRefereeNameLabel = "Inserire il nome dell'arbitro";
-constexpr const char* kBadNameText = "Nome non valido";
-constexpr const char* kRefereeIdTitle = "Impostazione ID arbitro";
-constexpr const char* kRefereeIdLabel = "Numero del giocatore che arbitra questo incontro";
-constexpr const char* kRefereeRangeFormat = "Il numero deve essere compreso fra 1 e %d";
-constexpr const char* kRefereePlaysText =
-    "Non e' possibile inserire come arbitro uno dei giocatori di questo incontro";
-constexpr const char* kOperationFailedText = "Impossibile eseguire l'operazione";
 constexpr const char* kClearGroupQuestion = "Cancellare la logistica del girone selezionato ?";
 constexpr const char* kClearAllQuestion = "Cancellare la logistica di tutti i gironi ?";
 constexpr const char* kFindPlayerTitle = "Trova giocatore nel girone";
@@ -326,51 +318,19 @@ std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(in
 // Referees
 
 void CGroupPlayerCommands::SetMatchReferee(const State& s) {
-  if (s.group == nullptr) return;
-  const int index = s.group->IndexOfMatch(s.match);
-  if (index < 0) return;
-  TextPromptRequest request;
-  request.title = kRefereeIdTitle;
-  request.label = kRefereeIdLabel;
-  if (s.match->GetReferee() >= 0)
-    request.initialText = StringFormat("%d", s.match->GetReferee() + 1);
-  const std::optional<std::string> typed = CurrentPrompter().PromptText(request);
-  if (!typed) return;
-  const int result = s.group->SetMatchReferee(index, ReadTypedNumber(*typed) - 1);
-  switch (result) {
-    case -3:
-      Say(StringFormat(kRefereeRangeFormat, s.group->GetPlayerCount()));
-      break;
-    case 0:
-      Say(kRefereePlaysText);
-      break;
-    case 1:
-      m_context.SetModified();
-      m_context.RefreshMatchRow(s.match);
-      break;
-    default:
-      Say(kOperationFailedText);
-      break;
-  }
+  if (s.group == nullptr || s.match == nullptr) return;
+  if (PromptMatchReferee(*s.group, *s.match) != RefereePromptResult::kSet) return;
+  m_context.SetModified();
+  m_context.RefreshMatchRow(s.match);
 }
 
 void CGroupPlayerCommands::SetGroupReferee(const State& s) {
-  std::string current;
-  s.group->GetGroupReferee(&current);
-  TextPromptRequest request;
-  request.title = kRefereeNameTitle;
-  request.label = kRefereeNameLabel;
-  request.initialText = current;
-  request.maxLength = kMaxGroupRefereeLength;
-  const std::optional<std::string> typed = CurrentPrompter().PromptText(request);
-  if (!typed) return;
-  m_context.SetModified();
-  if (s.group->SetGroupReferee(*typed) >= 1) {
-    m_context.RefreshGroupRow(s.groupRow);
-    m_context.RebuildGroupLists();
-  } else {
-    Say(kBadNameText, MessageKind::Warning);
-  }
+  if (s.group == nullptr) return;
+  const RefereePromptResult result =
+      PromptGroupReferee(*s.group, [this] { m_context.SetModified(); });
+  if (result != RefereePromptResult::kSet) return;
+  m_context.RefreshGroupRow(s.groupRow);
+  m_context.RebuildGroupLists();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include "ui/generic_dialogs.h"
 #include "views/group_dialogs.h"
 #include "views/group_dialogs_rules.h"
+#include "views/referee_prompts.h"
 #include "views/swap_players_dlg.h"
 #include "views/swap_players_rules.h"
 #include "views/topx_view_context.h"
@@ -53,20 +54,11 @@ constexpr const char* kReopenQuestionEnd = " e tornare alla fase precedente?";
 constexpr const char* kResetFailedText = "Errore nella rimozione della gara";
 constexpr const char* kAdvanceQuestion = "Avanzare i giocatori in aspettito nel round attuale?";
 constexpr const char* kAdvancedFormat = "Avanzati %d giocator%c";
-// Messages of the logistics and referees.
+// Messages of the logistics.
 constexpr const char* kClearStageLogisticsQuestion =
     "Cancellare la logistica per la fase selezionata ?";
 constexpr const char* kClearAllLogisticsFormat =
     "Cancellare la logistica di tutta la parte alta del %s ?";
-constexpr const char* kRefereeNameTitle = "Arbitro unico";
-constexpr const char* kRefereeNameLabel = "Inserire il nome dell'arbitro";
-constexpr const char* kBadNameText = "Nome non valido";
-constexpr const char* kRefereeIdTitle = "Impostazione ID arbitro";
-constexpr const char* kRefereeIdLabel = "Numero del giocatore che arbitra questo incontro";
-constexpr const char* kRefereeRangeFormat = "Il numero deve essere compreso fra 1 e %d";
-constexpr const char* kRefereePlaysText =
-    "Non e' possibile inserire come arbitro uno dei giocatori di questo incontro";
-constexpr const char* kOperationFailedText = "Impossibile eseguire l'operazione";
 // Messages of the players and the match order.
 constexpr const char* kSelfExchangeText = "Impossibile scambiare il giocatore con se stesso";
 constexpr const char* kExchangeStartedText =
@@ -635,55 +627,19 @@ void CTopXCommands::ReopenKnockout(const State& s) {
 // Logistics and referees
 
 void CTopXCommands::SetGroupReferee(const State& s) {
-  std::string current;
-  s.group->GetGroupReferee(&current);
-  TextPromptRequest request;
-  request.title = kRefereeNameTitle;
-  request.label = kRefereeNameLabel;
-  request.initialText = current;
-  request.maxLength = kMaxGroupRefereeLength;
-  const std::optional<std::string> typed = CurrentPrompter().PromptText(request);
-  if (!typed) return;
-  m_context.SetModified();
-  if (s.group->SetGroupReferee(*typed) >= 1) {
-    m_context.RefreshStageLabel();
-    m_context.RefreshStage();
-  } else {
-    Say(kBadNameText, MessageKind::Warning);
-  }
+  if (s.group == nullptr) return;
+  const RefereePromptResult result =
+      PromptGroupReferee(*s.group, [this] { m_context.SetModified(); });
+  if (result != RefereePromptResult::kSet) return;
+  m_context.RefreshStageLabel();
+  m_context.RefreshStage();
 }
 
 void CTopXCommands::SetMatchReferee(const State& s) {
-  if (s.group == nullptr) return;
-  const int index = s.group->IndexOfMatch(s.match);
-  if (index < 0) return;
-  TextPromptRequest request;
-  request.title = kRefereeIdTitle;
-  request.label = kRefereeIdLabel;
-  if (s.match->GetReferee() >= 0) {
-    request.initialText = StringFormat("%d", s.match->GetReferee() + 1);
-  }
-  const std::optional<std::string> typed = CurrentPrompter().PromptText(request);
-  if (!typed) return;
-  const int position = ReadTypedNumber(*typed) - 1;
-  int result = s.group->SetMatchReferee(index, position);
-  // A stage that numbers no players of its own (a Top AB round) keeps no referee number.
-  if (result == 1 && s.match->GetReferee() != position) result = -1;
-  switch (result) {
-    case 1:
-      m_context.SetModified();
-      m_context.RefreshMatchRow(s.row);
-      break;
-    case 0:
-      Say(kRefereePlaysText);
-      break;
-    case -3:
-      Say(StringFormat(kRefereeRangeFormat, s.group->GetPlayerCount()));
-      break;
-    default:
-      Say(kOperationFailedText);
-      break;
-  }
+  if (s.group == nullptr || s.match == nullptr) return;
+  if (PromptMatchReferee(*s.group, *s.match) != RefereePromptResult::kSet) return;
+  m_context.SetModified();
+  m_context.RefreshMatchRow(s.row);
 }
 
 void CTopXCommands::ClearStageLogistics(const State& s) {
