@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -201,7 +202,7 @@ class MeetingDayChart {
   static constexpr int kTables = 24;
   static constexpr int kMatches = 2000;
 
-  MeetingDayChart() : chart_(&timeline_, nullptr) {
+  MeetingDayChart() {
     const int day = qorn::DateToJulianDay(3, 14, 2027);
     std::mt19937 random(7);
     std::vector<int> next(kTables, 8 * 3600);
@@ -224,19 +225,21 @@ class MeetingDayChart {
       if (i != kTables / 2 - 1) timeline_.AddMatch(&matches_[static_cast<size_t>(i)], 0, i);
     }
     timeline_.IndexTables();
-    chart_.SetStartItem(16);
-    chart_.SetEndItem(47);
+    // The chart reads the timeline's days when it is made.
+    chart_ = std::make_unique<qorn::CTableCoverRules>(&timeline_, nullptr);
+    chart_->SetStartItem(16);
+    chart_->SetEndItem(47);
     qorn::CTableCoverRules::CFilter filter;
     filter.gara = &chosen_;
-    chart_.SetFilter(filter);
+    chart_->SetFilter(filter);
   }
 
-  qorn::CTableCoverRules& Chart() { return chart_; }
+  qorn::CTableCoverRules& Chart() { return *chart_; }
   const CTMatch& Chosen() const { return matches_[kTables / 2 - 1]; }
   bool Draw(qorn::CRecordingChartCanvas& canvas) {
     canvas.Clear();
-    chart_.Draw(1000, 700, canvas);
-    return chart_.GetVisibleRows() >= kTables;
+    chart_->Draw(1000, 700, canvas);
+    return chart_->GetVisibleRows() >= kTables;
   }
 
  private:
@@ -244,7 +247,7 @@ class MeetingDayChart {
   qorn::CGara chosen_;
   qorn::CGara rest_;
   qorn::CTableTimeLine timeline_;
-  qorn::CTableCoverRules chart_;
+  std::unique_ptr<qorn::CTableCoverRules> chart_;
 };
 
 // The whole day laid out and drawn; the target is under 16 ms.
