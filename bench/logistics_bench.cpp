@@ -1,11 +1,13 @@
 // Logistics: scheduling a phase of 512 group matches on 16 tables and a meeting of 2,000 on 24
 // tables in both modes (plan and write-back), the interval tree over 2,000 intervals (building it,
-// cutting its segments and answering point queries), and the tables and times chart of 600
-// matches on 32 tables.
+// cutting its segments and answering point queries), the tables and times chart of 600 matches on
+// 32 tables, and the chart of a meeting day of 2,000 matches on 24 tables drawn, and redrawn
+// after one match is shifted.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "logistics/table_cover.h"
 #include "logistics/table_timeline.h"
 #include "logistics/time_bands.h"
+#include "model/gara.h"
 #include "model/match.h"
 #include "model/member.h"
 
@@ -190,5 +193,102 @@ void BM_TablesTimesChartLayout(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kChartMatches);
 }
 BENCHMARK(BM_TablesTimesChartLayout)->Unit(benchmark::kMicrosecond);
+
+// A meeting day: 2,000 matches of 9 to 13 minutes on 24 tables from 08:00 to about 23:30, one of
+// them (the first of table 12) filed under a competition of its own so that the shift panel's
+// filter picks it alone; the chart shows 08:00-24:00 with every table.
+class MeetingDayChart {
+ public:
+  static constexpr int kTables = 24;
+  static constexpr int kMatches = 2000;
+
+  MeetingDayChart() {
+    const int day = qorn::DateToJulianDay(3, 14, 2027);
+    std::mt19937 random(7);
+    std::vector<int> next(kTables, 8 * 3600);
+    for (int i = 0; i < kMatches; ++i) {
+      matches_.emplace_back(i + 1);
+      CTMatch& m = matches_.back();
+      const int table = i % kTables;
+      const int duration = 540 + static_cast<int>(random() % 241);
+      m.SetTable(table + 1);
+      m.SetDay(day);
+      m.SetStartSecond(next[static_cast<size_t>(table)]);
+      m.SetDuration(duration);
+      next[static_cast<size_t>(table)] += duration;
+    }
+    // The walk's competition is the one last entered: the chosen match first, then the rest.
+    timeline_.WalkGara(&chosen_);
+    timeline_.AddMatch(&matches_[kTables / 2 - 1], 0, 0);
+    timeline_.WalkGara(&rest_);
+    for (int i = 0; i < kMatches; ++i) {
+      if (i != kTables / 2 - 1) timeline_.AddMatch(&matches_[static_cast<size_t>(i)], 0, i);
+    }
+    timeline_.IndexTables();
+    // The chart reads the timeline's days when it is made.
+    chart_ = std::make_unique<qorn::CTableCoverRules>(&timeline_, nullptr);
+    chart_->SetStartItem(16);
+    chart_->SetEndItem(47);
+    qorn::CTableCoverRules::CFilter filter;
+    filter.gara = &chosen_;
+    chart_->SetFilter(filter);
+  }
+
+  qorn::CTableCoverRules& Chart() { return *chart_; }
+  const CTMatch& Chosen() const { return matches_[kTables / 2 - 1]; }
+  bool Draw(qorn::CRecordingChartCanvas& canvas) {
+    canvas.Clear();
+    chart_->Draw(1000, 700, canvas);
+    return chart_->GetVisibleRows() >= kTables;
+  }
+
+ private:
+  std::deque<CTMatch> matches_;
+  qorn::CGara chosen_;
+  qorn::CGara rest_;
+  qorn::CTableTimeLine timeline_;
+  std::unique_ptr<qorn::CTableCoverRules> chart_;
+};
+
+// The whole day laid out and drawn; the target is under 16 ms.
+void BM_MeetingDayChartDraw(benchmark::State& state) {
+  MeetingDayChart day;
+  qorn::CRecordingChartCanvas canvas;
+  for (auto _ : state) {
+    if (!day.Draw(canvas)) {
+      state.SkipWithError("not every table is drawn");
+      break;
+    }
+    benchmark::DoNotOptimize(canvas.Ops().data());
+  }
+  state.SetItemsProcessed(state.iterations() * MeetingDayChart::kMatches);
+}
+BENCHMARK(BM_MeetingDayChartDraw)->Unit(benchmark::kMillisecond);
+
+// One match shifted from the panel and the day drawn again: 0 five minutes later and back, 1 to
+// the next table and back (which files the timeline again); the target is under 16 ms.
+void BM_MeetingDayChartShiftAndRedraw(benchmark::State& state) {
+  MeetingDayChart day;
+  qorn::CRecordingChartCanvas canvas;
+  qorn::CTableCoverRules& chart = day.Chart();
+  const bool tables = state.range(0) == 1;
+  bool forward = true;
+  for (auto _ : state) {
+    int done = 0;
+    if (tables) {
+      done = forward ? chart.MoveToNextTable() : chart.MoveToPreviousTable();
+    } else {
+      done = forward ? chart.ShiftLater(300) : chart.ShiftEarlier(300);
+    }
+    forward = !forward;
+    if (done != 1 || chart.GetFilteredEntries().size() != 1 || !day.Draw(canvas)) {
+      state.SkipWithError("the shift did not move the one match");
+      break;
+    }
+    benchmark::DoNotOptimize(canvas.Ops().data());
+  }
+  benchmark::DoNotOptimize(day.Chosen().GetStartSecond());
+}
+BENCHMARK(BM_MeetingDayChartShiftAndRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
