@@ -47,10 +47,12 @@ int RestoreWindowPlacement(wxTopLevelWindow* window, std::string_view valueName)
   const std::optional<PlacementRect> rect = DecodePlacement(*stored);
   if (!rect) return 1;
   if (window->IsMaximized() || window->IsIconized()) window->Restore();
-  // A stored rectangle turned inside out keeps the window's own size.
-  const int width = rect->right - rect->left, height = rect->bottom - rect->top;
-  if (width > 0 && height > 0)
-    window->SetSize(rect->left, rect->top, width, height);
+  // A stored rectangle turned inside out, or one whose size no window can have, keeps the
+  // window's own size.
+  const int64_t width = int64_t{rect->right} - rect->left;
+  const int64_t height = int64_t{rect->bottom} - rect->top;
+  if (width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX)
+    window->SetSize(rect->left, rect->top, static_cast<int>(width), static_cast<int>(height));
   else
     window->Move(rect->left, rect->top);
   return 1;

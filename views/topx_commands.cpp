@@ -12,6 +12,9 @@
 #include "formats/topx_tournament.h"
 #include "foundation/leading_int.h"
 #include "foundation/text_helpers.h"
+#include "logistics/time_bands.h"
+#include "logistics/ui/match_assign_dlg.h"
+#include "logistics/ui/match_assign_rules.h"
 #include "logistics/ui/match_logistics_dlg.h"
 #include "model/gara.h"
 #include "model/match.h"
@@ -115,6 +118,10 @@ class CWxTopXDialogs : public CTopXDialogs {
   }
   bool RunMatchLogistics(CTMatch* match) override {
     return ::qorn::RunMatchLogistics(Parent(), match, nullptr);
+  }
+  bool RunMatchAssign(CMatchAssignRules& rules) override {
+    CMatchAssign dialog(Parent(), rules);
+    return dialog.ShowModal() == wxID_OK;
   }
   void ShowMatchInfo(const CTMatch& match, const std::string& title) override {
     CDBInfoDlg dialog(Parent());
@@ -224,9 +231,10 @@ bool CTopXCommands::Enabled(int id, const State& s) {
   CTopXInterface* play = s.play;
   const bool stage = s.stage >= 0;
   switch (id) {
-    case kCmdTopXAutoLogistics:  // comes with the table and time assignment
-    case kCmdTopXExportHtml:     // comes with the pages
-    case kCmdTopXQuickSheets:    // comes with the score sheets
+    case kCmdTopXAutoLogistics:
+      return s.topx->IsPhaseEditable(3);
+    case kCmdTopXExportHtml:   // comes with the pages
+    case kCmdTopXQuickSheets:  // comes with the score sheets
       return false;
     case kCmdTopXMatchLogistics:
       return s.match != nullptr;
@@ -292,6 +300,9 @@ bool CTopXCommands::Run(int id) {
   switch (id) {
     case kCmdTopXSetResult:
       SetResult(s);
+      break;
+    case kCmdTopXAutoLogistics:
+      AutoLogistics(s);
       break;
     case kCmdTopXMatchReferee:
       SetMatchReferee(s);
@@ -640,6 +651,17 @@ void CTopXCommands::SetMatchReferee(const State& s) {
   if (PromptMatchReferee(*s.group, *s.match) != RefereePromptResult::kSet) return;
   m_context.SetModified();
   m_context.RefreshMatchRow(s.row);
+}
+
+void CTopXCommands::AutoLogistics(const State& s) {
+  // The bands live as long as this one assignment.
+  CFasciaTurno bands;
+  CMatchAssignRules rules(3, s.topx, &bands, s.gara->GetDateText());
+  rules.SetCompetitionMatchLength(*s.gara);
+  rules.Init();
+  if (!m_dialogs.RunMatchAssign(rules)) return;
+  m_context.SetModified();
+  m_context.RefreshStage();
 }
 
 void CTopXCommands::ClearStageLogistics(const State& s) {

@@ -15,6 +15,7 @@
 namespace qorn {
 
 class CExchgRules;
+class CMatchAssignRules;
 class CMatchBase;
 class CMatchSwapRules;
 class CSetQuroumRules;
@@ -68,6 +69,8 @@ class CTopXDialogs {
   virtual void ShowMatchInfo(const CTMatch& /*match*/, const std::string& /*title*/) {}
   // One match's table and time ("Incontro #%d"); true when stored after OK.
   virtual bool RunMatchLogistics(CTMatch* /*match*/) { return false; }
+  // The table assignment over the Top X part ("Assegnazione tavoli"); true after an accepted plan.
+  virtual bool RunMatchAssign(CMatchAssignRules& /*rules*/) { return false; }
 };
 
 // Makes the result dialog of a match (CMatchBase::CreateResultDialog in the program).
@@ -115,6 +118,7 @@ class CTopXCommands {
   void AdvanceWaiting(const State& s);
   void SetGroupReferee(const State& s);
   void SetMatchReferee(const State& s);
+  void AutoLogistics(const State& s);
   void ClearStageLogistics(const State& s);
   void ClearAllLogistics(const State& s);
   void Exchange(const State& s);

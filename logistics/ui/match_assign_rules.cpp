@@ -283,8 +283,31 @@ void CMatchAssignRules::MergeFirstTwoGroups() {
   if (m_list.size() < 10 || (formula != 0 && formula != 3) || m_phaseKind != 1) return;
   auto* mixed = dynamic_cast<CMixedTournament*>(m_tournament);
   if (mixed == nullptr || mixed->GetGroupSize() != 4 || mixed->GetReducedGroups() < 2) return;
-  for (size_t i = 3; i <= 5; ++i) m_list[i].first = m_list[2].first;
-  for (size_t i = 6; i < m_list.size(); ++i) m_list[i].first -= 1;
+  // The lanes of the first two listed groups of three. A fresh draw puts them first, but a
+  // stored file keeps its own group order, so they are looked up wherever they are; each listed
+  // group has one lane of its own here.
+  std::vector<int> lanes;
+  for (int i = 0; i < GetGroupCount() && lanes.size() < 2; ++i) {
+    CGroupedMatches* group = GetGroup(i);
+    if (group == nullptr || group->GetPlayerCount() != 3 || group->GetMatchCount() < 1) continue;
+    const CTMatch* first = group->GetMatch(0);
+    for (const CPair& entry : m_list) {
+      if (entry.second == first) {
+        lanes.push_back(entry.first);
+        break;
+      }
+    }
+  }
+  if (lanes.size() < 2 || lanes[0] == lanes[1]) return;
+  const int kept = std::min(lanes[0], lanes[1]);
+  const int merged = std::max(lanes[0], lanes[1]);
+  for (CPair& entry : m_list) {
+    if (entry.first == merged) {
+      entry.first = kept;
+    } else if (entry.first > merged) {
+      entry.first -= 1;
+    }
+  }
 }
 
 void CMatchAssignRules::CollectOneGroupOrLevel() {

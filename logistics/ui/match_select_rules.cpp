@@ -142,8 +142,12 @@ CCaseTab DefaultCaseTab() {
 CCaseTab LoadCaseTab() {
   CCaseTab table = DefaultCaseTab();
   if (std::optional<std::string> stored = GetProfileBinary("Settings", "CaseTab")) {
+    // A byte above half the group size is no table count for that size: it keeps its default.
     const size_t n = std::min(stored->size(), table.size());
-    for (size_t i = 0; i < n; ++i) table[i] = static_cast<uint8_t>((*stored)[i]);
+    for (size_t i = 0; i < n; ++i) {
+      const auto byte = static_cast<uint8_t>((*stored)[i]);
+      if (byte <= i / 2) table[i] = byte;
+    }
   }
   return table;
 }

@@ -7,10 +7,12 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/frame.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "logistics/ui/tt_selector_dlg.h"
 #include "platform/profile.h"
 #include "support/window_picture.h"
+#include "ui/window_placement.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -35,6 +38,25 @@ CTableCoverDlg* RunningChart() {
 }
 
 class ChartWindowTest : public test::ChartDocTest {};
+
+// The chart's stored placement: a rectangle whose size does not fit a window leaves the window
+// as it was, a sound one is taken.
+TEST_F(ChartWindowTest, StoredPlacementOutOfRangeKeepsTheWindowSize) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "placement", wxPoint(50, 60), wxSize(300, 200));
+  for (const PlacementRect& rect :
+       {PlacementRect{INT32_MIN, 0, INT32_MAX, 10}, PlacementRect{0, INT32_MIN, 10, INT32_MAX}}) {
+    const std::string bytes = EncodePlacement(rect);
+    ASSERT_TRUE(WriteProfileBinary("Settings", "TableTimeXY", bytes.data(), bytes.size()));
+    EXPECT_EQ(RestoreWindowPlacement(frame, "TableTimeXY"), 1);
+    EXPECT_EQ(frame->GetSize(), wxSize(300, 200));
+  }
+  const std::string sound = EncodePlacement({10, 20, 410, 320});
+  ASSERT_TRUE(WriteProfileBinary("Settings", "TableTimeXY", sound.data(), sound.size()));
+  EXPECT_EQ(RestoreWindowPlacement(frame, "TableTimeXY"), 1);
+  EXPECT_EQ(frame->GetSize(), wxSize(400, 300));
+  frame->Destroy();
+  wxTheApp->ProcessIdle();
+}
 
 TEST_F(ChartWindowTest, ShiftTheKnockoutFromThePanel) {
   Schedule();

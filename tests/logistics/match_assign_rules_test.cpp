@@ -152,6 +152,27 @@ TEST_F(MatchAssignTest, FirstTwoGroupsShareALaneWhenTwoGroupsAreShort) {
   EXPECT_EQ(Keys(*rules), expected);
 }
 
+TEST_F(MatchAssignTest, OnlyTheTwoShortGroupsShareALane) {
+  CGara* gara = Draw("S1", 0, 4, 14);  // groups #1 and #2 have three players
+  const std::vector<MatchItem> items = List().Of(gara, 1);
+  std::map<int, int> matchesPerGroup;
+  for (const MatchItem& i : items) ++matchesPerGroup[i.group];
+  ASSERT_EQ(matchesPerGroup.size(), 4u);
+  ASSERT_EQ(matchesPerGroup[0], 3);
+  ASSERT_EQ(matchesPerGroup[1], 3);
+  // The first short group is already set: it stays out of the list, and the other short group
+  // keeps a lane of its own instead of lending it to a group of four.
+  for (const MatchItem& i : items) {
+    if (i.group == 0) i.match->SetTable(5);
+  }
+  auto rules = Open(gara, 1);
+  std::vector<int> expected;
+  for (const auto& [group, count] : matchesPerGroup) {
+    if (group > 0) expected.insert(expected.end(), static_cast<size_t>(count), group - 1);
+  }
+  EXPECT_EQ(Keys(*rules), expected);
+}
+
 TEST_F(MatchAssignTest, RefusedPlanLeavesTheMatchesAsTheyWere) {
   CGara* gara = Draw("S1", 0, 4, 16);
   const std::vector<MatchItem> groups = List().Of(gara, 1);
@@ -440,18 +461,26 @@ TEST_F(MatchAssignTest, AdvancedDistributionIsKeptOnlyAfterOk) {
 }
 
 TEST_F(MatchAssignTest, CaseTabFromTheProfile) {
-  const uint8_t five[5] = {9, 9, 9, 9, 9};
+  const uint8_t five[5] = {0, 0, 0, 1, 1};
   ASSERT_TRUE(WriteProfileBinary("Settings", "CaseTab", five, sizeof five));
   CCaseTab table = LoadCaseTab();
-  EXPECT_EQ(table[4], 9);
+  EXPECT_EQ(table[2], 0);
+  EXPECT_EQ(table[4], 1);
   EXPECT_EQ(table[5], 2);
   EXPECT_EQ(table[19], 9);
+  // Only the first 20 bytes count, and a byte above half its group size keeps the default.
   uint8_t thirty[30];
-  for (int i = 0; i < 30; ++i) thirty[i] = static_cast<uint8_t>(i + 1);
+  for (int i = 0; i < 30; ++i) thirty[i] = static_cast<uint8_t>(i < 10 ? 1 : i + 1);
+  thirty[7] = 3;
   ASSERT_TRUE(WriteProfileBinary("Settings", "CaseTab", thirty, sizeof thirty));
   table = LoadCaseTab();
-  EXPECT_EQ(table[0], 1);
-  EXPECT_EQ(table[19], 20);
+  EXPECT_EQ(table[0], 0);
+  EXPECT_EQ(table[1], 0);
+  EXPECT_EQ(table[2], 1);
+  EXPECT_EQ(table[7], 3);
+  EXPECT_EQ(table[9], 1);
+  EXPECT_EQ(table[10], 5);
+  EXPECT_EQ(table[19], 9);
 }
 
 }  // namespace

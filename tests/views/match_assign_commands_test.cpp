@@ -1,4 +1,5 @@
-// The phase views' table assignment commands (group view 32847, bracket view 32848): enabled
+// The phase views' table assignment commands (group view 32847, bracket view 32848, Top X view
+// 32927): enabled
 // while the phase's tables and times may be set; the dialog opens on the phase with a fresh band
 // list, the competition's date and match length; an accepted plan refreshes the view and marks
 // the document modified, a cancelled one changes nothing.
@@ -12,8 +13,10 @@
 #include "logistics/ui/match_assign_rules.h"
 #include "logistics/ui/match_logistics_rules.h"
 #include "model/match.h"
+#include "topx_commands_test_util.h"
 #include "views/bracket_commands.h"
 #include "views/group_player_commands.h"
+#include "views/topx_commands.h"
 
 namespace qorn {
 namespace {
@@ -103,6 +106,49 @@ TEST_F(MatchAssignBracketCommandTest, AcceptedPlanRepaintsAndMarksModified) {
   EXPECT_EQ(view_.modified, 1);
   EXPECT_EQ(view_.repainted, 1);
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Node(Deepest(), i)->GetMatch()->GetTable(), i + 1) << i;
+}
+
+class MatchAssignTopXCommandTest : public test::TopXDocTest {};
+
+TEST_F(MatchAssignTopXCommandTest, AcceptedPlanRefreshesTheStageAndMarksModified) {
+  CGara* gara = MakeTop(kTopKind12);
+  ASSERT_EQ(gara->SetDate("20/04/2027"), 1);
+  ASSERT_TRUE(commands_->IsEnabled(kCmdTopXAutoLogistics));
+  int phaseKind = 0;
+  int minutes = 0;
+  CTournament* phase = nullptr;
+  dialogs_.assign = [&](CMatchAssignRules& rules) {
+    phaseKind = rules.GetPhaseKind();
+    minutes = rules.Values().matchLength;
+    phase = rules.GetGroup(0) == PlayOf()->GetStageMatches(0) ? TopX() : nullptr;
+    EXPECT_EQ(rules.GetGroupCount(), PlayOf()->GetStageCount());
+    EXPECT_EQ(rules.BandList().Rows().size(), 0u) << "a fresh band list";
+    return false;  // "Annulla"
+  };
+  EXPECT_TRUE(commands_->Run(kCmdTopXAutoLogistics));
+  EXPECT_EQ(phaseKind, 3);
+  EXPECT_EQ(phase, TopX()) << "opened on the competition's Top X phase";
+  int sets = 0;
+  int expected = 0;
+  gara->GetScheduleDefaults(&sets, &expected);
+  EXPECT_EQ(minutes, expected);
+  EXPECT_EQ(view_.modified, 0);
+  EXPECT_EQ(view_.stagesRefreshed, 0);
+
+  // The first Top X group on its own.
+  dialogs_.assign = [](CMatchAssignRules& rules) {
+    rules.SetScope(1);
+    rules.SetGroupSelection(0);
+    return PlanAndAccept(rules);
+  };
+  EXPECT_TRUE(commands_->Run(kCmdTopXAutoLogistics));
+  EXPECT_EQ(view_.modified, 1);
+  EXPECT_EQ(view_.stagesRefreshed, 1);
+  // The stages open for play got their tables.
+  CGroupedMatches* first = PlayOf()->GetStageMatches(0);
+  ASSERT_NE(first, nullptr);
+  for (int i = 0; i < first->GetMatchCount(); ++i)
+    EXPECT_GT(first->GetMatch(i)->GetTable(), 0) << i;
 }
 
 }  // namespace

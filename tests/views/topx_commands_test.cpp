@@ -34,7 +34,7 @@ class TopXCommandsTest : public test::TopXDocTest {
       "Si desidera risimulare anche eventuali incontri gia' disputati ?";
 };
 
-constexpr int kAlwaysOff[] = {kCmdTopXAutoLogistics, kCmdTopXExportHtml, kCmdTopXQuickSheets};
+constexpr int kAlwaysOff[] = {kCmdTopXExportHtml, kCmdTopXQuickSheets};
 
 TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
   struct Case {
@@ -57,6 +57,7 @@ TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
     EXPECT_TRUE(commands_->IsEnabled(kCmdTopXReopenKnockout)) << "nothing played yet";
     EXPECT_TRUE(commands_->IsEnabled(kCmdTopXQuorum));
     EXPECT_TRUE(commands_->IsEnabled(kCmdTopXClearAllLogistics));
+    EXPECT_TRUE(commands_->IsEnabled(kCmdTopXAutoLogistics));
     EXPECT_FALSE(commands_->IsEnabled(kCmdTopXStepForward));
     EXPECT_FALSE(commands_->IsEnabled(kCmdTopXStepBack));
     EXPECT_FALSE(commands_->IsEnabled(kCmdTopXMatchInfo));
@@ -93,9 +94,9 @@ TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
 
   // Without a competition nothing is enabled, and running does nothing.
   view_.gara = nullptr;
-  for (int id :
-       {kCmdTopXSetResult, kCmdTopXSimulateStage, kCmdTopXSimulateStep, kCmdTopXClearStep,
-        kCmdTopXReopenKnockout, kCmdTopXQuorum, kCmdTopXClearAllLogistics, kCmdTopXMatchInfo}) {
+  for (int id : {kCmdTopXSetResult, kCmdTopXSimulateStage, kCmdTopXSimulateStep, kCmdTopXClearStep,
+                 kCmdTopXReopenKnockout, kCmdTopXQuorum, kCmdTopXClearAllLogistics,
+                 kCmdTopXMatchInfo, kCmdTopXAutoLogistics}) {
     EXPECT_FALSE(commands_->IsEnabled(id)) << id;
     EXPECT_TRUE(commands_->Run(id)) << id;
   }

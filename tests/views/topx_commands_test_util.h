@@ -16,6 +16,7 @@
 #include "formats/topx_interface.h"
 #include "formats/topx_tournament.h"
 #include "group_view_test_util.h"
+#include "logistics/ui/match_assign_rules.h"
 #include "swap_players_test_util.h"
 #include "views/group_dialogs_rules.h"
 #include "views/swap_players_rules.h"
@@ -84,6 +85,7 @@ class FakeTopXDialogs : public CTopXDialogs {
   int swaps = 0;
   std::vector<std::string> infos;
   std::function<bool(CTMatch*)> matchLogistics;
+  std::function<bool(CMatchAssignRules&)> assign;
 
   bool RunExchange(CExchgRules& rules) override { return exchange && exchange(rules); }
   bool RunMatchOrder(CMatchSwapRules& rules) override { return order && order(rules); }
@@ -97,6 +99,7 @@ class FakeTopXDialogs : public CTopXDialogs {
   bool RunMatchLogistics(CTMatch* match) override {
     return matchLogistics && matchLogistics(match);
   }
+  bool RunMatchAssign(CMatchAssignRules& rules) override { return assign && assign(rules); }
   void ShowMatchInfo(const CTMatch& match, const std::string& title) override {
     infos.push_back(StringFormat("%d ", match.GetNumber()) + title);
   }

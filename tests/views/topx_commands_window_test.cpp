@@ -1,13 +1,16 @@
 // The Top X commands as the program makes them open the program's dialogs: the exchange between
-// the two groups of a Top 12, the match information of a stage match and the Top AB swap panel.
+// the two groups of a Top 12, the match information of a stage match, the table assignment over
+// the Top X part and the Top AB swap panel.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/listctrl.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "logistics/ui/match_assign_dlg.h"
 #include "support/window_picture.h"
 #include "topx_commands_test_util.h"
 #include "ui/generic_dialogs.h"
@@ -77,6 +80,22 @@ TEST_F(TopXCommandsWindows, CommandsOpenTheProgramsDialogs) {
   });
   commands.Run(kCmdTopXMatchInfo);
   wxTheApp->ProcessPendingEvents();
+
+  // The table assignment over the Top X part: its scopes and stages; cancelled, nothing changes.
+  view_.stage = 0;
+  view_.matchRow = -1;
+  const int stages = PlayOf()->GetStageCount();
+  WhenModal([stages](wxDialog* d) {
+    auto* dialog = dynamic_cast<CMatchAssign*>(d);
+    ASSERT_NE(dialog, nullptr);
+    ExpectFits(dialog);
+    EXPECT_EQ(FromWx(dialog->ScopeChoice()->GetString(0)), "Imposta per tutta la parte Top X");
+    EXPECT_EQ(dialog->GroupChoice()->GetCount(), static_cast<unsigned>(stages));
+    EXPECT_FALSE(::test::SaveWindowPicture(dialog, "topx_match_assign").empty());
+  });
+  commands.Run(kCmdTopXAutoLogistics);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(view_.modified, 1) << "only the exchange";
 }
 
 TEST_F(TopXCommandsWindows, TheSwapPanelOfATopAB) {
