@@ -1,9 +1,9 @@
 #include "logistics/ui/match_select_rules.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 
+#include "foundation/leading_int.h"
 #include "foundation/text_helpers.h"
 #include "foundation/vect_convert.h"
 #include "model/match.h"
@@ -189,11 +189,13 @@ bool CTavAdvGironiDistribRules::Modify(int row) {
       StringFormat("%d", m_table[static_cast<size_t>(n)]));
   if (!answer) return false;
   int value = 0;
-  if (std::sscanf(answer->c_str(), "%d", &value) != 1) {
+  const LeadingInt read = ParseLeadingInt(answer->c_str(), &value);
+  if (read == LeadingInt::kNone) {
     Say(kBadInputText);
     return false;
   }
-  if (value < 1 || value > n / 2) {
+  // A number too long for an int is out of range like any other too large number.
+  if (read == LeadingInt::kOverflow || value < 1 || value > n / 2) {
     Say(kOutOfRangeText);
     return false;
   }

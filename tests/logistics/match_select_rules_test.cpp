@@ -106,6 +106,11 @@ TEST_F(MatchSelectDistribution, RowsModifyAndDefault) {
   prompter_.ExpectMessage("Input fuori dai limiti consentiti", MessageKind::Plain,
                           MessageButtons::Ok, Answer::Ok);
   EXPECT_FALSE(page.Modify(4));
+  // A number too long for an int is out of range, not read past its end.
+  prompter_.ExpectTextPrompt(title, "99999999999999999999");
+  prompter_.ExpectMessage("Input fuori dai limiti consentiti", MessageKind::Plain,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(page.Modify(4));
   prompter_.ExpectTextPrompt(title, "a");
   prompter_.ExpectMessage("Input non valido", MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
   EXPECT_FALSE(page.Modify(4));
