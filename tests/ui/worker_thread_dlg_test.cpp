@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/frame.h>
 #include <wx/gauge.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -439,6 +440,21 @@ TEST(WorkerThreadDlg, AShortJobRunsToItsEndAndTheDialogClosesItself) {
   EXPECT_EQ(FromWx(dlg.GetButton()->GetLabel()), "Completato");
   EXPECT_FALSE(dlg.GetButton()->IsEnabled());
   EXPECT_FALSE(dlg.HasThread());
+}
+
+TEST(WorkerThreadDlg, OtherWindowsGetNoUpdateUiWhileTheJobRuns) {
+  // Their handlers read the document the job is changing on its thread.
+  wxFrame frame(nullptr, wxID_ANY, "QORN");
+  TestWorkerDlg dlg(false);
+  std::atomic<bool> frameUpdates{true};
+  dlg.job = [&](TestWorkerDlg& d) {
+    frameUpdates = wxUpdateUIEvent::CanUpdate(&frame);
+    d.PostEnd(kWorkerMsgDone);
+  };
+  ASSERT_TRUE(wxUpdateUIEvent::CanUpdate(&frame));
+  ASSERT_EQ(dlg.RunModal(), wxID_OK);
+  EXPECT_FALSE(frameUpdates);
+  EXPECT_TRUE(wxUpdateUIEvent::CanUpdate(&frame)) << "restored when the dialog ends";
 }
 
 TEST(WorkerThreadDlg, EscapeAsksTheJobToStopAndTheDialogWaitsForItsEnd) {
