@@ -9,7 +9,6 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include <cstdint>
@@ -124,19 +123,20 @@ TEST_F(ChartWindowTest, ShiftTheKnockoutFromThePanel) {
     picture = ::test::SaveWindowPicture(chart, "tables_times_chart");
     panelPicture = ::test::SaveWindowPicture(panel, "tables_times_panel");
 
-    // A real click on "<" reaches the panel while the chart holds the rest of the program.
+    // "<" works while the chart holds the rest of the program: the chart runs its own loop with
+    // the other windows disabled, not as a modal dialog (under GTK a modal dialog takes the
+    // input of a window opened after it), and the panel stays enabled. (A click through the X
+    // server is not used: under CTest the window tests share one display, and another test's
+    // window may lie under the pointer.)
     wxWindow* earlier = panel->FindWindow(CTTSelector::kIdEarlier);
     ASSERT_NE(earlier, nullptr);
-    panel->Raise();
-    for (int i = 0; i < 20; ++i) wxYield();
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(earlier->GetScreenRect().GetPosition() + wxPoint(10, 8));
+    EXPECT_FALSE(chart->IsModal());
+    EXPECT_TRUE(panel->IsEnabled());
+    EXPECT_TRUE(earlier->IsEnabled());
+    wxCommandEvent click(wxEVT_BUTTON, CTTSelector::kIdEarlier);
+    click.SetEventObject(earlier);
+    earlier->ProcessWindowEvent(click);
     wxYield();
-    mouse.MouseClick();
-    for (int i = 0; i < 50 && Ko(2, 0)->GetStartSecond() != At(9, 20); ++i) {
-      wxYield();
-      wxMilliSleep(10);
-    }
     EXPECT_EQ(Ko(2, 0)->GetStartSecond(), At(9, 20));
 
     // Esc closes the panel only; the filter goes with it.
