@@ -375,4 +375,26 @@ int CSetQuroumRules::Accept() {
   return written;
 }
 
+int EditMatchOrder(CGroupedMatches& group, int number,
+                   const std::function<bool(CMatchSwapRules&)>& run, const char* refusedText) {
+  CMatchSwapRules rules;
+  rules.SetCaption(StringFormat("Girone #%d", number));
+  for (CTMatch& m : group.GetMatchVector()) rules.AddMatch(&m);
+  for (int i = 0; i < group.GetPlayerCount(); ++i) rules.AddPlayer(group.GetPlayer(i));
+  if (rules.BindPlayers() != 1) {
+    ShowMessage(
+        "Errore interno, impossibile utilizzare il pannello di modifica della sequenza degli "
+        "incontri",
+        MessageKind::Plain, MessageButtons::Ok);
+    return -1;
+  }
+  if (!run || !run(rules)) return 0;
+  const int result = group.ApplyMatchOrder(rules.GetOrder());
+  if (result < 0) {
+    ShowMessage(refusedText, MessageKind::Plain, MessageButtons::Ok);
+    return -2;
+  }
+  return result > 0 ? 1 : 0;
+}
+
 }  // namespace qorn

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,16 @@ class CExchgRules {
 };
 
 // ---- The match order of a group ----
+// The free editing of a group's match order that the group view and the Top X view share: the
+// rules are filled with the group's matches and players under "Girone #number", run (the dialog;
+// false: cancelled) and the chosen order applied to the group. 1 the order changed; 0 cancelled
+// or unchanged; -1 the players could not be bound to the matches ("Errore interno, impossibile
+// utilizzare il pannello di modifica della sequenza degli incontri" said); -2 the group refused
+// the order (refusedText said).
+class CMatchSwapRules;
+int EditMatchOrder(CGroupedMatches& group, int number,
+                   const std::function<bool(CMatchSwapRules&)>& run, const char* refusedText);
+
 class CMatchSwapRules {
  public:
   static constexpr const char* kNoMatchText = "E' necessario selezionare un incontro";

@@ -40,8 +40,6 @@ constexpr const char* kExchangeStartedText =
     "Impossibile effettuare lo scambio perche' alcuni incontri di uno dei gironi \""
     "sono gia' stati disputati.";
 constexpr const char* kExchangeErrorFormat = "Impossibile effettuare lo scambio: errore %d";
-constexpr const char* kOrderBindText =
-    "Errore interno, impossibile utilizzare il pannello di modifica della sequenza degli incontri";
 constexpr const char* kInternalError583Text = "Errore interno #583";
 constexpr const char* kSinglesOnlyText = "Questa opzione è disponibile solo per gare di singolo";
 constexpr const char* kSameClubQuestion =
@@ -446,22 +444,12 @@ void CGroupPlayerCommands::Exchange(const State& s) {
 }
 
 void CGroupPlayerCommands::EditOrder(const State& s) {
-  CMatchSwapRules rules;
-  rules.SetCaption(StringFormat("Girone #%d", s.groupRow + 1));
-  for (CTMatch& m : s.group->GetMatchVector()) rules.AddMatch(&m);
-  for (int i = 0; i < s.group->GetPlayerCount(); ++i) rules.AddPlayer(s.group->GetPlayer(i));
-  if (rules.BindPlayers() != 1) {
-    Say(kOrderBindText);
-    return;
-  }
-  if (!m_dialogs.RunMatchOrder(rules)) return;
-  const int result = s.group->ApplyMatchOrder(rules.GetOrder());
-  if (result < 0) {
-    Say(kInternalError583Text);
-  } else if (result > 0) {
-    m_context.SetModified();
-    m_context.RebuildGroupLists();
-  }
+  const int result = EditMatchOrder(
+      *s.group, s.groupRow + 1, [this](CMatchSwapRules& r) { return m_dialogs.RunMatchOrder(r); },
+      kInternalError583Text);
+  if (result != 1) return;
+  m_context.SetModified();
+  m_context.RebuildGroupLists();
 }
 
 void CGroupPlayerCommands::SameClubFirst(const State& s) {

@@ -68,8 +68,6 @@ constexpr const char* kExchangeStartedText =
     "Impossibile effettuare lo scambio perche' alcuni incontri di uno dei gironi \""
     "sono gia' stati disputati.";
 constexpr const char* kExchangeErrorFormat = "Impossibile effettuare lo scambio: errore %d";
-constexpr const char* kOrderBindText =
-    "Errore interno, impossibile utilizzare il pannello di modifica della sequenza degli incontri";
 constexpr const char* kOrderFailedText = "Errore interno #585";
 constexpr const char* kReorderFailedText = "Operazione fallita";
 constexpr const char* kAbsentQuestionFormat =
@@ -728,22 +726,12 @@ void CTopXCommands::SwapPanel(const State& s) {
 
 void CTopXCommands::EditOrder(const State& s) {
   if (s.group == nullptr || !s.group->HasStandings()) return;
-  CMatchSwapRules rules;
-  rules.SetCaption(StringFormat("Girone #%d", s.stage + 1));
-  for (CTMatch& m : s.group->GetMatchVector()) rules.AddMatch(&m);
-  for (int i = 0; i < s.group->GetPlayerCount(); ++i) rules.AddPlayer(s.group->GetPlayer(i));
-  if (rules.BindPlayers() != 1) {
-    Say(kOrderBindText);
-    return;
-  }
-  if (!m_dialogs.RunMatchOrder(rules)) return;
-  const int result = s.group->ApplyMatchOrder(rules.GetOrder());
-  if (result < 0) {
-    Say(kOrderFailedText);
-  } else if (result > 0) {
-    m_context.SetModified();
-    m_context.RefreshStage();
-  }
+  const int result = EditMatchOrder(
+      *s.group, s.stage + 1, [this](CMatchSwapRules& r) { return m_dialogs.RunMatchOrder(r); },
+      kOrderFailedText);
+  if (result != 1) return;
+  m_context.SetModified();
+  m_context.RefreshStage();
 }
 
 void CTopXCommands::Reorder(const State& s, bool sameClub) {
