@@ -327,11 +327,12 @@ void CPdfVirtualSheet::DrawPageLocator(int column, int row, int columns, int row
     for (int r = 0; r < rows; ++r) {
       const double cx = x0 + g + (s + g) * c;
       const double cy = y0 - (s + g) * r - g - s;
-      page->Rectangle(cx, cy, s, s);
       if (c == column && r == rows - 1 - row) {
         page->SetRGBFill(0, 0, 1);
+        page->Rectangle(cx, cy, s, s);
         page->FillStroke();
       } else {
+        page->Rectangle(cx, cy, s, s);
         page->Stroke();
       }
     }
