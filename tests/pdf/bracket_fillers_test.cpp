@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -93,6 +94,45 @@ TEST_F(BracketFillersTest, EntrantsCarryNamesClubsAndSeedNumbers) {
     EXPECT_EQ(clubs.count(box->GetLowerLeftText()), 1u) << box->GetLowerLeftText();
   }
   EXPECT_EQ(GetUserGTreeCount(), 2);
+}
+
+TEST_F(BracketFillersTest, ClubTextsOfPairsForeignersAndItalians) {
+  CMember* italian = test::NewPlayer("Rossi", 9001, 77, 3);
+  CMember* foreigner = test::NewPlayer("Dupont", 9002, 78, 3);
+  ASSERT_TRUE(foreigner->SetNationalityText("FR"));
+  CMember* first = test::NewPlayer("Bianchi", 9003, 77, 3);
+  CMember* second = test::NewPlayer("Verdi", 9004, 79, 3);
+  CLeader* pair = test::NewTeam({first, second}, 2);
+  CMember* other = test::NewPlayer("Neri", 9005, 77, 3);
+  int32_t counter = 1;
+  {
+    CTreeTable sheet(&counter, 0);
+    ASSERT_EQ(sheet.Create(4, false, -1, true, nullptr), 1);
+    for (CMember* m : {italian, foreigner, static_cast<CMember*>(pair), other}) {
+      ASSERT_EQ(sheet.AddEntrant(m, 0), 1);
+    }
+    sheet.InitMatches();
+    auto tree = MakeTree(&sheet, 0);
+    std::map<std::string, std::string> clubs;
+    for (const CTreeBoxNode* box : tree->GetLevel(2)) {
+      clubs[box->GetUpperLeftText()] = box->GetLowerLeftText();
+    }
+    EXPECT_EQ(clubs[italian->GetFullDisplayName()], "SOCID: 77");
+    EXPECT_EQ(clubs[foreigner->GetFullDisplayName()], "FR");
+    EXPECT_EQ(clubs[pair->GetFullDisplayName()], "SOCID: " + pair->GetClubCodeText());
+    EXPECT_EQ(GetUserGTreeCount(), 1);
+    tree.reset();
+    EXPECT_EQ(GetUserGTreeCount(), 0);
+    // The print job's values go back to their start.
+    ResetPdfState();
+    EXPECT_EQ(GetCurrentTreeSheet(), nullptr);
+    EXPECT_FALSE(GetTreeEntrantLevel());
+    EXPECT_TRUE(GetTreeSeededNumbering());
+    sheet.DestroyTree();
+  }
+  for (CMember* m : {italian, foreigner, static_cast<CMember*>(pair), first, second, other}) {
+    m->Release();
+  }
 }
 
 TEST_F(BracketFillersTest, DecidedMatchesShowWinnerAndScore) {
