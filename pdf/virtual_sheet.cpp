@@ -13,6 +13,8 @@ namespace {
 
 // The tolerance of the clipping of vertical and horizontal lines.
 constexpr double kClipTolerance = 0.01;
+// Coordinates and page numbers beyond this are no drawing's (and no int's).
+constexpr double kFarAway = 1e9;
 // The border index k of a coordinate range: the last page border strictly below hi.
 int LastBorderBelow(double hi, double unit) {
   int k = static_cast<int>(std::trunc(hi / unit));
@@ -102,6 +104,8 @@ int CVirtualSheet::GetPageOf(double x, double y, int* column, int* row) const {
   int uh = 0;
   GetUsableSize(&uw, &uh);
   if (uw <= 0 || uh <= 0) return 0;
+  // Far beyond any page: no page number to give.
+  if (!(std::abs(x / uw) < kFarAway) || !(std::abs(y / uh) < kFarAway)) return 0;
   if (column != nullptr) *column = static_cast<int>(std::trunc(x / uw));
   if (row != nullptr) *row = static_cast<int>(std::trunc(y / uh));
   return 1;
@@ -120,8 +124,9 @@ int CVirtualSheet::DrawLine(double x1, double y1, double x2, double y2) {
   int uh = 0;
   GetUsableSize(&uw, &uh);
   if (uw <= 0 || uh <= 0) return 0;
-  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
-    return 0;
+  for (double v : {x1, y1, x2, y2}) {
+    if (!(std::abs(v) < kFarAway)) return 0;
+  }
   const double vw = m_virtualWidth;
   const double vh = m_virtualHeight;
   if (x1 != x2 && y1 != y2) {

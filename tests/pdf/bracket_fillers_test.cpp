@@ -257,7 +257,7 @@ TEST_F(BracketFillersTest, TopABSectionsGetPlayersTagsScoresAndPlaces) {
   auto* play = dynamic_cast<CTopABPlay*>(f->GetPlay());
   ASSERT_NE(play, nullptr);
   const int rounds = play->GetColumnCount();
-  ASSERT_GE(rounds, 2);
+  ASSERT_EQ(rounds, 3);             // 8 players a section
   const int c = 1 << (rounds - 1);  // matches of a section per round
   for (int section = 0; section < 2; ++section) {
     CUserABPlay table;
@@ -309,6 +309,22 @@ TEST_F(BracketFillersTest, TopABSectionsGetPlayersTagsScoresAndPlaces) {
     ASSERT_EQ(sheet.Render(), 1);
     EXPECT_NE(doc.Page(0)->FindText(table.GetSlot(0, 0)->box->GetUpperLeftText()), nullptr);
   }
+  // Section B, mirrored, on a real page.
+  CUserABPlay sectionB;
+  sectionB.SetMirrored(true);
+  sectionB.TopCaptions().push_back(test::CaptionRow("Gara AB - TopAB", "", "Torneo di prova", 12));
+  ASSERT_EQ(sectionB.Fill(*play, 1), kABFillDone);
+  const std::string path = Path("topab.pdf");
+  {
+    CHaruPdfDocument doc;
+    CPdfVirtualSheet sheet;
+    sheet.SetTarget(&doc, doc.CreateOutline(nullptr, "Rappresentazione ad alberi - Sezione B"));
+    sheet.SetTableSet(&sectionB);
+    ASSERT_EQ(sheet.Render(), 1);
+    ASSERT_EQ(doc.SaveToFile(path), 1);
+  }
+  EXPECT_NE(test::PdfText(path, 1, 1).find("#9"), std::string::npos);
+  EXPECT_TRUE(test::RenderPdfPage(path, 1, ArtifactsFolder() + "/bracket_topab_section_b.png", 60));
 }
 
 TEST_F(BracketFillersTest, TopAHasOneSection) {

@@ -103,6 +103,8 @@ TEST(VirtualSheet, ClipsStraightLinesWithATolerance) {
       {"slanted, one end outside", 10, 10, 401, 20, 0, -1},
       {"a point inside", 5, 5, 5, 5, 1, -1},
       {"a point outside", 500, 5, 500, 5, 0, -1},
+      {"vertical, infinitely far right", 1e300, 10, 1e300, 20, 0, -1},
+      {"horizontal, not a number", 0, NAN, 10, NAN, 0, -1},
   };
   for (const Case& c : cases) {
     PieceSheet sheet;
