@@ -1,12 +1,13 @@
 // The board model and its drawing on a recording page: exact positions with the recording's fixed
 // metrics (every character half the font size wide), the real file read back for the letters.
+#include "pdf/board_draw.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "pdf/board.h"
-#include "pdf/board_draw.h"
 #include "pdf/pdf_haru.h"
 #include "pdf/pdf_recording.h"
 #include "support/pdf_reader.h"
@@ -71,9 +72,9 @@ TEST(BoardModel, TableSizesOutsideTheLimitsAreRefused) {
     int n, m;
     bool ok;
   };
-  for (const Case c : {Case{0, 1, false}, Case{31, 1, false}, Case{1, 0, false},
-                       Case{1, 100001, false}, Case{-1, 5, false}, Case{30, 1, true},
-                       Case{1, 100000, true}}) {
+  for (const Case c :
+       {Case{0, 1, false}, Case{31, 1, false}, Case{1, 0, false}, Case{1, 100001, false},
+        Case{-1, 5, false}, Case{30, 1, true}, Case{1, 100000, true}}) {
     SCOPED_TRACE(std::to_string(c.n) + "x" + std::to_string(c.m));
     EXPECT_EQ(CTable::Create(c.n, c.m, false) != nullptr, c.ok);
     if (!c.ok) {

@@ -1,5 +1,7 @@
 // The page flows: multi-table boards over pages (row ranges, continuous and separate tables,
 // boards that cannot be laid out) and stacked boards of one to four entities a page.
+#include "pdf/board_pages.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "pdf/board_draw.h"
-#include "pdf/board_pages.h"
 #include "pdf/pdf_haru.h"
 #include "pdf/pdf_recording.h"
 #include "support/pdf_reader.h"

@@ -43,7 +43,8 @@ using test::RunPending;
 // Says Yes to the draw's questions, saves the sheets to one file and does not open it.
 class SheetsPerson : public Prompter {
  public:
-  explicit SheetsPerson(std::string path) : path_(std::move(path)), previous_(SetCurrentPrompter(this)) {}
+  explicit SheetsPerson(std::string path)
+      : path_(std::move(path)), previous_(SetCurrentPrompter(this)) {}
   ~SheetsPerson() override { SetCurrentPrompter(previous_); }
   std::vector<std::string> texts;
   std::vector<FileDialogRequest> files;

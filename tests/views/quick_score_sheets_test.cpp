@@ -1,6 +1,8 @@
 // The quick score sheets of the group, bracket and Top X views on documents of the program's
 // wiring: the save dialog with its proposed name, the PDF written and read back, the question
 // to open it, the failure when the folder cannot be written, and the offer after a result.
+#include "views/quick_score_sheets.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,7 +15,6 @@
 #include "platform/profile.h"
 #include "support/pdf_reader.h"
 #include "topx_commands_test_util.h"
-#include "views/quick_score_sheets.h"
 
 namespace qorn::test {
 namespace {
@@ -22,7 +23,10 @@ namespace {
 std::string FailedText(const std::string& path) {
   std::string why;
   EXPECT_FALSE(WriteFileAtomic(path, "x", &why));
-  return std::string(kQuickSheetsFailedText) + "\n" + why + "\n" + kQuickSheetsNotWrittenText;
+  const std::string message = RefertiniFailedMessage(why);
+  EXPECT_EQ(message, std::string(kQuickSheetsFailedText) + "\nNo such file or directory\n" +
+                         kQuickSheetsNotWrittenText);
+  return message;
 }
 
 bool Has(const std::string& text, const std::string& part) {
@@ -139,13 +143,14 @@ TEST_F(BracketDocTest, QuickScoreSheetOfAKnockoutMatchAndItsParent) {
   // The context menu offers the command on a node.
   bool offered = false;
   for (const auto& item : commands_->GetContextMenu()) {
-    offered = offered || (item.first == kCmdBracketQuickSheet && item.second == "Crea refertino veloce");
+    offered =
+        offered || (item.first == kCmdBracketQuickSheet && item.second == "Crea refertino veloce");
   }
   EXPECT_TRUE(offered);
 }
 
 TEST_F(BracketDocTest, AResultThatMakesTheParentPlayableOffersItsQuickSheet) {
-  Open(8);
+  Open(16);
   const int r = Deepest();
   doc_->SetAutoQuickRef(true);
   Win(Node(r, 1), 0);
