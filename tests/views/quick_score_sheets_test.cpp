@@ -11,6 +11,8 @@
 
 #include "bracket_commands_test_util.h"
 #include "foundation/text_helpers.h"
+#include "model/team_formats.h"
+#include "pdf/refertino.h"
 #include "platform/atomic_file.h"
 #include "platform/profile.h"
 #include "support/pdf_reader.h"
@@ -88,6 +90,36 @@ TEST_F(GroupViewTest, QuickScoreSheetsOfTheSelectedGroup) {
   rules.RunCommand(kCmdGroupQuickScoreSheets);
   prompter_.Verify();
   EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(GroupViewTest, ATeamTieSheetCountsSubMatchesAndStopsAtTheFirstUnplayed) {
+  CGara* gara = DrawGroups("SQ", 0, 4, 8);
+  for (int f = 0; f < CGaraSquadraSubType::GetFormatCount(); ++f) {
+    const CGaraSquadraCode code(f, 0);
+    CTMatch tie(77, code.Pack());
+    const int matches = code.MatchCount();
+    CRefertino sheet;
+    ASSERT_EQ(FillRefertino(*gara, kRefertinoGroupMatch, tie, sheet), 1);
+    EXPECT_EQ(sheet.GetTeamFormat(), code.Pack());
+    // Three, five or seven columns; a tie of four matches keeps five.
+    EXPECT_EQ(sheet.GetBestOf(), matches == 3 || matches == 7 ? matches : 5) << code.GetName();
+    EXPECT_EQ(sheet.GetMode(), kRefertinoToPlay);
+  }
+  CTMatch tie(78, CGaraSquadraCode(0, 0).Pack());
+  ASSERT_GE(tie.GetSubMatchCount(), 3);
+  tie.GetSubMatch(0)->SetSetsWon(0, 3);
+  tie.GetSubMatch(0)->SetSetsWon(1, 1);
+  tie.GetSubMatch(1)->SetSetsWon(0, 0);
+  tie.GetSubMatch(1)->SetSetsWon(1, 3);
+  tie.GetSubMatch(2)->SetSetsWon(0, 3);
+  tie.GetSubMatch(2)->SetSetsWon(1, 2);
+  tie.SetStatus(kMatchFinished);
+  CRefertino sheet;
+  ASSERT_EQ(FillRefertino(*gara, kRefertinoGroupMatch, tie, sheet), 1);
+  EXPECT_EQ(sheet.GetMode(), kRefertinoDecided);
+  EXPECT_EQ(sheet.GetScores(), (std::vector<std::pair<int, int>>{{3, 1}, {0, 3}, {3, 2}}));
+  EXPECT_EQ(sheet.GetPhase(), "Girone, incontro: 78");
+  EXPECT_EQ(sheet.GetCompetition(), gara->GetName());
 }
 
 TEST(QuickScoreSheetNames, ACodeFromAnotherDocumentStaysOneFileName) {
