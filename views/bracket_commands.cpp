@@ -21,6 +21,7 @@
 #include "model/match.h"
 #include "model/member.h"
 #include "model/tournament.h"
+#include "pdf/ui/refertini_dlg.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
 #include "results/ui/match_base.h"
@@ -151,6 +152,9 @@ class CWxBracketDialogs : public CBracketDialogs {
     CMatchAssign dialog(Parent(), rules);
     return dialog.ShowModal() == wxID_OK;
   }
+  bool RunScoreSheetTable(CQornDoc* doc) override {
+    return doc != nullptr && ShowScoreSheetTable(Parent(), *doc);
+  }
 
  private:
   wxWindow* Parent() const { return static_cast<wxWindow*>(m_context.GetDialogParent()); }
@@ -263,9 +267,10 @@ bool CBracketCommands::Enabled(int id, const State& s) {
       return s.t->GetFormatCode() == 3 && s.t->CanCreateTopXStage();
     case kCmdBracketAutoLogistics:
       return s.t->IsPhaseEditable(2);
-    case kCmdBracketQuickSheet:      // comes with the score sheets
-    case kCmdBracketQuickSheetsNew:  // comes with the score sheets
-    case kCmdBracketExportHtml:      // comes with the publication
+    case kCmdBracketQuickSheetsNew:
+      return true;
+    case kCmdBracketQuickSheet:  // comes with the score sheets
+    case kCmdBracketExportHtml:  // comes with the publication
       return false;
     case kCmdBracketMatchLogistics:
       return s.node != nullptr;
@@ -370,6 +375,9 @@ bool CBracketCommands::Run(int id) {
       break;
     case kCmdBracketCreateTopStage:
       CreateTopStage(s);
+      break;
+    case kCmdBracketQuickSheetsNew:
+      AddNewQuickSheets(s);
       break;
     case kCmdBracketMatchLogistics:
       MatchLogistics(s);
@@ -602,6 +610,17 @@ void CBracketCommands::ReopenPrevious(const State& s) {
     default:
       break;
   }
+}
+
+// "Aggiungi nuovi incontri eliminatoria": the knock-out matches that became playable join the
+// score-sheet list, which then opens; the added records change the document either way.
+void CBracketCommands::AddNewQuickSheets(const State& s) {
+  if (s.gara->AddNewKnockoutMatchRecords() <= 0) {
+    Say("Non ci sono nuovi incontri disputabili nell'eliminatoria");
+    return;
+  }
+  m_context.SetModified();
+  m_dialogs.RunScoreSheetTable(s.doc);
 }
 
 void CBracketCommands::CreateTopStage(const State& s) {
