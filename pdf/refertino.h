@@ -193,6 +193,9 @@ class CRefertino {
   std::string m_bib[2];
   std::string m_secondBib[2];
   std::string m_secondLine[2];
+  int m_language = 0;             // report language when the sheet was made
+  bool m_useBibColumn = false;    // the bib column of the current drawing
+  bool m_useSecondLines = false;  // the second lines of the current drawing
   std::vector<CTextCell> m_laidOut;
 };
 

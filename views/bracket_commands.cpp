@@ -21,6 +21,7 @@
 #include "model/match.h"
 #include "model/member.h"
 #include "model/tournament.h"
+#include "pdf/refertino.h"
 #include "pdf/ui/refertini_dlg.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
@@ -29,6 +30,7 @@
 #include "views/bracket_view_context.h"
 #include "views/group_dialogs.h"
 #include "views/group_dialogs_rules.h"
+#include "views/quick_score_sheets.h"
 #include "views/swap_players_dlg.h"
 #include "views/tree_render.h"
 
@@ -267,9 +269,10 @@ bool CBracketCommands::Enabled(int id, const State& s) {
       return s.t->GetFormatCode() == 3 && s.t->CanCreateTopXStage();
     case kCmdBracketAutoLogistics:
       return s.t->IsPhaseEditable(2);
+    case kCmdBracketQuickSheet:
+      return s.node != nullptr;
     case kCmdBracketQuickSheetsNew:
       return true;
-    case kCmdBracketQuickSheet:  // comes with the score sheets
     case kCmdBracketExportHtml:  // comes with the publication
       return false;
     case kCmdBracketMatchLogistics:
@@ -346,6 +349,7 @@ std::vector<std::pair<int, std::string>> CBracketCommands::GetContextMenu() {
   add(kCmdBracketMatchInfo, "Informazioni incontro");
   const size_t results = menu.size();
   add(kCmdBracketClearRoundLogistics, "Cancellazione logistica turno selezionato (e superiori)");
+  add(kCmdBracketQuickSheet, "Crea refertino veloce");
   if (results > 0 && menu.size() > results) menu.insert(menu.begin() + results, {0, ""});
   return menu;
 }
@@ -375,6 +379,9 @@ bool CBracketCommands::Run(int id) {
       break;
     case kCmdBracketCreateTopStage:
       CreateTopStage(s);
+      break;
+    case kCmdBracketQuickSheet:
+      PrintQuickScoreSheet(s.node, true);
       break;
     case kCmdBracketQuickSheetsNew:
       AddNewQuickSheets(s);
@@ -454,17 +461,93 @@ void CBracketCommands::SetResult() {
     Say(kInternalStopText, MessageKind::Error);
     return;
   }
+  const ParentWatch watch = NoteParentState(s.node);
   dialog->SetScoreWarning(GetScoreWarnCheck(), GetScoreWarn());
   dialog->LoadFromMatch(s.match);
   if (dialog->DoModal() != 1) return;
   CTMatch record(0, 0);
   dialog->StoreToMatch(&record);
   if (s.t->StoreNodeMatch(s.node, record) == 1) {
+    if (ParentBecamePlayable(watch) >= 1 && s.doc != nullptr && s.doc->GetAutoQuickRef()) {
+      OfferQuickScoreSheet(s, s.node);
+    }
     m_context.SetModified();
     m_context.Repaint();
     return;
   }
   Say(action == kActionScoreOnly ? kBoundWinnerText : kResultRefusedText, MessageKind::Warning);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Quick score sheets
+
+CBracketCommands::ParentWatch CBracketCommands::NoteParentState(CGTree* node) {
+  ParentWatch watch;
+  CGTree* parent = node != nullptr ? node->GetParent() : nullptr;
+  if (parent == nullptr || node->GetMatch() == nullptr || parent->GetMatch() == nullptr) {
+    return watch;
+  }
+  const int status = node->GetMatch()->GetStatus();
+  const int parentStatus = parent->GetMatch()->GetStatus();
+  watch.node = node;
+  watch.parent = parent;
+  watch.watching = status == kMatchPlayable || parentStatus == kMatchNotPlayable;
+  return watch;
+}
+
+int CBracketCommands::ParentBecamePlayable(const ParentWatch& watch) {
+  if (!watch.watching) return 0;
+  const CTMatch* match = watch.node->GetMatch();
+  const CTMatch* parent = watch.parent->GetMatch();
+  if (match == nullptr || parent == nullptr) return -1;
+  return match->GetStatus() > kMatchPlayable && parent->GetStatus() == kMatchPlayable ? 1 : 0;
+}
+
+void CBracketCommands::OfferQuickScoreSheet(const State& s, CGTree* node) {
+  CGTree* parent = node != nullptr ? node->GetParent() : nullptr;
+  if (parent == nullptr || parent->GetMatch() == nullptr || s.t == nullptr ||
+      !s.t->HasKnockoutPhase() || s.sheet == nullptr ||
+      !s.sheet->FindNode(parent, nullptr, nullptr)) {
+    return;
+  }
+  const Answer answer = Ask(
+      StringFormat(kQuickSheetOfferFormat, parent->GetMatch()->GetNumber()) + kQuickSheetOfferNote,
+      MessageButtons::YesNoCancel);
+  if (answer == Answer::Yes) {
+    PrintQuickScoreSheet(parent, false);
+  } else if (answer == Answer::Cancel) {
+    if (s.doc != nullptr) s.doc->SetAutoQuickRef(false);
+    Say(std::string(kQuickSheetReenableText) + kQuickSheetReenableText2, MessageKind::Information);
+  }
+}
+
+int CBracketCommands::PrintQuickScoreSheet(CGTree* node, bool askParent) {
+  const State s = Gather();
+  if (s.gara == nullptr || s.sheet == nullptr || node == nullptr || node->GetMatch() == nullptr) {
+    return 0;
+  }
+  int round = -1;
+  int index = -1;
+  if (!s.sheet->FindNode(node, &round, &index)) return 0;
+  CRefertinoPage page = MakeQuickSheetsPage();
+  const bool consolation = s.sheet->GetSheetIndex() >= 1;
+  auto add = [&](const CTMatch& match) {
+    CRefertino sheet;
+    if (FillRefertino(*s.gara, kRefertinoKnockoutMatch, match, sheet) != 1) return;
+    sheet.SetConsolation(consolation);
+    page.AddRefertino(sheet);
+  };
+  add(*node->GetMatch());
+  CGTree* parent = node->GetParent();
+  const CTMatch* parentMatch = parent != nullptr ? parent->GetMatch() : nullptr;
+  if (askParent && parentMatch != nullptr && parentMatch->GetStatus() >= kMatchPlayable) {
+    const Answer answer = Ask(StringFormat(kQuickSheetParentFormat, parentMatch->GetNumber()),
+                              MessageButtons::YesNoCancel);
+    if (answer == Answer::Cancel) return 0;
+    if (answer == Answer::Yes) add(*parentMatch);
+  }
+  return SaveQuickScoreSheets(
+      page, StringFormat(kQuickSheetNameFormat, s.gara->GetSigla().c_str(), round, index));
 }
 
 int CBracketCommands::AdvanceWaitingPlace(const State& s, CGTree* node) {
@@ -475,8 +558,12 @@ int CBracketCommands::AdvanceWaitingPlace(const State& s, CGTree* node) {
     if (Ask(present == 1 ? kQualifyWaitingQuestion : kPropagateVacantQuestion) != Answer::Yes) {
       return 0;
     }
+    const ParentWatch watch = NoteParentState(node);
     match->SetWalkoverFromMissing();
-    s.t->StoreNodeMatch(node, CTMatch(*match));
+    if (s.t->StoreNodeMatch(node, CTMatch(*match)) == 1 && ParentBecamePlayable(watch) >= 1 &&
+        s.doc != nullptr && s.doc->GetAutoQuickRef()) {
+      OfferQuickScoreSheet(s, node);
+    }
   } else {
     if (Ask(present == 1 ? kUndoWaitingQuestion : kWithdrawVacantQuestion) != Answer::Yes) {
       return 0;

@@ -70,6 +70,19 @@ inline constexpr int kBracketHintResultsCleared = 0x100;
 inline constexpr int kBracketHintEntriesReopened = 0x8;
 inline constexpr int kBracketHintTopXCreated = 0x600;
 
+// The quick score sheets of the knock-out.
+inline constexpr const char* kQuickSheetOfferFormat =
+    "Si desidera creare un refertino veloce per l'incontro %d che e' diventato disputabile ?";
+inline constexpr const char* kQuickSheetOfferNote =
+    "\n\n(selezionando \"Annulla\" questa domanda non verra' piu' posta)";
+inline constexpr const char* kQuickSheetReenableText =
+    "E' possibile riabilitare la creazione automatica dei refertini veloci ";
+inline constexpr const char* kQuickSheetReenableText2 =
+    "selezionando l'apposita opzione nel menu' Modifica / Preferenze / Scorciatoie.";
+inline constexpr const char* kQuickSheetParentFormat =
+    "Si desidera includere nella stampa anche il refertino dell'incontro #%d ?";
+inline constexpr const char* kQuickSheetNameFormat = "%s-LV%02d-M%03d.pdf";
+
 // The dialogs the commands open. Each Run... returns true on its affirmative button.
 class CBracketDialogs {
  public:
@@ -122,11 +135,26 @@ class CBracketCommands {
   // Simulates the node's match; with confirmation the person is asked first. 1 simulated, 0 not
   // confirmed, -2 refused with a message.
   int SimulateNodeMatch(CGTree* node, bool confirm);
+  // The quick score sheet of node's match on the current sheet (32886); with askParent the
+  // person may add the sheet of the parent's match. 1 written, 0 stopped, -2 not written.
+  int PrintQuickScoreSheet(CGTree* node, bool askParent);
 
  private:
   struct State;
   State Gather();
   bool Enabled(int id, const State& s);
+
+  // Whether a result entry on a node may make its parent's match playable.
+  struct ParentWatch {
+    bool watching = false;
+    CGTree* node = nullptr;
+    CGTree* parent = nullptr;
+  };
+  static ParentWatch NoteParentState(CGTree* node);
+  // 1 the parent's match has just become playable, 0 not (or not watched), -1 a match is gone.
+  static int ParentBecamePlayable(const ParentWatch& watch);
+  // After a result: offers the quick score sheet of the parent's match.
+  void OfferQuickScoreSheet(const State& s, CGTree* node);
 
   int AdvanceWaitingPlace(const State& s, CGTree* node);
   void AdvanceAll(const State& s);

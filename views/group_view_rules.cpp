@@ -17,12 +17,14 @@
 #include "model/member_ref.h"
 #include "model/model_state.h"
 #include "model/tournament.h"
+#include "pdf/refertino.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
 #include "results/ui/match_base.h"
 #include "setup/ui/draw_gauge_rules.h"
 #include "ui/icon_pictures.h"
 #include "views/group_player_commands.h"
+#include "views/quick_score_sheets.h"
 
 namespace qorn {
 
@@ -606,9 +608,12 @@ bool CGroupViewRules::IsCommandEnabled(int id) {
     case kCmdGroupNextPhase:
       t->GetGroupsStatus();
       return t->CanCreateNextPhaseDraw() == 1;
-    case kCmdGroupImportResults:     // with the exchange of results
-    case kCmdGroupExportHtml:        // with the HTML pages
-    case kCmdGroupQuickScoreSheets:  // with the score sheets
+    case kCmdGroupQuickScoreSheets: {
+      CGroupedMatches* group = GetSelectedGroup();
+      return group != nullptr && group->GetPlayState() > 0;
+    }
+    case kCmdGroupImportResults:  // with the exchange of results
+    case kCmdGroupExportHtml:     // with the HTML pages
     default:
       return false;
   }
@@ -673,6 +678,9 @@ bool CGroupViewRules::RunCommand(int id) {
       break;
     case kCmdGroupStandingsCheck:
       CheckStandingsDeterminism();
+      break;
+    case kCmdGroupQuickScoreSheets:
+      PrintQuickScoreSheets();
       break;
     default:
       break;
@@ -928,6 +936,27 @@ void CGroupViewRules::ExportCsv() {
   std::optional<std::string> path = AskSaveFile(kGroupCsvFilter, "csv");
   if (!path || path->empty()) return;
   if (GetTournament()->ExportGroups(*path) <= 0) Tell(kGroupCsvFailedText);
+}
+
+int CGroupViewRules::PrintQuickScoreSheets() {
+  CGara* gara = GetCurrentGara();
+  CGroupedMatches* group = GetSelectedGroup();
+  if (gara == nullptr || group == nullptr) return 0;
+  CRefertinoPage page = MakeQuickSheetsPage();
+  const int firstMatch = group->GetMatchCount() > 0 ? group->GetMatch(0)->GetNumber() : 0;
+  std::vector<CTMatch> matches;
+  group->CopyMatchesTo(matches);
+  std::string referee;
+  const bool hasReferee = group->HasGroupReferee();
+  if (hasReferee) group->GetGroupReferee(&referee);
+  for (const CTMatch& match : matches) {
+    CRefertino sheet;
+    if (FillRefertino(*gara, kRefertinoGroupMatch, match, sheet) != 1) continue;
+    if (hasReferee) sheet.SetUmpireName(referee);
+    page.AddRefertino(sheet);
+  }
+  return SaveQuickScoreSheets(
+      page, GroupScoreSheetFileName(gara->GetSigla(), m_selectedGroup, firstMatch));
 }
 
 void CGroupViewRules::ToggleCompactResults() {

@@ -339,6 +339,8 @@ class CGroupViewRules : public CGroupViewContext {
 
  private:
   CGroupRow MakeGroupRow(int group);
+  // The quick score sheets of the selected group (32860): 1 written, 0 cancelled, -2 failed.
+  int PrintQuickScoreSheets();
   void FillMatchRows(CGroupedMatches* group);
   CGroupMatchRow MakeMatchRow(CTMatch& match, int row, CRound* group, int kind);
   void MarkMatchesOfPlayer(CMember* member);

@@ -20,11 +20,13 @@
 #include "model/match.h"
 #include "model/member.h"
 #include "model/tournament.h"
+#include "pdf/refertino.h"
 #include "platform/prompter.h"
 #include "results/ui/match_base.h"
 #include "ui/generic_dialogs.h"
 #include "views/group_dialogs.h"
 #include "views/group_dialogs_rules.h"
+#include "views/quick_score_sheets.h"
 #include "views/referee_prompts.h"
 #include "views/swap_players_dlg.h"
 #include "views/swap_players_rules.h"
@@ -231,9 +233,10 @@ bool CTopXCommands::Enabled(int id, const State& s) {
   switch (id) {
     case kCmdTopXAutoLogistics:
       return s.topx->IsPhaseEditable(3);
-    case kCmdTopXExportHtml:   // comes with the pages
-    case kCmdTopXQuickSheets:  // comes with the score sheets
+    case kCmdTopXExportHtml:  // comes with the pages
       return false;
+    case kCmdTopXQuickSheets:
+      return s.group != nullptr && s.group->GetMatchCount() > 0 && s.group->GetPlayState() > 0;
     case kCmdTopXMatchLogistics:
       return s.match != nullptr;
     case kCmdTopXSetResult:
@@ -307,6 +310,9 @@ bool CTopXCommands::Run(int id) {
       break;
     case kCmdTopXStageReferee:
       SetGroupReferee(s);
+      break;
+    case kCmdTopXQuickSheets:
+      PrintQuickScoreSheets(s);
       break;
     case kCmdTopXClearStageLogistics:
       ClearStageLogistics(s);
@@ -634,6 +640,21 @@ void CTopXCommands::ReopenKnockout(const State& s) {
 
 // ---------------------------------------------------------------------------------------------
 // Logistics and referees
+
+int CTopXCommands::PrintQuickScoreSheets(const State& s) {
+  if (s.gara == nullptr || s.group == nullptr) return 0;
+  CRefertinoPage page = MakeQuickSheetsPage();
+  const int firstMatch = s.group->GetMatchCount() > 0 ? s.group->GetMatch(0)->GetNumber() : 0;
+  std::vector<CTMatch> matches;
+  s.group->CopyMatchesTo(matches);
+  for (const CTMatch& match : matches) {
+    CRefertino sheet;
+    if (FillRefertino(*s.gara, kRefertinoTopXMatch, match, sheet) == 1) page.AddRefertino(sheet);
+  }
+  return SaveQuickScoreSheets(
+      page, StringFormat(kTopXQuickSheetsNameFormat, s.gara->GetSigla().c_str(),
+                         static_cast<int>(s.gara->GetTopKind()), s.stage + 1, firstMatch));
+}
 
 void CTopXCommands::SetGroupReferee(const State& s) {
   if (s.group == nullptr) return;

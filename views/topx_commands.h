@@ -51,6 +51,9 @@ inline constexpr int kCmdTopXQuorum = 33011;
 inline constexpr int kCmdTopXStepForward = 32922;
 inline constexpr int kCmdTopXStepBack = 32921;
 inline constexpr int kCmdTopXQuickSheets = 32926;
+// The file name proposed for the quick score sheets of a stage: code, Top kind, stage from 1 and
+// the number of the stage's first match.
+inline constexpr const char* kTopXQuickSheetsNameFormat = "%s-T%d-%02d-M%03d.pdf";
 inline constexpr int kCmdTopXMatchInfo = 32978;
 
 // The dialogs the commands open. Each Run... shows its dialog over the filled rules and returns
@@ -108,6 +111,8 @@ class CTopXCommands {
   void SetResult(const State& s);
   void SimulateSelected(const State& s);
   void SimulateStage(const State& s);
+  // The quick score sheets of the selected stage (32926): 1 written, 0 stopped, -2 not written.
+  int PrintQuickScoreSheets(const State& s);
   void SimulateStep(const State& s);
   void ClearMatch(const State& s);
   void ClearStage(const State& s);

@@ -31,7 +31,7 @@ TEST_F(BracketCommandsTest, EnablingRulesAndMenuText) {
   EXPECT_TRUE(commands_->IsEnabled(kCmdBracketClearResults));
   EXPECT_TRUE(commands_->IsEnabled(kCmdBracketReopenPrevious)) << "nothing played yet";
   EXPECT_FALSE(commands_->IsEnabled(kCmdBracketCreateTopStage)) << "not a Top X";
-  EXPECT_FALSE(commands_->IsEnabled(kCmdBracketQuickSheet)) << "comes with the score sheets";
+  EXPECT_FALSE(commands_->IsEnabled(kCmdBracketQuickSheet)) << "no node selected";
   EXPECT_TRUE(commands_->IsEnabled(kCmdBracketQuickSheetsNew));
 
   // A playable first-round match.
