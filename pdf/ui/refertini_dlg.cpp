@@ -75,13 +75,13 @@ CRefertiniDlg::CRefertiniDlg(wxWindow* parent, CRefertiniRules& rules)
       m_rules(rules) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* body = new wxBoxSizer(wxHORIZONTAL);
-  m_list = new wxListCtrl(this, kIdList, wxDefaultPosition, FromDIP(wxSize(620, 440)),
+  m_list = new wxListCtrl(this, kIdList, wxDefaultPosition, FromDIP(wxSize(680, 440)),
                           wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxBORDER_SUNKEN);
   m_list->EnableCheckBoxes(true);
   static const CColumn kColumns[kSheetColumnCount] = {
-      {"Inc.", 50, wxLIST_FORMAT_LEFT},         {"Pos.", 75, wxLIST_FORMAT_LEFT},
+      {"Inc.", 50, wxLIST_FORMAT_LEFT},         {"Pos.", 100, wxLIST_FORMAT_LEFT},
       {"Giocatore 1", 145, wxLIST_FORMAT_LEFT}, {"Giocatore 2", 145, wxLIST_FORMAT_LEFT},
-      {"Score", 40, wxLIST_FORMAT_CENTRE},      {"Set", 145, wxLIST_FORMAT_LEFT}};
+      {"Score", 50, wxLIST_FORMAT_CENTRE},      {"Set", 160, wxLIST_FORMAT_LEFT}};
   AddColumns(this, m_list, kColumns);
   body->Add(m_list, 1, wxEXPAND | wxALL, 8);
 
@@ -254,12 +254,12 @@ CRefertiniAddDlg::CRefertiniAddDlg(wxWindow* parent, CRefertiniAddRules& rules)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_rules(rules) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  m_list = new wxListCtrl(this, kIdList, wxDefaultPosition, FromDIP(wxSize(620, 420)),
+  m_list = new wxListCtrl(this, kIdList, wxDefaultPosition, FromDIP(wxSize(680, 420)),
                           wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxBORDER_SUNKEN);
   static const CColumn kColumns[kSheetColumnCount] = {
-      {"Inc.", 30, wxLIST_FORMAT_LEFT},         {"Pos.", 80, wxLIST_FORMAT_LEFT},
+      {"Inc.", 40, wxLIST_FORMAT_LEFT},         {"Pos.", 100, wxLIST_FORMAT_LEFT},
       {"Giocatore 1", 149, wxLIST_FORMAT_LEFT}, {"Giocatore 2", 149, wxLIST_FORMAT_LEFT},
-      {"Score", 42, wxLIST_FORMAT_CENTRE},      {"Set", 150, wxLIST_FORMAT_LEFT}};
+      {"Score", 50, wxLIST_FORMAT_CENTRE},      {"Set", 160, wxLIST_FORMAT_LEFT}};
   AddColumns(this, m_list, kColumns);
   const std::vector<CRefertinoRecord>& candidates = m_rules.Candidates();
   for (size_t i = 0; i < candidates.size(); ++i) {

@@ -101,7 +101,7 @@ TEST_F(ScoreSheetsEndToEndTest, TheTableOfAKnockoutAddsEveryMatchAndSavesThePdf)
         prompter_.ExpectMessage("File refertini creato correttamente", MessageKind::Information,
                                 MessageButtons::Ok, Answer::Ok);
         Click(list, CRefertiniDlg::kIdSavePdf);
-        EXPECT_FALSE(test::SaveWindowPicture(list, "e2e_refertini").empty());
+        EXPECT_FALSE(::test::SaveWindowPicture(list, "e2e_refertini").empty());
         Click(list, wxID_OK);
       },
       &listShown);

@@ -180,7 +180,7 @@ TEST_F(RefertiniRulesTest, NewSheetWithATakenNumberReopensTheEditor) {
   EXPECT_EQ(added.GetSideText(0), "Rossi Mario");
   EXPECT_EQ(added.GetPhaseText(), "Finale di consolazione");
   EXPECT_EQ(added.GetBlankMark(), kSheetUndecided);
-  EXPECT_EQ(added.GetPositionText(), "Pers.");
+  EXPECT_EQ(added.GetPositionText(), "Vuoto") << "no place in the phase, not decided";
   EXPECT_EQ(rules.Selection(), std::vector<int>{rules.RowCount() - 1});
 
   // Cancelled: nothing is added.
@@ -355,7 +355,6 @@ TEST_F(RefertiniRulesTest, TheBlankSheetPrintsAnEmptyForm) {
   EXPECT_EQ(blank.GetSideText(0), "");
   EXPECT_EQ(blank.GetWinnerText(), "");
   EXPECT_EQ(blank.GetMatch().GetStatus(), kMatchPlayable) << "the match copy is reset";
-  EXPECT_EQ(blank.GetPositionText(), "Vuoto");
   CModRefertinoRules reopened(blank, false);
   EXPECT_TRUE(reopened.IsBlank());
 

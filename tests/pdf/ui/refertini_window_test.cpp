@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "pdf/ui/refertini_dlg.h"
+#include "platform/profile.h"
 #include "results/ui/match_new.h"
 #include "sheet_test_util.h"
 #include "support/pdf_reader.h"
@@ -150,7 +151,7 @@ TEST_F(RefertiniWindowTest, TheListAddsTicksAndSaves) {
   CheckRow(list, 1, true);
   Click(&dialog, CRefertiniDlg::kIdSelectTicked);
   EXPECT_EQ(Selected(list), (std::vector<int>{0, 1}));
-  EXPECT_FALSE(test::SaveWindowPicture(&dialog, "refertini_list").empty());
+  EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "refertini_list").empty());
 
   // "Salve PDF": the two ticked sheets, then no tick left.
   const std::string path = Path("tabellone.pdf");
@@ -181,7 +182,7 @@ TEST_F(RefertiniWindowTest, ThePickerTakesTheSelectedMatches) {
   EXPECT_TRUE(rules.Chosen().empty());
   Select(dialog.List(), {1, 3});
   Tick(&dialog, CRefertiniAddDlg::kIdSkip, false);
-  EXPECT_FALSE(test::SaveWindowPicture(&dialog, "refertini_add").empty());
+  EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "refertini_add").empty());
   Click(&dialog, wxID_OK);
   EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
   ASSERT_EQ(rules.Chosen().size(), 2u);
@@ -232,7 +233,7 @@ TEST_F(RefertiniWindowTest, TheEditorTakesTheFieldsAndAResult) {
   const std::string score =
       FromWx(Control<wxTextCtrl>(&dialog, CModRefertino::kIdScore)->GetValue());
   EXPECT_NE(score.find("3-0"), std::string::npos) << score;
-  EXPECT_FALSE(test::SaveWindowPicture(&dialog, "refertini_editor").empty());
+  EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "refertini_editor").empty());
 
   Click(&dialog, wxID_OK);
   EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
@@ -251,7 +252,7 @@ TEST_F(RefertiniWindowTest, ThePropertiesMapTheRadioGroup) {
   Control<wxCheckBox>(&dialog, CRefProperties::kIdOddPages)->SetValue(true);
   Control<wxCheckBox>(&dialog, CRefProperties::kIdBibNumbers)->SetValue(true);
   Control<wxCheckBox>(&dialog, CRefProperties::kIdSpace)->SetValue(false);
-  EXPECT_FALSE(test::SaveWindowPicture(&dialog, "refertini_properties").empty());
+  EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "refertini_properties").empty());
   Click(&dialog, wxID_OK);
   EXPECT_EQ(options.perPage, 3);
   EXPECT_TRUE(options.printOnlyOddPages);
