@@ -75,11 +75,11 @@ CRefertiniDlg::CRefertiniDlg(wxWindow* parent, CRefertiniRules& rules)
       m_rules(rules) {
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* body = new wxBoxSizer(wxHORIZONTAL);
-  m_list = new wxListCtrl(this, kIdList, wxDefaultPosition, FromDIP(wxSize(680, 440)),
+  m_list = new wxListCtrl(this, kIdList, wxDefaultPosition, FromDIP(wxSize(700, 440)),
                           wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxBORDER_SUNKEN);
   m_list->EnableCheckBoxes(true);
   static const CColumn kColumns[kSheetColumnCount] = {
-      {"Inc.", 50, wxLIST_FORMAT_LEFT},         {"Pos.", 100, wxLIST_FORMAT_LEFT},
+      {"Inc.", 66, wxLIST_FORMAT_LEFT},         {"Pos.", 100, wxLIST_FORMAT_LEFT},
       {"Giocatore 1", 145, wxLIST_FORMAT_LEFT}, {"Giocatore 2", 145, wxLIST_FORMAT_LEFT},
       {"Score", 50, wxLIST_FORMAT_CENTRE},      {"Set", 160, wxLIST_FORMAT_LEFT}};
   AddColumns(this, m_list, kColumns);

@@ -1,6 +1,7 @@
 // The score sheets through the program's main window: a knock-out of sixteen players drawn from
 // the menu, "Ge&stione > Tabella refertini" with every match added from the picker, the PDF saved
-// through the save dialog and read back (picture e2e_refertini), the document marked modified.
+// through the save dialog and read back (pictures e2e_refertini and e2e_refertini_page1), the
+// document marked modified.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -115,9 +116,12 @@ TEST_F(ScoreSheetsEndToEndTest, TheTableOfAKnockoutAddsEveryMatchAndSavesThePdf)
   EXPECT_TRUE(doc.IsModified());
 
   EXPECT_EQ(test::PdfPageCount(path), (rows + 5) / 6);
+  EXPECT_TRUE(
+      test::RenderPdfPage(path, 1, ::test::ArtifactsFolder() + "/e2e_refertini_page1.png", 50));
   const std::string text = test::PdfText(path);
   EXPECT_NE(text.find("Singolo Maschile"), std::string::npos) << text;
-  const std::string name(ToWx(gara->MatchArchive().At(0).GetSideText(0)).utf8_str());
+  EXPECT_EQ(text.find("CONSOLAZIONE"), std::string::npos) << "the main draw's sheets";
+  const std::string name = gara->MatchArchive().At(0).GetSideText(0);
   ASSERT_FALSE(name.empty());
   EXPECT_NE(text.find(name), std::string::npos) << name;
   // Saved with "DisablePrinted": no sheet stays ticked.
