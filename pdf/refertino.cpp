@@ -15,6 +15,7 @@
 #include "model/refertino.h"
 #include "model/team_formats.h"
 #include "model/tournament.h"
+#include "pdf/board_draw.h"
 #include "pdf/pdf_canvas.h"
 #include "pdf/pdf_haru.h"
 
@@ -44,14 +45,6 @@ const std::string& EmptyText() {
 }
 
 std::string Number(int value) { return StringFormat("%d", value); }
-
-// The box scaled about its centre: sx across, sy up.
-void ShrinkBox(double& x, double& y, double& width, double& height, double sx, double sy) {
-  x = x + width / 2 - width * sx / 2;
-  y = y + height / 2 - height * sy / 2;
-  width *= sx;
-  height *= sy;
-}
 
 }  // namespace
 
@@ -625,7 +618,11 @@ void CRefertinoPage::RenderPages(CPdfDocument& document) {
         page->SetRGBStroke(0.625, 0.625, 0.625);
         page->Rectangle(x, y, w, h);
         page->Stroke();
-        ShrinkBox(x, y, w, h, 0.95, 0.90);
+        const CPdfBox shrunk = ScaleBox(x, y, w, h, 0.95, 0.90);
+        x = shrunk.x;
+        y = shrunk.y;
+        w = shrunk.width;
+        h = shrunk.height;
       }
       CRefertino& sheet = m_sheets[start + j];
       sheet.SetBox(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),

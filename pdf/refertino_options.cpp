@@ -1,8 +1,12 @@
 // The score-sheet printing options of the user profile.
 #include "pdf/refertino_options.h"
 
+#include <optional>
+
+#include "model/refertino.h"
 #include "pdf/refertino.h"
 #include "platform/profile.h"
+#include "platform/prompter.h"
 
 namespace qorn {
 
@@ -58,6 +62,50 @@ int CRefertiniOptions::PagesFor(int ticked) const {
   const int per = NormalisePerPage(perPage);
   const int pages = (ticked + per - 1) / per;
   return printOnlyOddPages ? 2 * pages - 1 : pages;
+}
+
+std::string RefertiniFailedMessage(const std::string& reason) {
+  // The reason names the temporary file of the atomic write before the system's text: only the
+  // system's text means something to the person.
+  const size_t colon = reason.rfind(": ");
+  const std::string cause = colon == std::string::npos ? reason : reason.substr(colon + 2);
+  std::string text = kRefertiniFailedText;
+  text += "\n";
+  if (!cause.empty()) text += cause + "\n";
+  return text + kRefertiniNotWrittenText;
+}
+
+int SaveRefertiniPdf(CMatchRecordArchive& records, const CRefertiniOptions& options) {
+  CRefertinoPage page;
+  options.ApplyPageOptions(page);
+  for (const CRefertinoRecord& record : records.Records()) {
+    if (!record.GetListFlag()) continue;
+    CRefertino sheet;
+    FillRefertinoFromRecord(record, sheet);
+    page.AddRefertino(sheet);
+  }
+  if (page.Count() == 0) {
+    ShowMessage(kRefertiniNoneText);
+    return 0;
+  }
+  const std::optional<std::string> path = AskSaveFile(kRefertiniFilter, "pdf");
+  if (!path || path->empty()) return 0;
+  std::string reason;
+  int written = 0;
+  {
+    BusyCursor busy;
+    written = page.WriteFile(*path, &reason);
+  }
+  if (written < 1) {
+    ShowMessage(RefertiniFailedMessage(reason), MessageKind::Error);
+    return -2;
+  }
+  if (options.disablePrinted) {
+    for (int i = 0; i < records.Count(); ++i) records.At(i).SetListFlag(false);
+  }
+  ShowMessage(kRefertiniSavedText, MessageKind::Information);
+  if (options.runViewer) CurrentPrompter().OpenWithDefaultApplication(*path);
+  return 1;
 }
 
 }  // namespace qorn

@@ -7,7 +7,18 @@
 
 namespace qorn {
 
+class CMatchRecordArchive;
 class CRefertinoPage;
+
+// Texts of the score-sheet files.
+inline constexpr const char* kRefertiniFilter = "Refertini (*.pdf)|*.pdf||";
+inline constexpr const char* kRefertiniNoneText = "Nessun refertino da stampare";
+inline constexpr const char* kRefertiniSavedText = "File refertini creato correttamente";
+inline constexpr const char* kRefertiniFailedText = "Problemi a salvare il file coi refertini";
+// Follows the failure text (and its reason): the file is written atomically, so nothing
+// half-written is left behind.
+inline constexpr const char* kRefertiniNotWrittenText =
+    "Il file non è stato scritto (un file già esistente con lo stesso nome è rimasto invariato).";
 
 class CRefertiniOptions {
  public:
@@ -65,5 +76,18 @@ class CRefertiniOptions {
 
   bool operator==(const CRefertiniOptions&) const = default;
 };
+
+// The failure message of a score-sheet file that could not be written, with the system's text
+// of the reason (what follows its last ": "; may be empty).
+std::string RefertiniFailedMessage(const std::string& reason);
+
+// "Salve PDF" of the score-sheet list: every record of records with its print flag, in list
+// order, filled into a page that has options; with none, "Nessun refertino da stampare". Else the
+// save dialog (kRefertiniFilter, extension "pdf", asking before overwriting); the file written;
+// on success the print flags cleared when options.disablePrinted, "File refertini creato
+// correttamente", and the file opened with its default application when options.runViewer. A
+// failure shows RefertiniFailedMessage and changes no record. 1 saved, 0 nothing to print or
+// cancelled, -2 not written. Texts go through the current prompter.
+int SaveRefertiniPdf(CMatchRecordArchive& records, const CRefertiniOptions& options);
 
 }  // namespace qorn

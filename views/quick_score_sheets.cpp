@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "pdf/refertino.h"
-#include "pdf/refertino_options.h"
 #include "platform/prompter.h"
 
 namespace qorn {
@@ -30,7 +29,7 @@ std::string PlainFileName(const std::string& name) {
 
 int SaveQuickScoreSheets(CRefertinoPage& page, const std::string& proposedName) {
   if (page.Count() == 0) {
-    ShowMessage(kQuickSheetsNoneText, MessageKind::Information);
+    ShowMessage(kQuickSheetsNoneText);
     return 0;
   }
   const std::optional<std::string> path =
@@ -43,11 +42,7 @@ int SaveQuickScoreSheets(CRefertinoPage& page, const std::string& proposedName) 
     written = page.WriteFile(*path, &reason);
   }
   if (written < 1) {
-    std::string text = kQuickSheetsFailedText;
-    text += "\n";
-    if (!reason.empty()) text += reason + "\n";
-    text += kQuickSheetsNotWrittenText;
-    ShowMessage(text, MessageKind::Error);
+    ShowMessage(RefertiniFailedMessage(reason), MessageKind::Error);
     return -2;
   }
   if (ShowMessage(kQuickSheetsOpenQuestion, MessageKind::Question, MessageButtons::YesNo) ==

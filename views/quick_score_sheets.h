@@ -5,18 +5,18 @@
 
 #include <string>
 
+#include "pdf/refertino_options.h"
+
 namespace qorn {
 
 class CRefertinoPage;
 
-inline constexpr const char* kQuickSheetsFilter = "Refertini (*.pdf)|*.pdf||";
+inline constexpr const char* kQuickSheetsFilter = kRefertiniFilter;
 inline constexpr const char* kQuickSheetsOpenQuestion =
     "Si desidera visualizzare ora il contenuto del file PDF appena salvato ?";
-inline constexpr const char* kQuickSheetsFailedText = "Problemi a salvare il file coi refertini";
-// Follows the failure text: the write is atomic, so nothing half-written is left behind.
-inline constexpr const char* kQuickSheetsNotWrittenText =
-    "Il file non è stato scritto (un file già esistente con lo stesso nome è rimasto invariato).";
-inline constexpr const char* kQuickSheetsNoneText = "Nessun refertino da stampare";
+inline constexpr const char* kQuickSheetsFailedText = kRefertiniFailedText;
+inline constexpr const char* kQuickSheetsNotWrittenText = kRefertiniNotWrittenText;
+inline constexpr const char* kQuickSheetsNoneText = kRefertiniNoneText;
 
 // The score-sheet options of the profile applied to a new page layout.
 CRefertinoPage MakeQuickSheetsPage();

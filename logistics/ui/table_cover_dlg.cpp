@@ -13,6 +13,7 @@
 #include <wx/utils.h>
 
 #include "document/qorn_doc.h"
+#include "logistics/table_cover_pdf.h"
 #include "logistics/ui/chart_canvas_wx.h"
 #include "logistics/ui/tt_selector_dlg.h"
 #include "ui/window_placement.h"
@@ -111,7 +112,6 @@ CTableCoverDlg::CTableCoverDlg(wxWindow* parent, CTableCoverRules& rules)
   m_runViewer->SetValue(m_rules.GetRunViewer());
   bottom->Add(m_runViewer, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(8));
   m_savePdf = new wxButton(this, kIdSavePdf, ToWx("Save PDF"));
-  m_savePdf->Disable();
   bottom->Add(m_savePdf, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(8));
   bottom->Add(new wxButton(this, kIdClose, ToWx("Chiudi")), 0, wxALIGN_CENTER_VERTICAL);
 
@@ -139,6 +139,8 @@ CTableCoverDlg::CTableCoverDlg(wxWindow* parent, CTableCoverRules& rules)
   Bind(
       wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_rules.SetRunViewer(m_runViewer->GetValue()); },
       kIdRunViewer);
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnSavePdf(); }, kIdSavePdf);
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnClose(); }, kIdClose);
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
@@ -192,6 +194,11 @@ int CTableCoverDlg::RunChart() {
 void CTableCoverDlg::EndChart(int code) {
   m_result = code;
   if (m_loop != nullptr) m_loop->ScheduleExit(code);
+}
+
+void CTableCoverDlg::OnSavePdf() {
+  m_rules.SetRunViewer(m_runViewer->GetValue());
+  SaveTableCoverPdf(m_rules);
 }
 
 void CTableCoverDlg::OnClose() { EndChart(wxID_OK); }

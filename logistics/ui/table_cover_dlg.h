@@ -48,6 +48,8 @@ class CTableCoverDlg : public wxDialog {
   int RunChart();
   bool IsRunning() const { return m_loop != nullptr; }
 
+  // "Save PDF": the chart's PDF through the save dialog, then the viewer when 1362 is checked.
+  void OnSavePdf();
   // "Chiudi": ends at once.
   void OnClose();
   // Enter: the viewer option and the placement are kept, the panel is closed, the chart ends.

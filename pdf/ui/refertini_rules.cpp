@@ -7,7 +7,6 @@
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/match.h"
-#include "pdf/refertino.h"
 #include "platform/prompter.h"
 
 namespace qorn {
@@ -17,10 +16,6 @@ namespace {
 constexpr const char* kNoSelectionText = "Nessun refertino selezionato";
 constexpr const char* kOneAtATimeText = "E' possibile modificare solo un refertino per volta";
 constexpr const char* kDeleteQuestion = "Eliminare i refertini selezionati ?";
-constexpr const char* kNothingToPrintText = "Nessun refertino da stampare";
-constexpr const char* kSavedText = "File refertini creato correttamente";
-constexpr const char* kSaveFailedText = "Problemi a salvare il file coi refertini";
-constexpr const char* kPdfFilter = "Refertini (*.pdf)|*.pdf||";
 constexpr const char* kBadNumberText =
     "Numero di incontro non valido: inserire un numero intero maggiore di zero";
 
@@ -357,38 +352,10 @@ bool CRefertiniRules::OnProperties(const PropertiesEditor& editor) {
 }
 
 bool CRefertiniRules::SavePdf() {
-  CRefertinoPage page;
-  m_options.ApplyPageOptions(page);
-  for (int row = 0; row < RowCount(); ++row) {
-    if (!IsTicked(row)) continue;
-    CRefertino sheet;
-    FillRefertinoFromRecord(Row(row), sheet);
-    page.AddRefertino(sheet);
-  }
-  if (page.Count() == 0) {
-    ShowMessage(kNothingToPrintText, MessageKind::Warning, MessageButtons::Ok);
-    return false;
-  }
-  const std::optional<std::string> path = AskSaveFile(kPdfFilter, "pdf");
-  if (!path || path->empty()) return false;
-  std::string error;
-  int written = 0;
-  {
-    BusyCursor busy;
-    written = page.WriteFile(*path, &error);
-  }
-  if (written <= 0) {
-    ShowMessage(kSaveFailedText, MessageKind::Error, MessageButtons::Ok);
-    return false;
-  }
-  if (m_options.disablePrinted) {
-    CMatchRecordArchive& archive = m_gara.MatchArchive();
-    for (int row = 0; row < archive.Count(); ++row) archive.At(row).SetListFlag(false);
-  }
+  // The ticked records in list order; the flags change only once the file is written.
+  const int saved = SaveRefertiniPdf(m_gara.MatchArchive(), m_options);
   RefreshList();
-  ShowMessage(kSavedText, MessageKind::Information, MessageButtons::Ok);
-  if (m_options.runViewer) ShellOpen(*path);
-  return true;
+  return saved == 1;
 }
 
 }  // namespace qorn

@@ -77,7 +77,7 @@ TEST_F(ChartWindowTest, ShiftTheKnockoutFromThePanel) {
     EXPECT_EQ(FromWx(chart->DayCombo()->GetStringSelection()), "Venerdi', 05/02/2027");
     EXPECT_EQ(FromWx(chart->StartCombo()->GetStringSelection()), "09:00");
     EXPECT_EQ(FromWx(chart->EndCombo()->GetStringSelection()), "19:30");
-    EXPECT_FALSE(chart->SavePdfButton()->IsEnabled());
+    EXPECT_TRUE(chart->SavePdfButton()->IsEnabled());
     EXPECT_TRUE(chart->RunViewerCheck()->GetValue());
 
     // A start after the end: both combos at the end's item.

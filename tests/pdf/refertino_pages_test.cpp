@@ -9,12 +9,15 @@
 #include <vector>
 
 #include "foundation/labels.h"
+#include "model/match.h"
+#include "model/refertino.h"
 #include "pdf/pdf_recording.h"
 #include "pdf/refertino.h"
 #include "pdf/refertino_options.h"
 #include "platform/profile.h"
 #include "support/pdf_reader.h"
 #include "support/reset_state.h"
+#include "support/scripted_prompter.h"
 #include "support/temp_env.h"
 
 namespace qorn {
@@ -33,6 +36,10 @@ std::vector<Box> SheetBoxes(const CRecordingPdfPage* page) {
     }
   }
   return boxes;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
 }
 
 CRefertino Sheet(int number) {
@@ -281,6 +288,58 @@ TEST_F(RefertinoPagesTest, OptionsLoadStoreAndCountPages) {
   EXPECT_EQ(spaced.GetHorizontalGap(), 10.0);
   EXPECT_EQ(spaced.GetVerticalGap(), 10.0);
   EXPECT_EQ(spaced.GetScale(), 1.0);
+}
+
+TEST_F(RefertinoPagesTest, TheListSavesItsTickedSheetsAndClearsTheirTicks) {
+  CMatchRecordArchive records;
+  for (int n = 1; n <= 3; ++n) {
+    CTMatch match(n);
+    match.SetStatus(kMatchFinished);
+    match.SetSetScores({CSetScore(11, 3), CSetScore(11, 4), CSetScore(11, 5)});
+    CRefertinoRecord record(&match, kSheetPositionGroup, 0, n - 1);
+    record.SetSideText(0, "Rossi Mario");
+    record.SetSideText(1, "Bianchi Luca");
+    record.SetPhaseText("Girone 1, incontro " + std::to_string(n));
+    record.SetListFlag(n != 2);
+    if (n == 3) record.SetBlankMark(kSheetBlank);
+    ASSERT_EQ(records.Add(record), 1);
+  }
+  CRefertiniOptions options;
+  options.runViewer = true;
+  ScriptedPrompter prompter;
+
+  // The folder cannot be written: the message gives the reason, the ticks stay.
+  const std::string missing = folder_ / "missing/refertini.pdf";
+  prompter.ExpectSaveFile(kRefertiniFilter, missing).WithDefaultExtension("pdf");
+  std::string reason;
+  CRefertinoPage probe;
+  probe.AddRefertino(Sheet(1));
+  EXPECT_EQ(probe.WriteFile(missing, &reason), 0);
+  prompter.ExpectMessage(RefertiniFailedMessage(reason), MessageKind::Error, MessageButtons::Ok,
+                         Answer::Ok);
+  EXPECT_EQ(SaveRefertiniPdf(records, options), -2);
+  prompter.Verify();
+  EXPECT_TRUE(records.At(0).GetListFlag());
+  EXPECT_TRUE(Contains(RefertiniFailedMessage(reason), "Problemi a salvare il file coi refertini"));
+
+  // Saved: the ticked sheets only (the blank one as an empty form), ticks cleared, file opened.
+  const std::string path = folder_ / "lista.pdf";
+  prompter.ExpectSaveFile(kRefertiniFilter, path);
+  prompter.ExpectMessage(kRefertiniSavedText, MessageKind::Information, MessageButtons::Ok,
+                         Answer::Ok);
+  prompter.ExpectOpen(path);
+  EXPECT_EQ(SaveRefertiniPdf(records, options), 1);
+  prompter.Verify();
+  const std::string text = test::PdfText(path);
+  EXPECT_TRUE(Contains(text, "Girone 1, incontro 1")) << text;
+  EXPECT_FALSE(Contains(text, "Girone 1, incontro 2"));
+  EXPECT_FALSE(Contains(text, "Girone 1, incontro 3"));  // the blank form shows no texts
+  for (int i = 0; i < records.Count(); ++i) EXPECT_FALSE(records.At(i).GetListFlag()) << i;
+
+  // Nothing ticked any more.
+  prompter.ExpectMessage(kRefertiniNoneText, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  EXPECT_EQ(SaveRefertiniPdf(records, options), 0);
+  prompter.Verify();
 }
 
 }  // namespace

@@ -1,133 +1,157 @@
-// The score sheets through the program's main window: a knock-out of sixteen players drawn from
-// the menu, "Ge&stione > Tabella refertini" with every match added from the picker, the PDF saved
-// through the save dialog and read back (pictures e2e_refertini and e2e_refertini_page1), the
-// document marked modified.
+// The quick score sheets of a group through the program's main window: a groups competition of
+// the sample database drawn from the menu, the first group's results simulated from the
+// "&Gironi" menu, the groups list's context menu offering "Refertini girone", the command run
+// (the save dialog answered with a file of the test folder), and the PDF read back: one page of
+// six sheets with the group's matches, the players' names and the results (picture
+// e2e_score_sheets of the PDF page, e2e_score_sheets_window of the main window).
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/dialog.h>
 #include <wx/listctrl.h>
-#include <wx/stattext.h>
 
-#include <functional>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "database/database.h"
+#include "document/qorn_doc_test_util.h"
+#include "engines/grouped_matches.h"
+#include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/gare.h"
+#include "model/match.h"
 #include "model/member.h"
 #include "model/tournament.h"
-#include "pdf/ui/refertini_dlg.h"
 #include "shell/command_table.h"
+#include "shell/doc_controller.h"
+#include "shell/main_frame.h"
 #include "shell/main_window_test_util.h"
 #include "support/pdf_reader.h"
 #include "support/window_picture.h"
-#include "ui/wx_text.h"
+#include "views/group_player_commands.h"
+#include "views/group_view.h"
+#include "views/quick_score_sheets.h"
 
 namespace qorn {
 namespace {
 
+namespace fs = std::filesystem;
+
+using test::BuildTree;
 using test::RunPending;
-using test::YesPerson;
 
-template <typename T>
-void WhenModal(std::function<void(T*)> fn, bool* ran) {
-  wxTheApp->CallAfter([fn, ran] {
-    T* shown = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* d = dynamic_cast<T*>(w);
-      if (d != nullptr && d->IsModal()) shown = d;
-    }
-    ASSERT_NE(shown, nullptr) << "the dialog is not open";
-    *ran = true;
-    fn(shown);
-    if (shown->IsModal()) shown->EndModal(wxID_CANCEL);
-  });
-}
+// Says Yes to the draw's questions, saves the sheets to one file and does not open it.
+class SheetsPerson : public Prompter {
+ public:
+  explicit SheetsPerson(std::string path)
+      : path_(std::move(path)), previous_(SetCurrentPrompter(this)) {}
+  ~SheetsPerson() override { SetCurrentPrompter(previous_); }
+  std::vector<std::string> texts;
+  std::vector<FileDialogRequest> files;
+  int opened = 0;
 
-void Click(wxWindow* dialog, int id) {
-  wxWindow* button = dialog->FindWindow(id);
-  ASSERT_NE(button, nullptr) << "button " << id;
-  ASSERT_TRUE(button->IsEnabled()) << "button " << id;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->ProcessWindowEvent(click);
-}
+  Answer ShowMessage(const MessageRequest& request) override {
+    texts.push_back(request.text);
+    if (request.text == kQuickSheetsOpenQuestion) return Answer::No;
+    return request.buttons == MessageButtons::YesNo ||
+                   request.buttons == MessageButtons::YesNoCancel
+               ? Answer::Yes
+               : Answer::Ok;
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
+    files.push_back(request);
+    FileDialogResult result;
+    result.paths.push_back(path_);
+    return result;
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest&) override { return std::nullopt; }
+  bool OpenWithDefaultApplication(const std::string&) override {
+    ++opened;
+    return true;
+  }
+
+ private:
+  std::string path_;
+  Prompter* previous_;
+};
 
 class ScoreSheetsEndToEndTest : public test::MainWindowTest {};
 
-TEST_F(ScoreSheetsEndToEndTest, TheTableOfAKnockoutAddsEveryMatchAndSavesThePdf) {
+TEST_F(ScoreSheetsEndToEndTest, TheQuickScoreSheetsOfADrawnGroupAreWrittenAndReadBack) {
   CQornDoc& doc = controller_->Doc();
-  ASSERT_EQ(doc.LoadPlayerDatabase(test::SampleDatabase().string(), 0, true), 1);
-  CGara* gara = test::AddGara(doc.Meeting(), "SMN", "K16");
-  gara->SetName("Singolo Maschile Città di Pavia");
-  gara->SetFormula(2, 0, 0);
+  const fs::path sample = BuildTree() / "share" / "qorn" / "data" / "ldatabase.tdb";
+  ASSERT_TRUE(fs::exists(sample)) << sample;
+  ASSERT_EQ(doc.LoadPlayerDatabase(sample.string(), 0, true), 1);
+  CGara* gara = test::AddGara(doc.Meeting(), "SMN", "GIR");
+  gara->SetFormula(0, 0, 0);
+  gara->SetGroupSize(4);
   CDataBase& db = *doc.GetDatabase();
   for (int i = 0, entered = 0; i < db.MemberCount() && entered < 16; ++i) {
-    if (db.MemberAt(i)->GetSexCode() != 1) continue;
-    ASSERT_EQ(gara->AddEntry(db.MemberAt(i), -1.0), 1);
+    CMember* m = db.MemberAt(i);
+    if (m->GetSexCode() != 1) continue;
+    ASSERT_EQ(gara->AddEntry(m, -1.0), 1);
     ++entered;
   }
-  CGare& gare = doc.Meeting().Gare();
-  ASSERT_TRUE(gare.SetCurrent(gare.IndexOf(gara)));
+  ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(0));
   controller_->UpdateAllViews(kRefreshViewsHint);
   RunPending();
-  {
-    YesPerson person;
-    ASSERT_TRUE(frame_->RunCommand(kCmdCreateDraw));
-    RunPending();
-  }
-  ASSERT_NE(gara->GetTournament(), nullptr);
-  doc.SetModifiedFlag(false);
-  ASSERT_TRUE(IsCommandEnabled(kCmdScoreSheetTable, ReadCommandState(doc)));
 
-  const std::string path = Path("refertini K16.pdf");
-  int rows = 0;
-  bool listShown = false;
-  bool pickerShown = false;
-  WhenModal<CRefertiniDlg>(
-      [&](CRefertiniDlg* list) {
-        WhenModal<CRefertiniAddDlg>(
-            [&](CRefertiniAddDlg* picker) {
-              wxListCtrl* matches = picker->List();
-              for (int row = 0; row < matches->GetItemCount(); ++row) {
-                matches->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-              }
-              Click(picker, wxID_OK);
-            },
-            &pickerShown);
-        Click(list, CRefertiniDlg::kIdAdd);
-        rows = list->List()->GetItemCount();
-        prompter_.ExpectSaveFile("Refertini (*.pdf)|*.pdf||", path).WithDefaultExtension("pdf");
-        prompter_.ExpectMessage("File refertini creato correttamente", MessageKind::Information,
-                                MessageButtons::Ok, Answer::Ok);
-        Click(list, CRefertiniDlg::kIdSavePdf);
-        EXPECT_FALSE(::test::SaveWindowPicture(list, "e2e_refertini").empty());
-        Click(list, wxID_OK);
-      },
-      &listShown);
-  EXPECT_TRUE(frame_->RunCommand(kCmdScoreSheetTable));
+  const std::string path = Path("GIR-R00.pdf");
+  SheetsPerson person(path);
+  ASSERT_TRUE(frame_->RunCommand(kCmdCreateDraw));
   RunPending();
-  ASSERT_TRUE(listShown);
-  ASSERT_TRUE(pickerShown);
-  // Fifteen matches of the rounds and the third-place match, when the format has one.
-  EXPECT_GE(rows, 15);
-  EXPECT_EQ(gara->MatchArchive().Count(), rows);
-  EXPECT_TRUE(doc.IsModified());
+  ASSERT_NE(gara->GetTournament(), nullptr) << (person.texts.empty() ? "" : person.texts.back());
+  ASSERT_EQ(frame_->GetVisibleViewId(), kViewGroups);
+  CGironeView* view = frame_->GetGroupView();
+  ASSERT_NE(view, nullptr);
 
-  EXPECT_EQ(test::PdfPageCount(path), (rows + 5) / 6);
-  EXPECT_TRUE(
-      test::RenderPdfPage(path, 1, ::test::ArtifactsFolder() + "/e2e_refertini_page1.png", 50));
+  // Nothing played: the groups list's menu does not offer the sheets.
+  CGroupViewRules& rules = view->Rules();
+  auto offers = [&rules] {
+    for (const auto& item : rules.PlayerCommands().GetContextMenu(CGroupViewRules::kGroupsList)) {
+      if (item.first == kCmdGroupQuickScoreSheets && rules.IsCommandEnabled(item.first)) {
+        return item.second == "Refertini girone";
+      }
+    }
+    return false;
+  };
+  EXPECT_FALSE(offers());
+
+  // The first group played from the menu; now "Refertini girone" is offered and run.
+  ASSERT_TRUE(frame_->RunCommand(kCmdGroupSimulateGroup));
+  RunPending();
+  CGroupedMatches* group = gara->GetTournament()->GetGroup(0);
+  ASSERT_EQ(group->GetPlayState(), 2);
+  ASSERT_TRUE(offers());
+  person.texts.clear();
+  ASSERT_TRUE(frame_->RunCommand(kCmdGroupQuickScoreSheets));
+  RunPending();
+  ASSERT_EQ(person.files.size(), 1u);
+  EXPECT_EQ(person.files[0].mode, FileDialogRequest::Mode::Save);
+  EXPECT_EQ(person.files[0].filter, kQuickSheetsFilter);
+  EXPECT_EQ(person.files[0].initialName,
+            StringFormat("GIR-R00-M%03d.pdf", group->GetMatch(0)->GetNumber()));
+  ASSERT_EQ(person.texts, std::vector<std::string>{kQuickSheetsOpenQuestion});
+  EXPECT_EQ(person.opened, 0);
+
+  // The file: one landscape page with the six matches, their players and results.
+  ASSERT_EQ(test::PdfPageCount(path), 1);
+  EXPECT_EQ(test::PdfPageSize(path, 1), "842 x 596");
   const std::string text = test::PdfText(path);
-  EXPECT_NE(text.find("Singolo Maschile"), std::string::npos) << text;
-  EXPECT_EQ(text.find("CONSOLAZIONE"), std::string::npos) << "the main draw's sheets";
-  const std::string name = gara->MatchArchive().At(0).GetSideText(0);
-  ASSERT_FALSE(name.empty());
-  EXPECT_NE(text.find(name), std::string::npos) << name;
-  // Saved with "DisablePrinted": no sheet stays ticked.
-  for (int row = 0; row < gara->MatchArchive().Count(); ++row) {
-    EXPECT_FALSE(gara->MatchArchive().At(row).GetListFlag()) << row;
+  EXPECT_NE(text.find(gara->GetName()), std::string::npos) << text;
+  for (int i = 0; i < group->GetMatchCount(); ++i) {
+    const CTMatch* m = group->GetMatch(i);
+    EXPECT_NE(text.find(StringFormat("Girone, incontro: %d", m->GetNumber())), std::string::npos)
+        << text;
+    for (int side = 0; side < 2; ++side) {
+      const std::string name = m->GetParticipant(side)->GetDisplayName(true);
+      EXPECT_NE(text.find(name), std::string::npos) << name << "\n" << text;
+    }
   }
+  const std::string window = ::test::SaveWindowPicture(frame_, "e2e_score_sheets_window");
+  ASSERT_FALSE(window.empty());
+  const fs::path picture = fs::path(window).replace_filename("e2e_score_sheets.png");
+  EXPECT_TRUE(test::RenderPdfPage(path, 1, picture.string(), 80));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "model/refertino.h"
 #include "model/team_formats.h"
+#include "pdf/refertino.h"
 #include "pdf/refertino_options.h"
 #include "platform/profile.h"
 #include "sheet_test_util.h"
@@ -283,7 +284,7 @@ TEST_F(RefertiniRulesTest, PropertiesAreKeptInTheProfile) {
 
 TEST_F(RefertiniRulesTest, SavingWritesTheTickedSheetsAndClearsTheirFlags) {
   CRefertiniRules rules(*gara_);
-  Say(kNothingToPrint, MessageKind::Warning);
+  Say(kNothingToPrint, MessageKind::Plain);
   EXPECT_FALSE(rules.SavePdf());
   ASSERT_TRUE(rules.OnAdd(Pick(true, {}, true)));
   const int rows = rules.RowCount();
@@ -300,8 +301,14 @@ TEST_F(RefertiniRulesTest, SavingWritesTheTickedSheetsAndClearsTheirFlags) {
 
   // A file that cannot be written: the message, list and flags unchanged.
   const std::string bad = Path("missing/folder/refertini.pdf");
+  std::string reason;
+  CRefertinoPage probe;
+  probe.AddRefertino(CRefertino());
+  ASSERT_EQ(probe.WriteFile(bad, &reason), 0);
   prompter_.ExpectSaveFile(kPdfFilter, bad);
-  Say("Problemi a salvare il file coi refertini", MessageKind::Error);
+  Say(RefertiniFailedMessage(reason), MessageKind::Error);
+  EXPECT_NE(RefertiniFailedMessage(reason).find("Problemi a salvare il file coi refertini"),
+            std::string::npos);
   EXPECT_FALSE(rules.SavePdf());
   EXPECT_EQ(rules.TickedCount(), 1);
   EXPECT_EQ(rules.RowCount(), rows);
@@ -320,7 +327,7 @@ TEST_F(RefertiniRulesTest, SavingWritesTheTickedSheetsAndClearsTheirFlags) {
   const std::string text = test::PdfText(path);
   EXPECT_NE(text.find(side1), std::string::npos) << text;
   EXPECT_EQ(text.find(side2), std::string::npos) << "not ticked";
-  Say(kNothingToPrint, MessageKind::Warning);
+  Say(kNothingToPrint, MessageKind::Plain);
   EXPECT_FALSE(rules.SavePdf());
 
   // "DisablePrinted" off keeps the flags.
