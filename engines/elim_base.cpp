@@ -149,7 +149,12 @@ void CElimBase::CollectMatchRecords(std::vector<CRefertinoRecord>& records,
                                     const CMatchFilter& filter) {
   const size_t first = records.size();
   for (const auto& sheet : m_sheets) sheet->CollectMatchRecords(records, filter);
-  for (size_t i = first; i < records.size(); ++i) records[i].SetExtraMark(1);
+  // Every record is a knock-out record; the extra mark stays the sheet's own (set on the records
+  // of a consolation sheet only), since the printed sheet reads it as "CONSOLAZIONE".
+  for (size_t i = first; i < records.size(); ++i) {
+    records[i].SetPosition(kSheetPositionKnockout, records[i].GetGroupOrLevel(),
+                           records[i].GetPosition());
+  }
 }
 
 int CElimBase::ExportDrawCsv(const std::string& path) {

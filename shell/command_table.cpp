@@ -240,7 +240,7 @@ const std::vector<CommandTableEntry>& Table() {
       {32922, "&Top X > Passa alla sottofase successiva", E::kTopXView, kBuilt},
       {32921, "&Top X > Ritorna alla sottofase precedente", E::kTopXView, kBuilt},
       // "Ge&stione"
-      {32858, "Ge&stione > Tabella refertini", E::kHasSelection, kLater},
+      {kCmdScoreSheetTable, "Ge&stione > Tabella refertini", E::kHasSelection, kBuilt},
       {32860, "Ge&stione > Refertini veloci > Girone selezionato", E::kGroupView, kBuilt},
       {32886, "Ge&stione > Refertini veloci > Singolo incontro eliminatoria", E::kBracketView,
        kBuilt},

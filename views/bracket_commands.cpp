@@ -22,6 +22,7 @@
 #include "model/member.h"
 #include "model/tournament.h"
 #include "pdf/refertino.h"
+#include "pdf/ui/refertini_dlg.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
 #include "results/ui/match_base.h"
@@ -153,6 +154,9 @@ class CWxBracketDialogs : public CBracketDialogs {
     CMatchAssign dialog(Parent(), rules);
     return dialog.ShowModal() == wxID_OK;
   }
+  bool RunScoreSheetTable(CQornDoc* doc) override {
+    return doc != nullptr && ShowScoreSheetTable(Parent(), *doc);
+  }
 
  private:
   wxWindow* Parent() const { return static_cast<wxWindow*>(m_context.GetDialogParent()); }
@@ -267,8 +271,9 @@ bool CBracketCommands::Enabled(int id, const State& s) {
       return s.t->IsPhaseEditable(2);
     case kCmdBracketQuickSheet:
       return s.node != nullptr;
-    case kCmdBracketQuickSheetsNew:  // comes with the score-sheet list
-    case kCmdBracketExportHtml:      // comes with the publication
+    case kCmdBracketQuickSheetsNew:
+      return true;
+    case kCmdBracketExportHtml:  // comes with the publication
       return false;
     case kCmdBracketMatchLogistics:
       return s.node != nullptr;
@@ -377,6 +382,9 @@ bool CBracketCommands::Run(int id) {
       break;
     case kCmdBracketQuickSheet:
       PrintQuickScoreSheet(s.node, true);
+      break;
+    case kCmdBracketQuickSheetsNew:
+      AddNewQuickSheets(s);
       break;
     case kCmdBracketMatchLogistics:
       MatchLogistics(s);
@@ -689,6 +697,17 @@ void CBracketCommands::ReopenPrevious(const State& s) {
     default:
       break;
   }
+}
+
+// "Aggiungi nuovi incontri eliminatoria": the knock-out matches that became playable join the
+// score-sheet list, which then opens; the added records change the document either way.
+void CBracketCommands::AddNewQuickSheets(const State& s) {
+  if (s.gara->AddNewKnockoutMatchRecords() <= 0) {
+    Say("Non ci sono nuovi incontri disputabili nell'eliminatoria");
+    return;
+  }
+  m_context.SetModified();
+  m_dialogs.RunScoreSheetTable(s.doc);
 }
 
 void CBracketCommands::CreateTopStage(const State& s) {

@@ -20,6 +20,7 @@ class CBracketViewContext;
 class CGTree;
 class CMatchAssignRules;
 class CMatchBase;
+class CQornDoc;
 class CSetQuroumRules;
 class CTMatch;
 class CTournament;
@@ -97,6 +98,9 @@ class CBracketDialogs {
   // The table assignment over its opened rules: true when a plan was accepted (the matches
   // changed). Default: not shown.
   virtual bool RunMatchAssign(CMatchAssignRules& /*rules*/) { return false; }
+  // The score-sheet list of the document's selected competition ("Gestione refertini"); true
+  // when it ends with "Chiudi". Default: not shown.
+  virtual bool RunScoreSheetTable(CQornDoc* /*doc*/) { return false; }
 };
 
 // Makes the result dialog of a match (CMatchBase::CreateResultDialog in the program).
@@ -159,6 +163,7 @@ class CBracketCommands {
   void ClearResults(const State& s);
   void ReopenPrevious(const State& s);
   void CreateTopStage(const State& s);
+  void AddNewQuickSheets(const State& s);
 
   void MatchLogistics(const State& s);
   void ClearRoundLogistics(const State& s);

@@ -322,7 +322,11 @@ TEST_F(KnockoutTest, SheetsScoreSheetsAndOtherSheetOperations) {
   std::vector<CRefertinoRecord> records;
   format->CollectMatchRecords(records, nullptr);
   ASSERT_EQ(records.size(), 8u);
-  for (const CRefertinoRecord& r : records) EXPECT_EQ(r.GetExtraMark(), 1);
+  // Knock-out records of the main sheet: not marked as consolation sheets.
+  for (const CRefertinoRecord& r : records) {
+    EXPECT_EQ(r.GetPositionKind(), kSheetPositionKnockout);
+    EXPECT_EQ(r.GetExtraMark(), 0);
+  }
   records.clear();
   format->CollectMatchRecords(records, [](const CTMatch& m) { return m.GetStatus() == 1; });
   EXPECT_EQ(records.size(), 4u);

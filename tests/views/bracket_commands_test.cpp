@@ -31,9 +31,8 @@ TEST_F(BracketCommandsTest, EnablingRulesAndMenuText) {
   EXPECT_TRUE(commands_->IsEnabled(kCmdBracketClearResults));
   EXPECT_TRUE(commands_->IsEnabled(kCmdBracketReopenPrevious)) << "nothing played yet";
   EXPECT_FALSE(commands_->IsEnabled(kCmdBracketCreateTopStage)) << "not a Top X";
-  EXPECT_FALSE(commands_->IsEnabled(kCmdBracketQuickSheet) ||
-               commands_->IsEnabled(kCmdBracketQuickSheetsNew))
-      << "they come with the score sheets";
+  EXPECT_FALSE(commands_->IsEnabled(kCmdBracketQuickSheet)) << "no node selected";
+  EXPECT_TRUE(commands_->IsEnabled(kCmdBracketQuickSheetsNew));
 
   // A playable first-round match.
   view_.selected = Node(Deepest(), 0);
@@ -60,6 +59,30 @@ TEST_F(BracketCommandsTest, EnablingRulesAndMenuText) {
   EXPECT_TRUE(commands_->IsEnabled(kCmdBracketKeyList));
   EXPECT_TRUE(commands_->Run(kCmdBracketSimulateAll)) << "handled, and it does nothing";
   EXPECT_EQ(view_.modified, 0);
+}
+
+// "Aggiungi nuovi incontri eliminatoria": the playable first-round matches join the score-sheet
+// list, which opens; the document is modified even when the list is closed without changes. A
+// second run finds nothing new.
+TEST_F(BracketCommandsTest, NewKnockoutMatchesJoinTheScoreSheetList) {
+  Open(8);
+  std::vector<int> shown;
+  dialogs_.scoreSheetTable = [&](CQornDoc* doc) {
+    EXPECT_EQ(doc, doc_.get());
+    shown.push_back(view_.gara->MatchArchive().Count());
+    return false;
+  };
+  doc_->SetModifiedFlag(false);
+  EXPECT_TRUE(commands_->Run(kCmdBracketQuickSheetsNew));
+  EXPECT_EQ(shown, std::vector<int>{4});
+  EXPECT_EQ(view_.modified, 1);
+  EXPECT_TRUE(doc_->IsModified());
+
+  Say("Non ci sono nuovi incontri disputabili nell'eliminatoria");
+  EXPECT_TRUE(commands_->Run(kCmdBracketQuickSheetsNew));
+  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(view_.modified, 1);
+  EXPECT_EQ(view_.gara->MatchArchive().Count(), 4);
 }
 
 TEST_F(BracketCommandsTest, SetResultThroughTheResultDialog) {

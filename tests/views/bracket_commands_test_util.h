@@ -79,6 +79,7 @@ class FakeBracketDialogs : public CBracketDialogs {
   std::optional<CCheckPromptAnswer> checkAnswer;  // nothing: cancelled
   std::vector<CCheckPromptRequest> checkRequests;
   std::function<bool(CTMatch*)> matchLogistics;
+  std::function<bool(CQornDoc*)> scoreSheetTable;
 
   bool RunMatchLogistics(CTMatch* match) override {
     return matchLogistics && matchLogistics(match);
@@ -88,6 +89,9 @@ class FakeBracketDialogs : public CBracketDialogs {
   }
   bool RunQuorum(CSetQuroumRules& rules) override { return quorum && quorum(rules); }
   bool RunMatchAssign(CMatchAssignRules& rules) override { return assign && assign(rules); }
+  bool RunScoreSheetTable(CQornDoc* doc) override {
+    return scoreSheetTable && scoreSheetTable(doc);
+  }
   std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) override {
     checkRequests.push_back(request);
     return checkAnswer;
