@@ -61,10 +61,17 @@ endfunction()
 # namespaces included) must differ between the sources of a folder. QORN_TEST_UNITY_BATCH=0
 # compiles each source on its own (to check that each one includes what it uses).
 set(QORN_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together (0: each on its own)")
+# Test binaries are linked as position-dependent executables: the sanitized binaries carry
+# millions of relocations that a position-independent one makes the linker write and every test
+# process apply at start (a third of the link and of the start-up of each shard).
+check_linker_flag(CXX -no-pie QORN_HAVE_NO_PIE)
 function(qorn_batch_test_sources name)
   if(QORN_TEST_UNITY_BATCH GREATER 0)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                                              UNITY_BUILD_BATCH_SIZE ${QORN_TEST_UNITY_BATCH})
+  endif()
+  if(QORN_HAVE_NO_PIE)
+    target_link_options(${name} PRIVATE -no-pie)
   endif()
 endfunction()
 
