@@ -54,7 +54,30 @@ function(qorn_register_test_shards name)
   endforeach()
 endfunction()
 
-# qorn_add_test(name libs...) builds one GoogleTest binary from every test source of the current folder.
+# The test sources of a binary are compiled in batches (CMake's unity build): one compiler run
+# per batch of QORN_TEST_UNITY_BATCH sources, so the precompiled header is loaded, and the headers
+# the sources share are parsed, once per batch instead of once per source. The sources of one
+# binary therefore share one translation unit per batch: names at namespace scope (anonymous
+# namespaces included) must differ between the sources of a folder. QORN_TEST_UNITY_BATCH=0
+# compiles each source on its own (to check that each one includes what it uses).
+set(QORN_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together (0: each on its own)")
+# Test binaries are linked as position-dependent executables: the sanitized binaries carry
+# millions of relocations that a position-independent one makes the linker write and every test
+# process apply at start (a third of the link and of the start-up of each shard).
+check_linker_flag(CXX -no-pie QORN_HAVE_NO_PIE)
+function(qorn_batch_test_sources name)
+  if(QORN_TEST_UNITY_BATCH GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                             UNITY_BUILD_BATCH_SIZE ${QORN_TEST_UNITY_BATCH})
+  endif()
+  if(QORN_HAVE_NO_PIE)
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
+endfunction()
+
+# qorn_add_test(name libs...) builds one GoogleTest binary from every test source of the current
+# folder. Its main is GoogleTest's own: its tests open no window (the window tests of a folder
+# live in its ui/ subfolder, built with qorn_add_gui_test).
 function(qorn_add_test name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
@@ -63,8 +86,24 @@ function(qorn_add_test name)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${ARGN} qorn_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  # The test framework's headers are precompiled once, with the test helpers.
-  target_precompile_headers(${name} REUSE_FROM qorn_test_support)
+  # The test framework's headers are precompiled once, with the test helpers. A binary that links
+  # a window library (whose rules classes it tests) is compiled with wxWidgets' flags, which the
+  # test helpers' header does not match: it shares the window tests' header instead.
+  set(_wx FALSE)
+  foreach(_lib ${ARGN})
+    if(TARGET ${_lib})
+      get_target_property(_uses_wx ${_lib} QORN_USES_WX)
+      if(_uses_wx)
+        set(_wx TRUE)
+      endif()
+    endif()
+  endforeach()
+  if(_wx)
+    qorn_use_wx(${name} GUI_TEST)
+  else()
+    target_precompile_headers(${name} REUSE_FROM qorn_test_support)
+  endif()
+  qorn_batch_test_sources(${name})
   qorn_register_test_shards(${name})
 endfunction()
 
@@ -74,6 +113,7 @@ function(qorn_use_wx target)
   target_compile_definitions(${target} PUBLIC ${wxWidgets_DEFINITIONS} $<$<CONFIG:Debug>:${wxWidgets_DEFINITIONS_DEBUG}>)
   target_compile_options(${target} PUBLIC ${wxWidgets_CXX_FLAGS})
   target_link_libraries(${target} PUBLIC ${wxWidgets_LIBRARIES})
+  set_target_properties(${target} PROPERTIES QORN_USES_WX TRUE)
   # One precompiled wx header for every window target (the window layer's), built once; the
   # window tests' binaries share one with the test framework's headers besides.
   if(target STREQUAL "qorn_ui")
@@ -99,5 +139,6 @@ function(qorn_add_gui_test name)
   target_link_libraries(${name} PRIVATE ${ARGN} qorn_test_gui_main qorn_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   qorn_use_wx(${name} GUI_TEST)
+  qorn_batch_test_sources(${name})
   qorn_register_test_shards(${name} gui)
 endfunction()

@@ -22,12 +22,10 @@ namespace {
 
 using test::DatabaseTest;
 using test::MemoryStream;
+using test::PutLe;
 using test::TempFolder;
 using Bytes = std::vector<unsigned char>;
 
-void PutLe(Bytes& out, uint32_t v, int n) {
-  for (int i = 0; i < n; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
 void PutText(Bytes& out, const std::string& s) {
   PutLe(out, static_cast<uint32_t>(s.size()), 2);
   out.insert(out.end(), s.begin(), s.end());

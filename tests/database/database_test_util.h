@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,5 +70,10 @@ class DatabaseTest : public testing::Test {
   std::vector<std::string> log_;
   int livePersonsAtStart_ = 0;
 };
+
+// Appends the n low bytes of v, least significant first (the files' byte order).
+inline void PutLe(std::vector<unsigned char>& out, uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+}
 
 }  // namespace qorn::test

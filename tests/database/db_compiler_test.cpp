@@ -26,12 +26,10 @@ namespace {
 
 using test::DatabaseTest;
 using test::MemoryStream;
+using test::PutLe;
 using test::TempFolder;
 using Bytes = std::vector<unsigned char>;
 
-void PutLe(Bytes& out, uint32_t v, int n) {
-  for (int i = 0; i < n; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
-}
 void Append(Bytes& out, const Bytes& more) { out.insert(out.end(), more.begin(), more.end()); }
 
 Bytes ReadBytes(const std::string& path) {
@@ -48,7 +46,7 @@ void AppendCrc(Bytes& b) {
   PutLe(b, crc, 4);
 }
 
-LocalTime Stamp() { return LocalTime{2024, 6, 6, 1, 9, 30, 0, 0}; }
+LocalTime CompilerStamp() { return LocalTime{2024, 6, 6, 1, 9, 30, 0, 0}; }
 
 // Men and women of two regions (Veneto 5 and Liguria 3), one of them foreign.
 struct Player {
@@ -70,10 +68,10 @@ class DbCompilerTest : public DatabaseTest {
         "101;T.T. Prova;VR;5;45.43;10.99;Verona\n"
         "202;G.S. Esempio;GE;3;44.40;8.93;Genova\n";
     ASSERT_EQ(clubs.ParseFile(dir_.Write("clubs.txt", text).c_str()), 1);
-    clubs.SetTimeStamp(Stamp());
+    clubs.SetTimeStamp(CompilerStamp());
     db.SetName("Prova");
     db.SetProvenance(kProvenanceFederation);
-    db.SetTimeStamp(Stamp());
+    db.SetTimeStamp(CompilerStamp());
     for (const Player& p : kPlayers) {
       CMember* m = NewPlayer(p.surname, p.id, p.national, p.sex);
       m->SetRegionalPoints(p.regional);

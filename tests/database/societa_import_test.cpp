@@ -32,8 +32,8 @@ struct Club {
   int32_t nation;
 };
 
-const int32_t kMI = 0x4D49;
-const int32_t kFRA = 0x415246;
+const int32_t kMilano = 0x4D49;
+const int32_t kFrance = 0x415246;
 
 TEST(ClubImport, EveryLineRule) {
   const std::string ita = "1;Milano TT;MI;4;45.46;9.19\n";  // an Italian club before the line
@@ -52,35 +52,35 @@ TEST(ClubImport, EveryLineRule) {
        1,
        "",
        {},
-       {{12, "Pong Club", 4, kMI, 0}},
+       {{12, "Pong Club", 4, kMilano, 0}},
        1},
       {"foreign club, coordinates ignored",
        "12; Club de Paris ;fra;0;99;99;Paris\n",
        1,
        "",
        {},
-       {{12, "Club de Paris", 0, -1, kFRA}},
+       {{12, "Club de Paris", 0, -1, kFrance}},
        2},
       {"comments, blank lines, runs of separators and more than 7 fields",
        "# clubs\n\n   \t\n  # more\n;;12;;Pong;;MI;;4;;45.46;;9.19;;x;;y;;z\n",
        1,
        "",
        {},
-       {{12, "Pong", 4, kMI, 0}},
+       {{12, "Pong", 4, kMilano, 0}},
        1},
       {"id with trailing letters and blanks",
        " 12abc;Pong;MI;4;45.46;9.19\n",
        1,
        "",
        {},
-       {{12, "Pong", 4, kMI, 0}},
+       {{12, "Pong", 4, kMilano, 0}},
        1},
       {"too few fields",
        ita + "12;Pong;MI\n",
        -1,
        "errore alla linea 2 nel file in input",
        {},
-       {{1, "Milano TT", 4, kMI, 0}},
+       {{1, "Milano TT", 4, kMilano, 0}},
        1},
       {"id of letters",
        "abc;Pong;MI;4;45.46;9.19\n",
@@ -115,7 +115,7 @@ TEST(ClubImport, EveryLineRule) {
        1,
        "",
        {},
-       {{999999999, "Pong", 4, kMI, 0}},
+       {{999999999, "Pong", 4, kMilano, 0}},
        1},
       {"name too short",
        "12;  P  ;MI;4;45.46;9.19\n",
@@ -130,21 +130,21 @@ TEST(ClubImport, EveryLineRule) {
        "",
        {"Attenzione: alla linea 1 nel file in input: rimuovo virgolette nel nome della societa': "
         "Pong \"\"TT\"\""},
-       {{12, "Pong \"\"TT\"\"", 4, kMI, 0}},
+       {{12, "Pong \"\"TT\"\"", 4, kMilano, 0}},
        1},
       {"name of two quotes",
        "12;\"\";FRA;0\n",
        1,
        "",
        {"Attenzione: alla linea 1 nel file in input: rimuovo virgolette nel nome della societa': "},
-       {{12, "", 0, -1, kFRA}},
+       {{12, "", 0, -1, kFrance}},
        2},
       {"foreign after italian",
        ita + fra,
        -1,
        "errore alla linea 2 nel file in input: atteso dato per db internazionale",
        {},
-       {{1, "Milano TT", 4, kMI, 0}},
+       {{1, "Milano TT", 4, kMilano, 0}},
        1},
       {"nation too short",
        "12;Pong;F;0\n",
@@ -193,7 +193,7 @@ TEST(ClubImport, EveryLineRule) {
        -1,
        "errore alla linea 2 nel file in input: atteso dato per db italia",
        {},
-       {{2, "Paris TT", 0, -1, kFRA}},
+       {{2, "Paris TT", 0, -1, kFrance}},
        2},
       {"unknown province",
        "12;Pong;XY;4;45.46;9.19\n",
@@ -260,7 +260,7 @@ TEST(ClubImport, EveryLineRule) {
        {"Attenzione: alla linea 1 nel file in input: le coordinate potrebbero cadere in mare "
         "aperto: "
         "Pong / Lido (MI) [40.000000,11.000000]"},
-       {{12, "Pong", 4, kMI, 0}},
+       {{12, "Pong", 4, kMilano, 0}},
        1},
       {"open sea without place",
        "12;Pong;MI;4;40.0;11.0\n",
@@ -269,7 +269,7 @@ TEST(ClubImport, EveryLineRule) {
        {"Attenzione: alla linea 1 nel file in input: le coordinate potrebbero cadere in mare "
         "aperto: "
         "Pong / <sconosciuta> (MI) [40.000000,11.000000]"},
-       {{12, "Pong", 4, kMI, 0}},
+       {{12, "Pong", 4, kMilano, 0}},
        1},
       {"same id twice",
        "12;Primo;MI;4;45.46;9.19\n12;Secondo;VA;4;45.8;8.8\n",
@@ -283,7 +283,7 @@ TEST(ClubImport, EveryLineRule) {
        -1,
        "errore alla linea 2 nel file in input",
        {},
-       {{1, "Milano TT", 4, kMI, 0}},
+       {{1, "Milano TT", 4, kMilano, 0}},
        1},
   };
   for (const Case& c : cases) {

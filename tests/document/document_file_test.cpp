@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "document/aux_document.h"
+#include "document/document_test_util.h"
 #include "document/password.h"
 #include "document/qorn_doc_test_util.h"
 #include "foundation/crc32.h"
@@ -25,14 +26,8 @@ using test::FakeShell;
 using test::QornDocTest;
 using test::RecordingPrompter;
 
-int32_t Int32At(const std::vector<unsigned char>& bytes, size_t offset) {
-  uint32_t v = 0;
-  for (int i = 3; i >= 0; --i) v = (v << 8) | bytes[offset + static_cast<size_t>(i)];
-  return static_cast<int32_t>(v);
-}
-void PutInt32At(std::vector<unsigned char>& bytes, size_t offset, int32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<unsigned char>(value >> (8 * i));
-}
+using test::Int32At;
+using test::PutInt32At;
 
 // The plain body of a file, deciphered and inflated without the document's code.
 std::vector<unsigned char> DecipherPayload(const std::vector<unsigned char>& file,

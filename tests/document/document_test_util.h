@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,16 @@
 #include "support/reset_state.h"
 
 namespace qorn::test {
+
+// The 32-bit value at offset of a file's bytes, least significant byte first, and its change.
+inline int32_t Int32At(const std::vector<unsigned char>& bytes, size_t offset) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | bytes[offset + static_cast<size_t>(i)];
+  return static_cast<int32_t>(v);
+}
+inline void PutInt32At(std::vector<unsigned char>& bytes, size_t offset, int32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<unsigned char>(value >> (8 * i));
+}
 
 inline constexpr int32_t kDocVersion = 0x40034;
 inline constexpr int32_t kClubsFormat = 0x10002;

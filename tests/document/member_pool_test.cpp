@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,14 +27,8 @@ using test::NewTeam;
 using test::SaveBody;
 using test::TestDocument;
 
-int32_t Int32At(const std::vector<unsigned char>& bytes, size_t offset) {
-  int32_t v = 0;
-  std::memcpy(&v, bytes.data() + offset, 4);
-  return v;
-}
-void PutInt32At(std::vector<unsigned char>& bytes, size_t offset, int32_t v) {
-  std::memcpy(bytes.data() + offset, &v, 4);
-}
+using test::Int32At;
+using test::PutInt32At;
 
 class MemberPoolTest : public DocumentTest {
  protected:

@@ -20,15 +20,15 @@ namespace {
 
 using test::KnockoutTest;
 
-CGTree* Node(CElimBase& format, int round, int index, int sheet = 0) {
+CGTree* NodeAt(CElimBase& format, int round, int index, int sheet = 0) {
   return format.GetSheet(sheet)->GetNode(round, index);
 }
 
 TEST_F(KnockoutTest, EditClassesFollowTheStateOfTheMatchAndWhatFollowsIt) {
   auto format = Drawn(8, 2, true);
-  CGTree* qf0 = Node(*format, 2, 0);
-  CGTree* qf1 = Node(*format, 2, 1);
-  CGTree* sf0 = Node(*format, 1, 0);
+  CGTree* qf0 = NodeAt(*format, 2, 0);
+  CGTree* qf1 = NodeAt(*format, 2, 1);
+  CGTree* sf0 = NodeAt(*format, 1, 0);
   EXPECT_EQ(format->GetNodeEditMode(nullptr), -1);
   EXPECT_EQ(format->GetNodeEditMode(qf0), 1);
   EXPECT_EQ(format->GetNodeEditMode(sf0), 0);  // not playable yet
@@ -72,17 +72,17 @@ TEST_F(KnockoutTest, EditClassesFollowTheStateOfTheMatchAndWhatFollowsIt) {
   // Semifinals also feed the third-place match: once it is decided they keep their winners.
   ASSERT_EQ(Decide(*format, qf1, 0), 1);
   ASSERT_EQ(Decide(*format, sf0, 0), 1);
-  ASSERT_EQ(Decide(*format, Node(*format, 2, 2), 0), 1);
-  ASSERT_EQ(Decide(*format, Node(*format, 2, 3), 0), 1);
-  ASSERT_EQ(Decide(*format, Node(*format, 1, 1), 0), 1);
+  ASSERT_EQ(Decide(*format, NodeAt(*format, 2, 2), 0), 1);
+  ASSERT_EQ(Decide(*format, NodeAt(*format, 2, 3), 0), 1);
+  ASSERT_EQ(Decide(*format, NodeAt(*format, 1, 1), 0), 1);
   CGTree* third = format->GetSheet(0)->GetThirdPlaceNode();
   EXPECT_EQ(format->GetNodeEditMode(sf0), 1);
   ASSERT_EQ(Decide(*format, third, 0), 1);
-  EXPECT_EQ(Node(*format, 0, 0)->GetMatch()->GetStatus(), kMatchPlayable);
+  EXPECT_EQ(NodeAt(*format, 0, 0)->GetMatch()->GetStatus(), kMatchPlayable);
   EXPECT_EQ(format->GetNodeEditMode(sf0), 2);
   // The final, decided, has nothing after it.
-  ASSERT_EQ(Decide(*format, Node(*format, 0, 0), 1), 1);
-  EXPECT_EQ(format->GetNodeEditMode(Node(*format, 0, 0)), 1);
+  ASSERT_EQ(Decide(*format, NodeAt(*format, 0, 0), 1), 1);
+  EXPECT_EQ(format->GetNodeEditMode(NodeAt(*format, 0, 0)), 1);
   EXPECT_EQ(format->GetNodeEditMode(third), 1);
 }
 
@@ -91,15 +91,15 @@ TEST_F(KnockoutTest, ByesAndEmptyMatchesAreSettledByTheStatusRefresh) {
   auto format = Entered(5, 1, false);
   ASSERT_EQ(format->StepForward(), 1);
   // Nothing settled before the refresh.
-  EXPECT_EQ(Node(*format, 2, 0)->GetMatch()->GetStatus(), kMatchPlayable);
-  EXPECT_EQ(format->GetNodeEditMode(Node(*format, 2, 0)), 3);
+  EXPECT_EQ(NodeAt(*format, 2, 0)->GetMatch()->GetStatus(), kMatchPlayable);
+  EXPECT_EQ(format->GetNodeEditMode(NodeAt(*format, 2, 0)), 3);
   // Open: seeds 4 and 5, and the semifinal of the byes of seeds 2 and 3.
   EXPECT_EQ(format->UpdateMatchStatus(), 2);
   // Seed 1 against seed 8: seed 1 is in the semifinal; the refresh can run again safely.
-  EXPECT_EQ(Node(*format, 1, 0)->GetMatch()->GetParticipant(0), P(0));
-  EXPECT_EQ(Node(*format, 1, 1)->GetMatch()->GetStatus(), kMatchPlayable);
+  EXPECT_EQ(NodeAt(*format, 1, 0)->GetMatch()->GetParticipant(0), P(0));
+  EXPECT_EQ(NodeAt(*format, 1, 1)->GetMatch()->GetStatus(), kMatchPlayable);
   EXPECT_EQ(format->UpdateMatchStatus(), 2);
-  EXPECT_EQ(Node(*format, 1, 0)->GetMatch()->GetParticipant(0), P(0));
+  EXPECT_EQ(NodeAt(*format, 1, 0)->GetMatch()->GetParticipant(0), P(0));
   int decided = 0;
   int total = 0;
   EXPECT_DOUBLE_EQ(format->GetPhaseProgress(2, &decided, &total), 3 * 100.0 / 7);
@@ -114,11 +114,11 @@ TEST_F(KnockoutTest, ByesAndEmptyMatchesAreSettledByTheStatusRefresh) {
   ASSERT_EQ(empty->GetSheet(0)->AddEntrant(P(1), -1), 1);
   empty->GetSheet(0)->InitMatches();
   empty->UpdateMatchStatus();
-  CGTree* nobody = Node(*empty, 2, 1);  // seeds 4 and 5
+  CGTree* nobody = NodeAt(*empty, 2, 1);  // seeds 4 and 5
   EXPECT_EQ(nobody->GetMatch()->GetStatus(), kMatchCompleted);
   EXPECT_EQ(nobody->GetWinner(), nullptr);
   // Seeds 1 and 2 meet in the final.
-  const CTMatch& final = *Node(*empty, 0, 0)->GetMatch();
+  const CTMatch& final = *NodeAt(*empty, 0, 0)->GetMatch();
   EXPECT_EQ(final.GetParticipant(0), P(0));
   EXPECT_EQ(final.GetParticipant(1), P(1));
   EXPECT_EQ(final.GetStatus(), kMatchPlayable);
@@ -189,9 +189,9 @@ TEST_F(KnockoutTest, PlacingsOfAMainAndAConsolationSheet) {
 
 TEST_F(KnockoutTest, ACancelledFinalGivesBothFinalistsSecondPlace) {
   auto format = Drawn(4, 0, false);
-  ASSERT_EQ(Decide(*format, Node(*format, 1, 0), 0), 1);
-  ASSERT_EQ(Decide(*format, Node(*format, 1, 1), 1), 1);
-  CGTree* final = Node(*format, 0, 0);
+  ASSERT_EQ(Decide(*format, NodeAt(*format, 1, 0), 0), 1);
+  ASSERT_EQ(Decide(*format, NodeAt(*format, 1, 1), 1), 1);
+  CGTree* final = NodeAt(*format, 0, 0);
   CTMatch cancelled(*final->GetMatch());
   cancelled.SetStatus(kMatchCancelled);
   ASSERT_EQ(format->StoreNodeMatch(final, cancelled), 1);
@@ -228,8 +228,8 @@ TEST_F(KnockoutTest, ProgressOfAPhase) {
 
 TEST_F(KnockoutTest, ResultUpdatesAreAppliedAndPropagated) {
   auto format = Drawn(4, 0, false);
-  CGTree* sf0 = Node(*format, 1, 0);
-  CGTree* final = Node(*format, 0, 0);
+  CGTree* sf0 = NodeAt(*format, 1, 0);
+  CGTree* final = NodeAt(*format, 0, 0);
   CResultUpdate update;
   update.match = sf0->GetMatch();
   update.text = "V00X11a5b11a5b11a5";
@@ -245,7 +245,7 @@ TEST_F(KnockoutTest, ResultUpdatesAreAppliedAndPropagated) {
   EXPECT_EQ(final->GetMatch()->GetParticipant(0), sf0->GetMatch()->GetParticipant(0));
 
   // A result entered elsewhere is carried on by PropagateResult; a stranger is not found.
-  CGTree* sf1 = Node(*format, 1, 1);
+  CGTree* sf1 = NodeAt(*format, 1, 1);
   *sf1->GetMatch() = test::Won(*sf1->GetMatch(), 1);
   update.match = sf1->GetMatch();
   EXPECT_EQ(format->PropagateResult(update), 1);
@@ -258,7 +258,7 @@ TEST_F(KnockoutTest, ResultUpdatesAreAppliedAndPropagated) {
 
 TEST_F(KnockoutTest, RecomputeCarriesOnWhatTheMatchesAlreadyHold) {
   auto format = Drawn(4, 0, false);
-  CGTree* sf0 = Node(*format, 1, 0);
+  CGTree* sf0 = NodeAt(*format, 1, 0);
   // A match left under way with a deciding score, as after an interrupted update.
   CTMatch& m = *sf0->GetMatch();
   m.SetSetScores({CSetScore(11, 3), CSetScore(11, 4), CSetScore(11, 5)});
@@ -268,7 +268,7 @@ TEST_F(KnockoutTest, RecomputeCarriesOnWhatTheMatchesAlreadyHold) {
   EXPECT_EQ(format->GetProgressCallback(), nullptr);
   EXPECT_EQ(m.GetStatus(), kMatchCompleted);
   EXPECT_EQ(m.GetWinnerSide(), 1);
-  EXPECT_EQ(Node(*format, 0, 0)->GetMatch()->GetParticipant(0), m.GetParticipant(0));
+  EXPECT_EQ(NodeAt(*format, 0, 0)->GetMatch()->GetParticipant(0), m.GetParticipant(0));
 }
 
 TEST_F(KnockoutTest, TheThirdPlaceMatchComesAndGoesWhileNotStarted) {
@@ -281,8 +281,8 @@ TEST_F(KnockoutTest, TheThirdPlaceMatchComesAndGoesWhileNotStarted) {
   EXPECT_TRUE(format->CanAddThirdPlaceMatch());
   EXPECT_EQ(format->ChangeThirdPlaceMatch(0), 2);
   for (CGTree* node : format->GetSheet(0)->GetRounds()[2]) ASSERT_EQ(Decide(*format, node, 0), 1);
-  ASSERT_EQ(Decide(*format, Node(*format, 1, 0), 0), 1);
-  ASSERT_EQ(Decide(*format, Node(*format, 1, 1), 1), 1);
+  ASSERT_EQ(Decide(*format, NodeAt(*format, 1, 0), 0), 1);
+  ASSERT_EQ(Decide(*format, NodeAt(*format, 1, 1), 1), 1);
   EXPECT_EQ(format->ChangeThirdPlaceMatch(1), 1);
   EXPECT_EQ(format->GetThirdPlaceMatch(), 1);
   CGTree* third = format->GetSheet(0)->GetThirdPlaceNode();
@@ -333,13 +333,13 @@ TEST_F(KnockoutTest, SheetsScoreSheetsAndOtherSheetOperations) {
 
   // Clearing the results takes the sheet back to its first round, tables and times too unless
   // they are kept.
-  CGTree* qf0 = Node(*format, 2, 0);
+  CGTree* qf0 = NodeAt(*format, 2, 0);
   qf0->GetMatch()->SetTable(7);
   ASSERT_EQ(Decide(*format, qf0, 0), 1);
   EXPECT_EQ(format->ClearKnockoutResults(true), 1);
   EXPECT_EQ(qf0->GetMatch()->GetStatus(), kMatchPlayable);
   EXPECT_EQ(qf0->GetMatch()->GetTable(), 7);
-  EXPECT_EQ(Node(*format, 1, 0)->GetMatch()->GetParticipant(0), nullptr);
+  EXPECT_EQ(NodeAt(*format, 1, 0)->GetMatch()->GetParticipant(0), nullptr);
   EXPECT_EQ(format->ClearKnockoutResults(false), 1);
   EXPECT_EQ(qf0->GetMatch()->GetTable(), 0);
 

@@ -19,7 +19,7 @@ using test::KnockoutTest;
 using test::Put32;
 
 // Number, status, winner side and participants of every match of a sheet, in tree order.
-std::vector<std::string> DescribeSheet(const CTreeTable& sheet) {
+std::vector<std::string> DescribeSheetAndSlots(const CTreeTable& sheet) {
   std::vector<std::string> lines;
   std::vector<CTMatch*> matches;
   sheet.CollectMatches(matches);
@@ -73,7 +73,7 @@ class KnockoutRecordTest : public KnockoutTest {
     EXPECT_TRUE(t.IsBuilt());
     EXPECT_EQ(t.GetEntrantCount(), 3);
     EXPECT_EQ(t.GetNextMatchNumber(), 5);
-    EXPECT_EQ(DescribeSheet(*t.GetSheet(0)), matches);
+    EXPECT_EQ(DescribeSheetAndSlots(*t.GetSheet(0)), matches);
   }
   std::unique_ptr<CElimDiretta> source_;
   std::vector<unsigned char> good_;
@@ -91,7 +91,8 @@ TEST_F(KnockoutRecordTest, ReadsBackWhatItWrote) {
   EXPECT_EQ(back->GetNextMatchNumber(), source_->GetNextMatchNumber());
   EXPECT_EQ(back->GetEntrantCount(), 9);
   EXPECT_EQ(back->GetSheet(0)->GetMatchCounter(), back->MatchCounter());
-  EXPECT_EQ(DescribeSheet(*back->GetSheet(0)), DescribeSheet(*source_->GetSheet(0)));
+  EXPECT_EQ(DescribeSheetAndSlots(*back->GetSheet(0)),
+            DescribeSheetAndSlots(*source_->GetSheet(0)));
   // The format read back plays on like the one written.
   EXPECT_EQ(back->UpdateMatchStatus(), source_->UpdateMatchStatus());
   EXPECT_GT(back->Simulate(nullptr), 0);
@@ -150,7 +151,7 @@ TEST_F(KnockoutRecordTest, MalformedRecordsFailAndLeaveTheFormatAsItWas) {
     auto target = Target();
     const CTreeTable* sheet = target->GetSheet(0);
     const uint32_t drawId = target->GetDrawId();
-    const std::vector<std::string> matches = DescribeSheet(*target->GetSheet(0));
+    const std::vector<std::string> matches = DescribeSheetAndSlots(*target->GetSheet(0));
     if (c.sheets == 0) {
       ASSERT_TRUE(target->CreateSheets(0, 0));
       CMyMemFile in(bytes);
@@ -176,7 +177,7 @@ TEST_F(KnockoutRecordTest, CorruptedRecordsAreRefusedOrReadWhole) {
     auto target = Target();
     const CTreeTable* sheet = target->GetSheet(0);
     const uint32_t drawId = target->GetDrawId();
-    const std::vector<std::string> matches = DescribeSheet(*target->GetSheet(0));
+    const std::vector<std::string> matches = DescribeSheetAndSlots(*target->GetSheet(0));
     CMyMemFile in(bytes);
     if (target->Read(in, Pool(), test::kKnockoutDocumentVersion) == 1) {
       // Whatever was read is a whole format that can be played and stored.

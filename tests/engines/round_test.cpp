@@ -21,7 +21,7 @@ using test::Play;
 using test::PlayerRef;
 using test::PoolOf;
 
-constexpr int32_t kVersion = 0x40034;
+constexpr int32_t kRoundRecordVersion = 0x40034;
 
 TEST(RoundTest, SizesAreBounded) {
   int32_t counter = 1;
@@ -329,7 +329,7 @@ TEST(RoundTest, AbsencesOfBothSidesMarkBoth) {
 
 // Writes the group and reads it back into a fresh group of another size.
 int RoundTrip(const CRound& g, CRound& back, const std::vector<PlayerRef>& players,
-              int32_t version = kVersion) {
+              int32_t version = kRoundRecordVersion) {
   CMyMemFile out;
   EXPECT_EQ(g.Write(out), 1);
   CMyMemFile in(out.Bytes());
@@ -479,7 +479,7 @@ TEST(RoundTest, CorruptedRecordsAreRefusedSafely) {
     if (iter % 5 == 0) bytes.resize(rng() % bytes.size());
     CRound back(3, &counter, 1);
     CMyMemFile in(bytes);
-    const int r = back.Read(in, PoolOf(p), kVersion);
+    const int r = back.Read(in, PoolOf(p), kRoundRecordVersion);
     if (r == 1) {
       ASSERT_GE(back.GetSize(), 2);
       ASSERT_LE(back.GetSize(), 12);

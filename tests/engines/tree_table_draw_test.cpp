@@ -46,10 +46,10 @@ CTMatch* FirstRoundMatchOf(const CTreeTable& sheet, const CMember* member) {
   return nullptr;
 }
 
-struct Gauge {
+struct CancellingGauge {
   int calls = 0;
   static int Cancel(void* context, int, int) {
-    ++static_cast<Gauge*>(context)->calls;
+    ++static_cast<CancellingGauge*>(context)->calls;
     return 2;
   }
 };
@@ -353,8 +353,8 @@ TEST_F(TreeTableDrawTest, CancelLeavesTheSeedOrder) {
   CTreeTable sheet(&counter_, 0);
   ASSERT_EQ(sheet.Create(16, false, 4, true, nullptr), 1);
   for (const PlayerRef& p : players) ASSERT_EQ(sheet.AddEntrant(p.get(), -1), 1);
-  Gauge gauge;
-  sheet.SetProgressCallback(&Gauge::Cancel, &gauge);
+  CancellingGauge gauge;
+  sheet.SetProgressCallback(&CancellingGauge::Cancel, &gauge);
   EXPECT_EQ(sheet.PlaceEntrants(1, 0, false), -1);
   EXPECT_GE(gauge.calls, 1);
   EXPECT_EQ(sheet.MakeDraw(1, 0, false), 0);

@@ -18,7 +18,7 @@ namespace {
 
 using Slots = std::vector<CTeTree::SlotPtr>;
 
-CTeTree::SlotPtr Slot(int key, int rank, bool bye = false) {
+CTeTree::SlotPtr TreeSlot(int key, int rank, bool bye = false) {
   auto slot = std::make_unique<CTeTree::CTreeSlot>();
   slot->key = key;
   slot->rank = rank;
@@ -58,8 +58,8 @@ TEST(TeTree, EightGroupWinnersSeededAndEveryRunnerUpOppositeItsWinner) {
   ASSERT_TRUE(tree.Init(4));
   Slots primary;
   Slots others;
-  for (int g = 1; g <= 8; ++g) primary.push_back(Slot(g + 1, 1));
-  for (int g = 1; g <= 8; ++g) others.push_back(Slot(g + 1, 2));
+  for (int g = 1; g <= 8; ++g) primary.push_back(TreeSlot(g + 1, 1));
+  for (int g = 1; g <= 8; ++g) others.push_back(TreeSlot(g + 1, 2));
   EXPECT_EQ(tree.PlaceCrossed(std::move(primary), std::move(others)), 0);
   EXPECT_EQ(tree.GetPlaced(), 16);
   std::map<int, bool> winnerUpper;
@@ -83,11 +83,11 @@ TEST(TeTree, DirectEntrantsFirstThenWinnersAndRunnersUpAcrossTheHalves) {
     tree.SetRandom(&random);
     ASSERT_TRUE(tree.Init(3));
     Slots primary;
-    primary.push_back(Slot(-1, 0));
-    primary.push_back(Slot(-1, 0));
-    for (int g = 1; g <= 3; ++g) primary.push_back(Slot(g + 1, 1));
+    primary.push_back(TreeSlot(-1, 0));
+    primary.push_back(TreeSlot(-1, 0));
+    for (int g = 1; g <= 3; ++g) primary.push_back(TreeSlot(g + 1, 1));
     Slots others;
-    for (int g = 1; g <= 3; ++g) others.push_back(Slot(g + 1, 2));
+    for (int g = 1; g <= 3; ++g) others.push_back(TreeSlot(g + 1, 2));
     EXPECT_EQ(tree.PlaceCrossed(std::move(primary), std::move(others)), 0);
     const std::vector<int> keys = KeysBySeed(tree);
     EXPECT_EQ(keys[0], -1);
@@ -107,9 +107,9 @@ TEST(TeTree, FourQualifiersPerGroupSplitTwoAndTwo) {
   ASSERT_TRUE(tree.Init(4));
   Slots primary;
   Slots others;
-  for (int g = 1; g <= 4; ++g) primary.push_back(Slot(g + 1, 1));
+  for (int g = 1; g <= 4; ++g) primary.push_back(TreeSlot(g + 1, 1));
   for (int rank = 2; rank <= 4; ++rank) {
-    for (int g = 1; g <= 4; ++g) others.push_back(Slot(g + 1, rank));
+    for (int g = 1; g <= 4; ++g) others.push_back(TreeSlot(g + 1, rank));
   }
   EXPECT_EQ(tree.PlaceBalanced(std::move(primary), std::move(others)), 0);
   std::map<int, int> upper;
@@ -122,10 +122,10 @@ TEST(TeTree, AHalfThatRunsOutSendsItsPlayersAcrossAndCountsThem) {
   ASSERT_TRUE(tree.Init(2));
   tree.SetKeysChecked(false);
   Slots primary;
-  primary.push_back(Slot(2, 1));  // seed 0, upper half
+  primary.push_back(TreeSlot(2, 1));  // seed 0, upper half
   Slots others;
   // Three players of the same group want the lower half, which has two seats.
-  for (int i = 0; i < 3; ++i) others.push_back(Slot(2, 2));
+  for (int i = 0; i < 3; ++i) others.push_back(TreeSlot(2, 2));
   EXPECT_EQ(tree.PlaceCrossed(std::move(primary), std::move(others)), 1);
   EXPECT_EQ(tree.GetRelocated().size(), 1u);
   EXPECT_EQ(tree.GetRelocated()[0], tree.GetSeedRecord(3)->slot);
@@ -135,27 +135,27 @@ TEST(TeTree, ByesAreDroppedToFitAndAFullSheetRefuses) {
   CTeTree tree;
   ASSERT_TRUE(tree.Init(2));
   Slots primary;
-  primary.push_back(Slot(2, 1));
-  primary.push_back(Slot(3, 1));
+  primary.push_back(TreeSlot(2, 1));
+  primary.push_back(TreeSlot(3, 1));
   Slots others;
-  others.push_back(Slot(2, 2));
-  others.push_back(Slot(4, 2, true));
-  others.push_back(Slot(3, 2));
+  others.push_back(TreeSlot(2, 2));
+  others.push_back(TreeSlot(4, 2, true));
+  others.push_back(TreeSlot(3, 2));
   EXPECT_EQ(tree.PlaceCrossed(std::move(primary), std::move(others)), 0);
   EXPECT_EQ(tree.GetPlaced(), 4);
 
   ASSERT_TRUE(tree.Init(2));
   Slots more;
-  for (int i = 0; i < 3; ++i) more.push_back(Slot(i + 5, 2));
+  for (int i = 0; i < 3; ++i) more.push_back(TreeSlot(i + 5, 2));
   Slots heads;
-  heads.push_back(Slot(2, 1));
-  heads.push_back(Slot(3, 1));
+  heads.push_back(TreeSlot(2, 1));
+  heads.push_back(TreeSlot(3, 1));
   EXPECT_EQ(tree.PlaceCrossed(std::move(heads), std::move(more)), CTeTree::kDoesNotFit);
 
   ASSERT_TRUE(tree.Init(2));
   Slots twice;
-  twice.push_back(Slot(2, 1));
-  twice.push_back(Slot(2, 1));
+  twice.push_back(TreeSlot(2, 1));
+  twice.push_back(TreeSlot(2, 1));
   EXPECT_EQ(tree.PlaceCrossed(std::move(twice), {}), CTeTree::kPrimaryKeyRepeated);
 }
 

@@ -48,11 +48,7 @@ struct Top12Fixture {
   }
 };
 
-std::vector<int> Iota(int n) {
-  std::vector<int> v;
-  for (int i = 0; i < n; ++i) v.push_back(i);
-  return v;
-}
+using test::Iota;
 
 TEST(Top12Helpers, TablesOfSizes) {
   const int snake[] = {0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0};

@@ -84,11 +84,7 @@ struct TopABFixture {
   }
 };
 
-std::vector<int> Iota(int n) {
-  std::vector<int> v;
-  for (int i = 0; i < n; ++i) v.push_back(i);
-  return v;
-}
+using test::Iota;
 
 TEST(TopABPlay, TopAOfTwelveBeforeTheStart) {
   TopABFixture f;

@@ -53,4 +53,11 @@ inline std::vector<unsigned char> BytesOf(const std::function<int(CMyFile&)>& wr
   return file.Bytes();
 }
 
+// 0, 1, ..., n - 1.
+inline std::vector<int> Iota(int n) {
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back(i);
+  return v;
+}
+
 }  // namespace qorn::test

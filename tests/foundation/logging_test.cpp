@@ -28,7 +28,7 @@ int OpenDescriptors() {
   return n;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -320,13 +320,13 @@ TEST(Logger, RotationAtTheLineLimit) {
   for (int i = 5; i <= 6; ++i) logger.Write(7, "line %d", i);
   logger.Close();
   std::string id = SessionId(logger);
-  EXPECT_EQ(Lines(TempFolder::Read(dir.File("r20241231.log"))),
+  EXPECT_EQ(LinesOf(TempFolder::Read(dir.File("r20241231.log"))),
             (std::vector<std::string>{"; [" + id + "] STARTING LOGFILE >>>", "line 1", "line 2",
                                       "line 3", "; >>> ROTATING LOGFILE [" + id + ":001]",
                                       "; [" + id + "] STARTING LOGFILE >>>",
                                       "; [" + id + ":001] ROTATING LOGFILE >>>", "line 4", "line 5",
                                       "line 6", "; >>> ROTATING LOGFILE [" + id + ":002]"}));
-  EXPECT_EQ(Lines(TempFolder::Read(dir.File("r20250101.log"))),
+  EXPECT_EQ(LinesOf(TempFolder::Read(dir.File("r20250101.log"))),
             (std::vector<std::string>{"; [" + id + "] STARTING LOGFILE >>>",
                                       "; [" + id + ":002] ROTATING LOGFILE >>>",
                                       "; >>> ENDING LOGFILE [" + id + "]"}));
@@ -340,7 +340,7 @@ TEST(Logger, RotationAtTheLineLimit) {
   EXPECT_EQ(plain.GetLineCount(), 2);
   EXPECT_EQ(plain.Rotate(), 0);
   plain.Close();
-  std::vector<std::string> lines = Lines(TempFolder::Read(dir.File("plain.log")));
+  std::vector<std::string> lines = LinesOf(TempFolder::Read(dir.File("plain.log")));
   ASSERT_EQ(lines.size(), 5u);
   const std::regex stamped(R"(\d{4}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|[0-9a-f]{8}\| p5)");
   EXPECT_TRUE(std::regex_match(lines[4], stamped)) << lines[4];
@@ -429,7 +429,7 @@ TEST(Logger, LinesOfThreadsNeverInterleave) {
   }
   for (auto& th : threads) th.join();
   logger.Close();
-  std::vector<std::string> lines = Lines(TempFolder::Read(dir.File("t.log")));
+  std::vector<std::string> lines = LinesOf(TempFolder::Read(dir.File("t.log")));
   ASSERT_EQ(lines.size(), 800u);
   const std::regex line(
       R"(\d{4}-\d{2}-\d{2}\|\d{2}:\d{2}:\d{2}\|[0-9a-f]{8}\| thread \d line \d+ payload)");

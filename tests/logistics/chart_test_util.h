@@ -13,11 +13,10 @@
 #include "logistics/table_cover.h"
 #include "logistics/table_timeline.h"
 #include "logistics/time_bands.h"
+#include "logistics/time_test_util.h"
 #include "logistics_test_util.h"
 
 namespace qorn::test {
-
-inline int At(int h, int m) { return h * 3600 + m * 60; }
 
 class ChartDocTest : public LogisticsDocTest {
  protected:

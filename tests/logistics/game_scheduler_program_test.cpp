@@ -12,6 +12,7 @@
 #include "foundation/dates.h"
 #include "logistics/game_scheduler.h"
 #include "logistics/time_bands.h"
+#include "logistics/time_test_util.h"
 #include "logistics_test_util.h"
 
 namespace qorn {
@@ -19,7 +20,7 @@ namespace {
 
 using test::MatchLister;
 
-int At(int h, int m) { return h * 3600 + m * 60; }
+using test::At;
 
 class GameSchedulerProgramTest : public test::LogisticsDocTest {
  protected:

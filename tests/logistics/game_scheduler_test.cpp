@@ -14,6 +14,7 @@
 #include "foundation/dates.h"
 #include "foundation/text_helpers.h"
 #include "logistics/time_bands.h"
+#include "logistics/time_test_util.h"
 #include "model/match.h"
 
 namespace qorn {
@@ -21,7 +22,7 @@ namespace {
 
 const int kDay = DateToJulianDay(3, 14, 2027);
 
-int At(int h, int m) { return h * 3600 + m * 60; }
+using test::At;
 
 class GameSchedulerTest : public test::DocumentTest {
  protected:

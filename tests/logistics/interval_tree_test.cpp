@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "foundation/text_helpers.h"
+#include "logistics/time_test_util.h"
 
 namespace qorn {
 namespace {
 
-int At(int h, int m) { return h * 3600 + m * 60; }
+using test::At;
 
 // "hh:mm-hh:mm{a,b}" per segment, the data sorted.
 std::string Describe(const std::vector<CIntervalTree::CSegment>& segments) {

@@ -16,6 +16,7 @@
 #include "foundation/dates.h"
 #include "foundation/text_helpers.h"
 #include "logistics/time_bands.h"
+#include "logistics/time_test_util.h"
 #include "logistics/ui/match_logistics_rules.h"
 #include "logistics_test_util.h"
 #include "platform/profile.h"
@@ -25,7 +26,7 @@ namespace {
 
 using test::MatchItem;
 
-int At(int h, int m) { return h * 3600 + m * 60; }
+using test::At;
 
 struct Logistics {
   int table, day, start, duration;

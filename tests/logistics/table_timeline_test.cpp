@@ -13,6 +13,7 @@
 #include "foundation/text_helpers.h"
 #include "logistics/game_scheduler.h"
 #include "logistics/time_bands.h"
+#include "logistics/time_test_util.h"
 #include "logistics_test_util.h"
 
 namespace qorn {
@@ -20,7 +21,7 @@ namespace {
 
 using test::MatchLister;
 
-int At(int h, int m) { return h * 3600 + m * 60; }
+using test::At;
 
 class TableTimeLineTest : public test::LogisticsDocTest {
  protected:

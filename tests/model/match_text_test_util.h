@@ -11,23 +11,12 @@
 #include "member_test_util.h"
 #include "memory_stream.h"
 #include "model/match.h"
+#include "model/match_test_util.h"
 #include "model/team_formats.h"
 
 namespace qorn::test {
 
-inline constexpr int32_t kCurrentDocumentVersion = 0x40034;
-
 inline int Day(int day, int month, int year) { return DateToJulianDay(month, day, year); }
-
-inline int32_t TeamCode(int format, int variant) {
-  return CGaraSquadraCode(format, variant).Pack();
-}
-
-inline std::vector<CSetScore> Sets(std::initializer_list<std::pair<int, int>> points) {
-  std::vector<CSetScore> sets;
-  for (const auto& [a, b] : points) sets.emplace_back(a, b);
-  return sets;
-}
 
 // Everything of a match that the decoders may touch: the stored record and the values that are
 // not stored.

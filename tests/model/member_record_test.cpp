@@ -22,7 +22,7 @@ using test::MemberRef;
 using test::MemoryStream;
 using MemberRecordTest = test::MemberTest;
 
-constexpr int32_t kCurrentVersion = 0x40034;
+constexpr int32_t kCurrentFileVersion = 0x40034;
 
 // A member whose every stored field has a value of its own.
 MemberRef MakeFullMember() {
@@ -128,7 +128,7 @@ TEST_F(MemberRecordTest, EveryFieldSurvivesTheExtendedForm) {
   EXPECT_EQ(b[102], 'D');
 
   MemberReadContext ctx;
-  ctx.fileVersion = kCurrentVersion;
+  ctx.fileVersion = kCurrentFileVersion;
   MemberRef copy = ReadOne(s, ctx);
   ASSERT_NE(copy, nullptr);
   ExpectSameStoredFields(*original, *copy, true);
@@ -154,7 +154,7 @@ TEST_F(MemberRecordTest, PositionsOnlyInTheExtendedFormOfRecentFiles) {
   const Case cases[] = {
       {true, kMemberPositionsVersion, false, true},
       {false, kMemberPositionsVersion - 1, false, false},  // older documents have none
-      {false, kCurrentVersion, true, false},               // the database file's plain form
+      {false, kCurrentFileVersion, true, false},           // the database file's plain form
       {false, 0x10002, false, false},                      // database file versions
   };
   for (const Case& c : cases) {
@@ -189,7 +189,7 @@ TEST_F(MemberRecordTest, PairsAndTeamsKeepTheirFlagAndOwnFields) {
   ASSERT_EQ(WriteMemberRecord(s, *a, true), 1);
   s.Rewind();
   MemberReadContext ctx;
-  ctx.fileVersion = kCurrentVersion;
+  ctx.fileVersion = kCurrentFileVersion;
   MemberRef copy = ReadOne(s, ctx);
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->IsLeader());
@@ -221,7 +221,7 @@ TEST_F(MemberRecordTest, NewIdsAndCategoriesForZeroValues) {
   ASSERT_EQ(WriteMemberRecord(s, *ranked, true), 1);
   s.Rewind();
   MemberReadContext ctx;
-  ctx.fileVersion = kCurrentVersion;
+  ctx.fileVersion = kCurrentFileVersion;
   MemberRef s1 = ReadOne(s, ctx);
   MemberRef p1 = ReadOne(s, ctx);
   MemberRef r1 = ReadOne(s, ctx);
@@ -260,7 +260,7 @@ TEST_F(MemberRecordTest, RefusedRecordsLeaveNothingBehind) {
     MemoryStream s = recordWith(c.index, c.flag);
     MemberReadContext ctx;
     ctx.lastIndex = c.lastIndex;
-    ctx.fileVersion = kCurrentVersion;
+    ctx.fileVersion = kCurrentFileVersion;
     MemberRef r = ReadOne(s, ctx);
     EXPECT_EQ(r != nullptr, c.accepted) << c.lastIndex << " " << c.index << " " << c.flag;
     if (!c.accepted) {
@@ -304,7 +304,7 @@ TEST_F(MemberRecordTest, ThroughAPlainFile) {
   CMyCLibFile f;
   ASSERT_EQ(f.Open(path, "rb"), 1);
   MemberReadContext ctx;
-  ctx.fileVersion = kCurrentVersion;
+  ctx.fileVersion = kCurrentFileVersion;
   for (const MemberRef& m : originals) {
     MemberRef copy(ReadMemberRecord(f, ctx));
     ASSERT_NE(copy, nullptr);
@@ -339,7 +339,7 @@ TEST_F(MemberRecordTest, DamagedRecordsNeverHalfBuild) {
   for (size_t cut = 0; cut < first; ++cut) {
     MemoryStream s(std::vector<unsigned char>(bytes.begin(), bytes.begin() + cut));
     MemberReadContext ctx;
-    ctx.fileVersion = kCurrentVersion;
+    ctx.fileVersion = kCurrentFileVersion;
     EXPECT_EQ(ReadMemberRecord(s, ctx), nullptr) << cut;
     EXPECT_EQ(ctx.lastIndex, -1);
   }
@@ -355,7 +355,7 @@ TEST_F(MemberRecordTest, DamagedRecordsNeverHalfBuild) {
     if (rng() % 3 == 0) damaged.resize(rng() % damaged.size());
     MemoryStream s(damaged);
     MemberReadContext ctx;
-    ctx.fileVersion = kCurrentVersion;
+    ctx.fileVersion = kCurrentFileVersion;
     ctx.plainForm = rng() % 2 == 0;
     std::vector<MemberRef> read;
     for (;;) {

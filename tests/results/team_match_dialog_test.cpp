@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/program_wiring.h"
+#include "database/ui/dialog_test_util.h"
 #include "document/data_extractor.h"
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_state.h"
@@ -36,14 +37,10 @@
 namespace qorn {
 namespace {
 
-template <typename T>
-T* Control(wxWindow* dialog, int id) {
-  T* control = dynamic_cast<T*>(dialog->FindWindow(id));
-  EXPECT_NE(control, nullptr) << "control " << id;
-  return control;
-}
+using test::Control;
 
-void Click(wxWindow* dialog, int id) {
+// Presses the button as the person does: a disabled button cannot be pressed.
+void ClickEnabled(wxWindow* dialog, int id) {
   wxWindow* button = dialog->FindWindow(id);
   ASSERT_NE(button, nullptr) << "button " << id;
   ASSERT_TRUE(button->IsEnabled()) << "button " << id;
@@ -182,14 +179,14 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
         Pick(lineUp, CPLTeamAssignDlg::kIdFirstPlayer2, a);
         prompter_.ExpectMessage("I membri della prima squadra sono uguali", MessageKind::Plain,
                                 MessageButtons::Ok, Answer::Ok);
-        Click(lineUp, wxID_OK);
+        ClickEnabled(lineUp, wxID_OK);
         EXPECT_TRUE(lineUp->IsShown());
         Pick(lineUp, CPLTeamAssignDlg::kIdFirstPlayer2, a2);
         Pick(lineUp, CPLTeamAssignDlg::kIdSecondPlayer2, b2);
       }
-      Click(lineUp, wxID_OK);
+      ClickEnabled(lineUp, wxID_OK);
     });
-    Click(dlg.get(), CMatchNewSQ::SelectId(r));
+    ClickEnabled(dlg.get(), CMatchNewSQ::SelectId(r));
     EXPECT_TRUE(seen);
   };
 
@@ -223,12 +220,12 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
         Control<wxTextCtrl>(result, CMatchNew::kIdSide1Set + row)->ChangeValue(points[row][0]);
         Control<wxTextCtrl>(result, CMatchNew::kIdSide2Set + row)->ChangeValue(points[row][1]);
       }
-      Click(result, wxID_OK);
+      ClickEnabled(result, wxID_OK);
     });
-    Click(d, CMatchNewSQ::ResultId(0));
+    ClickEnabled(d, CMatchNewSQ::ResultId(0));
     EXPECT_TRUE(typed);
     dlg->SetSubMatchEditor(scriptedResults);
-    for (int r = 1; r < 3; ++r) Click(d, CMatchNewSQ::ResultId(r));
+    for (int r = 1; r < 3; ++r) ClickEnabled(d, CMatchNewSQ::ResultId(r));
     EXPECT_EQ(offsets, (std::vector<int>{1, 1}));
     EXPECT_EQ(Text(d, CMatchNewSQ::ScoreId(0)), "3-0");
     EXPECT_EQ(FromWx(Control<wxStaticText>(d, CMatchNewSQ::DetailId(0))->GetLabel()),
@@ -255,7 +252,7 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
     EXPECT_FALSE(::test::SaveWindowPicture(d, "team_match_walkover").empty());
     Tick(d, CMatchNewSQ::kIdPresent2, true);
     EXPECT_NE(Text(d, CMatchNewSQ::LineUpId(0)), "");
-    Click(d, wxID_OK);
+    ClickEnabled(d, wxID_OK);
   });
   ASSERT_EQ(base->DoModal(), 1);
   // Nothing changed in the competition before the store.
@@ -283,10 +280,10 @@ TEST_F(TeamMatchDialogTest, AnnullaLeavesTheTieAsItWas) {
   });
   dlg.SetLineUpChooser([](CPLTeamAssignRules& lineUp) { return lineUp.Confirm(); });
   dlg.CallAfter([&] {
-    Click(&dlg, CMatchNewSQ::SelectId(0));
-    Click(&dlg, CMatchNewSQ::ResultId(0));
+    ClickEnabled(&dlg, CMatchNewSQ::SelectId(0));
+    ClickEnabled(&dlg, CMatchNewSQ::ResultId(0));
     EXPECT_EQ(Text(&dlg, CMatchNewSQ::ScoreId(0)), "3-0");
-    Click(&dlg, wxID_CANCEL);
+    ClickEnabled(&dlg, wxID_CANCEL);
   });
   EXPECT_EQ(dlg.DoModal(), 2);
   EXPECT_EQ(MatchesEqual(tie_, &before), 1);
@@ -325,7 +322,7 @@ TEST_F(TeamMatchDialogTest, AFourMatchTieLevelOnEverythingAsksForTheWinner) {
     EXPECT_EQ(Text(&dlg, CMatchNewSQ::kIdFinalResult), "2-2*");
     EXPECT_TRUE(right->GetValue());
     EXPECT_FALSE(::test::SaveWindowPicture(&dlg, "team_match_four_match").empty());
-    Click(&dlg, wxID_OK);
+    ClickEnabled(&dlg, wxID_OK);
   });
   ASSERT_EQ(dlg.DoModal(), 1);
   CTMatch stored = tie;

@@ -27,15 +27,13 @@
 #include "setup/ui/quick_select_dlg.h"
 #include "setup_test_util.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
 namespace {
 
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
+using test::RunPending;
 
 void Choose(wxChoice* combo, int row) {
   combo->SetSelection(row);

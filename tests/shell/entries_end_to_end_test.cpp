@@ -25,7 +25,9 @@
 #include "platform/profile.h"
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
+#include "shell/main_window_test_util.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/command_ids.h"
 
 namespace qorn {
@@ -33,17 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
+using test::RunPending;
 
-// The build tree this test binary belongs to (<tree>/tests/shell/qorn_shell_tests).
-fs::path BuildTree() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path().parent_path().parent_path();
-}
+using test::BuildTree;
 
 // Runs fn once the modal dialog that is opening has settled (a few turns of its event loop).
 void AfterSettled(wxWindow* window, int turns, std::function<void()> fn) {

@@ -16,16 +16,14 @@
 #include "platform/instance_channel.h"
 #include "platform/profile.h"
 #include "shell/main_frame.h"
+#include "support/window_test_util.h"
 
 namespace qorn {
 namespace {
 
 using test::QornDocTest;
 
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
+using test::RunPending;
 
 class HandOverTest : public QornDocTest {
  protected:

@@ -19,6 +19,7 @@
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/new_document_rules.h"
+#include "support/window_test_util.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
 
@@ -27,10 +28,7 @@ namespace {
 
 using test::QornDocTest;
 
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
+using test::RunPending;
 
 class MainFrameTest : public QornDocTest {
  protected:

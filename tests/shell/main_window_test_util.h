@@ -17,13 +17,9 @@
 #include "platform/prompter.h"
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
+#include "support/window_test_util.h"
 
 namespace qorn::test {
-
-inline void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
 
 // The build tree this test binary belongs to (<tree>/tests/shell/qorn_shell_tests).
 inline std::filesystem::path BuildTree() {

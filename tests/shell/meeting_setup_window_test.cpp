@@ -21,6 +21,7 @@
 #include "shell/command_table.h"
 #include "shell/main_frame.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 
 namespace qorn {
 namespace {
@@ -28,10 +29,7 @@ namespace {
 using test::SetupTest;
 using test::YesPrompter;
 
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
+using test::RunPending;
 
 // What a competition shows of its draw and results: sigla, formula, phase, concluded, ranking.
 std::string Describe(const CGara& gara) {

@@ -25,6 +25,7 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "shell/doc_controller.h"
+#include "shell/main_window_test_util.h"
 #include "startup_test_util.h"
 
 namespace qorn {
@@ -35,12 +36,7 @@ using test::WriteTextFile;
 
 namespace fs = std::filesystem;
 
-// The build tree this test binary belongs to (<tree>/tests/shell/qorn_shell_tests).
-fs::path BuildTree() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : self.parent_path().parent_path().parent_path();
-}
+using test::BuildTree;
 
 // The GTK stack keeps some memory for the life of the process; a sanitizer build of the program
 // is told to overlook those libraries only.

@@ -15,6 +15,7 @@
 #include "model/match.h"
 #include "results/ui/absence_dialog.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/generic_dialogs.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
@@ -23,9 +24,7 @@
 namespace qorn {
 namespace {
 
-std::string Cell(wxListCtrl* list, int row, int column) {
-  return FromWx(list->GetItemText(row, column));
-}
+using test::Cell;
 
 std::string ColumnTitle(wxListCtrl* list, int column) {
   wxListItem item;
@@ -34,26 +33,9 @@ std::string ColumnTitle(wxListCtrl* list, int column) {
   return FromWx(item.GetText());
 }
 
-// The dialog fits a 1024 x 768 screen.
-void ExpectFits(wxWindow* window) {
-  const wxSize size = window->GetSize();
-  EXPECT_LE(size.x, 1024);
-  EXPECT_LE(size.y, 740);
-}
+using test::ExpectFits;
 
-// Runs fn on the modal dialog that the next call opens, from within its modal loop.
-void WhenModal(std::function<void(wxDialog*)> fn) {
-  wxTheApp->CallAfter([fn] {
-    wxDialog* modal = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* d = dynamic_cast<wxDialog*>(w);
-      if (d != nullptr && d->IsModal()) modal = d;
-    }
-    ASSERT_NE(modal, nullptr) << "no dialog open";
-    fn(modal);
-    if (modal->IsModal()) modal->EndModal(wxID_CANCEL);
-  });
-}
+using test::WhenModal;
 
 // A click on the button id of window: its own handlers first, then the window's.
 void Click(wxWindow* window, int id) {

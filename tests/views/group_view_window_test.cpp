@@ -10,6 +10,7 @@
 #include "formats/mixed_tournament.h"
 #include "group_view_test_util.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/wx_text.h"
 #include "views/group_view.h"
 #include "views/players_ranking_dlg.h"
@@ -17,10 +18,7 @@
 namespace qorn {
 namespace {
 
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
+using test::RunPending;
 
 // Selects one row of a list as a click does (the list tells the view).
 void ClickRow(wxListCtrl* list, long row) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "swap_players_test_util.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
@@ -16,15 +17,9 @@
 namespace qorn {
 namespace {
 
-std::string Cell(wxListCtrl* list, int row, int column) {
-  return FromWx(list->GetItemText(row, column));
-}
+using test::Cell;
 
-void ExpectFits(wxWindow* window) {
-  const wxSize size = window->GetSize();
-  EXPECT_LE(size.x, 1024);
-  EXPECT_LE(size.y, 740);
-}
+using test::ExpectFits;
 
 void SelectRows(wxListCtrl* list, int a, int b) {
   for (int i = 0; i < list->GetItemCount(); ++i) {

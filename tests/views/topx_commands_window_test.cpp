@@ -12,6 +12,7 @@
 
 #include "logistics/ui/match_assign_dlg.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "topx_commands_test_util.h"
 #include "ui/generic_dialogs.h"
 #include "ui/list_helpers.h"
@@ -22,25 +23,9 @@
 namespace qorn {
 namespace {
 
-// Runs fn on the modal dialog that the next call opens, from within its modal loop.
-void WhenModal(std::function<void(wxDialog*)> fn) {
-  wxTheApp->CallAfter([fn] {
-    wxDialog* modal = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* d = dynamic_cast<wxDialog*>(w);
-      if (d != nullptr && d->IsModal()) modal = d;
-    }
-    ASSERT_NE(modal, nullptr) << "no dialog open";
-    fn(modal);
-    if (modal->IsModal()) modal->EndModal(wxID_CANCEL);
-  });
-}
+using test::WhenModal;
 
-void ExpectFits(wxWindow* window) {
-  const wxSize size = window->GetSize();
-  EXPECT_LE(size.x, 1024);
-  EXPECT_LE(size.y, 740);
-}
+using test::ExpectFits;
 
 class TopXCommandsWindows : public test::TopXDocTest {};
 

@@ -12,16 +12,14 @@
 #include "engines/tree_table.h"
 #include "group_view_test_util.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "views/tree_canvas_wx.h"
 #include "views/tree_render.h"
 
 namespace qorn {
 namespace {
 
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
+using test::RunPending;
 
 // Paints the renderer as the bracket view does: the background in colour 0 of the scheme, the
 // tree at the view's margins (20, 20), a hovered box drawn over it.

@@ -21,16 +21,14 @@
 #include "model/iscritti.h"
 #include "platform/folders.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
 namespace {
 
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
+using test::RunPending;
 
 // The picture of a window once it has settled on the screen (a loaded machine maps and paints
 // late).

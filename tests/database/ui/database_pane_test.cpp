@@ -21,6 +21,7 @@
 #include "document/qorn_doc_test_util.h"
 #include "model/gare.h"
 #include "platform/profile.h"
+#include "support/window_test_util.h"
 #include "ui/generic_dialogs.h"
 #include "ui/icon_pictures.h"
 #include "ui/wx_text.h"
@@ -28,10 +29,7 @@
 namespace qorn {
 namespace {
 
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
+using test::RunPending;
 
 // The shell of the tests that also passes every view update on to the pane, as the main
 // frame's view list does.

@@ -15,15 +15,13 @@
 #include "entries/entries_test_util.h"
 #include "entries/ui/entry_dialogs_wx.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
 namespace {
 
-void RunPending() {
-  wxTheApp->ProcessPendingEvents();
-  wxTheApp->ProcessIdle();
-}
+using test::RunPending;
 
 // Passes every view update on to the pane, as the main frame's view list does.
 class RoutingShell : public test::FakeShell {

@@ -14,30 +14,19 @@
 #include <string>
 
 #include "foundation/text_helpers.h"
+#include "logistics/logistics_test_util.h"
 #include "logistics/time_bands.h"
 #include "logistics/ui/match_assign_dlg.h"
 #include "logistics/ui/match_logistics_rules.h"
 #include "logistics/ui/match_select_dlg.h"
-#include "logistics_test_util.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
 namespace {
 
-// Runs fn on the modal dialog that the next call opens, from within its modal loop.
-void WhenModal(std::function<void(wxDialog*)> fn) {
-  wxTheApp->CallAfter([fn] {
-    wxDialog* modal = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* d = dynamic_cast<wxDialog*>(w);
-      if (d != nullptr && d->IsModal()) modal = d;
-    }
-    ASSERT_NE(modal, nullptr) << "no dialog open";
-    fn(modal);
-    if (modal->IsModal()) modal->EndModal(wxID_CANCEL);
-  });
-}
+using test::WhenModal;
 
 std::string Text(wxStaticText* t) { return FromWx(t->GetLabel()); }
 

@@ -12,10 +12,11 @@
 
 #include "document/full_simulation.h"
 #include "foundation/dates.h"
+#include "logistics/logistics_match_test_util.h"
 #include "logistics/ui/match_logistics_dlg.h"
 #include "logistics/ui/player_impegni_dlg.h"
-#include "logistics_match_test_util.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
@@ -33,19 +34,7 @@ void ExpectFits(wxWindow* window) {
   EXPECT_LE(size.y, 740);
 }
 
-// Runs fn on the modal dialog that the next call opens, from within its modal loop.
-void WhenModal(std::function<void(wxDialog*)> fn) {
-  wxTheApp->CallAfter([fn] {
-    wxDialog* modal = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* d = dynamic_cast<wxDialog*>(w);
-      if (d != nullptr && d->IsModal()) modal = d;
-    }
-    ASSERT_NE(modal, nullptr) << "no dialog open";
-    fn(modal);
-    if (modal->IsModal()) modal->EndModal(wxID_CANCEL);
-  });
-}
+using test::WhenModal;
 
 class MatchLogisticsWindows : public test::LogisticsMeetingTest {
  protected:

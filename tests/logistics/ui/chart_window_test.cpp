@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "chart_test_util.h"
+#include "logistics/chart_test_util.h"
 #include "logistics/ui/table_cover_dlg.h"
 #include "logistics/ui/tt_selector_dlg.h"
 #include "platform/profile.h"

@@ -1,0 +1,51 @@
+// Helpers of the window tests: running the toolkit's pending work and answering the modal dialog
+// that the next call opens.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/listctrl.h>
+#include <wx/toplevel.h>
+
+#include <functional>
+#include <string>
+
+#include "ui/wx_text.h"
+
+namespace qorn::test {
+
+// Runs the events and idle handlers queued so far (what the event loop would do next).
+inline void RunPending() {
+  wxTheApp->ProcessPendingEvents();
+  wxTheApp->ProcessIdle();
+}
+
+// Runs fn on the modal dialog that the next call opens, from within its modal loop; a dialog that
+// fn leaves open is cancelled.
+inline void WhenModal(std::function<void(wxDialog*)> fn) {
+  wxTheApp->CallAfter([fn] {
+    wxDialog* modal = nullptr;
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* d = dynamic_cast<wxDialog*>(w);
+      if (d != nullptr && d->IsModal()) modal = d;
+    }
+    ASSERT_NE(modal, nullptr) << "no dialog open";
+    fn(modal);
+    if (modal->IsModal()) modal->EndModal(wxID_CANCEL);
+  });
+}
+
+// The text of a list's cell.
+inline std::string Cell(wxListCtrl* list, int row, int column) {
+  return FromWx(list->GetItemText(row, column));
+}
+
+// The window fits a 1024 x 768 screen (below the desktop's panel).
+inline void ExpectFits(wxWindow* window) {
+  const wxSize size = window->GetSize();
+  EXPECT_LE(size.x, 1024);
+  EXPECT_LE(size.y, 740);
+}
+
+}  // namespace qorn::test
