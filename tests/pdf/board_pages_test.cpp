@@ -12,6 +12,7 @@
 #include "pdf/board_draw.h"
 #include "pdf/pdf_haru.h"
 #include "pdf/pdf_recording.h"
+#include "support/artifacts.h"
 #include "support/pdf_reader.h"
 #include "support/temp_env.h"
 
@@ -307,16 +308,6 @@ TEST(StackedGraph, RefusesCountsOutsideOneToFour) {
 
 // ---- The real file ----
 
-std::string ArtifactsFolder() {
-  std::error_code ec;
-  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  while (!dir.empty() && dir != dir.root_path() && !fs::exists(dir / "CMakeCache.txt"))
-    dir = dir.parent_path();
-  if (dir.empty() || dir == dir.root_path()) dir = fs::temp_directory_path();
-  fs::create_directories(dir / "artifacts", ec);
-  return (dir / "artifacts").string();
-}
-
 TEST(MultiTable, RealFileReadsBackWithItsRanges) {
   test::TempFolder folder;
   const std::string path = folder.File("classifica.pdf");
@@ -358,7 +349,8 @@ TEST(MultiTable, RealFileReadsBackWithItsRanges) {
   EXPECT_NE(page1.find("Città di Forlì"), std::string::npos) << page1;
   EXPECT_NE(test::PdfText(path, 2, 2).find("51-100/120"), std::string::npos);
   EXPECT_NE(test::PdfText(path, 3, 3).find("101-120/120"), std::string::npos);
-  EXPECT_TRUE(test::RenderPdfPage(path, 1, ArtifactsFolder() + "/board_multi_table.png", 80));
+  EXPECT_TRUE(
+      test::RenderPdfPage(path, 1, ::test::ArtifactsFolder() + "/board_multi_table.png", 80));
 }
 
 }  // namespace

@@ -17,23 +17,13 @@
 #include "pdf/pdf_haru.h"
 #include "pdf/pdf_recording.h"
 #include "pdf/tree_fillers.h"
+#include "support/artifacts.h"
 #include "support/pdf_reader.h"
 
 namespace qorn {
 namespace {
 
 namespace fs = std::filesystem;
-
-// <build tree>/artifacts, where the pictures of the tests are kept.
-std::string ArtifactsFolder() {
-  std::error_code ec;
-  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  while (!dir.empty() && dir != dir.root_path() && !fs::exists(dir / "CMakeCache.txt"))
-    dir = dir.parent_path();
-  if (dir.empty() || dir == dir.root_path()) dir = fs::temp_directory_path();
-  fs::create_directories(dir / "artifacts", ec);
-  return (dir / "artifacts").string();
-}
 
 class BracketFillersTest : public test::BracketPdfTest {
  protected:
@@ -324,7 +314,8 @@ TEST_F(BracketFillersTest, TopABSectionsGetPlayersTagsScoresAndPlaces) {
     ASSERT_EQ(doc.SaveToFile(path), 1);
   }
   EXPECT_NE(test::PdfText(path, 1, 1).find("#9"), std::string::npos);
-  EXPECT_TRUE(test::RenderPdfPage(path, 1, ArtifactsFolder() + "/bracket_topab_section_b.png", 60));
+  EXPECT_TRUE(
+      test::RenderPdfPage(path, 1, ::test::ArtifactsFolder() + "/bracket_topab_section_b.png", 60));
 }
 
 TEST_F(BracketFillersTest, TopAHasOneSection) {
@@ -350,7 +341,7 @@ TEST_F(BracketFillersTest, WritesARealFileThatReadsBack) {
   CGara* small = DrawKnockout("K8", 8);
   CGara* large = DrawKnockout("K128", 64);
   PlayRound(small->GetTournament(), 2);
-  const std::string dir = ArtifactsFolder();
+  const std::string dir = ::test::ArtifactsFolder();
   const std::string path = Path("tabellone.pdf");
   {
     CHaruPdfDocument doc;

@@ -38,6 +38,7 @@
 #include "shell/command_table.h"
 #include "shell/main_window_test_util.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/wx_text.h"
 #include "views/group_player_commands.h"
 
@@ -48,23 +49,6 @@ using test::RunPending;
 using test::YesPerson;
 
 constexpr int At(int h, int m) { return h * 3600 + m * 60; }
-
-// Runs fn on the dialog of type T when it is shown modally by what the caller does next; a
-// dialog the function leaves open is cancelled.
-template <typename T>
-void WhenModal(std::function<void(T*)> fn, bool* ran) {
-  wxTheApp->CallAfter([fn, ran] {
-    T* shown = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* d = dynamic_cast<T*>(w);
-      if (d != nullptr && d->IsModal()) shown = d;
-    }
-    ASSERT_NE(shown, nullptr) << "the dialog is not open";
-    *ran = true;
-    fn(shown);
-    if (shown->IsModal()) shown->EndModal(wxID_CANCEL);
-  });
-}
 
 CTableCoverDlg* RunningChart() {
   for (wxWindow* w : wxTopLevelWindows) {
@@ -146,7 +130,7 @@ TEST_F(LogisticsEndToEndTest, GroupsAssignedShiftedOnTheChartAndAPlayersCommitme
   std::string assignPicture;
   int planned = 0;
   YesPerson person;
-  WhenModal<CMatchAssign>(
+  test::WhenModalOf<CMatchAssign>(
       [&](CMatchAssign* dialog) {
         EXPECT_EQ(FromWx(dialog->GetTitle()), "Assegnazione tavoli");
         EXPECT_EQ(FromWx(dialog->Counter(CMatchAssign::kIdListed)->GetLabel()), "96");
@@ -166,7 +150,7 @@ TEST_F(LogisticsEndToEndTest, GroupsAssignedShiftedOnTheChartAndAPlayersCommitme
         EXPECT_LE(dialog->GetSize().x, 1024);
         EXPECT_LE(dialog->GetSize().y, 740);
         // "Assegna" opens the program's own preview, which is accepted.
-        WhenModal<CPreviwOrari>(
+        test::WhenModalOf<CPreviwOrari>(
             [&](CPreviwOrari* preview) {
               planned = preview->List()->GetItemCount();
               EXPECT_TRUE(preview->PressAccept());
@@ -277,7 +261,7 @@ TEST_F(LogisticsEndToEndTest, GroupsAssignedShiftedOnTheChartAndAPlayersCommitme
   ASSERT_TRUE(pane->SelectMemberRow(player));
   bool listShown = false;
   std::string listPicture;
-  WhenModal<CPlayerImpegniDlg>(
+  test::WhenModalOf<CPlayerImpegniDlg>(
       [&](CPlayerImpegniDlg* dialog) {
         EXPECT_EQ(FromWx(dialog->GetTitle()), CPlayerImpegniDlg::kCaption);
         // One row per competition: only the groups competition holds this player, and it is

@@ -22,6 +22,7 @@
 #include "shell/main_window_test_util.h"
 #include "support/pdf_reader.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -29,30 +30,6 @@ namespace {
 
 using test::RunPending;
 using test::YesPerson;
-
-template <typename T>
-void WhenModal(std::function<void(T*)> fn, bool* ran) {
-  wxTheApp->CallAfter([fn, ran] {
-    T* shown = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* d = dynamic_cast<T*>(w);
-      if (d != nullptr && d->IsModal()) shown = d;
-    }
-    ASSERT_NE(shown, nullptr) << "the dialog is not open";
-    *ran = true;
-    fn(shown);
-    if (shown->IsModal()) shown->EndModal(wxID_CANCEL);
-  });
-}
-
-void Click(wxWindow* dialog, int id) {
-  wxWindow* button = dialog->FindWindow(id);
-  ASSERT_NE(button, nullptr) << "button " << id;
-  ASSERT_TRUE(button->IsEnabled()) << "button " << id;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->ProcessWindowEvent(click);
-}
 
 class ScoreSheetTableEndToEndTest : public test::MainWindowTest {};
 
@@ -85,25 +62,25 @@ TEST_F(ScoreSheetTableEndToEndTest, TheTableOfAKnockoutAddsEveryMatchAndSavesThe
   int rows = 0;
   bool listShown = false;
   bool pickerShown = false;
-  WhenModal<CRefertiniDlg>(
+  test::WhenModalOf<CRefertiniDlg>(
       [&](CRefertiniDlg* list) {
-        WhenModal<CRefertiniAddDlg>(
+        test::WhenModalOf<CRefertiniAddDlg>(
             [&](CRefertiniAddDlg* picker) {
               wxListCtrl* matches = picker->List();
               for (int row = 0; row < matches->GetItemCount(); ++row) {
                 matches->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
               }
-              Click(picker, wxID_OK);
+              test::PressEnabledButton(picker, wxID_OK);
             },
             &pickerShown);
-        Click(list, CRefertiniDlg::kIdAdd);
+        test::PressEnabledButton(list, CRefertiniDlg::kIdAdd);
         rows = list->List()->GetItemCount();
         prompter_.ExpectSaveFile("Refertini (*.pdf)|*.pdf||", path).WithDefaultExtension("pdf");
         prompter_.ExpectMessage("File refertini creato correttamente", MessageKind::Information,
                                 MessageButtons::Ok, Answer::Ok);
-        Click(list, CRefertiniDlg::kIdSavePdf);
+        test::PressEnabledButton(list, CRefertiniDlg::kIdSavePdf);
         EXPECT_FALSE(::test::SaveWindowPicture(list, "e2e_refertini").empty());
-        Click(list, wxID_OK);
+        test::PressEnabledButton(list, wxID_OK);
       },
       &listShown);
   EXPECT_TRUE(frame_->RunCommand(kCmdScoreSheetTable));

@@ -53,19 +53,6 @@ constexpr int kCairoFormatRgb24 = 1;  // CAIRO_FORMAT_RGB24
 
 }  // namespace
 
-std::string ArtifactsFolder() {
-  // The test binaries live in <tree>/tests/<folder>/ (or one level deeper for nested folders);
-  // the build tree is the nearest parent holding CMakeCache.txt.
-  std::error_code ec;
-  fs::path dir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-  while (!dir.empty() && dir != dir.root_path() && !fs::exists(dir / "CMakeCache.txt"))
-    dir = dir.parent_path();
-  if (dir.empty() || dir == dir.root_path()) dir = fs::temp_directory_path();
-  const fs::path artifacts = dir / "artifacts";
-  fs::create_directories(artifacts, ec);
-  return artifacts.string();
-}
-
 std::string SaveWindowPicture(wxWindow* window, const std::string& name) {
   static CairoApi api;
   static const bool loaded = api.Load();

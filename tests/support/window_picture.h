@@ -4,12 +4,11 @@
 
 #include <string>
 
+#include "support/artifacts.h"
+
 class wxWindow;
 
 namespace test {
-
-// The folder <build tree>/artifacts (created on demand).
-std::string ArtifactsFolder();
 
 // Shows the window, lets the toolkit lay it out, and saves what it draws (the window and its
 // children, whatever lies over it on the screen) as

@@ -36,6 +36,33 @@ inline void WhenModal(std::function<void(wxDialog*)> fn) {
   });
 }
 
+// Runs fn on the dialog of type T when it is shown modally by what the caller does next, and sets
+// *ran; a dialog the function leaves open is cancelled.
+template <typename T>
+void WhenModalOf(std::function<void(T*)> fn, bool* ran) {
+  wxTheApp->CallAfter([fn, ran] {
+    T* shown = nullptr;
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* d = dynamic_cast<T*>(w);
+      if (d != nullptr && d->IsModal()) shown = d;
+    }
+    ASSERT_NE(shown, nullptr) << "the dialog is not open";
+    *ran = true;
+    fn(shown);
+    if (shown->IsModal()) shown->EndModal(wxID_CANCEL);
+  });
+}
+
+// Presses the button id of window through its event, failing when it is missing or disabled.
+inline void PressEnabledButton(wxWindow* window, int id) {
+  wxWindow* button = window->FindWindow(id);
+  ASSERT_NE(button, nullptr) << "button " << id;
+  ASSERT_TRUE(button->IsEnabled()) << "button " << id;
+  wxCommandEvent click(wxEVT_BUTTON, id);
+  click.SetEventObject(button);
+  button->ProcessWindowEvent(click);
+}
+
 // The text of a list's cell.
 inline std::string Cell(wxListCtrl* list, int row, int column) {
   return FromWx(list->GetItemText(row, column));
