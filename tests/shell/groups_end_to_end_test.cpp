@@ -41,22 +41,8 @@ class GroupsEndToEndTest : public test::MainWindowTest {
 
 TEST_F(GroupsEndToEndTest, AGroupsCompetitionDrawnShownInItsTabAndAGroupSimulated) {
   CQornDoc& doc = controller_->Doc();
-  const fs::path sample = BuildTree() / "share" / "qorn" / "data" / "ldatabase.tdb";
-  ASSERT_TRUE(fs::exists(sample)) << sample;
-  ASSERT_EQ(doc.LoadPlayerDatabase(sample.string(), 0, true), 1);
-  CGara* gara = test::AddGara(doc.Meeting(), "SMN", "GIR");
-  gara->SetFormula(0, 0, 0);
-  gara->SetGroupSize(4);
-  CDataBase& db = *doc.GetDatabase();
-  for (int i = 0, entered = 0; i < db.MemberCount() && entered < 24; ++i) {
-    CMember* m = db.MemberAt(i);
-    if (m->GetSexCode() != 1) continue;
-    ASSERT_EQ(gara->AddEntry(m, -1.0), 1);
-    ++entered;
-  }
-  ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(0));
-  controller_->UpdateAllViews(kRefreshViewsHint);
-  RunPending();
+  CGara* gara = EnterSampleMen("GIR", 0, 4, 24);
+  ASSERT_NE(gara, nullptr);
 
   // The draw from the menu: its question, the progress dialog, the tabs.
   YesPerson person;

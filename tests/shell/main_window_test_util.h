@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "app/program_wiring.h"
+#include "database/database.h"
 #include "document/qorn_doc_test_util.h"
+#include "model/gara.h"
+#include "model/gare.h"
+#include "model/member.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
 #include "shell/doc_controller.h"
@@ -77,6 +81,36 @@ class MainWindowTest : public QornDocTest {
     RunPending();
     controller_.reset();
     QornDocTest::TearDown();
+  }
+
+  // Loads the sample database and enters its first n men into a new competition of the given
+  // formula (groups of groupSize where it has groups), made the current one and shown. Null, with
+  // the test failed, when the sample database is missing or an entry is refused.
+  CGara* EnterSampleMen(const char* sigla, int formula, int groupSize, int n) {
+    CQornDoc& doc = controller_->Doc();
+    const std::filesystem::path sample = SampleDatabase();
+    EXPECT_TRUE(std::filesystem::exists(sample)) << sample;
+    if (doc.LoadPlayerDatabase(sample.string(), 0, true) != 1) {
+      ADD_FAILURE() << "the sample database cannot be loaded";
+      return nullptr;
+    }
+    CGara* gara = AddGara(doc.Meeting(), "SMN", sigla);
+    gara->SetFormula(formula, 0, 0);
+    if (groupSize > 0) gara->SetGroupSize(groupSize);
+    CDataBase& db = *doc.GetDatabase();
+    for (int i = 0, entered = 0; i < db.MemberCount() && entered < n; ++i) {
+      CMember* m = db.MemberAt(i);
+      if (m->GetSexCode() != 1) continue;
+      if (gara->AddEntry(m, -1.0) != 1) {
+        ADD_FAILURE() << "entry " << entered << " refused";
+        return nullptr;
+      }
+      ++entered;
+    }
+    EXPECT_TRUE(doc.Meeting().Gare().SetCurrent(doc.Meeting().Gare().Count() - 1));
+    controller_->UpdateAllViews(kRefreshViewsHint);
+    RunPending();
+    return gara;
   }
 
   bool sized_ = true;

@@ -78,23 +78,8 @@ class SheetsPerson : public Prompter {
 class ScoreSheetsEndToEndTest : public test::MainWindowTest {};
 
 TEST_F(ScoreSheetsEndToEndTest, TheQuickScoreSheetsOfADrawnGroupAreWrittenAndReadBack) {
-  CQornDoc& doc = controller_->Doc();
-  const fs::path sample = BuildTree() / "share" / "qorn" / "data" / "ldatabase.tdb";
-  ASSERT_TRUE(fs::exists(sample)) << sample;
-  ASSERT_EQ(doc.LoadPlayerDatabase(sample.string(), 0, true), 1);
-  CGara* gara = test::AddGara(doc.Meeting(), "SMN", "GIR");
-  gara->SetFormula(0, 0, 0);
-  gara->SetGroupSize(4);
-  CDataBase& db = *doc.GetDatabase();
-  for (int i = 0, entered = 0; i < db.MemberCount() && entered < 16; ++i) {
-    CMember* m = db.MemberAt(i);
-    if (m->GetSexCode() != 1) continue;
-    ASSERT_EQ(gara->AddEntry(m, -1.0), 1);
-    ++entered;
-  }
-  ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(0));
-  controller_->UpdateAllViews(kRefreshViewsHint);
-  RunPending();
+  CGara* gara = EnterSampleMen("GIR", 0, 4, 16);
+  ASSERT_NE(gara, nullptr);
 
   const std::string path = Path("GIR-R00.pdf");
   SheetsPerson person(path);
