@@ -75,6 +75,18 @@ std::string RefertiniFailedMessage(const std::string& reason) {
   return text + kRefertiniNotWrittenText;
 }
 
+bool WriteRefertiniFile(CRefertinoPage& page, const std::string& path) {
+  std::string reason;
+  int written = 0;
+  {
+    BusyCursor busy;
+    written = page.WriteFile(path, &reason);
+  }
+  if (written >= 1) return true;
+  ShowMessage(RefertiniFailedMessage(reason), MessageKind::Error);
+  return false;
+}
+
 int SaveRefertiniPdf(CMatchRecordArchive& records, const CRefertiniOptions& options) {
   CRefertinoPage page;
   options.ApplyPageOptions(page);
@@ -90,16 +102,7 @@ int SaveRefertiniPdf(CMatchRecordArchive& records, const CRefertiniOptions& opti
   }
   const std::optional<std::string> path = AskSaveFile(kRefertiniFilter, "pdf");
   if (!path || path->empty()) return 0;
-  std::string reason;
-  int written = 0;
-  {
-    BusyCursor busy;
-    written = page.WriteFile(*path, &reason);
-  }
-  if (written < 1) {
-    ShowMessage(RefertiniFailedMessage(reason), MessageKind::Error);
-    return -2;
-  }
+  if (!WriteRefertiniFile(page, *path)) return -2;
   if (options.disablePrinted) {
     for (int i = 0; i < records.Count(); ++i) records.At(i).SetListFlag(false);
   }

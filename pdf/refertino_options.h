@@ -81,6 +81,10 @@ class CRefertiniOptions {
 // of the reason (what follows its last ": "; may be empty).
 std::string RefertiniFailedMessage(const std::string& reason);
 
+// Writes the page's sheets to path under the busy cursor; a failure shows
+// RefertiniFailedMessage. True when the file was written.
+bool WriteRefertiniFile(CRefertinoPage& page, const std::string& path);
+
 // "Salve PDF" of the score-sheet list: every record of records with its print flag, in list
 // order, filled into a page that has options; with none, "Nessun refertino da stampare". Else the
 // save dialog (kRefertiniFilter, extension "pdf", asking before overwriting); the file written;

@@ -35,16 +35,7 @@ int SaveQuickScoreSheets(CRefertinoPage& page, const std::string& proposedName) 
   const std::optional<std::string> path =
       AskSaveFile(kQuickSheetsFilter, "pdf", {}, PlainFileName(proposedName));
   if (!path || path->empty()) return 0;
-  std::string reason;
-  int written = 0;
-  {
-    BusyCursor busy;
-    written = page.WriteFile(*path, &reason);
-  }
-  if (written < 1) {
-    ShowMessage(RefertiniFailedMessage(reason), MessageKind::Error);
-    return -2;
-  }
+  if (!WriteRefertiniFile(page, *path)) return -2;
   if (ShowMessage(kQuickSheetsOpenQuestion, MessageKind::Question, MessageButtons::YesNo) ==
       Answer::Yes) {
     CurrentPrompter().OpenWithDefaultApplication(*path);

@@ -11,6 +11,7 @@
 #include "app/program_wiring.h"
 #include "document/data_extractor.h"
 #include "document/qorn_doc_test_util.h"
+#include "document/wired_doc_test_util.h"
 #include "engines/engines_state.h"
 #include "model/gara.h"
 #include "model/gare.h"
@@ -71,24 +72,9 @@ class MatchLister : public CDataExtractor {
   int index_ = 0;
 };
 
-class LogisticsDocTest : public QornDocTest {
+class LogisticsDocTest : public WiredDocTest {
  protected:
-  void SetUp() override {
-    QornDocTest::SetUp();
-    ResetEnginesState();
-    CTournamentFactory::DestroyInstance();
-    WireProgram();
-    WriteDatabaseFile(Path("logistica.tdb"), 64);
-    doc_ = std::make_unique<CQornDoc>(&shell_);
-    ASSERT_EQ(doc_->LoadPlayerDatabase(Path("logistica.tdb"), 0, false), 1);
-    doc_->Meeting().SetName("Torneo di prova");
-  }
-  void TearDown() override {
-    doc_.reset();
-    CTournamentFactory::DestroyInstance();
-    ResetEnginesState();
-    QornDocTest::TearDown();
-  }
+  LogisticsDocTest() : WiredDocTest("logistica.tdb", 64) {}
 
   // A competition of formula (0 groups and knock-out, 1 single group, 2 knock-out) with n
   // players of the database entered, drawn and its first stage built.
@@ -110,8 +96,6 @@ class LogisticsDocTest : public QornDocTest {
     EXPECT_GE(lister.Extract(&doc_->Meeting(), 1), 1);
     return lister.list;
   }
-
-  std::unique_ptr<CQornDoc> doc_;
 };
 
 }  // namespace qorn::test

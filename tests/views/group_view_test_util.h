@@ -15,6 +15,7 @@
 
 #include "app/program_wiring.h"
 #include "document/qorn_doc_test_util.h"
+#include "document/wired_doc_test_util.h"
 #include "engines/engines_state.h"
 #include "model/gara.h"
 #include "model/gare.h"
@@ -95,24 +96,12 @@ class ScriptedResultDialog : public CMatchBase {
   CTMatch m_copy;
 };
 
-class GroupViewTest : public QornDocTest {
+class GroupViewTest : public WiredDocTest {
  protected:
-  void SetUp() override {
-    QornDocTest::SetUp();
-    ResetEnginesState();
-    CTournamentFactory::DestroyInstance();
-    WireProgram();
-    WriteDatabaseFile(Path("groups.tdb"), 40);
-    doc_ = std::make_unique<CQornDoc>(&shell_);
-    ASSERT_EQ(doc_->LoadPlayerDatabase(Path("groups.tdb"), 0, false), 1);
-    doc_->Meeting().SetName("Torneo di prova");
-  }
+  GroupViewTest() : WiredDocTest("groups.tdb", 40) {}
   void TearDown() override {
     rules_.reset();
-    doc_.reset();
-    CTournamentFactory::DestroyInstance();
-    ResetEnginesState();
-    QornDocTest::TearDown();
+    WiredDocTest::TearDown();
   }
 
   // A competition of formula (0 groups and knock-out, 1 single group, 3 Top X) with groupSize,
@@ -164,7 +153,6 @@ class GroupViewTest : public QornDocTest {
     return -1;
   }
 
-  std::unique_ptr<CQornDoc> doc_;
   RecordingViewHost host_;
   std::unique_ptr<CGroupViewRules> rules_;
   std::unique_ptr<CMatchBase> nextDialog_;

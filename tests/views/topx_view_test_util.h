@@ -13,6 +13,7 @@
 
 #include "app/program_wiring.h"
 #include "document/qorn_doc_test_util.h"
+#include "document/wired_doc_test_util.h"
 #include "engines/engines_state.h"
 #include "formats/topx_tournament.h"
 #include "model/gara.h"
@@ -63,24 +64,12 @@ inline CTopXTournament* PlayToTopStage(CGara* gara) {
   return f;
 }
 
-class TopXViewTest : public QornDocTest {
+class TopXViewTest : public WiredDocTest {
  protected:
-  void SetUp() override {
-    QornDocTest::SetUp();
-    ResetEnginesState();
-    CTournamentFactory::DestroyInstance();
-    WireProgram();
-    WriteDatabaseFile(Path("topx.tdb"), 40);
-    doc_ = std::make_unique<CQornDoc>(&shell_);
-    ASSERT_EQ(doc_->LoadPlayerDatabase(Path("topx.tdb"), 0, false), 1);
-    doc_->Meeting().SetName("Torneo di prova");
-  }
+  TopXViewTest() : WiredDocTest("topx.tdb", 40) {}
   void TearDown() override {
     rules_.reset();
-    doc_.reset();
-    CTournamentFactory::DestroyInstance();
-    ResetEnginesState();
-    QornDocTest::TearDown();
+    WiredDocTest::TearDown();
   }
 
   // A competition of formula (0 groups and knock-out, 3 Top X of topKind with direct entrants
@@ -117,7 +106,6 @@ class TopXViewTest : public QornDocTest {
     return *rules_;
   }
 
-  std::unique_ptr<CQornDoc> doc_;
   RecordingTopXHost host_;
   std::unique_ptr<CTopXViewRules> rules_;
 };

@@ -10,6 +10,7 @@
 
 #include "app/program_wiring.h"
 #include "document/qorn_doc_test_util.h"
+#include "document/wired_doc_test_util.h"
 #include "engines/engines_state.h"
 #include "engines/ko_tree.h"
 #include "engines/tree_table.h"
@@ -21,24 +22,9 @@
 
 namespace qorn::test {
 
-class SheetDocTest : public QornDocTest {
+class SheetDocTest : public WiredDocTest {
  protected:
-  void SetUp() override {
-    QornDocTest::SetUp();
-    ResetEnginesState();
-    CTournamentFactory::DestroyInstance();
-    WireProgram();
-    WriteDatabaseFile(Path("sheets.tdb"), 24);
-    doc_ = std::make_unique<CQornDoc>(&shell_);
-    ASSERT_EQ(doc_->LoadPlayerDatabase(Path("sheets.tdb"), 0, false), 1);
-    doc_->Meeting().SetName("Torneo di Natale");
-  }
-  void TearDown() override {
-    doc_.reset();
-    CTournamentFactory::DestroyInstance();
-    ResetEnginesState();
-    QornDocTest::TearDown();
-  }
+  SheetDocTest() : WiredDocTest("sheets.tdb", 24, "Torneo di Natale") {}
 
   // A straight knock-out of eight players with a third-place match, drawn, its first round
   // played (the simulated results), selected in the meeting.
@@ -66,8 +52,6 @@ class SheetDocTest : public QornDocTest {
     gare.SetCurrent(gare.IndexOf(gara));
     return gara;
   }
-
-  std::unique_ptr<CQornDoc> doc_;
 };
 
 }  // namespace qorn::test
