@@ -188,12 +188,19 @@ TEST_F(DocRendTest, RankingOrderAndTheOptionsMode) {
     singles->Entries().GetMember(i)->SetNationalPoints(points[i]);
     singles->Entries().GetMember(i)->SetTieBreakKey(7919u * static_cast<uint32_t>(i) + 1u);
   }
+  // Entries 2 and 4 tie on points (and birth date): the keys scrambled with the competition's id
+  // decide. An id whose order differs from seed 0's shows that the seed reaches the comparator.
+  const CMember* second = singles->Entries().GetMember(1);
+  const CMember* fourth = singles->Entries().GetMember(3);
+  const bool twoFirstUnseeded = CompareByRanking(second, fourth, 0) > 0;
+  int id = 1;
+  while (id < 1000 && (CompareByRanking(second, fourth, id) > 0) == twoFirstUnseeded) ++id;
+  ASSERT_LT(id, 1000);
+  singles->SetId(id);
+  const bool twoFirst = !twoFirstUnseeded;
   std::vector<Row> rows;
   ASSERT_EQ(rend_->BuildEntrantRows(singles, rows, kSortByRanking), 6);
   std::vector<int> order = EntryOrder(rows);
-  // Entries 2 and 4 tie on points (and birth date): the seeded keys decide, both before 6.
-  const bool twoFirst = CompareByRanking(singles->Entries().GetMember(1),
-                                         singles->Entries().GetMember(3), singles->GetId()) > 0;
   const std::vector<int> expected =
       twoFirst ? std::vector<int>{2, 4, 6, 3, 1, 5} : std::vector<int>{4, 2, 6, 3, 1, 5};
   EXPECT_EQ(order, expected);
