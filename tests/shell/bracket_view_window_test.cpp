@@ -49,22 +49,8 @@ class BracketMainWindowTest : public test::MainWindowTest {
     CQornDoc& doc = controller_->Doc();
     CGara* gara = test::AddGara(doc.Meeting(), "SMN", sigla);
     gara->SetFormula(2, 0, 0);
-    CDataBase& db = *doc.GetDatabase();
-    int seen = 0;
-    for (int i = 0, entered = 0; i < db.MemberCount() && entered < n; ++i) {
-      CMember* m = db.MemberAt(i);
-      if (m->GetSexCode() != 1 || seen++ < first) continue;
-      EXPECT_EQ(gara->AddEntry(m, -1.0), 1);
-      ++entered;
-    }
-    CGare& gare = doc.Meeting().Gare();
-    EXPECT_TRUE(gare.SetCurrent(gare.IndexOf(gara)));
-    controller_->UpdateAllViews(kRefreshViewsHint);
-    RunPending();
-    YesPerson person;
-    EXPECT_TRUE(frame_->RunCommand(kCmdCreateDraw));
-    RunPending();
-    EXPECT_NE(gara->GetTournament(), nullptr) << (person.texts.empty() ? "" : person.texts.back());
+    EnterMen(gara, n, first);
+    DrawFromMenu(gara);
     return gara;
   }
 };
@@ -240,22 +226,10 @@ TEST_F(BracketMainWindowTest, TheConsolationSheetShownAndBack) {
   gara->SetFormula(0, 0, 0);
   gara->SetGroupSize(4);
   gara->SetOption(kGaraConsolation, true);
-  CDataBase& db = *doc.GetDatabase();
-  for (int i = 0, entered = 0; i < db.MemberCount() && entered < 32; ++i) {
-    CMember* m = db.MemberAt(i);
-    if (m->GetSexCode() != 1) continue;
-    ASSERT_EQ(gara->AddEntry(m, -1.0), 1);
-    ++entered;
-  }
-  CGare& gare = doc.Meeting().Gare();
-  ASSERT_TRUE(gare.SetCurrent(gare.IndexOf(gara)));
-  controller_->UpdateAllViews(kRefreshViewsHint);
-  RunPending();
-  YesPerson person;
-  ASSERT_TRUE(frame_->RunCommand(kCmdCreateDraw));
-  RunPending();
+  EnterMen(gara, 32);
+  YesPerson person;  // also answers the questions after the draw
+  ASSERT_TRUE(DrawFromMenu(gara));
   CTournament* t = gara->GetTournament();
-  ASSERT_NE(t, nullptr) << (person.texts.empty() ? "" : person.texts.back());
   for (int g = 0; g < t->GetGroupCount(); ++g) {
     CGroupedMatches* group = t->GetGroup(g);
     for (int i = 0; i < group->GetMatchCount(); ++i) group->GetMatch(i)->SimulateIfPlayable(true);

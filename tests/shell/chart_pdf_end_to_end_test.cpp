@@ -43,23 +43,8 @@ TEST_F(ChartPdfEndToEndTest, SavePdfButtonWritesTheChart) {
   gara->SetFormula(0, 0, 0);
   gara->SetGroupSize(4);
   ASSERT_EQ(gara->SetDate("14/03/2027"), 1);
-  CDataBase& db = *doc.GetDatabase();
-  int entered = 0;
-  for (int i = 0; i < db.MemberCount() && entered < 16; ++i) {
-    CMember* m = db.MemberAt(i);
-    if (m->GetSexCode() != 1) continue;
-    ASSERT_EQ(gara->AddEntry(m, -1.0), 1);
-    ++entered;
-  }
-  CGare& gare = doc.Meeting().Gare();
-  ASSERT_TRUE(gare.SetCurrent(gare.IndexOf(gara)));
-  controller_->UpdateAllViews(kRefreshViewsHint);
-  RunPending();
-  {
-    YesPerson person;
-    ASSERT_TRUE(frame_->RunCommand(kCmdCreateDraw));
-    RunPending();
-  }
+  EnterMen(gara, 16);
+  ASSERT_TRUE(DrawFromMenu(gara));
   CTournament* t = gara->GetTournament();
   ASSERT_NE(t, nullptr);
   // Group g on table g + 1, its matches one after another from 09:00.

@@ -67,24 +67,8 @@ class LogisticsEndToEndTest : public test::MainWindowTest {
     gara->SetFormula(formula, 0, 0);
     if (formula == 0) gara->SetGroupSize(4);
     EXPECT_EQ(gara->SetDate("14/03/2027"), 1);
-    CDataBase& db = *doc.GetDatabase();
-    int seen = 0;
-    int entered = 0;
-    for (int i = 0; i < db.MemberCount() && entered < n; ++i) {
-      CMember* m = db.MemberAt(i);
-      if (m->GetSexCode() != 1 || seen++ < first) continue;
-      EXPECT_EQ(gara->AddEntry(m, -1.0), 1);
-      ++entered;
-    }
-    EXPECT_EQ(entered, n);
-    CGare& gare = doc.Meeting().Gare();
-    EXPECT_TRUE(gare.SetCurrent(gare.IndexOf(gara)));
-    controller_->UpdateAllViews(kRefreshViewsHint);
-    RunPending();
-    YesPerson person;
-    EXPECT_TRUE(frame_->RunCommand(kCmdCreateDraw));
-    RunPending();
-    EXPECT_NE(gara->GetTournament(), nullptr) << (person.texts.empty() ? "" : person.texts.back());
+    EnterMen(gara, n, first);
+    DrawFromMenu(gara);
     return gara;
   }
 

@@ -19,6 +19,7 @@
 #include "model/member.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
+#include "shell/command_table.h"
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
 #include "support/window_test_util.h"
@@ -83,33 +84,55 @@ class MainWindowTest : public QornDocTest {
     QornDocTest::TearDown();
   }
 
-  // Loads the sample database and enters its first n men into a new competition of the given
-  // formula (groups of groupSize where it has groups), made the current one and shown. Null, with
-  // the test failed, when the sample database is missing or an entry is refused.
-  CGara* EnterSampleMen(const char* sigla, int formula, int groupSize, int n) {
-    CQornDoc& doc = controller_->Doc();
+  // The build tree's sample database loaded into the document; false, with the test failed, when
+  // it cannot be.
+  bool LoadSampleDatabase() {
     const std::filesystem::path sample = SampleDatabase();
     EXPECT_TRUE(std::filesystem::exists(sample)) << sample;
-    if (doc.LoadPlayerDatabase(sample.string(), 0, true) != 1) {
-      ADD_FAILURE() << "the sample database cannot be loaded";
-      return nullptr;
-    }
-    CGara* gara = AddGara(doc.Meeting(), "SMN", sigla);
-    gara->SetFormula(formula, 0, 0);
-    if (groupSize > 0) gara->SetGroupSize(groupSize);
+    const bool loaded = controller_->Doc().LoadPlayerDatabase(sample.string(), 0, true) == 1;
+    EXPECT_TRUE(loaded) << "the sample database cannot be loaded";
+    return loaded;
+  }
+
+  // Enters n men of the loaded database into gara, passing over the first `first` of them; makes
+  // gara the current competition and refreshes the views.
+  void EnterMen(CGara* gara, int n, int first = 0) {
+    CQornDoc& doc = controller_->Doc();
     CDataBase& db = *doc.GetDatabase();
-    for (int i = 0, entered = 0; i < db.MemberCount() && entered < n; ++i) {
+    int seen = 0;
+    int entered = 0;
+    for (int i = 0; i < db.MemberCount() && entered < n; ++i) {
       CMember* m = db.MemberAt(i);
-      if (m->GetSexCode() != 1) continue;
-      if (gara->AddEntry(m, -1.0) != 1) {
-        ADD_FAILURE() << "entry " << entered << " refused";
-        return nullptr;
-      }
+      if (m->GetSexCode() != 1 || seen++ < first) continue;
+      EXPECT_EQ(gara->AddEntry(m, -1.0), 1);
       ++entered;
     }
-    EXPECT_TRUE(doc.Meeting().Gare().SetCurrent(doc.Meeting().Gare().Count() - 1));
+    EXPECT_EQ(entered, n);
+    CGare& gare = doc.Meeting().Gare();
+    EXPECT_TRUE(gare.SetCurrent(gare.IndexOf(gara)));
     controller_->UpdateAllViews(kRefreshViewsHint);
     RunPending();
+  }
+
+  // The draw of the current competition through the menu command, every question answered Yes.
+  // True when the competition has its phase object.
+  bool DrawFromMenu(CGara* gara) {
+    YesPerson person;
+    EXPECT_TRUE(frame_->RunCommand(kCmdCreateDraw));
+    RunPending();
+    EXPECT_NE(gara->GetTournament(), nullptr) << (person.texts.empty() ? "" : person.texts.back());
+    return gara->GetTournament() != nullptr;
+  }
+
+  // The sample database's first n men entered into a new competition of the given formula
+  // (groups of groupSize where it has groups), made the current one and shown. Null when the
+  // sample database cannot be loaded.
+  CGara* EnterSampleMen(const char* sigla, int formula, int groupSize, int n) {
+    if (!LoadSampleDatabase()) return nullptr;
+    CGara* gara = AddGara(controller_->Doc().Meeting(), "SMN", sigla);
+    gara->SetFormula(formula, 0, 0);
+    if (groupSize > 0) gara->SetGroupSize(groupSize);
+    EnterMen(gara, n);
     return gara;
   }
 

@@ -39,22 +39,8 @@ TEST_F(ScoreSheetTableEndToEndTest, TheTableOfAKnockoutAddsEveryMatchAndSavesThe
   CGara* gara = test::AddGara(doc.Meeting(), "SMN", "K16");
   gara->SetName("Singolo Maschile Città di Pavia");
   gara->SetFormula(2, 0, 0);
-  CDataBase& db = *doc.GetDatabase();
-  for (int i = 0, entered = 0; i < db.MemberCount() && entered < 16; ++i) {
-    if (db.MemberAt(i)->GetSexCode() != 1) continue;
-    ASSERT_EQ(gara->AddEntry(db.MemberAt(i), -1.0), 1);
-    ++entered;
-  }
-  CGare& gare = doc.Meeting().Gare();
-  ASSERT_TRUE(gare.SetCurrent(gare.IndexOf(gara)));
-  controller_->UpdateAllViews(kRefreshViewsHint);
-  RunPending();
-  {
-    YesPerson person;
-    ASSERT_TRUE(frame_->RunCommand(kCmdCreateDraw));
-    RunPending();
-  }
-  ASSERT_NE(gara->GetTournament(), nullptr);
+  EnterMen(gara, 16);
+  ASSERT_TRUE(DrawFromMenu(gara));
   doc.SetModifiedFlag(false);
   ASSERT_TRUE(IsCommandEnabled(kCmdScoreSheetTable, ReadCommandState(doc)));
 
