@@ -32,31 +32,13 @@
 #include "results/ui/match_new.h"
 #include "results/ui/team_match.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
 namespace {
 
 using test::Control;
-
-// Presses the button as the person does: a disabled button cannot be pressed.
-void ClickEnabled(wxWindow* dialog, int id) {
-  wxWindow* button = dialog->FindWindow(id);
-  ASSERT_NE(button, nullptr) << "button " << id;
-  ASSERT_TRUE(button->IsEnabled()) << "button " << id;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->ProcessWindowEvent(click);
-}
-
-void Tick(wxWindow* dialog, int id, bool on) {
-  auto* box = Control<wxCheckBox>(dialog, id);
-  box->SetValue(on);
-  wxCommandEvent event(wxEVT_CHECKBOX, id);
-  event.SetEventObject(box);
-  event.SetInt(on ? 1 : 0);
-  box->ProcessWindowEvent(event);
-}
 
 std::string Text(wxWindow* dialog, int id) {
   return FromWx(Control<wxTextCtrl>(dialog, id)->GetValue());
@@ -179,14 +161,14 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
         Pick(lineUp, CPLTeamAssignDlg::kIdFirstPlayer2, a);
         prompter_.ExpectMessage("I membri della prima squadra sono uguali", MessageKind::Plain,
                                 MessageButtons::Ok, Answer::Ok);
-        ClickEnabled(lineUp, wxID_OK);
+        test::PressEnabledButton(lineUp, wxID_OK);
         EXPECT_TRUE(lineUp->IsShown());
         Pick(lineUp, CPLTeamAssignDlg::kIdFirstPlayer2, a2);
         Pick(lineUp, CPLTeamAssignDlg::kIdSecondPlayer2, b2);
       }
-      ClickEnabled(lineUp, wxID_OK);
+      test::PressEnabledButton(lineUp, wxID_OK);
     });
-    ClickEnabled(dlg.get(), CMatchNewSQ::SelectId(r));
+    test::PressEnabledButton(dlg.get(), CMatchNewSQ::SelectId(r));
     EXPECT_TRUE(seen);
   };
 
@@ -220,12 +202,12 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
         Control<wxTextCtrl>(result, CMatchNew::kIdSide1Set + row)->ChangeValue(points[row][0]);
         Control<wxTextCtrl>(result, CMatchNew::kIdSide2Set + row)->ChangeValue(points[row][1]);
       }
-      ClickEnabled(result, wxID_OK);
+      test::PressEnabledButton(result, wxID_OK);
     });
-    ClickEnabled(d, CMatchNewSQ::ResultId(0));
+    test::PressEnabledButton(d, CMatchNewSQ::ResultId(0));
     EXPECT_TRUE(typed);
     dlg->SetSubMatchEditor(scriptedResults);
-    for (int r = 1; r < 3; ++r) ClickEnabled(d, CMatchNewSQ::ResultId(r));
+    for (int r = 1; r < 3; ++r) test::PressEnabledButton(d, CMatchNewSQ::ResultId(r));
     EXPECT_EQ(offsets, (std::vector<int>{1, 1}));
     EXPECT_EQ(Text(d, CMatchNewSQ::ScoreId(0)), "3-0");
     EXPECT_EQ(FromWx(Control<wxStaticText>(d, CMatchNewSQ::DetailId(0))->GetLabel()),
@@ -246,13 +228,13 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
     d->FindWindow(CMatchNewSQ::kIdLogic0)->ProcessWindowEvent(back);
 
     // Team 2 absent: the rows empty and disable; present again before confirming.
-    Tick(d, CMatchNewSQ::kIdPresent2, false);
+    test::SetCheckBox(d, CMatchNewSQ::kIdPresent2, false);
     EXPECT_EQ(Text(d, CMatchNewSQ::LineUpId(0)), "");
     EXPECT_FALSE(d->FindWindow(CMatchNewSQ::SelectId(0))->IsEnabled());
     EXPECT_FALSE(::test::SaveWindowPicture(d, "team_match_walkover").empty());
-    Tick(d, CMatchNewSQ::kIdPresent2, true);
+    test::SetCheckBox(d, CMatchNewSQ::kIdPresent2, true);
     EXPECT_NE(Text(d, CMatchNewSQ::LineUpId(0)), "");
-    ClickEnabled(d, wxID_OK);
+    test::PressEnabledButton(d, wxID_OK);
   });
   ASSERT_EQ(base->DoModal(), 1);
   // Nothing changed in the competition before the store.
@@ -280,10 +262,10 @@ TEST_F(TeamMatchDialogTest, AnnullaLeavesTheTieAsItWas) {
   });
   dlg.SetLineUpChooser([](CPLTeamAssignRules& lineUp) { return lineUp.Confirm(); });
   dlg.CallAfter([&] {
-    ClickEnabled(&dlg, CMatchNewSQ::SelectId(0));
-    ClickEnabled(&dlg, CMatchNewSQ::ResultId(0));
+    test::PressEnabledButton(&dlg, CMatchNewSQ::SelectId(0));
+    test::PressEnabledButton(&dlg, CMatchNewSQ::ResultId(0));
     EXPECT_EQ(Text(&dlg, CMatchNewSQ::ScoreId(0)), "3-0");
-    ClickEnabled(&dlg, wxID_CANCEL);
+    test::PressEnabledButton(&dlg, wxID_CANCEL);
   });
   EXPECT_EQ(dlg.DoModal(), 2);
   EXPECT_EQ(MatchesEqual(tie_, &before), 1);
@@ -322,7 +304,7 @@ TEST_F(TeamMatchDialogTest, AFourMatchTieLevelOnEverythingAsksForTheWinner) {
     EXPECT_EQ(Text(&dlg, CMatchNewSQ::kIdFinalResult), "2-2*");
     EXPECT_TRUE(right->GetValue());
     EXPECT_FALSE(::test::SaveWindowPicture(&dlg, "team_match_four_match").empty());
-    ClickEnabled(&dlg, wxID_OK);
+    test::PressEnabledButton(&dlg, wxID_OK);
   });
   ASSERT_EQ(dlg.DoModal(), 1);
   CTMatch stored = tie;

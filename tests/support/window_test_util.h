@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
 #include <wx/toplevel.h>
@@ -61,6 +62,17 @@ inline void PressEnabledButton(wxWindow* window, int id) {
   wxCommandEvent click(wxEVT_BUTTON, id);
   click.SetEventObject(button);
   button->ProcessWindowEvent(click);
+}
+
+// Sets the check box id of window as a click does: its value, then the event it sends.
+inline void SetCheckBox(wxWindow* window, int id, bool on) {
+  auto* box = dynamic_cast<wxCheckBox*>(window->FindWindow(id));
+  ASSERT_NE(box, nullptr) << "check box " << id;
+  box->SetValue(on);
+  wxCommandEvent event(wxEVT_CHECKBOX, id);
+  event.SetEventObject(box);
+  event.SetInt(on ? 1 : 0);
+  box->ProcessWindowEvent(event);
 }
 
 // The text of a list's cell.

@@ -22,6 +22,7 @@
 #include "sheet_test_util.h"
 #include "support/pdf_reader.h"
 #include "support/window_picture.h"
+#include "support/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -32,24 +33,6 @@ T* Control(wxWindow* dialog, int id) {
   T* control = dynamic_cast<T*>(dialog->FindWindow(id));
   EXPECT_NE(control, nullptr) << "control " << id;
   return control;
-}
-
-void Click(wxWindow* dialog, int id) {
-  wxWindow* button = dialog->FindWindow(id);
-  ASSERT_NE(button, nullptr) << "button " << id;
-  ASSERT_TRUE(button->IsEnabled()) << "button " << id;
-  wxCommandEvent click(wxEVT_BUTTON, id);
-  click.SetEventObject(button);
-  button->ProcessWindowEvent(click);
-}
-
-void Tick(wxWindow* dialog, int id, bool on) {
-  auto* box = Control<wxCheckBox>(dialog, id);
-  box->SetValue(on);
-  wxCommandEvent event(wxEVT_CHECKBOX, id);
-  event.SetEventObject(box);
-  event.SetInt(on ? 1 : 0);
-  box->ProcessWindowEvent(event);
 }
 
 void Select(wxListCtrl* list, const std::vector<int>& rows) {
@@ -74,23 +57,6 @@ void CheckRow(wxListCtrl* list, int row, bool on) {
   event.SetEventObject(list);
   event.m_itemIndex = row;
   list->ProcessWindowEvent(event);
-}
-
-// Runs fn on the dialog of type T when it is shown modally by what the caller does next; a
-// dialog the function leaves open is cancelled.
-template <typename T>
-void WhenModal(std::function<void(T*)> fn, bool* ran) {
-  wxTheApp->CallAfter([fn, ran] {
-    T* shown = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* d = dynamic_cast<T*>(w);
-      if (d != nullptr && d->IsModal()) shown = d;
-    }
-    ASSERT_NE(shown, nullptr) << "the dialog is not open";
-    *ran = true;
-    fn(shown);
-    if (shown->IsModal()) shown->EndModal(wxID_CANCEL);
-  });
 }
 
 class RefertiniWindowTest : public test::SheetDocTest {
@@ -118,16 +84,16 @@ TEST_F(RefertiniWindowTest, TheListAddsTicksAndSaves) {
   // "Aggiungi": every match picked in the picker.
   int candidates = 0;
   bool picked = false;
-  WhenModal<CRefertiniAddDlg>(
+  test::WhenModalOf<CRefertiniAddDlg>(
       [&](CRefertiniAddDlg* picker) {
         candidates = picker->List()->GetItemCount();
         std::vector<int> all;
         for (int i = 0; i < candidates; ++i) all.push_back(i);
         Select(picker->List(), all);
-        Click(picker, wxID_OK);
+        test::PressEnabledButton(picker, wxID_OK);
       },
       &picked);
-  Click(&dialog, CRefertiniDlg::kIdAdd);
+  test::PressEnabledButton(&dialog, CRefertiniDlg::kIdAdd);
   ASSERT_TRUE(picked);
   ASSERT_GE(candidates, 7);
   ASSERT_EQ(list->GetItemCount(), candidates);
@@ -138,9 +104,9 @@ TEST_F(RefertiniWindowTest, TheListAddsTicksAndSaves) {
 
   // The selection helpers: untick all but the first two rows, through the selection.
   Select(list, {0, 1});
-  Click(&dialog, CRefertiniDlg::kIdInvert);
+  test::PressEnabledButton(&dialog, CRefertiniDlg::kIdInvert);
   EXPECT_EQ(Selected(list).size(), static_cast<size_t>(candidates - 2));
-  Click(&dialog, CRefertiniDlg::kIdUntick);
+  test::PressEnabledButton(&dialog, CRefertiniDlg::kIdUntick);
   EXPECT_FALSE(list->IsItemChecked(2));
   EXPECT_EQ(list->GetItemTextColour(2), wxColour(168, 168, 168));
   EXPECT_EQ(list->GetItemTextColour(0), wxColour(0, 0, 0));
@@ -149,7 +115,7 @@ TEST_F(RefertiniWindowTest, TheListAddsTicksAndSaves) {
   CheckRow(list, 1, false);
   EXPECT_FALSE(gara_->MatchArchive().At(1).GetListFlag());
   CheckRow(list, 1, true);
-  Click(&dialog, CRefertiniDlg::kIdSelectTicked);
+  test::PressEnabledButton(&dialog, CRefertiniDlg::kIdSelectTicked);
   EXPECT_EQ(Selected(list), (std::vector<int>{0, 1}));
   EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "refertini_list").empty());
 
@@ -157,15 +123,15 @@ TEST_F(RefertiniWindowTest, TheListAddsTicksAndSaves) {
   const std::string path = Path("tabellone.pdf");
   prompter_.ExpectSaveFile("Refertini (*.pdf)|*.pdf||", path).WithDefaultExtension("pdf");
   Say("File refertini creato correttamente", MessageKind::Information);
-  Click(&dialog, CRefertiniDlg::kIdSavePdf);
+  test::PressEnabledButton(&dialog, CRefertiniDlg::kIdSavePdf);
   EXPECT_EQ(test::PdfPageCount(path), 1);
   EXPECT_NE(test::PdfText(path).find(rules.Row(1).GetSideText(1)), std::string::npos);
   EXPECT_FALSE(list->IsItemChecked(0));
   EXPECT_EQ(status(), "Numero refertini: 0, pagine richieste: 0");
 
   // "Chiudi" writes the options and ends with OK.
-  Tick(&dialog, CRefertiniDlg::kIdRunViewer, true);
-  Click(&dialog, wxID_OK);
+  test::SetCheckBox(&dialog, CRefertiniDlg::kIdRunViewer, true);
+  test::PressEnabledButton(&dialog, wxID_OK);
   EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
   EXPECT_EQ(GetProfileInt("Settings", "RefertiniRunAcrobat", -1), 1);
 }
@@ -178,12 +144,12 @@ TEST_F(RefertiniWindowTest, ThePickerTakesTheSelectedMatches) {
   Say("Nessun refertino da aggiungere, selezionare uno o piu' refertini utilizzando "
       "eventualmente anche i tasti SHIFT e CTRL per facilitare le selezioni multiple.",
       MessageKind::Warning);
-  Click(&dialog, wxID_OK);
+  test::PressEnabledButton(&dialog, wxID_OK);
   EXPECT_TRUE(rules.Chosen().empty());
   Select(dialog.List(), {1, 3});
-  Tick(&dialog, CRefertiniAddDlg::kIdSkip, false);
+  test::SetCheckBox(&dialog, CRefertiniAddDlg::kIdSkip, false);
   EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "refertini_add").empty());
-  Click(&dialog, wxID_OK);
+  test::PressEnabledButton(&dialog, wxID_OK);
   EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
   ASSERT_EQ(rules.Chosen().size(), 2u);
   EXPECT_EQ(rules.Chosen()[1].GetMatchNumber(), rules.Candidates()[3].GetMatchNumber());
@@ -207,17 +173,17 @@ TEST_F(RefertiniWindowTest, TheEditorTakesTheFieldsAndAResult) {
   Control<wxTextCtrl>(&dialog, CModRefertino::kIdUmpire)->ChangeValue(ToWx("Niccolò Verdi"));
 
   // The blank check turns the data fields off and on.
-  Tick(&dialog, CModRefertino::kIdBlank, true);
+  test::SetCheckBox(&dialog, CModRefertino::kIdBlank, true);
   EXPECT_FALSE(Control<wxTextCtrl>(&dialog, CModRefertino::kIdPlayer1)->IsEnabled());
   EXPECT_FALSE(dialog.FindWindow(CModRefertino::kIdSetResult)->IsEnabled());
-  Tick(&dialog, CModRefertino::kIdBlank, false);
+  test::SetCheckBox(&dialog, CModRefertino::kIdBlank, false);
   EXPECT_TRUE(Control<wxTextCtrl>(&dialog, CModRefertino::kIdPlayer1)->IsEnabled());
 
   // "Imposta": the result dialog with the names of the fields, a 3-0 typed and confirmed.
   const std::string side1 =
       FromWx(Control<wxTextCtrl>(&dialog, CModRefertino::kIdPlayer1)->GetValue());
   bool shown = false;
-  WhenModal<CMatchNew>(
+  test::WhenModalOf<CMatchNew>(
       [&](CMatchNew* result) {
         EXPECT_EQ(result->GetSideText(0), side1);
         const char* sets[3][2] = {{"11", "5"}, {"11", "7"}, {"11", "3"}};
@@ -225,17 +191,17 @@ TEST_F(RefertiniWindowTest, TheEditorTakesTheFieldsAndAResult) {
           Control<wxTextCtrl>(result, CMatchNew::kIdSide1Set + row)->ChangeValue(sets[row][0]);
           Control<wxTextCtrl>(result, CMatchNew::kIdSide2Set + row)->ChangeValue(sets[row][1]);
         }
-        Click(result, wxID_OK);
+        test::PressEnabledButton(result, wxID_OK);
       },
       &shown);
-  Click(&dialog, CModRefertino::kIdSetResult);
+  test::PressEnabledButton(&dialog, CModRefertino::kIdSetResult);
   ASSERT_TRUE(shown);
   const std::string score =
       FromWx(Control<wxTextCtrl>(&dialog, CModRefertino::kIdScore)->GetValue());
   EXPECT_NE(score.find("3-0"), std::string::npos) << score;
   EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "refertini_editor").empty());
 
-  Click(&dialog, wxID_OK);
+  test::PressEnabledButton(&dialog, wxID_OK);
   EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
   EXPECT_EQ(rules.Record().GetRefereeText(), "Niccolò Verdi");
   EXPECT_EQ(rules.Record().GetBlankMark(), kSheetNormal);
@@ -253,7 +219,7 @@ TEST_F(RefertiniWindowTest, ThePropertiesMapTheRadioGroup) {
   Control<wxCheckBox>(&dialog, CRefProperties::kIdBibNumbers)->SetValue(true);
   Control<wxCheckBox>(&dialog, CRefProperties::kIdSpace)->SetValue(false);
   EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "refertini_properties").empty());
-  Click(&dialog, wxID_OK);
+  test::PressEnabledButton(&dialog, wxID_OK);
   EXPECT_EQ(options.perPage, 3);
   EXPECT_TRUE(options.printOnlyOddPages);
   EXPECT_TRUE(options.bibNumbers);
