@@ -8,9 +8,12 @@
 #include <string>
 
 #include "app/program_wiring.h"
+#include "database/database.h"
 #include "document/qorn_doc.h"
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_state.h"
+#include "model/gara.h"
+#include "model/tournament.h"
 #include "model/tournament_factory.h"
 
 namespace qorn::test {
@@ -40,6 +43,17 @@ class WiredDocTest : public QornDocTest {
     CTournamentFactory::DestroyInstance();
     ResetEnginesState();
     QornDocTest::TearDown();
+  }
+
+  // Enters the database's first n players into gara, draws it (its phase object made) and builds
+  // its first stage, as the draw command does.
+  void EnterAndDraw(CGara* gara, int n) {
+    for (int i = 0; i < n; ++i)
+      EXPECT_EQ(gara->AddEntry(doc_->GetDatabase()->MemberAt(i), -1.0), 1);
+    EXPECT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
+    if (gara->GetTournament() != nullptr) {
+      EXPECT_GE(gara->GetTournament()->StepForward(), 0) << gara->GetTournament()->GetErrorText();
+    }
   }
 
   std::unique_ptr<CQornDoc> doc_;

@@ -13,7 +13,7 @@
 #include "pdf/pdf_recording.h"
 #include "support/pdf_reader.h"
 #include "support/scripted_prompter.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 
 namespace qorn {
 namespace {

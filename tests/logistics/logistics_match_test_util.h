@@ -15,7 +15,7 @@
 #include "model/gare.h"
 #include "model/match.h"
 #include "model/member.h"
-#include "setup/setup_test_util.h"
+#include "setup/ui/setup_test_util.h"
 
 namespace qorn::test {
 

@@ -27,7 +27,7 @@
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
 #include "shell/main_window_test_util.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "views/bracket_commands.h"
 #include "views/bracket_print.h"
 #include "views/bracket_view.h"

@@ -24,7 +24,7 @@
 #include "shell/main_window_test_util.h"
 #include "support/pdf_reader.h"
 #include "support/scripted_prompter.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 
 namespace qorn {
 namespace {

@@ -26,8 +26,8 @@
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
 #include "shell/main_window_test_util.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "ui/command_ids.h"
 
 namespace qorn {

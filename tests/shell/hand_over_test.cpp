@@ -16,7 +16,7 @@
 #include "platform/instance_channel.h"
 #include "platform/profile.h"
 #include "shell/main_frame.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_test_util.h"
 
 namespace qorn {
 namespace {

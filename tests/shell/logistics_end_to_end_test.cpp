@@ -37,8 +37,8 @@
 #include "model/tournament.h"
 #include "shell/command_table.h"
 #include "shell/main_window_test_util.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "ui/wx_text.h"
 #include "views/group_player_commands.h"
 

@@ -19,7 +19,7 @@
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/new_document_rules.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_test_util.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
 

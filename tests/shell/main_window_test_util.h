@@ -22,7 +22,7 @@
 #include "shell/command_table.h"
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_test_util.h"
 
 namespace qorn::test {
 

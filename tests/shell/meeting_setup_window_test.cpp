@@ -20,8 +20,8 @@
 #include "setup_test_util.h"
 #include "shell/command_table.h"
 #include "shell/main_frame.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 
 namespace qorn {
 namespace {

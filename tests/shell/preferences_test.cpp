@@ -12,7 +12,7 @@
 #include "platform/profile.h"
 #include "shell/preferences_rules.h"
 #include "shell/preferences_sheet.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "ui/wx_text.h"
 
 namespace qorn {

@@ -38,7 +38,7 @@
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
 #include "shell/main_window_test_util.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "ui/command_ids.h"
 #include "ui/icon_pictures.h"
 #include "ui/wx_text.h"

@@ -21,8 +21,8 @@
 #include "shell/command_table.h"
 #include "shell/main_window_test_util.h"
 #include "support/pdf_reader.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {

@@ -27,7 +27,7 @@
 #include "shell/main_frame.h"
 #include "shell/main_window_test_util.h"
 #include "support/pdf_reader.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "views/group_player_commands.h"
 #include "views/group_view.h"
 #include "views/quick_score_sheets.h"

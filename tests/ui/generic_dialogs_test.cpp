@@ -13,7 +13,7 @@
 #include <string>
 
 #include "support/scripted_prompter.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "ui/find_terms.h"
 #include "ui/generic_dialog_rules.h"
 #include "ui/wx_text.h"

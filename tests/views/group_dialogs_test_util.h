@@ -18,7 +18,7 @@
 #include "engines/round.h"
 #include "model/gare.h"
 #include "model/member.h"
-#include "setup/setup_test_util.h"
+#include "setup/ui/setup_test_util.h"
 #include "views/group_dialogs_rules.h"
 #include "views/group_player_commands.h"
 #include "views/group_view_context.h"

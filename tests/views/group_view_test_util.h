@@ -110,12 +110,7 @@ class GroupViewTest : public WiredDocTest {
     CGara* gara = AddGara(doc_->Meeting(), "SMN", sigla);
     gara->SetFormula(formula, topKind, 0);
     gara->SetGroupSize(groupSize);
-    for (int i = 0; i < n; ++i)
-      EXPECT_EQ(gara->AddEntry(doc_->GetDatabase()->MemberAt(i), -1.0), 1);
-    EXPECT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
-    if (gara->GetTournament() != nullptr) {
-      EXPECT_GE(gara->GetTournament()->StepForward(), 0) << gara->GetTournament()->GetErrorText();
-    }
+    EnterAndDraw(gara, n);
     CGare& gare = doc_->Meeting().Gare();
     gare.SetCurrent(gare.IndexOf(gara));
     return gara;

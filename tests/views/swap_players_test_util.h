@@ -17,7 +17,7 @@
 #include "model/gare.h"
 #include "model/match.h"
 #include "model/tournament.h"
-#include "setup/setup_test_util.h"
+#include "setup/ui/setup_test_util.h"
 
 namespace qorn::test {
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "swap_players_test_util.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"

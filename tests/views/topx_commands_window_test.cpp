@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "logistics/ui/match_assign_dlg.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "topx_commands_test_util.h"
 #include "ui/generic_dialogs.h"
 #include "ui/list_helpers.h"

@@ -28,7 +28,7 @@
 #include "shell/command_table.h"
 #include "shell/main_frame.h"
 #include "shell/main_window_test_util.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "topx_view_test_util.h"
 #include "ui/wx_text.h"
 #include "views/topx_commands.h"

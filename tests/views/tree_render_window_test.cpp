@@ -11,8 +11,8 @@
 #include "engines/ko_tree.h"
 #include "engines/tree_table.h"
 #include "group_view_test_util.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "views/tree_canvas_wx.h"
 #include "views/tree_render.h"
 

@@ -20,8 +20,8 @@
 #include "model/gare.h"
 #include "model/iscritti.h"
 #include "platform/folders.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 

@@ -21,7 +21,7 @@
 #include "document/qorn_doc_test_util.h"
 #include "model/gare.h"
 #include "platform/profile.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_test_util.h"
 #include "ui/generic_dialogs.h"
 #include "ui/icon_pictures.h"
 #include "ui/wx_text.h"

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "ui/wx_text.h"
 
 namespace qorn::test {

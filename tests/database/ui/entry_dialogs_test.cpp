@@ -17,7 +17,7 @@
 #include "foundation/dates.h"
 #include "model/gara.h"
 #include "model/iscritti.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "ui/my_icons.h"
 #include "ui/wx_text.h"
 

@@ -14,8 +14,8 @@
 #include "database/ui/entry_dialogs.h"
 #include "entries/entries_test_util.h"
 #include "entries/ui/entry_dialogs_wx.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {

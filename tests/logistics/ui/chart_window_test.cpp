@@ -19,7 +19,7 @@
 #include "logistics/ui/table_cover_dlg.h"
 #include "logistics/ui/tt_selector_dlg.h"
 #include "platform/profile.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "ui/window_placement.h"
 #include "ui/wx_text.h"
 

@@ -12,8 +12,8 @@
 #include "logistics/time_band_editor.h"
 #include "logistics/time_bands.h"
 #include "logistics/ui/fascia_oraria_dlg.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {

@@ -19,8 +19,8 @@
 #include "logistics/ui/match_assign_dlg.h"
 #include "logistics/ui/match_logistics_rules.h"
 #include "logistics/ui/match_select_dlg.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {

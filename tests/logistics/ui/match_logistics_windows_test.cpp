@@ -15,8 +15,8 @@
 #include "logistics/logistics_match_test_util.h"
 #include "logistics/ui/match_logistics_dlg.h"
 #include "logistics/ui/player_impegni_dlg.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 

@@ -21,8 +21,8 @@
 #include "results/ui/match_new.h"
 #include "sheet_test_util.h"
 #include "support/pdf_reader.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {

@@ -21,7 +21,7 @@
 #include "support/reset_state.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_env.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "ui/window_placement.h"
 #include "ui/wx_text.h"
 

@@ -31,8 +31,8 @@
 #include "results/ui/match_base.h"
 #include "results/ui/match_new.h"
 #include "results/ui/team_match.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {

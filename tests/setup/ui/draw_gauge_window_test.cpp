@@ -9,7 +9,7 @@
 #include "model/tournament.h"
 #include "setup/ui/tabellone_gauge.h"
 #include "setup_test_util.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "ui/wx_text.h"
 
 namespace qorn {

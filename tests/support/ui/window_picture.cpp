@@ -1,4 +1,4 @@
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 
 #include <dlfcn.h>
 #include <wx/utils.h>

@@ -8,7 +8,7 @@
 
 #include "setup/ui/flex_rounds_dlg.h"
 #include "setup_test_util.h"
-#include "support/window_picture.h"
+#include "support/ui/window_picture.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 

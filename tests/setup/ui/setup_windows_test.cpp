@@ -26,8 +26,8 @@
 #include "setup/ui/option_pages.h"
 #include "setup/ui/quick_select_dlg.h"
 #include "setup_test_util.h"
-#include "support/window_picture.h"
-#include "support/window_test_util.h"
+#include "support/ui/window_picture.h"
+#include "support/ui/window_test_util.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
