@@ -7,6 +7,7 @@
 #include "document/qorn_doc.h"
 #include "model/match.h"
 #include "ui/command_ids.h"
+#include "ui/command_menu.h"
 #include "ui/generic_dialogs.h"
 #include "ui/wx_text.h"
 #include "views/bracket_print.h"
@@ -127,16 +128,7 @@ void CDMatchView::ScrollTo(int x, int y) {
 }
 
 int CDMatchView::ShowContextMenu(const std::vector<std::pair<int, std::string>>& items) {
-  wxMenu menu;
-  for (const auto& [id, text] : items) {
-    if (id == 0) {
-      menu.AppendSeparator();
-    } else {
-      menu.Append(ToWindowId(id), ToWx(text));
-    }
-  }
-  const int chosen = GetPopupMenuSelectionFromUser(menu);
-  return chosen == wxID_NONE ? 0 : ToCommandId(chosen);
+  return ShowCommandMenu(this, items);
 }
 
 void CDMatchView::ShowMatchInfo(const CTMatch& match, const std::string& title) {

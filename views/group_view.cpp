@@ -7,6 +7,7 @@
 #include "document/qorn_doc.h"
 #include "setup/ui/tabellone_gauge.h"
 #include "ui/command_ids.h"
+#include "ui/command_menu.h"
 #include "ui/icon_pictures.h"
 #include "ui/my_icons.h"
 #include "ui/wx_text.h"
@@ -380,16 +381,7 @@ void CGironeView::ShowPlayersRanking(const CPlayersRankingRules& rules) {
 }
 
 int CGironeView::ShowContextMenu(const std::vector<std::pair<int, std::string>>& items) {
-  wxMenu menu;
-  for (const auto& [id, text] : items) {
-    if (id == 0) {
-      menu.AppendSeparator();
-    } else {
-      menu.Append(ToWindowId(id), ToWx(text));
-    }
-  }
-  const int chosen = GetPopupMenuSelectionFromUser(menu);
-  return chosen == wxID_NONE ? 0 : ToCommandId(chosen);
+  return ShowCommandMenu(this, items);
 }
 
 }  // namespace qorn
