@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/program_wiring.h"
+#include "bench/view_bench_util.h"
 #include "document/qorn_doc.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -26,26 +27,8 @@
 namespace {
 
 using namespace qorn;
-
-// The benchmarks keep their profile and data in a folder of their own, removed at the end.
-struct PrivateFolder {
-  std::string path;
-  ~PrivateFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
-void PrivateFolders() {
-  static PrivateFolder folder;
-  if (!folder.path.empty()) return;
-  char pattern[] = "/tmp/qorn-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return;
-  folder.path = pattern;
-  setenv("QORN_CONFIG_HOME", (folder.path + "/config").c_str(), 1);
-  setenv("QORN_DATA_HOME", (folder.path + "/data").c_str(), 1);
-  WireProgram();
-}
+using qorn::bench::PrivateFolders;
+using qorn::bench::TypingDialog;
 
 class QuietHost : public CGroupViewHost {
  public:
@@ -63,26 +46,6 @@ class QuietHost : public CGroupViewHost {
   void RunDrawGauge(CDrawGaugeRules&) override {}
   void ShowPlayersRanking(const CPlayersRankingRules&) override {}
   int ShowContextMenu(const std::vector<std::pair<int, std::string>>&) override { return 0; }
-};
-
-// A result dialog that types 3-0 for the first side and confirms.
-class TypingDialog : public CMatchBase {
- public:
-  int DoModal() override {
-    m_copy.ApplySetScoresText("11-7, 11-9, 11-5", true);
-    return 1;
-  }
-  int StoreToMatch(CTMatch* target) override {
-    *target = m_copy;
-    return 1;
-  }
-  int LoadFromMatch(const CTMatch* source) override {
-    m_copy = *source;
-    return 1;
-  }
-
- private:
-  CTMatch m_copy;
 };
 
 struct Drawn {

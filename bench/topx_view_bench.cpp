@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/program_wiring.h"
+#include "bench/view_bench_util.h"
 #include "document/qorn_doc.h"
 #include "formats/topx_interface.h"
 #include "formats/topx_tournament.h"
@@ -28,30 +29,12 @@
 namespace {
 
 using namespace qorn;
+using qorn::bench::PrivateFolders;
+using qorn::bench::TypingDialog;
 
 constexpr int kEntrants = 2048;
 // The rows a list shows at once on a 1024x768 screen.
 constexpr int kVisibleRows = 40;
-
-// The benchmarks keep their profile and data in a folder of their own, removed at the end.
-struct PrivateFolder {
-  std::string path;
-  ~PrivateFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-
-void PrivateFolders() {
-  static PrivateFolder folder;
-  if (!folder.path.empty()) return;
-  char pattern[] = "/tmp/qorn-bench-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return;
-  folder.path = pattern;
-  setenv("QORN_CONFIG_HOME", (folder.path + "/config").c_str(), 1);
-  setenv("QORN_DATA_HOME", (folder.path + "/data").c_str(), 1);
-  WireProgram();
-}
 
 class QuietHost : public CTopXViewHost {
  public:
@@ -60,26 +43,6 @@ class QuietHost : public CTopXViewHost {
   void UpdateAllViews(int) override {}
   void SetModified() override {}
   int ShowContextMenu(const std::vector<std::pair<int, std::string>>&) override { return 0; }
-};
-
-// A result dialog that types 3-0 for the first side and confirms.
-class TypingDialog : public CMatchBase {
- public:
-  int DoModal() override {
-    m_copy.ApplySetScoresText("11-7, 11-9, 11-5", true);
-    return 1;
-  }
-  int StoreToMatch(CTMatch* target) override {
-    *target = m_copy;
-    return 1;
-  }
-  int LoadFromMatch(const CTMatch* source) override {
-    m_copy = *source;
-    return 1;
-  }
-
- private:
-  CTMatch m_copy;
 };
 
 // A Top AB of 2,048 entrants in groups of four, the groups simulated and its Top stage entered.
