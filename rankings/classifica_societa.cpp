@@ -6,6 +6,7 @@
 #include "document/meeting.h"
 #include "engines/grouped_matches.h"
 #include "engines/ko_tree.h"
+#include "engines/round.h"
 #include "engines/standings.h"
 #include "foundation/log_sink.h"
 #include "model/gara.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kSortColumnKey = "CSColumnOrder";
-
-// Group exclusion flag of a standing row: disqualified.
-constexpr int32_t kStandingDisqualified = 0x2;
 
 int TypeGroupOf(const CGara* gara) {
   const GaraTypeRecord* type = gara != nullptr ? gara->GetType() : nullptr;
@@ -199,7 +197,7 @@ int CClassificaSocieta::LeaveGara(CGara* gara) {
 
 int CClassificaSocieta::VisitGroupStanding(int position, const CGroupStandingsRow* row) {
   if (row == nullptr || row->member == nullptr) return 1;
-  const bool disqualified = (row->exclusionFlags & kStandingDisqualified) != 0;
+  const bool disqualified = IsDisqualified(row->exclusionFlags);
   if (disqualified) return 1;
   CTournament* phase = GetPhase();
   const int formula = phase != nullptr ? phase->GetFormatCode() : -1;
