@@ -106,6 +106,25 @@ TEST_F(TopXSectionTest, UnfinishedTopABKeepsAnEmptyFinalItemAndFailures) {
   EXPECT_EQ(recording_->GetPageCount(), 0);
 }
 
+TEST_F(TopXSectionTest, TopXJustDrawnPrintsItsProvisionalStages) {
+  // Groups drawn, nothing played: the stages hold placeholders (a Top AB column no player yet).
+  int first = 0;
+  for (int kind : {kTopKind4, kTopKind8, kTopKind12, kTopKindAB}) {
+    SCOPED_TRACE(kind);
+    const int entries = kind == kTopKind12 ? 30 : kind == kTopKind8 ? 24 : kind == 4 ? 16 : 20;
+    CGara* gara = Singles(StringFormat("P%d", kind).c_str(), 3, kind, entries, first, false);
+    first += entries;
+    StartRend();
+    EXPECT_EQ(rend_->RenderGroupPhase(gara, nullptr), 1);
+    const int groupPages = recording_->GetPageCount();
+    EXPECT_GT(groupPages, 0);
+    EXPECT_EQ(rend_->RenderTopX(gara, nullptr), 1);
+    EXPECT_GE(recording_->GetPageCount(),
+              groupPages + gara->GetTournament()->GetTopXPlay()->GetStageCount());
+    EXPECT_EQ(PageOf("Classifica girone #1"), -1);
+  }
+}
+
 TEST_F(TopXSectionTest, RealFileOfGroupsAndTopXReadsBack) {
   CGara* groups = Singles("GK", 0, 0, 12, 0, true, 6);
   CGara* top8 = Singles("T8", 3, kTopKind8, 24, 20, true);
