@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engines/grouped_matches.h"
+#include "engines/round.h"
 #include "formats/topab_play.h"
 #include "formats/topx_interface.h"
 #include "foundation/labels.h"
@@ -211,6 +212,20 @@ TEST_F(GroupTablesTest, CaptionsAndCodesOfTheTablesOfAGroup) {
   EXPECT_EQ(Cell(*standings, 1, 1), winner->GetFullDisplayName());
   EXPECT_EQ(Cell(*standings, 2, 1), std::to_string(winner->GetBibNumber()));
   EXPECT_EQ(Cell(*standings, 4, 1), "3");  // played
+
+  // A player excluded from the next round: "R" beside the position, last in the standings.
+  auto* third = dynamic_cast<CRound*>(Group(groups, 2));
+  ASSERT_NE(third, nullptr);
+  CMember* excluded = third->GetPlayer(1);
+  third->SetExclusionFlags(excluded, 1);
+  auto marked = rend.BuildGroupEntrantsTable(groups, third, 2, 0, 0, false);
+  EXPECT_EQ(Cell(*marked, 0, 1), "1");
+  EXPECT_EQ(Cell(*marked, 0, 2), "2 R");
+  auto ranked = rend.BuildGroupStandingsTable(groups, third, 2, 0, 0, false);
+  const int lastRow = ranked->GetDataRows();
+  EXPECT_EQ(Cell(*ranked, 0, lastRow), "R");
+  EXPECT_EQ(Cell(*ranked, 1, lastRow), excluded->GetFullDisplayName());
+  EXPECT_EQ(Cell(*ranked, 0, lastRow - 1), std::to_string(lastRow - 1));
 
   // The builders' codes on a board: complete / play state / standings added.
   CMultiTable board;
