@@ -14,6 +14,7 @@
 #include "database/db_compiler.h"
 #include "database/societa.h"
 #include "document/document_file_detail.h"
+#include "document/elo_kf_table.h"
 #include "document/meeting.h"
 #include "foundation/dates.h"
 #include "foundation/labels.h"
@@ -123,114 +124,6 @@ void CQornDoc::WriteSettings() {
 // ---------------------------------------------------------------------------------------------
 // ELO parameters
 
-namespace {
-
-// One number of a K-factor list: leading and trailing blanks allowed, nothing else.
-bool ParseEloNumber(const std::string& part, double* value) {
-  const char* begin = part.c_str();
-  char* end = nullptr;
-  double v = std::strtod(begin, &end);
-  if (end == begin) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  if (*end != '\0' || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
-
-std::vector<double> ParseEloList(const std::string& text, const char* error) {
-  std::vector<double> list;
-  if (text.empty()) return list;
-  size_t start = 0;
-  for (;;) {
-    size_t comma = text.find(',', start);
-    std::string part = text.substr(start, comma == std::string::npos ? comma : comma - start);
-    double v = 0;
-    if (!ParseEloNumber(part, &v)) throw std::invalid_argument(error);
-    list.push_back(v);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
-  return list;
-}
-
-std::string FormatEloNumber(double v) {
-  std::string text = StringFormat("%lf", v);
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
-  }
-  return text;
-}
-
-std::string TrimBlanks(const std::string& text) {
-  size_t b = text.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  size_t e = text.find_last_not_of(" \t\r\n");
-  return text.substr(b, e - b + 1);
-}
-
-}  // namespace
-
-void CheckEloKf(const std::string& breakpoints, const std::string& values,
-                std::vector<double>* breakpointList, std::vector<double>* valueList) {
-  std::vector<double> b = ParseEloList(breakpoints, "index range");
-  std::vector<double> v = ParseEloList(values, "vector values");
-  if (v.size() != b.size() + 1) throw std::invalid_argument("mancata corrispondenza valori");
-  for (size_t i = 1; i < b.size(); ++i) {
-    if (!(b[i] > b[i - 1])) throw std::invalid_argument("index range not increasing");
-  }
-  for (double x : v) {
-    if (x < CEloSettings::kMinKf || x > CEloSettings::kMaxKf) {
-      throw std::invalid_argument("range values");
-    }
-  }
-  if (breakpointList) *breakpointList = std::move(b);
-  if (valueList) *valueList = std::move(v);
-}
-
-std::string FormatEloKf(const std::string& breakpoints, const std::string& values) {
-  std::vector<double> b;
-  std::vector<double> v;
-  CheckEloKf(breakpoints, values, &b, &v);
-  std::string text;
-  for (size_t i = 0; i < b.size(); ++i) {
-    if (i > 0) text.append(", ");
-    text.append(
-        StringFormat("(%s,%s)", FormatEloNumber(b[i]).c_str(), FormatEloNumber(v[i]).c_str()));
-  }
-  if (!text.empty()) text.append(", ");
-  text.append(StringFormat("(*,%s)", FormatEloNumber(v.back()).c_str()));
-  return text;
-}
-
-void ParseEloKf(const std::string& text, std::string* breakpoints, std::string* values) {
-  std::vector<std::string> parts(1);
-  for (char c : text) {
-    if (c == '(' || c == ')') {
-      parts.emplace_back();
-    } else {
-      parts.back() += c;
-    }
-  }
-  if (parts.size() < 2) throw std::invalid_argument("invalid value");
-  std::string b;
-  std::string v;
-  for (size_t i = 1; i < parts.size(); i += 2) {
-    const std::string& pair = parts[i];
-    size_t comma = pair.find(',');
-    if (comma == std::string::npos || pair.find(',', comma + 1) != std::string::npos) {
-      throw std::invalid_argument("invalid value");
-    }
-    std::string first = TrimBlanks(pair.substr(0, comma));
-    std::string second = TrimBlanks(pair.substr(comma + 1));
-    if (first != "*") b += (b.empty() ? "" : ",") + first;
-    v += (v.empty() ? "" : ",") + second;
-  }
-  CheckEloKf(b, v);
-  *breakpoints = b;
-  *values = v;
-}
-
 void CQornDoc::LoadEloSettings() {
   const char* s = "Extra_Settings";
   Profile& profile = UserProfile();
@@ -242,7 +135,7 @@ void CQornDoc::LoadEloSettings() {
   }
   if (profile.HasValue(s, "EloSigma")) {
     double sigma = 0;
-    if (!ParseEloNumber(profile.GetString(s, "EloSigma", ""), &sigma) || !(sigma > 0)) {
+    if (!CEloKfTable::ParseNumber(profile.GetString(s, "EloSigma", ""), &sigma) || !(sigma > 0)) {
       throw std::invalid_argument("invalid value");
     }
     next.sigma = sigma;
@@ -250,9 +143,14 @@ void CQornDoc::LoadEloSettings() {
     WriteProfileString(s, "EloSigma", StringFormat("%lf", next.sigma));
   }
   if (profile.HasValue(s, "EloKf")) {
-    ParseEloKf(profile.GetString(s, "EloKf", ""), &next.kfBreakpoints, &next.kfValues);
+    CEloKfTable table(CEloSettings::kMinKf, CEloSettings::kMaxKf);
+    table.Parse(profile.GetString(s, "EloKf", ""));
+    next.kfBreakpoints = table.BreakpointsText();
+    next.kfValues = table.ValuesText();
   } else {
-    WriteProfileString(s, "EloKf", FormatEloKf(next.kfBreakpoints, next.kfValues));
+    CEloKfTable table(CEloSettings::kMinKf, CEloSettings::kMaxKf);
+    table.Set(next.kfBreakpoints, next.kfValues);
+    WriteProfileString(s, "EloKf", table.Format());
   }
   elo_ = next;
 }

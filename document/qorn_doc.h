@@ -176,19 +176,6 @@ struct CEloSettings {
   double second = kDefaultSecond;
 };
 
-// Checks a K-factor table given as two comma-separated lists: the breakpoints strictly
-// increasing, one value more than breakpoints, each value within 50.0..1000.0. Throws
-// std::invalid_argument with "index range", "vector values", "mancata corrispondenza valori",
-// "index range not increasing" or "range values". Fills the lists when given.
-void CheckEloKf(const std::string& breakpoints, const std::string& values,
-                std::vector<double>* breakpointList = nullptr,
-                std::vector<double>* valueList = nullptr);
-// The profile's text form of a table: "(4500,160), (8000,200), (*,240)".
-std::string FormatEloKf(const std::string& breakpoints, const std::string& values);
-// Reads the text form into the two lists (checked as CheckEloKf does). Throws
-// std::invalid_argument("invalid value") for a malformed text, or CheckEloKf's exceptions.
-void ParseEloKf(const std::string& text, std::string* breakpoints, std::string* values);
-
 // ---- The document ----
 
 class CQornDoc {

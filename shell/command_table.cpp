@@ -266,6 +266,10 @@ const std::vector<CommandTableEntry>& Table() {
        kLater},
       {32952, "Ge&stione > Export dati > Classifiche alternative > Doppio", E::kAnyConcluded,
        kLater},
+      {kCmdEloCompetition, "Ge&stione > Export dati > Statistiche ELO > Singola gara",
+       E::kEloEnabled, kBuilt},
+      {kCmdEloMeeting, "Ge&stione > Export dati > Statistiche ELO > Tutta la manifestazione",
+       E::kEloEnabled, kBuilt},
       {32905, "Ge&stione > Export dati > Intera manifestazione (HTML)", E::kHasCompetitions,
        kLater},
       {33010, "Ge&stione > Export dati > Attività giocatore", E::kDatabasePane, kLater},
@@ -339,6 +343,7 @@ CommandModelState ReadCommandState(const CQornDoc& doc) {
     if (gara->GetKind() == 1 && gara->HasStarted()) state.singlesStarted = true;
     if (gara->IsConcluded()) state.anyConcluded = true;
   }
+  state.eloEnabled = doc.Elo().enabled;
   const CDataBase* database = doc.GetDatabase();
   const CSocieta* clubs = doc.GetClubs();
   state.databaseHasData = (clubs != nullptr && clubs->ClubCount() > 0) ||
@@ -383,6 +388,8 @@ bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
       return s.singlesStarted;
     case E::kAnyConcluded:
       return s.anyConcluded;
+    case E::kEloEnabled:
+      return s.eloEnabled;
     case E::kEntriesPane:
       return false;  // the entries pane's selection decides (the main frame asks the pane)
     case E::kDatabasePane:

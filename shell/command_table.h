@@ -30,8 +30,12 @@ inline constexpr int kCmdFakeCompetitions = 32829;
 inline constexpr int kCmdFakeEntries = 32826;
 inline constexpr int kCmdTablesTimesChart = 32870;
 inline constexpr int kCmdScoreSheetTable = 32858;
+inline constexpr int kCmdEloCompetition = 32997;
+inline constexpr int kCmdEloMeeting = 32998;
 // The developer commands: no menu entry, reached by their numbers (CMainFrame::RunSetupCommand).
 inline constexpr int kCmdTestRollingDraw = 32834;
+inline constexpr int kCmdDumpPlayerStatus = 32968;
+inline constexpr int kCmdDumpDayAthletes = 32986;
 inline constexpr int kCmdOpenLogFolder = 32831;
 inline constexpr int kCmdRetiredTablesBox = 32846;
 inline constexpr int kCmdRetiredCommitmentsDump = 32867;
@@ -60,6 +64,7 @@ enum class CommandEnabler {
   kPublicationOn,              // count > 0 and the meeting's publication switch is on
   kSinglesStarted,             // some singles competition has started
   kAnyConcluded,               // at least one competition is concluded
+  kEloEnabled,                 // the document's ELO statistics are enabled
   kEntriesPane,                // the entries pane's own rule over its selection
   kDatabasePane,               // the database pane decides (its selection, its clubs list)
   kGroupView,                  // the group view decides, while its tab is the visible one
@@ -99,6 +104,7 @@ struct CommandModelState {
   bool publicationSwitch = false;
   bool singlesStarted = false;
   bool anyConcluded = false;
+  bool eloEnabled = false;
 };
 
 // The state of the open document. Rules whose model services are not built yet read false.

@@ -20,6 +20,7 @@
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
 #include "pdf/ui/refertini_dlg.h"
+#include "rankings/report_commands.h"
 #include "setup/ui/auto_entry_dlg.h"
 #include "setup/ui/meeting_pages.h"
 #include "shell/about_dlg.h"
@@ -465,6 +466,17 @@ bool CMainFrame::RunCommand(int id) {
       return true;
     case kCmdScoreSheetTable:
       if (ShowScoreSheetTable(this, controller_.Doc())) controller_.SetModified();
+      return true;
+    case kCmdEloCompetition:
+    case kCmdEloMeeting:
+      if (!IsCommandEnabled(id, ReadCommandState(controller_.Doc()))) return true;
+      ExportEloStatistics(controller_.Doc(), id == kCmdEloCompetition);
+      return true;
+    case kCmdDumpPlayerStatus:
+      DumpPlayerStatus(controller_.Doc());
+      return true;
+    case kCmdDumpDayAthletes:
+      DumpDayAthletes(controller_.Doc());
       return true;
     case kCmdAppAbout:
       ShowAboutBox(this);

@@ -167,8 +167,6 @@ TEST_F(QornDocObjectTest, EloSettingsAreReadStoredAndCheckedAtEveryNewDocument) 
     EXPECT_EQ(doc.Elo().sigma, 750.0);
     EXPECT_EQ(doc.Elo().kfValues, "160, 200, 240");
   }
-  EXPECT_EQ(FormatEloKf("", "300"), "(*,300)");
-  EXPECT_EQ(FormatEloKf("10.5", "60,70.25"), "(10.5,60), (*,70.25)");
 }
 
 // ---- New documents ----

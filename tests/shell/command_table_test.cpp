@@ -52,8 +52,8 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  // 56, the group view's 33, the bracket view's 32, the Top X view's 26
-  EXPECT_EQ(DocumentCommandIds().size(), 147u);
+  // 58, the group view's 33, the bracket view's 32, the Top X view's 26
+  EXPECT_EQ(DocumentCommandIds().size(), 149u);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
@@ -92,7 +92,7 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(bar[7]), (std::vector<int>{32858, 0, 32939, 32940, 32870, 32869}));
+  EXPECT_EQ(ids(bar[7]), (std::vector<int>{32858, 0, 32939, 32940, 32870, 32869, 0}));
   EXPECT_EQ(bar[7].items[1].text, "Refertini veloci");
   EXPECT_EQ(ids(bar[7].items[1]), (std::vector<int>{32860, 32886, 32891, 32926}));
   EXPECT_EQ(ids(bar[3].items[6]), (std::vector<int>{33000, 33001}));

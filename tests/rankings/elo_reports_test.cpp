@@ -1,0 +1,237 @@
+// The ELO statistics, the players' behaviour and the players' days: the formulas, the rating of
+// finished matches only, the report bytes, the walks over a meeting drawn and played through the
+// program's formats, and the document's commands that write them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/qorn_doc.h"
+#include "engines/grouped_matches.h"
+#include "engines/ko_tree.h"
+#include "engines/round.h"
+#include "engines/tree_table.h"
+#include "foundation/dates.h"
+#include "model/iscritti.h"
+#include "model/match.h"
+#include "pdf/meeting_pdf_test_util.h"
+#include "rankings/elo_ranker.h"
+#include "rankings/player_behaviour.h"
+#include "rankings/report_commands.h"
+
+namespace qorn::test {
+namespace {
+
+class EloReportsTest : public MeetingPdfTest {
+ protected:
+  // A finished match of the meeting's first competition between two database players.
+  CTMatch FinishedMatch(int a, int b, int winnerSide, int status = 4, int number = 1) {
+    CTMatch match;
+    match.SetParticipant(0, Player(a));
+    match.SetParticipant(1, Player(b));
+    match.SetStatus(status);
+    match.SetWinnerSide(winnerSide);
+    match.SetNumber(number);
+    return match;
+  }
+  // The first group of a drawn competition.
+  static CGroupedMatches* FirstGroup(CGara* gara) { return gara->GetTournament()->GetGroup(0); }
+};
+
+TEST_F(EloReportsTest, FormulasGiveTheChangesOfEqualAndDistantPlayers) {
+  struct Case {
+    double a, b;
+    bool aWon;
+    double changeA, changeB;
+  } cases[] = {
+      {1000, 1000, true, 100.0, -100.0},
+      {1000, 1000, false, -100.0, 100.0},
+      {80000, 4000, true, 0.0, 0.0},       // 76,000 ahead: the expected result gives nothing
+      {4000, 80000, true, 200.0, -200.0},  // the upset at that distance
+  };
+  for (const Case& c : cases) {
+    double changeA = 0, changeB = 0;
+    EloRatingChanges(c.a, c.b, c.aWon, 200.0, 200.0, 750.0, &changeA, &changeB);
+    EXPECT_DOUBLE_EQ(changeA, c.changeA) << c.a << " " << c.b;
+    EXPECT_DOUBLE_EQ(changeB, c.changeB) << c.a << " " << c.b;
+  }
+  EXPECT_DOUBLE_EQ(EloExpectedScore(0, 750), 0.5);
+  EXPECT_NEAR(EloExpectedScore(750, 750), 1.0 / (1.0 + std::exp(-1.0)), 1e-12);
+}
+
+TEST_F(EloReportsTest, OnlyFinishedMatchesWithAWinnerAreRatedAndTheReportRanksByTotal) {
+  CGara* gara = AddGara(doc_->Meeting(), "SMN", "S1");
+  gara->SetName("Singolare");
+  Player(0)->SetPoints(1000);
+  Player(1)->SetPoints(1000);
+  CTMatch won = FinishedMatch(0, 1, 1, 4, 7);
+  CTMatch completed = FinishedMatch(1, 0, 2, 5, 8);
+  CTMatch cancelled = FinishedMatch(0, 1, 2, 3, 9);
+  CTMatch undecided = FinishedMatch(0, 1, 0, 4, 10);
+  CEloRanker ranker;
+  for (CTMatch* m : {&won, &completed, &cancelled, &undecided}) ranker.RateMatch(m, gara);
+  ranker.BuildRanking();
+  ASSERT_EQ(ranker.Ranking().size(), 2u);
+  EXPECT_EQ(ranker.Ranking()[0].player, Player(0));
+  EXPECT_DOUBLE_EQ(ranker.Ranking()[0].total, 200.0);
+  EXPECT_DOUBLE_EQ(ranker.Ranking()[1].total, -200.0);
+
+  std::string p0 = CEloRanker::FormatPlayer(Player(0));
+  std::string p1 = CEloRanker::FormatPlayer(Player(1));
+  EXPECT_EQ(p0, "1000, " + std::to_string(Player(0)->GetCardNumber()) + ", " +
+                    Player(0)->GetFullDisplayName());
+  std::string expected =
+      " 1, 200.00, " + p0 + "\r\n 2, -200.00, " + p1 + "\r\n\r\n\r\n; details\r\n 1, 200.00, " +
+      p0 + "\r\n\t200.00, S1, Singolare\r\n\t\t100.00,   7, " + p1 + "\r\n\t\t100.00,   8, " + p1 +
+      "\r\n 2, -200.00, " + p1 + "\r\n\t-200.00, S1, Singolare\r\n\t\t-100.00,   7, " + p0 +
+      "\r\n\t\t-100.00,   8, " + p0 + "\r\n";
+  EXPECT_EQ(ranker.ReportText(), expected);
+}
+
+TEST_F(EloReportsTest, TheFilterRatesOnlyTheChosenCompetitionOfAPlayedMeeting) {
+  CGara* first = Singles("KO", 2, 0, 8, 0);
+  Singles("SG", 1, 0, 4, 20);
+  CEloRanker all;
+  ASSERT_GT(all.Extract(&doc_->Meeting(), 1), 0);
+  all.BuildRanking();
+  EXPECT_EQ(all.Ranking().size(), 12u);
+
+  CEloRanker one;
+  one.SetFilter(first);
+  ASSERT_GT(one.Extract(&doc_->Meeting(), 1), 0);
+  one.BuildRanking();
+  ASSERT_EQ(one.Ranking().size(), 8u);
+  double sum = 0;
+  for (const auto& row : one.Ranking()) {
+    sum += row.total;
+    ASSERT_NE(one.RecordsOf(row.player), nullptr);
+    EXPECT_EQ(one.RecordsOf(row.player)->size(), 1u);
+    EXPECT_EQ(one.RecordsOf(row.player)->front().first, first);
+  }
+  EXPECT_NEAR(sum, 0.0, 1e-9);  // what one side wins the other loses
+  for (size_t i = 1; i < one.Ranking().size(); ++i) {
+    EXPECT_GE(one.Ranking()[i - 1].total, one.Ranking()[i].total);
+  }
+}
+
+TEST_F(EloReportsTest, BehaviourStatusesOfAbsencesRetirementsAndDisqualifications) {
+  // A single group of 4, not played: its six matches are set by hand.
+  CGara* gara = Singles("SG", 1, 0, 4, 0, false);
+  CGroupedMatches* group = FirstGroup(gara);
+  ASSERT_NE(group, nullptr);
+  ASSERT_EQ(group->GetMatchCount(), 6);
+  // Player(0) absent in one match and playing the others: TABS/0 (no play event exists).
+  // Player(1) absent in one match and retired in another: PABS/0.
+  bool p0Absent = false, p1Absent = false, p1Retired = false;
+  for (CTMatch& m : group->GetMatchVector()) {
+    m.SetStatus(4);
+    m.SetWinnerSide(1);
+    for (int side = 0; side < 2; ++side) {
+      CMember* p = m.GetParticipant(side);
+      if (p == Player(0) && !p0Absent) {
+        m.SetSideOutcome(side, 2);
+        m.SetSideAbsence(side, 1);
+        p0Absent = true;
+      } else if (p == Player(1) && !p1Absent && m.GetParticipant(1 - side) != Player(0)) {
+        m.SetSideOutcome(side, 2);
+        m.SetSideAbsence(side, 1);
+        p1Absent = true;
+      } else if (p == Player(1) && p1Absent && !p1Retired &&
+                 m.GetParticipant(1 - side) != Player(0)) {
+        m.SetSideOutcome(side, 1);
+        p1Retired = true;
+      }
+    }
+  }
+  ASSERT_TRUE(p0Absent && p1Absent && p1Retired);
+  // Player(2) disqualified from the competition with code 3, whatever the matches say.
+  CIscrizione entry;
+  ASSERT_TRUE(gara->Entries().GetEntryOf(Player(2), &entry));
+  entry.flags = 3;
+  ASSERT_TRUE(gara->Entries().SetEntryOf(Player(2), entry));
+
+  CPlayerBehaviour behaviour;
+  ASSERT_GT(behaviour.Extract(&doc_->Meeting(), 1), 0);
+  EXPECT_EQ(behaviour.GetStatus(Player(0), gara).Text(), "TABS/0");
+  EXPECT_EQ(behaviour.GetStatus(Player(1), gara).Text(), "PABS/0");
+  EXPECT_EQ(behaviour.GetStatus(Player(2)).Text(), "DISQ/3");
+  EXPECT_EQ(behaviour.GetStatus(Player(3)).code, BehaviourStatus::kNone);
+  std::string report = behaviour.ReportText();
+  EXPECT_NE(report.find("DISQ/3; " + Player(2)->GetFullDisplayName() + "; SG; "),
+            std::string::npos);
+  EXPECT_EQ(report.find(Player(3)->GetFullDisplayName()), std::string::npos);  // only played
+  EXPECT_EQ(report.rfind("\r\n", 0), 0u);
+}
+
+TEST_F(EloReportsTest, DaysFollowTheLastDatedMatchAndReachBothPlayersOfAPair) {
+  CGara* singles = Singles("SG", 1, 0, 4, 0, false);
+  CGroupedMatches* group = FirstGroup(singles);
+  const int day1 = DateToJulianDay(3, 14, 2026);
+  int index = 0;
+  for (CTMatch& m : group->GetMatchVector()) {
+    m.SetStatus(4);
+    m.SetWinnerSide(1);
+    m.SetDay(index == 1 ? day1 : -1);  // the first match comes before any dated one
+    ++index;
+  }
+  // A single group of three pairs: only its first match is played, on its own day.
+  CGara* doubles = Doubles("DSG", 1, 0, 3, 10, false);
+  const int day2 = day1 + 1;
+  CTMatch& first = FirstGroup(doubles)->GetMatchVector()[0];
+  first.SetStatus(4);
+  first.SetWinnerSide(1);
+  first.SetDay(day2);
+  std::vector<CMember*> pairPlayers;
+  for (int side = 0; side < 2; ++side) {
+    for (int c = 0; c < 2; ++c) pairPlayers.push_back(first.GetParticipant(side)->ComponentAt(c));
+  }
+  CDayAthlete days;
+  ASSERT_GT(days.Extract(&doc_->Meeting(), 1), 0);
+  // Every match after the dated one counts on its day; the first counts for nobody.
+  int counted = 0;
+  for (CMember* p : {Player(0), Player(1), Player(2), Player(3)}) {
+    auto it = days.Days().find(p);
+    if (it != days.Days().end()) {
+      EXPECT_EQ(it->second, std::set<int>{day1});
+      ++counted;
+    }
+  }
+  EXPECT_EQ(counted, 4);  // in a group of 4 every player plays after the second match
+  for (CMember* p : pairPlayers) {
+    auto it = days.Days().find(p);
+    ASSERT_NE(it, days.Days().end());
+    EXPECT_EQ(it->second, std::set<int>{day2});
+  }
+  EXPECT_NE(days.ReportText().find(" 2026-03-14;\r\n"), std::string::npos);
+}
+
+TEST_F(EloReportsTest, CommandsWriteTheReportsWhereThePersonChooses) {
+  Singles("KO", 2, 0, 4, 0);
+  std::string eloPath = Path("elo.txt");
+  prompter_.ExpectSaveFile("Export punti ELO (*.txt)|*.txt||", eloPath);
+  EXPECT_EQ(ExportEloStatistics(*doc_, false), 1);
+  EXPECT_NE(ReadText(eloPath).find("; details\r\n"), std::string::npos);
+
+  prompter_.ExpectSaveFile("Export punti ELO (*.txt)|*.txt||", std::nullopt);
+  EXPECT_EQ(ExportEloStatistics(*doc_, true), 0);
+
+  prompter_.ExpectSaveFile("Export punti ELO (*.txt)|*.txt||", Path("missing/elo.txt"));
+  prompter_.ExpectMessage("Errore nel dump", MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  EXPECT_EQ(ExportEloStatistics(*doc_, false), -1);
+
+  std::string status = CQornDoc::GetDataPath(2, "puntisoc.txt");
+  prompter_.ExpectMessage("File salvato in: " + status, MessageKind::Information,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_EQ(DumpPlayerStatus(*doc_), 1);
+  EXPECT_EQ(ReadText(status).substr(0, 4), "\r\n\r\n");
+
+  prompter_.ExpectSaveFile("Day Athlete (*.txt)|*.txt||", Path("days.txt"));
+  EXPECT_EQ(DumpDayAthletes(*doc_), 1);
+  EXPECT_TRUE(std::filesystem::exists(Path("days.txt")));
+}
+
+}  // namespace
+}  // namespace qorn::test
