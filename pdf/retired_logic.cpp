@@ -353,8 +353,6 @@ int CRetiredLogicPdf::RenderPdf(CPdfDocument* document, CPdfOutline* outlinePare
   CMultiTable board;
   const CManifestazione* meeting = GetMeeting();
   board.SetTitles(Italian(70), PdfString(meeting != nullptr ? meeting->GetName() : std::string()));
-  // A section of a larger document: the document opens on its own first page.
-  board.SetOpenAction(false);
   board.AddTable(std::move(table));
   CPdfOutline* item = document->CreateOutline(outlineParent, m_outlineTitle);
   return board.Render(document, item) == 1 ? 1 : 0;

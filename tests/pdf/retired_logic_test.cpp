@@ -332,7 +332,6 @@ TEST_F(RetiredRowsTest, TheTableShowsCaptionsColumnsAndStatuses) {
   EXPECT_EQ(document.Outlines()[1]->title, "Tabella globale assenti/ritirati");
   EXPECT_EQ(document.Outlines()[1]->parent, parent);
   EXPECT_EQ(document.Outlines()[1]->page, document.GetPage(0));
-  EXPECT_EQ(document.OpenActionPage(), nullptr);
   const CRecordingPdfPage* page = document.Page(0);
   for (const char* text :
        {"Lista assenti/ritirati", "Campionati di prova", "Elenco giocatori",
