@@ -143,6 +143,26 @@ TEST_F(RetiredTest, MeetingSetsGatherRetiredAbsentAndNeverPlayed) {
   EXPECT_TRUE(onlyKnockout.Absent().empty());
 }
 
+TEST_F(RetiredTest, TopXAbsencesAreListedWithTheirPhase) {
+  CGara* top = Singles("T4", 3, kTopKind4, 16, 60);
+  CTMatch* match = FinishedMatch(top, 3);
+  SetSide(match, 1, kOutcomeAbsent, 1);
+  CMember* absent = match->GetParticipant(1);
+  CRetiredLogicPdf list(top);
+  ASSERT_EQ(list.Extract(&doc_->Meeting(), 0), 1);
+  ASSERT_EQ(list.BuildRows().size(), 1U);
+  EXPECT_EQ(list.BuildRows()[0].member, absent);
+  EXPECT_EQ(list.BuildRows()[0].phase, 3);
+  std::string text;
+  ASSERT_EQ(list.ExportText(&text, 10), 1);
+  EXPECT_EQ(text.substr(0, 8), "11, T4, ");
+  EXPECT_EQ(text.substr(text.size() - 13), ", ass./topx\r\n");
+  CRecordingPdfDocument document;
+  document.AddFont("Helvetica");
+  ASSERT_EQ(list.RenderPdf(&document, nullptr), 1);
+  EXPECT_NE(document.Page(0)->FindText("Assente (top x)"), nullptr);
+}
+
 TEST_F(RetiredTest, AnAbsentSideOfAnUnfinishedMatchIsNotCounted) {
   CGara* knockout = Singles("KO", 2, 0, 8, 10);
   CTMatch* match = FinishedMatch(knockout, 2);
