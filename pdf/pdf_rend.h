@@ -57,9 +57,21 @@ class CPdfRend : public CDocRend {
   int RenderTopX(CGara* gara, CPdfOutline* item);
 
   // ---- Knock-out and Top AB trees and results (pdf_rend_knockout.cpp) ----
+  // Every draw sheet of the knock-out as a tree over pages (the whole tree, or its last rounds
+  // by the record's tree level), one outline item per sheet: 1 (also without a knock-out part),
+  // -1 when a tree cannot be built or drawn.
   int RenderKnockOutTrees(const CGaraExportItem& record, CPdfOutline* garaItem);
+  // The results of every round of each draw sheet of a concluded competition: 1 done or nothing
+  // to do, -1 when a results table or its board cannot be made.
   int RenderKnockOutResults(const CGaraExportItem& record, CPdfOutline* garaItem);
+  // Sections A and B of a Top AB play as tables of trees (only section A for a one-draw play):
+  // 1 done or not applicable, -1 not a Top X competition or no play, the fill result when a
+  // section cannot be filled, 0 when a filled section cannot be drawn.
   int RenderTopABTrees(CGara* gara, CPdfOutline* garaItem);
+  // Appends one caption row (the same colour for its three texts) to rows.
+  static void AddTreeCaption(std::vector<struct CTreeCaptionRow>& rows, const std::string& left,
+                             const std::string& centre, const std::string& right,
+                             const struct CTreeRgb& colour, int fontSize);
 
   // ---- Entry lists of a competition (pdf_rend_entries.cpp) ----
   int RenderGaraEntries(CGara* gara, CPdfOutline* garaItem);
