@@ -10,6 +10,7 @@
 
 #include "document/full_simulation.h"
 #include "engines/tree_table.h"
+#include "formats/topab_play.h"
 #include "formats/topx_interface.h"
 #include "foundation/labels.h"
 #include "model/match.h"
@@ -180,6 +181,26 @@ TEST_F(KoSectionTest, TopABSectionsFollowTheDepthOptionAndTheFormula) {
     EXPECT_TRUE(KoChildTitles(gi).empty());
     EXPECT_EQ(recording_->GetPageCount(), 0);
   }
+}
+
+TEST_F(KoSectionTest, ATopAPlayPrintsItsOnlySection) {
+  CGara* gara = AddGara(doc_->Meeting(), "SMN", "TA");
+  gara->SetFormula(3, kTopKindAB, 0);
+  gara->SetGroupSize(4);
+  gara->SetOptionFlags((gara->GetOptionFlags() & ~kGaraConsolation) | kGaraNoGroupPhase);
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(gara->AddEntry(Player(i), -1.0), 1);
+  ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
+  ASSERT_GE(gara->GetTournament()->StepForward(), 0);
+  const auto* play = dynamic_cast<const CTopABPlay*>(gara->GetTournament()->GetTopXPlay());
+  ASSERT_NE(play, nullptr);
+  ASSERT_TRUE(play->IsSingleDraw());
+
+  MakeRend({});
+  CPdfOutline* item = KoGaraItem(gara);
+  EXPECT_EQ(rend_->RenderTopABTrees(gara, item), 1);
+  EXPECT_EQ(KoChildTitles(item),
+            std::vector<std::string>{"Rappresentazione ad alberi - Sezione A"});
+  EXPECT_GE(recording_->GetPageCount(), 1);
 }
 
 TEST_F(KoSectionTest, CompetitionsWithoutATreeRenderNothingAndSucceed) {
