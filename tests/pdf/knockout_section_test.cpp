@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/full_simulation.h"
@@ -212,9 +213,28 @@ TEST_F(KoSectionTest, CompetitionsWithoutATreeRenderNothingAndSucceed) {
     CDocRend::CGaraExportItem record(gara);
     CPdfOutline* item = KoGaraItem(gara);
     EXPECT_EQ(rend_->RenderKnockOutTrees(record, item), 1) << gara->GetSigla();
+    EXPECT_EQ(rend_->RenderKnockOutResults(record, item), 1) << gara->GetSigla();
     EXPECT_TRUE(KoChildTitles(item).empty()) << gara->GetSigla();
   }
   EXPECT_EQ(recording_->GetPageCount(), 0);
+  EXPECT_EQ(GetCurrentTreeSheet(), nullptr);
+}
+
+TEST_F(KoSectionTest, KnockOutsStillWaitingForTheGroupsPrintTheirEmptyTrees) {
+  CGara* inGroups = Singles("GK", 0, 0, 22, 30, false, 4, true);
+  CGara* top4InGroups = Singles("T4", 3, kTopKind4, 16, 60, false);
+  MakeRend({});
+  CPdfOutline* gkItem = KoGaraItem(inGroups);
+  CPdfOutline* t4Item = KoGaraItem(top4InGroups);
+  for (auto [gara, item] : {std::pair{inGroups, gkItem}, std::pair{top4InGroups, t4Item}}) {
+    CDocRend::CGaraExportItem record(gara);
+    EXPECT_EQ(rend_->RenderKnockOutTrees(record, item), 1) << gara->GetSigla();
+    EXPECT_EQ(rend_->RenderKnockOutResults(record, item), 1) << gara->GetSigla();
+  }
+  EXPECT_EQ(KoChildTitles(gkItem),
+            (std::vector<std::string>{"Eliminatoria (primario)", "Eliminatoria (consolazione)"}));
+  EXPECT_EQ(KoChildTitles(t4Item), std::vector<std::string>{"Eliminatoria"});
+  EXPECT_TRUE(KoShows("< X >"));
   EXPECT_EQ(GetCurrentTreeSheet(), nullptr);
 }
 
