@@ -6,17 +6,9 @@
 
 namespace qorn {
 
-int CPdfRend::RenderGroupPhase(CGara*, CPdfOutline*) { return 1; }
-int CPdfRend::RenderPartialRanking(const CGaraExportItem&, CPdfOutline*) { return 1; }
-int CPdfRend::RenderTopX(CGara*, CPdfOutline*) { return 1; }
-int CPdfRend::RenderKnockOutTrees(const CGaraExportItem&, CPdfOutline*) { return 1; }
 int CPdfRend::RenderKnockOutResults(const CGaraExportItem&, CPdfOutline*) { return 1; }
-int CPdfRend::RenderTopABTrees(CGara*, CPdfOutline*) { return 1; }
 int CPdfRend::RenderGaraEntries(CGara*, CPdfOutline*) { return 1; }
 
-int CRetiredMap::FilterGara(CGara*) { return 1; }
-int CRetiredMap::LeaveGroup(CGroupedMatches*) { return 1; }
-int CRetiredMap::VisitMatch(CTMatch*) { return 1; }
 CRetiredLogicPdf::CRetiredLogicPdf(CGara* gara) : CRetiredMap(gara) {}
 int CRetiredLogicPdf::RenderPdf(CPdfDocument*, CPdfOutline*) { return 1; }
 
