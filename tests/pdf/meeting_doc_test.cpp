@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
+#include <stdexcept>
 
 #include "foundation/labels.h"
+#include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
 #include "model/info_obj.h"
 #include "pdf/meeting_pdf_test_util.h"
@@ -28,6 +31,7 @@ class MeetingDocProbeRend : public CPdfRend {
   }
   int RenderKnockOutGara(const CGaraExportItem& record, CPdfOutline* item) override {
     calls.push_back("2:" + record.GetGara()->GetSigla());
+    if (throwInKnockOut) throw std::runtime_error("errore di prova");
     return failFormula == 2 ? 0 : CPdfRend::RenderKnockOutGara(record, item);
   }
   int RenderCombinedGara(const CGaraExportItem& record, CPdfOutline* item) override {
@@ -36,14 +40,51 @@ class MeetingDocProbeRend : public CPdfRend {
   }
 
   int failFormula = -1;
+  bool throwInKnockOut = false;
   std::vector<std::string> calls;
 };
 
 class MeetingDocTest : public MeetingPdfTest {
  protected:
   void TearDown() override {
+    if (capturing_) LogPopSink();
     SetLanguage(kLanguageItalian);
     MeetingPdfTest::TearDown();
+  }
+
+  // The process log's lines of level 10 and below from now on.
+  void CaptureLog() {
+    LogSinkConfig config;
+    config.mode = kLogSinkCallback;
+    config.maxLevel = 10;
+    config.userData = &log_;
+    config.callback = [](void* data, const char* text) {
+      static_cast<std::vector<std::string>*>(data)->push_back(text);
+      return 1;
+    };
+    ASSERT_EQ(LogPushSink(), 1);
+    capturing_ = true;
+    ASSERT_EQ(LogSetSink(&config), 1);
+  }
+  // The captured lines that the document itself writes (the sections write their own).
+  std::vector<std::string> DocumentLog() const {
+    static const std::set<std::string> kOwn = {"rendering delle gare in pdf",
+                                               "creazione cover manifestazione",
+                                               "creazione lista iscritti",
+                                               "creazione lista assenti/ritirati",
+                                               "creazione dettagli gara",
+                                               "ultimo blocco comandi rendering",
+                                               "SetXYZ",
+                                               "outline_man",
+                                               "doc->Catalog()"};
+    std::vector<std::string> lines;
+    for (const std::string& line : log_) {
+      if (kOwn.count(line) || line.rfind("creazione riepilogo gara: ", 0) == 0 ||
+          line.rfind("rendering terminato", 0) == 0 || line.rfind("eccezione", 0) == 0) {
+        lines.push_back(line);
+      }
+    }
+    return lines;
   }
 
   // A single group, a knock-out, groups with knock-out, and a competition not drawn.
@@ -75,6 +116,9 @@ class MeetingDocTest : public MeetingPdfTest {
     }
     return titles;
   }
+  std::vector<std::string> log_;
+  bool capturing_ = false;
+
   const CRecordingPdfOutline* Root() const { return recording_->Outlines().at(0).get(); }
   std::vector<std::string> CoverStrings() { return recording_->Page(0)->Strings(); }
 };
@@ -87,7 +131,16 @@ TEST_F(MeetingDocTest, OutlineFollowsTheSelectionAndTheDocumentOpensOnTheCover) 
   selection[2].SetFlags(0);  // GK: neither in the outline nor in the document
   ScriptedPrompter prompter;
   MeetingDocProbeRend& rend = MakeProbe(selection);
+  CaptureLog();
   ASSERT_EQ(rend.Render(), 1);
+  EXPECT_EQ(DocumentLog(),
+            (std::vector<std::string>{
+                "rendering delle gare in pdf", "creazione cover manifestazione",
+                "creazione lista iscritti", "creazione lista assenti/ritirati",
+                "creazione riepilogo gara: Gara SG", "creazione dettagli gara",
+                "creazione riepilogo gara: Gara KO", "creazione dettagli gara",
+                "creazione riepilogo gara: Gara ND", "ultimo blocco comandi rendering", "SetXYZ",
+                "outline_man", "doc->Catalog()", "rendering terminato, valore di ritorno: 1"}));
 
   const CRecordingPdfOutline* root = Root();
   EXPECT_EQ(root->parent, nullptr);
@@ -220,6 +273,18 @@ TEST_F(MeetingDocTest, FailedDetailsOfAnyFormulaFailTheRenderAfterEveryCompetiti
     EXPECT_EQ(children.back(), "ND: Gara ND");
     EXPECT_EQ(recording_->OpenActionPage(), recording_->GetPage(0));
   }
+}
+
+TEST_F(MeetingDocTest, AnExceptionStopsTheRenderAndIsShown) {
+  MakeSmallMeeting();
+  ScriptedPrompter prompter;
+  prompter.ExpectMessage("errore di prova", MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  MeetingDocProbeRend& rend = MakeProbe(SelectAll());
+  rend.throwInKnockOut = true;
+  CaptureLog();
+  EXPECT_EQ(rend.Render(), 0);
+  EXPECT_EQ(rend.calls, (std::vector<std::string>{"1:SG", "2:KO"}));
+  EXPECT_EQ(DocumentLog().back(), "eccezione: errore di prova");
 }
 
 TEST_F(MeetingDocTest, DetailRenderersRefuseAnotherFormula) {
