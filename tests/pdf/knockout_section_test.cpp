@@ -19,6 +19,7 @@
 #include "pdf/tree_fillers.h"
 #include "support/artifacts.h"
 #include "support/pdf_reader.h"
+#include "support/scripted_prompter.h"
 
 namespace qorn::test {
 namespace {
@@ -355,6 +356,36 @@ TEST_F(KoSectionTest, ARealFileShowsTheTreesAndResults) {
   EXPECT_TRUE(test::RenderPdfPage(path, 1, ::test::ArtifactsFolder() + "/ko_section_tree.png", 60));
   EXPECT_TRUE(test::RenderPdfPage(path, treePages + 1,
                                   ::test::ArtifactsFolder() + "/ko_section_results.png", 60));
+}
+
+TEST_F(KoSectionTest, TheWholeDocumentListsTheKnockOutItemsAfterTheGroupsInOrder) {
+  CGara* gk = Singles("GK", 0, 0, 22, 30, true, 4, true);
+  CGara* topAB = Singles("TAB", 3, kTopKindAB, 20, 0);
+  options_.includeGlobalMemberList = false;
+  options_.includeGlobalAbsentMembersList = false;
+  ScriptedPrompter prompter;
+  MakeRend(SelectAll());
+  ASSERT_EQ(rend_->Render(), 1);
+  const auto itemOf = [&](CGara* gara) -> const CPdfOutline* {
+    for (const auto& outline : recording_->Outlines()) {
+      if (outline->title == gara->GetFullName()) return outline.get();
+    }
+    return nullptr;
+  };
+  const std::vector<std::string> gkItems = KoChildTitles(itemOf(gk));
+  ASSERT_GE(gkItems.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(gkItems.end() - 4, gkItems.end()),
+            (std::vector<std::string>{"Eliminatoria (primario)", "Eliminatoria (consolazione)",
+                                      "Classifica finale (primario)",
+                                      "Classifica finale (consolazione)"}));
+  EXPECT_NE(std::find(gkItems.begin(), gkItems.end(), "Gironi"), gkItems.end());
+  const std::vector<std::string> abItems = KoChildTitles(itemOf(topAB));
+  ASSERT_GE(abItems.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(abItems.end() - 2, abItems.end()),
+            (std::vector<std::string>{"Rappresentazione ad alberi - Sezione A",
+                                      "Rappresentazione ad alberi - Sezione B"}));
+  // Every item points at a page.
+  for (const auto& outline : recording_->Outlines()) EXPECT_NE(outline->page, nullptr);
 }
 
 }  // namespace
