@@ -45,11 +45,27 @@ class CPdfRend : public CDocRend {
   int Save(const std::string& path) override;
 
   // ---- Document, cover, summary and the details by formula (pdf_rend.cpp) ----
+  // The cover: meeting name, organiser, place and date, code and up to ten lines of notes; the
+  // item gets the cover page as its destination.
   bool RenderCover(CPdfOutline* item);
+  // Opens the competition's item and draws the table of its properties: 1, 0 when the table
+  // cannot be made.
   int RenderGaraSummary(CGara* gara, CPdfOutline* item);
-  int RenderSingleGroupGara(const CGaraExportItem& record, CPdfOutline* garaItem);
-  int RenderKnockOutGara(const CGaraExportItem& record, CPdfOutline* garaItem);
-  int RenderCombinedGara(const CGaraExportItem& record, CPdfOutline* garaItem);
+  // The details of a competition of that formula as its record asks: 1 when every section was
+  // drawn; 0 when the phase object is missing or of another formula; else the first failing
+  // section's result. Render marks the document failed (-20) on any result below 1.
+  virtual int RenderSingleGroupGara(const CGaraExportItem& record, CPdfOutline* garaItem);
+  virtual int RenderKnockOutGara(const CGaraExportItem& record, CPdfOutline* garaItem);
+  virtual int RenderCombinedGara(const CGaraExportItem& record, CPdfOutline* garaItem);
+
+  // The result Render gives when the details of a competition failed.
+  static constexpr int kDetailsFailed = -20;
+  static constexpr const char* kInitErrorText =
+      "Errore interno di inizializzazione del motore di rendering PDF";
+  static constexpr const char* kFileInUseText =
+      "Impossibile salvare il file (per caso si sta tentando di sovrascrivere un file in uso?)";
+  static constexpr const char* kRenderFailedFormat =
+      "Problemi durante il salvataggio del file (codice: %d)";
 
   // ---- Tables of one group (pdf_rend_group_tables.cpp) ----
   // The rows of a results table, in order: matches (borrowed) and separator rows.
@@ -132,9 +148,21 @@ class CPdfRend : public CDocRend {
   int RenderTopX(CGara* gara, CPdfOutline* item);
 
   // ---- Knock-out and Top AB trees and results (pdf_rend_knockout.cpp) ----
+  // Every draw sheet of the knock-out as a tree over pages (the whole tree, or its last rounds
+  // by the record's tree level), one outline item per sheet: 1 (also without a knock-out part),
+  // -1 when a tree cannot be built or drawn.
   int RenderKnockOutTrees(const CGaraExportItem& record, CPdfOutline* garaItem);
+  // The results of every round of each draw sheet of a concluded competition: 1 done or nothing
+  // to do, -1 when a results table or its board cannot be made.
   int RenderKnockOutResults(const CGaraExportItem& record, CPdfOutline* garaItem);
+  // Sections A and B of a Top AB play as tables of trees (only section A for a one-draw play):
+  // 1 done or not applicable, -1 not a Top X competition or no play, the fill result when a
+  // section cannot be filled, 0 when a filled section cannot be drawn.
   int RenderTopABTrees(CGara* gara, CPdfOutline* garaItem);
+  // Appends one caption row (the same colour for its three texts) to rows.
+  static void AddTreeCaption(std::vector<struct CTreeCaptionRow>& rows, const std::string& left,
+                             const std::string& centre, const std::string& right,
+                             const struct CTreeRgb& colour, int fontSize);
 
   // ---- Entry lists of a competition (pdf_rend_entries.cpp) ----
   // The entries table, the team compositions (option), the seeds (option; never for a single
