@@ -76,10 +76,11 @@ CMedalistDlg::CMedalistDlg(wxWindow* parent, CMedalistRules& rules)
   m_clubs = MakeList(this, kIdClubs, kClubColumns);
   m_details = MakeList(this, kIdDetails, kDetailColumns);
 
+  // The clubs above their details: both lists keep their full columns on a 1024 x 768 screen.
   auto* top = new wxBoxSizer(wxVERTICAL);
-  auto* lists = new wxBoxSizer(wxHORIZONTAL);
+  auto* lists = new wxBoxSizer(wxVERTICAL);
   lists->Add(Boxed(this, "Società", m_clubs), 1, wxEXPAND | wxALL, 6);
-  lists->Add(Boxed(this, "Dettagli", m_details), 1, wxEXPAND | wxALL, 6);
+  lists->Add(Boxed(this, "Dettagli", m_details), 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   top->Add(lists, 1, wxEXPAND);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   buttons->Add(new wxButton(this, kIdExport, ToWx("Export")), 0, wxRIGHT, 8);
