@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include "database/societa.h"
 #include "document/meeting.h"
@@ -41,8 +42,14 @@ std::string Euro(int32_t cents) { return StringFormat("%5.2lf", cents * 0.01); }
 }  // namespace
 
 std::string FormatCents(int32_t cents, bool comma) {
-  std::string text = StringFormat("%.2lf", cents * 0.01);
-  if (comma) std::replace(text.begin(), text.end(), '.', ',');
+  // What "%.2lf" gives for cents x 0.01, without the floating point.
+  const int64_t value = cents;
+  const int64_t magnitude = value < 0 ? -value : value;
+  std::string text = value < 0 ? "-" : "";
+  text += std::to_string(magnitude / 100);
+  text += comma ? ',' : '.';
+  text += static_cast<char>('0' + magnitude % 100 / 10);
+  text += static_cast<char>('0' + magnitude % 10);
   return text;
 }
 
@@ -88,14 +95,11 @@ int CCostiBox::AddFee(CMember* player, CGara* gara, int32_t fee, int kind) {
   if (club == m_fees.end()) return -1;
   std::vector<CPlayerFees>& players = club->second.players;
   auto [slot, fresh] = m_playerSlot.try_emplace(player, players.size());
-  if (fresh) players.push_back(CPlayerFees{player, {}});
+  if (fresh) players.push_back(CPlayerFees{player, {}, {}});
   CPlayerFees* p = &players[slot->second];
-  auto g = std::find_if(p->garas.begin(), p->garas.end(),
-                        [gara](const CGaraFee& f) { return f.gara == gara; });
-  if (g == p->garas.end()) {
-    p->garas.push_back(CGaraFee{gara, 0, 0});
-    g = p->garas.end() - 1;
-  }
+  auto [at, newGara] = p->index.try_emplace(gara, p->garas.size());
+  if (newGara) p->garas.push_back(CGaraFee{gara, 0, 0});
+  CGaraFee* g = &p->garas[at->second];
   g->fee += fee;
   g->amount = PlayerShareOfFee(g->fee, kind);
   return 1;
@@ -122,8 +126,9 @@ int CCostiBox::Compute(CManifestazione* meeting, const CSocieta* clubs) {
     if (kind == kKindTeams) continue;
     const CIscritti& entries = gara->Entries();
     for (int e = 0; e < entries.Count(); ++e) {
-      CIscrizione entry;
-      if (!entries.GetEntry(e, &entry) || entry.member == nullptr) return -2;
+      const CIscrizione* entryPtr = entries.GetEntryPtr(e);
+      if (entryPtr == nullptr || entryPtr->member == nullptr) return -2;
+      const CIscrizione& entry = *entryPtr;
       CMember* member = entry.member;
       if (member->IsPlaceholder()) {
         m_placeholderTotal += entry.fee;
@@ -195,10 +200,24 @@ std::vector<CostRow> CCostiBox::BuildRows() const {
 
 std::string CCostiBox::FormatCsv() const {
   std::string text;
+  // The texts of each competition, made once.
+  std::unordered_map<const CGara*, std::string> garaTexts;
+  auto garaText = [&garaTexts](const CGara* gara) -> const std::string& {
+    auto [it, fresh] = garaTexts.try_emplace(gara);
+    if (fresh) {
+      it->second = ";" + CsvField(gara->GetDateText(true)) + ";" + CsvField(gara->GetSigla()) +
+                   ";" + CsvField(gara->GetName()) + ";";
+    }
+    return it->second;
+  };
   const int32_t year = m_meeting != nullptr ? m_meeting->GetYearId() : 0;
   const int32_t committee = m_meeting != nullptr ? m_meeting->GetCommitteeId() : 0;
   const int32_t tournament = m_meeting != nullptr ? m_meeting->GetTournamentId() : 0;
-  for (const CClubFees* club : ClubsInOrder()) {
+  const std::vector<const CClubFees*> clubs = ClubsInOrder();
+  size_t lines = 0;
+  for (const CClubFees* club : clubs) lines += static_cast<size_t>(club->FeeCount());
+  text.reserve(lines * 128);
+  for (const CClubFees* club : clubs) {
     const std::string clubPart =
         StringFormat("NULL;%d;%d;%d;", year, committee, tournament) + CsvField(club->name) + ";" +
         FormatCents(club->Total(), m_useComma) + StringFormat(";%d", club->club);
@@ -214,10 +233,14 @@ std::string CCostiBox::FormatCsv() const {
         text += clubPart + playerPart + "\r\n";
         continue;
       }
+      const std::string lead = clubPart + playerPart;
       for (const CGaraFee& g : p.garas) {
-        text += clubPart + playerPart + ";" + CsvField(g.gara->GetDateText(true)) + ";" +
-                CsvField(g.gara->GetSigla()) + ";" + CsvField(g.gara->GetName()) + ";" +
-                FormatCents(g.fee, m_useComma) + ";" + FormatCents(g.amount, m_useComma) + "\r\n";
+        text += lead;
+        text += garaText(g.gara);
+        text += FormatCents(g.fee, m_useComma);
+        text += ';';
+        text += FormatCents(g.amount, m_useComma);
+        text += "\r\n";
       }
     }
   }

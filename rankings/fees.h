@@ -56,7 +56,8 @@ class CCostiBox {
   };
   struct CPlayerFees {
     CMember* player = nullptr;
-    std::vector<CGaraFee> garas;  // in the order they were met
+    std::vector<CGaraFee> garas;                     // in the order they were met
+    std::unordered_map<const CGara*, size_t> index;  // of garas
     int32_t Total() const;
   };
   struct CClubFees {
