@@ -66,9 +66,9 @@ CMedalistDlg::CMedalistDlg(wxWindow* parent, CMedalistRules& rules)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_rules(rules) {
   static const CListColumn kClubColumns[] = {
-      {"Cod.", 45, wxLIST_FORMAT_LEFT},    {"Societa'", 220, wxLIST_FORMAT_LEFT},
-      {"Oro", 50, wxLIST_FORMAT_RIGHT},    {"Argento", 50, wxLIST_FORMAT_RIGHT},
-      {"Bronzo", 50, wxLIST_FORMAT_RIGHT}, {"Totale", 50, wxLIST_FORMAT_RIGHT}};
+      {"Cod.", 60, wxLIST_FORMAT_LEFT},    {"Societa'", 220, wxLIST_FORMAT_LEFT},
+      {"Oro", 50, wxLIST_FORMAT_RIGHT},    {"Argento", 64, wxLIST_FORMAT_RIGHT},
+      {"Bronzo", 60, wxLIST_FORMAT_RIGHT}, {"Totale", 56, wxLIST_FORMAT_RIGHT}};
   static const CListColumn kDetailColumns[] = {{"M.", 35, wxLIST_FORMAT_LEFT},
                                                {"Val", 35, wxLIST_FORMAT_CENTRE},
                                                {"Giocatore", 210, wxLIST_FORMAT_LEFT},
@@ -171,7 +171,7 @@ CCostiAdv::CCostiAdv(wxWindow* parent, CCostiRules& rules)
     : wxDialog(parent, wxID_ANY, ToWx("Visualizzazione costi"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_rules(rules) {
-  static const CListColumn kClubColumns[] = {{"Cod.", 45, wxLIST_FORMAT_LEFT},
+  static const CListColumn kClubColumns[] = {{"Cod.", 56, wxLIST_FORMAT_LEFT},
                                              {"Societa'", 200, wxLIST_FORMAT_LEFT},
                                              {"Quota", 45, wxLIST_FORMAT_RIGHT}};
   static const CListColumn kPlayerColumns[] = {{"Id", 30, wxLIST_FORMAT_LEFT},
@@ -183,7 +183,7 @@ CCostiAdv::CCostiAdv(wxWindow* parent, CCostiRules& rules)
   m_clubs = MakeList(this, kIdClubs, kClubColumns);
   m_players = MakeList(this, kIdPlayers, kPlayerColumns);
   m_garas = MakeList(this, kIdGaras, kGaraColumns);
-  m_clubs->SetMinSize(FromDIP(wxSize(314, 420)));
+  m_clubs->SetMinSize(FromDIP(wxSize(330, 420)));
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* lists = new wxBoxSizer(wxHORIZONTAL);
