@@ -1,5 +1,7 @@
 #include "rankings/ui/medals_rules.h"
 
+#include <exception>
+
 #include "database/societa.h"
 #include "document/meeting.h"
 #include "foundation/text_helpers.h"
@@ -39,10 +41,17 @@ CMedalistRules::~CMedalistRules() { WriteProfileInt(kSettings, "CSColumnOrder", 
 
 void CMedalistRules::RunRanking() {
   if (m_ready) return;
+  std::string failure;
   {
     BusyCursor busy;
-    if (m_meeting != nullptr) m_ranker.Run(m_meeting);
+    try {
+      if (m_meeting != nullptr) m_ranker.Run(m_meeting);
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
   }
+  // An inconsistent medal store ends the ranking with its message, never the program.
+  if (!failure.empty()) ShowMessage(failure, MessageKind::Error);
   m_ready = true;
 }
 

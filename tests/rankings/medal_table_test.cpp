@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,11 @@ TEST_F(MedalTableTest, TallyRefusesAnUnknownKind) {
   EXPECT_DOUBLE_EQ(tally.gold, 0.5);
   EXPECT_DOUBLE_EQ(tally.silver, 1.0);
   EXPECT_DOUBLE_EQ(tally.bronze, 1.0);
+
+  // A record of no known kind makes the store inconsistent: the table is refused.
+  CMedalist medalist;
+  medalist.AddMedal(3, AddGara(doc_->Meeting(), "SMN", "X1"), Player(0), 1);
+  EXPECT_THROW(medalist.BuildClubTable(doc_->GetClubs()), std::logic_error);
 }
 
 // ---- The walk ----
