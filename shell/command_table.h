@@ -32,6 +32,8 @@ inline constexpr int kCmdTablesTimesChart = 32870;
 inline constexpr int kCmdScoreSheetTable = 32858;
 inline constexpr int kCmdEloCompetition = 32997;
 inline constexpr int kCmdEloMeeting = 32998;
+inline constexpr int kCmdMedalTable = 32987;
+inline constexpr int kCmdFeesStatement = 32811;
 // The developer commands: no menu entry, reached by their numbers (CMainFrame::RunSetupCommand).
 inline constexpr int kCmdTestRollingDraw = 32834;
 inline constexpr int kCmdDumpPlayerStatus = 32968;

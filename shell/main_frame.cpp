@@ -21,6 +21,7 @@
 #include "logistics/ui/table_cover_dlg.h"
 #include "pdf/ui/refertini_dlg.h"
 #include "rankings/report_commands.h"
+#include "rankings/ui/medals_dlg.h"
 #include "setup/ui/auto_entry_dlg.h"
 #include "setup/ui/meeting_pages.h"
 #include "shell/about_dlg.h"
@@ -477,6 +478,12 @@ bool CMainFrame::RunCommand(int id) {
       return true;
     case kCmdDumpDayAthletes:
       DumpDayAthletes(controller_.Doc());
+      return true;
+    case kCmdMedalTable:
+      RunMedalTable(this, controller_.Doc());
+      return true;
+    case kCmdFeesStatement:
+      RunFeesStatement(this, controller_.Doc());
       return true;
     case kCmdAppAbout:
       ShowAboutBox(this);

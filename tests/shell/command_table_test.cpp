@@ -71,7 +71,7 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   ASSERT_EQ(bar[1].items.size(), 1u);
   EXPECT_EQ(bar[1].items[0].id, kCmdPreferences);
   // The draw, the simulation popup, the draw from a group layout file, the automatic entry of
-  // winners, the database pane's quick pair, and the entries pane's commands.
+  // winners, the fee statement, the database pane's quick pair, and the entries pane's commands.
   std::vector<std::string> entries;
   for (const MenuItemSpec& item : bar[2].items) {
     entries.push_back(item.kind == CommandKind::kSeparator
@@ -79,20 +79,20 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                           : item.text +
                                 (item.IsPopup() ? "/" + std::to_string(item.items.size()) : ""));
   }
-  EXPECT_EQ(entries,
-            (std::vector<std::string>{"Creazione tabellone", "Simulazione/3", "Import dati/1",
-                                      "Iscrizione automatica vincitori", "Creazione Veloce Squadra",
-                                      "-", "Cerca giocatore/team selezionato",
-                                      "Riassegna quota iscrizione", "Trova giocatore / squadra"}));
+  EXPECT_EQ(entries, (std::vector<std::string>{
+                         "Creazione tabellone", "Simulazione/3", "Import dati/1",
+                         "Iscrizione automatica vincitori", "Calcolo dei costi",
+                         "Creazione Veloce Squadra", "-", "Cerca giocatore/team selezionato",
+                         "Riassegna quota iscrizione", "Trova giocatore / squadra"}));
   // The score-sheet table, the group and bracket views' quick score sheets, the entries pane's
-  // commands and the tables and times chart in "Gestione", then the database pane's commitments;
-  // "Rimuovi nominativo" after the database pane's "Assegna nominativo".
+  // commands, the medal table and the tables and times chart in "Gestione", then the database
+  // pane's commitments; "Rimuovi nominativo" after the database pane's "Assegna nominativo".
   auto ids = [](const MenuItemSpec& menu) {
     std::vector<int> out;
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(bar[7]), (std::vector<int>{32858, 0, 32939, 32940, 32870, 32869, 0}));
+  EXPECT_EQ(ids(bar[7]), (std::vector<int>{32858, 0, 32939, 32940, 32987, 32870, 32869, 0}));
   EXPECT_EQ(bar[7].items[1].text, "Refertini veloci");
   EXPECT_EQ(ids(bar[7].items[1]), (std::vector<int>{32860, 32886, 32891, 32926}));
   EXPECT_EQ(ids(bar[3].items[6]), (std::vector<int>{33000, 33001}));
