@@ -19,6 +19,7 @@
 #include "entries/ui/entry_dialogs_wx.h"
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
+#include "pdf/ui/pdf_export_dlg.h"
 #include "pdf/ui/refertini_dlg.h"
 #include "setup/ui/auto_entry_dlg.h"
 #include "setup/ui/meeting_pages.h"
@@ -465,6 +466,9 @@ bool CMainFrame::RunCommand(int id) {
       return true;
     case kCmdScoreSheetTable:
       if (ShowScoreSheetTable(this, controller_.Doc())) controller_.SetModified();
+      return true;
+    case 32844:  // "Esporta PDF"
+      RunPdfExport(this, controller_.Doc().Meeting(), controller_.Doc().GetClubs());
       return true;
     case kCmdAppAbout:
       ShowAboutBox(this);
