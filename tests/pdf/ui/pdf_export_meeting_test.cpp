@@ -1,0 +1,108 @@
+// The whole meeting through the export window: twelve competitions of every formula (single
+// group, knock-out, groups with knock-out and consolation, Top 4/8/12/AB; singles, doubles,
+// teams) played to their end, saved with "Salva PDF" by the program's own renderer to a real file,
+// read back with pdftotext (every competition's title and its first places) and three pages
+// rendered (pictures pdf_export_meeting_cover, _groups, _tree).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/meeting.h"
+#include "model/member.h"
+#include "pdf/meeting_pdf_test_util.h"
+#include "pdf/ui/pdf_export_dlg.h"
+#include "support/artifacts.h"
+#include "support/pdf_reader.h"
+#include "support/ui/window_test_util.h"
+#include "ui/wx_text.h"
+
+namespace qorn {
+namespace {
+
+// pdftotext's text without line breaks and runs of blanks, so that names split over two lines
+// of a table cell are found.
+std::string PdfExportFlatText(const std::string& text) {
+  std::string flat;
+  for (char c : text) {
+    const char d = (c == '\n' || c == '\r' || c == '\f' || c == '\t') ? ' ' : c;
+    if (d == ' ' && !flat.empty() && flat.back() == ' ') continue;
+    flat += d;
+  }
+  return flat;
+}
+
+// The text a placing shows of its entrant: the team's name, else the (first) player's surname.
+std::string PdfExportPlacingText(const CMember* member) {
+  return member->GetDisplayName(false);
+}
+
+class PdfExportMeetingTest : public test::MeetingPdfTest {};
+
+TEST_F(PdfExportMeetingTest, EveryFormulaReachesTheFile) {
+  std::vector<CGara*> gare = {
+      Singles("SG", 1, 0, 6),
+      Singles("KO", 2, 0, 13, 10),
+      Singles("GK", 0, 0, 22, 30, true, 4, true),
+      Singles("T4", 3, kTopKind4, 16, 60),
+      Singles("T8", 3, kTopKind8, 24, 80),
+      Singles("T12", 3, kTopKind12, 30, 110),
+      Singles("TAB", 3, kTopKindAB, 20, 0),
+      Doubles("DKO", 2, 0, 8, 40),
+      Doubles("DGK", 0, 0, 12, 100),
+      Doubles("DSG", 1, 0, 5, 130),
+      Teams("TSG", 1, 0, 4, 100),
+      Teams("TKO", 2, 0, 6, 60),
+  };
+  for (CGara* gara : gare) {
+    ASSERT_NE(gara->GetTournament(), nullptr) << gara->GetSigla();
+    ASSERT_TRUE(gara->GetTournament()->IsConcluded()) << gara->GetSigla();
+  }
+
+  CPdfExportRules rules(doc_->Meeting(), doc_->GetClubs());
+  CPdfExportDlg dialog(nullptr, rules);
+  ASSERT_EQ(dialog.List()->GetItemCount(), 12);
+  const std::string path = Path("manifestazione.pdf");
+  prompter_.ExpectSaveFile(CPdfExportRules::kFilter, path).WithDefaultExtension("pdf");
+  prompter_.ExpectMessage("Dati esportati con successo", MessageKind::Information,
+                          MessageButtons::Ok, Answer::Ok);
+  test::PressEnabledButton(&dialog, CPdfExportDlg::kIdSavePdf);
+  prompter_.Verify();
+
+  const int pages = test::PdfPageCount(path);
+  ASSERT_GT(pages, 12);
+  const std::string text = PdfExportFlatText(test::PdfText(path));
+  EXPECT_NE(text.find("Campionati di prova"), std::string::npos);
+  for (CGara* gara : gare) {
+    EXPECT_NE(text.find(PdfExportFlatText(gara->GetFullName())), std::string::npos)
+        << gara->GetFullName();
+    CPlacementList placings;
+    ASSERT_GT(gara->GetTournament()->GetFinalPlacings(placings), 0) << gara->GetSigla();
+    for (const CPlacement& p : placings) {
+      if (p.place > 2 || p.member == nullptr) continue;
+      EXPECT_NE(text.find(PdfExportFlatText(PdfExportPlacingText(p.member))), std::string::npos)
+          << gara->GetSigla() << " place " << p.place << ": " << PdfExportPlacingText(p.member);
+    }
+  }
+
+  // The cover, a page of group tables and a page of a knock-out tree.
+  const std::string folder = ::test::ArtifactsFolder();
+  EXPECT_TRUE(test::RenderPdfPage(path, 1, folder + "/pdf_export_meeting_cover.png", 50));
+  int groupsPage = 0;
+  int treePage = 0;
+  for (int page = 2; page <= pages && (groupsPage == 0 || treePage == 0); ++page) {
+    const std::string pageText = test::PdfText(path, page, page);
+    if (groupsPage == 0 && pageText.find("Girone") != std::string::npos) groupsPage = page;
+    if (treePage == 0 && pageText.find("Eliminatoria") != std::string::npos &&
+        pageText.find("KO:") != std::string::npos) {
+      treePage = page;
+    }
+  }
+  ASSERT_GT(groupsPage, 0);
+  ASSERT_GT(treePage, 0);
+  EXPECT_TRUE(test::RenderPdfPage(path, groupsPage, folder + "/pdf_export_meeting_groups.png", 50));
+  EXPECT_TRUE(test::RenderPdfPage(path, treePage, folder + "/pdf_export_meeting_tree.png", 50));
+}
+
+}  // namespace
+}  // namespace qorn
