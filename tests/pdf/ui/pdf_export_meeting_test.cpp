@@ -5,6 +5,7 @@
 // rendered (pictures pdf_export_meeting_cover, _groups, _tree).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,14 @@ std::string PdfExportFlatText(const std::string& text) {
   return flat;
 }
 
-// The text a placing shows of its entrant: the team's name, else the (first) player's surname.
-std::string PdfExportPlacingText(const CMember* member) {
-  return member->GetDisplayName(false);
+// Whether the text names the entrant in one of the forms the sections print (a team by its
+// players where it has no name of its own on the page).
+bool PdfExportNamesEntrant(const std::string& text, const CMember* member) {
+  for (const std::string& name : {member->GetDisplayName(false), member->GetDisplayName(true),
+                                  member->GetFullDisplayName()}) {
+    if (!name.empty() && text.find(PdfExportFlatText(name)) != std::string::npos) return true;
+  }
+  return false;
 }
 
 class PdfExportMeetingTest : public test::MeetingPdfTest {};
@@ -69,6 +75,10 @@ TEST_F(PdfExportMeetingTest, EveryFormulaReachesTheFile) {
   test::PressEnabledButton(&dialog, CPdfExportDlg::kIdSavePdf);
   prompter_.Verify();
 
+  const std::string folder = ::test::ArtifactsFolder();
+  std::error_code ec;
+  std::filesystem::copy_file(path, folder + "/pdf_export_meeting.pdf",
+                             std::filesystem::copy_options::overwrite_existing, ec);
   const int pages = test::PdfPageCount(path);
   ASSERT_GT(pages, 12);
   const std::string text = PdfExportFlatText(test::PdfText(path));
@@ -80,21 +90,21 @@ TEST_F(PdfExportMeetingTest, EveryFormulaReachesTheFile) {
     ASSERT_GT(gara->GetTournament()->GetFinalPlacings(placings), 0) << gara->GetSigla();
     for (const CPlacement& p : placings) {
       if (p.place > 2 || p.member == nullptr) continue;
-      EXPECT_NE(text.find(PdfExportFlatText(PdfExportPlacingText(p.member))), std::string::npos)
-          << gara->GetSigla() << " place " << p.place << ": " << PdfExportPlacingText(p.member);
+      EXPECT_TRUE(PdfExportNamesEntrant(text, p.member))
+          << gara->GetSigla() << " place " << p.place << ": " << p.member->GetFullDisplayName();
     }
   }
 
   // The cover, a page of group tables and a page of a knock-out tree.
-  const std::string folder = ::test::ArtifactsFolder();
   EXPECT_TRUE(test::RenderPdfPage(path, 1, folder + "/pdf_export_meeting_cover.png", 50));
   int groupsPage = 0;
   int treePage = 0;
   for (int page = 2; page <= pages && (groupsPage == 0 || treePage == 0); ++page) {
     const std::string pageText = test::PdfText(path, page, page);
-    if (groupsPage == 0 && pageText.find("Girone") != std::string::npos) groupsPage = page;
-    if (treePage == 0 && pageText.find("Eliminatoria") != std::string::npos &&
-        pageText.find("KO:") != std::string::npos) {
+    if (groupsPage == 0 && pageText.find("Classifica girone") != std::string::npos) {
+      groupsPage = page;
+    }
+    if (treePage == 0 && pageText.find("Gara KO - Eliminatoria") != std::string::npos) {
       treePage = page;
     }
   }
