@@ -165,8 +165,28 @@ class CPdfRend : public CDocRend {
                              const struct CTreeRgb& colour, int fontSize);
 
   // ---- Entry lists of a competition (pdf_rend_entries.cpp) ----
+  // The entries table, the team compositions (option), the seeds (option; never for a single
+  // group) and, once the first stage is complete, the competition's absent/retired list, each
+  // under its own item below garaItem: the last list's result; 0 when a list fails.
   int RenderGaraEntries(CGara* gara, CPdfOutline* garaItem);
+  // The entries table ("Iscritti"): 1 (also without entries: no board, no item), 0 when the
+  // table cannot be made.
+  int RenderSinglesEntries(CGara* gara, CPdfOutline* item);
+  int RenderTeamEntries(CGara* gara, CPdfOutline* item);
+  // One table per pair or team ("Composizione squadre"): 1 (nothing for a singles competition or
+  // one without entries), 0 when an entry is not a pair or team, -1 without a clubs registry.
+  int RenderTeamCompositions(CGara* gara, CPdfOutline* item);
+  // The components of a pair or team with their points; null for a single player.
+  std::unique_ptr<CAbstractBoard::CMultiRowTable> BuildTeamTable(CMember* member);
+  // The best entrants by ranking up to the competition's seed places ("Teste di serie"): 1 (also
+  // when there is nothing to list), 0 when the table cannot be made.
+  int RenderSeeds(CGara* gara, CPdfOutline* item);
 
+ private:
+  // The entries table of singles (singles true) or of pairs and teams.
+  int RenderEntrantsBoard(CGara* gara, CPdfOutline* item, bool singles);
+
+ public:
  protected:
   std::string m_title;
   std::unique_ptr<CPdfDocument> m_document;

@@ -84,7 +84,9 @@ int CPdfRend::RenderGroupPhase(CGara* gara, CPdfOutline* garaItem) {
   if (t == nullptr) return 1;
   const int formula = t->GetFormatCode();
   if (formula != 0 && formula != 1 && formula != 3) return -1;
-  if (t->HasGroups() == 0) return 1;
+  // The single-group format answers "no groups" to HasGroups: its one group is there once built.
+  const bool hasGroups = formula == 1 ? t->GetGroupCount() > 0 : t->HasGroups() != 0;
+  if (!hasGroups) return 1;
   LogMessage(10, "rendering gironi");
   const int count = t->GetGroupCount();
   if (count <= 0) return 0;

@@ -43,6 +43,37 @@ std::string KoCaptionRight(const CManifestazione* meeting, const CGara& gara) {
   return name + " - " + gara.GetDateText();
 }
 
+// The turn of a round counted from the first round (1) to the final: "1º turno" / "1st stage".
+// The ordinal mark is the WinAnsi masculine ordinal, the encoding of every font of the document.
+std::string KoTurnText(int turn) {
+  if (GetLanguage() == kLanguageEnglish) {
+    const char* suffix = turn == 1 ? "st" : turn == 2 ? "nd" : turn == 3 ? "rd" : "th";
+    return StringFormat("%d%s stage", turn, suffix);
+  }
+  return StringFormat("%dº turno", turn);
+}
+
+std::string KoThirdPlaceText() {
+  return GetLanguage() == kLanguageEnglish ? "3rd/4th place final" : "Finale 3º e 4º posto";
+}
+
+// "Finale", "Semifinali", ... by the round's depth (0 the final).
+std::string KoRoundName(int round) {
+  return CapitalizeFirst(GetLabel(round <= 10 ? 91 + round : 102));
+}
+
+// The matches of a round whose two participants are known, in bracket order.
+std::vector<CTMatch*> KoPairedMatches(const CTreeTable& sheet, int round) {
+  std::vector<CTMatch*> matches;
+  const int size = sheet.GetRoundSize(round);
+  for (int i = 0; i < size; ++i) {
+    const CGTree* node = sheet.GetNode(round, i);
+    CTMatch* match = node != nullptr ? node->GetMatch() : nullptr;
+    if (match != nullptr && match->GetPairingState() == 0) matches.push_back(match);
+  }
+  return matches;
+}
+
 // Clears the print job's sheet whatever way the tree section is left.
 class KoCurrentSheetGuard {
  public:
@@ -106,6 +137,50 @@ int CPdfRend::RenderKnockOutTrees(const CGaraExportItem& record, CPdfOutline* ga
     tree.reset();
     SetCurrentTreeSheet(nullptr);
     if (drawn <= 0) return -1;
+  }
+  return 1;
+}
+
+int CPdfRend::RenderKnockOutResults(const CGaraExportItem& record, CPdfOutline* garaItem) {
+  CGara* gara = record.GetGara();
+  CTournament* tournament = gara != nullptr ? gara->GetTournament() : nullptr;
+  if (tournament == nullptr || !gara->IsConcluded() || !tournament->HasKnockoutPhase()) return 1;
+  const bool topX = tournament->GetFormatCode() == kFormulaTopX;
+  const int sheets = tournament->GetSheetCount();
+  KoCurrentSheetGuard guard;
+  for (int i = 0; i < sheets; ++i) {
+    CTreeTable* sheet = tournament->GetSheet(i);
+    if (sheet == nullptr || !sheet->HasRounds()) break;
+    SetCurrentTreeSheet(sheet);
+    const std::string suffix = KoSheetSuffix(i, sheets);
+    auto board = std::make_unique<CMultiTable>();
+    board->SetTitles(PdfString(gara->GetName()), topX ? GetLabelIn(36, 0) : GetLabel(34));
+    board->SetContinuous(true, -1);
+    const int rounds = sheet->GetRoundCount();
+    for (int r = sheet->GetStopRound(); r < rounds; ++r) {
+      const std::vector<CTMatch*> matches = KoPairedMatches(*sheet, r);
+      if (matches.empty()) continue;
+      const std::string turn = KoTurnText(rounds - r);
+      auto table = BuildResultsTable(CMatchRowList(matches), false, 10, 10, nullptr, false);
+      if (!table) return -1;
+      table->SetCaptions(PdfString(KoRoundName(r) + suffix), PdfString(turn));
+      board->AddTable(std::move(table));
+      const CGTree* third = r == 0 ? sheet->GetThirdPlaceNode() : nullptr;
+      if (third != nullptr && third->GetMatch() != nullptr) {
+        auto thirdTable = BuildResultsTable(CMatchRowList(std::vector<CTMatch*>{third->GetMatch()}),
+                                            false, 10, 10, nullptr, false);
+        if (!thirdTable) return -1;
+        thirdTable->SetCaptions(PdfString(KoThirdPlaceText() + suffix), PdfString(turn));
+        board->AddTable(std::move(thirdTable));
+      }
+    }
+    if (board->GetTableCount() > 0) {
+      CPdfOutline* item =
+          m_document->CreateOutline(garaItem, GetLabelIn(topX ? 36 : 34, 0) + suffix);
+      if (board->Render(m_document.get(), item) <= 0) return -1;
+    }
+    board.reset();
+    SetCurrentTreeSheet(nullptr);
   }
   return 1;
 }

@@ -5,12 +5,19 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "document/meeting.h"
 #include "engines/grouped_matches.h"
 #include "engines/round.h"
+#include "foundation/labels.h"
+#include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/iscritti.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "pdf/board.h"
+#include "pdf/board_draw.h"
+#include "pdf/board_pages.h"
+#include "pdf/pdf_canvas.h"
 
 namespace qorn {
 
@@ -32,6 +39,74 @@ void ForEachExclusion(CGroupedMatches* group, F f) {
     int32_t flags = 0;
     if (!IsListable(member) || !round->GetExclusionFlags(member, &flags) || flags == 0) continue;
     f(member, flags);
+  }
+}
+
+// The lists print in Italian whatever the program's language.
+std::string Italian(int id) { return GetLabelIn(id, 0); }
+
+// The status text of the PDF table, with the phase for one competition's retirements and
+// absences.
+std::string PdfStatusText(const CRetiredMap::CRow& row, bool withPhase) {
+  std::string text;
+  switch (row.status) {
+    case CRetiredMap::kStatusRetired:
+      text = Italian(79);
+      break;
+    case CRetiredMap::kStatusAbsent:
+      text = Italian(80);
+      break;
+    case CRetiredMap::kStatusDisqualifiedFromGara:
+      text = Italian(81);
+      break;
+    case CRetiredMap::kStatusDisqualifiedInMatch:
+      text = Italian(82);
+      break;
+    default:
+      break;
+  }
+  if (withPhase &&
+      (row.status == CRetiredMap::kStatusRetired || row.status == CRetiredMap::kStatusAbsent)) {
+    if (row.phase == CDataExtractor::kWalkingGroups) {
+      text += " " + Italian(83);
+    } else if (row.phase == CDataExtractor::kWalkingKnockout) {
+      text += " " + Italian(84);
+    } else if (row.phase == CDataExtractor::kWalkingTopX) {
+      text += " (top x)";
+    }
+  }
+  return text;
+}
+
+// The status and phase of a text line: "rit./gir." and the like.
+std::string TextStatus(const CRetiredMap::CRow& row) {
+  std::string text;
+  switch (row.status) {
+    case CRetiredMap::kStatusRetired:
+      text = Italian(85);
+      break;
+    case CRetiredMap::kStatusAbsent:
+      text = Italian(86);
+      break;
+    case CRetiredMap::kStatusDisqualifiedFromGara:
+      text = Italian(87);
+      break;
+    case CRetiredMap::kStatusDisqualifiedInMatch:
+      text = Italian(88);
+      break;
+    default:
+      text = "?";
+      break;
+  }
+  switch (row.phase) {
+    case CDataExtractor::kWalkingGroups:
+      return text + Italian(89);
+    case CDataExtractor::kWalkingKnockout:
+      return text + Italian(90);
+    case CDataExtractor::kWalkingTopX:
+      return text + "/topx";
+    default:
+      return text + "/?";
   }
 }
 
@@ -223,6 +298,78 @@ std::vector<CRetiredMap::CRow> CRetiredMap::BuildRows() const {
     return a.member->GetCardNumber() < b.member->GetCardNumber();
   });
   return rows;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CRetiredLogicPdf
+
+CRetiredLogicPdf::CRetiredLogicPdf(CGara* gara) : CRetiredMap(gara), m_outlineTitle(Italian(69)) {}
+
+int CRetiredLogicPdf::RenderPdf(CPdfDocument* document, CPdfOutline* outlineParent) {
+  const std::vector<CRow> rows = BuildRows();
+  if (rows.empty()) return 1;
+  if (document == nullptr) return 0;
+  auto table = CAbstractBoard::CMultiRowTable::Create(4, static_cast<int>(rows.size()), false);
+  if (!table) return 0;
+
+  std::string first;
+  std::string second;
+  if (m_filter != nullptr) {
+    first = m_filter->GetName() + " (" + Italian(72) + ")";
+    if (!m_filter->IsConcluded()) second = Italian(73);
+  } else {
+    first = Italian(71);
+    if (m_skipped > 0) second = StringFormat("(%d %s)", m_skipped, Italian(74).c_str());
+  }
+  table->SetCaptions(PdfString(first), PdfString(second));
+  // A table with a second caption shows it in place of the page's row range.
+  table->m_showRowRange = second.empty();
+
+  static constexpr int kAligns[4] = {kBoardAlignRight, kBoardAlignLeft, kBoardAlignLeft,
+                                     kBoardAlignLeft};
+  static constexpr double kShares[4] = {2.5, 10, 3.5, 4.5};
+  const std::string headers[4] = {"N.", Italian(75), Italian(52), Italian(76)};
+  for (int c = 0; c < 4; ++c) {
+    table->SetColumnAlign(c, kAligns[c]);
+    table->SetColumnWidth(c, kShares[c]);
+    CAbstractBoard::CCell cell;
+    cell.text = headers[c];
+    table->SetCell(c, 0, cell);
+  }
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const CRow& row = rows[i];
+    const int r = static_cast<int>(i) + 1;
+    std::string name = row.member->GetDisplayName(false);
+    if (row.member->IsLeader()) name += " " + Italian(77);
+    const std::string texts[4] = {StringFormat("%d", r), name, row.member->GetClubCodeText(),
+                                  PdfStatusText(row, m_filter != nullptr)};
+    for (int c = 0; c < 4; ++c) {
+      CAbstractBoard::CCell cell;
+      cell.text = PdfString(texts[c]);
+      table->SetCell(c, r, cell);
+    }
+  }
+
+  CMultiTable board;
+  const CManifestazione* meeting = GetMeeting();
+  board.SetTitles(Italian(70), PdfString(meeting != nullptr ? meeting->GetName() : std::string()));
+  board.AddTable(std::move(table));
+  CPdfOutline* item = document->CreateOutline(outlineParent, m_outlineTitle);
+  return board.Render(document, item) == 1 ? 1 : 0;
+}
+
+int CRetiredLogicPdf::ExportText(std::string* out, int firstNumber) {
+  if (m_filter == nullptr || out == nullptr) return -1;
+  const std::vector<CRow> rows = BuildRows();
+  int number = firstNumber;
+  for (const CRow& row : rows) {
+    const CMember* member = row.member;
+    *out += StringFormat("%d, %s, %06d, %s, %s, %s, %s\r\n", ++number, m_filter->GetSigla().c_str(),
+                         static_cast<int>(member->GetCardNumber()),
+                         member->GetDisplayName(true).c_str(), member->GetClubCodeText().c_str(),
+                         member->GetIdOrNoteText(false).c_str(), TextStatus(row).c_str());
+  }
+  return static_cast<int>(rows.size());
 }
 
 }  // namespace qorn

@@ -3,11 +3,15 @@
 // real file read back and rendered to a picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/full_simulation.h"
 #include "engines/tree_table.h"
+#include "formats/topab_play.h"
 #include "formats/topx_interface.h"
 #include "foundation/labels.h"
 #include "model/match.h"
@@ -15,6 +19,7 @@
 #include "pdf/tree_fillers.h"
 #include "support/artifacts.h"
 #include "support/pdf_reader.h"
+#include "support/scripted_prompter.h"
 
 namespace qorn::test {
 namespace {
@@ -43,6 +48,10 @@ class KoSectionTest : public MeetingPdfTest {
       for (const std::string& s : recording_->Page(p)->Strings()) all.push_back(s);
     }
     return all;
+  }
+  static std::string KoRoundNameForTest(int round) {
+    const std::string name = GetLabel(91 + round);
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(name[0]))) + name.substr(1);
   }
   CPdfOutline* KoGaraItem(CGara* gara) {
     return recording_->CreateOutline(nullptr, gara->GetFullName());
@@ -176,6 +185,26 @@ TEST_F(KoSectionTest, TopABSectionsFollowTheDepthOptionAndTheFormula) {
   }
 }
 
+TEST_F(KoSectionTest, ATopAPlayPrintsItsOnlySection) {
+  CGara* gara = AddGara(doc_->Meeting(), "SMN", "TA");
+  gara->SetFormula(3, kTopKindAB, 0);
+  gara->SetGroupSize(4);
+  gara->SetOptionFlags((gara->GetOptionFlags() & ~kGaraConsolation) | kGaraNoGroupPhase);
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(gara->AddEntry(Player(i), -1.0), 1);
+  ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
+  ASSERT_GE(gara->GetTournament()->StepForward(), 0);
+  const auto* play = dynamic_cast<const CTopABPlay*>(gara->GetTournament()->GetTopXPlay());
+  ASSERT_NE(play, nullptr);
+  ASSERT_TRUE(play->IsSingleDraw());
+
+  MakeRend({});
+  CPdfOutline* item = KoGaraItem(gara);
+  EXPECT_EQ(rend_->RenderTopABTrees(gara, item), 1);
+  EXPECT_EQ(KoChildTitles(item),
+            std::vector<std::string>{"Rappresentazione ad alberi - Sezione A"});
+  EXPECT_GE(recording_->GetPageCount(), 1);
+}
+
 TEST_F(KoSectionTest, CompetitionsWithoutATreeRenderNothingAndSucceed) {
   CGara* single = Singles("SG", 1, 0, 6);
   CGara* topAB = Singles("TAB", 3, kTopKindAB, 20, 0);
@@ -185,10 +214,178 @@ TEST_F(KoSectionTest, CompetitionsWithoutATreeRenderNothingAndSucceed) {
     CDocRend::CGaraExportItem record(gara);
     CPdfOutline* item = KoGaraItem(gara);
     EXPECT_EQ(rend_->RenderKnockOutTrees(record, item), 1) << gara->GetSigla();
+    EXPECT_EQ(rend_->RenderKnockOutResults(record, item), 1) << gara->GetSigla();
     EXPECT_TRUE(KoChildTitles(item).empty()) << gara->GetSigla();
   }
   EXPECT_EQ(recording_->GetPageCount(), 0);
   EXPECT_EQ(GetCurrentTreeSheet(), nullptr);
+}
+
+TEST_F(KoSectionTest, KnockOutsStillWaitingForTheGroupsPrintTheirEmptyTrees) {
+  CGara* inGroups = Singles("GK", 0, 0, 22, 30, false, 4, true);
+  CGara* top4InGroups = Singles("T4", 3, kTopKind4, 16, 60, false);
+  MakeRend({});
+  CPdfOutline* gkItem = KoGaraItem(inGroups);
+  CPdfOutline* t4Item = KoGaraItem(top4InGroups);
+  for (auto [gara, item] : {std::pair{inGroups, gkItem}, std::pair{top4InGroups, t4Item}}) {
+    CDocRend::CGaraExportItem record(gara);
+    EXPECT_EQ(rend_->RenderKnockOutTrees(record, item), 1) << gara->GetSigla();
+    EXPECT_EQ(rend_->RenderKnockOutResults(record, item), 1) << gara->GetSigla();
+  }
+  EXPECT_EQ(KoChildTitles(gkItem),
+            (std::vector<std::string>{"Eliminatoria (primario)", "Eliminatoria (consolazione)"}));
+  EXPECT_EQ(KoChildTitles(t4Item), std::vector<std::string>{"Eliminatoria"});
+  EXPECT_TRUE(KoShows("< X >"));
+  EXPECT_EQ(GetCurrentTreeSheet(), nullptr);
+}
+
+TEST_F(KoSectionTest, ResultsListEveryRoundFromTheFinalWithItsTurnAndTheThirdPlace) {
+  CGara* ko = Singles("KO", 2, 0, 13, 10, false);
+  ASSERT_GE(ko->GetTournament()->ChangeThirdPlaceMatch(1), 1);  // 2: already there
+  ASSERT_EQ(SimulateGaraToEnd(*ko), 1);
+  ASSERT_TRUE(ko->IsConcluded());
+  CTreeTable* sheet = ko->GetTournament()->GetSheet(0);
+  ASSERT_NE(sheet->GetThirdPlaceNode(), nullptr);
+
+  MakeRend({});
+  CPdfOutline* item = KoGaraItem(ko);
+  CDocRend::CGaraExportItem record(ko);
+  ASSERT_EQ(rend_->RenderKnockOutTrees(record, item), 1);
+  const int treePages = recording_->GetPageCount();
+  ASSERT_EQ(rend_->RenderKnockOutResults(record, item), 1);
+  EXPECT_EQ(KoChildTitles(item), (std::vector<std::string>{"Eliminatoria", "Classifica finale"}));
+  EXPECT_EQ(recording_->IndexOf(recording_->Outlines().back()->page), treePages);
+
+  // The captions in order: the final (4th turn of 4), its third-place match, then down to the
+  // first round; each round name with its turn.
+  const std::vector<std::string> expected = {
+      "Finale",           "4º turno", "Finale 3º e 4º posto", "4º turno", "Semifinali", "3º turno",
+      "Quarti di finale", "2º turno", "Ottavi di finale",     "1º turno"};
+  std::vector<std::string> captions;
+  for (const std::string& s : KoStrings()) {
+    if (std::find(expected.begin(), expected.end(), s) != expected.end()) captions.push_back(s);
+  }
+  EXPECT_EQ(captions, expected);
+  // The final's row shows its number and both finalists; the third-place match its own.
+  CTMatch* final = sheet->GetMatch(0, 0);
+  CTMatch* third = sheet->GetThirdPlaceNode()->GetMatch();
+  for (CTMatch* m : {final, third}) {
+    EXPECT_TRUE(KoShows(m->GetParticipant(0)->GetFullDisplayName()));
+    EXPECT_TRUE(KoShows(m->GetParticipant(1)->GetFullDisplayName()));
+    EXPECT_TRUE(KoShows(m->GetNumberText()));
+  }
+  EXPECT_EQ(GetCurrentTreeSheet(), nullptr);
+}
+
+TEST_F(KoSectionTest, ResultsItemsAndCaptionsCarryTheSheetAndTheFormula) {
+  CGara* gk = Singles("GK", 0, 0, 22, 30, true, 4, true);
+  CGara* top4 = Singles("T4", 3, kTopKind4, 16, 60);
+  MakeRend({});
+  CPdfOutline* gkItem = KoGaraItem(gk);
+  CPdfOutline* top4Item = KoGaraItem(top4);
+  ASSERT_EQ(rend_->RenderKnockOutResults(CDocRend::CGaraExportItem(gk), gkItem), 1);
+  ASSERT_EQ(rend_->RenderKnockOutResults(CDocRend::CGaraExportItem(top4), top4Item), 1);
+  EXPECT_EQ(KoChildTitles(gkItem), (std::vector<std::string>{"Classifica finale (primario)",
+                                                             "Classifica finale (consolazione)"}));
+  EXPECT_TRUE(KoShows("Finale (primario)"));
+  EXPECT_TRUE(KoShows("Finale (consolazione)"));
+  // A Top X prints the knock-out rounds it played, under its own title.
+  EXPECT_EQ(KoChildTitles(top4Item), std::vector<std::string>{"Classifica dopo eliminatoria"});
+  EXPECT_TRUE(KoShows("Classifica dopo eliminatoria"));
+  const CTreeTable* sheet = top4->GetTournament()->GetSheet(0);
+  ASSERT_GT(sheet->GetStopRound(), 0);
+  EXPECT_FALSE(KoShows("Finale"));
+  EXPECT_TRUE(KoShows(KoRoundNameForTest(sheet->GetStopRound())));
+}
+
+TEST_F(KoSectionTest, EnglishResultsUseEnglishTurnsWhileOutlineItemsStayItalian) {
+  CGara* ko = Singles("KO", 2, 0, 8, 100, false);
+  ASSERT_GE(ko->GetTournament()->ChangeThirdPlaceMatch(1), 1);  // 2: already there
+  ASSERT_EQ(SimulateGaraToEnd(*ko), 1);
+  SetLanguage(kLanguageEnglish);
+  MakeRend({});
+  CPdfOutline* item = KoGaraItem(ko);
+  const int result = rend_->RenderKnockOutResults(CDocRend::CGaraExportItem(ko), item);
+  SetLanguage(kLanguageItalian);
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(KoChildTitles(item), std::vector<std::string>{"Classifica finale"});
+  for (const char* text : {"Final draw", "Final", "3rd stage", "Semi finals", "2nd stage",
+                           "Quarter finals", "1st stage", "3rd/4th place final"}) {
+    EXPECT_TRUE(KoShows(text)) << text;
+  }
+}
+
+TEST_F(KoSectionTest, AHalfPlayedKnockOutPrintsItsTreeButNoResults) {
+  CGara* ko = Singles("KO", 2, 0, 8, 100, false);
+  CTreeTable* sheet = ko->GetTournament()->GetSheet(0);
+  ASSERT_FALSE(ko->IsConcluded());
+  MakeRend({});
+  CPdfOutline* item = KoGaraItem(ko);
+  CDocRend::CGaraExportItem record(ko);
+  ASSERT_EQ(rend_->RenderKnockOutTrees(record, item), 1);
+  ASSERT_EQ(rend_->RenderKnockOutResults(record, item), 1);
+  EXPECT_EQ(KoChildTitles(item), std::vector<std::string>{"Eliminatoria"});
+  // The entrants are printed, the undecided final shows the placeholder.
+  EXPECT_TRUE(KoShows(sheet->GetMatch(2, 0)->GetParticipant(0)->GetFullDisplayName()));
+  EXPECT_TRUE(KoShows("< X >"));
+}
+
+TEST_F(KoSectionTest, ARealFileShowsTheTreesAndResults) {
+  CGara* gk = Singles("GK", 0, 0, 22, 30, true, 4, true);
+  rend_ = std::make_unique<CPdfRend>(&doc_->Meeting(), doc_->GetClubs(), &options_);
+  ASSERT_NE(rend_->GetDocument(), nullptr);
+  CPdfOutline* item = rend_->GetDocument()->CreateOutline(nullptr, gk->GetFullName());
+  CDocRend::CGaraExportItem record(gk);
+  ASSERT_EQ(rend_->RenderKnockOutTrees(record, item), 1);
+  const int treePages = rend_->GetDocument()->GetPageCount();
+  ASSERT_EQ(rend_->RenderKnockOutResults(record, item), 1);
+  const std::string path = Path("ko_section.pdf");
+  ASSERT_EQ(rend_->GetDocument()->SaveToFile(path), 1);
+  rend_.reset();
+
+  const std::string trees = test::PdfText(path, 1, treePages);
+  for (const char* text :
+       {"Gara GK - Eliminatoria", "Tabellone primario", "Tabellone di consolazione"}) {
+    EXPECT_NE(trees.find(text), std::string::npos) << text;
+  }
+  const std::string results = test::PdfText(path, treePages + 1, test::PdfPageCount(path));
+  for (const char* text :
+       {"Classifica finale", "Finale (primario)", "Semifinali (consolazione)", "1º turno"}) {
+    EXPECT_NE(results.find(text), std::string::npos) << text;
+  }
+  EXPECT_TRUE(test::RenderPdfPage(path, 1, ::test::ArtifactsFolder() + "/ko_section_tree.png", 60));
+  EXPECT_TRUE(test::RenderPdfPage(path, treePages + 1,
+                                  ::test::ArtifactsFolder() + "/ko_section_results.png", 60));
+}
+
+TEST_F(KoSectionTest, TheWholeDocumentListsTheKnockOutItemsAfterTheGroupsInOrder) {
+  CGara* gk = Singles("GK", 0, 0, 22, 30, true, 4, true);
+  CGara* topAB = Singles("TAB", 3, kTopKindAB, 20, 0);
+  options_.includeGlobalMemberList = false;
+  options_.includeGlobalAbsentMembersList = false;
+  ScriptedPrompter prompter;
+  MakeRend(SelectAll());
+  ASSERT_EQ(rend_->Render(), 1);
+  const auto itemOf = [&](CGara* gara) -> const CPdfOutline* {
+    for (const auto& outline : recording_->Outlines()) {
+      if (outline->title == gara->GetFullName()) return outline.get();
+    }
+    return nullptr;
+  };
+  const std::vector<std::string> gkItems = KoChildTitles(itemOf(gk));
+  ASSERT_GE(gkItems.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(gkItems.end() - 4, gkItems.end()),
+            (std::vector<std::string>{"Eliminatoria (primario)", "Eliminatoria (consolazione)",
+                                      "Classifica finale (primario)",
+                                      "Classifica finale (consolazione)"}));
+  EXPECT_NE(std::find(gkItems.begin(), gkItems.end(), "Gironi"), gkItems.end());
+  const std::vector<std::string> abItems = KoChildTitles(itemOf(topAB));
+  ASSERT_GE(abItems.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(abItems.end() - 2, abItems.end()),
+            (std::vector<std::string>{"Rappresentazione ad alberi - Sezione A",
+                                      "Rappresentazione ad alberi - Sezione B"}));
+  // Every item points at a page.
+  for (const auto& outline : recording_->Outlines()) EXPECT_NE(outline->page, nullptr);
 }
 
 }  // namespace
