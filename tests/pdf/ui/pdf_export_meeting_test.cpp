@@ -83,16 +83,29 @@ TEST_F(PdfExportMeetingTest, EveryFormulaReachesTheFile) {
   ASSERT_GT(pages, 12);
   const std::string text = PdfExportFlatText(test::PdfText(path));
   EXPECT_NE(text.find("Campionati di prova"), std::string::npos);
+  // Each competition's title, and its first two places named within its own part of the document.
+  std::vector<size_t> starts;
   for (CGara* gara : gare) {
-    EXPECT_NE(text.find(PdfExportFlatText(gara->GetFullName())), std::string::npos)
-        << gara->GetFullName();
+    starts.push_back(text.find(PdfExportFlatText(gara->GetFullName())));
+    EXPECT_NE(starts.back(), std::string::npos) << gara->GetFullName();
+    if (starts.size() > 1) {
+      EXPECT_GT(starts.back(), starts[starts.size() - 2]);
+    }
+  }
+  for (size_t i = 0; i < gare.size(); ++i) {
+    if (starts[i] == std::string::npos) continue;
+    const size_t end = i + 1 < gare.size() ? starts[i + 1] : text.size();
+    const std::string part = text.substr(starts[i], end - starts[i]);
     CPlacementList placings;
-    ASSERT_GT(gara->GetTournament()->GetFinalPlacings(placings), 0) << gara->GetSigla();
+    ASSERT_GT(gare[i]->GetTournament()->GetFinalPlacings(placings), 0) << gare[i]->GetSigla();
+    int named = 0;
     for (const CPlacement& p : placings) {
       if (p.place > 2 || p.member == nullptr) continue;
-      EXPECT_TRUE(PdfExportNamesEntrant(text, p.member))
-          << gara->GetSigla() << " place " << p.place << ": " << p.member->GetFullDisplayName();
+      ++named;
+      EXPECT_TRUE(PdfExportNamesEntrant(part, p.member))
+          << gare[i]->GetSigla() << " place " << p.place << ": " << p.member->GetFullDisplayName();
     }
+    EXPECT_GE(named, 2) << gare[i]->GetSigla();
   }
 
   // The cover, a page of group tables and a page of a knock-out tree.
