@@ -26,6 +26,7 @@
 #include "model/gare.h"
 #include "model/member.h"
 #include "model/tournament.h"
+#include "pdf/pdf_canvas.h"
 #include "pdf/pdf_rend.h"
 #include "pdf/pdf_state.h"
 #include "tools/sample_db/sample_data.h"
