@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engines/grouped_matches.h"
+#include "formats/mixed_tournament.h"
 #include "model/match.h"
 #include "pdf/group_section_test_util.h"
 

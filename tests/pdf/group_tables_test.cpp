@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engines/grouped_matches.h"
+#include "engines/round.h"
 #include "formats/topab_play.h"
 #include "formats/topx_interface.h"
 #include "foundation/labels.h"
 #include "model/match.h"
+#include "model/team_formats.h"
 #include "pdf/board_pages.h"
 #include "pdf/group_section_test_util.h"
 
@@ -212,6 +214,20 @@ TEST_F(GroupTablesTest, CaptionsAndCodesOfTheTablesOfAGroup) {
   EXPECT_EQ(Cell(*standings, 2, 1), std::to_string(winner->GetBibNumber()));
   EXPECT_EQ(Cell(*standings, 4, 1), "3");  // played
 
+  // A player excluded from the next round: "R" beside the position, last in the standings.
+  auto* third = dynamic_cast<CRound*>(Group(groups, 2));
+  ASSERT_NE(third, nullptr);
+  CMember* excluded = third->GetPlayer(1);
+  third->SetExclusionFlags(excluded, 1);
+  auto marked = rend.BuildGroupEntrantsTable(groups, third, 2, 0, 0, false);
+  EXPECT_EQ(Cell(*marked, 0, 1), "1");
+  EXPECT_EQ(Cell(*marked, 0, 2), "2 R");
+  auto ranked = rend.BuildGroupStandingsTable(groups, third, 2, 0, 0, false);
+  const int lastRow = ranked->GetDataRows();
+  EXPECT_EQ(Cell(*ranked, 0, lastRow), "R");
+  EXPECT_EQ(Cell(*ranked, 1, lastRow), excluded->GetFullDisplayName());
+  EXPECT_EQ(Cell(*ranked, 0, lastRow - 1), std::to_string(lastRow - 1));
+
   // The builders' codes on a board: complete / play state / standings added.
   CMultiTable board;
   EXPECT_EQ(rend.AddGroupEntrants(groups, Group(groups, 0), 0, &board, 0, 0, false), 2);
@@ -257,6 +273,32 @@ TEST_F(GroupTablesTest, EntrantsOfDoublesAndWithTheEnglishInterface) {
   CMember* first = Group(singles, 0)->GetPlayer(0);
   EXPECT_EQ(Cell(*english, 5, 1), first->GetClubLocationText(doc_->GetClubs(), false));
   EXPECT_NE(Cell(*english, 5, 1), "");
+}
+
+TEST_F(GroupTablesTest, TeamGroupsShowTiesAndTeams) {
+  // Team ties of the first team-match format.
+  CGara* teams = AddGara(doc_->Meeting(), "TMG", "TG");
+  SetUpFormula(teams, 0, 0, 4, false);
+  ASSERT_TRUE(teams->SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
+  for (int t = 0; t < 8; ++t) {
+    CLeader* team = NewTeam({Player(100 + 3 * t), Player(101 + 3 * t), Player(102 + 3 * t)}, 4);
+    team->SetName(StringFormat("Squadra %d", t + 1), "");
+    ASSERT_EQ(teams->AddEntry(team, -1.0), 1);
+    ReleaseMember(team);
+  }
+  doc_->Meeting().Gare().RecalcTeamPoints();
+  DrawAndPlay(teams, true);
+  CPdfRend& rend = MakeRend({});
+  CGroupedMatches* group = Group(teams, 0);
+  auto results = rend.BuildGroupResultsTable(teams, group, 0, false, 0, 0, false, nullptr);
+  ASSERT_TRUE(results);
+  EXPECT_EQ(Headers(*results)[4], "Incontri");
+  EXPECT_EQ(Cell(*results, 4, 1), group->GetMatch(0)->GetTeamLiveScoreText(false));
+  EXPECT_EQ(Cell(*results, 4, 1).rfind("{ ", 0), 0u);
+  auto standings = rend.BuildGroupStandingsTable(teams, group, 0, 0, 0, false);
+  ASSERT_TRUE(standings);
+  EXPECT_EQ(Headers(*standings)[1], "Squadra");
+  EXPECT_EQ(Cell(*standings, 1, 1), group->GetRankedPlayer(0)->GetFullDisplayName());
 }
 
 TEST_F(GroupTablesTest, TopABResultsAndFinalStandings) {

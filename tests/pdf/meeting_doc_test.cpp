@@ -350,6 +350,14 @@ TEST_F(MeetingDocTest, RealFileHoldsCoverListsAndSummaries) {
   Singles("KO", 2, 0, 13, 10);
   Doubles("DKO", 2, 0, 8, 40);
   Singles("T4", 3, kTopKind4, 16, 60);
+  // Groups with knock-out and consolation, a Top AB, and competitions drawn but not played, or
+  // not drawn at all: every one exports.
+  Singles("GK", 0, 0, 14, 80, true, 4, true);
+  Singles("TAB", 3, kTopKindAB, 12, 100);
+  Singles("HP", 0, 0, 12, 120, false);
+  Teams("TSG", 1, 0, 4, 130, false);
+  CGara* undrawn = AddGara(doc_->Meeting(), "SMN", "ND");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(undrawn->AddEntry(Player(150 + i), -1.0), 1);
   doc_->Meeting().SetCode("PV-2026-07");
   doc_->Meeting().SetDate("12/05/2026");
   doc_->Meeting().SetNotes(
