@@ -19,6 +19,7 @@
 #include "entries/ui/entry_dialogs_wx.h"
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
+#include "pdf/ui/pdf_export_dlg.h"
 #include "pdf/ui/refertini_dlg.h"
 #include "rankings/report_commands.h"
 #include "rankings/ui/medals_dlg.h"
@@ -484,6 +485,9 @@ bool CMainFrame::RunCommand(int id) {
       return true;
     case kCmdFeesStatement:
       RunFeesStatement(this, controller_.Doc());
+      return true;
+    case 32844:  // "Esporta PDF"
+      RunPdfExport(this, controller_.Doc().Meeting(), controller_.Doc().GetClubs());
       return true;
     case kCmdAppAbout:
       ShowAboutBox(this);
