@@ -69,7 +69,10 @@ std::vector<CTMatch*> KoPairedMatches(const CTreeTable& sheet, int round) {
   for (int i = 0; i < size; ++i) {
     const CGTree* node = sheet.GetNode(round, i);
     CTMatch* match = node != nullptr ? node->GetMatch() : nullptr;
-    if (match != nullptr && match->GetPairingState() == 0) matches.push_back(match);
+    // A match not yet playable answers "paired" whatever its sides: both must be there.
+    if (match != nullptr && match->GetPairingState() == 0 && match->GetParticipant(0) != nullptr &&
+        match->GetParticipant(1) != nullptr)
+      matches.push_back(match);
   }
   return matches;
 }
