@@ -30,6 +30,7 @@ inline constexpr int kCmdFakeCompetitions = 32829;
 inline constexpr int kCmdFakeEntries = 32826;
 inline constexpr int kCmdTablesTimesChart = 32870;
 inline constexpr int kCmdScoreSheetTable = 32858;
+inline constexpr int kCmdClubRanking = 32868;
 // The developer commands: no menu entry, reached by their numbers (CMainFrame::RunSetupCommand).
 inline constexpr int kCmdTestRollingDraw = 32834;
 inline constexpr int kCmdOpenLogFolder = 32831;

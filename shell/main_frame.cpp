@@ -20,6 +20,7 @@
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
 #include "pdf/ui/refertini_dlg.h"
+#include "rankings/ui/class_societa_dlg.h"
 #include "setup/ui/auto_entry_dlg.h"
 #include "setup/ui/meeting_pages.h"
 #include "shell/about_dlg.h"
@@ -465,6 +466,9 @@ bool CMainFrame::RunCommand(int id) {
       return true;
     case kCmdScoreSheetTable:
       if (ShowScoreSheetTable(this, controller_.Doc())) controller_.SetModified();
+      return true;
+    case kCmdClubRanking:
+      if (RunClassSocietaCommand(this, controller_.Doc())) controller_.SetModified();
       return true;
     case kCmdAppAbout:
       ShowAboutBox(this);
