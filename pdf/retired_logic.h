@@ -93,6 +93,10 @@ class CRetiredMap : public CDataExtractor {
   int SkippedCount() const { return m_skipped; }
 
  protected:
+  // Records one side of a match (outcome, absence mask) in the competition and phase kind; a pair
+  // or team records each component.
+  void RecordSide(CMember* member, int outcome, int mask, CGara* gara, int phase);
+
   CGara* m_filter;
   COutcomeMap m_outcomes;
   std::set<CMember*> m_disqualified;

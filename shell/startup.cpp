@@ -23,6 +23,7 @@
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
+#include "rankings/score_tables.h"
 
 namespace qorn {
 
@@ -105,6 +106,8 @@ std::vector<CSelfTest> StandardSelfTests() {
                    kStartupGareSelfTest, kGareSelfTestPrefix});
   tests.push_back(
       {"day range", [](std::string*) { return CheckDayRangeBits(); }, kStartupSelfTestFailed, ""});
+  tests.push_back({"score tables", [](std::string*) { return ScoreTablesSelfTest(); },
+                   kStartupSelfTestFailed, ""});
   return tests;
 }
 

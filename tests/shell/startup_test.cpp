@@ -419,8 +419,8 @@ TEST_F(StartupTest, TheProgramsOwnSelfTestsPass) {
   const std::vector<CSelfTest> tests = StandardSelfTests();
   std::vector<std::string> names;
   for (const CSelfTest& t : tests) names.push_back(t.name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"round robin", "categories", "competitions", "day range"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"round robin", "categories", "competitions",
+                                             "day range", "score tables"}));
   CStartup startup(services_, UserProfile(), prompter_);
   EXPECT_EQ(startup.RunSelfTests(), 1);
   EXPECT_EQ(startup.ErrorCode(), kStartupOk);
