@@ -19,12 +19,12 @@ using CRecord = CClassificaSocieta::CPlacingRecord;
 
 TEST_F(ClubRankingTest, AnEightPlayerKnockOutGivesTheBandsPointsAndAClubSumsItsPlayers) {
   OwnClubs();
-  CGara* ko = Singles("KO8", 2, 0, 8, 0);
+  CGara* ko = Make("SMN", "KO8", 2, 0, 8, 0, true, [](CGara* g) { g->SetThirdPlaceMatch(0); });
   ASSERT_TRUE(ko->IsConcluded());
   CMember* winner = PlacedAt(ko, 1).at(0);
   CMember* finalist = PlacedAt(ko, 2).at(0);
-  const std::vector<CMember*> semis = PlacedAt(ko, 3);
-  const std::vector<CMember*> quarters = PlacedAt(ko, 5);
+  const std::vector<CMember*> semis = PlacedIn(ko, 3, 4);
+  const std::vector<CMember*> quarters = PlacedIn(ko, 5, 8);
   ASSERT_EQ(semis.size(), 2u);
   ASSERT_EQ(quarters.size(), 4u);
   // The winner and one quarter-final loser play for one club.
@@ -53,7 +53,9 @@ TEST_F(ClubRankingTest, AnEightPlayerKnockOutGivesTheBandsPointsAndAClubSumsItsP
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].rank, static_cast<int>(i) + 1);
     EXPECT_EQ(rows[i].band, 0);
-    if (i > 0) EXPECT_GE(rows[i - 1].points, rows[i].points);
+    if (i > 0) {
+      EXPECT_GE(rows[i - 1].points, rows[i].points);
+    }
   }
   EXPECT_EQ(rows[1].points, 160);
   EXPECT_EQ(rows[2].points, 100);
@@ -84,12 +86,11 @@ TEST_F(ClubRankingTest, TheThirdPlaceMatchGivesBothPlayersTheThirdPlacesPoints) 
   ASSERT_TRUE(ko->IsConcluded());
   ASSERT_EQ(Compute(), 1);
   std::multiset<int> placings;
-  for (CMember* m : PlacedAt(ko, 3)) placings.insert(RecordOf(ko, m)->placing);
-  for (CMember* m : PlacedAt(ko, 4)) placings.insert(RecordOf(ko, m)->placing);
-  EXPECT_EQ(placings, (std::multiset<int>{2, 3}));
-  for (int place : {3, 4}) {
-    for (CMember* m : PlacedAt(ko, place)) EXPECT_EQ(RecordOf(ko, m)->points, 100);
+  for (CMember* m : PlacedIn(ko, 3, 4)) {
+    placings.insert(RecordOf(ko, m)->placing);
+    EXPECT_EQ(RecordOf(ko, m)->points, 100);
   }
+  EXPECT_EQ(placings, (std::multiset<int>{2, 3}));
 }
 
 TEST_F(ClubRankingTest, APairCreditsBothPartnersAndTheirClubs) {
@@ -132,7 +133,7 @@ void ClubRankingMarkAbsent(CGara* gara, CMember* member) {
 
 TEST_F(ClubRankingTest, AnAbsenceCostsEveryCompetitionOnlyWithGlobalAbsences) {
   OwnClubs();
-  CGara* group = Singles("GA", 1, 0, 4, 0);      // players 0..3
+  CGara* group = Singles("GA", 1, 0, 4, 0);     // players 0..3
   CGara* knockout = Singles("KB", 2, 0, 8, 0);  // players 0..7
   CMember* absent = Player(0);
   ClubRankingMarkAbsent(group, absent);
@@ -154,24 +155,30 @@ TEST_F(ClubRankingTest, AnAbsenceCostsEveryCompetitionOnlyWithGlobalAbsences) {
 
 TEST_F(ClubRankingTest, DisqualifiedEntriesAndPlayersDisqualifiedInTheStandingsEarnNothing) {
   OwnClubs();
-  CGara* group = Singles("GD", 1, 0, 5, 0);
-  CGara* knockout = Singles("KD", 2, 0, 8, 10);
-  CMember* sanctioned = PlacedAt(knockout, 1).at(0);
-  SetEntryFlags(knockout, sanctioned, 2);
+  CGara* group = Singles("GD", 1, 0, 5, 0);     // players 0..4
+  CGara* knockout = Singles("KD", 2, 0, 8, 0);  // players 0..7
   // The group's winner is disqualified in the group.
   CMember* disqualified = PlacedAt(group, 1).at(0);
   auto* round = dynamic_cast<CRound*>(group->GetTournament()->GetGroup(0));
   ASSERT_NE(round, nullptr);
   round->SetExclusionFlags(disqualified, kExclusionDisqualified);
+  // A finalist of the knock-out gets a sanction on his entry.
+  std::vector<CMember*> finalists = PlacedIn(knockout, 1, 2);
+  CMember* sanctioned = finalists.at(0) != disqualified ? finalists.at(0) : finalists.at(1);
+  SetEntryFlags(knockout, sanctioned, 2);
 
   for (bool global : {true, false}) {
     SCOPED_TRACE(global);
     ASSERT_EQ(Compute(0, global), 1);
     EXPECT_EQ(RecordOf(knockout, sanctioned), nullptr);
     EXPECT_EQ(RecordOf(group, disqualified), nullptr);
-    EXPECT_EQ(ClubPoints(disqualified->GetClubId()), 0);
-    // The others keep their places.
-    for (CMember* m : PlacedAt(group, 2)) EXPECT_NE(RecordOf(group, m), nullptr);
+    // The disqualification costs the other competition only with global absences.
+    EXPECT_EQ(RecordOf(knockout, disqualified) != nullptr, !global);
+    for (CMember* m : PlacedIn(group, 2, 5)) {
+      if (m != disqualified) {
+        EXPECT_NE(RecordOf(group, m), nullptr);
+      }
+    }
   }
 }
 
@@ -212,7 +219,9 @@ TEST_F(ClubRankingTest, TheLastTopXStageImprovesThePlacingAndInATop12AddsUp) {
         if (found != club->second.at(gara).end()) drawn = &found->second;
       }
       // The draw never books the last two rounds of a Top X draw.
-      if (drawn != nullptr) EXPECT_GE(drawn->placing, 3) << i;
+      if (drawn != nullptr) {
+        EXPECT_GE(drawn->placing, 3) << i;
+      }
       const int drawPoints = drawn != nullptr ? drawn->points : 0;
       const CRecord* record = RecordOf(gara, player);
       ASSERT_NE(record, nullptr) << i;
@@ -227,8 +236,12 @@ TEST_F(ClubRankingTest, TheLastTopXStageImprovesThePlacingAndInATop12AddsUp) {
         if (drawn != nullptr && i < drawn->placing) improved = true;
       }
     }
-    if (gara == top12) EXPECT_GT(accumulated, 0);
-    if (gara == top8) EXPECT_TRUE(improved);
+    if (gara == top12) {
+      EXPECT_GT(accumulated, 0);
+    }
+    if (gara == top8) {
+      EXPECT_TRUE(improved);
+    }
     tables.ResetContext();
   }
 }
@@ -309,8 +322,8 @@ TEST_F(ClubRankingTest, CompetitionsThatDoNotCountAreCountedInThePropertyLines) 
   CPropertyList lines;
   EXPECT_EQ(ranking_->GetInfo(&lines, 0), 1);
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"Num. complessivo di gare", "5"},     {"Num. di gare conteggiate", "1"},
-      {"Gare non ancora terminate", "2"},    {"Gare non della fascia scelta", "1"},
+      {"Num. complessivo di gare", "5"},        {"Num. di gare conteggiate", "1"},
+      {"Gare non ancora terminate", "2"},       {"Gare non della fascia scelta", "1"},
       {"Gare non valide x punti sqaudra", "1"},
   };
   ASSERT_EQ(lines.size(), expected.size());
@@ -342,8 +355,8 @@ TEST(ClubRankingTextTest, PointsTextsOfTotalsAndCells) {
     const char* cell;
   };
   const Case cases[] = {
-      {0, "0", "0"},       {300, "30", "30"},     {245, "24", "24\xBD"},
-      {5, "0", "0\xBD"},   {247, "24", "25"},     {244, "24", "24"},
+      {0, "0", "0"},     {300, "30", "30"}, {245, "24", "24\xBD"},
+      {5, "0", "0\xBD"}, {247, "24", "25"}, {244, "24", "24"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CClassificaSocieta::FormatPoints(c.tenths), c.total) << c.tenths;

@@ -55,11 +55,15 @@ class ClubRankingTest : public MeetingPdfTest {
     EXPECT_GE(gara->GetFinalRanking(list), 0);
     return list;
   }
-  static std::vector<CMember*> PlacedAt(CGara* gara, int place) {
+  // The entrants placed from first to last (1-based, both included).
+  static std::vector<CMember*> PlacedIn(CGara* gara, int first, int last) {
     std::vector<CMember*> members;
     for (const CPlacement& p : FinalRanking(gara))
-      if (p.place == place) members.push_back(p.member);
+      if (p.place >= first && p.place <= last) members.push_back(p.member);
     return members;
+  }
+  static std::vector<CMember*> PlacedAt(CGara* gara, int place) {
+    return PlacedIn(gara, place, place);
   }
 
   // A fresh ranking computed over the meeting: the walk's result.

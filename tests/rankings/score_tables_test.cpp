@@ -1,5 +1,7 @@
 // The club ranking's score tables: the built-in tables, the lookup of a placing's points by the
 // competition's column, the competitions the lookup refuses, and the start-up self-test.
+#include "rankings/score_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "club_ranking_test_util.h"
-#include "rankings/score_tables.h"
 
 namespace qorn::test {
 namespace {
@@ -81,18 +82,18 @@ TEST_F(ScoreTablesTest, PointsOfAPlacingFollowTheBandsAndTheCompetitionsColumn) 
     int tenths;
   };
   const Case cases[] = {
-      {"SMN", 0, 0, kScoreColumnMen, 240},      {"SMN", 0, 1, kScoreColumnMen, 160},
-      {"SMN", 0, 2, kScoreColumnMen, 100},      {"SMN", 0, 3, kScoreColumnMen, 100},
-      {"SMN", 0, 4, kScoreColumnMen, 60},       {"SMN", 0, 7, kScoreColumnMen, 60},
-      {"SMN", 0, 8, kScoreColumnMen, 40},       {"SMN", 0, 16, kScoreColumnMen, 20},
-      {"SMN", 0, 32, kScoreColumnMen, 10},      {"SMN", 0, 63, kScoreColumnMen, 10},
-      {"SMN", 0, 64, kScoreColumnMen, 0},       {"SMN", 0, 100000, kScoreColumnMen, 0},
-      {"SFN", 0, 0, kScoreColumnWomen, 280},    {"SFN", 0, 3, kScoreColumnWomen, 120},
-      {"SFN", 0, 16, kScoreColumnWomen, 20},    {"DMN", 0, 3, kScoreColumnDoubles, 40},
-      {"DMN", 0, 8, kScoreColumnDoubles, 10},   {"DMN", 0, 16, kScoreColumnDoubles, 0},
-      {"DXN", 0, 0, kScoreColumnDoubles, 100},  {"SXO51", 0, 0, kScoreColumnMen, 240},
-      {"SMN", 1, 0, kScoreColumnMen, 200},      {"SFN", 1, 1, kScoreColumnWomen, 160},
-      {"DMN", 1, 16, kScoreColumnDoubles, 10},  {"DMN", 1, 32, kScoreColumnDoubles, 0},
+      {"SMN", 0, 0, kScoreColumnMen, 240},     {"SMN", 0, 1, kScoreColumnMen, 160},
+      {"SMN", 0, 2, kScoreColumnMen, 100},     {"SMN", 0, 3, kScoreColumnMen, 100},
+      {"SMN", 0, 4, kScoreColumnMen, 60},      {"SMN", 0, 7, kScoreColumnMen, 60},
+      {"SMN", 0, 8, kScoreColumnMen, 40},      {"SMN", 0, 16, kScoreColumnMen, 20},
+      {"SMN", 0, 32, kScoreColumnMen, 10},     {"SMN", 0, 63, kScoreColumnMen, 10},
+      {"SMN", 0, 64, kScoreColumnMen, 0},      {"SMN", 0, 100000, kScoreColumnMen, 0},
+      {"SFN", 0, 0, kScoreColumnWomen, 280},   {"SFN", 0, 3, kScoreColumnWomen, 120},
+      {"SFN", 0, 16, kScoreColumnWomen, 20},   {"DMN", 0, 3, kScoreColumnDoubles, 40},
+      {"DMN", 0, 8, kScoreColumnDoubles, 10},  {"DMN", 0, 16, kScoreColumnDoubles, 0},
+      {"DXN", 0, 0, kScoreColumnDoubles, 100}, {"SXO51", 0, 0, kScoreColumnMen, 240},
+      {"SMN", 1, 0, kScoreColumnMen, 200},     {"SFN", 1, 1, kScoreColumnWomen, 160},
+      {"DMN", 1, 16, kScoreColumnDoubles, 10}, {"DMN", 1, 32, kScoreColumnDoubles, 0},
   };
   CScoreTables tables;
   std::map<std::string, CGara*> competitions;
