@@ -400,8 +400,10 @@ void RenderCompetitionTables(const CClassificaSocieta& ranking, CPdfDocument& do
     if (!board) {
       board = std::make_unique<CMultiTable>();
       SetBoardTitles(ranking, *board);
+      // The tables-per-page count is measured on the height of an upright page: a turned page
+      // would split every board over two.
       board->SetContinuous(true, -1);
-      board->SetLandscape(true);
+      board->SetLandscape(false);
     }
     board->AddTable(std::move(table));
     if (board->GetTableCount() >= layout.perPage) flush();
