@@ -72,18 +72,19 @@ CClassSocietaDlg::CClassSocietaDlg(wxWindow* parent, CClassSocietaRules& rules)
 
   auto* lists = new wxBoxSizer(wxHORIZONTAL);
   auto* clubBox = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Societa'"));
-  static const CListColumn kClubColumns[] = {{"Cod.", 50, wxLIST_FORMAT_LEFT},
+  // Wide enough for the ten-digit codes of clubs made by the program and for the totals.
+  static const CListColumn kClubColumns[] = {{"Cod.", 95, wxLIST_FORMAT_LEFT},
                                              {"Societa'", 200, wxLIST_FORMAT_LEFT},
-                                             {"Punti", 40, wxLIST_FORMAT_RIGHT}};
-  m_clubs = MakeList(clubBox->GetStaticBox(), kIdClubList, wxSize(320, 360), kClubColumns, 3);
+                                             {"Punti", 60, wxLIST_FORMAT_RIGHT}};
+  m_clubs = MakeList(clubBox->GetStaticBox(), kIdClubList, wxSize(380, 360), kClubColumns, 3);
   clubBox->Add(m_clubs, 1, wxEXPAND | wxALL, 4);
   auto* playerBox = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Giocatori"));
   static const CListColumn kPlayerColumns[] = {{"Gara", 50, wxLIST_FORMAT_LEFT},
                                                {"Giocatore", 195, wxLIST_FORMAT_LEFT},
-                                               {"Pos", 30, wxLIST_FORMAT_RIGHT},
-                                               {"Pts", 40, wxLIST_FORMAT_RIGHT}};
+                                               {"Pos", 40, wxLIST_FORMAT_RIGHT},
+                                               {"Pts", 50, wxLIST_FORMAT_RIGHT}};
   m_players =
-      MakeList(playerBox->GetStaticBox(), kIdPlayerList, wxSize(340, 360), kPlayerColumns, 4);
+      MakeList(playerBox->GetStaticBox(), kIdPlayerList, wxSize(360, 360), kPlayerColumns, 4);
   playerBox->Add(m_players, 1, wxEXPAND | wxALL, 4);
   lists->Add(clubBox, 1, wxEXPAND | wxRIGHT, 8);
   lists->Add(playerBox, 1, wxEXPAND);
