@@ -256,7 +256,10 @@ int CClassificaSocieta::LeaveTreeTable(CTreeTable*) {
   if (placing < 0) return 1;
   // A copy: booking never changes the set, but the walk must not depend on it.
   const std::vector<CMember*> pending(m_paralympicPending.begin(), m_paralympicPending.end());
-  for (CMember* member : pending) AddPlacingPoints(placing, member, 0, false);
+  // A sanctioned entry stays out here too, as everywhere else in the ranking.
+  for (CMember* member : pending) {
+    if (IsCountedEntry(member)) AddPlacingPoints(placing, member, 0, false);
+  }
   return 1;
 }
 

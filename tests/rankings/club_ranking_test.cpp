@@ -271,6 +271,15 @@ TEST_F(ClubRankingTest, ParalympicGroupPlayersOutsideTheDrawGetThePlacingBehindI
     }
   }
   EXPECT_EQ(behind, 24 - qualifiers);
+  // A sanctioned entry earns nothing behind the draw either.
+  CMember* sanctioned = nullptr;
+  for (int i = 0; i < 24 && sanctioned == nullptr; ++i) {
+    if (RecordOf(para, Player(i))->placing == 16) sanctioned = Player(i);
+  }
+  ASSERT_NE(sanctioned, nullptr);
+  SetEntryFlags(para, sanctioned, 1);
+  ASSERT_EQ(Compute(), 1);
+  EXPECT_EQ(RecordOf(para, sanctioned), nullptr);
   // In a common competition the group players earn nothing.
   int credited = 0;
   for (int i = 40; i < 64; ++i) {
