@@ -125,7 +125,8 @@ class CClassificaSocieta : public CDataExtractor, public CInfoObj {
   static bool IsParalympicGroupsAndKnockout(const CGara* gara);
 
   // ---- Outputs (the printed report, the CSV and the details text) ----
-  // 1 written; 0 with the reason in GetLastError.
+  // 1 written; kClubRankingPdfPartial (club_ranking_outputs.h) written with parts missing, one
+  // reason a line in GetLastError; 0 nothing written, the reason in GetLastError.
   int RenderPdf(const std::string& path);
   // 1 written; -1 when the file cannot be written.
   int ExportCsv(const std::string& path);

@@ -250,7 +250,7 @@ const std::vector<CommandTableEntry>& Table() {
       {32939, "Ge&stione > Sanzioni disciplinari", E::kEntriesPane, kBuilt},
       {32940, "Ge&stione > Informazioni ultima partita", E::kEntriesPane, kBuilt},
       {kCmdMedalTable, "Ge&stione > Medagliere", E::kHasCompetitions, kBuilt},
-      {32868, "Ge&stione > Classifica societa'", E::kHasCompetitions, kLater},
+      {kCmdClubRanking, "Ge&stione > Classifica societa'", E::kHasCompetitions, kBuilt},
       {kCmdTablesTimesChart, "Ge&stione > Prospetto tavoli/orari", E::kAlways, kBuilt},
       {32884, "Ge&stione > Informazioni gara", E::kHasSelection, kLater},
       {32869, "Ge&stione > Elenca impegni giocatore sel.", E::kDatabasePane, kBuilt},

@@ -22,6 +22,7 @@
 #include "pdf/ui/pdf_export_dlg.h"
 #include "pdf/ui/refertini_dlg.h"
 #include "rankings/report_commands.h"
+#include "rankings/ui/class_societa_dlg.h"
 #include "rankings/ui/medals_dlg.h"
 #include "setup/ui/auto_entry_dlg.h"
 #include "setup/ui/meeting_pages.h"
@@ -488,6 +489,9 @@ bool CMainFrame::RunCommand(int id) {
       return true;
     case 32844:  // "Esporta PDF"
       RunPdfExport(this, controller_.Doc().Meeting(), controller_.Doc().GetClubs());
+      return true;
+    case kCmdClubRanking:
+      if (RunClassSocietaCommand(this, controller_.Doc())) controller_.SetModified();
       return true;
     case kCmdAppAbout:
       ShowAboutBox(this);

@@ -85,14 +85,15 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                          "Creazione Veloce Squadra", "-", "Cerca giocatore/team selezionato",
                          "Riassegna quota iscrizione", "Trova giocatore / squadra"}));
   // The score-sheet table, the group and bracket views' quick score sheets, the entries pane's
-  // commands, the medal table and the tables and times chart in "Gestione", then the database
-  // pane's commitments; "Rimuovi nominativo" after the database pane's "Assegna nominativo".
+  // commands, the medal table, the club ranking and the tables and times chart in "Gestione", then
+  // the database pane's commitments; "Rimuovi nominativo" after the database pane's "Assegna
+  // nominativo".
   auto ids = [](const MenuItemSpec& menu) {
     std::vector<int> out;
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(bar[7]), (std::vector<int>{32858, 0, 32939, 32940, 32987, 32870, 32869, 0}));
+  EXPECT_EQ(ids(bar[7]), (std::vector<int>{32858, 0, 32939, 32940, 32987, 32868, 32870, 32869, 0}));
   EXPECT_EQ(bar[7].items[1].text, "Refertini veloci");
   EXPECT_EQ(ids(bar[7].items[1]), (std::vector<int>{32860, 32886, 32891, 32926}));
   EXPECT_EQ(ids(bar[3].items[6]), (std::vector<int>{33000, 33001}));
