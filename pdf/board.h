@@ -162,7 +162,7 @@ class CAbstractBoard {
     struct CLine {
       std::string text;
       int align = kBoardAlignCentre;
-      CRgb colour = kBlack;  // kept; the drawing uses the current fill colour
+      CRgb colour = kBlack;
       int size = 8;
       int gap = 3;  // below the line, unless it is the last
     };

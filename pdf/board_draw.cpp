@@ -260,6 +260,7 @@ void DrawTextBox(CPdfPage* canvas, const CAbstractBoard::CTextBox& box, int x, i
   for (size_t i = 0; i < box.m_lines.size(); ++i) {
     const auto& line = box.m_lines[i];
     canvas->SetFontAndSize(kBoardFont, line.size);
+    SetFill(canvas, line.colour);  // each line in its own colour (the cover's notes are grey)
     const int lx =
         box.m_textX >= 0 && line.align != kBoardAlignCentre ? box.m_textX : x + width / 2;
     DrawText(canvas, lx, baseline, line.text, line.align);

@@ -331,7 +331,7 @@ TEST(BoardDraw, EntitiesInBoxes) {
   EXPECT_EQ(t[0].x, 100 - 15);
   EXPECT_EQ(t[1].y, 43);
   EXPECT_EQ(t[1].x, 70);
-  EXPECT_EQ(t[1].fill, (CPdfRecRgb{0, 0, 0}));  // the current fill, not the line's colour
+  EXPECT_EQ(t[1].fill, (CPdfRecRgb{1, 0, 0}));  // each line in its own colour
   ASSERT_FALSE(p.Rects().empty());
   EXPECT_EQ(p.Rects()[0].x2, 200);  // the frame, in palette colour 2
   EXPECT_EQ(p.Rects()[0].stroke, (CPdfRecRgb{0.8, 0.8, 0.8}));

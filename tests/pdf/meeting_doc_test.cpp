@@ -229,6 +229,8 @@ TEST_F(MeetingDocTest, CoverShowsTheMeetingAndAtMostTenLinesOfNotes) {
       const CPdfRecText* note = recording_->Page(0)->FindText("riga 1");
       ASSERT_NE(note, nullptr);
       EXPECT_EQ(note->x, 90);
+      EXPECT_EQ(note->fill, (CPdfRecRgb{0.5, 0.5, 0.5}));  // the notes are grey
+      EXPECT_EQ(recording_->Page(0)->FindText("Pavia")->fill, (CPdfRecRgb{0, 0, 0}));
     }
   }
 }
