@@ -230,7 +230,9 @@ TEST_F(MeetingDocTest, CoverShowsTheMeetingAndAtMostTenLinesOfNotes) {
       ASSERT_NE(note, nullptr);
       EXPECT_EQ(note->x, 90);
       EXPECT_EQ(note->fill, (CPdfRecRgb{0.5, 0.5, 0.5}));  // the notes are grey
-      EXPECT_EQ(recording_->Page(0)->FindText("Pavia")->fill, (CPdfRecRgb{0, 0, 0}));
+      const CPdfRecText* organiser = recording_->Page(0)->FindText("Comitato provinciale");
+      ASSERT_NE(organiser, nullptr);
+      EXPECT_EQ(organiser->fill, (CPdfRecRgb{0, 0, 0}));
     }
   }
 }
