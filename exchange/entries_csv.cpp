@@ -226,6 +226,7 @@ void CImportIscritti::IndexPlayers() {
 int CImportIscritti::OnOpen(const char* /*path*/) {
   m_entered.clear();
   m_changes.clear();
+  m_names.clear();
   m_created = 0;
   m_errorLine = -1;
   m_errorCode = -1;
@@ -275,6 +276,7 @@ void CImportIscritti::Undo(CGara* gara) {
   }
   entries.RemoveMembers(changes.added);
   m_changes.erase(it);
+  m_names.erase(gara);
 }
 
 int CImportIscritti::FailAndUndo(CGara* gara, const std::string& text, int code) {
@@ -303,6 +305,31 @@ int CImportIscritti::NumberError(const std::string& field) {
 CMember* CImportIscritti::FindPlayer(int32_t id) const {
   auto it = m_players.find(id);
   return it != m_players.end() ? it->second : nullptr;
+}
+
+namespace {
+
+std::string NameKey(const std::string& name) {
+  std::string key = name;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+}  // namespace
+
+CMember* CImportIscritti::FindEntryByName(CGara* gara, const std::string& name) {
+  auto [it, fresh] = m_names.try_emplace(gara);
+  if (fresh) {
+    const CIscritti& entries = gara->Entries();
+    for (int i = 0; i < entries.Count(); ++i) {
+      CMember* member = entries.GetMember(i);
+      if (member != nullptr) it->second.try_emplace(NameKey(member->GetDisplayName(true)), member);
+    }
+  }
+  auto found = it->second.find(NameKey(name));
+  return found != it->second.end() ? found->second : nullptr;
 }
 
 bool CImportIscritti::MarkEntered(int32_t playerId, const std::string& code) {
@@ -426,7 +453,7 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
       return Fail("id giocatore: " + playerField + " non presente nel database");
   }
 
-  CMember* found = entries.FindByName(teamName);
+  CMember* found = FindEntryByName(gara, teamName);
   CLeader* team = found != nullptr && found->IsLeader() ? static_cast<CLeader*>(found) : nullptr;
   CMemberRef made;
   if (position > 1) {
@@ -467,6 +494,7 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
     const int added = gara->AddEntry(target, euro);
     if (added != 1) return Fail("impossibile aggiungere la squadra " + quotedName, added);
     m_changes[gara].added.push_back(target);
+    m_names[gara].try_emplace(NameKey(target->GetDisplayName(true)), target);
   } else if (player != nullptr && feeGiven && feeCents > 0) {
     // A pair's or team's fee is the sum of its players' rows.
     CIscrizione entry;

@@ -142,6 +142,9 @@ class CImportIscritti : public CAsciiParser {
                 const std::string& playerField, int32_t feeCents, bool feeGiven, int clubField,
                 const std::vector<std::string>& fields);
   CMember* FindPlayer(int32_t id) const;
+  // The competition's entry of that name (ASCII case ignored), as CIscritti::FindByName answers,
+  // through an index built on first use and kept as this import enters pairs and teams.
+  CMember* FindEntryByName(CGara* gara, const std::string& name);
   bool MarkEntered(int32_t playerId, const std::string& code);
 
   CManifestazione& m_meeting;
@@ -151,6 +154,7 @@ class CImportIscritti : public CAsciiParser {
   std::unordered_map<int32_t, CMember*> m_players;
   std::unordered_set<std::string> m_entered;  // "id\x01code"
   std::unordered_map<CGara*, CGaraChanges> m_changes;
+  std::unordered_map<CGara*, std::unordered_map<std::string, CMember*>> m_names;
   bool m_createGare = false;
   int m_created = 0;
   int m_errorLine = -1;
