@@ -632,6 +632,8 @@ CEntriesImportOutcome ImportEntriesCsv(CQornDoc& doc, CGaraCreationDialog* dialo
   outcome.ran = true;
   const int result = importer.ParseFile(path->c_str());
   outcome.created = importer.GetCreatedGare();
+  // The views show what the file entered, also when it stopped part-way.
+  if (doc.GetShell() != nullptr) doc.GetShell()->UpdateAllViews(kRefreshViewsHint);
   if (result < 0) {
     ShowMessage(
         StringFormat("Linea: %d, codice: %d\n", importer.GetErrorLine(), importer.GetErrorCode()) +

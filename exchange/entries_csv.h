@@ -169,8 +169,8 @@ class CImportIscritti : public CAsciiParser {
 bool ExportEntriesCsv(CQornDoc& doc, const CGara* gara);
 
 // "Lista iscritti (CSV)": asks for the file and the create question, imports, reports. The
-// document is marked modified once the import starts; the caller refreshes the views whenever
-// the result's ran is true.
+// document is marked modified once the import starts and its views are refreshed after it,
+// whatever the outcome.
 struct CEntriesImportOutcome {
   bool ran = false;  // the file was parsed (the model may have changed)
   bool ok = false;

@@ -164,6 +164,8 @@ TEST_F(EntriesCsvTest, ExportOfOneCompetitionWritesOnlyItsBlock) {
   EXPECT_EQ(written.rfind("#Enter organizzativo, nome, luogo, data, codice\r\n#Comitato,", 0), 0u);
   EXPECT_NE(written.find("#Gara: Gara S1"), std::string::npos);
   EXPECT_EQ(written.find("#Gara: Gara D1"), std::string::npos);
+  EXPECT_EQ(written.find("#" + std::string(46, '=')),
+            written.rfind("#" + std::string(46, '=')));  // one block closed
   EXPECT_NE(written.find("\r\n#sigla gara, #nome gara, id_atleta, costo (eurocents), tessera, "
                          "cognome e nome, punti, n.shiena, soc_id, soc_name\r\n"),
             std::string::npos);
@@ -400,10 +402,12 @@ TEST_F(EntriesCsvEmptyMeetingTest, ImportCommandAsksReportsAndMarksTheDocument) 
   prompter_.ExpectMessage("Durante il processo di import sono state create #1 gare",
                           MessageKind::Information, MessageButtons::Ok, Answer::Ok);
   doc_->SetModifiedFlag(false);
+  shell_.updates.clear();
   CEntriesImportOutcome outcome = ImportEntriesCsv(*doc_, nullptr);
   EXPECT_TRUE(outcome.ran && outcome.ok);
   EXPECT_EQ(outcome.created, 1);
   EXPECT_TRUE(doc_->IsModified());
+  EXPECT_EQ(shell_.updates, std::vector<int>{kRefreshViewsHint});
   EXPECT_EQ(s1_->CountEntries(), 1);
 
   prompter_.ExpectOpenFile(filter, Path("bad.csv"));
@@ -414,9 +418,12 @@ TEST_F(EntriesCsvEmptyMeetingTest, ImportCommandAsksReportsAndMarksTheDocument) 
       "il programma, per evitare che il database risulti inconsistente e si possano verificare "
       "dei malfunzionamenti.",
       MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  shell_.updates.clear();
   outcome = ImportEntriesCsv(*doc_, nullptr);
   EXPECT_TRUE(outcome.ran);
   EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(shell_.updates.size(), 1u);
+  EXPECT_EQ(s1_->CountEntries(), 1);  // this file's entry into S1 is taken back
 }
 
 TEST_F(EntriesCsvTest, ImportCommandWithoutCompetitionsAndNoCreationStops) {
