@@ -216,6 +216,7 @@ TEST_F(EntriesCsvEmptyMeetingTest, FeesAreRoundedToTheCentAndPairsSumTheirRows) 
 
 TEST_F(EntriesCsvEmptyMeetingTest, EmptyPairsAndTeamsTakeTheirClub) {
   const int32_t club = clubs_.at(1);
+  Player(0)->SetBibNumber(0);
   ASSERT_EQ(Import(StringFormat("D1, G, 0, Vuota, 0, 0, 0, <nd>, 0, 0, %d, Beta\n"
                                 "T1, G, 0, 0, Squadra, 0, 0, 0, <nd>, 0, 0, %d, Beta\n"
                                 "T1, G, 1, 3, Squadra, 100, 0\n",
@@ -231,6 +232,8 @@ TEST_F(EntriesCsvEmptyMeetingTest, EmptyPairsAndTeamsTakeTheirClub) {
   ASSERT_NE(team, nullptr);
   EXPECT_EQ(team->ComponentCount(), 1);
   EXPECT_EQ(team->GetClubId(), club);
+  // A player without a bib number gets the next one as he joins.
+  EXPECT_GE(team->ComponentAt(0)->GetOwnBibNumber(), 1);
 }
 
 // Every refusal, with its line: the import stops there.
