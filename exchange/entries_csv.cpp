@@ -274,6 +274,11 @@ void CImportIscritti::Undo(CGara* gara) {
       // The points stay as they were; the team has its old components again.
     }
   }
+  for (auto c = changes.clubs.rbegin(); c != changes.clubs.rend(); ++c) {
+    c->team->SetClubId(c->id);
+    c->team->SetClubProvince(c->province);
+    c->team->SetClubRegion(c->region);
+  }
   entries.RemoveMembers(changes.added);
   m_changes.erase(it);
   m_names.erase(gara);
@@ -483,6 +488,10 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
       return Fail("codice societa' non trovato");
     if (kind == 3 && made.Get() == nullptr)
       return Fail("impossibile aggiungere la squadra " + quotedName);
+    if (made.Get() == nullptr) {
+      m_changes[gara].clubs.push_back(
+          {target, target->GetClubId(), target->GetClubProvince(), target->GetClubRegion()});
+    }
     target->SetClubId(clubId);
     target->SetClubProvince(m_clubs->GetProvinceCode(clubId));
     target->SetClubRegion(m_clubs->GetRegion(clubId));

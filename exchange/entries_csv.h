@@ -125,6 +125,11 @@ class CImportIscritti : public CAsciiParser {
       int32_t fee;  // cents added to the team's entry
     };
     std::vector<Joined> joined;  // players added to pairs or teams that were entered before
+    struct Club {
+      CMember* team;
+      int32_t id, province, region;  // what the pair had before this file
+    };
+    std::vector<Club> clubs;  // clubs given to pairs that were entered before
   };
 
   int Fail(const std::string& text, int code = -1);

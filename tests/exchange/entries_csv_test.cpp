@@ -309,15 +309,18 @@ TEST_F(EntriesCsvEmptyMeetingTest, AFailedLineTakesBackOnlyWhatThisFileEntered) 
   ASSERT_EQ(s1_->AddEntry(Player(5), 3.0), 1);
   const std::string before = Describe(*d1_);
   const std::string beforeSingles = Describe(*s1_);
-  // New pairs, a player added to the old pair, then a refused line.
+  // New pairs, a player added to the old pair, its club changed, then a refused line.
   EXPECT_LT(Import("S1, G, 100, 0\n"
+                   "D1, G, 0, Vecchia, 0, 0, 0, x, 0, 0, " +
+                   std::to_string(clubs_.at(0)) +
+                   "\n"
                    "D1, G, 1, Nuova, 101, 100\n"
                    "D1, G, 2, Nuova, 102, 100\n"
                    "D1, G, 1, Vecchia, 103, 50\n"
                    "D1, G, 1, Giocatore11 Nome, 104, 0\n"),
             0);
   EXPECT_EQ(importer_->GetErrorText(), "impossibile aggiungere la squadra \"Giocatore11 Nome\"");
-  EXPECT_EQ(importer_->GetErrorLine(), 5);
+  EXPECT_EQ(importer_->GetErrorLine(), 6);
   EXPECT_EQ(Describe(*d1_), before);
   EXPECT_EQ(old->ComponentCount(), 2);
   // Another competition keeps what the file entered before the failing line.
@@ -359,6 +362,7 @@ TEST_F(EntriesCsvEmptyMeetingTest, CreatingACompetitionGoesThroughItsDetailsDial
   EXPECT_EQ(made->GetSigla(), "SMN");
   EXPECT_EQ(made->GetName(), "Singolo nuovo");
   EXPECT_EQ(made->GetId(), 4);
+  EXPECT_EQ(made->GetDateText().size(), 10u) << made->GetDateText();  // today
   EXPECT_EQ(Describe(*made), "Giocatore00 Nome=1250;Giocatore01 Nome=1250;");
 
   // A dialog that changes the code: the competition is not added.
