@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "model/match.h"
 #include "model/member.h"
 #include "model/tournament.h"
+#include "pdf/meeting_pdf_test_util.h"
 
 namespace qorn {
 namespace {
@@ -203,6 +205,49 @@ TEST_F(CommitmentsTest, ActivityPageOfOnePlayer) {
             std::string::npos);
   CPlayerMatches unfiltered(true);
   EXPECT_EQ(unfiltered.ExportActivity(Path("x.html"), nullptr), -1);
+}
+
+// Every formula, played to its end: each record carries the phase it was met in.
+class CommitmentsFormulaTest : public test::MeetingPdfTest {};
+
+TEST_F(CommitmentsFormulaTest, RecordsNameTheirGroupRoundOrTopStage) {
+  CGara* groupsKo = Singles("GK", 0, 0, 22, 30, true, 4, true);
+  CGara* top4 = Singles("T4", 3, kTopKind4, 16, 60);
+  Doubles("DKO", 2, 0, 8, 120);
+  CPlayerMatches matches(true);
+  ASSERT_EQ(matches.Extract(&doc_->Meeting(), 1), 1);
+
+  std::set<int> groupNumbers;
+  int topRecords = 0;
+  int knockoutRecords = 0;
+  CMember* topPlayer = nullptr;
+  for (const auto& [member, list] : matches.GetCollection()) {
+    for (const CPlayerMatchRecord& r : list) {
+      ASSERT_TRUE(r.gara == groupsKo || r.gara == top4) << member->GetDisplayName(true);
+      EXPECT_TRUE(r.match->GetParticipant(0) == member || r.match->GetParticipant(1) == member);
+      if (r.phaseKind == 1) {
+        groupNumbers.insert(r.groupOrRound);
+      } else if (r.phaseKind == 2) {
+        ++knockoutRecords;
+        EXPECT_GE(r.groupOrRound, -1);
+        EXPECT_EQ(r.reference, r.match);
+      } else {
+        ASSERT_EQ(r.phaseKind, 3);
+        EXPECT_EQ(r.gara, top4);
+        EXPECT_EQ(r.groupOrRound, 0);
+        ++topRecords;
+        topPlayer = member;
+      }
+    }
+  }
+  // Groups are numbered from 1 in each competition: "GK" has six, "T4" four.
+  EXPECT_EQ(*groupNumbers.begin(), 1);
+  EXPECT_EQ(*groupNumbers.rbegin(), 6);
+  EXPECT_GT(knockoutRecords, 0);
+  ASSERT_GT(topRecords, 0);
+  EXPECT_NE(matches.BuildActivityPage(topPlayer).find(
+                "\t<tr bgcolor='#d7e7d7'><td colspan='6'>&nbsp;Top X</td></tr>\n"),
+            std::string::npos);
 }
 
 }  // namespace
