@@ -1,6 +1,7 @@
 #include "app/program_wiring.h"
 
 #include "engines/engines_registry.h"
+#include "exchange/bib_numbers.h"
 #include "formats/formats_registry.h"
 
 namespace qorn {
@@ -8,6 +9,7 @@ namespace qorn {
 void WireProgram() {
   RegisterEngineServices();
   RegisterFormatServices();
+  InstallBibNumberWalker();
 }
 
 }  // namespace qorn

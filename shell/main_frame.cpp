@@ -17,6 +17,7 @@
 #include "database/ui/database_pane.h"
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entry_dialogs_wx.h"
+#include "exchange/first_commitments.h"
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
 #include "pdf/ui/pdf_export_dlg.h"
@@ -122,6 +123,9 @@ CDataBasePlayersDlg* MakeDatabasePane(wxWindow* page, CDocController& controller
   CPlayerInfoServices services;
   services.showCommitments = [pane, &controller](CMember& member) {
     return ShowPlayerCommitments(pane, controller.Doc().Meeting(), member);
+  };
+  services.writeActivity = [&controller](CMember& member, const std::string& path) {
+    return WritePlayerActivity(controller.Doc().Meeting(), member, path);
   };
   pane->SetPlayerInfoServices(std::move(services));
   auto* view = new CDatabasePaneView(pane);
