@@ -49,16 +49,7 @@ std::string TrimBlanks(const std::string& text) { return TrimString(text, " \t")
 
 // ---- Fields --------------------------------------------------------------------------------
 
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(",\"") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
+std::string CsvField(const std::string& text) { return CsvFieldQuotedIfNeeded(text, ","); }
 
 std::vector<std::string> SplitCsvLine(const char* line) {
   std::vector<std::string> fields;

@@ -30,16 +30,6 @@ bool HasCsvExtension(const std::string& path) {
   return dot != std::string::npos && ToLowerString(name.substr(dot)) == ".csv";
 }
 
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 CTMatch* EarliestMatch(CGroupedMatches* unit) {
   if (unit == nullptr) return nullptr;
   const int index = unit->FindEarliestMatch();
@@ -47,28 +37,6 @@ CTMatch* EarliestMatch(CGroupedMatches* unit) {
 }
 
 }  // namespace
-
-std::string ListHtmlEscapeChar(char c) {
-  switch (c) {
-    case '"':
-      return "&quot;";
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    default:
-      return std::string(1, c);
-  }
-}
-
-std::string ListHtmlEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) out += ListHtmlEscapeChar(c);
-  return out;
-}
 
 CPlayerMatches::CPlayerMatches(bool allStatuses) : m_allStatuses(allStatuses) {}
 
@@ -185,9 +153,8 @@ int CPlayerMatches::ExportFirstCommitments(const std::string& path) {
     const std::string date = m_meeting != nullptr ? m_meeting->GetDate() : std::string();
     text += "<html><body bgcolor=#ffffff>\n";
     text += "<font face=\"Arial\">\n";
-    text += StringFormat("<h2>%s</h2>\n", ListHtmlEscape(name).c_str());
-    text += StringFormat("<h3>%s - %s</h3>\n", ListHtmlEscape(place).c_str(),
-                         ListHtmlEscape(date).c_str());
+    text += StringFormat("<h2>%s</h2>\n", HtmlEscape(name).c_str());
+    text += StringFormat("<h3>%s - %s</h3>\n", HtmlEscape(place).c_str(), HtmlEscape(date).c_str());
     text += "<h4>Elenco primi incontri giocatori</h4>\n";
     text += "<table border=1>\n\n";
     text += "<tr bgcolor=\"#000000\">\n";
@@ -197,7 +164,7 @@ int CPlayerMatches::ExportFirstCommitments(const std::string& path) {
     text += "</tr>\n\n";
     for (const Row& row : rows) {
       text += StringFormat("<tr><td>%d</td><td>%s</td><td align=\"right\">%s</td></tr>\n",
-                           row.member->GetCardNumber(), ListHtmlEscape(row.name).c_str(),
+                           row.member->GetCardNumber(), HtmlEscape(row.name).c_str(),
                            TimeText(row.first->reference).c_str());
     }
     text += "</table><br>\n";
@@ -214,14 +181,14 @@ std::string CPlayerMatches::BuildActivityPage(CMember* member) {
   const std::string place = m_meeting != nullptr ? m_meeting->GetPlace() : std::string();
   std::string page = "<!DOCTYPE html>\n";
   page += "<html><body bgcolor=#ffffff>\n<font face=\"Arial\">\n";
-  page += "<h2>" + ListHtmlEscape(name) + "</h2>\n";
-  page += "<h3>" + ListHtmlEscape(place) + "</h3>\n";
+  page += "<h2>" + HtmlEscape(name) + "</h2>\n";
+  page += "<h3>" + HtmlEscape(place) + "</h3>\n";
   auto found = m_collection.find(member);
   if (found == m_collection.end() || found->second.empty()) {
     page += "<hr><h4><i>Nessun risultato</i></h4>\n\n";
   } else {
-    page += "<hr><h4>" + ListHtmlEscape(member->GetDisplayName(true)) + " [NS." +
-            member->GetBibText() + "]</h4>\n\n";
+    page += "<hr><h4>" + HtmlEscape(member->GetDisplayName(true)) + " [NS." + member->GetBibText() +
+            "]</h4>\n\n";
     page +=
         "<table width='100%' border='1' cellpadding='1' cellspacing='1'><tr "
         "bgcolor='#008030'>\n";
@@ -234,7 +201,7 @@ std::string CPlayerMatches::BuildActivityPage(CMember* member) {
         page +=
             "\t<tr bgcolor='#008030'>\n\t\t<td colspan='6' align='center'><font "
             "style='font-size:16px' color='yellow'>";
-        page += "&nbsp;&nbsp;" + ListHtmlEscape(r.gara != nullptr ? r.gara->GetName() : "") +
+        page += "&nbsp;&nbsp;" + HtmlEscape(r.gara != nullptr ? r.gara->GetName() : "") +
                 "&nbsp;&nbsp;</font></td>\n\t</tr>";
       }
       if (r.phaseKind != m_pagePhase) {
@@ -257,15 +224,15 @@ std::string CPlayerMatches::BuildActivityPage(CMember* member) {
       std::string sides[2];
       for (int s = 0; s < 2; ++s) {
         const CMember* p = m.GetParticipant(s);
-        sides[s] = p != nullptr ? ListHtmlEscape(p->GetDisplayName(true)) : "&lt bye &gt";
+        sides[s] = p != nullptr ? HtmlEscape(p->GetDisplayName(true)) : "&lt bye &gt";
       }
       page += "\t\t<td>&nbsp;" + sides[0] + " - " + sides[1] + "</td>\n";
       page += "\t\t<td align='center'>&nbsp;" + m.GetTimeAndTableText() + "</td>\n";
-      page += "\t\t<td align='center'>&nbsp;" + ListHtmlEscape(m.GetScoreSummary(1, nullptr)) +
-              "</td>\n";
-      page += "\t\t<td align='center'>&nbsp;" + ListHtmlEscape(m.GetScoreSummary(2, nullptr)) +
-              "</td>\n";
-      page += "\t\t<td align='center'>" + ListHtmlEscape(m.GetEffectiveStatusText()) + "</td>\n";
+      page +=
+          "\t\t<td align='center'>&nbsp;" + HtmlEscape(m.GetScoreSummary(1, nullptr)) + "</td>\n";
+      page +=
+          "\t\t<td align='center'>&nbsp;" + HtmlEscape(m.GetScoreSummary(2, nullptr)) + "</td>\n";
+      page += "\t\t<td align='center'>" + HtmlEscape(m.GetEffectiveStatusText()) + "</td>\n";
       page += "\t</tr>\n";
     }
     page += "</table>\n";

@@ -27,10 +27,6 @@ struct CPlayerMatchRecord {
   int groupOrRound = 0;  // group number; knock-out round (0 final, -1 third place); 0 in Top X
 };
 
-// The escaping of every model text written into the pages: the double quote, "&", "<" and ">".
-std::string ListHtmlEscapeChar(char c);
-std::string ListHtmlEscape(const std::string& text);
-
 class CPlayerMatches : public CDataExtractor {
  public:
   static constexpr int kFormatHtml = 0;

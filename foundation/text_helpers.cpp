@@ -374,6 +374,29 @@ std::string StringFormat(const char* format, ...) {
   return out;
 }
 
+std::string CsvFieldQuotedIfNeeded(const std::string& text, std::string_view specials) {
+  bool quote = text.find('"') != std::string::npos;
+  for (char c : specials) quote = quote || text.find(c) != std::string::npos;
+  if (!quote) return text;
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::string CsvQuotedField(const std::string& text) {
   std::string field = "\"";
   if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@')) {

@@ -86,6 +86,11 @@ std::string HtmlEscape(const std::string& text);
 // text as one quoted CSV field: quotes doubled, control characters made blanks, and a leading
 // "=", "+", "-" or "@" (which a spreadsheet would take for a formula) made harmless by a quote.
 std::string CsvQuotedField(const std::string& text);
+// text as it stands, or between double quotes with its quotes doubled when it holds a double quote
+// or one of the characters of specials (the separator, line ends): RFC 4180 style.
+std::string CsvFieldQuotedIfNeeded(const std::string& text, std::string_view specials);
+// The text with every LF preceded by CR (for texts built with "\n" and written to files).
+std::string WithCrLf(const std::string& text);
 
 // Parses a comma-separated list of numbers and ranges ("1,3,5-8", "8-5" counts down) whose values
 // lie in [min, max). Each value is appended to out the first time it is met. Returns the number of

@@ -50,16 +50,7 @@ CAbstractBoard::CCell TextCell(const std::string& text) {
 // The field as a text file holds it: quoted, with its quotes doubled, when it holds the
 // separator, a double quote or a line break.
 std::string ExportField(const std::string& field, char separator) {
-  if (field.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string::npos) {
-    return field;
-  }
-  std::string quoted = "\"";
-  for (char c : field) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  quoted += '"';
-  return quoted;
+  return CsvFieldQuotedIfNeeded(field, std::string{separator, '\r', '\n'});
 }
 
 }  // namespace

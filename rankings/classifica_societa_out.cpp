@@ -419,15 +419,7 @@ std::string CommaPoints(int tenths) {
 }
 
 // A field that holds the separator or a double quote goes between quotes, its quotes doubled.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(";\"") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (char c : text) {
-    quoted += c;
-    if (c == '"') quoted += '"';
-  }
-  return quoted + "\"";
-}
+std::string CsvField(const std::string& text) { return CsvFieldQuotedIfNeeded(text, ";"); }
 
 }  // namespace
 

@@ -26,16 +26,7 @@ constexpr int kKindDoubles = 2;
 constexpr int kKindTeams = 3;
 
 // A CSV field: quoted (quotes doubled) only when it holds the separator or a double quote.
-std::string CsvField(const std::string& text) {
-  if (text.find_first_of(";\"") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-  return out;
-}
+std::string CsvField(const std::string& text) { return CsvFieldQuotedIfNeeded(text, ";"); }
 
 std::string Euro(int32_t cents) { return StringFormat("%5.2lf", cents * 0.01); }
 

@@ -33,17 +33,6 @@ constexpr int kNotPlaced = 999999;
 const char* const kKindTextNames[3] = {"Gold", "Silver", "Bronze"};
 const char* const kKindPdfNames[3] = {"Oro", "Ag.", "Brz."};
 
-// Unix line ends as the report is built, CR LF in the file.
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 std::string NameOf(const CMember* member) {
   return member != nullptr ? member->GetFullDisplayName() : std::string();
 }

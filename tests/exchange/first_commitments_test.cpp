@@ -190,8 +190,8 @@ TEST_F(CommitmentsTest, ActivityPageOfOnePlayer) {
         "\t<tr>\n\t\t<td align='right'>#%d</td>\n\t\t<td>&nbsp;%s - %s</td>\n"
         "\t\t<td align='center'>&nbsp;%s</td>\n\t\t<td align='center'>&nbsp;%s</td>\n"
         "\t\t<td align='center'>&nbsp;%s</td>\n\t\t<td align='center'>%s</td>\n\t</tr>\n",
-        m->GetNumber(), ListHtmlEscape(m->GetParticipant(0)->GetDisplayName(true)).c_str(),
-        ListHtmlEscape(m->GetParticipant(1)->GetDisplayName(true)).c_str(),
+        m->GetNumber(), HtmlEscape(m->GetParticipant(0)->GetDisplayName(true)).c_str(),
+        HtmlEscape(m->GetParticipant(1)->GetDisplayName(true)).c_str(),
         m->GetTimeAndTableText().c_str(), m->GetScoreSummary(1, nullptr).c_str(),
         m->GetScoreSummary(2, nullptr).c_str(), m->GetEffectiveStatusText().c_str());
   }
