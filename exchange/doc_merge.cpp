@@ -82,7 +82,8 @@ int CMergeEngine::MergePlayers() {
     return AddError("errore durante la fusione dati giocatori", m_playersResult);
   }
   m_playersResult = dst->AbsorbMembers(*src);
-  if (m_playersResult < 0) return AddError("errore durante la fusione dati giocatori", m_playersResult);
+  if (m_playersResult < 0)
+    return AddError("errore durante la fusione dati giocatori", m_playersResult);
   // The links go both ways.
   for (CMember* s : src->Members()) {
     if (s->GetCounterpart() != nullptr) s->GetCounterpart()->SetCounterpart(s);
@@ -128,7 +129,8 @@ int CMergeEngine::CheckKeys() {
 }
 
 int CMergeEngine::Merge() {
-  if (m_destination == nullptr || m_source == nullptr) return AddError("errore interno (NULL pointer)", 0);
+  if (m_destination == nullptr || m_source == nullptr)
+    return AddError("errore interno (NULL pointer)", 0);
   if (MergeClubs() < 1) return m_clubsResult;
   if (int rc = MergePlayers(); rc < 1) return m_playersResult < 0 ? m_playersResult : rc;
   if (int rc = BuildCrossTable(); rc < 1) return rc;
@@ -152,8 +154,8 @@ int CMergeEngine::Merge() {
     int rc = 0;
     if (found != nullptr && found->GetId() != source->GetId()) {
       char text[512];
-      std::snprintf(text, sizeof text, "difformità struttura gara [%s - %s, GUID=%08" PRIx32
-                    " <> %08" PRIx32 "]",
+      std::snprintf(text, sizeof text,
+                    "difformità struttura gara [%s - %s, GUID=%08" PRIx32 " <> %08" PRIx32 "]",
                     found->GetSigla().c_str(), found->GetName().c_str(),
                     static_cast<uint32_t>(found->GetId()), static_cast<uint32_t>(source->GetId()));
       return AddError(text, 0);

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "document/qorn_doc.h"
 #include "engines/grouped_matches.h"
+#include "engines/ko_tree.h"
 #include "engines/round.h"
 #include "engines/singolo_girone.h"
 #include "engines/tree_table.h"
-#include "document/qorn_doc.h"
 #include "foundation/log_sink.h"
 #include "model/gara.h"
 #include "model/match.h"
@@ -89,8 +90,8 @@ void CPhaseMerge::MergeLogistics(CTMatch& d, const CTMatch& s) {
   }
 }
 
-int CPhaseMerge::MergeParticipant(CTMatch& d, const CTMatch& s, int side, bool partner,
-                                  int dStatus, int sStatus) {
+int CPhaseMerge::MergeParticipant(CTMatch& d, const CTMatch& s, int side, bool partner, int dStatus,
+                                  int sStatus) {
   CMember* p = Slot(s, side, partner);
   if (p == nullptr) return 1;
   CMember* dp = Slot(d, side, partner);
@@ -139,9 +140,8 @@ int CPhaseMerge::MergeMatch(CTMatch& d, const CTMatch& s) {
     for (bool partner : {false, true}) {
       const int rc = MergeParticipant(work, s, side, partner, dStatus, sStatus);
       if (rc < 1) {
-        return AddError(std::string(partner ? "Error on P_AUX" : "Error on P") +
-                            std::to_string(side),
-                        rc);
+        return AddError(
+            std::string(partner ? "Error on P_AUX" : "Error on P") + std::to_string(side), rc);
       }
     }
   }
@@ -177,7 +177,8 @@ int CPhaseMerge::MergeMatch(CTMatch& d, const CTMatch& s) {
     if (sStatus == kMatchPlayable) {
       const bool before = work.IsActive();
       const std::string events = work.GetEventText();
-      if (!static_cast<CLiveScore&>(work).MergeFrom(s)) return AddError(kIncompatibleStatusText, -21);
+      if (!static_cast<CLiveScore&>(work).MergeFrom(s))
+        return AddError(kIncompatibleStatusText, -21);
       if (!work.IsLiveScoreConsistent(true)) return AddError(kIncompatibleStatusText, -22);
       if (work.IsActive() != before || work.GetEventText() != events) changed = true;
       return endWithoutCopy();
@@ -356,7 +357,8 @@ int CPhaseMerge::ClonePhase(CGara& d, CGara& s) {
   // The source's members are numbered for the copy; their own numbers come back afterwards.
   std::vector<CMember*> members = s.Entries().GetMembers();
   for (size_t i = 0, n = members.size(); i < n; ++i) {
-    for (int c = 0; c < members[i]->ComponentCount(); ++c) members.push_back(members[i]->ComponentAt(c));
+    for (int c = 0; c < members[i]->ComponentCount(); ++c)
+      members.push_back(members[i]->ComponentAt(c));
   }
   std::vector<int32_t> saved(members.size());
   for (size_t i = 0; i < members.size(); ++i) {
@@ -426,6 +428,13 @@ int CPhaseMerge::MergeGroupsAndKnockout(CGara& d, CGara& s) {
   }
   dt->GetGroupsStatus();
   if (st->GetCurrentPhase() < 2) return 1;
+  if (dt->GetCurrentPhase() < 2) {
+    // The source's knock-out was filled from groups that are complete there, so the merged
+    // groups here are the same: the draw sheets are taken as the source made them (a new draw
+    // here would place the qualifiers otherwise).
+    if (ClonePhase(d, s) < 1) return AddError("failed to merge eliminatoria", 0);
+    return 2;
+  }
   if (MergeSheets(*dt, *st) < 1) return AddError("failed to merge eliminatoria", 0);
   return 2;
 }
@@ -438,32 +447,44 @@ int CPhaseMerge::MergeSheets(CTournament& d, CTournament& s) {
     CTreeTable* ss = s.GetSheet(i);
     if (ds == nullptr || ss == nullptr) return AddError("invalid tree table: %d", i);
     if (ds->GetRoundCount() != ss->GetRoundCount()) return AddError("tree depth mismatch", 0);
+    if (ds->HasRounds() != ss->HasRounds()) return AddError("tree depth mismatch", 0);
     if (!ds->HasRounds()) continue;
-    // From the first round towards the final: every node's match merged, the winner carried
-    // into the next round by the format.
+    // From the first round towards the final, then the third-place match: every node's match
+    // merged, the winner (and loser) carried on by the format.
+    if (ds->GetFirstLevel() != ss->GetFirstLevel()) return AddError("tree level mismatch", 0);
     for (int round = ds->GetRoundCount() - 1; round >= ds->GetFirstLevel(); --round) {
       if (ds->GetRoundSize(round) != ss->GetRoundSize(round)) {
         return AddError("tree column size mismatch", 0);
       }
       for (int k = 0; k < ds->GetRoundSize(round); ++k) {
-        CTMatch* dm = ds->GetMatch(round, k);
-        CTMatch* sm = ss->GetMatch(round, k);
-        if ((dm == nullptr) != (sm == nullptr)) return AddError("internal gtree null ptr error", 0);
-        if (dm == nullptr) continue;
-        CTMatch work(*dm);
-        const int rc = UpdateMatch(work, *sm);
-        if (rc < 1) return AddError("failed to update tree match status", 0);
-        if (rc != kMatchMergeUpdated) continue;
-        CopyLogistics(dm, &work);
-        *dm = work;
-        CResultUpdate update;
-        update.match = dm;
-        update.phase = 2;
-        if (IsDecided(dm->GetStatus()) && d.PropagateResult(update) < 0) {
-          return AddError("invalid result returned by ElimUpdateParent", 0);
+        if (MergeNodeMatch(d, ds->GetMatch(round, k), ss->GetMatch(round, k)) < 1) {
+          return AddError("tree column update failed", 0);
         }
       }
     }
+    const bool dThird = ds->GetThirdPlaceNode() != nullptr;
+    if (dThird != (ss->GetThirdPlaceNode() != nullptr)) return AddError("tree size mismatch", 0);
+    if (dThird && MergeNodeMatch(d, ds->GetThirdPlaceNode()->GetMatch(),
+                                 ss->GetThirdPlaceNode()->GetMatch()) < 1) {
+      return AddError("tree column update failed", 0);
+    }
+  }
+  return 1;
+}
+
+int CPhaseMerge::MergeNodeMatch(CTournament& d, CTMatch* dm, const CTMatch* sm) {
+  if ((dm == nullptr) != (sm == nullptr)) return AddError("internal gtree null ptr error", 0);
+  if (dm == nullptr) return 1;
+  CTMatch work(*dm);
+  const int rc = UpdateMatch(work, *sm);
+  if (rc < 1) return AddError("failed to update tree match status", 0);
+  if (rc != kMatchMergeUpdated) return 1;
+  *dm = work;
+  CResultUpdate update;
+  update.match = dm;
+  update.phase = 2;
+  if (IsDecided(dm->GetStatus()) && d.PropagateResult(update) < 0) {
+    return AddError("invalid result returned by ElimUpdateParent", 0);
   }
   return 1;
 }

@@ -87,6 +87,8 @@ class CPhaseMerge : public CMergeErrorTracker {
   int MergeParticipant(CTMatch& d, const CTMatch& s, int side, bool partner, int dStatus,
                        int sStatus);
   int MergeSheets(CTournament& d, CTournament& s);
+  // One draw-sheet node: the match merged and, once changed and decided, carried on.
+  int MergeNodeMatch(CTournament& d, CTMatch* dm, const CTMatch* sm);
 };
 
 }  // namespace qorn
