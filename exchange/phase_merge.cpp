@@ -196,7 +196,13 @@ int CPhaseMerge::MergeMatch(CTMatch& d, const CTMatch& s) {
       d = work;
       return kMatchMergeUnchanged;
     }
-    const int code = CompareMatches(work, s);
+    // Absence masks mean something only for an absent side: a document read from its file has
+    // the others cleared, one that has been played since may not, so both are compared cleared.
+    CTMatch left(work);
+    CTMatch right(s);
+    left.NormaliseAbsenceMasks();
+    right.NormaliseAbsenceMasks();
+    const int code = CompareMatches(left, right);
     if (code == 5) return endWithoutCopy();
     return AddError(std::string(kIncompatibleStatusText) + ". Motivo: " + MatchDiffName(code), -13);
   }
@@ -243,6 +249,12 @@ int CPhaseMerge::MergeSubMatches(CTMatch& d, const CTMatch& s) {
     if (ws == nullptr || ds == nullptr || ws->IsTeamTie()) {
       LogMessage(3, "sottoincontro [%d/%d] malformato", i, n);
       return AddError("sottoincontro malformato", -21);
+    }
+    // A tie not decided here keeps the sub-matches it has not reached yet "non disputabile";
+    // the source may have played them already, so they count as playable for the merge.
+    if (ds->GetStatus() == kMatchNotPlayable && ws->GetStatus() != kMatchNotPlayable &&
+        !IsDecided(d.GetStatus())) {
+      ds->SetStatus(kMatchPlayable);
     }
     const int rc = UpdateMatch(*ds, *ws);
     if (rc < 1) return AddError("submatch update failed: " + progress, -6);

@@ -2,6 +2,7 @@
 // and whole merges of documents made through the program's wiring and read back as files.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "model/match.h"
 #include "model/member.h"
 #include "model/member_keys.h"
+#include "model/team_formats.h"
 #include "model/tournament.h"
 
 namespace qorn {
@@ -245,7 +247,10 @@ class MergeDocTest : public test::WiredDocTest {
     ASSERT_TRUE(reader.OnOpenDocument(Path("merged.man")));
   }
   static CGara* Find(CAuxDocumentData& data, const char* sigla) {
-    for (CGara* g : data.Meeting().Gare().GetAll()) {
+    return Find(data.Meeting().Gare(), sigla);
+  }
+  static CGara* Find(CGare& gare, const char* sigla) {
+    for (CGara* g : gare.GetAll()) {
       if (g->GetSigla() == sigla) return g;
     }
     return nullptr;
@@ -390,6 +395,64 @@ TEST_F(MergeDocTest, KnockOutResultsAreCarriedRoundByRound) {
     }
     EXPECT_TRUE(Find(*dst_, sigla)->IsConcluded());
   }
+}
+
+TEST_F(MergeDocTest, TeamTiesAreMergedSubMatchBySubMatch) {
+  for (const char* sigla : {"SQ", "SN"}) {
+    CGara* teams = test::AddGara(doc_->Meeting(), "TMG", sigla);
+    teams->SetFormula(1, 0, 0);
+    ASSERT_TRUE(teams->SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
+    for (int t = 0; t < 4; ++t) {
+      CLeader* team = test::NewTeam({Player(3 * t), Player(3 * t + 1), Player(3 * t + 2)}, 4);
+      team->SetName("Squadra " + std::to_string(t + 1), "");
+      ASSERT_EQ(teams->AddEntry(team, -1.0), 1);
+      ReleaseMember(team);
+    }
+  }
+  doc_->Meeting().Gare().RecalcTeamPoints();
+  // "SQ" is drawn on both computers, "SN" only on the other one.
+  CGara* drawn = Find(doc_->Meeting().Gare(), "SQ");
+  ASSERT_EQ(drawn->CreateTournament(), 1) << drawn->GetMessage();
+  ASSERT_GE(drawn->GetTournament()->StepForward(), 0);
+  LoadBoth();
+  for (const char* sigla : {"SQ", "SN"}) {
+    CGara* st = Find(*src_, sigla);
+    if (st->GetTournament() == nullptr) {
+      ASSERT_EQ(st->CreateTournament(), 1) << st->GetMessage();
+      ASSERT_GE(st->GetTournament()->StepForward(), 0);
+    }
+    ASSERT_EQ(SimulateGaraToEnd(*st), 1);
+  }
+
+  CMergeEngine engine;
+  engine.SetDocuments(dst_.get(), src_.get());
+  const int first = engine.Merge();
+  for (const CMergeError& e : engine.GetErrors()) ADD_FAILURE() << e.message << " " << e.code;
+  ASSERT_EQ(first, 1);
+  for (const char* sigla : {"SQ", "SN"}) {
+    SCOPED_TRACE(sigla);
+    CGara* dt = Find(*dst_, sigla);
+    CGara* st = Find(*src_, sigla);
+    EXPECT_TRUE(dt->IsConcluded());
+    const CTMatch* tie = dt->GetTournament()->GetGroup(0)->GetMatch(0);
+    const CTMatch* source = st->GetTournament()->GetGroup(0)->GetMatch(0);
+    ASSERT_TRUE(tie->IsTeamTie());
+    ASSERT_EQ(tie->GetSubMatchCount(), source->GetSubMatchCount());
+    for (int i = 0; i < tie->GetSubMatchCount(); ++i) {
+      EXPECT_EQ(tie->GetSubMatch(i)->GetResultText(1), source->GetSubMatch(i)->GetResultText(1));
+      const CMember* player = tie->GetSubMatch(i)->GetParticipant(0);
+      if (player != nullptr) {
+        EXPECT_EQ(player->GetCounterpart(), source->GetSubMatch(i)->GetParticipant(0));
+      }
+    }
+    EXPECT_EQ(tie->GetSetsWonText(), source->GetSetsWonText());
+  }
+  // A second merge of the same source finds every tie and sub-match equal.
+  CMergeEngine again;
+  again.SetDocuments(dst_.get(), src_.get());
+  const int second = again.Merge();
+  for (const CMergeError& e : again.GetErrors()) ADD_FAILURE() << e.message << " " << e.code;
+  EXPECT_EQ(second, 1);
 }
 
 TEST_F(MergeDocTest, BibNumbersOfTheSourceWinUnlessTheyAreZero) {
