@@ -9,6 +9,8 @@
 #include "engines/round.h"
 #include "engines/singolo_girone.h"
 #include "engines/tree_table.h"
+#include "formats/topx_interface.h"
+#include "formats/topx_tournament.h"
 #include "foundation/log_sink.h"
 #include "model/gara.h"
 #include "model/match.h"
@@ -20,6 +22,8 @@
 namespace qorn {
 
 namespace {
+
+constexpr int kTopABKind = 171;
 
 constexpr const char* kIncompatibleStatusText =
     "errore: stato dell'incontro da importare incompatibile con l'incontro corrente";
@@ -308,6 +312,11 @@ int CPhaseMerge::AlignMatchOrder(CGroupedMatches& d, CGroupedMatches& s) {
     return static_cast<int>(order.size()) == count;
   };
   std::vector<CTMatch*> order;
+  bool same = true;
+  for (int i = 0; i < count && same; ++i) {
+    same = d.GetMatch(i)->GetGroupPosition() == s.GetMatch(i)->GetGroupPosition();
+  }
+  if (same) return 1;  // nothing to reorder (stages of pairs have no order of their own)
   if (startedD == 0 && startedS > 0) {
     const int rc = orderOf(d, s, order) ? d.ApplyMatchOrder(order) : -1;
     if (rc < 0) return AddError("destination reoderd failed", rc);
@@ -511,22 +520,71 @@ int CPhaseMerge::MergeKnockout(CGara& d, CGara& s) {
 }
 
 int CPhaseMerge::MergeTopX(CGara& d, CGara& s) {
-  CTournament* dt = d.GetTournament();
-  CTournament* st = s.GetTournament();
+  auto* dt = dynamic_cast<CTopXTournament*>(d.GetTournament());
+  auto* st = dynamic_cast<CTopXTournament*>(s.GetTournament());
   if (dt == nullptr || st == nullptr || dt->GetTopKind() != st->GetTopKind()) {
     return AddError("mancata corrispondenza tipi top x", 0);
   }
   LogMessage(3, "fusione gara Top %d", st->GetTopKind());
-  // A Top X stage already begun on this side is not merged stage by stage: only a destination
-  // that has not drawn yet takes the source's state whole.
-  if (dt->GetGroupCount() == 0 && (dt->GetSheet(0) == nullptr || !dt->GetSheet(0)->HasRounds())) {
+  // Nothing drawn here yet: the destination takes the source's draw as it is.
+  if (dt->GetGroupCount() == 0 && (dt->GetSheet(0) == nullptr || !dt->GetSheet(0)->HasRounds()) &&
+      dt->GetPlay() == nullptr) {
     return ClonePhase(d, s) < 1 ? AddError("top x merge failed", 0) : 1;
   }
-  if (st->GetCurrentPhase() >= 3 || dt->GetCurrentPhase() >= 3) {
-    return AddError("top x merge failed", 0);
+  if (!dt->IsABWithoutGroups()) {
+    const int rc = MergeGroupsAndKnockout(d, s);
+    if (rc < 1) return AddError("top x merge failed", 0);
+    if (rc == 1) return 1;
   }
-  const int rc = MergeGroupsAndKnockout(d, s);
-  if (rc < 1) return AddError("top x merge failed", 0);
+  CTopXInterface* sp = st->GetPlay();
+  if (sp == nullptr) return 1;
+  LogMessage(3, "inizio elaborazione parte alta %s", sp->GetPlayName().c_str());
+  if (st->GetCurrentPhase() < 3 || sp->GetActiveStageMask() == 0) {
+    LogMessage(3, "nessun dato da importare");
+    return 1;
+  }
+  if (dt->GetCurrentPhase() < 3) {
+    if (dt->IsABWithoutGroups()) return AddError("Problemi con il TopA", 0);
+    // The source entered its stage from a knock-out that is complete there and, after the merge
+    // above, the same here: the stage is taken as the source built it.
+    LogMessage(3, "aggiustamento parte alta top x");
+    return ClonePhase(d, s) < 1 ? AddError("cannot step after eliminatoria", 0) : 1;
+  }
+  CTopXInterface* dp = dt->GetPlay();
+  if (dp == nullptr) return AddError("Problemi con il TopA", 0);
+  if (st->GetTopKind() != kTopABKind) {
+    LogMessage(3, "aggiornamento generico per Top X");
+    const int last = sp->GetLastActiveStage(false);
+    for (int stage = 0; stage <= last; ++stage) {
+      if ((dp->GetActiveStageMask() & (1u << stage)) == 0) {
+        if (dp->Step(1) < 0) return AddError("cannot instep top x", 0);
+        if ((dp->GetActiveStageMask() & (1u << stage)) == 0) {
+          return AddError("treaded into an unknown ground", 0);
+        }
+      }
+      CGroupedMatches* dg = dp->GetStageMatches(stage);
+      CGroupedMatches* sg = sp->GetStageMatches(stage);
+      if (dg == nullptr || sg == nullptr || AlignMatchOrder(*dg, *sg) < 0) {
+        return AddError("troubles updating grouped matches order", 0);
+      }
+      if (UpdateMatchGroup(*dg, *sg) < 1)
+        return AddError("cannot update grouped matches in topx", 0);
+      dp->RecomputeStage();
+      dp->PropagateResults();
+    }
+    return 1;
+  }
+  LogMessage(3, "aggiornamento specializzato per Top AB");
+  if (dp->GetStageCount() != sp->GetStageCount()) return AddError("number of stages mismatch", 0);
+  for (int column = 0; column < sp->GetStageCount(); ++column) {
+    CGroupedMatches* dg = dp->GetStageMatches(column);
+    CGroupedMatches* sg = sp->GetStageMatches(column);
+    if (dg == nullptr || sg == nullptr || UpdateMatchGroup(*dg, *sg) < 1) {
+      return AddError("cannot update grouped matches in topx", 0);
+    }
+    dp->PropagateResults();
+    dp->RecomputeStage();
+  }
   return 1;
 }
 

@@ -20,6 +20,8 @@
 #include "engines/singolo_girone.h"
 #include "engines/tree_table.h"
 #include "exchange/doc_merge.h"
+#include "formats/topx_interface.h"
+#include "formats/topx_tournament.h"
 #include "foundation/log_sink.h"
 #include "model/gara.h"
 #include "model/gare.h"
@@ -453,6 +455,71 @@ TEST_F(MergeDocTest, TeamTiesAreMergedSubMatchBySubMatch) {
   const int second = again.Merge();
   for (const CMergeError& e : again.GetErrors()) ADD_FAILURE() << e.message << " " << e.code;
   EXPECT_EQ(second, 1);
+}
+
+TEST_F(MergeDocTest, TopStagesAreMergedStageByStage) {
+  // Each Top X competition is drawn and played up to its Top stage on both computers; the other
+  // computer then plays the stage to its end.
+  struct Kind {
+    const char* sigla;
+    int topKind;
+    int entrants;
+  } kinds[] = {{"T8", 8, 16}, {"TC", 12, 24}, {"TB", 171, 16}};
+  for (const Kind& k : kinds) {
+    CGara* gara = test::AddGara(doc_->Meeting(), "SMN", k.sigla);
+    gara->SetFormula(3, k.topKind, 0);
+    gara->SetGroupSize(4);
+    for (int i = 0; i < k.entrants; ++i) ASSERT_EQ(gara->AddEntry(Player(i), -1.0), 1);
+    ASSERT_EQ(gara->CreateTournament(), 1) << k.sigla << ": " << gara->GetMessage();
+    CTournament* t = gara->GetTournament();
+    ASSERT_GE(t->StepForward(), 0) << k.sigla;
+    for (int pass = 0; pass < 8 && gara->GetCurrentPhase() < 3; ++pass) {
+      for (int g = 0; g < t->GetGroupCount(); ++g) {
+        for (CTMatch& m : t->GetGroup(g)->GetMatchVector()) m.SimulateIfPlayable(false);
+      }
+      for (int sheet = 0; sheet < t->GetSheetCount(); ++sheet) {
+        std::vector<CTMatch*> matches;
+        if (t->GetSheet(sheet) != nullptr) t->GetSheet(sheet)->CollectMatches(matches);
+        for (CTMatch* m : matches) {
+          if (m->SimulateIfPlayable(false) == 1) {
+            CResultUpdate update;
+            update.match = m;
+            update.phase = 2;
+            t->PropagateResult(update);
+          }
+        }
+      }
+      t->RecomputePhase();
+      t->StepForward();
+    }
+    ASSERT_EQ(gara->GetCurrentPhase(), 3) << k.sigla;
+    ASSERT_FALSE(gara->IsConcluded()) << k.sigla;
+  }
+  LoadBoth();
+  for (const Kind& k : kinds) ASSERT_EQ(SimulateGaraToEnd(*Find(*src_, k.sigla)), 1) << k.sigla;
+
+  CMergeEngine engine;
+  engine.SetDocuments(dst_.get(), src_.get());
+  const int result = engine.Merge();
+  for (const CMergeError& e : engine.GetErrors()) ADD_FAILURE() << e.message << " " << e.code;
+  ASSERT_EQ(result, 1);
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.sigla);
+    auto* dt = dynamic_cast<CTopXTournament*>(Find(*dst_, k.sigla)->GetTournament());
+    auto* st = dynamic_cast<CTopXTournament*>(Find(*src_, k.sigla)->GetTournament());
+    ASSERT_NE(dt->GetPlay(), nullptr);
+    EXPECT_EQ(dt->GetPlay()->GetActiveStageMask(), st->GetPlay()->GetActiveStageMask());
+    for (int stage = 0; stage < st->GetPlay()->GetStageCount(); ++stage) {
+      const int n = st->GetPlay()->GetStageMatchCount(stage);
+      ASSERT_EQ(dt->GetPlay()->GetStageMatchCount(stage), n);
+      for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(dt->GetPlay()->GetStageMatch(stage, i)->GetStatus(),
+                  st->GetPlay()->GetStageMatch(stage, i)->GetStatus())
+            << stage << "/" << i;
+      }
+    }
+    EXPECT_TRUE(Find(*dst_, k.sigla)->IsConcluded());
+  }
 }
 
 TEST_F(MergeDocTest, BibNumbersOfTheSourceWinUnlessTheyAreZero) {
