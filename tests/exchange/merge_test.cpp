@@ -557,6 +557,47 @@ TEST_F(MergeDocTest, APlayerNewToTheDestinationIsAddedAndEntered) {
   EXPECT_EQ(d->Entries().GetMember(4)->GetCounterpart(), newcomer);
 }
 
+TEST_F(MergeDocTest, APairNewToTheDestinationIsMadeOfItsCounterparts) {
+  CGara* doubles = test::AddGara(doc_->Meeting(), "DMN", "DM");
+  for (int p = 0; p < 2; ++p) {
+    CLeader* pair = test::NewTeam({Player(2 * p), Player(2 * p + 1)}, 2);
+    ASSERT_EQ(doubles->AddEntry(pair, -1.0), 1);
+    ReleaseMember(pair);
+  }
+  LoadBoth();
+  CDataBase& sdb = *src_->GetDatabase();
+  CLeader* pair = test::NewTeam({sdb.MemberAt(10), sdb.MemberAt(11)}, 2);
+  CGara* sd = Find(*src_, "DM");
+  ASSERT_EQ(sd->AddEntry(pair, 12.5), 1);
+  ReleaseMember(pair);
+  // A sanction given on the other computer reaches the destination's entry.
+  CIscrizione sanctioned;
+  ASSERT_TRUE(sd->Entries().GetEntry(0, &sanctioned));
+  sanctioned.flags = 2;
+  sanctioned.text = "ritardo";
+  ASSERT_TRUE(sd->Entries().SetEntry(0, sanctioned));
+
+  CMergeEngine engine;
+  engine.SetDocuments(dst_.get(), src_.get());
+  ASSERT_EQ(engine.Merge(), 1) << engine.GetLastError()->message;
+  CGara* dd = Find(*dst_, "DM");
+  ASSERT_EQ(dd->CountEntries(), 3);
+  CMember* made = dd->Entries().GetMember(2);
+  ASSERT_TRUE(made->IsLeader());
+  EXPECT_NE(made, pair);
+  EXPECT_EQ(made->GetCounterpart(), pair);
+  const auto* leader = static_cast<const CLeader*>(made);
+  ASSERT_EQ(leader->GetComponentCount(), 2);
+  EXPECT_EQ(leader->GetComponent(0), dst_->GetDatabase()->MemberAt(10));
+  EXPECT_EQ(leader->GetComponent(1), dst_->GetDatabase()->MemberAt(11));
+  CIscrizione entry;
+  ASSERT_TRUE(dd->Entries().GetEntry(2, &entry));
+  EXPECT_EQ(entry.fee, 1250);
+  ASSERT_TRUE(dd->Entries().GetEntry(0, &entry));
+  EXPECT_EQ(entry.flags, 2);
+  EXPECT_EQ(entry.text, "ritardo");
+}
+
 TEST_F(MergeDocTest, EachRefusalNamesItsReasonAndCode) {
   struct Case {
     const char* name;
