@@ -334,8 +334,14 @@ TEST_F(MergeDocTest, MatchesPlayedOnEachComputerComeTogether) {
   ASSERT_GE(sg->ApplyMatchOrder(reversed), 0);
   ASSERT_TRUE(sg->GetMatch(0)->ApplySetScoresText("11-5, 11-5, 11-5", true));
   ASSERT_TRUE(sg->GetMatch(1)->ApplySetScoresText("3-11, 11-5, 11-9, 11-4", true));
-  // The destination scheduled a match on a table already.
+  // The destination scheduled a match on a table already; the source excluded a player from
+  // the next round.
   dg->GetMatch(0)->SetTable(4);
+  const int32_t scheduled = dg->GetMatch(0)->GetNumber();
+  auto* sround = dynamic_cast<CRound*>(sg);
+  ASSERT_NE(sround, nullptr);
+  CMember* excluded = sround->GetPlayer(2);
+  sround->SetExclusionFlags(excluded, 1);
 
   CMergeEngine engine;
   engine.SetDocuments(dst_.get(), src_.get());
@@ -348,6 +354,12 @@ TEST_F(MergeDocTest, MatchesPlayedOnEachComputerComeTogether) {
   }
   EXPECT_EQ(dg->GetMatch(0)->GetResultText(1), sg->GetMatch(0)->GetResultText(1));
   EXPECT_EQ(dg->GetMatch(1)->GetResultText(1), sg->GetMatch(1)->GetResultText(1));
+  for (const CTMatch& m : dg->GetMatchVector()) {
+    EXPECT_EQ(m.GetTable(), m.GetNumber() == scheduled ? 4 : 0) << m.GetNumber();
+  }
+  int32_t flags = 0;
+  EXPECT_TRUE(dynamic_cast<CRound*>(dg)->GetExclusionFlags(excluded->GetCounterpart(), &flags));
+  EXPECT_EQ(flags, 1);
 
   // Merging the other way round now: the source takes nothing it lacks, the destination keeps
   // its table, and a second merge changes nothing.
