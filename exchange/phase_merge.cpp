@@ -375,25 +375,38 @@ int CPhaseMerge::ClonePhase(CGara& d, CGara& s) {
   CTournament* src = s.GetTournament();
   CTournament* dst = d.GetTournament();
   if (src == nullptr || dst == nullptr) return AddError("impossibile clonare girone", 0);
-  // The source's members are numbered for the copy; their own numbers come back afterwards.
+  // The source's entrants and their components are numbered for the copy from a base far above
+  // any pool index, so that a member the phase holds but the entries do not (its number left
+  // over from the file) is noticed instead of being taken for another; their own numbers come
+  // back afterwards.
+  constexpr int32_t kBase = 1 << 24;
   std::vector<CMember*> members = s.Entries().GetMembers();
   for (size_t i = 0, n = members.size(); i < n; ++i) {
-    for (int c = 0; c < members[i]->ComponentCount(); ++c)
-      members.push_back(members[i]->ComponentAt(c));
+    for (int c = 0; c < members[i]->ComponentCount(); ++c) {
+      if (members[i]->ComponentAt(c) != nullptr) members.push_back(members[i]->ComponentAt(c));
+    }
   }
   std::vector<int32_t> saved(members.size());
+  for (size_t i = 0; i < members.size(); ++i) saved[i] = members[i]->GetSerialIndex();
   for (size_t i = 0; i < members.size(); ++i) {
-    saved[i] = members[i]->GetSerialIndex();
-    members[i]->SetSerialIndex(static_cast<int32_t>(i));
+    members[i]->SetSerialIndex(kBase + static_cast<int32_t>(i));
   }
   CMyMemFile stream;
-  const int written = src->Write(stream);
-  for (size_t i = 0; i < members.size(); ++i) members[i]->SetSerialIndex(saved[i]);
+  int written = 0;
+  try {
+    written = src->Write(stream);
+  } catch (const std::exception&) {
+    written = 0;
+  }
+  for (size_t i = members.size(); i-- > 0;) members[i]->SetSerialIndex(saved[i]);
   if (written != 1) return AddError("impossibile clonare girone", 0);
   bool unmapped = false;
   const MemberByIndex pool = [&members, &unmapped](int32_t index) -> CMember* {
-    if (index < 0 || index >= static_cast<int32_t>(members.size())) return nullptr;
-    CMember* c = GetCounterpart(members[static_cast<size_t>(index)]);
+    if (index == -1) return nullptr;
+    const int64_t i = static_cast<int64_t>(index) - kBase;
+    CMember* c = i >= 0 && i < static_cast<int64_t>(members.size())
+                     ? GetCounterpart(members[static_cast<size_t>(i)])
+                     : nullptr;
     if (c == nullptr) unmapped = true;
     return c;
   };
@@ -401,7 +414,7 @@ int CPhaseMerge::ClonePhase(CGara& d, CGara& s) {
   int rc = 0;
   try {
     rc = dst->Read(stream, pool, kDocumentFormatVersion);
-  } catch (const CStoredDataError&) {
+  } catch (const std::exception&) {
     rc = 0;
   }
   if (unmapped) return AddError("giocatore non mappato correttamente", 0);

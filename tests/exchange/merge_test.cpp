@@ -507,8 +507,17 @@ TEST_F(MergeDocTest, TopStagesAreMergedStageByStage) {
     ASSERT_EQ(gara->GetCurrentPhase(), 3) << k.sigla;
     ASSERT_FALSE(gara->IsConcluded()) << k.sigla;
   }
+  // A Top AB drawn on the other computer only.
+  CGara* later = test::AddGara(doc_->Meeting(), "SMN", "TN");
+  later->SetFormula(3, 171, 0);
+  later->SetGroupSize(4);
+  for (int i = 0; i < 16; ++i) ASSERT_EQ(later->AddEntry(Player(i), -1.0), 1);
   LoadBoth();
   for (const Kind& k : kinds) ASSERT_EQ(SimulateGaraToEnd(*Find(*src_, k.sigla)), 1) << k.sigla;
+  CGara* tn = Find(*src_, "TN");
+  ASSERT_EQ(tn->CreateTournament(), 1) << tn->GetMessage();
+  ASSERT_GE(tn->GetTournament()->StepForward(), 0);
+  ASSERT_EQ(SimulateGaraToEnd(*tn), 1);
 
   CMergeEngine engine;
   engine.SetDocuments(dst_.get(), src_.get());
@@ -532,6 +541,10 @@ TEST_F(MergeDocTest, TopStagesAreMergedStageByStage) {
     }
     EXPECT_TRUE(Find(*dst_, k.sigla)->IsConcluded());
   }
+  EXPECT_TRUE(Find(*dst_, "TN")->IsConcluded());
+  CQornDoc reader(&shell_);
+  WriteAndReopen(reader);
+  for (CGara* g : reader.Meeting().Gare().GetAll()) EXPECT_TRUE(g->IsConcluded()) << g->GetSigla();
 }
 
 TEST_F(MergeDocTest, BibNumbersOfTheSourceWinUnlessTheyAreZero) {
