@@ -553,9 +553,27 @@ TEST_F(MergeDocTest, BibNumbersOfTheSourceWinUnlessTheyAreZero) {
   LoadBoth();
   src_->GetDatabase()->MemberAt(0)->SetBibNumber(0);
   src_->GetDatabase()->MemberAt(1)->SetBibNumber(7);
+  std::vector<std::string> lines;
+  LogSinkConfig sink;
+  sink.mode = kLogSinkCallback;
+  sink.maxLevel = 3;
+  sink.userData = &lines;
+  sink.callback = [](void* data, const char* text) {
+    static_cast<std::vector<std::string>*>(data)->push_back(text);
+    return 1;
+  };
+  ASSERT_EQ(LogSetSink(&sink), 1);
   CMergeEngine engine;
   engine.SetDocuments(dst_.get(), src_.get());
-  ASSERT_EQ(engine.Merge(), 1);
+  const int result = engine.Merge();
+  LogSetSink(nullptr);
+  ASSERT_EQ(result, 1);
+  const CMember* renumbered = dst_->GetDatabase()->MemberAt(1);
+  const std::string expected = "riassegno numero di schiena a giocatore \"" +
+                               renumbered->GetDisplayName(true) + "\" [" +
+                               std::to_string(renumbered->GetCardNumber()) + "] 12 ---> 7";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), expected), 1);
+  EXPECT_EQ(lines.front(), "inzio fusione dati societa'");
   EXPECT_EQ(dst_->GetDatabase()->MemberAt(0)->GetOwnBibNumber(), 12);
   EXPECT_EQ(dst_->GetDatabase()->MemberAt(1)->GetOwnBibNumber(), 7);
 }
