@@ -22,6 +22,11 @@ inline constexpr char kFirstCommitmentsFilter[] =
     "Lista Primi Impegni (*.html)|*.html|Lista Primi Impegni (*.csv)|*.csv||";
 inline constexpr char kBrowserQuestion[] = "Lanciare browser per visualizzare l'HTML prodotto ?";
 inline constexpr char kAbsentListDoneFormat[] = "Dati esportati correttamente (%d records)";
+inline constexpr char kFinalRankingFilter[] = "Posizionamento giocatori in gare (*.csv)|*.csv||";
+inline constexpr char kSinglesPlacingsFilter[] = "Posizionamento giocatori singolo (*.csv)|*.csv||";
+inline constexpr char kDoublesPlacingsFilter[] = "Posizionamento giocatori doppio (*.csv)|*.csv||";
+inline constexpr char kPlacingsDoneFormat[] =
+    "Dati exportati con successo: %d gare (su %d), %d giocatori";
 inline constexpr char kAbsentListFailedText[] =
     "Problema durante il salvataggio dei dati, file probabilmente corrotto";
 
@@ -51,5 +56,11 @@ bool OnReassignBibNumbers(CQornDoc& doc, CNSLogicDialog& dialog);
 bool OnImportBibNumbers(CQornDoc& doc);
 // "Primi impegni giocatori": the HTML page or the ";" text, by the extension chosen.
 bool OnExportFirstCommitments(CQornDoc& doc);
+// "Classifica finale": one line per placed entry of every concluded competition.
+bool OnExportFinalRanking(CQornDoc& doc);
+// "Classifiche alternative > Singolo" / "Doppio": the placings of the single players of the
+// singles competitions, or of the two-player pairs of the doubles competitions.
+bool OnExportSinglesPlacings(CQornDoc& doc);
+bool OnExportDoublesPlacings(CQornDoc& doc);
 
 }  // namespace qorn

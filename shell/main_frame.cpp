@@ -511,6 +511,9 @@ bool CMainFrame::RunCommand(int id) {
     case 32771:
     case 32982:
     case 32876:
+    case 32899:
+    case 32953:
+    case 32952:
       if (IsCommandEnabled(id, ReadCommandState(controller_.Doc())) && RunExchangeCommand(id)) {
         // The command marked the document itself; the controller shows it in the title.
         controller_.Doc().SetModifiedFlag(false);
@@ -586,6 +589,12 @@ bool CMainFrame::RunExchangeCommand(int id) {
       return OnImportBibNumbers(doc);
     case 32876:
       return OnExportFirstCommitments(doc);
+    case 32899:
+      return OnExportFinalRanking(doc);
+    case 32953:
+      return OnExportSinglesPlacings(doc);
+    case 32952:
+      return OnExportDoublesPlacings(doc);
     default:
       return false;
   }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "model/gara.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/tournament.h"
 #include "pdf/meeting_pdf_test_util.h"
 #include "pdf/pdf_tab_iscritti.h"
 #include "pdf/retired_logic.h"
@@ -207,6 +209,59 @@ TEST_F(XCommandsTest, FirstCommitmentsWritesThePageAndOpensItWhenAsked) {
   prompter_.ExpectMessage("Problemi a salvare il file", MessageKind::Plain, MessageButtons::Ok,
                           Answer::Ok);
   OnExportFirstCommitments(*doc_);
+}
+
+TEST_F(XCommandsTest, PlacingsFilesOfTheConcludedCompetitions) {
+  doc_->Meeting().SetName("Open; 2024");
+  CGara* doubles = Doubles("D1", 2, 0, 4, 60);
+  Singles("U1", 2, 0, 8, 80, false);  // drawn, not played: not written
+  ASSERT_TRUE(doubles->IsConcluded());
+  auto placings = [](CGara* gara) {
+    CPlacementList ranking;
+    EXPECT_GT(gara->GetFinalRanking(ranking), 0);
+    return ranking;
+  };
+  const CPlacementList k1 = placings(first_);
+  const size_t singles = k1.size() + placings(second_).size();
+  const size_t pairs = placings(doubles).size();
+  ASSERT_EQ(pairs, 4U);
+
+  const auto expect = [&](const char* filter, const char* name, const std::string& summary) {
+    prompter_.ExpectSaveFile(filter, Path(name)).WithDefaultExtension("csv");
+    prompter_.ExpectMessage(summary, MessageKind::Information, MessageButtons::Ok, Answer::Ok);
+  };
+  expect(kFinalRankingFilter, "final.csv",
+         StringFormat("Dati exportati con successo: 3 gare (su 4), %d giocatori",
+                      static_cast<int>(singles + pairs)));
+  OnExportFinalRanking(*doc_);
+  std::string text = XCommandsRead(Path("final.csv"));
+  const CMember* winner = k1[0].member;
+  EXPECT_EQ(text.rfind(StringFormat("%d;%d;%d;%d\n", first_->GetTypeId(), winner->GetUniqueId(),
+                                    k1[0].place, winner->GetClubId()),
+                       0),
+            0U)
+      << text;
+  // A pair's club text is its players' club codes.
+  EXPECT_NE(text.find(";" + Player(60)->GetClubCodeText() + "-"), std::string::npos) << text;
+
+  expect(kSinglesPlacingsFilter, "singles.csv",
+         StringFormat("Dati exportati con successo: 2 gare (su 4), %d giocatori",
+                      static_cast<int>(singles)));
+  OnExportSinglesPlacings(*doc_);
+  text = XCommandsRead(Path("singles.csv"));
+  EXPECT_EQ(text.rfind(StringFormat("%s;Open* 2024;%s;%d;%s;%d\n", first_->GetDateText().c_str(),
+                                    first_->GetName().c_str(), winner->GetClubId(),
+                                    winner->GetFullDisplayName().c_str(), k1[0].place),
+                       0),
+            0U)
+      << text;
+
+  expect(kDoublesPlacingsFilter, "doubles.csv",
+         "Dati exportati con successo: 1 gare (su 4), 4 giocatori");
+  OnExportDoublesPlacings(*doc_);
+  text = XCommandsRead(Path("doubles.csv"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+  EXPECT_NE(text.find(";Open* 2024;" + doubles->GetName() + ";"), std::string::npos) << text;
 }
 
 TEST_F(XCommandsTest, EntriesOfTheSelectedCompetitionOnly) {
