@@ -579,8 +579,10 @@ bool CMainFrame::RunExchangeCommand(int id) {
       return OnExportBibList(doc);
     case 32945:
       return OnExportAbsentList(doc);
-    case 32877:
-      return OnImportEntries(doc, nullptr);
+    case 32877: {
+      CWxGaraCreationDialog creation(this);
+      return OnImportEntries(doc, &creation);
+    }
     case 32771: {
       CWxNSLogicDialog dialog(this);
       return OnReassignBibNumbers(doc, dialog);

@@ -7,6 +7,7 @@
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
+#include "setup/ui/competition_dlg.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -60,6 +61,18 @@ bool CNSLogicDlg::PressOk() {
     SetReturnCode(wxID_OK);
     Hide();
   }
+  return true;
+}
+
+bool CWxGaraCreationDialog::Run(const CGaraCreationRequest& request, CGara& gara) {
+  CDettagliGaraRules rules;
+  rules.SetCaption(request.caption);
+  for (const std::string& code : request.usedCodes) rules.AddTakenSigla(code);
+  rules.LoadFromGara(gara);
+  rules.SetKeepPreset(true);
+  CDettagliGara dialog(parent_, rules);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  rules.StoreToGara(gara);
   return true;
 }
 

@@ -1,10 +1,11 @@
-// The renumbering options dialog "Assegnazione numeri di schiena": the first number, the order in
-// which the numbers are handed out and whether players who have one keep it. Its rules are
-// CNSLogicRules; the command that opens it is OnReassignBibNumbers.
+// The dialogs of the entry file commands. The renumbering options dialog "Assegnazione numeri di
+// schiena": the first number, the order in which the numbers are handed out and whether players who
+// have one keep it. Its rules are CNSLogicRules; the command that opens it is OnReassignBibNumbers.
 #pragma once
 
 #include <wx/dialog.h>
 
+#include "exchange/entries_csv.h"
 #include "exchange/exchange_commands.h"
 
 class wxCheckBox;
@@ -30,6 +31,17 @@ class CNSLogicDlg : public wxDialog {
   wxSpinCtrl* start_ = nullptr;
   wxRadioBox* criterion_ = nullptr;
   wxCheckBox* keep_ = nullptr;
+};
+
+// The competition details dialog, opened by the entries import for each competition it creates:
+// preset with the competition the import made, its values written back on OK.
+class CWxGaraCreationDialog : public CGaraCreationDialog {
+ public:
+  explicit CWxGaraCreationDialog(wxWindow* parent) : parent_(parent) {}
+  bool Run(const CGaraCreationRequest& request, CGara& gara) override;
+
+ private:
+  wxWindow* parent_;
 };
 
 // Opens the dialog modally over the parent.
