@@ -17,6 +17,7 @@
 #include "database/ui/database_pane.h"
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entry_dialogs_wx.h"
+#include "exchange/exchange_commands.h"
 #include "exchange/first_commitments.h"
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
@@ -30,6 +31,7 @@
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/new_document_dlg.h"
+#include "shell/ns_logic_dlg.h"
 #include "shell/preferences_sheet.h"
 #include "shell/program_icon.h"
 #include "shell/setup_commands.h"
@@ -500,6 +502,24 @@ bool CMainFrame::RunCommand(int id) {
     case kCmdAppAbout:
       ShowAboutBox(this);
       return true;
+    case 32874:
+    case 32875:
+    case 32907:
+    case 32944:
+    case 32945:
+    case 32877:
+    case 32771:
+    case 32982:
+    case 32876:
+    case 32899:
+    case 32953:
+    case 32952:
+      if (IsCommandEnabled(id, ReadCommandState(controller_.Doc())) && RunExchangeCommand(id)) {
+        // The command marked the document itself; the controller shows it in the title.
+        controller_.Doc().SetModifiedFlag(false);
+        controller_.SetModified();
+      }
+      return true;
     default:
       // The group view's commands (the debug check too, which has no menu entry) while its
       // tab is the visible one.
@@ -543,6 +563,42 @@ bool CMainFrame::RunCommand(int id) {
         return databasePane_->RunCommand(id);
       }
       return RunSetupCommand(id);
+  }
+}
+
+bool CMainFrame::RunExchangeCommand(int id) {
+  CQornDoc& doc = controller_.Doc();
+  switch (id) {
+    case 32874:
+      return OnExportAllEntries(doc);
+    case 32875:
+      return OnExportSelectedEntries(doc);
+    case 32907:
+      return OnExportPlayerActivity(doc);
+    case 32944:
+      return OnExportBibList(doc);
+    case 32945:
+      return OnExportAbsentList(doc);
+    case 32877: {
+      CWxGaraCreationDialog creation(this);
+      return OnImportEntries(doc, &creation);
+    }
+    case 32771: {
+      CWxNSLogicDialog dialog(this);
+      return OnReassignBibNumbers(doc, dialog);
+    }
+    case 32982:
+      return OnImportBibNumbers(doc);
+    case 32876:
+      return OnExportFirstCommitments(doc);
+    case 32899:
+      return OnExportFinalRanking(doc);
+    case 32953:
+      return OnExportSinglesPlacings(doc);
+    case 32952:
+      return OnExportDoublesPlacings(doc);
+    default:
+      return false;
   }
 }
 

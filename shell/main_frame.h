@@ -102,6 +102,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // The setup and developer commands of the document (draw, fake data, simulation); the
   // developer commands have no menu entry and are reached only through here.
   bool RunSetupCommand(int id);
+  // The entry and bib-number file commands: true when the document changed.
+  bool RunExchangeCommand(int id);
 
  private:
   void BuildMenuBar();

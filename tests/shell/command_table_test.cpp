@@ -52,8 +52,8 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  // 58, the group view's 33, the bracket view's 32, the Top X view's 26
-  EXPECT_EQ(DocumentCommandIds().size(), 149u);
+  // 59, the group view's 33, the bracket view's 32, the Top X view's 26
+  EXPECT_EQ(DocumentCommandIds().size(), 150u);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
@@ -80,10 +80,11 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                                 (item.IsPopup() ? "/" + std::to_string(item.items.size()) : ""));
   }
   EXPECT_EQ(entries, (std::vector<std::string>{
-                         "Creazione tabellone", "Simulazione/3", "Import dati/1",
-                         "Iscrizione automatica vincitori", "Calcolo dei costi",
-                         "Creazione Veloce Squadra", "-", "Cerca giocatore/team selezionato",
-                         "Riassegna quota iscrizione", "Trova giocatore / squadra"}));
+                         "Creazione tabellone", "Riassegna numeri di schiena", "Simulazione/3",
+                         "Import dati/3", "Export dati/5", "Iscrizione automatica vincitori",
+                         "Calcolo dei costi", "Creazione Veloce Squadra", "-",
+                         "Cerca giocatore/team selezionato", "Riassegna quota iscrizione",
+                         "Trova giocatore / squadra"}));
   // The score-sheet table, the group and bracket views' quick score sheets, the entries pane's
   // commands, the medal table, the club ranking and the tables and times chart in "Gestione", then
   // the database pane's commitments; "Rimuovi nominativo" after the database pane's "Assegna
@@ -348,10 +349,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A selected competition in its entry phase.
         EnablerCase{
             "SelectedEntryPhase", Selected(3, 0),
-            Union({kAlwaysOn, kCountOn, {32829, 32826, 32875, 32839, 32819, 32858, 32884}})},
+            Union({kAlwaysOn, kCountOn, {32829, 32826, 32875, 32982, 32839, 32819, 32858, 32884}})},
         // Drawn: the fake entries are no longer possible.
-        EnablerCase{"SelectedDrawn", Selected(3, 1),
-                    Union({kAlwaysOn, kCountOn, {32829, 32875, 32839, 32819, 32858, 32884}})},
+        EnablerCase{
+            "SelectedDrawn", Selected(3, 1),
+            Union({kAlwaysOn, kCountOn, {32829, 32875, 32982, 32839, 32819, 32858, 32884}})},
         // 255 competitions: no more fake competitions.
         EnablerCase{"Full", Count(255), Union({kAlwaysOn, kCountOn, {32797, 32819}})},
         // Entries disable the database import; a database with data enables its export.
@@ -390,8 +392,8 @@ INSTANTIATE_TEST_SUITE_P(
                          }),
                     Union({kAlwaysOn,
                            kCountOn,
-                           {32829, 32826, 32875, 32839, 32858, 32884, 32773, 32881, 32880, 32876,
-                            32899, 32953, 32952}})}),
+                           {32829, 32826, 32875, 32982, 32839, 32858, 32884, 32773, 32881, 32880,
+                            32876, 32899, 32953, 32952}})}),
     [](const testing::TestParamInfo<EnablerCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandTable, LayoutRuleNeedsASelection) {
