@@ -8,6 +8,7 @@
 #include "engines/phase_records.h"
 #include "engines/round.h"
 #include "engines/standings.h"
+#include "exchange/group_results_import.h"
 #include "formats/mixed_tournament.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -612,8 +613,17 @@ bool CGroupViewRules::IsCommandEnabled(int id) {
       CGroupedMatches* group = GetSelectedGroup();
       return group != nullptr && group->GetPlayState() > 0;
     }
-    case kCmdGroupImportResults:  // with the exchange of results
-    case kCmdGroupExportHtml:     // with the HTML pages
+    case kCmdGroupImportResults: {
+      // Results saved for the transfer go into a group none of whose matches has been played.
+      if (gara->GetKind() == 3 || !t->HasGroupPhase() || t->GetCurrentPhase() != 1) return false;
+      CGroupedMatches* group = GetSelectedGroup();
+      if (group == nullptr || group->GetMatchCount() == 0) return false;
+      for (const CTMatch& m : group->GetMatchVector()) {
+        if (m.GetStatus() != 1) return false;
+      }
+      return true;
+    }
+    case kCmdGroupExportHtml:  // with the HTML pages
     default:
       return false;
   }
@@ -663,6 +673,9 @@ bool CGroupViewRules::RunCommand(int id) {
       break;
     case kCmdGroupExportCsv:
       ExportCsv();
+      break;
+    case kCmdGroupImportResults:
+      ImportResults();
       break;
     case kCmdGroupCompactResults:
       ToggleCompactResults();
@@ -804,6 +817,19 @@ bool CGroupViewRules::ResetGroupMatches(int group, bool clearLogistics) {
     if (clearLogistics) m.ResetLogistics();
   }
   return true;
+}
+
+void CGroupViewRules::ImportResults() {
+  CGroupedMatches* group = GetSelectedGroup();
+  if (group == nullptr) return;
+  // Results accepted before a failing line stay applied: they are shown and the document is
+  // marked modified whenever any was applied.
+  const CGroupImportOutcome outcome = ImportGroupResults(group);
+  if (outcome.applied > 0) {
+    RebuildGroupLists();
+    RefreshGroupRow(m_selectedGroup);
+    SetModified();
+  }
 }
 
 void CGroupViewRules::ClearGroupResults() {

@@ -296,6 +296,7 @@ class CGroupViewRules : public CGroupViewContext {
   void ShowQualifiers();
   void ShowPrequalified();
   void ExportCsv();
+  void ImportResults();
   void ToggleCompactResults();
   bool IsCompactResults() const { return m_compact; }
   // The debug check of the standings; at most repetitions rounds.

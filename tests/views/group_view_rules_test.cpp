@@ -592,6 +592,29 @@ TEST_F(GroupViewTest, CsvExportWritesTheGroups) {
   EXPECT_FALSE(rules.IsCommandEnabled(kCmdGroupExportCsv));
 }
 
+TEST_F(GroupViewTest, ResultsImportFillsAnUnplayedGroupAndKeepsWhatWasAppliedBeforeAFailure) {
+  DrawGroups("G6", 0, 6, 36);
+  CGroupViewRules& rules = Rules();
+  ASSERT_TRUE(rules.IsCommandEnabled(kCmdGroupImportResults));
+  const std::string path = Path("girone.txt");
+  std::ofstream(path) << "{11-5, 11-7, 11-9}\n{5-11, 7-11, 9-11}\n{nonsense}\n";
+  prompter_.ExpectOpenFile("Risultati girone (*.txt)|*.txt||", path);
+  prompter_.ExpectMessage("Errore nell'import risultati del girone", MessageKind::Error,
+                          MessageButtons::Ok, Answer::Ok);
+  doc_->SetModifiedFlag(false);
+  rules.RunCommand(kCmdGroupImportResults);
+  prompter_.Verify();
+  // The two results before the failing line stay, are shown and mark the document modified;
+  // a group with results takes no further import.
+  EXPECT_TRUE(doc_->IsModified());
+  int played = 0;
+  for (const CTMatch& m : rules.GetSelectedGroup()->GetMatchVector()) {
+    if (!m.GetSetScores().empty()) ++played;
+  }
+  EXPECT_EQ(played, 2);
+  EXPECT_FALSE(rules.IsCommandEnabled(kCmdGroupImportResults));
+}
+
 TEST_F(GroupViewTest, CompactDisplayIsToggledAndKeptInTheProfile) {
   DrawGroups("G6", 0, 6, 36);
   EXPECT_FALSE(Rules().IsCommandChecked(kCmdGroupCompactResults));
@@ -637,11 +660,12 @@ TEST_F(GroupViewTest, WithoutADrawEveryCommandButTheCompactDisplayIsOff) {
   }
   EXPECT_TRUE(rules.IsCommandEnabled(kCmdGroupCompactResults));
   EXPECT_FALSE(CGroupViewRules::HandlesCommand(32838));
-  // The outputs that wait for their subsystems stay disabled on a drawn competition too.
+  // The HTML pages, which wait for their subsystem, stay disabled on a drawn competition too, as
+  // do the quick score sheets of a group without results.
   DrawGroups("G6", 0, 6, 36);
   rules.OnUpdate(kGroupHintGroupsList);
   rules.OnMatchSelected(0);
-  for (int id : {kCmdGroupImportResults, kCmdGroupExportHtml, kCmdGroupQuickScoreSheets}) {
+  for (int id : {kCmdGroupExportHtml, kCmdGroupQuickScoreSheets}) {
     EXPECT_FALSE(rules.IsCommandEnabled(id)) << id;
   }
 }
