@@ -30,6 +30,7 @@
 #include "setup/ui/meeting_pages.h"
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
+#include "shell/database_changes_dlg.h"
 #include "shell/new_document_dlg.h"
 #include "shell/ns_logic_dlg.h"
 #include "shell/preferences_sheet.h"
@@ -154,8 +155,15 @@ CPlayersDlg* MakeEntriesPane(wxWindow* host, CDocController& controller, CMainFr
   CEntriesPaneLinks links = MakeEntriesPaneLinks();
   links.setModified = [&controller] { controller.SetModified(true); };
   links.activeViewId = [frame] { return frame->GetVisibleViewId(); };
-  // "Manifestazione": the meeting sheet (general data, competitions, dependencies).
-  links.meetingSheet = [frame, &controller] { ShowMeetingDetails(frame, controller.Doc()); };
+  // "Manifestazione": the meeting sheet (general data, competitions, dependencies, export); its
+  // "Mostra" opens the summary of the database changes.
+  links.meetingSheet = [frame, &controller] {
+    ShowMeetingDetails(frame, controller.Doc(),
+                       [frame](const CDataBase* db, const CSocieta* clubs) {
+                         CModDBNORBA dialog(frame, db, clubs);
+                         dialog.ShowModal();
+                       });
+  };
   auto* pane = new CPlayersDlg(host, &controller.Doc(), std::make_unique<CWxEntryDialogs>(host),
                                std::move(links));
   auto* view = new CEntriesPaneView(pane);

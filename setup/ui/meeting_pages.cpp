@@ -292,6 +292,8 @@ CMeetingSheet::CMeetingSheet(wxWindow* parent, CQornDoc& doc)
   m_dependencies = new CDependencesDlg(m_sheet.get(), &doc.Meeting().Gare(),
                                        doc.Meeting().GetAutoDependencies());
   m_sheet->AddPage(m_dependencies);
+  m_export = new CExportPage(m_sheet.get(), &doc.Meeting(), doc.GetDatabase(), doc.GetClubs());
+  m_sheet->AddPage(m_export);
   m_sheet->Finish();
   m_sheet->CentreOnParent();
 }
@@ -302,8 +304,9 @@ int CMeetingSheet::Apply() {
   return ApplyMeetingSheet(m_doc, m_values, m_dependencies->Automatic(), m_rules);
 }
 
-bool ShowMeetingDetails(wxWindow* parent, CQornDoc& doc) {
+bool ShowMeetingDetails(wxWindow* parent, CQornDoc& doc, CExportPageRules::ChangesViewer viewer) {
   CMeetingSheet sheet(parent, doc);
+  sheet.Export()->SetChangesViewer(std::move(viewer));
   if (sheet.Sheet().ShowModal() != wxID_OK) return false;
   sheet.Apply();
   return true;

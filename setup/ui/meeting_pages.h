@@ -1,6 +1,7 @@
 // The pages of the meeting sheet "Dettagli manifestazione" built here: "Generale" (CManGeneral),
-// "Gare" (CGaraDef) and "Dipendenze" (CDependencesDlg); ShowMeetingDetails builds the sheet over
-// a document, runs it and applies it. Their rules are in meeting_rules.h and dependency_rules.h.
+// "Gare" (CGaraDef) and "Dipendenze" (CDependencesDlg), followed by "Export" (export_page.h);
+// ShowMeetingDetails builds the sheet over a document, runs it and applies it. Their rules are in
+// meeting_rules.h and dependency_rules.h.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "setup/ui/dependency_rules.h"
+#include "setup/ui/export_page.h"
 #include "setup/ui/meeting_rules.h"
 #include "ui/property_sheet.h"
 
@@ -99,6 +101,7 @@ class CMeetingSheet {
   CManGeneral* General() const { return m_general; }
   CGaraDef* Competitions() const { return m_competitions; }
   CDependencesDlg* Dependencies() const { return m_dependencies; }
+  CExportPage* Export() const { return m_export; }
   // After OK: ApplyMeetingSheet; the hint.
   int Apply();
 
@@ -110,10 +113,13 @@ class CMeetingSheet {
   CManGeneral* m_general = nullptr;
   CGaraDef* m_competitions = nullptr;
   CDependencesDlg* m_dependencies = nullptr;
+  CExportPage* m_export = nullptr;
 };
 
 // "Dettagli manifestazione": runs the meeting sheet; true after OK (the meeting then holds the
-// sheet's values and the views were updated).
-bool ShowMeetingDetails(wxWindow* parent, CQornDoc& doc);
+// sheet's values and the views were updated). The page "Export" shows the database changes
+// through viewer ("Mostra").
+bool ShowMeetingDetails(wxWindow* parent, CQornDoc& doc,
+                        CExportPageRules::ChangesViewer viewer = {});
 
 }  // namespace qorn

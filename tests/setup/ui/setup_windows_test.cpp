@@ -245,7 +245,7 @@ TEST_F(SetupWindowsTest, QuickSelectionPicksATypeForTheDialog) {
 TEST_F(SetupWindowsTest, MeetingSheetListsAndChangesTheCompetitions) {
   CMeetingSheet meeting(nullptr, *doc_);
   CPropertySheet& sheet = meeting.Sheet();
-  ASSERT_EQ(sheet.PageCount(), 3);
+  ASSERT_EQ(sheet.PageCount(), 4);
   ASSERT_TRUE(sheet.SetCurrentPage(1));
   CGaraDef* page = meeting.Competitions();
   wxListCtrl* list = page->List();
@@ -330,6 +330,39 @@ TEST_F(SetupWindowsTest, CompetitionListFillsQuicklyOnAFullMeeting) {
   std::printf("[timing] competition list of %d competitions filled in %.1f ms\n", Gare().Count(),
               ms);
   EXPECT_EQ(meeting.Competitions()->List()->GetItemCount(), kMaxGare);
+}
+
+TEST_F(SetupWindowsTest, ExportPageShowsTheIdentifiersAndStoresThemOnOk) {
+  doc_->Meeting().SetYearId(2026);
+  doc_->Meeting().SetTournamentId(118);
+  doc_->Meeting().SetCommitteeId(9);
+  CMeetingSheet meeting(nullptr, *doc_);
+  CPropertySheet& sheet = meeting.Sheet();
+  ASSERT_EQ(sheet.PageCount(), 4);
+  ASSERT_TRUE(sheet.SetCurrentPage(3));
+  CExportPage* page = meeting.Export();
+  EXPECT_EQ(FromWx(page->YearEdit()->GetValue()), "2026");
+  EXPECT_EQ(FromWx(page->TournamentEdit()->GetValue()), "118");
+  EXPECT_EQ(FromWx(page->CommitteeEdit()->GetValue()), "9");
+  EXPECT_TRUE(page->ExcludeCheck()->GetValue());
+  EXPECT_EQ(FromWx(page->ChangeLabel()->GetLabel()), "Modifiche: 0");
+  EXPECT_FALSE(page->ShowButton()->IsEnabled());
+  EXPECT_FALSE(page->ExportChangesButton()->IsEnabled());
+  EXPECT_FALSE(::test::SaveWindowPicture(&sheet, "meeting_export_page").empty());
+  EXPECT_LE(sheet.GetSize().GetWidth(), 1024);
+  EXPECT_LE(sheet.GetSize().GetHeight(), 768);
+
+  // A tournament id out of range keeps the sheet open; a good one reaches the meeting on OK.
+  page->TournamentEdit()->ChangeValue("2147483648");
+  prompter_.ExpectMessage("Inserire un valore compreso fra 0 e 2147483647", MessageKind::Warning,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(sheet.PressOk());
+  prompter_.Verify();
+  EXPECT_EQ(doc_->Meeting().GetTournamentId(), 118);
+  page->TournamentEdit()->ChangeValue("4711");
+  ASSERT_TRUE(sheet.PressOk());
+  EXPECT_EQ(doc_->Meeting().GetTournamentId(), 4711);
+  EXPECT_EQ(doc_->Meeting().GetYearId(), 2026);
 }
 
 TEST_F(SetupWindowsTest, AutomaticEntryDialogShowsThePlacings) {
