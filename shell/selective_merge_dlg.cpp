@@ -13,11 +13,11 @@ CSelectiveMergerDlg::CSelectiveMergerDlg(wxWindow* parent, CSelectiveMergeRules&
     : wxDialog(parent, wxID_ANY, ToWx("Import selettivo")), m_rules(rules) {
   auto* box = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Selezionare gare da importare"));
   m_list = new wxListCtrl(box->GetStaticBox(), wxID_ANY, wxDefaultPosition,
-                          FromDIP(wxSize(450, 260)), wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+                          FromDIP(wxSize(520, 260)), wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
   m_list->EnableCheckBoxes(true);
   m_list->AppendColumn(ToWx("Sigla"), wxLIST_FORMAT_LEFT, FromDIP(70));
   m_list->AppendColumn(ToWx("Nome Gara"), wxLIST_FORMAT_LEFT, FromDIP(180));
-  m_list->AppendColumn(ToWx("Stato (nel file di importazione)"), wxLIST_FORMAT_LEFT, FromDIP(180));
+  m_list->AppendColumn(ToWx("Stato (nel file di importazione)"), wxLIST_FORMAT_LEFT, FromDIP(230));
   const auto& rows = m_rules.Rows();
   for (size_t i = 0; i < rows.size(); ++i) {
     const long item = m_list->InsertItem(static_cast<long>(i), ToWx(rows[i].sigla));
