@@ -35,6 +35,7 @@ class CMergeEngine : public CPhaseMerge {
   // competition in collection order.
   virtual bool SelectCompetitions(const CGare& sourceGare, std::vector<CGara*>& chosen);
 
+  CAuxDocumentData* GetDestination() const { return m_destination; }
   int GetClubsResult() const { return m_clubsResult; }
   int GetPlayersResult() const { return m_playersResult; }
 

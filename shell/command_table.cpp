@@ -33,7 +33,7 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdFileSave, "&File > &Salva\tCtrl+S", E::kNone, kBuilt},
       {kCmdFileSaveAs, "&File > Salva &con nome...", E::kNone, kBuilt},
       {0, "&File > -", E::kNone, kBuilt, kSep},
-      {32963, "&File > Import gare/risultati", E::kAlways, kLater},
+      {32963, "&File > Import gare/risultati", E::kAlways, kBuilt},
       {32844, "&File > Esporta PDF", E::kHasCompetitions, kBuilt},
       {0, "&File > -", E::kNone, kBuilt, kSep},
       {kCmdFileRecent1, "&File > (file recente 1)", E::kNone, kBuilt, kRecent},

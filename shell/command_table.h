@@ -35,6 +35,7 @@ inline constexpr int kCmdEloMeeting = 32998;
 inline constexpr int kCmdMedalTable = 32987;
 inline constexpr int kCmdFeesStatement = 32811;
 inline constexpr int kCmdClubRanking = 32868;
+inline constexpr int kCmdImportMeeting = 32963;
 // The developer commands: no menu entry, reached by their numbers (CMainFrame::RunSetupCommand).
 inline constexpr int kCmdTestRollingDraw = 32834;
 inline constexpr int kCmdDumpPlayerStatus = 32968;

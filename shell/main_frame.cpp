@@ -19,10 +19,12 @@
 #include "entries/ui/entry_dialogs_wx.h"
 #include "exchange/exchange_commands.h"
 #include "exchange/first_commitments.h"
+#include "exchange/import_meeting.h"
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
 #include "pdf/ui/pdf_export_dlg.h"
 #include "pdf/ui/refertini_dlg.h"
+#include "platform/profile.h"
 #include "rankings/report_commands.h"
 #include "rankings/ui/class_societa_dlg.h"
 #include "rankings/ui/medals_dlg.h"
@@ -35,8 +37,10 @@
 #include "shell/ns_logic_dlg.h"
 #include "shell/preferences_sheet.h"
 #include "shell/program_icon.h"
+#include "shell/selective_merge_dlg.h"
 #include "shell/setup_commands.h"
 #include "shell/setup_host.h"
+#include "shell/startup.h"
 #include "shell/tip_dlg.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
@@ -507,6 +511,16 @@ bool CMainFrame::RunCommand(int id) {
     case kCmdClubRanking:
       if (RunClassSocietaCommand(this, controller_.Doc())) controller_.SetModified();
       return true;
+    case kCmdImportMeeting: {
+      const CImportMeetingOutcome outcome =
+          RunImportMeeting(controller_.Doc(), std::max(0, ReadDebugLevelSetting(MachineProfile())),
+                           SelectiveMergeChooser(this));
+      if (outcome.openNow) {
+        SetPathToOpen(outcome.mergedPath);
+        PostTabMessage(kTabOpenHeldPath, 0);
+      }
+      return true;
+    }
     case kCmdAppAbout:
       ShowAboutBox(this);
       return true;

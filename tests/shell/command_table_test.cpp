@@ -102,11 +102,10 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   for (const MenuItemSpec& item : bar[0].items) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
   }
-  // The file import, not yet built, leaves no doubled separator behind.
-  EXPECT_EQ(file, (std::vector<std::string>{"&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "&Salva\tCtrl+S",
-                                            "Salva &con nome...", "-", "Esporta PDF", "-",
-                                            "(file recente 1)", "(file recente 2)",
-                                            "(file recente 3)", "(file recente 4)", "-", "&Esci"}));
+  EXPECT_EQ(file, (std::vector<std::string>{
+                      "&Nuovo\tCtrl+N", "&Apri...\tCtrl+O", "&Salva\tCtrl+S", "Salva &con nome...",
+                      "-", "Import gare/risultati", "Esporta PDF", "-", "(file recente 1)",
+                      "(file recente 2)", "(file recente 3)", "(file recente 4)", "-", "&Esci"}));
   std::vector<int> help;
   for (const MenuItemSpec& item : bar[8].items) help.push_back(item.id);
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));

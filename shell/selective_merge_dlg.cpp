@@ -1,0 +1,61 @@
+#include "shell/selective_merge_dlg.h"
+
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/statbox.h>
+
+#include "ui/wx_text.h"
+
+namespace qorn {
+
+CSelectiveMergerDlg::CSelectiveMergerDlg(wxWindow* parent, CSelectiveMergeRules& rules)
+    : wxDialog(parent, wxID_ANY, ToWx("Import selettivo")), m_rules(rules) {
+  auto* box = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Selezionare gare da importare"));
+  m_list = new wxListCtrl(box->GetStaticBox(), wxID_ANY, wxDefaultPosition,
+                          FromDIP(wxSize(520, 260)), wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
+  m_list->EnableCheckBoxes(true);
+  m_list->AppendColumn(ToWx("Sigla"), wxLIST_FORMAT_LEFT, FromDIP(70));
+  m_list->AppendColumn(ToWx("Nome Gara"), wxLIST_FORMAT_LEFT, FromDIP(180));
+  m_list->AppendColumn(ToWx("Stato (nel file di importazione)"), wxLIST_FORMAT_LEFT, FromDIP(230));
+  const auto& rows = m_rules.Rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const long item = m_list->InsertItem(static_cast<long>(i), ToWx(rows[i].sigla));
+    m_list->SetItem(item, 1, ToWx(rows[i].name));
+    m_list->SetItem(item, 2, ToWx(rows[i].status));
+    m_list->CheckItem(item, rows[i].checked);
+  }
+  box->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(4));
+
+  auto* buttons = new wxBoxSizer(wxVERTICAL);
+  m_confirm = new wxButton(this, wxID_OK, ToWx("Conferma"));
+  m_confirm->Enable(m_rules.CanConfirm());
+  buttons->Add(m_confirm, 0, wxEXPAND | wxBOTTOM, FromDIP(4));
+  buttons->Add(new wxButton(this, wxID_CANCEL, ToWx("Annulla")), 0, wxEXPAND);
+
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  top->Add(box, 1, wxEXPAND | wxALL, FromDIP(8));
+  top->Add(buttons, 0, wxTOP | wxRIGHT, FromDIP(14));
+  SetSizerAndFit(top);
+  CentreOnParent();
+  Bind(
+      wxEVT_BUTTON, [this](wxCommandEvent&) { OnConfirm(); }, wxID_OK);
+}
+
+void CSelectiveMergerDlg::OnConfirm() {
+  for (size_t i = 0; i < m_rules.Rows().size(); ++i) {
+    m_rules.SetChecked(i, m_list->IsItemChecked(static_cast<long>(i)));
+  }
+  if (m_rules.Confirm(m_chosen)) EndModal(wxID_OK);
+}
+
+CompetitionChooser SelectiveMergeChooser(wxWindow* parent) {
+  return [parent](CSelectiveMergeRules& rules, std::vector<CGara*>& chosen) {
+    CSelectiveMergerDlg dlg(parent, rules);
+    if (dlg.ShowModal() != wxID_OK) return false;
+    chosen = dlg.Chosen();
+    return true;
+  };
+}
+
+}  // namespace qorn

@@ -1,0 +1,222 @@
+// The choice of the competitions to merge and "Import gare/risultati" from the file question to
+// the merged file, on documents made through the program's wiring.
+#include "exchange/import_meeting.h"
+
+#include <fcntl.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/aux_document.h"
+#include "document/document_test_util.h"
+#include "document/full_simulation.h"
+#include "document/meeting.h"
+#include "document/password.h"
+#include "document/wired_doc_test_util.h"
+#include "exchange/merge_selection.h"
+#include "model/gara.h"
+#include "model/gare.h"
+#include "model/my_file.h"
+#include "model/tournament.h"
+
+namespace qorn {
+namespace {
+
+constexpr const char* kMergeCmdFilter = "File manifestazione (*.man)|*.man||";
+
+class MergeCmdTest : public test::WiredDocTest {
+ protected:
+  MergeCmdTest() : WiredDocTest("mergecmd.tdb", 30, "Regionale di prova") {}
+
+  CGara* Singles(const char* sigla, int firstPlayer, bool draw) {
+    CGara* gara = test::AddGara(doc_->Meeting(), "SMN", sigla);
+    gara->SetFormula(1, 0, 0);
+    for (int i = firstPlayer; i < firstPlayer + 5; ++i) {
+      EXPECT_EQ(gara->AddEntry(doc_->GetDatabase()->MemberAt(i), -1.0), 1);
+    }
+    if (draw) {
+      EXPECT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
+      EXPECT_GE(gara->GetTournament()->StepForward(), 0);
+    }
+    return gara;
+  }
+  int Load(const std::string& path, CAuxDocumentData& data) {
+    CFdFile file;
+    EXPECT_TRUE(file.Open(path, O_RDONLY));
+    return doc_->LoadAuxDocument(file, data);
+  }
+  void Write(const std::string& path, CAuxDocumentData& data) {
+    CFdFile file;
+    ASSERT_TRUE(file.Open(path, O_RDWR | O_CREAT | O_TRUNC, 0600));
+    ASSERT_EQ(doc_->WriteAuxDocument(file, data), 1);
+    ASSERT_TRUE(file.Close());
+  }
+  static CGara* Find(const CGare& gare, const std::string& sigla) {
+    for (CGara* g : gare.GetAll()) {
+      if (g->GetSigla() == sigla) return g;
+    }
+    return nullptr;
+  }
+  // The open meeting with "GU" and "GD" drawn; "other.man" is the same meeting in which "GD" was
+  // played to the end on the other computer; "GU" is then played here.
+  void MakeTwoComputers() {
+    Singles("GU", 0, true);
+    Singles("GD", 5, true);
+    ASSERT_EQ(doc_->SaveCopyToFile(Path("base.man")), 1);
+    CAuxDocumentData other;
+    ASSERT_EQ(Load(Path("base.man"), other), 1);
+    ASSERT_EQ(SimulateGaraToEnd(*Find(other.Meeting().Gare(), "GD")), 1);
+    Write(Path("other.man"), other);
+    ASSERT_EQ(SimulateGaraToEnd(*Find(doc_->Meeting().Gare(), "GU")), 1);
+  }
+  // A chooser that confirms the proposed set and remembers the rows it was shown.
+  CompetitionChooser Confirming() {
+    return [this](CSelectiveMergeRules& rules, std::vector<CGara*>& chosen) {
+      shown_ = rules.Rows();
+      return rules.Confirm(chosen);
+    };
+  }
+
+  std::vector<CSelectiveMergeRow> shown_;
+};
+
+TEST_F(MergeCmdTest, TheProposedSetFollowsCodeIdAndPhaseState) {
+  Singles("CO", 0, true);    // concluded here, drawn there
+  Singles("AP", 5, true);    // drawn on both sides, open here
+  Singles("IS", 10, false);  // still taking entries on both sides
+  Singles("SD", 15, false);  // not drawn here, drawn there
+  Singles("ID", 20, false);  // same code, another competition there
+  ASSERT_EQ(doc_->SaveCopyToFile(Path("base.man")), 1);
+  CAuxDocumentData dst, src;
+  ASSERT_EQ(Load(Path("base.man"), dst), 1);
+  ASSERT_EQ(Load(Path("base.man"), src), 1);
+  ASSERT_EQ(SimulateGaraToEnd(*Find(dst.Meeting().Gare(), "CO")), 1);
+  CGara* sd = Find(src.Meeting().Gare(), "SD");
+  ASSERT_EQ(sd->CreateTournament(), 1);
+  Find(src.Meeting().Gare(), "ID")->SetId(9999);
+  CGara* fresh = test::AddGara(src.Meeting(), "SMN", "NU");
+
+  struct Case {
+    const char* sigla;
+    bool proposed;
+  } cases[] = {{"CO", false}, {"AP", true},  {"IS", false},
+               {"SD", true},  {"ID", false}, {"NU", true}};
+  CSelectiveMergeRules rules;
+  rules.SetUp(src.Meeting().Gare(), dst.Meeting().Gare());
+  ASSERT_EQ(rules.Rows().size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].sigla);
+    EXPECT_EQ(rules.Rows()[i].sigla, cases[i].sigla);
+    EXPECT_EQ(rules.Rows()[i].checked, cases[i].proposed);
+  }
+  EXPECT_EQ(rules.Rows()[2].status, "fase iscrizioni");
+  EXPECT_EQ(rules.Rows()[5].gara, fresh);
+
+  // The user may still check the concluded one; the chosen list keeps the list order.
+  rules.SetChecked(0, true);
+  std::vector<CGara*> chosen;
+  ASSERT_TRUE(rules.Confirm(chosen));
+  ASSERT_EQ(chosen.size(), 4u);
+  EXPECT_EQ(chosen[0]->GetSigla(), "CO");
+  EXPECT_EQ(chosen[3], fresh);
+
+  // Nothing checked: the message, and the choice stays open.
+  for (size_t i = 0; i < rules.Rows().size(); ++i) rules.SetChecked(i, false);
+  prompter_.ExpectMessage("Nessuna gara selezionata", MessageKind::Plain, MessageButtons::Ok,
+                          Answer::Ok);
+  EXPECT_FALSE(rules.Confirm(chosen));
+  EXPECT_TRUE(rules.CanConfirm());
+
+  CSelectiveMergeRules empty;
+  CGare none;
+  empty.SetUp(none, dst.Meeting().Gare());
+  EXPECT_TRUE(empty.Rows().empty());
+  EXPECT_FALSE(empty.CanConfirm());
+}
+
+TEST_F(MergeCmdTest, BothComputersResultsReachTheMergedFileUnderTheOpenPassword) {
+  MakeTwoComputers();
+  doc_->SetPassword("segreta");
+  const std::string merged = Path("unione.man");
+  prompter_.ExpectOpenFile(kMergeCmdFilter, Path("other.man"));
+  // The copy of the open meeting is protected by its password.
+  prompter_.ExpectTextPrompt(kPasswordPromptTitle, std::string("segreta")).Masked();
+  prompter_.ExpectSaveFile(kMergeCmdFilter, merged).WithInitialName("-merged");
+  prompter_.ExpectMessage("File salvato correttamente. Caricarlo ora?", MessageKind::Question,
+                          MessageButtons::YesNo, Answer::Yes);
+  const CImportMeetingOutcome outcome = RunImportMeeting(*doc_, 3, Confirming());
+  prompter_.Verify();
+  EXPECT_TRUE(outcome.saved);
+  EXPECT_TRUE(outcome.openNow);
+  EXPECT_EQ(outcome.mergedPath, merged);
+  // Only the competition played there was proposed.
+  ASSERT_EQ(shown_.size(), 2u);
+  EXPECT_FALSE(shown_[0].checked);
+  EXPECT_TRUE(shown_[1].checked);
+  EXPECT_EQ(shown_[1].status, "terminata");
+
+  // The open document was only read.
+  EXPECT_FALSE(Find(doc_->Meeting().Gare(), "GD")->IsConcluded());
+  EXPECT_EQ(doc_->GetPassword(), "segreta");
+  EXPECT_FALSE(std::filesystem::exists(CQornDoc::GetDataPath(1, "tmpfile.man")));
+  const std::string log = ReadText(CQornDoc::GetDataPath(2, "lastimport.log"));
+  EXPECT_NE(log.find("Inizio logging import gare"), std::string::npos);
+  EXPECT_NE(log.find("scrittura dati completata correttamente"), std::string::npos);
+
+  CQornDoc reader(&shell_);
+  prompter_.ExpectTextPrompt(kPasswordPromptTitle, std::string("segreta")).Masked();
+  ASSERT_TRUE(reader.OnOpenDocument(merged));
+  EXPECT_TRUE(Find(reader.Meeting().Gare(), "GU")->IsConcluded());
+  EXPECT_TRUE(Find(reader.Meeting().Gare(), "GD")->IsConcluded());
+  EXPECT_EQ(reader.GetPassword(), "segreta");
+}
+
+TEST_F(MergeCmdTest, ADamagedSourceChangesNothingAndOffersTheLog) {
+  MakeTwoComputers();
+  std::vector<unsigned char> bytes = ReadBytes(Path("other.man"));
+  ASSERT_GT(bytes.size(), 16u);
+  bytes.back() ^= 0x5a;  // the CRC trailer no longer matches
+  WriteBytes(Path("other.man"), bytes);
+  prompter_.ExpectOpenFile(kMergeCmdFilter, Path("other.man"));
+  prompter_.ExpectMessage(kDocCrcFailedText, MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage("Si desidera visualizzare file di log?", MessageKind::Question,
+                          MessageButtons::YesNo, Answer::No);
+  const CImportMeetingOutcome outcome = RunImportMeeting(*doc_, 0, Confirming());
+  prompter_.Verify();
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_FALSE(doc_->IsModified());
+  EXPECT_EQ(doc_->Meeting().Gare().Count(), 2);
+  EXPECT_TRUE(Find(doc_->Meeting().Gare(), "GU")->IsConcluded());
+  EXPECT_FALSE(Find(doc_->Meeting().Gare(), "GD")->IsConcluded());
+  // Level 0 keeps only the failures.
+  const std::string log = ReadText(CQornDoc::GetDataPath(2, "lastimport.log"));
+  EXPECT_NE(log.find("fallito caricamento file"), std::string::npos);
+  EXPECT_EQ(log.find("Inizio logging"), std::string::npos);
+}
+
+TEST_F(MergeCmdTest, CancellingTheChoiceFailsTheImport) {
+  MakeTwoComputers();
+  prompter_.ExpectOpenFile(kMergeCmdFilter, Path("other.man"));
+  prompter_.ExpectMessage("Import dati fallito", MessageKind::Plain, MessageButtons::Ok,
+                          Answer::Ok);
+  prompter_.ExpectMessage("Si desidera visualizzare file di log?", MessageKind::Question,
+                          MessageButtons::YesNo, Answer::No);
+  const CImportMeetingOutcome outcome =
+      RunImportMeeting(*doc_, 0, [](CSelectiveMergeRules&, std::vector<CGara*>&) { return false; });
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_FALSE(std::filesystem::exists(CQornDoc::GetDataPath(1, "tmpfile.man")));
+  const std::string log = ReadText(CQornDoc::GetDataPath(2, "lastimport.log"));
+  EXPECT_NE(log.find("selezione gare da importare interrotta su richiesta dell'utente"),
+            std::string::npos);
+}
+
+TEST(MergeCmdName, TheSuggestionKeepsNameAndExtension) {
+  EXPECT_EQ(MergedFileSuggestion("/a/open2024.man"), "open2024-merged.man");
+  EXPECT_EQ(MergedFileSuggestion(""), "-merged");
+}
+
+}  // namespace
+}  // namespace qorn
