@@ -1,6 +1,7 @@
 #include "ui/list_helpers.h"
 
 #include <wx/ctrlsub.h>
+#include <wx/dialog.h>
 #include <wx/listctrl.h>
 
 #include "ui/wx_text.h"
@@ -40,6 +41,23 @@ int ListCtrlGetSelection(wxListCtrl* list, std::vector<CListSelection>* selectio
       selection->push_back(CListSelection{static_cast<int>(item), list->GetItemData(item)});
   }
   return static_cast<int>(selection->size());
+}
+
+std::vector<int> ListCtrlSelectedRows(wxListCtrl* list) {
+  std::vector<CListSelection> selection;
+  ListCtrlGetSelection(list, &selection);
+  std::vector<int> rows;
+  for (const CListSelection& s : selection) rows.push_back(s.item);
+  return rows;
+}
+
+void EndDialogWith(wxDialog* dialog, int code) {
+  if (dialog->IsModal()) {
+    dialog->EndModal(code);
+  } else {
+    dialog->SetReturnCode(code);
+    dialog->Hide();
+  }
 }
 
 int ListCtrlGetFirstSelected(wxListCtrl* list) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class wxDialog;
 class wxListCtrl;
 class wxItemContainer;
 
@@ -37,6 +38,10 @@ int ListCtrlDeleteColumns(wxListCtrl* list);
 int ListCtrlGetSelection(wxListCtrl* list, std::vector<CListSelection>* selection);
 // The index of the first selected row, or -1.
 int ListCtrlGetFirstSelected(wxListCtrl* list);
+// The indexes of the selected rows, in list order.
+std::vector<int> ListCtrlSelectedRows(wxListCtrl* list);
+// Ends a dialog with code: EndModal while it runs modally, else the code is set and it is hidden.
+void EndDialogWith(wxDialog* dialog, int code);
 // 0 without any change when index is below -1 or not below the row count; otherwise clears the
 // selection and focus of every row, and for an index of 0 or more selects, focuses and shows
 // that row; 1.

@@ -73,14 +73,6 @@ bool EndOk(wxDialog* dialog) {
   return true;
 }
 
-std::vector<int> SelectedRows(wxListCtrl* list) {
-  std::vector<CListSelection> selection;
-  ListCtrlGetSelection(list, &selection);
-  std::vector<int> rows;
-  for (const CListSelection& s : selection) rows.push_back(s.item);
-  return rows;
-}
-
 wxStaticBoxSizer* Frame(wxWindow* parent, const char* title) {
   return new wxStaticBoxSizer(wxVERTICAL, parent, ToWx(title));
 }
@@ -379,7 +371,7 @@ void CSetQuroumDlg::FillRow(int row) {
 }
 
 void CSetQuroumDlg::PressModify() {
-  const std::vector<int> rows = SelectedRows(m_list);
+  const std::vector<int> rows = ListCtrlSelectedRows(m_list);
   int preset = -1;
   if (!m_rules.BeginModify(rows, &preset)) return;
   const std::optional<int> choice = m_runModify ? m_runModify(preset) : std::nullopt;

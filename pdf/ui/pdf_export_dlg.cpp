@@ -9,29 +9,12 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
 
 namespace {
-
-void EndWith(wxDialog* dialog, int code) {
-  if (dialog->IsModal()) {
-    dialog->EndModal(code);
-  } else {
-    dialog->SetReturnCode(code);
-    dialog->Hide();
-  }
-}
-
-std::vector<int> SelectedRows(wxListCtrl* list) {
-  std::vector<int> rows;
-  long item = -1;
-  while ((item = list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1) {
-    rows.push_back(static_cast<int>(item));
-  }
-  return rows;
-}
 
 int ToTriState(wxCheckBoxState state) {
   switch (state) {
@@ -146,7 +129,7 @@ CPdfExportDlg::CPdfExportDlg(wxWindow* parent, CPdfExportRules& rules)
       wxEVT_BUTTON,
       [this](wxCommandEvent&) {
         m_rules.SetViewerCheck(m_viewer->GetValue());
-        EndWith(this, wxID_OK);
+        EndDialogWith(this, wxID_OK);
       },
       wxID_OK);
   m_viewer->Bind(wxEVT_CHECKBOX,
@@ -191,7 +174,7 @@ void CPdfExportDlg::OnChecked(wxListEvent& event, bool on) {
 }
 
 void CPdfExportDlg::OnModify() {
-  const std::vector<int> rows = SelectedRows(m_list);
+  const std::vector<int> rows = ListCtrlSelectedRows(m_list);
   if (m_rules.Modify(rows, [this](CPrintPropsRules& props) {
         CPrintPropsDlg dialog(this, props);
         return dialog.ShowModal() == wxID_OK;
@@ -260,7 +243,7 @@ void CPrintPropsDlg::ShowLevel() {
 void CPrintPropsDlg::OnConfirm() {
   m_rules.SetLevelText(FromWx(m_level->GetValue()));
   if (!m_rules.Confirm()) return;
-  EndWith(this, wxID_OK);
+  EndDialogWith(this, wxID_OK);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,7 +303,7 @@ void CGlobPrintingProps::OnConfirm() {
   }
   m_rules.depthText = FromWx(m_depth->GetValue());
   if (!m_rules.Confirm()) return;
-  EndWith(this, wxID_OK);
+  EndDialogWith(this, wxID_OK);
 }
 
 // ---------------------------------------------------------------------------------------------

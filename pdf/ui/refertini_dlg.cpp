@@ -14,6 +14,7 @@
 #include "model/gara.h"
 #include "model/match.h"
 #include "results/ui/match_new.h"
+#include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -34,24 +35,6 @@ void AddColumns(wxWindow* window, wxListCtrl* list, const CColumn (&columns)[kSh
   for (const CColumn& c : columns) {
     list->AppendColumn(ToWx(c.heading), c.format, window->FromDIP(c.width));
   }
-}
-
-void EndWith(wxDialog* dialog, int code) {
-  if (dialog->IsModal()) {
-    dialog->EndModal(code);
-  } else {
-    dialog->SetReturnCode(code);
-    dialog->Hide();
-  }
-}
-
-std::vector<int> SelectedRows(wxListCtrl* list) {
-  std::vector<int> rows;
-  long item = -1;
-  while ((item = list->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1) {
-    rows.push_back(static_cast<int>(item));
-  }
-  return rows;
 }
 
 // The result entry of "Imposta": the single-match dialog on the copy with the names shown.
@@ -217,7 +200,7 @@ void CRefertiniDlg::FillRows(bool rebuild) {
   m_filling = false;
 }
 
-void CRefertiniDlg::TakeSelection() { m_rules.SetSelection(SelectedRows(m_list)); }
+void CRefertiniDlg::TakeSelection() { m_rules.SetSelection(ListCtrlSelectedRows(m_list)); }
 
 void CRefertiniDlg::ShowSelection() {
   const std::vector<int>& selection = m_rules.Selection();
@@ -243,7 +226,7 @@ void CRefertiniDlg::OnChecked(wxListEvent& event, bool on) {
 void CRefertiniDlg::OnClose() {
   m_rules.SetRunViewer(m_runViewer->GetValue());
   m_rules.StoreOptions();
-  EndWith(this, wxID_OK);
+  EndDialogWith(this, wxID_OK);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -288,8 +271,8 @@ CRefertiniAddDlg::CRefertiniAddDlg(wxWindow* parent, CRefertiniAddRules& rules)
 
 void CRefertiniAddDlg::OnConfirm() {
   m_rules.SetSkipExisting(m_skip->GetValue());
-  if (!m_rules.Confirm(SelectedRows(m_list))) return;
-  EndWith(this, wxID_OK);
+  if (!m_rules.Confirm(ListCtrlSelectedRows(m_list))) return;
+  EndDialogWith(this, wxID_OK);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -394,7 +377,7 @@ void CModRefertino::OnSetResult() {
 void CModRefertino::OnConfirm() {
   ReadFields();
   if (!m_rules.Confirm()) return;
-  EndWith(this, wxID_OK);
+  EndDialogWith(this, wxID_OK);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -449,7 +432,7 @@ void CRefProperties::OnOk() {
   m_options.omitUmpireName = m_checks[3]->GetValue();
   m_options.shrinkSheets = m_checks[4]->GetValue();
   m_options.bibNumbers = m_checks[5]->GetValue();
-  EndWith(this, wxID_OK);
+  EndDialogWith(this, wxID_OK);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,20 +11,12 @@
 
 #include "document/qorn_doc.h"
 #include "ui/generic_dialogs.h"
+#include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
 
 namespace {
-
-void EndWith(wxDialog* dialog, int code) {
-  if (dialog->IsModal()) {
-    dialog->EndModal(code);
-  } else {
-    dialog->SetReturnCode(code);
-    dialog->Hide();
-  }
-}
 
 wxChoice* MakeChoice(wxWindow* parent, int id, const std::vector<std::string>& items) {
   auto* choice = new wxChoice(parent, id);
@@ -164,7 +156,7 @@ CClassSocietaDlg::CClassSocietaDlg(wxWindow* parent, CClassSocietaRules& rules)
   });
   bind(wxID_OK, [this] {
     m_rules.OnClose();
-    EndWith(this, wxID_OK);
+    EndDialogWith(this, wxID_OK);
   });
   CentreOnParent();
 }
@@ -198,7 +190,7 @@ void CClassSocietaDlg::FillPlayerList(int clubId) {
 
 void CClassSocietaDlg::AfterRecompute() {
   if (m_rules.IsCloseRequested()) {
-    EndWith(this, wxID_OK);
+    EndDialogWith(this, wxID_OK);
     return;
   }
   FillClubList();
@@ -289,7 +281,7 @@ void CPrefsClassSocietaDlg::OnConfirm() {
   }
   m_rules.m_clubSort = m_clubSort->GetSelection();
   m_rules.m_playerSort = m_playerSort->GetSelection();
-  EndWith(this, wxID_OK);
+  EndDialogWith(this, wxID_OK);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -314,7 +306,7 @@ CClassSocietaAvanzate::CClassSocietaAvanzate(wxWindow* parent, bool& globalAbsen
       wxEVT_BUTTON,
       [this](wxCommandEvent&) {
         m_flag = m_check->GetValue();
-        EndWith(this, wxID_OK);
+        EndDialogWith(this, wxID_OK);
       },
       wxID_OK);
   CentreOnParent();
