@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_memory.h"
 #include "database/database.h"
 #include "database/db_compiler.h"
 #include "database/societa.h"
@@ -86,31 +87,8 @@ const std::string& DatabaseFile(int players) {
   return files.emplace(players, path).first->second;
 }
 
-// A value of /proc/self/status in bytes ("VmHWM", "VmRSS"), -1 when unknown.
-long long StatusBytes(const char* key) {
-  FILE* f = std::fopen("/proc/self/status", "r");
-  if (f == nullptr) return -1;
-  char line[256];
-  long long value = -1;
-  const size_t n = std::strlen(key);
-  while (std::fgets(line, sizeof line, f) != nullptr) {
-    if (std::strncmp(line, key, n) == 0 && line[n] == ':') {
-      value = std::atoll(line + n + 1) * 1024;
-      break;
-    }
-  }
-  std::fclose(f);
-  return value;
-}
-
-// Starts the peak anew at the current resident size; false when the system does not allow it.
-bool ResetPeak() {
-  const int fd = open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = write(fd, "5", 1) == 1;
-  close(fd);
-  return ok;
-}
+using qorn::bench::ResetPeak;
+using qorn::bench::StatusBytes;
 
 struct Loaded {
   CSocieta clubs;

@@ -1,11 +1,13 @@
 // The merge of two documents of one meeting: 30,000 players (the source knows one more) and a
 // competition of 2,000 entries on each side, the source's with a few new entries.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <memory>
 #include <string>
 
 #include "app/program_wiring.h"
+#include "bench/bench_memory.h"
 #include "database/database.h"
 #include "database/societa.h"
 #include "document/aux_document.h"
@@ -49,19 +51,33 @@ std::unique_ptr<CAuxDocumentData> MakeDocument(int players, int entries, int fir
 
 void BM_MergeDocuments(benchmark::State& state) {
   WireProgram();
+  double documents = 0;
+  double growth = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    malloc_trim(0);
+    const long long before = bench::StatusBytes("VmRSS");
     auto dst = MakeDocument(kPlayers, kEntries, 0);
     auto src = MakeDocument(kPlayers + 1, kEntries, 10);
+    const long long loaded = bench::StatusBytes("VmRSS");
+    const bool peakReset = bench::ResetPeak();
     state.ResumeTiming();
     CMergeEngine engine;
     engine.SetDocuments(dst.get(), src.get());
     if (engine.Merge() != 1) state.SkipWithError("merge failed");
     state.PauseTiming();
+    const long long peak = bench::StatusBytes(peakReset ? "VmHWM" : "VmRSS");
+    documents = static_cast<double>(loaded - before);
+    growth = static_cast<double>(peak - loaded);
     dst.reset();
     src.reset();
     state.ResumeTiming();
   }
+  // The bound: the merge's peak stays under twice the two documents' memory, that is, what the
+  // merge adds stays under what the documents hold (growth_over_documents below 1).
+  state.counters["documents_mb"] = documents / (1 << 20);
+  state.counters["merge_growth_mb"] = growth / (1 << 20);
+  state.counters["growth_over_documents"] = documents > 0 ? growth / documents : 0;
 }
 BENCHMARK(BM_MergeDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
 

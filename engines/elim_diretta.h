@@ -86,6 +86,11 @@ class CElimDiretta : public CElimBase {
   // ---- Own values ----
   bool IsBuilt() const { return m_built != 0; }
   uint32_t GetDrawId() const { return m_drawId; }
+  // The merge of another computer's copy takes its built flag and draw id.
+  void TakeDrawState(bool built, uint32_t drawId) {
+    m_built = built ? 1 : 0;
+    m_drawId = drawId;
+  }
   // The draw size of an entrant count: rounded up to an even number.
   static int DrawSizeFor(int entrants) { return 2 * ((entrants + 1) / 2); }
 

@@ -116,6 +116,8 @@ class CSingoloGirone : public CTournament {
   // ---- Own values ----
   CRound* GetRound() const { return m_group.get(); }
   uint32_t GetDrawValue() const { return m_drawValue; }
+  // The merge of another computer's copy takes its draw value.
+  void SetDrawValue(uint32_t value) { m_drawValue = value; }
   int32_t GetTeamFormat() const { return m_teamFormat; }
 
  private:

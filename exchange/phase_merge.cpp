@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "document/qorn_doc.h"
+#include "engines/elim_diretta.h"
 #include "engines/grouped_matches.h"
 #include "engines/ko_tree.h"
 #include "engines/round.h"
@@ -433,6 +434,7 @@ int CPhaseMerge::MergeSingleGroup(CGara& d, CGara& s) {
     if (ClonePhase(d, s) < 1) return AddError("impossibile clonare girone", 0);
     return 1;
   }
+  dt->SetDrawValue(st->GetDrawValue());
   if (AlignMatchOrder(*dt->GetRound(), *st->GetRound()) < 0) {
     return AddError("error updating round matches order", 0);
   }
@@ -529,6 +531,9 @@ int CPhaseMerge::MergeKnockout(CGara& d, CGara& s) {
   CTournament* st = s.GetTournament();
   if (dt == nullptr || st == nullptr) return AddError("fusione eliminatoria fallita", 0);
   if (dt->GetSheet(0) == nullptr || !dt->GetSheet(0)->HasRounds()) return ClonePhase(d, s);
+  auto* de = dynamic_cast<CElimDiretta*>(dt);
+  auto* se = dynamic_cast<CElimDiretta*>(st);
+  if (de != nullptr && se != nullptr) de->TakeDrawState(se->IsBuilt(), se->GetDrawId());
   return MergeSheets(*dt, *st);
 }
 

@@ -16,6 +16,7 @@
 #include "document/full_simulation.h"
 #include "document/meeting.h"
 #include "document/wired_doc_test_util.h"
+#include "engines/elim_diretta.h"
 #include "engines/round.h"
 #include "engines/singolo_girone.h"
 #include "engines/tree_table.h"
@@ -342,10 +343,16 @@ TEST_F(MergeDocTest, MatchesPlayedOnEachComputerComeTogether) {
   ASSERT_NE(sround, nullptr);
   CMember* excluded = sround->GetPlayer(2);
   sround->SetExclusionFlags(excluded, 1);
+  // The destination takes the source's draw value of the single group.
+  auto* sourceGroup = dynamic_cast<CSingoloGirone*>(Find(*src_, "GU")->GetTournament());
+  ASSERT_NE(sourceGroup, nullptr);
+  sourceGroup->SetDrawValue(0x5EED1234u);
 
   CMergeEngine engine;
   engine.SetDocuments(dst_.get(), src_.get());
   ASSERT_EQ(engine.Merge(), 1) << engine.GetLastError()->message;
+  EXPECT_EQ(dynamic_cast<CSingoloGirone*>(Find(*dst_, "GU")->GetTournament())->GetDrawValue(),
+            0x5EED1234u);
   ASSERT_EQ(dg->GetMatchCount(), sg->GetMatchCount());
   for (int i = 0; i < dg->GetMatchCount(); ++i) {
     SCOPED_TRACE(i);
@@ -386,6 +393,10 @@ TEST_F(MergeDocTest, KnockOutResultsAreCarriedRoundByRound) {
   LoadBoth();
   ASSERT_EQ(SimulateGaraToEnd(*Find(*src_, "GE")), 1);
   ASSERT_EQ(SimulateGaraToEnd(*Find(*src_, "KO")), 1);
+  // The destination takes the source knock-out's draw id.
+  auto* sourceKo = dynamic_cast<CElimDiretta*>(Find(*src_, "KO")->GetTournament());
+  ASSERT_NE(sourceKo, nullptr);
+  sourceKo->TakeDrawState(true, 0xABCDEF01u);
 
   CMergeEngine engine;
   engine.SetDocuments(dst_.get(), src_.get());
@@ -409,6 +420,10 @@ TEST_F(MergeDocTest, KnockOutResultsAreCarriedRoundByRound) {
     }
     EXPECT_TRUE(Find(*dst_, sigla)->IsConcluded());
   }
+  auto* mergedKo = dynamic_cast<CElimDiretta*>(Find(*dst_, "KO")->GetTournament());
+  ASSERT_NE(mergedKo, nullptr);
+  EXPECT_EQ(mergedKo->GetDrawId(), 0xABCDEF01u);
+  EXPECT_TRUE(mergedKo->IsBuilt());
 }
 
 TEST_F(MergeDocTest, TeamTiesAreMergedSubMatchBySubMatch) {
