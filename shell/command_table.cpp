@@ -34,7 +34,7 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdFileSaveAs, "&File > Salva &con nome...", E::kNone, kBuilt},
       {0, "&File > -", E::kNone, kBuilt, kSep},
       {32963, "&File > Import gare/risultati", E::kAlways, kBuilt},
-      {32844, "&File > Esporta PDF", E::kHasCompetitions, kBuilt},
+      {kCmdExportPdf, "&File > Esporta PDF", E::kHasCompetitions, kBuilt},
       {0, "&File > -", E::kNone, kBuilt, kSep},
       {kCmdFileRecent1, "&File > (file recente 1)", E::kNone, kBuilt, kRecent},
       {kCmdFileRecent1 + 1, "&File > (file recente 2)", E::kNone, kBuilt, kRecent},

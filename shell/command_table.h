@@ -30,6 +30,7 @@ inline constexpr int kCmdFakeCompetitions = 32829;
 inline constexpr int kCmdFakeEntries = 32826;
 inline constexpr int kCmdTablesTimesChart = 32870;
 inline constexpr int kCmdScoreSheetTable = 32858;
+inline constexpr int kCmdExportPdf = 32844;
 inline constexpr int kCmdEloCompetition = 32997;
 inline constexpr int kCmdEloMeeting = 32998;
 inline constexpr int kCmdMedalTable = 32987;

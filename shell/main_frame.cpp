@@ -505,7 +505,7 @@ bool CMainFrame::RunCommand(int id) {
     case kCmdFeesStatement:
       RunFeesStatement(this, controller_.Doc());
       return true;
-    case 32844:  // "Esporta PDF"
+    case kCmdExportPdf:
       RunPdfExport(this, controller_.Doc().Meeting(), controller_.Doc().GetClubs());
       return true;
     case kCmdClubRanking:

@@ -11,6 +11,7 @@
 #include "model/gara.h"
 #include "model/tournament.h"
 #include "pdf/ui/pdf_export_dlg.h"
+#include "shell/command_table.h"
 #include "shell/main_window_test_util.h"
 #include "support/pdf_reader.h"
 #include "support/ui/window_picture.h"
@@ -43,7 +44,7 @@ TEST_F(PdfExportEndToEndTest, TheCommandSavesTheMeetingPdf) {
         test::PressEnabledButton(dialog, wxID_OK);
       },
       &shown);
-  EXPECT_TRUE(frame_->RunCommand(32844));
+  EXPECT_TRUE(frame_->RunCommand(kCmdExportPdf));
   ASSERT_TRUE(shown);
   prompter_.Verify();
 
