@@ -62,6 +62,14 @@ int ResyncTeamTie(CTMatch& m, int* count) {
   return 1;
 }
 
+// The tie's own settings: its live-score match kind (the modified team formats play the deciding
+// game of the tie to 6) and whether live scoring is allowed on it.
+void CopyTeamMatchSettings(CTMatch* d, const CTMatch* s) {
+  d->SetGameKind(s->GetGameKind());
+  d->SetLiveFlags((d->GetLiveFlags() & ~kLiveFlagNoLiveScore) |
+                  (s->GetLiveFlags() & kLiveFlagNoLiveScore));
+}
+
 }  // namespace
 
 int CPhaseMerge::AddError(const std::string& message, int code) {
@@ -274,12 +282,13 @@ int CPhaseMerge::MergeSubMatches(CTMatch& d, const CTMatch& s) {
     n = std::min({n, w.GetSubMatchCount(), d.GetSubMatchCount()});
     progress += " >> " + std::to_string(m) + ";" + std::to_string(n);
   }
-  d.SetResultValidated(s.IsResultValidated());
+  CopyTeamMatchSettings(&d, &s);
   const int sync = ResyncTeamTie(d, nullptr);
   if (sync < 1) {
     LogMessage(3, "MultiMatchReSync #end failed");
     return AddError("MultiMatchReSync #end failed", sync);
   }
+  d.SetResultValidated(s.IsResultValidated());
   return changed ? kMatchMergeUpdated : kMatchMergeUnchanged;
 }
 

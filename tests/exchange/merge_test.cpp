@@ -172,6 +172,26 @@ TEST_F(MergeMatchTest, StructuralMismatchesAndForeignPlayersAreRefused) {
   EXPECT_EQ(empty.GetParticipant(0), nullptr);
 }
 
+TEST_F(MergeMatchTest, ATieTakesTheSourceTiesOwnSettings) {
+  const int32_t format = CGaraSquadraCode(0, 0).Pack();
+  CTMatch d(7, format);
+  CTMatch s(7, format);
+  ASSERT_GT(s.GetSubMatchCount(), 0);
+  for (int side = 0; side < 2; ++side) {
+    d.SetParticipant(side, dst_[side]);
+    s.SetParticipant(side, src_[side]);
+  }
+  d.SetStatus(1);
+  s.SetStatus(1);
+  ASSERT_TRUE(s.SetGameKind(1));
+  s.SetLiveFlags(s.GetLiveFlags() | kLiveFlagNoLiveScore);
+  CPhaseMerge merge;
+  EXPECT_GE(merge.UpdateMatch(d, s), 1);
+  EXPECT_EQ(merge.GetErrorCount(), 0);
+  EXPECT_EQ(d.GetGameKind(), 1);
+  EXPECT_FALSE(d.IsLiveScoreAllowed());
+}
+
 TEST_F(MergeMatchTest, LogisticsAreTakenOnlyWhereTheDestinationHasNone) {
   CPhaseMerge merge;
   CTMatch s = Make(src_, 1);
