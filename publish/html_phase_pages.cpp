@@ -1,10 +1,13 @@
 #include "publish/html_phase_pages.h"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 #include "engines/grouped_matches.h"
+#include "engines/ko_tree.h"
 #include "engines/standings.h"
+#include "engines/tree_table.h"
 #include "formats/topab_column.h"
 #include "formats/topab_play.h"
 #include "formats/topx_interface.h"
@@ -34,6 +37,25 @@ std::string LivePageRatio(double value) {
   return value >= kUnboundedRatio ? std::string("+inf.") : StringFormat("%.3lf", value);
 }
 
+// The winner of a match as the match would name it, read from a copy: asking a match whose one
+// side is missing stores the winner's side, and a page never changes the model.
+CMember* LivePageWinner(const CTMatch& match) {
+  CTMatch copy(match);
+  return copy.GetWinner();
+}
+
+CMember* LivePageLoser(const CTMatch& match) {
+  CTMatch copy(match);
+  return copy.GetLoser(false);
+}
+
+// A bracket's name of a member: its name and its club id; "< X >" for nobody.
+std::string LiveBracketName(const CMember* member) {
+  if (member == nullptr) return "&lt; X &gt;";
+  return StringFormat("%s (%d)", HtmlEscape(member->GetFullDisplayName()).c_str(),
+                      static_cast<int>(member->GetClubId()));
+}
+
 }  // namespace
 
 bool IsRoundRobinGroup(const CGroupedMatches& group) {
@@ -57,8 +79,8 @@ std::vector<std::pair<int, CMember*>> TopABFinalRanking(CGroupedMatches& column)
       rows.clear();
       return rows;
     }
-    CMember* winner = m->GetStatus() == kMatchCancelled ? nullptr : m->GetWinner();
-    CMember* loser = m->GetStatus() == kMatchCancelled ? nullptr : m->GetLoser(false);
+    CMember* winner = m->GetStatus() == kMatchCancelled ? nullptr : LivePageWinner(*m);
+    CMember* loser = m->GetStatus() == kMatchCancelled ? nullptr : LivePageLoser(*m);
     rows.emplace_back(2 * i + 1, winner);
     rows.emplace_back(2 * i + 2, loser);
   }
@@ -333,6 +355,98 @@ int CHTMLTopXPage::WriteTopABFinalRanking(CGroupedMatches* column) {
   }
   Write("</table><br>\n<hr>\n<br>\n");
   return 1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bracket page
+
+CHTMLTreePage::CHTMLTreePage() { SetDetailPage(std::make_unique<CHTMLTeamMatches>()); }
+
+int CHTMLTreePage::HasContent() {
+  if (CHTMLPage::HasContent() < 1) return 0;
+  CTournament* t = GetGara()->GetTournament();
+  if (t == nullptr || !t->HasKnockoutPhase()) return 0;
+  m_sheet = t->GetSheet(0);
+  if (m_sheet == nullptr) return 0;
+  // A sheet holds at most 1,024 places; anything else is not a sheet this page can lay out.
+  const int rounds = m_sheet->GetRoundCount();
+  return rounds >= 1 && rounds <= kMaxKnockoutTableRounds ? 1 : 0;
+}
+
+int CHTMLTreePage::WriteBody() {
+  const int rounds = m_sheet->GetRoundCount();
+  if (rounds - 1 < m_sheet->GetStopRound()) {
+    Write("<h4>Questa pagina non contiene dati</h4>\n");
+    return 1;
+  }
+  std::string table;
+  try {
+    WriteTable(&table, rounds, m_sheet->GetRoundSize(rounds - 1), m_cellWidth,
+               m_sheet->GetThirdPlaceNode() != nullptr);
+  } catch (const std::exception&) {
+    Write("<h4>Questa pagina non contiene dati</h4>\n");
+    return 1;
+  }
+  Write(table);
+  return 1;
+}
+
+bool CHTMLTreePage::EntrantCellText(int slot, std::string* text) {
+  CGTree* node = m_sheet->GetNode(m_sheet->GetRoundCount() - 1, slot / 2);
+  const CTMatch* match = node != nullptr ? node->GetMatch() : nullptr;
+  if (match == nullptr) return false;
+  if (match->GetStatus() == kMatchNotPlayable) {
+    *text = "-";
+  } else {
+    *text = LiveBracketName(match->GetParticipant(slot % 2));
+  }
+  return true;
+}
+
+void CHTMLTreePage::FillMatchCell(CTMatch* match, BracketCell* cell) {
+  const int n = GetDetailPage()->AddMatch(match);
+  if (match->GetStatus() <= kMatchPlayable) {
+    cell->line1 = "-";
+    cell->line2.clear();
+  } else if (CMember* winner = LivePageWinner(*match); winner != nullptr) {
+    cell->line1 = LiveBracketName(winner);
+    cell->line2 = HtmlEscape(match->GetWinnerScoreText());
+  } else {
+    cell->line1 = "&lt; X &gt;";
+    cell->line2 = "-";
+  }
+  cell->linkNumber = n;
+  cell->linkOpen = MatchLinkOpen(n);
+  cell->linkClose = MatchLinkClose(n);
+}
+
+bool CHTMLTreePage::MatchCellTexts(int round, int index, BracketCell* cell) {
+  CGTree* node = m_sheet->GetNode(round, index);
+  if (node == nullptr) return false;
+  if (CTMatch* match = node->GetMatch(); match != nullptr) {
+    FillMatchCell(match, cell);
+  } else {
+    cell->line1 = "-";
+    cell->line2.clear();
+  }
+  return true;
+}
+
+std::string CHTMLTreePage::ThirdPlaceEntrantText(int participant) {
+  CGTree* node = m_sheet->GetThirdPlaceNode();
+  const CTMatch* match = node != nullptr ? node->GetMatch() : nullptr;
+  return LiveBracketName(match != nullptr ? match->GetParticipant(participant - 1) : nullptr);
+}
+
+void CHTMLTreePage::ThirdPlaceCellTexts(BracketCell* cell) {
+  CGTree* node = m_sheet->GetThirdPlaceNode();
+  CTMatch* match = node != nullptr ? node->GetMatch() : nullptr;
+  if (match == nullptr) {
+    cell->line1 = "-";
+    cell->line2.clear();
+    return;
+  }
+  FillMatchCell(match, cell);
 }
 
 }  // namespace qorn

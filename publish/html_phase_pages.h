@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "publish/html_page.h"
+#include "publish/html_tree.h"
 
 namespace qorn {
 
@@ -109,6 +110,34 @@ class CHTMLTopXPage : public CHTMLGironiPage {
   // The final ranking of the last Top AB column; 0 (nothing written) while it is not complete.
   int WriteTopABFinalRanking(CGroupedMatches* column);
   void WriteFinalRankingHeader();
+};
+
+class CHTMLTreePage : public CHTMLPage, private CKnockoutHtmlTable {
+ public:
+  CHTMLTreePage();
+
+  int PhaseCode() const override { return 2; }
+  std::string PhaseName() const override { return "fase eliminatoria"; }
+  // The base check, then a knock-out whose main draw sheet exists.
+  int HasContent() override;
+  // The bracket table of the main sheet, or "Questa pagina non contiene dati" when its first
+  // round is not played.
+  int WriteBody() override;
+  std::string DetailSuffix() const override { return "T"; }
+
+  CTreeTable* GetSheet() const { return m_sheet; }
+
+ private:
+  bool EntrantCellText(int slot, std::string* text) override;
+  bool MatchCellTexts(int round, int index, BracketCell* cell) override;
+  std::string ThirdPlaceEntrantText(int participant) override;
+  void ThirdPlaceCellTexts(BracketCell* cell) override;
+  // The texts of a match's cell: the winner and the score once under way, the detail link of a
+  // finished team encounter around the score.
+  void FillMatchCell(CTMatch* match, BracketCell* cell);
+
+  CTreeTable* m_sheet = nullptr;
+  int m_cellWidth = kBracketCellWidth;
 };
 
 // Whether a group of matches is played as a round robin (has standings): a group, and the last
