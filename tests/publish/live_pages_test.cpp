@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "model/match.h"
 #include "model/member.h"
 #include "model/tournament.h"
+#include "platform/atomic_file.h"
 #include "publish/html_page.h"
 #include "publish/html_phase_pages.h"
 #include "tests/publish/live_pages_test_util.h"
@@ -80,6 +82,22 @@ TEST_F(LivePagesTest, WriteFileChecksItsInputThenTheContentThenItsHooks) {
   EXPECT_EQ(base.HasContent(), 0);
   base.SetManifestazione(&doc_->Meeting());
   EXPECT_EQ(base.HasContent(), 1);
+}
+
+int LiveFailTheRename(AtomicSaveStep step) { return step == AtomicSaveStep::kRename ? EIO : 0; }
+
+TEST_F(LivePagesTest, APageThatCannotBeSavedLeavesTheOldFileAsItWas) {
+  CGara* gara = Singles("SG", 1, 0, 4);
+  ASSERT_TRUE(WriteFileAtomic(Path("gironi.html"), "vecchia pagina"));
+  SetAtomicSaveFaultForTesting(&LiveFailTheRename);
+  CHTMLGironiPage page;
+  const int result = WritePage(page, gara, "gironi.html");
+  SetAtomicSaveFaultForTesting(nullptr);
+  EXPECT_EQ(result, kHtmlPageCannotCreate);
+  EXPECT_EQ(Page("gironi.html"), "vecchia pagina");
+  CHTMLGironiPage again;
+  EXPECT_EQ(WritePage(again, gara, "gironi.html"), kHtmlPageWritten);
+  EXPECT_NE(Page("gironi.html").find("Incontri girone 1"), std::string::npos);
 }
 
 TEST_F(LivePagesTest, TheHeadCarriesTheEscapedTitlesAndTheShareOfDecidedMatches) {
