@@ -25,6 +25,7 @@
 #include "pdf/ui/refertini_dlg.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
+#include "publish/html_phase_pages.h"
 #include "results/ui/match_base.h"
 #include "setup/ui/draw_gauge_rules.h"
 #include "views/bracket_view_context.h"
@@ -100,6 +101,9 @@ constexpr const char* kLogisticsImportFilter = "Import Logistica (*.csv)|*.csv||
 constexpr const char* kLogisticsLoadedText = "Logistica aggiornata correttamente";
 constexpr const char* kLogisticsNotLoadedText = "Impossibile caricare il file con la logistica";
 constexpr const char* kBaseFilter = "Tabellone eliminatoria (*.csv)|*.csv||";
+constexpr const char* kHtmlFilter = "Tabellone eliminatoria (*.html)|*.html||";
+constexpr const char* kHtmlExtension = "html";
+constexpr const char* kHtmlFailedText = "Errore nel'export HTML del tabellone";
 constexpr const char* kBaseSavedText = "Dati salvati correttamente";
 constexpr const char* kBaseFailedText = "Errore nel'export CSV del tabellone";
 constexpr const char* kCsvExtension = "*.csv";
@@ -273,8 +277,8 @@ bool CBracketCommands::Enabled(int id, const State& s) {
       return s.node != nullptr;
     case kCmdBracketQuickSheetsNew:
       return true;
-    case kCmdBracketExportHtml:  // comes with the publication
-      return false;
+    case kCmdBracketExportHtml:
+      return s.t->HasKnockoutDraw();
     case kCmdBracketMatchLogistics:
       return s.node != nullptr;
     case kCmdBracketClearRoundLogistics:
@@ -406,6 +410,9 @@ bool CBracketCommands::Run(int id) {
       break;
     case kCmdBracketExportBase:
       ExportBase(s);
+      break;
+    case kCmdBracketExportHtml:
+      ExportHtml(s);
       break;
     case kCmdBracketFindPlayer:
       FindPlayer(s);
@@ -818,6 +825,15 @@ void CBracketCommands::ExportBase(const State& s) {
   } else {
     Say(kBaseFailedText);
   }
+}
+
+void CBracketCommands::ExportHtml(const State& s) {
+  CHTMLTreePage page;
+  page.SetManifestazione(s.doc != nullptr ? &s.doc->Meeting() : nullptr);
+  page.SetGara(s.gara);
+  const std::optional<std::string> path = AskSaveFile(kHtmlFilter, kHtmlExtension);
+  if (!path || path->empty()) return;
+  if (page.WriteFile(*path) <= 0) Say(kHtmlFailedText);
 }
 
 void CBracketCommands::FindPlayer(const State& s) {

@@ -172,6 +172,7 @@ class CBracketCommands {
   void ImportLogistics(const State& s);
   void ExportLogistics(const State& s);
   void ExportBase(const State& s);
+  void ExportHtml(const State& s);
   void FindPlayer(const State& s);
   void FindMatch(const State& s);
   void Swap(const State& s);

@@ -21,6 +21,7 @@
 #include "pdf/refertino.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
+#include "publish/html_phase_pages.h"
 #include "results/ui/match_base.h"
 #include "setup/ui/draw_gauge_rules.h"
 #include "ui/icon_pictures.h"
@@ -623,7 +624,8 @@ bool CGroupViewRules::IsCommandEnabled(int id) {
       }
       return true;
     }
-    case kCmdGroupExportHtml:  // with the HTML pages
+    case kCmdGroupExportHtml:
+      return t->HasGroupPhase();
     default:
       return false;
   }
@@ -673,6 +675,9 @@ bool CGroupViewRules::RunCommand(int id) {
       break;
     case kCmdGroupExportCsv:
       ExportCsv();
+      break;
+    case kCmdGroupExportHtml:
+      ExportHtml();
       break;
     case kCmdGroupImportResults:
       ImportResults();
@@ -962,6 +967,15 @@ void CGroupViewRules::ExportCsv() {
   std::optional<std::string> path = AskSaveFile(kGroupCsvFilter, "csv");
   if (!path || path->empty()) return;
   if (GetTournament()->ExportGroups(*path) <= 0) Tell(kGroupCsvFailedText);
+}
+
+void CGroupViewRules::ExportHtml() {
+  CHTMLGironiPage page;
+  page.SetManifestazione(&m_doc->Meeting());
+  page.SetGara(GetCurrentGara());
+  std::optional<std::string> path = AskSaveFile(kGroupHtmlFilter, "html");
+  if (!path || path->empty()) return;
+  if (page.WriteFile(*path) <= 0) Tell(kGroupHtmlFailedText);
 }
 
 int CGroupViewRules::PrintQuickScoreSheets() {

@@ -100,6 +100,8 @@ inline constexpr const char* kGroupNoPrequalifiedText =
     "Non vi sono giocatori che hanno diritto a saltare la fase a gironi";
 inline constexpr const char* kGroupCsvFilter = "CSV Export (*.csv)|*.csv||";
 inline constexpr const char* kGroupCsvFailedText = "Errore nel salvare il file";
+inline constexpr const char* kGroupHtmlFilter = "Tabellone gironi (*.html)|*.html||";
+inline constexpr const char* kGroupHtmlFailedText = "Errore nel'export HTML del tabellone gironi";
 inline constexpr const char* kGroupCheckQuestion = "Procedo ?";
 inline constexpr const char* kGroupCheckSimulationFailedText = "Errore nella simulazione";
 inline constexpr const char* kGroupCheckDifferenceFormat = "Pos: %d, %s <--> %s";
@@ -296,6 +298,7 @@ class CGroupViewRules : public CGroupViewContext {
   void ShowQualifiers();
   void ShowPrequalified();
   void ExportCsv();
+  void ExportHtml();
   void ImportResults();
   void ToggleCompactResults();
   bool IsCompactResults() const { return m_compact; }

@@ -22,6 +22,7 @@
 #include "model/tournament.h"
 #include "pdf/refertino.h"
 #include "platform/prompter.h"
+#include "publish/html_phase_pages.h"
 #include "results/ui/match_base.h"
 #include "ui/generic_dialogs.h"
 #include "views/group_dialogs.h"
@@ -233,8 +234,8 @@ bool CTopXCommands::Enabled(int id, const State& s) {
   switch (id) {
     case kCmdTopXAutoLogistics:
       return s.topx->IsPhaseEditable(3);
-    case kCmdTopXExportHtml:  // comes with the pages
-      return false;
+    case kCmdTopXExportHtml:
+      return s.topx->HasTopXPhase();
     case kCmdTopXQuickSheets:
       return s.group != nullptr && s.group->GetMatchCount() > 0 && s.group->GetPlayState() > 0;
     case kCmdTopXMatchLogistics:
@@ -313,6 +314,9 @@ bool CTopXCommands::Run(int id) {
       break;
     case kCmdTopXQuickSheets:
       PrintQuickScoreSheets(s);
+      break;
+    case kCmdTopXExportHtml:
+      ExportHtml(s);
       break;
     case kCmdTopXClearStageLogistics:
       ClearStageLogistics(s);
@@ -654,6 +658,15 @@ int CTopXCommands::PrintQuickScoreSheets(const State& s) {
   return SaveQuickScoreSheets(
       page, StringFormat(kTopXQuickSheetsNameFormat, s.gara->GetSigla().c_str(),
                          static_cast<int>(s.gara->GetTopKind()), s.stage + 1, firstMatch));
+}
+
+void CTopXCommands::ExportHtml(const State& s) {
+  CHTMLTopXPage page;
+  page.SetManifestazione(s.doc != nullptr ? &s.doc->Meeting() : nullptr);
+  page.SetGara(s.gara);
+  const std::optional<std::string> path = AskSaveFile(kTopXHtmlFilter, "html");
+  if (!path || path->empty()) return;
+  if (page.WriteFile(*path) <= 0) Say(kTopXHtmlFailedText);
 }
 
 void CTopXCommands::SetGroupReferee(const State& s) {

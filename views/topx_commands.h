@@ -41,6 +41,9 @@ inline constexpr int kCmdTopXClearStage = 32916;
 inline constexpr int kCmdTopXClearStep = 32917;
 inline constexpr int kCmdTopXReopenKnockout = 32911;
 inline constexpr int kCmdTopXExportHtml = 32925;
+// The HTML export's save dialog and its failure.
+inline constexpr const char* kTopXHtmlFilter = "Tabellone gironi (*.html)|*.html||";
+inline constexpr const char* kTopXHtmlFailedText = "Errore nel'export HTML del tabellone gironi";
 inline constexpr int kCmdTopXExchange = 32929;
 inline constexpr int kCmdTopXSwapPanel = 32985;
 inline constexpr int kCmdTopXOrderFree = 32930;
@@ -113,6 +116,7 @@ class CTopXCommands {
   void SimulateStage(const State& s);
   // The quick score sheets of the selected stage (32926): 1 written, 0 stopped, -2 not written.
   int PrintQuickScoreSheets(const State& s);
+  void ExportHtml(const State& s);
   void SimulateStep(const State& s);
   void ClearMatch(const State& s);
   void ClearStage(const State& s);

@@ -660,14 +660,13 @@ TEST_F(GroupViewTest, WithoutADrawEveryCommandButTheCompactDisplayIsOff) {
   }
   EXPECT_TRUE(rules.IsCommandEnabled(kCmdGroupCompactResults));
   EXPECT_FALSE(CGroupViewRules::HandlesCommand(32838));
-  // The HTML pages, which wait for their subsystem, stay disabled on a drawn competition too, as
-  // do the quick score sheets of a group without results.
+  // On a drawn competition the groups' HTML page may be written; the quick score sheets of a
+  // group without results stay disabled.
   DrawGroups("G6", 0, 6, 36);
   rules.OnUpdate(kGroupHintGroupsList);
   rules.OnMatchSelected(0);
-  for (int id : {kCmdGroupExportHtml, kCmdGroupQuickScoreSheets}) {
-    EXPECT_FALSE(rules.IsCommandEnabled(id)) << id;
-  }
+  EXPECT_TRUE(rules.IsCommandEnabled(kCmdGroupExportHtml));
+  EXPECT_FALSE(rules.IsCommandEnabled(kCmdGroupQuickScoreSheets));
 }
 
 // ---- Pending command ----

@@ -34,7 +34,7 @@ class TopXCommandsTest : public test::TopXDocTest {
       "Si desidera risimulare anche eventuali incontri gia' disputati ?";
 };
 
-constexpr int kAlwaysOff[] = {kCmdTopXExportHtml, kCmdTopXQuickSheets};
+constexpr int kAlwaysOff[] = {kCmdTopXQuickSheets};
 
 TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
   struct Case {
@@ -65,6 +65,7 @@ TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
     EXPECT_EQ(commands_->IsEnabled(kCmdTopXOrderFree), c.order);
     EXPECT_EQ(commands_->IsEnabled(kCmdTopXSwapPanel), c.kind == kTopKindAB);
     for (int id : kAlwaysOff) EXPECT_FALSE(commands_->IsEnabled(id)) << id;
+    EXPECT_TRUE(commands_->IsEnabled(kCmdTopXExportHtml));
     EXPECT_FALSE(commands_->IsEnabled(kCmdTopXMatchLogistics));
     // A match selected.
     view_.matchRow = 0;
