@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/document_test_util.h"
@@ -97,6 +99,97 @@ class CoSyncTeams {
   CLeader* teams_[2] = {nullptr, nullptr};
   std::vector<CMember*> owned_;
   std::unique_ptr<CTMatch> tie_;
+};
+
+}  // namespace qorn::test
+
+#include "hub/co_sync.h"
+#include "network/hub_protocol.h"
+#include "network/update_agent.h"
+#include "pdf/meeting_pdf_test_util.h"
+#include "support/fake_hub.h"
+
+namespace qorn::test {
+
+// A JSON string literal of a Windows-1252 text (the hub's lines are ASCII).
+inline std::string CoSyncJson(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// A meeting over the program's wiring, a fake hub and the connection settings pointing at it.
+class CoSyncTest : public MeetingPdfTest {
+ protected:
+  static constexpr const char* kLabel = "PAVIA_2026";
+  static constexpr const char* kPassword = "pw-manifestazione";
+
+  void SetUp() override {
+    MeetingPdfTest::SetUp();
+    doc_->Meeting().SetLiveScoreLabel(kLabel);
+    doc_->Meeting().SetLiveScorePassword(kPassword);
+  }
+  void TearDown() override {
+    hub_.Stop();
+    MeetingPdfTest::TearDown();
+  }
+
+  // Starts the hub and writes the settings file (hub secret given, or the hub's own).
+  void StartHub(const std::string& script = "{}", const std::vector<std::string>& faults = {},
+                const std::string& secret = CFakeHub::kDefaultSecret) {
+    hub_.Stop();
+    hubFolder_ = std::make_unique<TempFolder>();  // a transcript of its own
+    ASSERT_TRUE(hub_.Start(hubFolder_->path(), script, faults)) << hub_.Error();
+    WriteSettings("127.0.0.1", hub_.Port(), secret);
+  }
+  void WriteSettings(const std::string& host, int port, const std::string& secret) {
+    CUpdateAgent agent;
+    agent.Settings().enableHub = 1;
+    agent.Settings().hubAddress = host;
+    agent.Settings().hubPort = port;
+    agent.Settings().sharedSecret = secret;
+    ASSERT_EQ(agent.WriteConfig(ConfigPath()), 1);
+  }
+  std::string ConfigPath() const { return files_.path() + "/updates.cfg"; }
+
+  // An engine for the operation with short time-outs.
+  std::unique_ptr<CCoSync> MakeSync(int operation) {
+    auto sync = std::make_unique<CCoSync>(doc_.get());
+    sync->SetOperation(operation);
+    sync->SetConfigPath(ConfigPath());
+    sync->SetReceiveTimeoutMs(1500);
+    sync->SetTestDelayMs(10);
+    return sync;
+  }
+  std::string LogText() const { return TempFolder::Read(CCoSync::GetLogPath()); }
+  // The hub writes its transcript as it reads: a line not there yet is waited for a moment.
+  bool Sent(const std::string& line) const {
+    for (int wait = 0; wait < 40; ++wait) {
+      for (const std::string& l : hub_.ClientLines()) {
+        if (l == line) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+  }
+  bool NotSent(const std::string& line) const {
+    for (const std::string& l : hub_.ClientLines()) {
+      if (l == line) return false;
+    }
+    return true;
+  }
+  int CountSent(const std::string& prefix) const {
+    int n = 0;
+    for (const std::string& l : hub_.ClientLines()) n += l.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+  }
+
+  TempFolder files_;  // the settings file and the files the hub sends
+  std::unique_ptr<TempFolder> hubFolder_;
+  CFakeHub hub_;
 };
 
 }  // namespace qorn::test
