@@ -126,7 +126,9 @@ std::string CCoSync::GetDownloadFilePath() {
 std::string CCoSync::GetMergeErrorLogPath() {
   return CQornDoc::GetDataPath(kDataPathTmp, kCoSyncMergeErrorFileName);
 }
-std::string CCoSync::GetLogPath() { return CQornDoc::GetDataPath(kDataPathLog, kCoSyncLogFileName); }
+std::string CCoSync::GetLogPath() {
+  return CQornDoc::GetDataPath(kDataPathLog, kCoSyncLogFileName);
+}
 
 void CCoSync::AddTempFile(const std::string& path) {
   for (const std::string& p : tempFiles_) {
@@ -771,8 +773,7 @@ bool CCoSync::IsMatchToUpload(const CTMatch* match) {
   if (match->GetPairingState() != 0 || match->HasPlaceholder()) return false;
   if (IsHubInStep(*match) || match->GetEffectiveStatus() == kMatchNotPlayable) return false;
   if (IsHubLocked(*match)) {
-    Log(3, "possible internal error: would send match %d to Zimpo but can not",
-        match->GetNumber());
+    Log(3, "possible internal error: would send match %d to Zimpo but can not", match->GetNumber());
     return false;
   }
   return true;
@@ -954,7 +955,8 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
       // The conflicts seen in the dropped copy stand for the local tie's sub-matches.
       for (size_t c = conflictsBefore; c < conflicts_.size(); ++c) {
         for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
-          if (conflicts_[c].match == copy.GetSubMatch(j)) conflicts_[c].match = match->GetSubMatch(j);
+          if (conflicts_[c].match == copy.GetSubMatch(j))
+            conflicts_[c].match = match->GetSubMatch(j);
         }
       }
     } else {
@@ -1120,8 +1122,8 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
   *match = applied;
   ++updated_;
   const bool cl = r > 1;
-  Log(9, "%d, aggiornato incontro %d: [upgType: %d, cl: %d], \"%s\"", examined_,
-      match->GetNumber(), decision, cl ? 1 : 0, remoteText.c_str());
+  Log(9, "%d, aggiornato incontro %d: [upgType: %d, cl: %d], \"%s\"", examined_, match->GetNumber(),
+      decision, cl ? 1 : 0, remoteText.c_str());
   if (!cl) SetHubInStep(*match, true);
   return 1;
 }

@@ -160,7 +160,7 @@ class CoSyncTest : public MeetingPdfTest {
     auto sync = std::make_unique<CCoSync>(doc_.get());
     sync->SetOperation(operation);
     sync->SetConfigPath(ConfigPath());
-    sync->SetReceiveTimeoutMs(1500);
+    sync->SetReceiveTimeoutMs(1000);
     sync->SetTestDelayMs(10);
     return sync;
   }
