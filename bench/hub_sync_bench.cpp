@@ -1,7 +1,8 @@
-// The client's CPU for one competition update session of about 1,000 group matches against the tests'
-// fake hub on loopback: the request block, the merge of a decided result for every match (each
-// propagated into its group's standings), the upload block and "PUBLISH". The hub runs in its own
-// process, so the process CPU time measured here is the client's alone (network waits excluded).
+// The client's CPU for one competition update session of about 1,000 group matches against the
+// tests' fake hub on loopback: the request block, the merge of a decided result for every match
+// (each propagated into its group's standings), the upload block and "PUBLISH". The hub runs in its
+// own process, so the process CPU time measured here is the client's alone (network waits
+// excluded).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
