@@ -262,9 +262,17 @@ TEST_F(CoSyncGaraTest, SessionFaultsGiveTheirCodes) {
       {"no_code@STARTBLOCK", -10},
       {"stall@PUBLISH", -10},
   };
+  // The hub answers every request with an empty line: nothing may change, whatever the fault.
+  auto snapshot = [&] {
+    std::string all;
+    for (CTMatch* match : PhaseMatches(gara)) all += match->EncodeSyncText(false) + "\n";
+    return all;
+  };
+  const std::string before = snapshot();
   for (const Case& c : cases) {
     StartHub("{}", {c.fault});
     EXPECT_EQ(GaraSync(gara)->Run(), c.result) << c.fault;
+    EXPECT_EQ(snapshot(), before) << c.fault;
   }
   // A competition without a phase ends before any connection.
   CGara* empty = test::AddGara(doc_->Meeting(), "SMN", "VU");
