@@ -1,5 +1,5 @@
 // Helpers shared by the hub tests: a log file the code under test writes through a CLogInterface,
-// and small teams and ties built without a document.
+// small teams and ties built without a document, and a meeting with the fake hub.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,15 +7,21 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "document/document_test_util.h"
 #include "foundation/logger.h"
+#include "hub/co_sync.h"
 #include "model/match.h"
 #include "model/member.h"
 #include "model/team_formats.h"
+#include "network/hub_protocol.h"
+#include "network/update_agent.h"
+#include "pdf/meeting_pdf_test_util.h"
+#include "support/fake_hub.h"
 #include "support/temp_env.h"
 
 namespace qorn::test {
@@ -100,16 +106,6 @@ class CoSyncTeams {
   std::vector<CMember*> owned_;
   std::unique_ptr<CTMatch> tie_;
 };
-
-}  // namespace qorn::test
-
-#include "hub/co_sync.h"
-#include "network/hub_protocol.h"
-#include "network/update_agent.h"
-#include "pdf/meeting_pdf_test_util.h"
-#include "support/fake_hub.h"
-
-namespace qorn::test {
 
 // A JSON string literal of a Windows-1252 text (the hub's lines are ASCII).
 inline std::string CoSyncJson(const std::string& text) {
