@@ -1,0 +1,1163 @@
+#include "hub/co_sync.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <thread>
+
+#include "document/document_settings.h"
+#include "document/meeting.h"
+#include "document/qorn_doc.h"
+#include "engines/phase_records.h"
+#include "foundation/text_helpers.h"
+#include "hub/lineup_codec.h"
+#include "model/gara.h"
+#include "model/match.h"
+#include "model/tournament.h"
+#include "network/update_agent.h"
+#include "platform/folders.h"
+
+namespace qorn {
+
+namespace {
+
+constexpr const char* kClientName = "Programma Gare";
+constexpr int kReplyLineSize = 512;
+constexpr int kSessionLineSize = 1024;
+constexpr int kMatchLineSize = 2048;
+constexpr int kDataPathTmp = 1;
+constexpr int kDataPathLog = 2;
+
+// The folder part of a path ("" when it has none).
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool RemoveFile(const std::string& path, int* error) {
+  if (std::remove(path.c_str()) == 0 || errno == ENOENT) return true;
+  if (error != nullptr) *error = errno;
+  return false;
+}
+
+// The hub's text of a competition's match key: label/sigla/%06d.
+std::string UploadKey(const std::string& label, const CGara* gara, const CTMatch* match) {
+  return label + "/" + gara->GetSigla() + "/" + StringFormat("%06d", match->GetNumber());
+}
+
+// A whole signed decimal number (an optional sign, digits, nothing else).
+bool ParseDecimal(const std::string& text, int64_t& out) {
+  if (text.empty()) return false;
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 10);
+  if (end == text.c_str() || *end != '\0' || errno == ERANGE) return false;
+  out = v;
+  return true;
+}
+
+}  // namespace
+
+CCoSync::CCoSync(CQornDoc* doc)
+    : CHubClient(1), doc_(doc), gara_(doc != nullptr ? doc->GetSelectedGara() : nullptr) {
+  SetClientName(kClientName);
+  settings_.SetDefaults();
+  auto* logger = new CLogger();
+  logger->SetMode(CLogger::kModeFile);
+  SetLogger(logger, true);
+  if (doc_ != nullptr) {
+    label_ = doc_->Meeting().GetLiveScoreLabel();
+    password_ = doc_->Meeting().GetLiveScorePassword();
+  }
+  configPath_ = CUpdateAgent::DefaultConfigPath();
+}
+
+CCoSync::~CCoSync() {
+  if (!tempFiles_.empty()) {
+    // The run closed the log: reopen it for the last lines when it could be opened before.
+    CLogger* logger = GetLogger();
+    const bool reopened = logger != nullptr && logger->GetFileName().size() > 0 &&
+                          logger->Open(logger->GetFileName().c_str(), true) == 1;
+    DeleteTempFiles();
+    if (reopened) logger->Close();
+  }
+}
+
+// ---- Virtual operations ----
+
+int CCoSync::AdvanceAfterSync(int, CTMatch* match) {
+  if (match == nullptr || gara_ == nullptr) return 0;
+  if (match->CountParticipants() == 2 || match->GetEffectiveStatus() != kMatchPlayable) return 0;
+  CTournament* t = gara_->GetTournament();
+  if (t == nullptr) return 0;
+  CResultUpdate update;
+  update.match = match;
+  update.phase = match->FloatingVals().GetPhaseKind();
+  const int r = t->PropagateResult(update);
+  const std::string id = UploadKey(label_, gara_, match);
+  if (r < 0) {
+    Log(3, "PROBLEMA avanzamento aspettito incontro: %s, %s", match->GetNumberText().c_str(),
+        id.c_str());
+    return r;
+  }
+  Log(10, "avanzamento aspettito incontro: %s, %s", match->GetNumberText().c_str(), id.c_str());
+  return 1;
+}
+
+bool CCoSync::IsMatchSyncable(int, CTMatch* match) {
+  if (match == nullptr) return false;
+  if (match->CountParticipants() == 2) return true;
+  return match->GetEffectiveStatus() == kMatchNotPlayable;
+}
+
+void CCoSync::OnProgressText(const std::string& text) { Log(3, "UC: %s", text.c_str()); }
+
+// ---- Files ----
+
+std::string CCoSync::GetUploadFilePath() {
+  return CQornDoc::GetDataPath(kDataPathTmp, kCoSyncUploadFileName);
+}
+std::string CCoSync::GetDownloadFilePath() {
+  return CQornDoc::GetDataPath(kDataPathTmp, kCoSyncDownloadFileName);
+}
+std::string CCoSync::GetMergeErrorLogPath() {
+  return CQornDoc::GetDataPath(kDataPathTmp, kCoSyncMergeErrorFileName);
+}
+std::string CCoSync::GetLogPath() {
+  return CQornDoc::GetDataPath(kDataPathLog, kCoSyncLogFileName);
+}
+
+void CCoSync::AddTempFile(const std::string& path) {
+  for (const std::string& p : tempFiles_) {
+    if (p == path) return;
+  }
+  tempFiles_.push_back(path);
+}
+
+int CCoSync::DeleteTempFiles() {
+  if (tempFiles_.empty()) return 0;
+  Log(3, "removing %d temporary file(s)", static_cast<int>(tempFiles_.size()));
+  int failures = 0;
+  for (const std::string& path : tempFiles_) {
+    int error = 0;
+    if (!RemoveFile(path, &error)) {
+      ++failures;
+      Log(3, "[%d] cannot delete: %s", failures, path.c_str());
+    }
+  }
+  if (failures > 0) Log(3, "some troubles removing %d files", failures);
+  tempFiles_.clear();
+  return failures;
+}
+
+int CCoSync::RecordError(CTMatch* match, const char* message, int code) {
+  Log(3, "%s (codice: %d)", message, code);
+  CMergeError error;
+  error.destinationGara = gara_;
+  error.sourceGara = gara_;
+  error.destinationMatch = match;
+  error.sourceMatch = match;
+  error.message = message;
+  error.code = code;
+  Record(std::move(error));
+  return code;
+}
+
+// ---- Lines ----
+
+int CCoSync::ReadLine(std::string& line, int size) {
+  std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
+  const int r = SockReadLine(*this, buffer.data(), size, -1);
+  if (r < 0) {
+    line.clear();
+    return r;
+  }
+  line.assign(buffer.data(), static_cast<size_t>(r));
+  return r;
+}
+
+int CCoSync::SendLine(const std::string& text) { return SockSendLine(*this, text.c_str()); }
+
+void CCoSync::SetErrorText(const std::string& text) {
+  errorText_ = text.substr(0, kCoSyncErrorTextSize - 1);
+}
+
+int CCoSync::SaveMeetingTo(const std::string& path) {
+  if (doc_ == nullptr) return -1;
+  CreateFolders(FolderOf(path));
+  return doc_->SaveCopyToFile(path) == 1 ? 1 : -1;
+}
+
+int CCoSync::ConnectToHub() {
+  const int r = SockConnect(settings_.host, settings_.port, *this);
+  if (receiveTimeoutMs_ > 0) recvTimeoutMs = receiveTimeoutMs_;
+  return r;
+}
+
+int CCoSync::ConnectAndAuthenticate() {
+  const int c = ConnectToHub();
+  if (c < 1) {
+    Log(3, "connessione al server fallita (codice: %d) : %s", c, errorText);
+    return -2;
+  }
+  char reason[kHubErrorTextSize] = {};
+  const int h = Handshake(settings_.secretHash, sizeof settings_.secretHash, reason);
+  if (h != kHubAuthOk) {
+    SetErrorText(reason);
+    return -3;
+  }
+  return 1;
+}
+
+// ---- The run ----
+
+int CCoSync::Run() {
+  result_ = 1;
+  errorText_.clear();
+  CLogger* logger = GetLogger();
+  if (logger == nullptr) {
+    SetErrorText("impossibile instanziare il logger");
+    return result_ = kCoSyncNoLogger;
+  }
+  logger->SetLevel(20);
+  const std::string logPath = GetLogPath();
+  CreateFolders(FolderOf(logPath));
+  if (logger->Open(logPath.c_str(), true) != 1) {
+    SetErrorText(StringFormat("impossibile creare il file di log %s", logPath.c_str()));
+    errorFlag_ = true;
+  }
+  Log(3, "%s", std::string(56, '-').c_str());
+  Log(3, "lettura file di configurazione: %s", configPath_.c_str());
+  CUpdateAgent agent;
+  const int read = configPath_.empty() ? -1 : agent.ReadConfig(configPath_);
+  if (read < 1) {
+    Log(3, "fallita la lettura del file di configurazione \"%s\" (retcode: %d/%d).",
+        configPath_.c_str(), read, kCoSyncConfigUnreadable);
+    result_ = kCoSyncConfigUnreadable;
+  } else if (agent.Settings().hubAddress.size() >= 256) {
+    Log(3, "hostname troppo lungo \"%s\" (retcode: %d/%d).", agent.Settings().hubAddress.c_str(),
+        read, kCoSyncHostTooLong);
+    result_ = kCoSyncHostTooLong;
+  } else {
+    settings_.SetHost(agent.Settings().hubAddress.c_str());
+    settings_.port = agent.Settings().hubPort;
+    settings_.SetSharedSecret(agent.Settings().sharedSecret.c_str());
+    SetMaxNetworkGap(GetMaxNetworkGap());
+    if (settings_.HasSecret()) {
+      Log(3, "shared secret hash: %s",
+          SecretFingerprint(settings_.secretHash, sizeof settings_.secretHash).c_str());
+    }
+    if (operation_ < kCoSyncUpload || operation_ > kCoSyncGara) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(testDelayMs_));
+    } else if (!settings_.HasSecret()) {
+      Log(3, "shared secret non impostato: operazione non eseguita");
+      SetErrorText(kHubNoSecretText);
+      result_ = kCoSyncNoSecret;
+    } else {
+      switch (operation_) {
+        case kCoSyncUpload:
+          result_ = UploadMeeting();
+          break;
+        case kCoSyncMerge:
+          result_ = SyncMerge();
+          break;
+        case kCoSyncDownload:
+          result_ = DownloadMeeting();
+          break;
+        case kCoSyncAuto:
+          result_ = AutoSync();
+          break;
+        default:
+          result_ = SyncGara();
+          break;
+      }
+      if (result_ >= 1) {
+        Log(3, "operazione completata con successo (retcode: %d)", result_);
+      } else {
+        Log(3, "operazione interrotta (retcode: %d)", result_);
+      }
+    }
+  }
+  logger->Close();
+  CloseSocket();
+  return result_;
+}
+
+// ---- Commands ----
+
+int CCoSync::SendCommand(const char* command, bool withPin) {
+  replyCode_ = 0;
+  Log(3, "invio comando %s (%s)", command, withPin ? "+PIN" : "NOPIN");
+  if (SendLine(command) < 1) return -4;
+  Log(3, "invio identificativo della manifestazione: %s", label_.c_str());
+  if (SendLine(label_) < 1) return -5;
+  Log(3, "invio credenziali per autorizazione upload");
+  if (SendLine(password_) < 1) return -6;
+  if (withPin) {
+    std::string line = "-1";
+    if (!pin_.empty()) {
+      char* end = nullptr;
+      const long value = std::strtol(pin_.c_str(), &end, 10);
+      if (end == pin_.c_str() || *end != '\0' || value < 0 || value > 9999) {
+        Log(3, "failed to send authorization pin");
+        return -13;
+      }
+      line = StringFormat("%04ld", value);
+      Log(3, "invio PIN come ulteriore autorizzazione per l'upload");
+    } else {
+      Log(3, "nessun PIN come ulteriore autorizzazione per l'upload");
+    }
+    if (SendLine(line) < 1) {
+      Log(3, "failed to send authorization pin");
+      return -13;
+    }
+  }
+  return ReadReply();
+}
+
+int CCoSync::ReadReply() {
+  std::string line;
+  const int r = ReadLine(line, kReplyLineSize);
+  if (r < 0) {
+    Log(3, "mancata risposta all'ultimo comando inviato, codice: %d", r);
+    return -2;
+  }
+  const int code = ParseReplyCode(line.c_str());
+  if (code < 0) {
+    Log(3, "unrecoverable server answer: %s", line.c_str());
+    return -1;
+  }
+  replyCode_ = code;
+  const char* text = ReplyText(line.c_str());
+  replyText_ = text != nullptr ? text : line;
+  Log(3, "risposta del server: %s", line.c_str());
+  if (code == 200) return 1;
+  Log(3, "comando non accettato, codice: %d [%s]", code, line.c_str());
+  SetErrorText(replyText_);
+  return 0;
+}
+
+namespace {
+
+// Ends an operation after a refused or failed command.
+int CommandFailed(CCoSync& sync, int result) {
+  sync.Log(3, "UpSyncProto fallito, codice: %d/%d", result, sync.GetReplyCode());
+  return result;
+}
+
+}  // namespace
+
+int CCoSync::UploadMeeting() {
+  const std::string upload = GetUploadFilePath();
+  if (FileExists(upload.c_str())) {
+    int error = 0;
+    if (!RemoveFile(upload, &error)) {
+      Log(3, "trovato file temporaneo \"%s\" che non riesco ad eliminare. Codice di errore: %d",
+          upload.c_str(), error);
+      return -1;
+    }
+    Log(3, "trovato ed eliminato file temporaneo di appoggio: \"%s\"", upload.c_str());
+  }
+  AddTempFile(upload);
+  Log(3, "preparazione dati per upload [%s]", upload.c_str());
+  if (SaveMeetingTo(upload) < 1) return -1;
+  const int c = ConnectAndAuthenticate();
+  if (c < 1) return c;
+  const int s = SendCommand("UPLOADMAN", true);
+  if (s < 1) return CommandFailed(*this, s);
+  Log(3, "inizio upload file %s", upload.c_str());
+  const int f = SockSendFile(*this, upload.c_str(), nullptr);
+  if (f < 1) {
+    Log(3, "upload fallito, codice: %d", f);
+    return -7;
+  }
+  if (ReadReply() != 1) {
+    Log(3, "upload non accettato, codice: %d", replyCode_);
+    return -12;
+  }
+  if (Close() != 1) return -8;
+  CloseSocket();
+  return 1;
+}
+
+int CCoSync::SyncMerge() {
+  const std::string upload = GetUploadFilePath();
+  Log(3, "preparazione dati per fusione col server [%s]", upload.c_str());
+  AddTempFile(upload);
+  if (SaveMeetingTo(upload) < 1) return -1;
+  Log(3, "avvio connessione remota");
+  const int c = ConnectAndAuthenticate();
+  if (c < 1) return c;
+  const int s = SendCommand("SYNCMAN", false);
+  if (s < 1) return CommandFailed(*this, s);
+  Log(3, "inizio upload file %s", upload.c_str());
+  const int f = SockSendFile(*this, upload.c_str(), nullptr);
+  if (f < 1) {
+    Log(3, "upload fallito, codice: %d", f);
+    return -7;
+  }
+  const int reply = ReadReply();
+  int result = 3;
+  if (reply == 1) {
+    Log(3, "richiesta di download dati (dopo fusione)");
+    const int d = SendCommand("DOWNLOADMAN", false);
+    if (d < 1) return CommandFailed(*this, d);
+    const std::string download = GetDownloadFilePath();
+    CreateFolders(FolderOf(download));
+    Log(3, "inizio download file %s", download.c_str());
+    const int g = SockReceiveFile(*this, download.c_str(), nullptr);
+    if (g < 1) {
+      Log(3, "download fallito, codice: %d", g);
+      return -7;
+    }
+    AddTempFile(download);
+    if (ReadReply() != 1) {
+      Log(3, "download non accettato, codice: %d", replyCode_);
+      return -12;
+    }
+    result = 1;
+  } else if (replyCode_ == 801) {
+    const std::string report = GetMergeErrorLogPath();
+    CreateFolders(FolderOf(report));
+    Log(3, "inizio download report errori: %s", report.c_str());
+    if (SockReceiveFile(*this, report.c_str(), nullptr) < 1) return -7;
+    result = 2;
+  } else if (reply < 0) {
+    return reply;
+  } else {
+    Log(3, "risposta dal server sconosciuta, codice: %d", replyCode_);
+    result = 3;
+  }
+  if (Close() != 1) return -8;
+  CloseSocket();
+  return result;
+}
+
+int CCoSync::DownloadMeeting() {
+  Log(3, "avvio connessione remota");
+  const int c = ConnectAndAuthenticate();
+  if (c < 1) return c;
+  const int s = SendCommand("DOWNLOADMAN", false);
+  if (s < 1) return CommandFailed(*this, s);
+  const std::string download = GetDownloadFilePath();
+  CreateFolders(FolderOf(download));
+  Log(3, "inizio download file %s", download.c_str());
+  const int g = SockReceiveFile(*this, download.c_str(), nullptr);
+  if (g < 1) {
+    Log(3, "download fallito, codice: %d", g);
+    return -7;
+  }
+  AddTempFile(download);
+  if (ReadReply() != 1) {
+    Log(3, "upload non accettato, codice: %d/%d", replyCode_, -12);
+    return -12;
+  }
+  if (Close() != 1) return -8;
+  CloseSocket();
+  return 1;
+}
+
+int CCoSync::AutoSync() {
+  Progress("Connessione in corso...");
+  Log(3, "avvio connessione remota");
+  const int c = ConnectToHub();
+  if (c < 1) {
+    Log(3, "connessione al server fallita (codice: %d) : %s", c, errorText);
+    return -2;
+  }
+  Progress("Server hashshake");
+  char reason[kHubErrorTextSize] = {};
+  if (Handshake(settings_.secretHash, sizeof settings_.secretHash, reason) != kHubAuthOk) {
+    SetErrorText(reason);
+    return -3;
+  }
+  Log(3, "probing delle gare già caricate");
+  if (SendLine("LISTMAN") < 1) return -4;
+  std::string line;
+  int r = ReadLine(line, kReplyLineSize);
+  if (r < 0) {
+    Log(3, "mancata risposta risultato operazione, codice: %d", r);
+    return -10;
+  }
+  if (ParseReplyCode(line.c_str()) != 200) {
+    Log(3, "risposta del server: %s", line.c_str());
+    return -10;
+  }
+  Progress("Scansione dati");
+  std::vector<std::string> kept;
+  for (;;) {
+    r = ReadLine(line, kReplyLineSize);
+    if (r < 0) {
+      Log(3, "mancata risposta risultato operazione, codice: %d", r);
+      return -10;
+    }
+    if (line == ".") break;
+    if (static_cast<int>(kept.size()) >= kHubMaxListLines) {
+      Log(3, "risposta del server: %s", "troppe righe nella lista delle manifestazioni");
+      return -10;
+    }
+    Log(9, "adding: \"%s\"", line.c_str());
+    kept.push_back(line);
+  }
+  bool found = false;
+  bool merge = false;
+  for (const std::string& entry : kept) {
+    const std::vector<std::string> fields = SplitHubText(entry, '|');
+    if (fields.size() < 3) continue;
+    if (fields[1] != label_) {
+      Log(3, "skipping \"%s\"", entry.c_str());
+      continue;
+    }
+    Log(3, "considering: \"%s\"", entry.c_str());
+    int64_t n = 0;
+    if (!ParseDecimal(fields[2], n)) {
+      Log(3, "error parsing reply");
+      return -21;
+    }
+    found = true;
+    merge = n >= 0;
+  }
+  if (!found) {
+    Log(3, "current manifestazione \"%s\" not defined on HUB server, bailing out", label_.c_str());
+    return -22;
+  }
+  const std::string upload = GetUploadFilePath();
+  int result = 1;
+  if (!merge) {
+    Progress("Upload dati");
+    Log(3, "preparazione dati per fusione col server [%s]", upload.c_str());
+    AddTempFile(upload);
+    if (SaveMeetingTo(upload) < 1) return -1;
+    const int s = SendCommand("UPLOADMAN", true);
+    if (s < 1) return CommandFailed(*this, s);
+    Log(3, "inizio upload file %s", upload.c_str());
+    const int f = SockSendFile(*this, upload.c_str(), nullptr);
+    if (f < 1) {
+      Log(3, "upload fallito, codice: %d", f);
+      return -7;
+    }
+    if (ReadReply() != 1) {
+      Log(3, "upload non accettato, codice: %d", replyCode_);
+      return -12;
+    }
+  } else {
+    Log(3, "preparazione dati per fusione col server [%s]", upload.c_str());
+    AddTempFile(upload);
+    Progress("Upload dati");
+    if (SaveMeetingTo(upload) < 1) return -1;
+    const int s = SendCommand("SYNCMAN", false);
+    if (s < 1) return CommandFailed(*this, s);
+    Log(3, "inizio upload file %s", upload.c_str());
+    const int f = SockSendFile(*this, upload.c_str(), nullptr);
+    if (f < 1) {
+      Log(3, "upload fallito, codice: %d", f);
+      return -7;
+    }
+    const int reply = ReadReply();
+    if (reply < 0) return reply;
+    if (reply != 1) {
+      Log(3, "risposta dal server sconosciuta, codice: %d", replyCode_);
+      result = 3;
+    } else {
+      Progress("Download dati");
+      const int d = SendCommand("DOWNLOADMAN", false);
+      if (d < 1) return CommandFailed(*this, d);
+      const std::string download = GetDownloadFilePath();
+      CreateFolders(FolderOf(download));
+      Log(3, "inizio download file %s", download.c_str());
+      CFileTransferRecord record;
+      const int g = SockReceiveFile(*this, download.c_str(), &record);
+      if (g == kSockFileHashMismatch) {
+        char got[41] = {};
+        char announced[41] = {};
+        BytesToHex(record.digest, 20, got);
+        BytesToHex(record.peerDigest, 20, announced);
+        Log(3, "hash mismatch: %s != %s (expected size: %" PRIu64 ")", got, announced,
+            record.length);
+        return -17;
+      }
+      if (g < 1) {
+        Log(3, "download fallito, codice: %d", g);
+        return -7;
+      }
+      if (ReadReply() != 1) {
+        Log(3, "download non accettato, codice: %d", replyCode_);
+        return -12;
+      }
+    }
+  }
+  Progress("Terminazione connessione");
+  if (Close() != 1) return -8;
+  CloseSocket();
+  return result;
+}
+
+// ---- Operation 5 ----
+
+int CCoSync::SyncGara() {
+  if (gara_ == nullptr) {
+    Log(3, "nessuna gara corrente definita");
+    return -1;
+  }
+  Log(10, "SyncGara: %s : %s", gara_->GetSigla().c_str(), gara_->GetName().c_str());
+  int r = CollectSyncMatches();
+  if (r <= 0) return r;
+  ClearInStepFlags();
+  r = OpenUpdateSession();
+  if (r <= 0) return r;
+  r = DownloadResults();
+  if (r == 0) {
+    Log(3, "donwload risultati fallito (codice: %d)", r);
+    return -9;
+  }
+  if (!uploadsDisabled_) {
+    r = UploadResults();
+    if (r <= 0) {
+      Log(3, "upload risultati fallito (codice: %d)", r);
+      return -10;
+    }
+  }
+  return EndSession();
+}
+
+int CCoSync::CollectSyncMatches() {
+  CTournament* t = gara_ != nullptr ? gara_->GetTournament() : nullptr;
+  if (t == nullptr) {
+    Log(3, "la gara corrente non e' ancora disputabile");
+    return -2;
+  }
+  t->UpdateMatchStatus();
+  if (syncCollected_) return 1;
+  CPhaseMatchSet set;
+  set.Clear();
+  set.sheet = -1;
+  set.editableOnly = false;
+  const int got = t->CollectPhaseMatches(&set);
+  if (got <= 0) {
+    Log(3, "impossibile determinare la lista degli incontri da richiedere al server HUB");
+    return -51;
+  }
+  Log(10, "matches no. retrieved by GetLastPhaseMatches: %d", static_cast<int>(set.matches.size()));
+  syncMatches_.clear();
+  for (CTMatch* m : set.matches) {
+    if (m != nullptr) syncMatches_.push_back(m);
+  }
+  Log(10, "matches no. filtered for sync: %d", static_cast<int>(syncMatches_.size()));
+  if (syncMatches_.empty()) {
+    Log(3, "nessun incontro da sincronizzare col server ZIMPO");
+    return -52;
+  }
+  syncCollected_ = true;
+  return 1;
+}
+
+void CCoSync::ClearInStepFlags() {
+  for (CTMatch* m : syncMatches_) {
+    if (m == nullptr) continue;
+    SetHubInStep(*m, false);
+    for (int j = 0; j < m->GetSubMatchCount(); ++j) SetHubInStep(*m->GetSubMatch(j), false);
+  }
+}
+
+int CCoSync::OpenUpdateSession() {
+  Progress("Connessione in corso...");
+  Log(3, "avvio connessione remota");
+  const int c = ConnectToHub();
+  if (c < 1) {
+    Log(3, "connessione al server fallita (codice: %d) : %s", c, errorText);
+    return -4;
+  }
+  Progress("Server hashshake");
+  char reason[kHubErrorTextSize] = {};
+  if (Handshake(settings_.secretHash, sizeof settings_.secretHash, reason) != kHubAuthOk) {
+    SetErrorText(reason);
+    return -5;
+  }
+  const int s = SendLine("UPDATESESSION");
+  if (s < 1) {
+    Log(3, "error sending UPDATESESSION request (code: %d)", s);
+    return -6;
+  }
+  std::string line;
+  const int r = ReadLine(line, kSessionLineSize);
+  if (r < 0) {
+    Log(3, "richiesta UPDATESESSION fallita (code: %d)", r);
+    return -7;
+  }
+  if (ParseReplyCode(line.c_str()) == 200) return 1;
+  Log(3, "session non autorizzata [%s]", line.c_str());
+  return -8;
+}
+
+int CCoSync::DownloadResults() {
+  conflicts_.clear();
+  Progress("Download risultato incontri");
+  examined_ = 0;
+  updated_ = 0;
+  std::set<int> skipped;
+  int linesRequested = 0;
+  int r = SgDownloadMatches(skipped, linesRequested);
+  if (r <= 0) {
+    Log(3, "_SG_downloadMatches failed (code: %d)", r);
+    return 0;
+  }
+  Log(10, "number of matches skipped: %u", static_cast<unsigned>(skipped.size()));
+  r = SgMergeMatches(skipped, linesRequested);
+  if (r <= 0) {
+    Log(3, "_SG_mergeMatches failed (code: %d)", r);
+    return 0;
+  }
+  Log(9, "totale incontri aggiornati dal server: %d", updated_);
+  return 1;
+}
+
+std::string CCoSync::BuildRequestLine(const CTMatch* match, int j) const {
+  const std::string sigla = gara_ != nullptr ? gara_->GetSigla() : std::string();
+  return "REQ: " + label_ + "/" + sigla + "/" + std::to_string(match->GetNumber()) + "/" +
+         std::to_string(j);
+}
+
+int CCoSync::SgDownloadMatches(std::set<int>& skipped, int& linesRequested) {
+  int s = SendLine("STARTREQBLOCK");
+  if (s < 1) {
+    Log(3, "send request failed (%d)", s);
+    return -1;
+  }
+  linesRequested = 0;
+  for (int i = 0; i < static_cast<int>(syncMatches_.size()); ++i) {
+    CTMatch* match = syncMatches_[static_cast<size_t>(i)];
+    if (match == nullptr) continue;
+    SetHubFlags(*match, 0);
+    if (!IsMatchSyncable(i, match)) {
+      skipped.insert(i);
+      continue;
+    }
+    s = SendLine(BuildRequestLine(match, 0));
+    if (s < 1) {
+      Log(3, "error sending match update block (code: %d)", s);
+      return -21;
+    }
+    ++linesRequested;
+    if (match->IsTeamTie()) {
+      for (int j = 1; j <= match->GetSubMatchCount(); ++j) {
+        s = SendLine(BuildRequestLine(match, j));
+        if (s < 1) {
+          Log(3, "error sending match update #2 block (code: %d)", s);
+          return -21;
+        }
+        ++linesRequested;
+      }
+    }
+  }
+  s = SendLine("ENDREQBLOCK");
+  if (s < 1) {
+    Log(3, "send request failed (%d)", s);
+    return -1;
+  }
+  std::string line;
+  const int r = ReadLine(line, kMatchLineSize);
+  if (r < 0) {
+    Log(3, "update fallito (codice: %d)", r);
+    return -22;
+  }
+  if (ParseReplyCode(line.c_str()) == 200) return 1;
+  Log(3, "upload incontri non riuscito [%s]", line.c_str());
+  return -23;
+}
+
+bool CCoSync::IsMatchToUpload(const CTMatch* match) {
+  if (match == nullptr) return false;
+  if (match->GetPairingState() != 0 || match->HasPlaceholder()) return false;
+  if (IsHubInStep(*match) || match->GetEffectiveStatus() == kMatchNotPlayable) return false;
+  if (IsHubLocked(*match)) {
+    Log(3, "possible internal error: would send match %d to Zimpo but can not", match->GetNumber());
+    return false;
+  }
+  return true;
+}
+
+void CCoSync::BuildUploadList(std::vector<std::pair<std::string, std::string>>& list) {
+  list.clear();
+  CTournament* t = gara_ != nullptr ? gara_->GetTournament() : nullptr;
+  if (t == nullptr) return;
+  CPhaseMatchSet set;
+  set.Clear();
+  set.sheet = -1;
+  set.editableOnly = false;
+  t->CollectPhaseMatches(&set);
+  Log(10, "matches no. for uptable: %d", static_cast<int>(set.matches.size()));
+  std::map<std::string, std::string> table;
+  for (CTMatch* m : set.matches) {
+    if (!IsMatchToUpload(m)) continue;
+    const std::string key = UploadKey(label_, gara_, m);
+    if (m->IsTeamTie()) {
+      table[key] = BuildTeamUploadText(*m, true, this);
+    } else {
+      std::string text;
+      if (BuildUploadText(*m, text)) table[key] = text;
+    }
+  }
+  list.assign(table.begin(), table.end());
+}
+
+int CCoSync::UploadResults() {
+  Progress("Upload risultato incontri");
+  std::vector<std::pair<std::string, std::string>> list;
+  BuildUploadList(list);
+  std::string block = "STARTBLOCK\n";
+  int k = 0;
+  for (const auto& [key, text] : list) {
+    const std::string line = StringFormat("MATCH: %2d; %s; %s;", ++k, key.c_str(), text.c_str());
+    Log(19, "sending block: \"%s\"", line.c_str());
+    block += line;
+    block += '\n';
+  }
+  block += "ENDBLOCK\n";
+  int s = SendLine(block);
+  if (s < 1) {
+    Log(3, "error sending match update block (code: %d)", s);
+    return -21;
+  }
+  std::string line;
+  int r = ReadLine(line, kReplyLineSize);
+  if (r < 0) {
+    Log(3, "update fallito (codice: %d)", r);
+    return -22;
+  }
+  if (ParseReplyCode(line.c_str()) != 200) {
+    Log(3, "upload incontri non riuscito [%s]", line.c_str());
+    return -23;
+  }
+  const std::string publish = "PUBLISH: " + label_ + ":" + MakeGaraSyncKey(gara_);
+  Log(10, "sending: %s", publish.c_str());
+  s = SendLine(publish + "\n");
+  if (s < 1) {
+    Log(3, "error sending match update block (code: %d)", s);
+    return -21;
+  }
+  r = ReadLine(line, kReplyLineSize);
+  if (r < 0) {
+    Log(3, "update fallito (codice: %d)", r);
+    return -22;
+  }
+  if (ParseReplyCode(line.c_str()) != 200) {
+    Log(3, "upload incontri non riuscito [%s]", line.c_str());
+    return -23;
+  }
+  return 1;
+}
+
+int CCoSync::EndSession() {
+  const int s = SendLine("EXIT");
+  if (s < 1) {
+    Log(3, "error sending EXIT request (code: %d)", s);
+    return -11;
+  }
+  if (Close() != 1) return -12;
+  Log(10, "transaction terminated; bytes sent: %" PRIu64 ", received: %" PRIu64, bytesSent,
+      bytesReceived);
+  CloseSocket();
+  return 1;
+}
+
+// ---- The live-score merge ----
+
+CHubClockInfo CCoSync::GetClockInfo() const {
+  CHubClockInfo info;
+  info.synced = ClockSync().done != 0;
+  info.skew = ClockSync().skew;
+  info.maxError = ClockSync().maxError;
+  return info;
+}
+
+int CCoSync::SgMergeMatches(const std::set<int>& skipped, int linesRequested) {
+  int linesRead = 0;
+  for (int i = 0; i < static_cast<int>(syncMatches_.size()); ++i) {
+    CTMatch* match = syncMatches_[static_cast<size_t>(i)];
+    if (match == nullptr) continue;
+    if (skipped.count(i) != 0) {
+      AdvanceAfterSync(i, match);
+      continue;
+    }
+    const int r = MergeRemoteMatch(i, match, linesRead);
+    if (r <= 0) return r;
+  }
+  if (linesRead != linesRequested) {
+    Log(3, "loop error %d != %d", linesRead, linesRequested);
+    return -27;
+  }
+  std::string line;
+  const int r = ReadLine(line, kMatchLineSize);
+  if (r < 0) {
+    Log(3, "request fallita (codice: %d) : %s", r, errorText);
+    return -22;
+  }
+  if (line != ".") {
+    Log(3, "terminazione request #1 non valida (codice: %d) : %s", r, line.c_str());
+    return -23;
+  }
+  Log(10, "ok, primary matches correctly handled");
+  return 1;
+}
+
+int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
+  std::string line;
+  const int r = ReadLine(line, kMatchLineSize);
+  if (r < 0) {
+    RecordError(match, "fallita ricezione informazioni dal server", -22);
+    Log(3, "update fallito (codice: %d)", r);
+    return -22;
+  }
+  ++linesRead;
+  const int statusBefore = match->GetEffectiveStatus();
+  const int listSize = static_cast<int>(syncMatches_.size());
+  if (!match->IsTeamTie()) {
+    const int m = MergeMatchText(match, line);
+    if (m < 1) return -1;
+    Log(10, "MTCH_%d: %d/%d  '%s' --> '%s' [%s]", match->GetNumber(), index + 1, listSize,
+        HubStatusName(statusBefore), match->GetResultText(1).c_str(), line.c_str());
+  } else {
+    CTMatch copy(*match);
+    const int lineup = MergeTeamLineup(copy, line);
+    if (lineup < 1) return -1;
+    const bool noResync = lineup == 2;
+    Log(10, "MTCH_%d hdr %d/%d  '%s' --> '%s' [%s] > %s", match->GetNumber(), index + 1, listSize,
+        HubStatusName(statusBefore), copy.GetResultText(1).c_str(), line.c_str(),
+        noResync ? "no resync" : "");
+    const size_t conflictsBefore = conflicts_.size();
+    const int updatedBefore = updated_;
+    int soft = 0;
+    for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
+      const int s = MergeSubMatchLine(copy, j, noResync, linesRead, soft);
+      if (s == -22 || s == -89) return s;
+    }
+    // Sub-matches that took the hub's version change the tie's own score: recount it once even
+    // when the line-up did not change.
+    if (soft == 0 && noResync && updated_ > updatedBefore) {
+      int recount = -2;
+      try {
+        recount = copy.UpdateTeamTie(nullptr);
+      } catch (const std::exception&) {
+        recount = -2;
+      }
+      if (recount < 0) {
+        RecordError(match, "fallito riallineamento sotto incontri", -89);
+        Log(3, "mmsync failed, code: %d", recount);
+        return -89;
+      }
+    }
+    if (soft > 0) {
+      Log(3, "MTCH_%d ftr: aggiornamento fallito (%d errori)", match->GetNumber(), soft);
+      RecordError(match, "fallito aggiornamento dei sotto incontri dell'incontro a squadre", -1);
+      // The conflicts seen in the dropped copy stand for the local tie's sub-matches.
+      for (size_t c = conflictsBefore; c < conflicts_.size(); ++c) {
+        for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
+          if (conflicts_[c].match == copy.GetSubMatch(j))
+            conflicts_[c].match = match->GetSubMatch(j);
+        }
+      }
+    } else {
+      std::vector<int> conflictSubs;
+      for (size_t c = conflictsBefore; c < conflicts_.size(); ++c) {
+        int found = -1;
+        for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
+          if (conflicts_[c].match == copy.GetSubMatch(j)) found = j;
+        }
+        conflictSubs.push_back(found);
+      }
+      *match = copy;
+      for (size_t c = conflictsBefore; c < conflicts_.size(); ++c) {
+        const int j = conflictSubs[c - conflictsBefore];
+        if (j >= 0) conflicts_[c].match = match->GetSubMatch(j);
+      }
+      Log(10, "MTCH_%d ftr: aggiornato", match->GetNumber());
+    }
+  }
+  const int u = UpdateMatchAfterMerge(match, statusBefore);
+  if (u < 1) {
+    RecordError(match, "impossibile aggiornare lo stato dell'incontro", -88);
+    Log(3, "UpdateMatchResult failed with code: %d", u);
+    return -88;
+  }
+  return 1;
+}
+
+int CCoSync::MergeTeamLineup(CTMatch& teamCopy, const std::string& text) {
+  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return 2;
+  Log(19, "preamble [%d]: %s", teamCopy.GetNumber(), text.c_str());
+  std::string changed;
+  const int n = DiffTeamLineup(teamCopy, text, changed, this);
+  if (n < 0) {
+    Log(3, "error in string: %s", text.c_str());
+    return 0;
+  }
+  if (n == 0) {
+    Log(10, "no update required in %d, %s", teamCopy.GetNumber(), text.c_str());
+    return 2;
+  }
+  Log(10, "updating %d heads in: %d, %s ---> %s", n, teamCopy.GetNumber(),
+      EncodeHubText(teamCopy, false).c_str(), changed.c_str());
+  const int r = ApplyLineup(teamCopy, changed);
+  Log(10, "update result: %d", r);
+  return 1;
+}
+
+int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, int& linesRead,
+                               int& softFailures) {
+  std::string line;
+  const int r = ReadLine(line, kMatchLineSize);
+  if (r < 0) {
+    RecordError(&teamCopy, "fallita ricezione informazioni dal server per il sotto incontro", -22);
+    Log(3, "update fallito (codice: %d)", r);
+    return -22;
+  }
+  ++linesRead;
+  const CTMatch* sub = teamCopy.GetSubMatch(subIndex);
+  const int before = sub != nullptr ? sub->GetEffectiveStatus() : 0;
+  const int m = MergeSubMatchText(teamCopy, subIndex, line);
+  if (m < 1) {
+    Log(3, "failed to update submatch: %d, code: %d", subIndex + 1, m);
+    Log(3, "fallito aggiornamento submatch: %d", subIndex + 1);
+    ++softFailures;
+    return -1;
+  }
+  Log(10, " >>> SUB_%d: '%s' --> '%s' [%s]", subIndex + 1, HubStatusName(before),
+      sub != nullptr ? sub->GetResultText(1).c_str() : "", line.c_str());
+  if (!noResync && m == 1) {
+    int resync = -2;
+    try {
+      resync = teamCopy.UpdateTeamTie(nullptr);
+    } catch (const std::exception&) {
+      resync = -2;
+    }
+    if (resync < 0) {
+      RecordError(&teamCopy, "fallito riallineamento sotto incontri", -89);
+      Log(3, "mmsync failed, code: %d", resync);
+      return -89;
+    }
+    Log(10, "     primary_resync %d/%d --> '%s'", subIndex + 1, teamCopy.GetSubMatchCount(),
+        teamCopy.GetResultText(1).c_str());
+  }
+  return 1;
+}
+
+int CCoSync::MergeSubMatchText(CTMatch& teamCopy, int subIndex, const std::string& text) {
+  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return 3;
+  CTMatch* sub = teamCopy.GetSubMatch(subIndex);
+  if (sub == nullptr) {
+    Log(3, "invalid submatch request");
+    return -72;
+  }
+  const int r = MergeMatchText(sub, text);
+  if (r == 2) SetHubInStep(teamCopy, false);
+  if (r < 0) RecordError(sub, "fallita impostazione score di uno dei sotto incontri", r);
+  return r;
+}
+
+int CCoSync::CheckRemoteText(CTMatch* match, const std::string& remoteText,
+                             const CHubClockInfo& clock, CTMatch* decoded) {
+  if (match->IsTeamTie()) return -1;
+  CTMatch remote(match->GetNumber(), match->GetTeamFormatCode());
+  remote.SetParticipant(0, match->GetParticipant(0));
+  remote.SetParticipant(1, match->GetParticipant(1));
+  remote.SetPartner(0, match->GetPartner(0));
+  remote.SetPartner(1, match->GetPartner(1));
+  remote.SetSubMatchKind((match->GetSubMatchFlags() & kSubMatchDoublesFlag) != 0,
+                         match->IsSubMatch());
+  remote.SetGameKindFlags(match->GetGameKindFlags());
+  remote.SetSetsToWin(match->GetSetsToWin());
+  remote.FloatingVals() = match->FloatingVals();
+  remote.SetStatus(kMatchNotPlayable);
+  const int r = remote.DecodeSyncText(remoteText, false);
+  if (r < 0) {
+    Log(3, "failed FullScoreSetFromCompactString, code: %d, argument: \"%s\"", r,
+        remoteText.c_str());
+    return -2;
+  }
+  SetHubFlags(*match, GetHubFlags(remote));
+  if (decoded != nullptr) *decoded = remote;
+  return CanMerge(*match, remote, clock);
+}
+
+int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
+  if (match->GetEffectiveStatus() == kMatchNotPlayable) return 3;
+  ++examined_;
+  const std::string localText = EncodeHubText(*match, match->IsSubMatch(), this);
+  if (remoteText == localText) {
+    Log(9, "%d, nessuna modifica ad incontro %d: \"%s\"", examined_, match->GetNumber(),
+        remoteText.c_str());
+    SetHubInStep(*match, true);
+    return 2;
+  }
+  const int decision = CheckRemoteText(match, remoteText, GetClockInfo());
+  if (decision <= 0) {
+    if (IsHubLocked(*match)) {
+      Log(3,
+          "%d, conflitto incontro (non modificabile sul ZIMPO) %d: desc=\"%s\",str=\"%s\" "
+          "(codice: %d)",
+          examined_, match->GetNumber(), match->GetResultText(1).c_str(), remoteText.c_str(),
+          decision);
+      CMatchConflict conflict;
+      conflict.match = match;
+      conflict.remoteText = remoteText;
+      conflicts_.push_back(std::move(conflict));
+      return 3;
+    }
+    Log(9, "%d, salto incontro %d: desc=\"%s\", str=\"%s\" cmp=\"%s\" (codice: %d)", examined_,
+        match->GetNumber(), match->GetResultText(1).c_str(), remoteText.c_str(), localText.c_str(),
+        decision);
+    return 2;
+  }
+  // Applied on a copy: a text refused half-way leaves the match as it was.
+  CTMatch applied(*match);
+  const int r = DecodeHubText(applied, remoteText, true);
+  if (r < 1) {
+    RecordError(match, "fallita impostazione score incontro", -5);
+    Log(3, "fallito setting dello score (codice: %d)", r);
+    return -5;
+  }
+  *match = applied;
+  ++updated_;
+  const bool cl = r > 1;
+  Log(9, "%d, aggiornato incontro %d: [upgType: %d, cl: %d], \"%s\"", examined_, match->GetNumber(),
+      decision, cl ? 1 : 0, remoteText.c_str());
+  if (!cl) SetHubInStep(*match, true);
+  return 1;
+}
+
+int CCoSync::UpdateMatchAfterMerge(CTMatch* match, int statusBefore) {
+  const int now = match->GetEffectiveStatus();
+  if (now <= kMatchInProgress) return 5;
+  if (statusBefore >= now) return 6;
+  CTournament* t = gara_ != nullptr ? gara_->GetTournament() : nullptr;
+  if (t == nullptr) return -1;
+  CResultUpdate update;
+  update.match = match;
+  update.phase = match->FloatingVals().GetPhaseKind();
+  return t->PropagateResult(update);
+}
+
+int CCoSync::CanMerge(const CTMatch& local, const CTMatch& remote, const CHubClockInfo& clock) {
+  return CLiveMergeRules::CanMerge(local, remote, clock, this);
+}
+int CCoSync::CompareChangeTimes(const CTMatch& local, const CTMatch& remote,
+                                const CHubClockInfo& clock) {
+  return CLiveMergeRules::CompareChangeTimes(local, remote, clock, this);
+}
+int CCoSync::CompareLiveSequences(const CTMatch& local, const CTMatch& remote) {
+  return CLiveMergeRules::CompareLiveSequences(local, remote, this);
+}
+int CCoSync::CompareLiveWithStatic(const CTMatch& local, const CTMatch& remote) {
+  return CLiveMergeRules::CompareLiveWithStatic(local, remote, this);
+}
+int CCoSync::CompareStatic(const CTMatch& local, const CTMatch& remote) {
+  return CLiveMergeRules::CompareStatic(local, remote, this);
+}
+int CCoSync::CompareStaticWithLive(const CTMatch& local, const CTMatch& remote) {
+  return CLiveMergeRules::CompareStaticWithLive(local, remote, this);
+}
+
+}  // namespace qorn

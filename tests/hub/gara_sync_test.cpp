@@ -1,0 +1,283 @@
+// The competition's update session against the fake hub: the request block, the merge of the
+// hub's answers (newer, equal, locked and refused texts, a knock-out with a bye, team ties with
+// their line-ups), the upload block and "PUBLISH", and the faults that end the download.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "engines/phase_records.h"
+#include "hub/co_sync.h"
+#include "hub/co_sync_test_util.h"
+#include "hub/lineup_codec.h"
+
+namespace qorn {
+namespace {
+
+class CoSyncGaraTest : public test::CoSyncTest {
+ protected:
+  // The current phase's matches, their states refreshed as the session does first.
+  static std::vector<CTMatch*> PhaseMatches(CGara* gara) {
+    gara->GetTournament()->UpdateMatchStatus();
+    CPhaseMatchSet set;
+    gara->GetTournament()->CollectPhaseMatches(&set);
+    return set.matches;
+  }
+  static std::string Key(CGara* gara, const CTMatch* match, int j) {
+    return std::string(kLabel) + "/" + gara->GetSigla() + "/" + std::to_string(match->GetNumber()) +
+           "/" + std::to_string(j);
+  }
+  // The hub's text of the match decided with the given sets.
+  static std::string Decided(const CTMatch& match, const char* sets, bool subMatch = false) {
+    CTMatch copy(match);
+    EXPECT_TRUE(copy.ApplySetScoresText(sets, true)) << sets;
+    return copy.EncodeSyncText(subMatch);
+  }
+  // A script answering each key with its texts.
+  static std::string Script(
+      const std::vector<std::pair<std::string, std::vector<std::string>>>& answers,
+      const std::string& extra = "") {
+    std::string json = R"({"matches": {)";
+    for (size_t i = 0; i < answers.size(); ++i) {
+      if (i > 0) json += ", ";
+      json += test::CoSyncJson(answers[i].first) + ": [";
+      for (size_t k = 0; k < answers[i].second.size(); ++k) {
+        json += (k > 0 ? ", " : "") + test::CoSyncJson(answers[i].second[k]);
+      }
+      json += "]";
+    }
+    return json + "}" + extra + "}";
+  }
+  std::unique_ptr<CCoSync> GaraSync(CGara* gara) {
+    doc_->Meeting().Gare().SetCurrent(doc_->Meeting().Gare().IndexOf(gara));
+    return MakeSync(kCoSyncGara);
+  }
+};
+
+TEST_F(CoSyncGaraTest, GroupSessionMergesUploadsAndPublishes) {
+  CGara* gara = Singles("SG", 1, 0, 4, 0, false);
+  std::vector<CTMatch*> m = PhaseMatches(gara);
+  ASSERT_EQ(m.size(), 6u);
+  ASSERT_TRUE(m[2]->ApplySetScoresText("11-5, 11-7, 11-9", true));
+  ASSERT_TRUE(m[3]->ApplySetScoresText("11-5, 11-7, 11-9", true));
+  std::string locked = Decided(*m[2], "5-11, 7-11, 9-11");
+  locked.back() = '1';
+  const std::string newer = Decided(*m[0], "11-3, 11-4, 11-5");
+  const std::string other = Decided(*m[3], "5-11, 7-11, 9-11");
+  StartHub(Script({{Key(gara, m[0], 0), {newer}},
+                   {Key(gara, m[1], 0), {m[1]->EncodeSyncText(false)}},
+                   {Key(gara, m[2], 0), {locked}},
+                   {Key(gara, m[3], 0), {other}}}));
+  const std::string lockedBefore = m[2]->EncodeSyncText(false);
+  const std::string otherBefore = m[3]->EncodeSyncText(false);
+
+  auto sync = GaraSync(gara);
+  ASSERT_EQ(sync->Run(), 1) << sync->GetErrorText();
+  EXPECT_EQ(CountSent("REQ: "), 6);
+  EXPECT_TRUE(Sent(Key(gara, m[0], 0).insert(0, "REQ: ")));
+  EXPECT_TRUE(Sent("UPDATESESSION"));
+
+  // The newer result is taken and counted in the group; the equal text is in step.
+  EXPECT_EQ(m[0]->GetSetsWon(0), 3);
+  EXPECT_TRUE(IsHubInStep(*m[0]));
+  EXPECT_TRUE(IsHubInStep(*m[1]));
+  EXPECT_EQ(sync->GetUpdatedCount(), 1);
+  int decided = 0;
+  int total = 0;
+  gara->GetTournament()->GetPhaseProgress(1, &decided, &total);
+  EXPECT_EQ(decided, 3);
+  // The locked match is a conflict, the refused one keeps its result; neither changed.
+  EXPECT_EQ(m[2]->EncodeSyncText(false), lockedBefore.substr(0, lockedBefore.size() - 1) + "0");
+  EXPECT_TRUE(IsHubLocked(*m[2]));
+  EXPECT_EQ(m[3]->EncodeSyncText(false), otherBefore);
+  ASSERT_EQ(sync->GetConflicts().size(), 1u);
+  EXPECT_EQ(sync->GetConflicts()[0].match, m[2]);
+
+  // Uploaded: the matches not in step, not locked and playable (3, 4 and 5), with six-digit keys.
+  EXPECT_TRUE(Sent("STARTBLOCK"));
+  EXPECT_EQ(CountSent("MATCH: "), 3);
+  const std::string key3 = StringFormat("%s/SG/%06d", kLabel, m[3]->GetNumber());
+  EXPECT_TRUE(Sent("MATCH:  1; " + key3 + "; X0" + m[3]->EncodeSyncText(false) + ";"));
+  EXPECT_TRUE(Sent(std::string("PUBLISH: ") + kLabel + ":SG=0"));
+  EXPECT_TRUE(Sent("EXIT"));
+  EXPECT_TRUE(Sent("CLOSE"));
+  EXPECT_NE(LogText().find("conflitto incontro (non modificabile sul ZIMPO)"), std::string::npos);
+}
+
+TEST_F(CoSyncGaraTest, WithUploadsDisabledTheSessionEndsAfterTheDownload) {
+  CGara* gara = Singles("SG", 1, 0, 4, 0, false);
+  StartHub();
+  auto sync = GaraSync(gara);
+  sync->SetUploadsDisabled(true);
+  EXPECT_EQ(sync->Run(), 1);
+  EXPECT_TRUE(Sent("EXIT"));
+  EXPECT_TRUE(NotSent("STARTBLOCK"));
+  EXPECT_EQ(CountSent("PUBLISH"), 0);
+}
+
+TEST_F(CoSyncGaraTest, KnockOutByeIsAdvancedAndTheWinnerMovesOn) {
+  CGara* gara = Singles("KO", 2, 0, 5, 0, false);
+  std::vector<CTMatch*> m = PhaseMatches(gara);
+  CTMatch* real = nullptr;
+  int byes = 0;
+  int waiting = 0;
+  for (CTMatch* match : m) {
+    if (match->CountParticipants() == 2 && match->GetEffectiveStatus() == kMatchPlayable) {
+      real = match;
+    }
+    // A bye: one participant, already played or waiting to be advanced.
+    if (match->CountParticipants() < 2 && match->GetEffectiveStatus() != kMatchNotPlayable) ++byes;
+    if (match->GetEffectiveStatus() == kMatchNotPlayable) ++waiting;
+  }
+  ASSERT_NE(real, nullptr);
+  CMember* winner = real->GetParticipant(0);
+  StartHub(Script({{Key(gara, real, 0), {Decided(*real, "11-1, 11-2, 11-3")}}}));
+  auto sync = GaraSync(gara);
+  ASSERT_EQ(sync->Run(), 1) << sync->GetErrorText();
+  // Byes are not requested; matches still waiting for their players are.
+  EXPECT_EQ(CountSent("REQ: "), static_cast<int>(m.size()) - byes);
+  EXPECT_GE(real->GetStatus(), kMatchFinished);
+  bool movedOn = false;
+  for (CTMatch* match : PhaseMatches(gara)) {
+    if (match != real &&
+        (match->GetParticipant(0) == winner || match->GetParticipant(1) == winner)) {
+      movedOn = true;
+    }
+  }
+  EXPECT_TRUE(movedOn);
+  EXPECT_GT(byes, 0);
+  EXPECT_GT(waiting, 0);
+}
+
+// The line-up tokens of a tie text.
+std::string LineupFromText(const std::string& text) {
+  const size_t bang = text.find('!');
+  return bang == std::string::npos ? std::string() : text.substr(bang);
+}
+
+// Three teams in one group: three ties of the first team format.
+class CoSyncTeamTest : public CoSyncGaraTest {
+ protected:
+  // The tie with the line-up applied and its hub texts: the tie's line, then one line per
+  // sub-match (the first three won 3-0 by the first team).
+  std::vector<std::string> TieAnswers(const CTMatch& tie, const std::string& tokens,
+                                      bool badFirstCheckCode = false) {
+    CTMatch scratch(tie);
+    EXPECT_EQ(ApplyLineup(scratch, tokens), 1);
+    std::vector<std::string> lines = {EncodeTeamHubText(scratch)};
+    for (int j = 0; j < scratch.GetSubMatchCount(); ++j) {
+      CTMatch sub(*scratch.GetSubMatch(j));
+      if (j == 0 && badFirstCheckCode) sub.SetParticipant(0, sub.GetParticipant(1));
+      lines.push_back(j < 3 ? Decided(sub, "11-5, 11-7, 11-9", true) : sub.EncodeSyncText(true));
+    }
+    return lines;
+  }
+};
+
+TEST_F(CoSyncTeamTest, TieTakesTheHubLineupAndSubMatchResults) {
+  CGara* gara = test::AddGara(doc_->Meeting(), "TMG", "SQ");
+  SetUpFormula(gara, 1, 0, 4, false);
+  ASSERT_TRUE(gara->SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
+  for (int t = 0; t < 3; ++t) {
+    CLeader* team = test::NewTeam({Player(3 * t), Player(3 * t + 1), Player(3 * t + 2)}, 4);
+    team->SetName(StringFormat("Squadra %d", t + 1), "");
+    ASSERT_EQ(gara->AddEntry(team, -1.0), 1);
+    ReleaseMember(team);
+  }
+  doc_->Meeting().Gare().RecalcTeamPoints();
+  DrawAndPlay(gara, false);
+  std::vector<CTMatch*> m = PhaseMatches(gara);
+  ASSERT_EQ(m.size(), 3u);
+  ASSERT_TRUE(m[0]->IsTeamTie());
+  const int subs = m[0]->GetSubMatchCount();
+  const std::string tokens = "M1S01HM2S10HM3S0112HM4S22HM5S00";
+  std::vector<std::pair<std::string, std::vector<std::string>>> answers;
+  const std::vector<std::string> first = TieAnswers(*m[0], tokens);
+  for (int j = 0; j <= subs; ++j) answers.push_back({Key(gara, m[0], j), {first[j]}});
+  const CTMatch secondBefore(*m[1]);
+  const std::vector<std::string> second = TieAnswers(*m[1], tokens, true);
+  for (int j = 0; j <= subs; ++j) answers.push_back({Key(gara, m[1], j), {second[j]}});
+  const std::vector<std::string> third = TieAnswers(*m[2], tokens);
+  for (int j = 0; j <= subs; ++j) answers.push_back({Key(gara, m[2], j), {third[j]}});
+  StartHub(Script(answers));
+
+  auto sync = GaraSync(gara);
+  ASSERT_EQ(sync->Run(), 1) << sync->GetErrorText();
+  EXPECT_EQ(CountSent("REQ: "), 3 * (subs + 1));
+  EXPECT_TRUE(Sent("REQ: " + Key(gara, m[0], subs)));
+
+  // The first tie: line-up from the hub, three sub-matches won, the tie decided 3-0.
+  // Decided 3-0: the sub-matches no longer needed lose their players.
+  EXPECT_EQ(LineupFromText(EncodeTeamHubText(*m[0])), "!M1S01!M2S10!M3S0112");
+  EXPECT_EQ(m[0]->GetSetsWon(0), 3);
+  EXPECT_GE(m[0]->GetStatus(), kMatchFinished);
+  EXPECT_TRUE(IsHubInStep(*m[0]->GetSubMatch(0)));
+  // The second tie's first sub-match does not fit its players: the tie keeps its local data,
+  // the error is recorded and the download goes on to the third tie.
+  EXPECT_EQ(m[1]->GetSetsWon(0), secondBefore.GetSetsWon(0));
+  EXPECT_EQ(m[1]->GetSubMatch(0)->GetParticipant(0), nullptr);
+  ASSERT_NE(sync->GetLastError(), nullptr);
+  EXPECT_EQ(sync->GetLastError()->destinationMatch, m[1]);
+  EXPECT_EQ(m[2]->GetSetsWon(0), 3);
+  // Sub-matches taken from the hub are not sent back.
+  EXPECT_TRUE(Sent("ENDBLOCK"));
+  for (const std::string& line : hub_.ClientLines()) {
+    if (line.find(StringFormat("/SQ/%06d", m[0]->GetNumber())) != std::string::npos) {
+      EXPECT_EQ(line.find("|X1"), std::string::npos) << line;
+    }
+  }
+}
+
+TEST_F(CoSyncGaraTest, ATimeOutWhileAwaitingAHubLineEndsTheDownload) {
+  CGara* gara = Singles("SG", 1, 0, 4, 0, false);
+  std::vector<CTMatch*> m = PhaseMatches(gara);
+  const std::string first = Decided(*m[0], "11-3, 11-4, 11-5");
+  StartHub(std::string(R"({"commands": {"STARTREQBLOCK": [{"read_until": "ENDREQBLOCK"},)") +
+           R"( {"send": "200 OK"}, {"send": )" + test::CoSyncJson(first) +
+           R"(}, {"stall": true}]}})");
+  const std::string secondBefore = m[1]->EncodeSyncText(false);
+  auto sync = GaraSync(gara);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(sync->Run(), -9);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // The match merged before the fault keeps its result; the next one was not read as empty.
+  EXPECT_EQ(m[0]->GetSetsWon(0), 3);
+  EXPECT_EQ(m[1]->EncodeSyncText(false), secondBefore);
+  ASSERT_NE(sync->GetLastError(), nullptr);
+  EXPECT_EQ(sync->GetLastError()->message, "fallita ricezione informazioni dal server");
+  EXPECT_EQ(sync->GetLastError()->destinationMatch, m[1]);
+  EXPECT_TRUE(NotSent("EXIT"));
+}
+
+TEST_F(CoSyncGaraTest, SessionFaultsGiveTheirCodes) {
+  CGara* gara = Singles("SG", 1, 0, 4, 0, false);
+  struct Case {
+    const char* fault;
+    int result;
+  } cases[] = {
+      {"auth_fail", -5},
+      {"no_code@UPDATESESSION", -8},
+      {"stall@UPDATESESSION", -7},
+      {"missing_dot@STARTREQBLOCK", -9},
+      {"close_mid_line@STARTREQBLOCK", -9},
+      {"no_code@STARTBLOCK", -10},
+      {"stall@PUBLISH", -10},
+  };
+  // The hub answers every request with an empty line: nothing may change, whatever the fault.
+  auto snapshot = [&] {
+    std::string all;
+    for (CTMatch* match : PhaseMatches(gara)) all += match->EncodeSyncText(false) + "\n";
+    return all;
+  };
+  const std::string before = snapshot();
+  for (const Case& c : cases) {
+    StartHub("{}", {c.fault});
+    EXPECT_EQ(GaraSync(gara)->Run(), c.result) << c.fault;
+    EXPECT_EQ(snapshot(), before) << c.fault;
+  }
+  // A competition without a phase ends before any connection.
+  CGara* empty = test::AddGara(doc_->Meeting(), "SMN", "VU");
+  EXPECT_EQ(GaraSync(empty)->Run(), -2);
+}
+
+}  // namespace
+}  // namespace qorn
