@@ -310,7 +310,8 @@ struct EnablerCase {
   std::set<int> enabled;
 };
 
-const std::set<int> kAlwaysOn = {32963, 32877, 32821, 32843, 32870, 32841, 32906, 32845};
+const std::set<int> kAlwaysOn = {32963, 32877, 32821, 32843, 32870,
+                                 32841, 32906, 32845, 33008, 33009};
 const std::set<int> kCountOn = {32844, 32771, 32907, 32874, 32944,
                                 32945, 32811, 32987, 32868, 32905};
 
