@@ -80,6 +80,21 @@ TEST_F(SmsExportTest, MeetingOfEveryFormulaMatchesTheGoldenFile) {
   EXPECT_EQ(text, Golden("sms_export.txt"));
 }
 
+// Only the stages whose bit is set in the mask are listed: a Top 12 played to its end keeps its
+// last stage of four in use.
+TEST_F(SmsExportTest, TopXListsTheStagesOfItsMask) {
+  Singles("T12", 3, 12, 30, 0, true);
+  const std::string text = Extract();
+  EXPECT_NE(text.find("\t\t\tSTAGES_NO: 4\n\t\t\tSTAGESMASK: 0008\n\t\t\t<STAGE>\n"),
+            std::string::npos)
+      << text;
+  size_t stages = 0;
+  for (size_t at = text.find("<STAGE>"); at != std::string::npos; at = text.find("<STAGE>", at + 1))
+    ++stages;
+  EXPECT_EQ(stages, 1u);
+  EXPECT_NE(text.find("\t\t\t\tSTAGE_ID: 3\n"), std::string::npos);
+}
+
 // A meeting without competitions, or whose only competition has a type the catalogue does not
 // know, gives the meeting lines only.
 TEST_F(SmsExportTest, EmptyMeetingGivesTheMeetingLinesOnly) {
