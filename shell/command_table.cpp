@@ -261,6 +261,8 @@ const std::vector<CommandTableEntry>& Table() {
        E::kPublicationOn, kLater},
       {32949, "Ge&stione > Pubblicazione risultati > Salva file per pubblicazione manuale",
        E::kPublicationOn, kLater},
+      {33008, "Ge&stione > Notifiche ai giocatori > Quadro riepilogativo", E::kAlways, kBuilt},
+      {33009, "Ge&stione > Notifiche ai giocatori > Esporta dati", E::kAlways, kBuilt},
       {32876, "Ge&stione > Export dati > Primi impegni giocatori", E::kSinglesStarted, kBuilt},
       {32899, "Ge&stione > Export dati > Classifica finale", E::kAnyConcluded, kBuilt},
       {32953, "Ge&stione > Export dati > Classifiche alternative > Singolo", E::kAnyConcluded,

@@ -20,6 +20,8 @@
 #include "exchange/exchange_commands.h"
 #include "exchange/first_commitments.h"
 #include "exchange/import_meeting.h"
+#include "hub/notify_commands.h"
+#include "hub/ui/notify_overview_dlg.h"
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
 #include "pdf/ui/pdf_export_dlg.h"
@@ -523,6 +525,16 @@ bool CMainFrame::RunCommand(int id) {
     }
     case kCmdAppAbout:
       ShowAboutBox(this);
+      return true;
+    case kCmdNotificationSummary:
+      if (RunNotificationSummary(this, controller_.Doc())) {
+        // The command marked the document itself; the controller shows it in the title.
+        controller_.Doc().SetModifiedFlag(false);
+        controller_.SetModified();
+      }
+      return true;
+    case kCmdExportNotificationData:
+      OnExportNotificationData(controller_.Doc());
       return true;
     case 32874:
     case 32875:

@@ -61,6 +61,8 @@ constexpr const char* kAbsentQuestionFormat =
 constexpr const char* kPlaceholderExclusionText =
     "Non è possibile escludere dal turno successivo un segnaposto";
 constexpr const char* kNoGroupText = "Nessun girone selezionato";
+constexpr const char* kNotifyGroupsQuestionFormat =
+    "Procedere con l'assegnazione automatica delle notifiche ai giocatori per tutti i %d gironi?";
 
 // Commands of the view itself that its context menus carry.
 constexpr int kViewSetResult = 32775;
@@ -170,8 +172,9 @@ bool CGroupPlayerCommands::Enabled(int id, const State& s) {
   switch (id) {
     case kCmdGroupAutoLogistics:
       return s.t->IsPhaseEditable(1);
-    case kCmdGroupNotifications:  // comes with the network services
-      return false;
+    case kCmdGroupNotifications:
+      // The groups still open: none once the next phase is created.
+      return s.groupPhase && !s.gara->IsNextPhaseCreated() && s.t->GetGroupCount() != 0;
     case kCmdGroupMatchLogistics:
       return s.match != nullptr;
     case kCmdGroupMatchReferee:
@@ -266,6 +269,9 @@ bool CGroupPlayerCommands::Run(int id) {
       break;
     case kCmdGroupManualSeed:
       ManualSeed(s);
+      break;
+    case kCmdGroupNotifications:
+      NotifyPlayers(s);
       break;
     default:
       break;
@@ -571,6 +577,16 @@ void CGroupPlayerCommands::ManualSeed(const State& s) {
   s.t->RecomputeGroupStandings(s.groupRow);
   m_context.RebuildGroupLists();
   m_context.RefreshGroupRow(s.groupRow);
+  m_context.SetModified();
+}
+
+void CGroupPlayerCommands::NotifyPlayers(const State& s) {
+  const int groups = s.t->GetGroupCount();
+  if (!AskYesNo(StringFormat(kNotifyGroupsQuestionFormat, groups))) return;
+  // Every group hands its matches to the player notifications; the lists show no words.
+  for (int i = 0; i < groups; ++i) {
+    if (CGroupedMatches* group = s.t->GetGroup(i); group != nullptr) group->NotifyPlayers();
+  }
   m_context.SetModified();
 }
 

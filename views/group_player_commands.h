@@ -122,6 +122,7 @@ class CGroupPlayerCommands {
   void DeclareAbsent(const State& s);
   void Exclusion(const State& s);
   void ManualSeed(const State& s);
+  void NotifyPlayers(const State& s);
 
   CGroupViewContext& m_context;
   std::unique_ptr<CGroupDialogs> m_ownDialogs;

@@ -52,8 +52,9 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  // 59, the group view's 33, the bracket view's 32, the Top X view's 26
-  EXPECT_EQ(DocumentCommandIds().size(), 150u);
+  // 61 (the player notifications' two among them), the group view's 33, the bracket view's 32,
+  // the Top X view's 26
+  EXPECT_EQ(DocumentCommandIds().size(), 152u);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
@@ -94,9 +95,17 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(bar[7]), (std::vector<int>{32858, 0, 32939, 32940, 32987, 32868, 32870, 32869, 0}));
+  EXPECT_EQ(ids(bar[7]),
+            (std::vector<int>{32858, 0, 32939, 32940, 32987, 32868, 32870, 32869, 0, 0}));
   EXPECT_EQ(bar[7].items[1].text, "Refertini veloci");
   EXPECT_EQ(ids(bar[7].items[1]), (std::vector<int>{32860, 32886, 32891, 32926}));
+  // The player notifications: the overview and the data export, always enabled.
+  EXPECT_EQ(bar[7].items[8].text, "Notifiche ai giocatori");
+  EXPECT_EQ(ids(bar[7].items[8]), (std::vector<int>{33008, 33009}));
+  EXPECT_EQ(bar[7].items[8].items[0].text, "Quadro riepilogativo");
+  EXPECT_EQ(bar[7].items[8].items[1].text, "Esporta dati");
+  EXPECT_TRUE(IsCommandEnabled(33008, CommandModelState{}));
+  EXPECT_TRUE(IsCommandEnabled(33009, CommandModelState{}));
   EXPECT_EQ(ids(bar[3].items[6]), (std::vector<int>{33000, 33001}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
@@ -301,7 +310,8 @@ struct EnablerCase {
   std::set<int> enabled;
 };
 
-const std::set<int> kAlwaysOn = {32963, 32877, 32821, 32843, 32870, 32841, 32906, 32845};
+const std::set<int> kAlwaysOn = {32963, 32877, 32821, 32843, 32870,
+                                 32841, 32906, 32845, 33008, 33009};
 const std::set<int> kCountOn = {32844, 32771, 32907, 32874, 32944,
                                 32945, 32811, 32987, 32868, 32905};
 

@@ -68,7 +68,7 @@ TEST_F(GroupPlayerCommandsTest, EnablingRules) {
 
   // A group selected, no player, no match.
   std::map<int, bool> e = Enabled(*commands_);
-  EXPECT_FALSE(e[kCmdGroupNotifications]) << "it comes with the network services";
+  EXPECT_TRUE(e[kCmdGroupNotifications]);
   EXPECT_FALSE(e[kCmdGroupMatchLogistics]) << "no match selected";
   EXPECT_TRUE(e[kCmdGroupAutoLogistics]);
   EXPECT_TRUE(e[kCmdGroupReferee] && e[kCmdGroupClearLogistics] && e[kCmdGroupClearAllLogistics]);
@@ -603,6 +603,48 @@ TEST_F(GroupPlayerCommandsTest, TeamsAreNotDeclaredAbsentHere) {
   EXPECT_FALSE(commands_->IsEnabled(kCmdGroupDeclareAbsent));
   EXPECT_TRUE(commands_->IsEnabled(kCmdGroupExclusion));
   EXPECT_TRUE(commands_->IsEnabled(kCmdGroupQuickAbsences));
+}
+
+// "Imposta notifiche ai giocatori": after the question every group tells each player of a
+// scheduled match about his first match of the day and ends assigned; "No" changes nothing. A
+// competition without groups has nothing to notify.
+TEST_F(GroupPlayerCommandsTest, NotifyPlayersOfEveryGroup) {
+  CTournament* t = singles_->GetTournament();
+  const int groups = t->GetGroupCount();
+  ASSERT_GT(groups, 1);
+  const int day = 2461000;
+  for (int g = 0; g < groups; ++g) {
+    CTMatch* m = t->GetGroup(g)->GetMatch(0);
+    m->SetDay(day);
+    m->SetStartSecond(9 * 3600);
+  }
+  const std::string question = StringFormat(
+      "Procedere con l'assegnazione automatica delle notifiche ai giocatori per tutti i %d gironi?",
+      groups);
+  Ask(question, Answer::No);
+  EXPECT_TRUE(commands_->Run(kCmdGroupNotifications));
+  prompter_.Verify();
+  EXPECT_EQ(view_.modified, 0);
+  EXPECT_EQ(t->GetGroup(0)->NotifyFlags().GetValue(), 1u);
+
+  Ask(question, Answer::Yes);
+  EXPECT_TRUE(commands_->Run(kCmdGroupNotifications));
+  prompter_.Verify();
+  EXPECT_EQ(view_.modified, 1);
+  for (int g = 0; g < groups; ++g) {
+    CGroupedMatches* group = t->GetGroup(g);
+    EXPECT_EQ(group->NotifyFlags().GetValue(), 3u) << g;
+    // Both players of the only scheduled match are told about it.
+    EXPECT_EQ(group->GetMatch(0)->NotifyFlags().GetValue(), 0x33u) << g;
+    EXPECT_EQ(group->GetMatch(1)->NotifyFlags().GetValue(), 1u) << g;
+  }
+
+  CGara* knockout = test::AddGara(doc_->Meeting(), "SMN", "KO");
+  knockout->SetFormula(2, 0, 0);
+  Fill(*knockout, 8);
+  Draw(*knockout);
+  view_.gara = knockout;
+  EXPECT_FALSE(commands_->IsEnabled(kCmdGroupNotifications));
 }
 
 }  // namespace
