@@ -13,6 +13,7 @@
 
 #include "foundation/base64.h"
 #include "foundation/sha.h"
+#include "network/update_agent.h"
 
 #ifndef QORN_HUB_SALT
 #define QORN_HUB_SALT "Qz4rN8vK"
@@ -71,6 +72,21 @@ bool CHubSettings::SetHost(const char* text) {
   if (text == nullptr || std::strlen(text) >= sizeof(host)) return false;
   std::snprintf(host, sizeof(host), "%s", text);
   return true;
+}
+
+int LoadHubSettings(const std::string& configPath, const std::string& dataFolder,
+                    CHubSettings* settings, int* readerCode) {
+  CUpdateAgent agent(dataFolder);
+  const int read = agent.ReadConfig(configPath);
+  if (readerCode) *readerCode = read;
+  if (read < 1) return kHubConfigUnreadable;
+  const CConnectionSettings& s = agent.Settings();
+  if (!settings->SetHost(s.hubAddress.c_str())) return kHubHostTooLong;
+  settings->port = s.hubPort;
+  settings->SetSharedSecret(s.sharedSecret.c_str());
+  std::string& secret = agent.Settings().sharedSecret;
+  explicit_bzero(secret.data(), secret.size());
+  return settings->HasSecret() ? 1 : kHubNoSecret;
 }
 
 // ---- digests ----
