@@ -24,13 +24,16 @@ The script (JSON object; every key optional):
   "list":     the lines "LISTMAN" answers with, between its "200" line and "."
   "matches":  {"<label>/<sigla>/<number>/<j>": text or [texts]} the lines answered to each
               "REQ: " line of a request block; a request not in the table gets "default_match"
-              (default: an empty line)
+              (default: an empty line); an entry {"stall": true} stops answering there and
+              {"close": true} closes the connection there
   "download": path of the file "DOWNLOADMAN" sends (default: the last file received)
   "error_report": path of the file sent after an 801 reply to "SYNCMAN"
-  "replies":  {"<COMMAND>": "<line>"} the reply line of a command in place of "200 OK"
-              (for "SYNCMAN" an "801 ..." reply sends "error_report" as a file; for
-              "UPLOADMAN", "SYNCMAN" and "DOWNLOADMAN" a reply other than 2xx ends the command)
-  "after_file": {"<COMMAND>": "<line>"} the reply after the file of that command ("200 OK")
+  "replies":  {"<COMMAND>": "<line>"} the reply to a command line (after its credential lines)
+              in place of "200 OK"; for "UPLOADMAN" and "DOWNLOADMAN" a reply that does not
+              begin with "2" ends the command there (no file)
+  "after_file": {"<COMMAND>": "<line>"} the reply after the file of "UPLOADMAN", "SYNCMAN" or
+              "DOWNLOADMAN" ("200 OK"); for "SYNCMAN" an "801 ..." line is followed by the file
+              "error_report"
   "commands": {"<COMMAND>": [steps]} a command's whole script in place of the built-in one;
               steps: {"read": n}, {"read_until": "TEXT"}, {"send": "line"},
               {"recv_file": "name"}, {"send_file": "path"}, {"send_matches": true},
@@ -345,11 +348,13 @@ class Hub:
                 self.send_reply(after.get(word, "200 OK"))
         elif word == "SYNCMAN":
             self.read_line(), self.read_line()
-            self.send_reply("200 OK")
-            self.recv_file("sync.man")
             self.send_reply(reply)
-            if reply.startswith("801"):
-                self.send_file(self.script.get("error_report", ""))
+            if accepted:
+                self.recv_file("sync.man")
+                merged = after.get(word, "200 OK")
+                self.send_reply(merged)
+                if merged.startswith("801"):
+                    self.send_file(self.script.get("error_report", ""))
         elif word == "DOWNLOADMAN":
             self.read_line(), self.read_line()
             self.send_reply(reply)
@@ -390,6 +395,10 @@ class Hub:
         for key in self.reqs:
             texts = table.get(key, self.script.get("default_match", ""))
             for text in texts if isinstance(texts, list) else [texts]:
+                if isinstance(text, dict):
+                    if text.get("close"):
+                        raise Closed()
+                    self.stall()
                 self.send_line(text)
         if not self.fault("missing_dot"):
             self.send_line(".")
