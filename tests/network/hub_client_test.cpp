@@ -240,6 +240,7 @@ TEST_F(HubClientTest, FilesTravelBothWaysEnciphered) {
   EXPECT_EQ(test::TempFolder::Read(back), content);
   EXPECT_EQ(std::memcmp(got.digest, sent.digest, 20), 0);
   EXPECT_EQ(std::memcmp(got.peerDigest, sent.digest, 20), 0);
+  client.CloseSocket();
   hub_.Stop();
   EXPECT_THAT(hub_.ClientLines(), Contains("[file upload.man 5000 ok]"));
   EXPECT_EQ(test::TempFolder::Read(hub_.ReceivedFile("upload.man")), content);

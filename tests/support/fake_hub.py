@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """A stand-in live-score hub for the tests: Python 3 standard library only.
 
 Start:  python3 fake_hub.py --script S.json --transcript T.txt [--workdir DIR] [--salt SALT]
@@ -11,10 +11,11 @@ What it does, as the program relies on it:
                                              ("UNSUP_PROTO" for any other greeting)
   "RESPONSE:" + base64 of HMAC-SHA-256(key = SHA-256(salt + secret), challenge)
                                         ->  "AUTH_OK" (then RC4 both ways) or "AUTH_FAIL"
-  the session key is SHA-256(challenge + key + response); the hub receives with RC4 keyed by
-  SHA-256(session key + "two") and sends with SHA-256(session key + "one").
-  Files travel as a name line, a framed block of the SHA-1 (20 bytes), a framed block of the
-  length (8 bytes, little-endian) and 1024-byte content blocks; a framed block is 'S' 'P',
+  the session key is SHA-256(challenge + key + response);
+the hub receives with RC4 keyed by SHA - 256(session key + "two") and
+    sends with SHA - 256(session key + "one").Files travel as a name line,
+    a framed block of the SHA - 1(20 bytes),
+    a framed block of the length(8 bytes, little - endian) and 1024 - byte content blocks; a framed block is 'S' 'P',
   the payload length and the CRC-32 of the payload (both big-endian), then the payload.
 
 The script (JSON object; every key optional):
@@ -37,7 +38,8 @@ The script (JSON object; every key optional):
   "commands": {"<COMMAND>": [steps]} a command's whole script in place of the built-in one;
               steps: {"read": n}, {"read_until": "TEXT"}, {"send": "line"},
               {"recv_file": "name"}, {"send_file": "path"}, {"send_matches": true},
-              {"close": true}, {"stall": true}
+              {"close": true}, {
+  "stall" : true}
   "faults":   a list of fault switches (also --fault), each "NAME" or "NAME@COMMAND" to apply it
               only while that command (or "greeting", "response") is handled; each acts once:
     stall             stop answering (the connection stays open)
@@ -59,7 +61,7 @@ The script (JSON object; every key optional):
 The transcript (one entry a line, flushed at once, deciphered):
   "C: <line>" a line the program sent, "S: <line>" a line the hub sent,
   "C: [file <name> <size> <ok|bad>]" a file received, "S: [file <path> <size>]" a file sent,
-  "#  <note>" connections, faults and endings.
+  "#  <note>" connections ("#  connection" ... "#  closed"), faults and errors.
 Files received go to the work folder (default: the transcript's folder) under the names of the
 steps: "upload.man" (UPLOADMAN), "sync.man" (SYNCMAN).
 """
@@ -120,7 +122,7 @@ class Hub:
         self.last_file = None
         self.context = ""
 
-    # ---- transcript and faults ----
+#-- -- transcript and faults -- --
     def note(self, text):
         self.transcript.write(text + "\n")
         self.transcript.flush()
@@ -134,7 +136,7 @@ class Hub:
                 return True
         return False
 
-    # ---- one connection ----
+#-- -- one connection -- --
     def serve(self, sock):
         self.sock = sock
         self.buf = b""
@@ -150,14 +152,15 @@ class Hub:
                         continue
                     self.command(line)
         except Closed:
-            self.note("#  closed")
+            pass
         except OSError as e:
-            self.note("#  error " + str(e))
+            self.note("#  socket error " + str(e))
         finally:
             try:
                 sock.close()
             except OSError:
                 pass
+            self.note("#  closed")
 
     def stall(self):
         self.note("#  stalling")
@@ -211,7 +214,7 @@ class Hub:
             text = re.sub(r"^\d+ ?", "", text) or "OK"
         self.send_line(text)
 
-    # ---- blocks and files ----
+#-- -- blocks and files -- --
     @staticmethod
     def frame(payload, marker=b"SP", crc=None):
         if crc is None:
@@ -278,7 +281,7 @@ class Hub:
             self.raw_send(self.frame(piece))
         self.note("S: [file %s %d]" % (path, len(data)))
 
-    # ---- handshake ----
+#-- -- handshake -- --
     def handshake(self):
         self.context = "greeting"
         greeting = self.read_line()
@@ -320,7 +323,7 @@ class Hub:
             self.tx = None
         return True
 
-    # ---- commands ----
+#-- -- commands -- --
     def command(self, line):
         word = line.split(" ", 1)[0].rstrip(":")
         self.context = word
