@@ -31,10 +31,11 @@ The script (JSON object; every key optional):
   "error_report": path of the file sent after an 801 reply to "SYNCMAN"
   "replies":  {"<COMMAND>": "<line>"} the reply to a command line (after its credential lines)
               in place of "200 OK"; for "UPLOADMAN" and "DOWNLOADMAN" a reply that does not
-              begin with "2" ends the command there (no file)
-  "after_file": {"<COMMAND>": "<line>"} the reply after the file of "UPLOADMAN", "SYNCMAN" or
-              "DOWNLOADMAN" ("200 OK"); for "SYNCMAN" an "801 ..." line is followed by the file
-              "error_report"
+              begin with "2" ends the command there (no file); "SYNCMAN" itself is always
+              accepted: its entry is the reply after the meeting's file (the merge's result),
+              and an "801 ..." reply is followed by the file "error_report"
+  "after_file": {"<COMMAND>": "<line>"} the reply after the file of "UPLOADMAN" or
+              "DOWNLOADMAN" ("200 OK"); for "SYNCMAN" the same as its "replies" entry
   "commands": {"<COMMAND>": [steps]} a command's whole script in place of the built-in one;
               steps: {"read": n}, {"read_until": "TEXT"}, {"send": "line"},
               {"recv_file": "name"}, {"send_file": "path"}, {"send_matches": true},
@@ -350,14 +351,14 @@ class Hub:
                 self.recv_file("upload.man")
                 self.send_reply(after.get(word, "200 OK"))
         elif word == "SYNCMAN":
+            # The command is always accepted; its reply after the file is the merge's result.
             self.read_line(), self.read_line()
-            self.send_reply(reply)
-            if accepted:
-                self.recv_file("sync.man")
-                merged = after.get(word, "200 OK")
-                self.send_reply(merged)
-                if merged.startswith("801"):
-                    self.send_file(self.script.get("error_report", ""))
+            self.send_reply("200 OK")
+            self.recv_file("sync.man")
+            merged = after.get(word, reply)
+            self.send_reply(merged)
+            if merged.startswith("801"):
+                self.send_file(self.script.get("error_report", ""))
         elif word == "DOWNLOADMAN":
             self.read_line(), self.read_line()
             self.send_reply(reply)
