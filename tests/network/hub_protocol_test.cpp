@@ -109,6 +109,9 @@ TEST_F(SockPairTest, LinesAreSplitStrippedAndTimedOutDistinctly) {
   EXPECT_EQ(Line(8, &r), "<-2>");
   Raw("\n");
   EXPECT_EQ(Line(), "abcdefg");
+  // A line cut to its first characters by the sender.
+  ASSERT_EQ(SockSendLine(server_, "abcdef", 3), 4);
+  EXPECT_EQ(Line(), "abc");
   // A NUL ends a line too.
   Raw(std::string("nul\0next\n", 9));
   EXPECT_EQ(Line(), "nul");
