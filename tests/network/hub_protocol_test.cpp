@@ -224,6 +224,10 @@ TEST_F(SockPairTest, LargeSendsGoWhole) {
             static_cast<int>(data.size()));
   reader.join();
   EXPECT_TRUE(got == data);
+  // A peer that reads nothing holds the sender no longer than the time-out.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_LT(SockSend(client_, data.data(), static_cast<int>(data.size())), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   // A send on a closed connection is a failure, never a short success.
   SockClose(server_);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
