@@ -13,6 +13,7 @@
 
 #include "foundation/base64.h"
 #include "foundation/sha.h"
+#include "network/update_agent.h"
 
 #ifndef QORN_HUB_SALT
 #define QORN_HUB_SALT "Qz4rN8vK"
@@ -71,6 +72,21 @@ bool CHubSettings::SetHost(const char* text) {
   if (text == nullptr || std::strlen(text) >= sizeof(host)) return false;
   std::snprintf(host, sizeof(host), "%s", text);
   return true;
+}
+
+int LoadHubSettings(const std::string& configPath, const std::string& dataFolder,
+                    CHubSettings* settings, int* readerCode) {
+  CUpdateAgent agent(dataFolder);
+  const int read = agent.ReadConfig(configPath);
+  if (readerCode) *readerCode = read;
+  if (read < 1) return kHubConfigUnreadable;
+  const CConnectionSettings& s = agent.Settings();
+  if (!settings->SetHost(s.hubAddress.c_str())) return kHubHostTooLong;
+  settings->port = s.hubPort;
+  settings->SetSharedSecret(s.sharedSecret.c_str());
+  std::string& secret = agent.Settings().sharedSecret;
+  explicit_bzero(secret.data(), secret.size());
+  return settings->HasSecret() ? 1 : kHubNoSecret;
 }
 
 // ---- digests ----
@@ -265,7 +281,7 @@ void CHubClient::Disconnect() {
 int64_t CHubClient::Now() const { return clockSource_ ? clockSource_() : GetUtcFileTime(); }
 
 int CHubClient::HandshakeFail(char* errorText, int code, const char* logText, const char* reason) {
-  Log(3, "%s\n", logText);
+  Log(3, "%s", logText);
   CopyText(errorText, kHubErrorTextSize, reason);
   return code;
 }
@@ -274,7 +290,7 @@ int CHubClient::Handshake(const unsigned char* secretHash, int hashLen, char* er
   if (errorText) errorText[0] = '\0';
   static const char kRecvError[] = "errore ricezione dati durante autenticazione sul server";
   static const char kSendError[] = "errore invio dati durante autenticazione sul server";
-  Log(9, "inizio procedura di handshaking\n");
+  Log(9, "inizio procedura di handshaking");
   const bool dumps = HubHandshakeDumps();
   if (dumps) {
     unsigned char shown[32];
@@ -352,12 +368,12 @@ int CHubClient::Handshake(const unsigned char* secretHash, int hashLen, char* er
 
   clock_.wanted = maxNetworkGapUs_ > 0 ? 1 : 0;
   if (!clock_.wanted) {
-    Log(10, "no clocksync active\n");
+    Log(10, "no clocksync active");
     return kHubAuthOk;
   }
   const int synced = SyncClock(&clock_);
   if (synced < 1) {
-    Log(3, "syncclock fallito\n");
+    Log(3, "syncclock fallito");
     if (errorText) {
       std::snprintf(errorText, kHubErrorTextSize, "syncclock fallito, codice: %d", synced);
     }
@@ -366,7 +382,7 @@ int CHubClient::Handshake(const unsigned char* secretHash, int hashLen, char* er
   const int64_t corrected = clock_.serverTime;
   Log(10,
       "clocksync result: %d, skew=%" PRId64 " (%.3lf secs.), maxerror=%" PRId64
-      " (%.3lf secs.), abstime=%" PRId64 " [local=\"%s\", remote=\"%s\"\n",
+      " (%.3lf secs.), abstime=%" PRId64 " [local=\"%s\", remote=\"%s\"",
       clock_.done, clock_.skew, static_cast<double>(clock_.skew) * 1e-7, clock_.maxError,
       static_cast<double>(clock_.maxError) * 1e-7, corrected,
       FileTimeToLocalText(clock_.t0).c_str(), FileTimeToLocalText(clock_.serverTime).c_str());
@@ -374,7 +390,7 @@ int CHubClient::Handshake(const unsigned char* secretHash, int hashLen, char* er
 }
 
 int CHubClient::Close() {
-  Log(3, "chiusura della connessione\n");
+  Log(3, "chiusura della connessione");
   return SockSendLine(*this, "CLOSE") > 0 ? 1 : 0;
 }
 
@@ -382,21 +398,21 @@ int CHubClient::RequestServerTime(int64_t* serverTime) {
   if (SockSendLine(*this, "TIME") <= 0) return 0;
   char line[200];
   if (SockReadLine(*this, line, sizeof(line), -1) < 0) {
-    Log(3, "errore di ricezione dati dopo la richiesta TIME\n");
+    Log(3, "errore di ricezione dati dopo la richiesta TIME");
     return -1;
   }
   if (ParseReplyCode(line) != 200) {
-    Log(3, "risposta del server: %s\n", line);
+    Log(3, "risposta del server: %s", line);
     return -2;
   }
   const char* first = std::strchr(line, ';');
   if (first == nullptr) {
-    Log(3, "risposta inattesa #1: %s\n", line);
+    Log(3, "risposta inattesa #1: %s", line);
     return -3;
   }
   const char* second = std::strchr(first + 1, ';');
   if (second == nullptr) {
-    Log(3, "risposta inattesa #2: %s\n", line);
+    Log(3, "risposta inattesa #2: %s", line);
     return -3;
   }
   // A signed decimal number filling the whole field, within 64 bits.
@@ -414,7 +430,7 @@ int CHubClient::RequestServerTime(int64_t* serverTime) {
     ok = errno == 0 && end != nullptr && *end == '\0';
   }
   if (!ok) {
-    Log(3, "risposta inattesa #2: %s\n", line);
+    Log(3, "risposta inattesa #2: %s", line);
     return -4;
   }
   if (serverTime) *serverTime = value;
@@ -424,7 +440,7 @@ int CHubClient::RequestServerTime(int64_t* serverTime) {
 int CHubClient::SyncClock(CHubClockSync* record) {
   if (record == nullptr) record = &clock_;
   if (record->done) return 2;
-  Log(10, "requesting clock syncronization\n");
+  Log(10, "requesting clock syncronization");
   const int64_t t0 = Now();
   int64_t server = 0;
   const int r = RequestServerTime(&server);
@@ -432,7 +448,7 @@ int CHubClient::SyncClock(CHubClockSync* record) {
   const int64_t t1 = Now();
   const int64_t maxError = (t1 - t0) + kFileTimePerMicrosecond * maxNetworkGapUs_;
   if (t1 < t0 || maxError < 0) {
-    Log(3, "monotonic time violation\n");
+    Log(3, "monotonic time violation");
     return kHubMonotonicViolation;
   }
   record->t0 = t0;

@@ -171,6 +171,17 @@ bool FileExists(const char* path);
 // 1 to 32 letters, digits or '_'.
 bool IsValidIdentifier(const char* text);
 
+// Reading the hub's part of the connection settings file.
+inline constexpr int kHubConfigUnreadable = -111;
+inline constexpr int kHubHostTooLong = -112;
+inline constexpr int kHubNoSecret = -113;
+// Fills settings (host, port, secret hash) from the "[LiveScores]" section of the file at
+// configPath, whose protected secrets belong to dataFolder: 1; kHubConfigUnreadable (the
+// reader's result in *readerCode); kHubHostTooLong (256 characters or more); kHubNoSecret (no
+// shared secret configured: the hub commands show kHubNoSecretText).
+int LoadHubSettings(const std::string& configPath, const std::string& dataFolder,
+                    CHubSettings* settings, int* readerCode);
+
 // The handshake's hex dumps to standard output (off unless switched on for debugging).
 void SetHubHandshakeDumps(bool on);
 bool HubHandshakeDumps();

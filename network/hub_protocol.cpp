@@ -7,6 +7,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -222,6 +223,12 @@ int SockSend(CQORNProtocol& conn, const void* data, int len) {
     for (int k = 0; k < len; ++k) copy[k] = out[k] ^ Rc4NextByte(&conn.sendCipher);
     out = copy.get();
   }
+  // A peer that stops reading must not hold the sender past the time-out either.
+  timeval limit{};
+  const int ms = conn.recvTimeoutMs > 0 ? conn.recvTimeoutMs : kSockDefaultTimeoutSeconds * 1000;
+  limit.tv_sec = ms / 1000;
+  limit.tv_usec = (ms % 1000) * 1000;
+  ::setsockopt(conn.sock, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof(limit));
   // Every byte goes, or the connection is useless: the keystream has moved on already.
   int sent = 0;
   while (sent < len) {
@@ -231,7 +238,7 @@ int SockSend(CQORNProtocol& conn, const void* data, int len) {
       pollfd p{};
       p.fd = conn.sock;
       p.events = POLLOUT;
-      const int w = ::poll(&p, 1, conn.recvTimeoutMs);
+      const int w = ::poll(&p, 1, 0);
       if (w > 0) continue;
       SockSetLastError(conn, w == 0 ? ETIMEDOUT : errno);
       conn.bytesSent += static_cast<uint64_t>(sent);

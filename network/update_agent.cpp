@@ -1,6 +1,7 @@
 #include "network/update_agent.h"
 
 #include <string>
+#include <utility>
 
 #include "foundation/gparser.h"
 #include "foundation/log_sink.h"
@@ -69,7 +70,55 @@ void Key(std::string& out, const char* key, const std::string& value) {
   Line(out, std::string(key) + "=" + value);
 }
 
+// Reads a secret value as the file holds it (plain or protected).
+void ReadSecret(const std::string& dataFolder, const char* tag, const char* key,
+                std::string* value) {
+  std::string plain;
+  if (!UnprotectSecret(dataFolder, *value, &plain)) {
+    LogMessageAlways("Errore: nella sesione %s, parametro %s non leggibile su questo computer\n",
+                     tag, key);
+  }
+  *value = plain;
+}
+
 }  // namespace
+
+CUpdateAgent::CUpdateAgent() {
+  GetProgramDataFolder(&dataFolder_);
+  ReadInstallPath(&installFolder_);
+}
+
+CUpdateAgent::CUpdateAgent(std::string dataFolder) : dataFolder_(std::move(dataFolder)) {
+  ReadInstallPath(&installFolder_);
+}
+
+const unsigned char* CUpdateAgent::MachineId() {
+  if (!machineIdLoaded_) {
+    LoadMachineId(dataFolder_, machineId_);
+    machineIdLoaded_ = true;
+  }
+  return machineId_;
+}
+
+std::string CUpdateAgent::MachineIdHex() {
+  char hex[2 * kMachineIdSize + 1];
+  static const char kDigits[] = "0123456789ABCDEF";
+  const unsigned char* id = MachineId();
+  for (int k = 0; k < kMachineIdSize; ++k) {
+    hex[2 * k] = kDigits[id[k] >> 4];
+    hex[2 * k + 1] = kDigits[id[k] & 15];
+  }
+  hex[2 * kMachineIdSize] = '\0';
+  return hex;
+}
+
+std::string CUpdateAgent::DatabasePath() const {
+  return dataFolder_.empty() ? std::string() : JoinNative(dataFolder_, kDatabaseRelName);
+}
+
+std::string CUpdateAgent::InstallerPath() const {
+  return dataFolder_.empty() ? std::string() : JoinNative(dataFolder_, kInstallerRelName);
+}
 
 std::string CUpdateAgent::DefaultConfigPath() {
   const std::string data = DataFolder();
@@ -122,6 +171,7 @@ int CUpdateAgent::ReadConfig(const std::string& path) {
         !p.Text("ProxyUser", &s.proxyUser) || !p.Text("ProxyPassword", &s.proxyPassword)) {
       return fail();
     }
+    ReadSecret(dataFolder_, "[Proxy]", "ProxyPassword", &s.proxyPassword);
   }
   if (GParser::CSection* hub = Section(parser, "[LiveScores]", false)) {
     CSectionReader h(hub, "[LiveScores]");
@@ -130,12 +180,22 @@ int CUpdateAgent::ReadConfig(const std::string& path) {
         !h.Text("SharedSecret", &s.sharedSecret)) {
       return fail();
     }
+    ReadSecret(dataFolder_, "[LiveScores]", "SharedSecret", &s.sharedSecret);
   }
   return 1;
 }
 
 int CUpdateAgent::WriteConfig(const std::string& path) {
   const CConnectionSettings& s = settings_;
+  // The secrets go out protected, or the file is not written at all.
+  bool proxyOk = false;
+  bool hubOk = false;
+  const std::string proxyPassword = ProtectSecret(dataFolder_, s.proxyPassword, &proxyOk);
+  const std::string sharedSecret = ProtectSecret(dataFolder_, s.sharedSecret, &hubOk);
+  if (!proxyOk || !hubOk) {
+    LogMessageAlways("Impossibile proteggere le password del file di configurazione\n");
+    return 0;
+  }
   std::string out;
   for (const char* line : kHeaderLines) Line(out, line);
   Line(out, "");
@@ -154,13 +214,13 @@ int CUpdateAgent::WriteConfig(const std::string& path) {
   Key(out, "ProxyPort", s.proxyPort);
   Key(out, "UseAuthentication", s.useAuthentication);
   Key(out, "ProxyUser", s.proxyUser);
-  Key(out, "ProxyPassword", s.proxyPassword);
+  Key(out, "ProxyPassword", proxyPassword);
   Line(out, "");
   Line(out, "[LiveScores]");
   Key(out, "EnableLiveScoreHubConnection", s.enableHub);
   Key(out, "HubServerAddress", s.hubAddress);
   Key(out, "HubServerPort", s.hubPort);
-  Key(out, "SharedSecret", s.sharedSecret);
+  Key(out, "SharedSecret", sharedSecret);
   Line(out, "");
   // The file holds secrets: owner-only, whatever an older file allowed.
   std::string error;

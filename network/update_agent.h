@@ -2,10 +2,14 @@
 // update server, the HTTP proxy and the live-score hub. CUpdateAgent owns the file format: it
 // reads the file (sections in brackets, key=value lines, ';' comments, names matched without
 // regard to case) and writes it back whole. The file holds two secrets (the proxy password and
-// the hub's shared secret): it is written owner-only (0600) and neither secret is ever logged.
+// the hub's shared secret): it is written owner-only (0600), the secrets in their protected form
+// (data_folder.h; a plain value written by hand is accepted and protected at the next write), and
+// neither secret is ever logged. The agent also knows the data folder and the machine identifier.
 #pragma once
 
 #include <string>
+
+#include "network/data_folder.h"
 
 namespace qorn {
 
@@ -47,7 +51,20 @@ struct CConnectionSettings {
 
 class CUpdateAgent {
  public:
-  CUpdateAgent() = default;
+  // The data folder of the program (nothing is created).
+  CUpdateAgent();
+  // A given data folder (tests, the updater's own folder).
+  explicit CUpdateAgent(std::string dataFolder);
+
+  const std::string& GetDataFolder() const { return dataFolder_; }
+  const std::string& GetInstallFolder() const { return installFolder_; }
+  // The machine identifier: read, or drawn and stored, on first use.
+  const unsigned char* MachineId();
+  // Its 32 hexadecimal digits.
+  std::string MachineIdHex();
+  // The ranking database and the downloaded installer in the data folder.
+  std::string DatabasePath() const;
+  std::string InstallerPath() const;
 
   CConnectionSettings& Settings() { return settings_; }
   const CConnectionSettings& Settings() const { return settings_; }
@@ -58,8 +75,9 @@ class CUpdateAgent {
   // "[LiveScores]" may be absent (their values stay as they were). A missing "ServerAddress2"
   // takes the default portal host and asks for a rewrite.
   int ReadConfig(const std::string& path);
-  // Writes every value to path (atomically, owner-only, lines ended by CR LF): 1, or 0 when the
-  // file cannot be written.
+  // A protected secret that cannot be read on this machine reads as empty (logged, never shown).
+  // Writes every value to path (atomically, owner-only, lines ended by CR LF, the secrets
+  // protected): 1, or 0 when the file cannot be written or a secret cannot be protected.
   int WriteConfig(const std::string& path);
 
   const std::string& GetErrorText() const { return errorText_; }
@@ -70,6 +88,10 @@ class CUpdateAgent {
   static std::string DefaultConfigPath();
 
  private:
+  std::string dataFolder_;
+  std::string installFolder_;
+  unsigned char machineId_[kMachineIdSize] = {};
+  bool machineIdLoaded_ = false;
   CConnectionSettings settings_;
   std::string errorText_;
   bool needsRewrite_ = false;

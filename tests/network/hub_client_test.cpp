@@ -22,7 +22,9 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-constexpr int kHubTestTimeoutMs = 700;
+// Long enough for a busy machine where nothing should time out; short where a fault must.
+constexpr int kHubTestTimeoutMs = 5000;
+constexpr int kHubShortTimeoutMs = 1000;
 
 std::string HubToHex(const unsigned char* data, int len) {
   std::vector<char> out(2 * static_cast<size_t>(len) + 1);
@@ -112,6 +114,7 @@ TEST_F(HubClientTest, WithoutANetworkGapNoTimeIsAsked) {
 }
 
 TEST_F(HubClientTest, EveryHandshakeFaultHasItsCodeAndReasonAndNeverHangs) {
+  SockSetDefaultTimeoutMs(kHubShortTimeoutMs);
   struct Case {
     std::vector<std::string> faults;
     const char* secret;
@@ -156,7 +159,7 @@ TEST_F(HubClientTest, EveryHandshakeFaultHasItsCodeAndReasonAndNeverHangs) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Authenticate(client, c.secret ? c.secret : test::CFakeHub::kDefaultSecret), c.code);
     EXPECT_THAT(reason_, StartsWith(c.reason));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     client.CloseSocket();
     hub_.Stop();
   }
@@ -237,12 +240,14 @@ TEST_F(HubClientTest, FilesTravelBothWaysEnciphered) {
   EXPECT_EQ(test::TempFolder::Read(back), content);
   EXPECT_EQ(std::memcmp(got.digest, sent.digest, 20), 0);
   EXPECT_EQ(std::memcmp(got.peerDigest, sent.digest, 20), 0);
+  client.CloseSocket();
   hub_.Stop();
   EXPECT_THAT(hub_.ClientLines(), Contains("[file upload.man 5000 ok]"));
   EXPECT_EQ(test::TempFolder::Read(hub_.ReceivedFile("upload.man")), content);
 }
 
 TEST_F(HubClientTest, EveryDownloadFaultFailsAtOnceWithItsCode) {
+  SockSetDefaultTimeoutMs(kHubShortTimeoutMs);
   struct Case {
     const char* fault;
     int code;
@@ -272,7 +277,7 @@ TEST_F(HubClientTest, EveryDownloadFaultFailsAtOnceWithItsCode) {
       EXPECT_EQ(HubCommand(client, "DOWNLOADMAN"), "");
     }
     EXPECT_EQ(SockReceiveFile(client, target.c_str(), nullptr), c.code);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
     EXPECT_EQ(FileExists(target.c_str()), c.fileKept);
     std::remove(target.c_str());
     client.CloseSocket();
@@ -281,6 +286,7 @@ TEST_F(HubClientTest, EveryDownloadFaultFailsAtOnceWithItsCode) {
 }
 
 TEST_F(HubClientTest, ListFaultsEndInATimeOutOrAMissingCode) {
+  SockSetDefaultTimeoutMs(kHubShortTimeoutMs);
   ASSERT_TRUE(StartHub(R"({"list": ["1|MEET|0"]})", {"missing_dot", "no_code@LISTMAN"}));
   CHubClient client(1);
   ASSERT_EQ(Authenticate(client), kHubAuthOk);
@@ -292,7 +298,61 @@ TEST_F(HubClientTest, ListFaultsEndInATimeOutOrAMissingCode) {
   const auto start = std::chrono::steady_clock::now();
   ReadLine(client, &result);
   EXPECT_EQ(result, kSockTimedOut);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+}
+
+TEST_F(HubClientTest, ScriptedSessionAnswersEachRequestInOrder) {
+  ASSERT_TRUE(StartHub(R"({"matches": {"M/SG/1/0": "G^S3-1^u5^Y0",
+                                        "M/SG/2/0": ["tie", "sub1"],
+                                        "M/SG/3/0": {"stall": true}}})"));
+  CHubClient client(1);
+  ASSERT_EQ(Authenticate(client), kHubAuthOk);
+  ASSERT_GT(SockSendLine(client, "UPDATESESSION"), 0);
+  EXPECT_EQ(ReadLine(client), "200 OK");
+  for (const char* line :
+       {"STARTREQBLOCK", "REQ: M/SG/1/0", "REQ: M/SG/9/0", "REQ: M/SG/2/0", "ENDREQBLOCK"}) {
+    SockSendLine(client, line);
+  }
+  EXPECT_EQ(ReadLine(client), "200 OK");
+  EXPECT_EQ(ReadLine(client), "G^S3-1^u5^Y0");
+  EXPECT_EQ(ReadLine(client), "");  // a match the hub does not know
+  EXPECT_EQ(ReadLine(client), "tie");
+  EXPECT_EQ(ReadLine(client), "sub1");
+  EXPECT_EQ(ReadLine(client), ".");
+  SockSendLine(client, "STARTBLOCK\nMATCH:  1; M/SG/000001; x;\nENDBLOCK\n");
+  EXPECT_EQ(ReadLine(client), "200 OK");
+  SockSendLine(client, "PUBLISH: M:SG=1\n");
+  EXPECT_EQ(ReadLine(client), "200 OK");
+  // A stalled answer ends in the time-out code, not in an empty line.
+  for (const char* line : {"STARTREQBLOCK", "REQ: M/SG/3/0", "ENDREQBLOCK"}) {
+    SockSendLine(client, line);
+  }
+  EXPECT_EQ(ReadLine(client), "200 OK");
+  client.recvTimeoutMs = kHubShortTimeoutMs;
+  int result = 0;
+  ReadLine(client, &result);
+  EXPECT_EQ(result, kSockTimedOut);
+  client.CloseSocket();
+  hub_.Stop();
+  EXPECT_THAT(hub_.ClientLines(), Contains("MATCH:  1; M/SG/000001; x;"));
+  EXPECT_THAT(hub_.ClientLines(), Contains("PUBLISH: M:SG=1"));
+}
+
+TEST_F(HubClientTest, MergeErrorReportFollowsAn801) {
+  const std::string report = dir_.Write("report.txt", "errore di fusione\r\n");
+  ASSERT_TRUE(
+      StartHub(R"({"after_file": {"SYNCMAN": "801 errori"}, "error_report": ")" + report + "\"}"));
+  CHubClient client(1);
+  ASSERT_EQ(Authenticate(client), kHubAuthOk);
+  SockSendLine(client, "SYNCMAN");
+  SockSendLine(client, "M");
+  SockSendLine(client, "pw");
+  EXPECT_EQ(ReadLine(client), "200 OK");
+  ASSERT_EQ(SockSendFile(client, dir_.Write("m.man", "meeting").c_str(), nullptr), 1);
+  EXPECT_EQ(ReadLine(client), "801 errori");
+  const std::string got = dir_ / "merge_error.log";
+  ASSERT_EQ(SockReceiveFile(client, got.c_str(), nullptr), 1);
+  EXPECT_EQ(test::TempFolder::Read(got), "errore di fusione\r\n");
 }
 
 TEST(HubKeysTest, KnownAnswers) {

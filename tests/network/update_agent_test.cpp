@@ -25,7 +25,7 @@ const char* const kFull =
 
 TEST(UpdateAgentTest, ReadsEveryKeyOfACompleteFile) {
   test::TempFolder dir;
-  CUpdateAgent agent;
+  CUpdateAgent agent(dir.path());
   ASSERT_EQ(agent.ReadConfig(dir.Write("u.cfg", kFull)), 1);
   const CConnectionSettings& s = agent.Settings();
   EXPECT_EQ(s.updateDb, 1);
@@ -72,26 +72,26 @@ TEST(UpdateAgentTest, RefusedFilesNameTheirFaultAndKeepWhatWasRead) {
   test::TempFolder dir;
   for (const Case& c : cases) {
     test::LogCapture log;
-    CUpdateAgent agent;
+    CUpdateAgent agent(dir.path());
     EXPECT_EQ(agent.ReadConfig(dir.Write("u.cfg", c.text)), 0) << c.name;
     EXPECT_EQ(agent.GetErrorText(), kConfigParseErrorText) << c.name;
     EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), c.logged), log.lines.end()) << c.name;
   }
   // Keys read before the failure keep their values: the proxy address and user.
-  CUpdateAgent agent;
+  CUpdateAgent agent(dir.path());
   ASSERT_EQ(agent.ReadConfig(dir.Write("u.cfg", cases[4].text)), 0);
   EXPECT_EQ(agent.Settings().updateDb, 1);
   EXPECT_EQ(agent.Settings().proxyAddress, "px");
   EXPECT_EQ(agent.Settings().proxyUser, "u");
   // A file that is not there is the parser's failure.
-  EXPECT_LT(CUpdateAgent().ReadConfig(dir / "none.cfg"), 1);
+  EXPECT_LT(CUpdateAgent(dir.path()).ReadConfig(dir / "none.cfg"), 1);
 }
 
 TEST(UpdateAgentTest, AFileWithoutPortalHostIsRewrittenWithEverySection) {
   test::TempFolder dir;
   const std::string path = dir.Write(
       "u.cfg", "[Control]\nUpdateDB=0\nUpdatePrg=0\n[Updates]\nServerPort=80\nServerPagePath=/x\n");
-  CUpdateAgent agent;
+  CUpdateAgent agent(dir.path());
   ASSERT_EQ(agent.ReadConfig(path), 1);
   EXPECT_TRUE(agent.ConfigNeedsRewrite());
   EXPECT_EQ(agent.Settings().serverAddress, kDefaultPortalHost);
@@ -106,7 +106,7 @@ TEST(UpdateAgentTest, AFileWithoutPortalHostIsRewrittenWithEverySection) {
 
 TEST(UpdateAgentTest, WrittenFileReadsBackOwnerOnlyAndNeverLogsASecret) {
   test::TempFolder dir;
-  CUpdateAgent agent;
+  CUpdateAgent agent(dir.path());
   ASSERT_EQ(agent.ReadConfig(dir.Write("in.cfg", kFull)), 1);
   const std::string path = dir / "out.cfg";
   test::LogCapture log;
@@ -119,7 +119,7 @@ TEST(UpdateAgentTest, WrittenFileReadsBackOwnerOnlyAndNeverLogsASecret) {
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  CUpdateAgent back;
+  CUpdateAgent back(dir.path());
   ASSERT_EQ(back.ReadConfig(path), 1);
   EXPECT_EQ(back.Settings(), agent.Settings());
   for (const std::string& line : log.lines) {

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 #ifndef QORN_FAKE_HUB_SCRIPT
 #error "QORN_FAKE_HUB_SCRIPT must name fake_hub.py"
@@ -97,8 +99,24 @@ bool CFakeHub::Start(const std::string& folder, const std::string& scriptJson,
   return true;
 }
 
+bool CFakeHub::WaitIdle(int milliseconds) const {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    int open = 0;
+    for (const std::string& line : Transcript()) {
+      if (line == "#  connection") ++open;
+      if (line == "#  closed") --open;
+    }
+    if (open <= 0) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 void CFakeHub::Stop() {
   if (pid_ > 0) {
+    // Let the hub read what the program sent before it went away.
+    WaitIdle(3000);
     kill(pid_, SIGTERM);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {

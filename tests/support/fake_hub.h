@@ -31,7 +31,11 @@ class CFakeHub {
   // in Error()) when python3 cannot be started or prints no port within 10 seconds.
   bool Start(const std::string& folder, const std::string& scriptJson = "{}",
              const std::vector<std::string>& faults = {});
-  // Stops the hub (and waits for it); nothing when it is not running.
+  // Waits until the hub has ended every connection it accepted (the program closed them and the
+  // hub read all they carried); false after the given time.
+  bool WaitIdle(int milliseconds) const;
+  // Stops the hub once it is idle (at most 3 seconds) and waits for it; nothing when it is not
+  // running.
   void Stop();
 
   bool Running() const { return pid_ > 0; }

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/ usr / bin / env python3
 """A stand-in live-score hub for the tests: Python 3 standard library only.
 
 Start:  python3 fake_hub.py --script S.json --transcript T.txt [--workdir DIR] [--salt SALT]
@@ -11,10 +11,11 @@ What it does, as the program relies on it:
                                              ("UNSUP_PROTO" for any other greeting)
   "RESPONSE:" + base64 of HMAC-SHA-256(key = SHA-256(salt + secret), challenge)
                                         ->  "AUTH_OK" (then RC4 both ways) or "AUTH_FAIL"
-  the session key is SHA-256(challenge + key + response); the hub receives with RC4 keyed by
-  SHA-256(session key + "two") and sends with SHA-256(session key + "one").
-  Files travel as a name line, a framed block of the SHA-1 (20 bytes), a framed block of the
-  length (8 bytes, little-endian) and 1024-byte content blocks; a framed block is 'S' 'P',
+  the session key is SHA-256(challenge + key + response);
+the hub receives with RC4 keyed by SHA - 256(session key + "two") and
+    sends with SHA - 256(session key + "one").Files travel as a name line,
+    a framed block of the SHA - 1(20 bytes),
+    a framed block of the length(8 bytes, little - endian) and 1024 - byte content blocks; a framed block is 'S' 'P',
   the payload length and the CRC-32 of the payload (both big-endian), then the payload.
 
 The script (JSON object; every key optional):
@@ -24,17 +25,22 @@ The script (JSON object; every key optional):
   "list":     the lines "LISTMAN" answers with, between its "200" line and "."
   "matches":  {"<label>/<sigla>/<number>/<j>": text or [texts]} the lines answered to each
               "REQ: " line of a request block; a request not in the table gets "default_match"
-              (default: an empty line)
+              (default: an empty line); an entry {"stall": true} stops answering there and
+              {"close": true} closes the connection there
   "download": path of the file "DOWNLOADMAN" sends (default: the last file received)
   "error_report": path of the file sent after an 801 reply to "SYNCMAN"
-  "replies":  {"<COMMAND>": "<line>"} the reply line of a command in place of "200 OK"
-              (for "SYNCMAN" an "801 ..." reply sends "error_report" as a file; for
-              "UPLOADMAN", "SYNCMAN" and "DOWNLOADMAN" a reply other than 2xx ends the command)
-  "after_file": {"<COMMAND>": "<line>"} the reply after the file of that command ("200 OK")
+  "replies":  {"<COMMAND>": "<line>"} the reply to a command line (after its credential lines)
+              in place of "200 OK"; for "UPLOADMAN" and "DOWNLOADMAN" a reply that does not
+              begin with "2" ends the command there (no file); "SYNCMAN" itself is always
+              accepted: its entry is the reply after the meeting's file (the merge's result),
+              and an "801 ..." reply is followed by the file "error_report"
+  "after_file": {"<COMMAND>": "<line>"} the reply after the file of "UPLOADMAN" or
+              "DOWNLOADMAN" ("200 OK"); for "SYNCMAN" the same as its "replies" entry
   "commands": {"<COMMAND>": [steps]} a command's whole script in place of the built-in one;
               steps: {"read": n}, {"read_until": "TEXT"}, {"send": "line"},
               {"recv_file": "name"}, {"send_file": "path"}, {"send_matches": true},
-              {"close": true}, {"stall": true}
+              {"close": true}, {
+  "stall" : true}
   "faults":   a list of fault switches (also --fault), each "NAME" or "NAME@COMMAND" to apply it
               only while that command (or "greeting", "response") is handled; each acts once:
     stall             stop answering (the connection stays open)
@@ -56,7 +62,7 @@ The script (JSON object; every key optional):
 The transcript (one entry a line, flushed at once, deciphered):
   "C: <line>" a line the program sent, "S: <line>" a line the hub sent,
   "C: [file <name> <size> <ok|bad>]" a file received, "S: [file <path> <size>]" a file sent,
-  "#  <note>" connections, faults and endings.
+  "#  <note>" connections ("#  connection" ... "#  closed"), faults and errors.
 Files received go to the work folder (default: the transcript's folder) under the names of the
 steps: "upload.man" (UPLOADMAN), "sync.man" (SYNCMAN).
 """
@@ -117,7 +123,7 @@ class Hub:
         self.last_file = None
         self.context = ""
 
-    # ---- transcript and faults ----
+#-- -- transcript and faults -- --
     def note(self, text):
         self.transcript.write(text + "\n")
         self.transcript.flush()
@@ -131,7 +137,7 @@ class Hub:
                 return True
         return False
 
-    # ---- one connection ----
+#-- -- one connection -- --
     def serve(self, sock):
         self.sock = sock
         self.buf = b""
@@ -147,14 +153,15 @@ class Hub:
                         continue
                     self.command(line)
         except Closed:
-            self.note("#  closed")
+            pass
         except OSError as e:
-            self.note("#  error " + str(e))
+            self.note("#  socket error " + str(e))
         finally:
             try:
                 sock.close()
             except OSError:
                 pass
+            self.note("#  closed")
 
     def stall(self):
         self.note("#  stalling")
@@ -208,7 +215,7 @@ class Hub:
             text = re.sub(r"^\d+ ?", "", text) or "OK"
         self.send_line(text)
 
-    # ---- blocks and files ----
+#-- -- blocks and files -- --
     @staticmethod
     def frame(payload, marker=b"SP", crc=None):
         if crc is None:
@@ -275,7 +282,7 @@ class Hub:
             self.raw_send(self.frame(piece))
         self.note("S: [file %s %d]" % (path, len(data)))
 
-    # ---- handshake ----
+#-- -- handshake -- --
     def handshake(self):
         self.context = "greeting"
         greeting = self.read_line()
@@ -317,7 +324,7 @@ class Hub:
             self.tx = None
         return True
 
-    # ---- commands ----
+#-- -- commands -- --
     def command(self, line):
         word = line.split(" ", 1)[0].rstrip(":")
         self.context = word
@@ -344,11 +351,13 @@ class Hub:
                 self.recv_file("upload.man")
                 self.send_reply(after.get(word, "200 OK"))
         elif word == "SYNCMAN":
+            # The command is always accepted; its reply after the file is the merge's result.
             self.read_line(), self.read_line()
             self.send_reply("200 OK")
             self.recv_file("sync.man")
-            self.send_reply(reply)
-            if reply.startswith("801"):
+            merged = after.get(word, reply)
+            self.send_reply(merged)
+            if merged.startswith("801"):
                 self.send_file(self.script.get("error_report", ""))
         elif word == "DOWNLOADMAN":
             self.read_line(), self.read_line()
@@ -390,6 +399,10 @@ class Hub:
         for key in self.reqs:
             texts = table.get(key, self.script.get("default_match", ""))
             for text in texts if isinstance(texts, list) else [texts]:
+                if isinstance(text, dict):
+                    if text.get("close"):
+                        raise Closed()
+                    self.stall()
                 self.send_line(text)
         if not self.fault("missing_dot"):
             self.send_line(".")
