@@ -1,5 +1,7 @@
 // The HTML bracket tables: the knock-out bracket table of a draw sheet and the full-placement
 // table of a Top AB stage.
+#include "publish/html_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "foundation/text_helpers.h"
-#include "publish/html_tree.h"
 #include "stream/stream_obj.h"
 
 namespace qorn {
@@ -111,9 +112,8 @@ TEST(HtmlTreeKnockout, EveryNodeInItsRowForAllSizes) {
     int rounds;
     int matches;
   };
-  for (const Size& size : {Size{1, 1}, Size{2, 2}, Size{3, 4}, Size{4, 8}, Size{5, 16},
-                           Size{6, 32}, Size{7, 64}, Size{8, 128}, Size{9, 256}, Size{10, 512},
-                           Size{3, 3}}) {
+  for (const Size& size : {Size{1, 1}, Size{2, 2}, Size{3, 4}, Size{4, 8}, Size{5, 16}, Size{6, 32},
+                           Size{7, 64}, Size{8, 128}, Size{9, 256}, Size{10, 512}, Size{3, 3}}) {
     SCOPED_TRACE(StringFormat("rounds %d, matches %d", size.rounds, size.matches));
     HtmlTreeFakeSheet sheet(size.rounds, size.matches);
     std::string html;
