@@ -2,6 +2,7 @@
 // and the failure of a run whose pages became error pages.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -106,6 +107,44 @@ TEST_F(SiteServerTest, NothingToRenderWithoutATree) {
   CStreamServer server(&m_quiet);
   EXPECT_THROW(server.RenderSite(m_out.path(), "site", -1, -1), CStreamException);
   EXPECT_TRUE(test::SiteFolderFiles(m_out.path()).empty());
+}
+
+}  // namespace
+}  // namespace qorn
+
+namespace qorn {
+namespace {
+
+// Trees read from damaged payloads: whatever the damage lets through, the site is written or
+// refused with an exception or a code, never a crash (the sanitizers watch).
+TEST_F(SiteServerTest, DamagedTreesRenderOrFailCleanly) {
+  std::vector<uint8_t> bytes;
+  {
+    auto tree = test::SiteSmallMeeting();
+    const StreamHeader header{kStreamVersionCurrent, 0};
+    tree->Refresh(&header);
+    ASSERT_GT(SerializeBranch(tree.get(), bytes), 0);
+  }
+  std::mt19937 random(20261215);
+  const StreamHeader header{kStreamVersionCurrent, 0};
+  int rendered = 0;
+  for (int round = 0; round < 80; ++round) {
+    std::vector<uint8_t> damaged = bytes;
+    const int flips = 1 + static_cast<int>(random() % 3);
+    for (int f = 0; f < flips; ++f)
+      damaged[random() % damaged.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
+    std::string error;
+    std::unique_ptr<CStreamObj> tree = DeserializeBranch(damaged, &header, error);
+    if (tree == nullptr) continue;
+    CStreamServer server(&m_quiet);
+    server.SetTree(std::move(tree));
+    test::TempFolder out;
+    try {
+      if (server.RenderSite(out.path(), "site", -1, -1) == 1) ++rendered;
+    } catch (const std::exception&) {
+    }
+  }
+  EXPECT_GT(rendered, 0);
 }
 
 }  // namespace
