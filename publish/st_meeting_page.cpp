@@ -111,14 +111,14 @@ int CSTHTMLManifestazione::HasContent() {
       page.SetMeeting(m_meeting);
       page.SetCompetition(competition);
       const std::string suffix =
-          kind == kTopKindAB ? std::string(" - Top AB") : StringFormat(" - Top %d", kind);
+          kind == kStreamTopAB ? std::string(" - Top AB") : StringFormat(" - Top %d", kind);
       int result =
           RenderPage(&page, *competition, NextPageName(*competition, "", true), suffix, 3, code);
       if (result < 1) return result;
       SitePhaseProgress progress;
       tournament->GetPhaseProgress(3, progress);
       // The final ranking of a Top AB once every match of its phase is decided.
-      if (kind == kTopKindAB && progress.found && progress.total > 0 &&
+      if (kind == kStreamTopAB && progress.found && progress.total > 0 &&
           progress.decided == progress.total) {
         CSTHTMLTopXPage final;
         final.SetMode(CSTHTMLTopXPage::kModeFinalRanking);

@@ -10,12 +10,12 @@ bool CSTHTMLTopXPage::SetCompetition(CStreamGara* competition) {
 }
 
 bool CSTHTMLTopXPage::HasSecondHalf() const {
-  if (m_topKind == kTopKindAB) return (m_flags & 1) == 0;
+  if (m_topKind == kStreamTopAB) return (m_flags & 1) == 0;
   return true;
 }
 
 std::string CSTHTMLTopXPage::PhaseName() const {
-  if (m_topKind == kTopKindAB) return "Top AB, parte alta";
+  if (m_topKind == kStreamTopAB) return "Top AB, parte alta";
   return StringFormat("Top %d, parte alta", m_topKind);
 }
 
@@ -124,7 +124,7 @@ int CSTHTMLTopXPage::WriteBody() {
     }
     return 1;
   }
-  if (m_topKind != kTopKindAB) throw CStreamException("unknown topx type");
+  if (m_topKind != kStreamTopAB) throw CStreamException("unknown topx type");
   if (n < 1 || n > kMaxSiteTopABColumns)
     throw CStreamException(StringFormat("invalid topab column count: %d", n));
   if (m_mode == kModeFinalRanking) {

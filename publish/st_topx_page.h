@@ -15,8 +15,6 @@ namespace qorn {
 // The most round columns of a Top AB read from a file: a draw of 4,096 (the formats' draws hold
 // at most 2,048 entrants, 11 columns). A larger count is refused (CStreamException).
 inline constexpr int kMaxSiteTopABColumns = 12;
-// The Top kind of a Top AB stage.
-inline constexpr int kTopKindAB = 171;
 
 class CSTHTMLTopXPage : public CSTHTMLGironiPage, public CFullHtmlTree {
  public:
