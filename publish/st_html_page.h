@@ -123,7 +123,7 @@ class CSTHTMLPage : public CLogInterface {
   std::string PlaceTitle() const;
   // A participant's name with " (club ids)", escaped; "&lt; X &gt;" for an id without entry.
   std::string NameWithClubs(uint16_t id) const;
-  // A participant's escaped name, or "<?>" escaped... as given by unknown.
+  // A participant's name, or unknown when the database has no such entry; escaped.
   std::string NameOf(uint16_t id, const char* unknown) const;
 
   std::string m_out;
