@@ -1,14 +1,13 @@
 #include "publish/html_tree.h"
 
-#include <stdexcept>
-
 #include "foundation/text_helpers.h"
+#include "stream/stream_obj.h"
 
 namespace qorn {
 
 namespace {
 
-[[noreturn]] void RefuseTable(const std::string& text) { throw std::length_error(text); }
+[[noreturn]] void RefuseTable(const std::string& text) { throw CStreamException(text); }
 
 }  // namespace
 
@@ -191,7 +190,7 @@ void CFullHtmlTree::Render() {
       wrapper.SetMirrored(m_mirrorSecondHalf && 2 * b >= count);
       if (m_headerRows) wrapper.SetFirstPosition(m_firstPosition + 2 * b + h);
       wrapper.Render();
-      m_output += StringFormat("\t<!--- branch #%d --->\n", b + 1);
+      m_output += StringFormat("\t<!-- branch #%d -->\n", b + 1);
       m_output += "\t<tr>\n";
       m_output += HeaderFiller(m_depth + 2);
       m_output += "\t</tr>\n";

@@ -1,0 +1,93 @@
+// The static site end to end from a meeting of every formula drawn and played through the
+// program's formats: the meeting's publication file of every competition, read back by the site
+// driver and rendered; every page parses as HTML5. Runs once the meeting's publication writer
+// (CManifestazione::WriteStreamFile) is part of the program; until then it says so and skips.
+#include <gtest/gtest.h>
+
+#include <concepts>
+#include <string>
+#include <vector>
+
+#include "document/meeting.h"
+#include "formats/topx_interface.h"
+#include "pdf/meeting_pdf_test_util.h"
+#include "publish/site_test_util.h"
+#include "publish/stream_server.h"
+#include "support/temp_env.h"
+
+namespace qorn {
+namespace {
+
+template <class M>
+concept SiteMeetingWriterRef = requires(M& m, std::string& error) {
+  { m.WriteStreamFile(std::string(), true, error) } -> std::convertible_to<int>;
+};
+template <class M>
+concept SiteMeetingWriterPtr = requires(M& m, std::string* error) {
+  { m.WriteStreamFile(std::string(), true, error) } -> std::convertible_to<int>;
+};
+
+// The meeting's publication file of every competition; kSiteNoWriter without the writer.
+constexpr int kSiteNoWriter = -1000;
+template <class M>
+int SiteWriteMeetingFile(M& meeting, const std::string& path, std::string* error) {
+  if constexpr (SiteMeetingWriterRef<M>) {
+    return meeting.WriteStreamFile(path, true, *error);
+  } else if constexpr (SiteMeetingWriterPtr<M>) {
+    return meeting.WriteStreamFile(path, true, error);
+  } else {
+    return kSiteNoWriter;
+  }
+}
+
+class SiteMeetingTest : public test::MeetingPdfTest {
+ protected:
+  void SetUp() override {
+    test::MeetingPdfTest::SetUp();
+    ResetStaticSiteSettings();
+    SetStreamDiagnosticsOutput(nullptr);
+  }
+  void TearDown() override {
+    ResetStaticSiteSettings();
+    SetStreamDiagnosticsOutput(stdout);
+    test::MeetingPdfTest::TearDown();
+  }
+};
+
+TEST_F(SiteMeetingTest, WholeMeetingSiteFromThePublicationFile) {
+  Singles("SG", 1, 0, 5, 0, true);
+  Singles("KO", 2, 0, 13, 10, true);
+  Singles("GK", 0, 0, 22, 30, true, 4, true);
+  Singles("T8", 3, kTopKind8, 24, 60, true);
+  Singles("TAB", 3, kTopKindAB, 20, 90, true);
+  Doubles("DG", 0, 0, 8, 110, true);
+  Teams("SQ", 1, 0, 4, 130, true);
+  test::TempFolder out;
+  std::string error;
+  const int written = SiteWriteMeetingFile(doc_->Meeting(), out / "publish.bin", &error);
+  if (written == kSiteNoWriter)
+    GTEST_SKIP() << "the meeting's publication writer is not part of this build yet";
+  ASSERT_EQ(written, 1) << error;
+  CLogger quiet;
+  CStreamServer server(&quiet);
+  ASSERT_EQ(server.ReadFile(out / "publish.bin"), 1) << server.GetLastError();
+  test::TempFolder site;
+  ASSERT_EQ(server.RenderSite(site.path(), "site", -1, -1), 1);
+  const std::vector<std::string> names = test::SiteFolderFiles(site.path());
+  // Every competition has its pages, listed in the index.
+  const std::string index = test::SiteReadFile(site / "site.index");
+  for (const char* sigla : {"SG", "KO", "GK", "T8", "TAB", "DG", "SQ"}) {
+    EXPECT_NE(index.find(std::string(",site-") + sigla + "-"), std::string::npos) << sigla;
+  }
+  std::vector<std::string> pages;
+  for (const std::string& name : names)
+    if (EndsWith(name, ".html")) pages.push_back(site / name);
+  EXPECT_GE(pages.size(), 12u);
+  for (const std::string& page : pages)
+    EXPECT_EQ(test::SiteReadFile(page).find("<h1>Error</h1>"), std::string::npos) << page;
+  if (test::SiteHtml5Python().empty()) GTEST_SKIP() << "python3-html5lib is not installed";
+  EXPECT_EQ(test::SiteHtml5Errors(pages), "");
+}
+
+}  // namespace
+}  // namespace qorn

@@ -1,0 +1,151 @@
+// The static site driver: loading publication files, the index list, the page settings of a run
+// and the failure of a run whose pages became error pages.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "publish/site_test_util.h"
+#include "publish/st_meeting_page.h"
+#include "publish/stream_server.h"
+#include "stream/publication_file.h"
+#include "support/reset_state.h"
+#include "support/temp_env.h"
+
+namespace qorn {
+namespace {
+
+class SiteServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    test::ResetAllLibraries();
+    ResetStaticSiteSettings();
+    SetStreamDiagnosticsOutput(nullptr);
+  }
+  void TearDown() override {
+    ResetStaticSiteSettings();
+    SetStreamDiagnosticsOutput(stdout);
+  }
+
+  CLogger m_quiet;
+  test::TempFolder m_out;
+};
+
+TEST_F(SiteServerTest, IndexListOnlyAfterTheSiteWasWritten) {
+  CStreamServer server(&m_quiet);
+  server.SetTree(test::SiteSmallMeeting());
+  // The phase pages cannot be written: the rendering stops, the meeting page reports it and no
+  // list is written.
+  EXPECT_EQ(server.RenderSite(m_out / "missing", "site", -1, -1), -4);
+  EXPECT_TRUE(test::SiteFolderFiles(m_out.path()).empty());
+  EXPECT_EQ(server.RenderSite(m_out.path(), "site", -1, -1), 1);
+  EXPECT_FALSE(test::SiteReadFile(m_out / "site.index").empty());
+}
+
+TEST_F(SiteServerTest, RefreshAndLiveFlagHoldForOneRun) {
+  CStreamServer server(&m_quiet);
+  server.SetTree(test::SiteSmallMeeting());
+  SiteSettings().liveScoreMode = 0;
+  // -1 and -1: the refresh that making the meeting page left (0) and the live flag as it was.
+  ASSERT_EQ(server.RenderSite(m_out.path(), "a", -1, -1), 1);
+  EXPECT_EQ(test::SiteReadFile(m_out / "a-SM-0000.html").find("refresh"), std::string::npos);
+  EXPECT_EQ(SiteSettings().refreshSeconds, 0);
+  EXPECT_EQ(SiteSettings().liveScoreMode, 0);
+  ASSERT_EQ(server.RenderSite(m_out.path(), "b", 45, 1), 1);
+  const std::string page = test::SiteReadFile(m_out / "b-SM-0000.html");
+  EXPECT_NE(page.find("<META HTTP-EQUIV=\"refresh\" CONTENT=\"45\">"), std::string::npos);
+  EXPECT_NE(page.find("Modalita LiveScore"), std::string::npos);
+  // The meeting page itself never refreshes.
+  EXPECT_EQ(test::SiteReadFile(m_out / "b.html").find("refresh"), std::string::npos);
+  EXPECT_EQ(SiteSettings().refreshSeconds, 0);
+  EXPECT_EQ(SiteSettings().liveScoreMode, 0);
+}
+
+TEST_F(SiteServerTest, PageErrorsFailTheRunAfterTheIndex) {
+  auto root = test::SiteSmallMeeting();
+  CStreamGara* gara = test::SiteAddCompetition(root.get(), kStreamFormulaTopX, "Top 12", "T12", 51);
+  auto tour = gara->AttachChild(CreateStreamNode<CStreamTorneoTX>());
+  tour->m_topKind = 12;
+  test::SiteAddRoundSet(tour, kStreamRoundSetFirstPhase);
+  test::SiteAddTopAB(test::SiteAddRoundSet(tour, kStreamRoundSetTopX), 3, 1, 900);
+  CStreamServer server(&m_quiet);
+  server.SetTree(std::move(root));
+  try {
+    server.RenderSite(m_out.path(), "site", -1, -1);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "page exceptions found: 1");
+  }
+  // The failed page is listed and the list was written.
+  EXPECT_NE(test::SiteReadFile(m_out / "site.index").find("Top 12 - Top 12"), std::string::npos);
+  EXPECT_NE(test::SiteReadFile(m_out / "site-T12-0012.html").find("<h1>Error</h1>"),
+            std::string::npos);
+}
+
+TEST_F(SiteServerTest, SecondLoadReplacesTheTree) {
+  std::string error;
+  // The writer's leak check counts every live node: one tree at a time.
+  ASSERT_EQ(WritePublicationFile(test::SiteMeetingRoot(), m_out / "a.bin", error), 1) << error;
+  auto second = test::SiteMeetingRoot();
+  static_cast<CStreamManifestazione*>(second.get())->m_name = "Seconda manifestazione";
+  ASSERT_EQ(WritePublicationFile(std::move(second), m_out / "b.bin", error), 1) << error;
+  CStreamServer server(&m_quiet);
+  ASSERT_EQ(server.Load(m_out / "a.bin"), 1);
+  ASSERT_EQ(server.ReadFile(m_out / "b.bin"), 1);
+  ASSERT_EQ(server.RenderSite(m_out.path(), "site", -1, -1), 1);
+  EXPECT_NE(test::SiteReadFile(m_out / "site.html").find("Seconda manifestazione"),
+            std::string::npos);
+  // A file that is no publication file keeps the tree and gives the reader's code.
+  ASSERT_TRUE(WriteFileAtomic(m_out / "bad.bin", "not a publication file"));
+  EXPECT_EQ(server.ReadFile(m_out / "bad.bin"), kPubReadBadMagic);
+  EXPECT_EQ(server.ReadFile(m_out / "none.bin"), kPubReadCannotOpen);
+  EXPECT_NE(server.GetTree(), nullptr);
+}
+
+TEST_F(SiteServerTest, NothingToRenderWithoutATree) {
+  CStreamServer server(&m_quiet);
+  EXPECT_THROW(server.RenderSite(m_out.path(), "site", -1, -1), CStreamException);
+  EXPECT_TRUE(test::SiteFolderFiles(m_out.path()).empty());
+}
+
+}  // namespace
+}  // namespace qorn
+
+namespace qorn {
+namespace {
+
+// Trees read from damaged payloads: whatever the damage lets through, the site is written or
+// refused with an exception or a code, never a crash (the sanitizers watch).
+TEST_F(SiteServerTest, DamagedTreesRenderOrFailCleanly) {
+  std::vector<uint8_t> bytes;
+  {
+    auto tree = test::SiteSmallMeeting();
+    const StreamHeader header{kStreamVersionCurrent, 0};
+    tree->Refresh(&header);
+    ASSERT_GT(SerializeBranch(tree.get(), bytes), 0);
+  }
+  std::mt19937 random(20261215);
+  const StreamHeader header{kStreamVersionCurrent, 0};
+  int rendered = 0;
+  for (int round = 0; round < 80; ++round) {
+    std::vector<uint8_t> damaged = bytes;
+    const int flips = 1 + static_cast<int>(random() % 3);
+    for (int f = 0; f < flips; ++f)
+      damaged[random() % damaged.size()] ^= static_cast<uint8_t>(1u << (random() % 8));
+    std::string error;
+    std::unique_ptr<CStreamObj> tree = DeserializeBranch(damaged, &header, error);
+    if (tree == nullptr) continue;
+    CStreamServer server(&m_quiet);
+    server.SetTree(std::move(tree));
+    test::TempFolder out;
+    try {
+      if (server.RenderSite(out.path(), "site", -1, -1) == 1) ++rendered;
+    } catch (const std::exception&) {
+    }
+  }
+  EXPECT_GT(rendered, 0);
+}
+
+}  // namespace
+}  // namespace qorn
