@@ -3,6 +3,7 @@
 #include "engines/engines_registry.h"
 #include "exchange/bib_numbers.h"
 #include "formats/formats_registry.h"
+#include "model/flow_live_score.h"
 
 namespace qorn {
 
@@ -10,6 +11,7 @@ void WireProgram() {
   RegisterEngineServices();
   RegisterFormatServices();
   InstallBibNumberWalker();
+  InstallFlowLiveScoreParser();
 }
 
 }  // namespace qorn
