@@ -69,12 +69,11 @@ std::vector<uint8_t> RawInflate(const uint8_t* data, size_t size) {
     z.avail_out = static_cast<uInt>(chunk);
     rc = inflate(&z, Z_FINISH);
     out.resize(before + chunk - z.avail_out);
-    if (rc == Z_BUF_ERROR && z.avail_out == 0) continue;  // output full: grow
-    if (rc != Z_STREAM_END && rc != Z_OK) {
-      inflateEnd(&z);
-      throw CStreamException(rc == Z_BUF_ERROR ? "truncated compressed stream"
-                                               : "invalid compressed stream");
-    }
+    if (rc == Z_STREAM_END) break;
+    const bool pending = rc == Z_OK || rc == Z_BUF_ERROR;
+    if (pending && z.avail_out == 0) continue;  // output full: grow
+    inflateEnd(&z);
+    throw CStreamException(pending ? "truncated compressed stream" : "invalid compressed stream");
   }
   inflateEnd(&z);
   return out;

@@ -160,7 +160,7 @@ inline std::unique_ptr<CStreamObj> StreamSampleTree() {
   test->m_text = "prova";
   root->AttachChild(CreateStreamNode<CStreamIscritti>());
 
-  CStreamGara* sg = StreamAddGara(root.get(), kStreamFormulaSingleGroup, "SG/1");
+  CStreamGara* sg = StreamAddGara(root.get(), kStreamFormulaSingleGroup, "SG1");
   auto* sgT = sg->AttachChild(CreateStreamNode<CStreamTorneoSG>());
   auto* sgSet = sgT->AttachChild(CreateStreamNode<CStreamRoundSet>());
   CFlowMatch scheduled = StreamSingle(3, 1, 3, {}, kFlowPlayable);
