@@ -237,6 +237,11 @@ TEST_F(StreamTypesTest, OlderVersionsDecode) {
     CStreamPhaseProgress progress;
     EXPECT_EQ(t->GetPhaseProgress(kStreamPhaseKnockout, progress), 1);
     EXPECT_EQ(progress.decided, 1);
+    if (v == kStreamVersionCurrent) {
+      // The writer gives back the very bytes of the hand-built tree.
+      gara->m_sigla = "S/1*";
+      EXPECT_EQ(test::StreamTreeBytes(tree.get()), StreamOldTree(v));
+    }
   }
 }
 
