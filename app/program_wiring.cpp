@@ -4,6 +4,7 @@
 #include "exchange/bib_numbers.h"
 #include "formats/formats_registry.h"
 #include "hub/notifications.h"
+#include "model/flow_live_score.h"
 
 namespace qorn {
 
@@ -12,6 +13,7 @@ void WireProgram() {
   RegisterFormatServices();
   InstallBibNumberWalker();
   InstallMatchNotifier();
+  InstallFlowLiveScoreParser();
 }
 
 }  // namespace qorn

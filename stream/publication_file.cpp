@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kDeflateLevel = 6;
 constexpr int kDeflateWindowLog = 15;
-constexpr size_t kInflateChunk = 256 * 1024;
+constexpr size_t kInflateChunk = 64 * 1024;
 
 std::atomic<int> g_failingWrite{0};
 
@@ -54,27 +54,26 @@ std::vector<uint8_t> RawInflate(const uint8_t* data, size_t size) {
   z_stream z{};
   if (inflateInit2(&z, -kDeflateWindowLog) != Z_OK) throw std::bad_alloc();
   std::vector<uint8_t> out;
+  const std::unique_ptr<uint8_t[]> chunk(new uint8_t[kInflateChunk]);  // not cleared
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = static_cast<uInt>(size);
-  int rc = Z_OK;
-  while (rc != Z_STREAM_END) {
-    if (out.size() >= kMaxInflatedPublication) {
-      inflateEnd(&z);
-      throw CStreamException("inflated stream too large");
+  for (;;) {
+    z.next_out = chunk.get();
+    z.avail_out = static_cast<uInt>(kInflateChunk);
+    const int rc = inflate(&z, Z_FINISH);
+    const size_t produced = kInflateChunk - z.avail_out;
+    const char* failure = nullptr;
+    if (produced > kMaxInflatedPublication - out.size()) {
+      failure = "inflated stream too large";
+    } else {
+      out.insert(out.end(), chunk.get(), chunk.get() + produced);
+      if (rc == Z_STREAM_END) break;
+      const bool pending = rc == Z_OK || rc == Z_BUF_ERROR;
+      if (pending && z.avail_out == 0) continue;  // more output to come
+      failure = pending ? "truncated compressed stream" : "invalid compressed stream";
     }
-    const size_t before = out.size();
-    const size_t chunk = std::min(kInflateChunk, kMaxInflatedPublication - before);
-    out.resize(before + chunk);
-    z.next_out = out.data() + before;
-    z.avail_out = static_cast<uInt>(chunk);
-    rc = inflate(&z, Z_FINISH);
-    out.resize(before + chunk - z.avail_out);
-    if (rc == Z_BUF_ERROR && z.avail_out == 0) continue;  // output full: grow
-    if (rc != Z_STREAM_END && rc != Z_OK) {
-      inflateEnd(&z);
-      throw CStreamException(rc == Z_BUF_ERROR ? "truncated compressed stream"
-                                               : "invalid compressed stream");
-    }
+    inflateEnd(&z);
+    throw CStreamException(failure);
   }
   inflateEnd(&z);
   return out;
