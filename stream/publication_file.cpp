@@ -211,9 +211,32 @@ std::unique_ptr<CStreamObj> DecompressAndDeserializeBranch(const std::vector<uin
   return nullptr;
 }
 
+namespace {
+
+// The nodes of a branch, the root included (iteratively: a tree handed in may be deep).
+int CountBranchNodes(const CStreamObj* root) {
+  int count = 0;
+  std::vector<const CStreamObj*> pending;
+  if (root != nullptr) pending.push_back(root);
+  while (!pending.empty()) {
+    const CStreamObj* node = pending.back();
+    pending.pop_back();
+    ++count;
+    for (const CStreamObj* child : node->GetChildren()) {
+      if (child != nullptr) pending.push_back(child);
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
 int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& path,
                          std::string& error) {
   error.clear();
+  // The leak check counts only this tree's nodes: a tree held elsewhere in the process (a site
+  // being rendered, a file read back) is not this writer's leak.
+  const int others = SumStreamObjCounters() - CountBranchNodes(root.get());
   int result;
   if (root == nullptr) {
     error = "cannot create stream";
@@ -222,7 +245,7 @@ int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& pa
     result = WriteTree(root.get(), path, error);
   }
   root.reset();
-  if (SumStreamObjCounters() != 0) {
+  if (SumStreamObjCounters() != others) {
     error = "sumrefs error";
     result = kPubWriteEncodeError;
   }
@@ -232,6 +255,7 @@ int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& pa
 int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& build,
                          const std::string& path, std::string& error) {
   error.clear();
+  const int others = SumStreamObjCounters();
   std::unique_ptr<CStreamObj> root;
   int failed = 1;
   try {
@@ -245,13 +269,19 @@ int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& bui
   }
   if (failed < 1) {
     root.reset();
-    if (SumStreamObjCounters() != 0) {
+    if (SumStreamObjCounters() != others) {
       error = "sumrefs error";
       return kPubWriteEncodeError;
     }
     return failed;
   }
-  return WritePublicationFile(std::move(root), path, error);
+  const int result = WritePublicationFile(std::move(root), path, error);
+  // A node the building made outside the tree it handed over is a leak as well.
+  if (result >= 1 && SumStreamObjCounters() != others) {
+    error = "sumrefs error";
+    return kPubWriteEncodeError;
+  }
+  return result;
 }
 
 int ReadSmanBlock(std::FILE* file, std::unique_ptr<CStreamObj>& tree, std::string& error,

@@ -320,9 +320,19 @@ TEST_F(PubFileTest, BuilderExceptionsAndLeakCheck) {
             kPubWriteOk);
   EXPECT_TRUE(error.empty());
 
-  // A node alive elsewhere fails the leak check, even though the file was written.
-  CStreamTestObj stray;
-  EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), path, error), kPubWriteEncodeError);
+  // A tree held elsewhere in the process (a site being rendered) is not this writer's leak.
+  CStreamTestObj held;
+  EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), path, error), kPubWriteOk);
+  EXPECT_TRUE(error.empty());
+  // A node the building left alive is, even though the file was written.
+  std::unique_ptr<CStreamObj> leaked;
+  EXPECT_EQ(WritePublicationFile(
+                [&leaked] {
+                  leaked = CreateStreamObject(1);
+                  return test::StreamSampleTree();
+                },
+                path, error),
+            kPubWriteEncodeError);
   EXPECT_EQ(error, "sumrefs error");
 
   std::vector<uint8_t> out = {1};
