@@ -25,6 +25,7 @@
 #include "pdf/ui/pdf_export_dlg.h"
 #include "pdf/ui/refertini_dlg.h"
 #include "platform/profile.h"
+#include "publish/ui/publication_dlg.h"
 #include "rankings/report_commands.h"
 #include "rankings/ui/class_societa_dlg.h"
 #include "rankings/ui/medals_dlg.h"
@@ -159,14 +160,15 @@ CPlayersDlg* MakeEntriesPane(wxWindow* host, CDocController& controller, CMainFr
   CEntriesPaneLinks links = MakeEntriesPaneLinks();
   links.setModified = [&controller] { controller.SetModified(true); };
   links.activeViewId = [frame] { return frame->GetVisibleViewId(); };
-  // "Manifestazione": the meeting sheet (general data, competitions, dependencies, export); its
-  // "Mostra" opens the summary of the database changes.
+  // "Manifestazione": the meeting sheet (general data, competitions, dependencies, export,
+  // publication); its "Mostra" opens the summary of the database changes.
   links.meetingSheet = [frame, &controller] {
     ShowMeetingDetails(frame, controller.Doc(),
                        [frame](const CDataBase* db, const CSocieta* clubs) {
                          CModDBNORBA dialog(frame, db, clubs);
                          dialog.ShowModal();
-                       });
+                       },
+                       {MakePublicationPage});
   };
   auto* pane = new CPlayersDlg(host, &controller.Doc(), std::make_unique<CWxEntryDialogs>(host),
                                std::move(links));
