@@ -1,0 +1,306 @@
+#include "stream/stream_obj.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdarg>
+#include <cstring>
+#include <stdexcept>
+
+#include "stream/stream_types.h"
+
+namespace qorn {
+
+namespace {
+
+std::atomic<int> g_counters[kStreamTypeCount];
+std::atomic<std::FILE*> g_diagnostics{stdout};
+
+void AddToCounter(int typeId, int delta) {
+  if (typeId >= 0 && typeId < kStreamTypeCount) g_counters[typeId].fetch_add(delta);
+}
+
+std::string FormatText(const char* format, va_list args) {
+  char buffer[512];
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
+  va_end(copy);
+  if (n < 0) return format;
+  if (static_cast<size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<size_t>(n));
+  std::string text(static_cast<size_t>(n) + 1, '\0');
+  std::vsnprintf(text.data(), text.size(), format, args);
+  text.resize(static_cast<size_t>(n));
+  return text;
+}
+
+}  // namespace
+
+void ThrowStreamException(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = FormatText(format, args);
+  va_end(args);
+  throw CStreamException(std::move(text));
+}
+
+void SetStreamDiagnosticsOutput(std::FILE* out) { g_diagnostics.store(out); }
+
+void StreamDiagnostic(const char* format, ...) {
+  std::FILE* out = g_diagnostics.load();
+  if (out == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(out, format, args);
+  va_end(args);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Byte primitives
+
+const uint8_t* CStreamReader::Take(size_t count) {
+  if (count > m_size - m_pos) throw CStreamException("buffer too short");
+  const uint8_t* at = m_data + m_pos;
+  m_pos += count;
+  return at;
+}
+
+void PutU8(std::vector<uint8_t>& out, uint32_t value) { out.push_back(uint8_t(value & 0xFF)); }
+
+void PutU16(std::vector<uint8_t>& out, uint32_t value) {
+  out.push_back(uint8_t(value & 0xFF));
+  out.push_back(uint8_t((value >> 8) & 0xFF));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t((value >> shift) & 0xFF));
+}
+
+void PutBytes(std::vector<uint8_t>& out, const void* bytes, size_t count) {
+  if (count == 0) return;
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  out.insert(out.end(), p, p + count);
+}
+
+void PutString(std::vector<uint8_t>& out, const std::string& text) {
+  if (text.size() > 0xFFFF) throw CStreamException("string too long");
+  PutU16(out, static_cast<uint32_t>(text.size()));
+  PutBytes(out, text.data(), text.size());
+}
+
+void GetBytes(CStreamReader& reader, void* destination, size_t count) {
+  const uint8_t* at = reader.Take(count);
+  if (count > 0) std::memcpy(destination, at, count);
+}
+
+uint32_t GetU8(CStreamReader& reader) { return *reader.Take(1); }
+
+uint32_t GetU16(CStreamReader& reader) {
+  const uint8_t* p = reader.Take(2);
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+}
+
+uint32_t GetU32(CStreamReader& reader) {
+  const uint8_t* p = reader.Take(4);
+  return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+void GetString(CStreamReader& reader, std::string& text) {
+  const uint32_t length = GetU16(reader);
+  text.clear();
+  if (length == 0) return;
+  const auto* p = reinterpret_cast<const char*>(reader.Take(length));
+  const void* zero = std::memchr(p, 0, length);
+  text.assign(p, zero != nullptr ? static_cast<const char*>(zero) : p + length);
+}
+
+void CopyStreamBytes(std::vector<uint8_t>& out, CStreamReader& reader, size_t count) {
+  const uint8_t* p = reader.Take(count);
+  out.insert(out.end(), p, p + count);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Counters
+
+void CountStreamObject(const CStreamObj* node, int delta) {
+  if (node == nullptr) throw std::runtime_error("bad object type");
+  const int typeId = node->GetTypeId();
+  if (typeId >= kStreamTypeCount) throw std::runtime_error("bad index obj");
+  if (g_counters[typeId].fetch_add(delta) + delta < 0) {
+    g_counters[typeId].fetch_sub(delta);
+    throw std::runtime_error("negative reference count");
+  }
+}
+
+int SumStreamObjCounters() {
+  int sum = 0;
+  for (const auto& counter : g_counters) sum += counter.load();
+  return sum;
+}
+
+int GetStreamObjCounter(int typeId) {
+  if (typeId < 0 || typeId >= kStreamTypeCount) return 0;
+  return g_counters[typeId].load();
+}
+
+void InitStreamObjCounters() {
+  for (auto& counter : g_counters) counter.store(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Nodes
+
+CStreamObj::CStreamObj(int typeId, const char* name)
+    : m_typeId(static_cast<uint16_t>(typeId)), m_name(name) {
+  AddToCounter(m_typeId, 1);
+}
+
+CStreamObj::~CStreamObj() {
+  DeleteChildren();
+  AddToCounter(m_typeId, -1);
+}
+
+int CStreamObj::AddChild(CStreamObj* child) {
+  if (child == nullptr || child == this) return 0;
+  if (std::find(m_children.begin(), m_children.end(), child) != m_children.end()) return 0;
+  m_children.push_back(child);
+  child->m_parent = this;
+  return 1;
+}
+
+int CStreamObj::AddChild(std::unique_ptr<CStreamObj> child) {
+  // Appended, or already in the list (or this node itself): owned elsewhere either way.
+  return AddChild(child.release());
+}
+
+void CStreamObj::DeleteChildren() {
+  std::vector<CStreamObj*> children;
+  children.swap(m_children);
+  for (CStreamObj* child : children) delete child;
+}
+
+void CStreamObj::Refresh(const StreamHeader* context) {
+  Prepare();
+  for (CStreamObj* child : m_children) {
+    if (child == nullptr) throw CStreamException("Null object");
+    child->Refresh(context);
+  }
+  m_payload.clear();
+  Encode(context);
+  m_readPos = 0;
+}
+
+CStreamReader CStreamObj::PayloadReader() const {
+  CStreamReader reader(m_payload);
+  reader.SetPosition(std::min<size_t>(m_readPos, m_payload.size()));
+  return reader;
+}
+
+void CStreamObj::Dump(int depth) const {
+  StreamDiagnostic("%*s%s\n", depth * 2, "", m_name);
+  DumpChildren(depth);
+}
+
+void CStreamObj::DumpChildren(int depth) const {
+  for (const CStreamObj* child : m_children) {
+    if (child != nullptr) child->Dump(depth + 1);
+  }
+}
+
+std::unique_ptr<CStreamObj> CreateStreamObject(int typeId) {
+  switch (typeId) {
+    case kStreamTypeTest:
+      return std::make_unique<CStreamTestObj>();
+    case kStreamTypeDatabase:
+      return std::make_unique<CStreamDatabase>();
+    case kStreamTypeManifestazione:
+      return std::make_unique<CStreamManifestazione>();
+    case kStreamTypeGara:
+      return std::make_unique<CStreamGara>();
+    case kStreamTypeIscritti:
+      return std::make_unique<CStreamIscritti>();
+    case kStreamTypeRoundSet:
+      return std::make_unique<CStreamRoundSet>();
+    case kStreamTypeRound:
+      return std::make_unique<CStreamRound>();
+    case kStreamTypeElimin:
+      return std::make_unique<CStreamElimin>();
+    case kStreamTypeTorneoEL:
+      return std::make_unique<CStreamTorneoEL>();
+    case kStreamTypeTorneoMX:
+      return std::make_unique<CStreamTorneoMX>();
+    case kStreamTypeTorneoSG:
+      return std::make_unique<CStreamTorneoSG>();
+    case kStreamTypeTorneoTX:
+      return std::make_unique<CStreamTorneoTX>();
+    default:
+      return nullptr;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Branches
+
+int SerializeBranch(const CStreamObj* node, std::vector<uint8_t>& out) {
+  if (node == nullptr) return 0;
+  const std::vector<uint8_t>& payload = node->GetPayload();
+  PutU16(out, static_cast<uint32_t>(node->GetTypeId()));
+  PutU32(out, static_cast<uint32_t>(payload.size()));
+  PutBytes(out, payload.data(), payload.size());
+  PutU32(out, static_cast<uint32_t>(node->GetChildCount()));
+  int written = 1;
+  for (const CStreamObj* child : node->GetChildren()) written += SerializeBranch(child, out);
+  PutU8(out, 0);
+  return written;
+}
+
+int DeserializeNode(CStreamObj* node, CStreamReader& reader, const StreamHeader* context,
+                    int depth) {
+  if (depth > kStreamMaxDepth) throw CStreamException("stream tree too deep");
+  const uint32_t length = GetU32(reader);
+  if (length != 0) {
+    std::vector<uint8_t> payload;
+    CopyStreamBytes(payload, reader, length);
+    node->SetPayload(std::move(payload));
+    node->Decode(context);
+  }
+  uint32_t count = GetU32(reader);
+  if (count == 0xFFFFFFFFu) count = 0;
+  int read = 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t typeId = GetU16(reader);
+    std::unique_ptr<CStreamObj> child = CreateStreamObject(static_cast<int>(typeId));
+    if (child == nullptr) throw CStreamException("bad input stream");
+    CStreamObj* raw = child.get();
+    node->AddChild(std::move(child));
+    read += DeserializeNode(raw, reader, context, depth + 1);
+  }
+  if (GetU8(reader) != 0) throw CStreamException("corrupted stream");
+  return read;
+}
+
+std::unique_ptr<CStreamObj> DeserializeBranch(const uint8_t* bytes, size_t size,
+                                              const StreamHeader* context, std::string& error) {
+  error.clear();
+  std::unique_ptr<CStreamObj> root;
+  try {
+    CStreamReader reader(bytes, size);
+    const uint32_t typeId = GetU16(reader);
+    root = CreateStreamObject(static_cast<int>(typeId));
+    if (root == nullptr)
+      ThrowStreamException("unable to create stream object (type_id=%d)", int(typeId));
+    DeserializeNode(root.get(), reader, context, 1);
+    return root;
+  } catch (const CStreamException& e) {
+    error = e.GetMessage();
+  } catch (...) {
+    error = "unknown exception #2";
+  }
+  return nullptr;
+}
+
+std::unique_ptr<CStreamObj> DeserializeBranch(const std::vector<uint8_t>& bytes,
+                                              const StreamHeader* context, std::string& error) {
+  return DeserializeBranch(bytes.data(), bytes.size(), context, error);
+}
+
+}  // namespace qorn
