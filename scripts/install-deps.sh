@@ -7,6 +7,7 @@ packages=(
   libcrypto++-dev zlib1g-dev libhpdf-dev poppler-utils
   libwxgtk3.2-dev xvfb xauth fonts-dejavu-core adwaita-icon-theme
   dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin
+  python3-html5lib chromium
 )
 missing=()
 for p in "${packages[@]}"; do

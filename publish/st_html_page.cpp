@@ -1,0 +1,361 @@
+#include "publish/st_html_page.h"
+
+#include <ctime>
+#include <exception>
+
+#include "foundation/text_helpers.h"
+#include "platform/atomic_file.h"
+#include "platform/clock.h"
+#include "platform/profile.h"
+#include "publish/st_phase_pages.h"
+#include "stream/stream_obj.h"
+
+namespace qorn {
+
+namespace {
+
+StaticSiteSettings MakeSiteSettings() { return StaticSiteSettings(); }
+
+StaticSiteSettings g_siteSettings = MakeSiteSettings();
+bool g_stylesheetRead = false;
+
+// Windows-1252 bytes as UTF-8 (undefined bytes of the code page as the replacement character).
+std::string Cp1252ToUtf8(const std::string& text) {
+  static const uint16_t kHigh[32] = {
+      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+  std::string out;
+  for (unsigned char c : text) {
+    uint32_t code = c;
+    if (c >= 0x80 && c < 0xA0) code = kHigh[c - 0x80];
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+StaticSiteSettings& SiteSettings() {
+  if (!g_stylesheetRead) {
+    g_stylesheetRead = true;
+    std::string host =
+        GetProfileString("Settings", "SiteStylesheetHost", kDefaultSiteStylesheetHost);
+    while (!host.empty() && host.back() == '/') host.pop_back();
+    g_siteSettings.stylesheetUrl = host + kSiteStylesheetPath;
+  }
+  return g_siteSettings;
+}
+
+void ResetStaticSiteSettings() {
+  g_siteSettings = MakeSiteSettings();
+  g_stylesheetRead = false;
+}
+
+std::string SiteHtmlEscapeChar(char c) {
+  switch (c) {
+    case '"':
+      return "&quot;";
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return std::string(1, c);
+  }
+}
+
+std::string SiteHtmlEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '"':
+        out += "&quot;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\:");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t cut = path.find_last_of("/\\:");
+  return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string SiteFileNamePart(const std::string& code) {
+  std::string out = code;
+  for (char& c : out) {
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '_' || c == '.';
+    if (!kept) c = '_';
+  }
+  if (!out.empty() && out[0] == '.') out[0] = '_';
+  return out;
+}
+
+std::string ErrorPageText(const std::string& message) {
+  std::string page;
+  page += "<!DOCTYPE html>\n";
+  page += "<html lang=\"en\">\n";
+  page += "<head>\n";
+  page += "    <meta charset=\"UTF-8\">\n";
+  page += "    <meta name=\"viewport\" content=\"width=device-width, initial-scale=1.0\">\n";
+  page += "    <title>Errore</title>\n";
+  page += "    <style>\n";
+  page += "        body {\n";
+  page += "            font-family: Arial, sans-serif;\n";
+  page += "            background-color: #f5f5f5;\n";
+  page += "            margin: 0;\n";
+  page += "            padding: 0;\n";
+  page += "            display: flex;\n";
+  page += "            justify-content: center;\n";
+  page += "            align-items: center;\n";
+  page += "            height: 100vh;\n";
+  page += "        }\n";
+  page += "        .error-container {\n";
+  page += "            text-align: center;\n";
+  page += "        }\n";
+  page += "        h1 {\n";
+  page += "            color: #333;\n";
+  page += "            font-size: 3em;\n";
+  page += "            margin-bottom: 20px;\n";
+  page += "        }\n";
+  page += "        p {\n";
+  page += "            color: #666;\n";
+  page += "            font-size: 1.2em;\n";
+  page += "        }\n";
+  page += "    </style>\n";
+  page += "</head>\n";
+  page += "<body>\n";
+  page += "    <div class=\"error-container\">\n";
+  page += "        <h1>Error</h1>\n";
+  page += "        <p>" + Cp1252ToUtf8(SiteHtmlEscape(message)) + "</p>\n";
+  page += "    </div>\n";
+  page += "</body>\n";
+  page += "</html>\n";
+  return page;
+}
+
+CSTHTMLPage::CSTHTMLPage() : m_upperLinkCaption("Pagina superiore") {}
+
+CSTHTMLPage::~CSTHTMLPage() = default;
+
+void CSTHTMLPage::WriteF(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  m_out += StringFormatV(format, args);
+  va_end(args);
+}
+
+int CSTHTMLPage::LogPage(int level, int colour, const char* format, ...) {
+  if (GetLogger() == nullptr) return -1;
+  if (level > GetLogger()->GetLevel()) return 0;
+  va_list args;
+  va_start(args, format);
+  const std::string text = StringFormatV(format, args);
+  va_end(args);
+  return GetLogger()->Write(colour, "%s", text.c_str());
+}
+
+void CSTHTMLPage::SetUpperLink(const std::string& target, const std::string& caption) {
+  m_upperLinkTarget = target;
+  m_upperLinkCaption = caption;
+  m_hasUpperLink = true;
+}
+
+void CSTHTMLPage::SetMeeting(CStreamObj* meeting) {
+  if (meeting == nullptr || meeting->GetTypeId() != kStreamTypeManifestazione)
+    throw CStreamException("invalid pointer type");
+  CStreamDatabase* database = nullptr;
+  for (CStreamObj* child : meeting->GetChildren()) {
+    if (child == nullptr || child->GetTypeId() != kStreamTypeDatabase) continue;
+    if (database != nullptr) throw CStreamException("too many database objects found");
+    database = static_cast<CStreamDatabase*>(child);
+  }
+  if (database == nullptr) throw CStreamException("no database object found");
+  for (CSTHTMLPage* page = this; page != nullptr; page = page->m_detailPage.get()) {
+    page->m_meeting = static_cast<CStreamManifestazione*>(meeting);
+    page->m_database = database;
+  }
+}
+
+std::string CSTHTMLPage::DetailFileName(const std::string& path) const {
+  const std::string name = FileNameOf(path);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos) return name + DetailSuffix();
+  return name.substr(0, dot) + DetailSuffix() + name.substr(dot);
+}
+
+std::string CSTHTMLPage::MatchLinkOpen(int n) const {
+  if (n < 0) return std::string();
+  return StringFormat("<a href='%s#match%04d'>", SiteHtmlEscape(DetailFileName(m_ownPath)).c_str(),
+                      n);
+}
+
+std::string CSTHTMLPage::MatchLinkClose(int n) const { return n < 0 ? std::string() : "</a>"; }
+
+std::string CSTHTMLPage::CompletenessText(const SitePhaseProgress& progress) {
+  if (!progress.found || progress.decided >= progress.total || progress.total == 0)
+    return std::string();
+  return StringFormat(
+      "(incontri disputati <font color='red'>%d/%d</font>, completezza: <font "
+      "color='red'>%3.1lf%%</font>)",
+      static_cast<int>(progress.decided), static_cast<int>(progress.total),
+      static_cast<double>(progress.decided) * 100.0 / static_cast<double>(progress.total));
+}
+
+int CSTHTMLPage::NoDataYet() {
+  LogPage(9, 11, "Dati non ancora disponibili");
+  Write("<h4>Dati non ancora disponibili</h4>\n");
+  return 1;
+}
+
+int CSTHTMLPage::WriteNote(const std::string& text) {
+  WriteF("<h4>%s</h4>\n", text.c_str());
+  return 1;
+}
+
+std::string CSTHTMLPage::StylesheetLink() {
+  return "<link rel=\"stylesheet\" href=\"" + SiteHtmlEscape(SiteSettings().stylesheetUrl) +
+         "\" crossorigin=\"anonymous\">";
+}
+
+std::string CSTHTMLPage::PlaceTitle() const {
+  std::string title = m_meeting->m_place;
+  const std::string& second = m_meeting->m_subtitle;
+  if (!second.empty()) {
+    if (!title.empty()) title += " - ";
+    title += second;
+  }
+  return title;
+}
+
+std::string CSTHTMLPage::NameOf(uint16_t id, const char* unknown) const {
+  std::string name;
+  std::vector<uint32_t> ids;
+  if (m_database == nullptr || !m_database->Get(id, name, ids)) return SiteHtmlEscape(unknown);
+  return SiteHtmlEscape(name);
+}
+
+std::string CSTHTMLPage::NameWithClubs(uint16_t id) const {
+  std::string name;
+  std::string clubs;
+  if (m_database == nullptr || !m_database->GetText(id, name, clubs)) return "&lt; X &gt;";
+  return SiteHtmlEscape(name) + " (" + SiteHtmlEscape(clubs) + ")";
+}
+
+int CSTHTMLPage::WriteHead() {
+  if (m_meeting == nullptr) throw CStreamException("invalid pointer");
+  const std::string title1 = m_meeting->m_name;
+  const std::string title2 = PlaceTitle();
+  std::string title3;
+  std::string completeness;
+  if (m_competition != nullptr) {
+    title3 = m_competition->m_name + " - " + PhaseName();
+    SitePhaseProgress progress;
+    CStreamTorneo* tournament = m_competition->FindTournament();
+    if (tournament != nullptr) {
+      tournament->GetPhaseProgress(PhaseCode(), progress);
+      completeness = CompletenessText(progress);
+    }
+  }
+  std::string headExtra;
+  if (SiteSettings().refreshSeconds > 0)
+    headExtra =
+        StringFormat("<META HTTP-EQUIV=\"refresh\" CONTENT=\"%d\">", SiteSettings().refreshSeconds);
+  Write("<!DOCTYPE html>\n");
+  WriteF("<html><head><meta charset=\"windows-1252\">%s%s</head><body bgcolor=\"#ffffff\">\n",
+         headExtra.c_str(), StylesheetLink().c_str());
+  WriteF("<h1><font face=\"Arial\">%s</font></h1>\n", SiteHtmlEscape(title1).c_str());
+  WriteF("<h2><font face=\"Arial\">%s</font></h2>\n", SiteHtmlEscape(title2).c_str());
+  WriteF("<h3><font face=\"Arial\">%s</font></h3>\n", SiteHtmlEscape(title3).c_str());
+  if (SiteSettings().liveScoreMode > 0) {
+    const LocalTime now = GetLocalTime();
+    WriteF(
+        "<font color='blue'>Modalita LiveScore, ultimo aggiornamento dal server: %02d/%02d/%04d "
+        "%02d:%02d:%02d</font><br><br>\n",
+        now.day, now.month, now.year, now.hour, now.minute, now.second);
+  }
+  if (!completeness.empty()) WriteF("<h4>%s</h4>\n", completeness.c_str());
+  return 1;
+}
+
+int CSTHTMLPage::WriteTail() {
+  if (m_hasUpperLink)
+    WriteF("<br>\n<a href=\"%s\">Pagina superiore</a><br>\n",
+           SiteHtmlEscape(m_upperLinkTarget).c_str());
+  Write("</body></html>\n");
+  return 1;
+}
+
+int CSTHTMLPage::WriteFile(const std::string& path) {
+  LogPage(9, CLogInterface::kDefaultAttribute, "Writing: %s", path.c_str());
+  m_ownPath = path;
+  m_ownFileName = FileNameOf(path);
+  if (BeforeWrite() < 1) return -3;
+  if (HasContent() < 1) return -4;
+  AtomicFile file;
+  if (!file.Open(path)) {
+    LogPage(3, CLogInterface::kDefaultAttribute, "cannot create %s: %s", path.c_str(),
+            file.Error().c_str());
+    return -1;
+  }
+  m_out.clear();
+  // A failing step leaves c as it was before it and the file holding only the error page.
+  int c = 1;
+  try {
+    c = WriteHead();
+    if (c >= 1) c = WriteBody();
+    if (c >= 1) c = WriteTail();
+  } catch (const std::exception& e) {
+    const int count = ++SiteSettings().pageExceptionCount;
+    LogPage(3, 207, "exception: #%d, %s", count, e.what());
+    m_out = ErrorPageText(e.what());
+  }
+  const std::string bytes = WithCrLf(m_out);
+  m_out.clear();
+  m_currentMatch = nullptr;
+  if (!file.Write(bytes) || !file.Commit()) {
+    LogPage(3, CLogInterface::kDefaultAttribute, "cannot save %s: %s", path.c_str(),
+            file.Error().c_str());
+    return -1;
+  }
+  if (m_detailPage != nullptr && m_detailPage->HasMatches()) {
+    const std::string detailPath = FolderOf(path) + DetailFileName(path);
+    m_detailPage->SetOwnerPhaseCode(PhaseCode());
+    m_detailPage->SetUpperLink(m_ownFileName, "Pagina superiore");
+    if (c >= 1) c = m_detailPage->WriteFile(detailPath);
+  }
+  if (AfterWrite() < 1) return -5;
+  return c >= 1 ? 1 : 0;
+}
+
+}  // namespace qorn

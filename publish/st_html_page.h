@@ -1,0 +1,142 @@
+// The base of the static site's pages. The static site is rendered from a publication tree (a
+// meeting node with its database node and its competition nodes) rather than from the document,
+// so that it can be made from a publication file alone. A page writes its head, body and tail into
+// memory and saves the file atomically; an error of the tree inside them (a CStreamException or
+// any other standard exception) is counted, logged and replaces the page by an error page, and the
+// run goes on. Every text taken from the tree is escaped with SiteHtmlEscape.
+//
+// Pages start with "<!DOCTYPE html>" and name their character set (windows-1252, the bytes of
+// every text of the program), so that a browser and an HTML5 parser read them in standards mode.
+#pragma once
+
+#include <cstdarg>
+#include <memory>
+#include <string>
+
+#include "foundation/logger.h"
+#include "publish/html_tree.h"
+#include "stream/flow_match.h"
+#include "stream/stream_types.h"
+
+namespace qorn {
+
+// Process-wide settings of the static pages.
+struct StaticSiteSettings {
+  // When above 0, the head of every phase page carries a refresh element with this many seconds.
+  int refreshSeconds = 600;
+  // When above 0, the head of every phase page carries the live-score line.
+  int liveScoreMode = 0;
+  // The address of the Bootstrap 4.4.1 stylesheet that every page links.
+  std::string stylesheetUrl;
+  // The page errors caught by CSTHTMLPage::WriteFile since the last reset.
+  int pageExceptionCount = 0;
+};
+
+// The settings themselves; the stylesheet address is read from the profile ("Settings",
+// "SiteStylesheetHost", a host such as "https://stackpath.bootstrapcdn.com", followed by the
+// stylesheet's path) the first time.
+StaticSiteSettings& SiteSettings();
+// Back to the values at start (the stylesheet address read again on next use); for tests.
+void ResetStaticSiteSettings();
+// The path of the stylesheet on its host.
+inline constexpr const char* kSiteStylesheetPath = "/bootstrap/4.4.1/css/bootstrap.min.css";
+inline constexpr const char* kDefaultSiteStylesheetHost = "https://stackpath.bootstrapcdn.com";
+
+// Double quote, "&", "<" and ">" as HTML entities; every other character unchanged.
+std::string SiteHtmlEscape(const std::string& text);
+std::string SiteHtmlEscapeChar(char c);
+// The name and extension of path, without drive and folder.
+std::string FileNameOf(const std::string& path);
+// The drive and folder of path with the trailing separator ("" for a bare name).
+std::string FolderOf(const std::string& path);
+// The page that replaces a page whose writing failed, with the message (escaped, in UTF-8 as the
+// page declares).
+std::string ErrorPageText(const std::string& message);
+// A standalone file name from a competition code: letters, digits, "-", "_" and "." are kept,
+// every other byte becomes "_", and a leading "." becomes "_" ("" stays "").
+std::string SiteFileNamePart(const std::string& code);
+
+class CSTHTMLTeamMatches;
+
+// How far a phase is played: decided and total matches and whether the phase node was found.
+using SitePhaseProgress = CStreamPhaseProgress;
+
+class CSTHTMLPage : public CLogInterface {
+ public:
+  CSTHTMLPage();
+  virtual ~CSTHTMLPage();
+  CSTHTMLPage(const CSTHTMLPage&) = delete;
+  CSTHTMLPage& operator=(const CSTHTMLPage&) = delete;
+
+  // 1 written; 0 written, but a step reported failure; -3 BeforeWrite below 1; -4 HasContent
+  // below 1; -1 the file could not be created or saved; -5 AfterWrite below 1. Then the detail
+  // page, when it holds a match, beside path.
+  int WriteFile(const std::string& path);
+
+  // The meeting node (type 3) with exactly one database child (type 2), for this page and every
+  // page down the chain of detail pages. Throws CStreamException: "invalid pointer type", "no
+  // database object found", "too many database objects found".
+  void SetMeeting(CStreamObj* meeting);
+
+  // The name of the detail page of a page stored at path: its name, DetailSuffix, its extension.
+  std::string DetailFileName(const std::string& path) const;
+  // "<a href='<detail file>#match%04d'>" and "</a>"; empty for n < 0.
+  std::string MatchLinkOpen(int n) const;
+  std::string MatchLinkClose(int n) const;
+  // The match that FillBracketCell and the link helpers use; null after each table.
+  void SetCurrentMatch(const CFlowMatch* match) { m_currentMatch = match; }
+  // "(incontri disputati ...)" while a found phase has decided < total matches, else empty.
+  static std::string CompletenessText(const SitePhaseProgress& progress);
+  // Writes "<h4>Dati non ancora disponibili</h4>" and logs it; 1.
+  int NoDataYet();
+  // Writes "<h4>text</h4>" (text as given); 1.
+  int WriteNote(const std::string& text);
+  // The texts of a bracket cell from the current match (the caller presets them).
+  void FillBracketCell(BracketCell* cell);
+  // -1 without logger, 0 when level is above the logger's threshold, else 1.
+  int LogPage(int level, int colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
+
+  void SetUpperLink(const std::string& target, const std::string& caption);
+  const std::string& GetOwnPath() const { return m_ownPath; }
+  const std::string& GetOwnFileName() const { return m_ownFileName; }
+  CSTHTMLTeamMatches* GetDetailPage() const { return m_detailPage.get(); }
+  CStreamManifestazione* GetMeeting() const { return m_meeting; }
+  CStreamDatabase* GetDatabase() const { return m_database; }
+  CStreamGara* GetCompetition() const { return m_competition; }
+
+  virtual int WriteHead();
+  virtual int WriteTail();
+  virtual int WriteBody() { return 1; }
+  virtual int HasContent() { return 1; }
+  virtual int AfterWrite() { return 1; }
+  virtual std::string DetailSuffix() const { return "N"; }
+  virtual int BeforeWrite() { return 1; }
+  virtual std::string PhaseName() const { return std::string(); }
+  virtual int PhaseCode() const { return -1; }
+
+ protected:
+  void Write(const std::string& text) { m_out += text; }
+  void WriteF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The stylesheet link element of every page's head.
+  static std::string StylesheetLink();
+  // Title 2: the place, " - " and the second title (each when not empty).
+  std::string PlaceTitle() const;
+  // A participant's name with " (club ids)", escaped; "&lt; X &gt;" for an id without entry.
+  std::string NameWithClubs(uint16_t id) const;
+  // A participant's escaped name, or "<?>" escaped... as given by unknown.
+  std::string NameOf(uint16_t id, const char* unknown) const;
+
+  std::string m_out;
+  CStreamManifestazione* m_meeting = nullptr;
+  CStreamDatabase* m_database = nullptr;
+  CStreamGara* m_competition = nullptr;
+  const CFlowMatch* m_currentMatch = nullptr;
+  std::unique_ptr<CSTHTMLTeamMatches> m_detailPage;
+  std::string m_ownPath;
+  std::string m_ownFileName;
+  std::string m_upperLinkTarget;
+  std::string m_upperLinkCaption;
+  bool m_hasUpperLink = false;
+};
+
+}  // namespace qorn

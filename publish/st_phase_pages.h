@@ -1,0 +1,92 @@
+// The static pages of one phase of one competition, read from the publication tree: the groups
+// of the group phase (matches and standings), the knock-out draw sheets as bracket tables, and
+// the detail page of the team ties that they link to. Participants are the 16-bit publication
+// indices of the tree's database node.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "publish/html_tree.h"
+#include "publish/st_html_page.h"
+
+namespace qorn {
+
+// The team ties that a phase page met, each under its match id, written as one page beside it.
+class CSTHTMLTeamMatches : public CSTHTMLPage, public CFlowMatchList {
+ public:
+  CSTHTMLTeamMatches() = default;
+  ~CSTHTMLTeamMatches() override = default;
+
+  bool SetCompetition(CStreamGara* competition);
+  // -2 not a team tie; -3 neither decided nor playable, or playable without live points; -4 no
+  // match id; else the match id, the match kept once (*already: 1 when it was offered before).
+  int AddMatch(const CFlowMatch& match, int* already = nullptr);
+  bool HasMatches() const { return !m_matches.empty(); }
+  void SetOwnerPhaseCode(int code) { m_ownerPhaseCode = code; }
+
+  int WriteBody() override;
+  std::string PhaseName() const override { return std::string(); }
+  int PhaseCode() const override { return m_ownerPhaseCode; }
+
+ private:
+  std::set<int> m_taken;
+  int m_ownerPhaseCode = -1;
+};
+
+// The groups of the group phase: each group's matches and standings.
+class CSTHTMLGironiPage : public CSTHTMLPage {
+ public:
+  CSTHTMLGironiPage();
+  ~CSTHTMLGironiPage() override = default;
+
+  // Finds the competition's first round set of the group phase; true when found.
+  virtual bool SetCompetition(CStreamGara* competition);
+  // One group (rr: a round robin) or one stage of a Top 12.
+  void WriteRound(int index, CStreamRound* round, bool rr);
+  int WriteMatchTable(const CFlowMatchList& list, const std::string& caption, bool rr);
+  void WriteStandingsRow(int position, const CFlowRankRow& row);
+
+  int WriteBody() override;
+  std::string DetailSuffix() const override { return "G"; }
+  std::string PhaseName() const override { return "fase gironi"; }
+  int PhaseCode() const override { return 1; }
+
+ protected:
+  // The competition's first round set whose Top X byte is topX.
+  bool FindRoundSet(CStreamGara* competition, int topX);
+
+  int m_nameWidth1 = 310;
+  int m_nameWidth2 = 310;
+  int m_resultWidth = 30;
+  int m_noteWidth = 220;
+  int m_positionWidth = 20;
+  int m_standingsNameWidth = 340;
+  int m_numberWidth = 30;
+  int m_stagePositionWidth = 80;
+  CStreamRoundSet* m_roundSet = nullptr;
+};
+
+// The knock-out draw sheets as bracket tables.
+class CSTHTMLTreePage : public CSTHTMLPage {
+ public:
+  CSTHTMLTreePage();
+  ~CSTHTMLTreePage() override = default;
+
+  // Finds the competition's knock-out node; true when found.
+  bool SetCompetition(CStreamGara* competition);
+  // One draw sheet (levels: level 0 the first round, the last the final) and its third-place
+  // match (null: none). Throws CStreamException for a sheet too deep for the table.
+  int WriteSheet(const std::vector<CFlowMatchList>& levels, const CFlowMatch* thirdPlace);
+
+  int WriteBody() override;
+  std::string DetailSuffix() const override { return "T"; }
+  std::string PhaseName() const override { return "fase eliminatoria"; }
+  int PhaseCode() const override { return 2; }
+
+ private:
+  int m_cellWidth = kBracketCellWidth;
+  CStreamElimin* m_knockout = nullptr;
+};
+
+}  // namespace qorn

@@ -1,0 +1,73 @@
+#include "publish/stream_server.h"
+
+#include <stdexcept>
+
+#include "foundation/text_helpers.h"
+#include "publish/st_meeting_page.h"
+#include "stream/publication_file.h"
+
+namespace qorn {
+
+namespace {
+
+std::string JoinFolder(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (folder.back() == '/') return folder + name;
+  return folder + "/" + name;
+}
+
+}  // namespace
+
+CStreamServer::CStreamServer(CLogger* logger) {
+  if (logger != nullptr) {
+    SetLogger(logger, false);
+  } else {
+    auto* own = new CLogger();
+    own->SetMode(CLogger::kModeConsole);
+    own->SetLevel(10);
+    SetLogger(own, true);
+  }
+}
+
+int CStreamServer::ReadFile(const std::string& path) {
+  return ReadPublicationFile(path, m_tree, m_lastError, this);
+}
+
+int CStreamServer::ReadSmanBlock(std::FILE* file) {
+  return qorn::ReadSmanBlock(file, m_tree, m_lastError, this);
+}
+
+int CStreamServer::RenderSite(const std::string& folder, const std::string& baseName,
+                              int refreshSeconds, int liveFlag) {
+  if (m_tree == nullptr) throw CStreamException("invalid pointer type");
+  CSTHTMLManifestazione meeting;
+  meeting.SetMeeting(m_tree.get());
+  meeting.SetLogger(GetLogger(), false);
+  meeting.SetOutputFolder(folder);
+  meeting.SetBaseName(baseName);
+  const std::string mainFile = JoinFolder(folder, meeting.PageFileName());
+  StaticSiteSettings& settings = SiteSettings();
+  const int savedRefresh = settings.refreshSeconds;
+  const int savedLive = settings.liveScoreMode;
+  if (refreshSeconds >= 0) settings.refreshSeconds = refreshSeconds;
+  if (liveFlag >= 0) settings.liveScoreMode = liveFlag;
+  settings.pageExceptionCount = 0;
+  int result = 0;
+  try {
+    result = meeting.WriteFile(mainFile);
+    if (result >= 1)
+      result = meeting.WriteIndexList(JoinFolder(folder, meeting.IndexListFileName()));
+  } catch (...) {
+    settings.refreshSeconds = savedRefresh;
+    settings.liveScoreMode = savedLive;
+    throw;
+  }
+  settings.refreshSeconds = savedRefresh;
+  settings.liveScoreMode = savedLive;
+  if (settings.pageExceptionCount > 0)
+    throw std::runtime_error(
+        StringFormat("page exceptions found: %d", settings.pageExceptionCount));
+  return result;
+}
+
+}  // namespace qorn
