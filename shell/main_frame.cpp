@@ -26,6 +26,7 @@
 #include "pdf/ui/refertini_dlg.h"
 #include "platform/profile.h"
 #include "publish/ui/publication_dlg.h"
+#include "publish/ui/publish_commands.h"
 #include "rankings/report_commands.h"
 #include "rankings/ui/class_societa_dlg.h"
 #include "rankings/ui/medals_dlg.h"
@@ -526,6 +527,15 @@ bool CMainFrame::RunCommand(int id) {
     case kCmdAppAbout:
       ShowAboutBox(this);
       return true;
+    case kCmdSelectPublished:
+    case kCmdPublishToServer:
+    case kCmdSavePublicationFile:
+    case kCmdExportMeetingHtml:
+      if (IsCommandEnabled(id, ReadCommandState(controller_.Doc())) && RunPublishCommand(id)) {
+        controller_.Doc().SetModifiedFlag(false);
+        controller_.SetModified();
+      }
+      return true;
     case 32874:
     case 32875:
     case 32907:
@@ -621,6 +631,22 @@ bool CMainFrame::RunExchangeCommand(int id) {
       return OnExportSinglesPlacings(doc);
     case 32952:
       return OnExportDoublesPlacings(doc);
+    default:
+      return false;
+  }
+}
+
+bool CMainFrame::RunPublishCommand(int id) {
+  CQornDoc& doc = controller_.Doc();
+  switch (id) {
+    case kCmdSelectPublished:
+      return OnSelectPublished(doc, PublishGaraDialog(this));
+    case kCmdPublishToServer:
+      return OnPublishToServer(doc);
+    case kCmdSavePublicationFile:
+      return OnSavePublicationFile(doc);
+    case kCmdExportMeetingHtml:
+      return OnExportMeetingHtml(doc);
     default:
       return false;
   }
