@@ -169,12 +169,13 @@ TEST_F(PubTreeCommandsTest, WholeMeetingHtmlWritesTheSiteOfEveryCompetition) {
   prompter_.Verify();
   EXPECT_TRUE(fs::exists(page));
   EXPECT_TRUE(fs::exists(site / "manifestazione.index"));
-  int phasePages = 0;
+  std::set<std::string> phasePages;
   for (const auto& entry : fs::directory_iterator(site)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind("manifestazione-", 0) == 0 && entry.path().extension() == ".html") ++phasePages;
+    if (name.rfind("manifestazione-", 0) == 0) phasePages.insert(name);
   }
-  EXPECT_GE(phasePages, 2);  // a page per phase of each competition
+  // A page for the group of SG and one for the bracket of KO.
+  ASSERT_EQ(phasePages.size(), 2u) << testing::PrintToString(phasePages);
   EXPECT_FALSE(fs::exists(CQornDoc::GetDataPath(kPublicationTempForHtml, "publish.bin")));
   EXPECT_FALSE(controller_->Doc().IsModified());
 }
