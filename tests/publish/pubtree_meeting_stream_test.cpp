@@ -280,6 +280,25 @@ TEST_F(PubTreeMeetingTest, OnlyTheFlaggedCompetitionsUnlessAllAreAsked) {
   EXPECT_EQ(Garas(*tree).size(), 3u);
 }
 
+TEST_F(PubTreeMeetingTest, TheScheduleOfMatchesNotPlayedFollowsTheMeetingsOption) {
+  SetStreamDiagnosticsOutput(nullptr);
+  CGara* b = Singles("B", 1, 0, 4, 0, false);
+  CTMatch* match = b->GetTournament()->GetGroup(0)->GetMatch(0);
+  ASSERT_NE(match, nullptr);
+  match->SetTable(7);
+  for (bool on : {false, true}) {
+    SetPublishLogistics(on);
+    std::unique_ptr<CStreamObj> tree = WriteAndRead(true);
+    ASSERT_TRUE(tree);
+    const CStreamObj* set = Garas(*tree).at(0)->FindTournament()->GetChild(0);
+    const auto* round = static_cast<const CStreamRound*>(set->GetChildAt(0));
+    EXPECT_EQ(round->m_matches.m_matches.at(0).m_scheduled, on ? 1 : 0);
+    EXPECT_EQ(round->m_matches.CountScheduled(), on ? 1 : 0);
+    EXPECT_FALSE(GetFlowSchedulePublished());  // only while the tree is built
+  }
+  SetPublishLogistics(false);
+}
+
 TEST_F(PubTreeMeetingTest, AnEncodingFailureWritesNoFileAndLeavesNoNode) {
   SetStreamDiagnosticsOutput(nullptr);
   CGara* sg = Singles("SG", 1, 0, 4, 0);
