@@ -27,7 +27,7 @@ namespace qorn {
 namespace {
 
 // Every side id of a compact match is an entry of the database or none.
-void ExpectIdsKnown(const CFlowMatch& m, int entries, const std::string& where) {
+void PubTreeExpectIdsKnown(const CFlowMatch& m, int entries, const std::string& where) {
   for (int s = 0; s < 2; ++s) {
     const uint32_t id = m.m_sideId[s];
     EXPECT_TRUE(id == kFlowNoId || (id >= 1 && static_cast<int>(id) <= entries))
@@ -161,7 +161,8 @@ TEST_F(PubTreeMeetingTest, EveryFormulaGivesTheTreeOfItsProducers) {
   for (const CFlowRankRow& row : round->m_rank.m_rows) ranked.insert(row.m_id);
   EXPECT_EQ(ranked, (std::set<int>{1, 2, 3, 4, 5}));
   EXPECT_EQ(round->m_rank.m_rows[0].m_won, 4);  // the winner of a played-out group of five
-  for (const CFlowMatch& m : round->m_matches.m_matches) ExpectIdsKnown(m, db->GetCount(), "SG");
+  for (const CFlowMatch& m : round->m_matches.m_matches)
+    PubTreeExpectIdsKnown(m, db->GetCount(), "SG");
   CStreamPhaseProgress progress;
   EXPECT_EQ(t->GetPhaseProgress(1, progress), 1);
   EXPECT_EQ(progress.decided, 10);
@@ -185,7 +186,7 @@ TEST_F(PubTreeMeetingTest, EveryFormulaGivesTheTreeOfItsProducers) {
   EXPECT_GE(final.GetWinnerId(), 6);  // the players of EL are numbered 6 to 13
   EXPECT_LE(final.GetWinnerId(), 13);
   for (const CFlowMatchList& level : elim->m_trees[0]) {
-    for (const CFlowMatch& m : level.m_matches) ExpectIdsKnown(m, db->GetCount(), "EL");
+    for (const CFlowMatch& m : level.m_matches) PubTreeExpectIdsKnown(m, db->GetCount(), "EL");
   }
 
   // Groups then knock-out with consolation: four groups, two trees.
