@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -21,6 +22,7 @@ class CGara;
 class CManifestazione;
 class CMemberIndex;
 class CMyFile;
+class CStreamManifestazione;
 
 // Document format versions from which "MNFH" holds each field; older documents keep the value of
 // construction or reset.
@@ -186,6 +188,24 @@ class CManifestazione : public CInfoObj {
   // lines written; -1 when a competition fails or the file cannot be written (an old file then
   // stays as it was).
   int ExportMatchesCsv(const std::string& path) const;
+
+  // ---- Publication ----
+
+  // The publication tree: the meeting node with its six texts, year, committee and tournament
+  // ids and meeting id; its database node; then one competition node per competition taken
+  // (marked for publication, or every one with all), in the meeting's order. The entrants of the
+  // taken competitions (and the players of their teams) are numbered 1, 2, ... competition by
+  // competition, entry by entry, each new number adding its database entry (a pair of two
+  // players carries both club ids; a team's players follow it). The numbers overwrite the
+  // members' serialization indices (the document writer numbers them again). Null when a node
+  // cannot be made. Throws CStreamException when a competition cannot be encoded or more
+  // entrants than a publication index can number are taken.
+  std::unique_ptr<CStreamManifestazione> BuildStream(bool all) const;
+  // Writes the publication file of the tree to path (stream/publication_file.h: atomically, the
+  // tree deleted and the live-node counters checked). 1 written; 0 "cannot create stream" or
+  // "unknown exception #1"; -1 a CStreamException (its message) or "sumrefs error"; -2 "cannot
+  // open file for writing"; -3 a write error; -4 the payload could not be built.
+  int WriteStreamFile(const std::string& path, bool all, std::string& error) const;
 
   // ---- Stored form "MNFH" ----
 

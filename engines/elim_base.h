@@ -32,6 +32,8 @@ namespace qorn {
 // The most draw sheets a knock-out holds: the main and the consolation sheet.
 inline constexpr int kMaxDrawSheets = 2;
 
+class CStreamElimin;
+
 class CElimBase : public CTournament {
  public:
   // No sheets, current sheet 0, third-place option 1, notification word at its initial value.
@@ -86,6 +88,15 @@ class CElimBase : public CTournament {
   CTreeTable* GetSheet(int sheet) override;
   CTreeTable* PeekSheet(int sheet) override { return GetSheet(sheet); }
   int GetSheetCount() override { return static_cast<int>(m_sheets.size()); }
+  // The knock-out node of the publication tree, attached to parent and filled by
+  // ExportTreesToStream; throws CStreamException "unable to create eliminatoria" when it cannot be
+  // made. 1.
+  int CreateStreamPhase(CStreamObj* parent) override;
+  // One tree per sheet (main, then consolation), one level per played round from the first round
+  // to the stop round, each the round's matches left to right; for the main sheet the
+  // third-place flag and match. Throws "Invalid tree table" for a node without a match and "3rd
+  // place encoding error" for a third-place node without one.
+  void ExportTreesToStream(CStreamElimin& node);
   // Deletes every sheet and creates count (0 to 2) empty ones with that flags word; current sheet
   // 0. False, nothing changed, for another count.
   bool CreateSheets(int count, int flags) override;

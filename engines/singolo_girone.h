@@ -107,6 +107,8 @@ class CSingoloGirone : public CTournament {
   CTMatch* FindMatch(CMatchQuery* query) override;
   int RecomputePhase() override;
   int CollectAbsences(const CMember* member, CAbsenceList* list) override;
+  // One round set (kind 0, marked for team ties) holding the group's round. 1.
+  int CreateStreamPhase(CStreamObj* parent) override;
 
   // ---- What the meeting-wide walk reads ----
   int RecomputeGroupStandings(int group) override;

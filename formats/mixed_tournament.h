@@ -200,6 +200,9 @@ class CMixedTournament : public CElimBase {
   CTMatch* FindMatch(CMatchQuery* query) override;
   int RecomputePhase() override;
   int CollectAbsences(const CMember* member, CAbsenceList* list) override;
+  // One round set (kind 0, marked for team ties) with a round per group; then, once the
+  // knock-out stage is entered, the knock-out node. 1.
+  int CreateStreamPhase(CStreamObj* parent) override;
   int GetSeedCount() override { return 2 * GetGroupCount(); }
 
   // ---- What the meeting-wide walk reads ----

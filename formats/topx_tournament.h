@@ -84,6 +84,9 @@ class CTopXTournament : public CMixedTournament {
   int RecomputePhase() override;
   void SetAuxValue(int value) override;
   int CollectAbsences(const CMember* member, CAbsenceList* list) override;
+  // The nodes of the groups and the knock-out; then, in the Top X phase, a second round set
+  // (kind 1) with a round per stage: 1; 0 before the Top X phase.
+  int CreateStreamPhase(CStreamObj* parent) override;
   int GetSeedCount() override { return 2 * GetGroupCount() + GetPreQualifiedCount(); }
   CTopXInterface* GetTopXPlay() override { return m_play.get(); }
   int GetTopXStageCount() override { return m_play ? m_play->GetStageCount() : 0; }

@@ -29,6 +29,7 @@ class CGara;
 class CGare;
 class CExportMatch;
 class CMyFile;
+class CStreamGara;
 class CTournament;
 struct GaraTypeRecord;
 
@@ -252,6 +253,12 @@ class CGara : public CInfoObj {
   void SetTournament(std::unique_ptr<CTournament> tournament);
   // The phase object's current phase; 0 without one.
   int GetCurrentPhase() const;
+  // The competition's node of the publication tree: formula, name, sigla, day number, type id and
+  // third-place flag; with a phase object, the tournament node by formula (Top X with its Top
+  // kind and, as flag bit 0, whether it is a Top AB drawn without groups) filled by the phase
+  // object. 1. Throws CStreamException "unsupported tournament type" for another formula and
+  // "mismatched topx tournament" for a Top X competition whose phase object is no Top X format.
+  int BuildStreamObject(CStreamGara* node) const;
   bool HasStarted() const { return GetCurrentPhase() > 0; }
   bool IsConcluded() const;
   bool IsFirstStageComplete() const;

@@ -27,6 +27,8 @@
 namespace qorn {
 
 class CExportMatch;
+class CFlowMatch;
+class CFlowMatchUnit;
 
 class CMember;
 class CMyFile;
@@ -62,6 +64,17 @@ int GetDefaultMatchMinutes();
 void SetDefaultMatchMinutes(int minutes);
 // Restores the match defaults and clears the re-entry guard of CTMatch::ActivateSubMatches.
 void ResetMatchProcessValues();
+
+// The publication index of a member in the publication tree being built (its serialization
+// index, low 16 bits); 0xFFFF for none or a placeholder.
+uint32_t FlowMemberId(const CMember* member);
+// The flow status of a match status: 0 for 0, 1 for 1 and 2, 2 for 3, 3 for 4 and 5, else 0.
+int FlowStatusClass(int status);
+// Whether the schedule of the matches not played yet goes into the publication tree: the meeting
+// sets it from its publish-logistics option while it builds the tree (off at start; reset by
+// ResetMatchProcessValues).
+bool GetFlowSchedulePublished();
+void SetFlowSchedulePublished(bool on);
 
 // Turns a pool index of a stored record into a member: null for -1 or an unknown index.
 using MemberByIndex = std::function<CMember*(int32_t index)>;
@@ -406,6 +419,18 @@ class CTMatch : public CLiveScore, public CInfoObj {
   static void SetLogisticsHeaderCounter(int count);
   static int GetLogisticsHeaderCounter();
   static void ResetTextProcessValues();
+
+  // ---- Publication ----
+  // Fills the compact form of the match: number, won counts, outcomes, side ids, schedule (its
+  // flag only while GetFlowSchedulePublished, with a table or a day, status 1 or less and no
+  // live-score events); a team tie also its flow status, tie flags and one unit per sub-match of
+  // effective status 1 or more; a single match one unit. Throws CStreamException "match encoding
+  // result is a tie!" for a decided tie between two real sides, nobody absent, without units.
+  void FillFlowMatch(CFlowMatch& flow) const;
+  // One unit of this single match or sub-match: ids, partners, sets won, outcomes, set points,
+  // sets to win ("invalid number of sets" outside 2..4), flow status and, when scored live, the
+  // compact live-score text ("no livescore for absent players" when a side is absent).
+  void FillFlowMatchUnit(CFlowMatchUnit& unit) const;
 
   // Export record of a decided match: 1 written, 0 not exported (undecided or a participant
   // missing), -1 writing failed or the team format is unknown.

@@ -13,7 +13,8 @@ namespace match_detail {
 struct MatchProcessValues {
   int defaultSetsIndex = 1;
   int defaultMinutes = 30;
-  bool activating = false;  // re-entry guard of CTMatch::ActivateSubMatches
+  bool activating = false;    // re-entry guard of CTMatch::ActivateSubMatches
+  bool flowSchedule = false;  // GetFlowSchedulePublished
 };
 MatchProcessValues& ProcessValues();
 

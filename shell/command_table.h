@@ -37,6 +37,10 @@ inline constexpr int kCmdMedalTable = 32987;
 inline constexpr int kCmdFeesStatement = 32811;
 inline constexpr int kCmdClubRanking = 32868;
 inline constexpr int kCmdImportMeeting = 32963;
+inline constexpr int kCmdSelectPublished = 32962;
+inline constexpr int kCmdPublishToServer = 32950;
+inline constexpr int kCmdSavePublicationFile = 32949;
+inline constexpr int kCmdExportMeetingHtml = 32905;
 // The developer commands: no menu entry, reached by their numbers (CMainFrame::RunSetupCommand).
 inline constexpr int kCmdTestRollingDraw = 32834;
 inline constexpr int kCmdDumpPlayerStatus = 32968;

@@ -27,6 +27,8 @@
 #include "pdf/ui/pdf_export_dlg.h"
 #include "pdf/ui/refertini_dlg.h"
 #include "platform/profile.h"
+#include "publish/ui/publication_dlg.h"
+#include "publish/ui/publish_commands.h"
 #include "rankings/report_commands.h"
 #include "rankings/ui/class_societa_dlg.h"
 #include "rankings/ui/medals_dlg.h"
@@ -161,14 +163,15 @@ CPlayersDlg* MakeEntriesPane(wxWindow* host, CDocController& controller, CMainFr
   CEntriesPaneLinks links = MakeEntriesPaneLinks();
   links.setModified = [&controller] { controller.SetModified(true); };
   links.activeViewId = [frame] { return frame->GetVisibleViewId(); };
-  // "Manifestazione": the meeting sheet (general data, competitions, dependencies, export); its
-  // "Mostra" opens the summary of the database changes.
+  // "Manifestazione": the meeting sheet (general data, competitions, dependencies, export,
+  // publication); its "Mostra" opens the summary of the database changes.
   links.meetingSheet = [frame, &controller] {
     ShowMeetingDetails(frame, controller.Doc(),
                        [frame](const CDataBase* db, const CSocieta* clubs) {
                          CModDBNORBA dialog(frame, db, clubs);
                          dialog.ShowModal();
-                       });
+                       },
+                       {MakePublicationPage});
   };
   auto* pane = new CPlayersDlg(host, &controller.Doc(), std::make_unique<CWxEntryDialogs>(host),
                                std::move(links));
@@ -536,6 +539,16 @@ bool CMainFrame::RunCommand(int id) {
     case kCmdExportNotificationData:
       OnExportNotificationData(controller_.Doc());
       return true;
+    case kCmdSelectPublished:
+    case kCmdPublishToServer:
+    case kCmdSavePublicationFile:
+    case kCmdExportMeetingHtml:
+      if (IsCommandEnabled(id, ReadCommandState(controller_.Doc())) && RunPublishCommand(id)) {
+        // The command marked the document itself; the controller shows it in the title.
+        controller_.Doc().SetModifiedFlag(false);
+        controller_.SetModified();
+      }
+      return true;
     case 32874:
     case 32875:
     case 32907:
@@ -631,6 +644,22 @@ bool CMainFrame::RunExchangeCommand(int id) {
       return OnExportSinglesPlacings(doc);
     case 32952:
       return OnExportDoublesPlacings(doc);
+    default:
+      return false;
+  }
+}
+
+bool CMainFrame::RunPublishCommand(int id) {
+  CQornDoc& doc = controller_.Doc();
+  switch (id) {
+    case kCmdSelectPublished:
+      return OnSelectPublished(doc, PublishGaraDialog(this));
+    case kCmdPublishToServer:
+      return OnPublishToServer(doc);
+    case kCmdSavePublicationFile:
+      return OnSavePublicationFile(doc);
+    case kCmdExportMeetingHtml:
+      return OnExportMeetingHtml(doc);
     default:
       return false;
   }

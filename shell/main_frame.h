@@ -104,6 +104,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   bool RunSetupCommand(int id);
   // The entry and bib-number file commands: true when the document changed.
   bool RunExchangeCommand(int id);
+  // The publication commands (the document changed: true).
+  bool RunPublishCommand(int id);
 
  private:
   void BuildMenuBar();

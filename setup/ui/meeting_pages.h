@@ -1,5 +1,6 @@
 // The pages of the meeting sheet "Dettagli manifestazione" built here: "Generale" (CManGeneral),
-// "Gare" (CGaraDef) and "Dipendenze" (CDependencesDlg), followed by "Export" (export_page.h);
+// "Gare" (CGaraDef) and "Dipendenze" (CDependencesDlg), followed by "Export" (export_page.h) and
+// the pages of later libraries that the sheet's owner passes as makers (the publication page);
 // ShowMeetingDetails builds the sheet over a document, runs it and applies it. Their rules are in
 // meeting_rules.h and dependency_rules.h.
 #pragma once
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "setup/ui/dependency_rules.h"
 #include "setup/ui/export_page.h"
@@ -92,10 +94,14 @@ class CDependencesDlg : public CPropertyPage {
   bool m_filling = false;
 };
 
+// A page of a later library, made over the sheet and the document and added after "Export". The
+// page moves its values into the meeting itself when the sheet's OK applies it.
+using MeetingPageMaker = std::function<CPropertyPage*(CPropertySheet* sheet, CQornDoc& doc)>;
+
 // The meeting sheet over a document, made and filled; the caller runs it.
 class CMeetingSheet {
  public:
-  CMeetingSheet(wxWindow* parent, CQornDoc& doc);
+  CMeetingSheet(wxWindow* parent, CQornDoc& doc, const std::vector<MeetingPageMaker>& more = {});
   ~CMeetingSheet();
   CPropertySheet& Sheet() { return *m_sheet; }
   CManGeneral* General() const { return m_general; }
@@ -120,6 +126,7 @@ class CMeetingSheet {
 // sheet's values and the views were updated). The page "Export" shows the database changes
 // through viewer ("Mostra").
 bool ShowMeetingDetails(wxWindow* parent, CQornDoc& doc,
-                        CExportPageRules::ChangesViewer viewer = {});
+                        CExportPageRules::ChangesViewer viewer = {},
+                        const std::vector<MeetingPageMaker>& more = {});
 
 }  // namespace qorn

@@ -98,6 +98,13 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   EXPECT_EQ(ids(bar[7]),
             (std::vector<int>{32858, 0, 32939, 32940, 32987, 32868, 32870, 32869, 0, 0}));
   EXPECT_EQ(bar[7].items[1].text, "Refertini veloci");
+  // The publication commands, then the meeting's HTML among the exports.
+  EXPECT_EQ(bar[7].items[8].text, "Pubblicazione risultati");
+  EXPECT_EQ(ids(bar[7].items[8]),
+            (std::vector<int>{kCmdSelectPublished, kCmdPublishToServer, kCmdSavePublicationFile}));
+  const std::vector<int> exports = ids(bar[7].items[9]);
+  EXPECT_EQ(exports.size(), 5u);
+  EXPECT_EQ(exports[4], kCmdExportMeetingHtml);
   EXPECT_EQ(ids(bar[7].items[1]), (std::vector<int>{32860, 32886, 32891, 32926}));
   // The player notifications: the overview and the data export, always enabled.
   EXPECT_EQ(bar[7].items[8].text, "Notifiche ai giocatori");

@@ -1,0 +1,170 @@
+#include "publish/ui/publish_commands.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <exception>
+#include <filesystem>
+
+#include "document/document_settings.h"
+#include "document/meeting.h"
+#include "document/qorn_doc.h"
+#include "foundation/logger.h"
+#include "foundation/text_helpers.h"
+#include "model/gara.h"
+#include "model/gare.h"
+#include "platform/prompter.h"
+#include "publish/publication_rules.h"
+#include "publish/stream_server.h"
+#include "publish/ui/publication_dlg.h"
+
+namespace qorn {
+
+namespace {
+
+void Tell(const std::string& text) { ShowMessage(text, MessageKind::Plain, MessageButtons::Ok); }
+
+// The folder and the name without extension of a chosen file.
+void SplitChosenPath(const std::string& path, std::string& folder, std::string& baseName) {
+  const std::filesystem::path p(path);
+  folder = p.parent_path().string();
+  baseName = p.stem().string();
+}
+
+}  // namespace
+
+// ---- The temporary publication file ----
+
+CPublicationTempFile::CPublicationTempFile(int folderKind) {
+  CQornDoc::CreateWorkFolders();
+  path_ = CQornDoc::GetDataPath(folderKind, kPublicationTempName);
+  for (int attempt = 0; attempt < 2 && !ready_; ++attempt) {
+    const int fd =
+        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::close(fd);
+      ready_ = true;
+    } else if (errno == EEXIST && attempt == 0) {
+      // Left by an earlier run that did not end: the name itself goes (a link is not followed).
+      ::unlink(path_.c_str());
+    } else {
+      break;
+    }
+  }
+}
+
+CPublicationTempFile::~CPublicationTempFile() {
+  if (ready_) ::unlink(path_.c_str());
+}
+
+// ---- The commands ----
+
+PublishGaraDialogRunner PublishGaraDialog(wxWindow* parent) {
+  return [parent](CPublishGaraRules& rules) {
+    CPublishGaraDlg dialog(parent, rules);
+    return dialog.ShowModal() == wxID_OK;
+  };
+}
+
+bool OnSelectPublished(CQornDoc& doc, const PublishGaraDialogRunner& run) {
+  CPublishGaraRules rules(&doc.Meeting().Gare(), GetPublishLogistics());
+  if (!run || !run(rules)) return false;
+  SetPublishLogistics(rules.publishLogistics);
+  SetPublishLogisticsPreference(rules.publishLogistics);
+  doc.SetModifiedFlag(true);
+  return true;
+}
+
+bool OnPublishToServer(CQornDoc& doc) {
+  const CManifestazione& meeting = doc.Meeting();
+  if ((GetLiveScoreOptions() & kLiveScoreOn) != 0) {
+    Tell(kPublishLiveScoreRefusal);
+    return false;
+  }
+  if (meeting.Gare().CountPublished() == 0) {
+    Tell(kPublishNothingFlagged);
+    return false;
+  }
+  CPublicationTempFile temp(kPublicationTempForUpload);
+  std::string error;
+  const int result = temp.Ready() ? meeting.WriteStreamFile(temp.Path(), false, error)
+                                  : (error = "cannot open file for writing", -2);
+  if (result <= 0) {
+    Tell(StringFormat(kUploadTempErrorFormat, result, error.c_str(), temp.Path().c_str()));
+    return false;
+  }
+  Tell(kUploadNotAvailable);
+  return false;
+}
+
+bool OnSavePublicationFile(CQornDoc& doc) {
+  const CManifestazione& meeting = doc.Meeting();
+  if (meeting.Gare().CountPublished() == 0) {
+    Tell(kPublishNothingFlagged);
+    return false;
+  }
+  const std::optional<std::string> path = AskSaveFile(kPublicationFileFilter, "bin");
+  if (!path) return false;
+  std::string error;
+  const int result = meeting.WriteStreamFile(*path, false, error);
+  if (result <= 0) Tell(StringFormat(kPublicationSaveErrorFormat, result, error.c_str()));
+  return false;
+}
+
+bool OnExportMeetingHtml(CQornDoc& doc) {
+  const CManifestazione& meeting = doc.Meeting();
+  int open = 0;
+  for (const CGara* gara : meeting.Gare().GetAll()) {
+    if (gara != nullptr && !gara->IsConcluded()) ++open;
+  }
+  if (open > 0) {
+    const std::string question = StringFormat(kUnfinishedQuestionFormat, open == 1 ? "e'" : "sono",
+                                              open, open == 1 ? 'a' : 'e');
+    if (ShowMessage(question, MessageKind::Question, MessageButtons::YesNo) != Answer::Yes) {
+      return false;
+    }
+  }
+  const std::optional<std::string> chosen = AskSaveFile(kMeetingHtmlFilter, "html");
+  if (!chosen) return false;
+
+  bool rendered = false;
+  {
+    CPublicationTempFile temp(kPublicationTempForHtml);
+    std::string error;
+    const int result = temp.Ready() ? meeting.WriteStreamFile(temp.Path(), true, error)
+                                    : (error = "cannot open file for writing", -2);
+    if (result <= 0) {
+      Tell(StringFormat(kLocalTempErrorFormat, result, error.c_str(), temp.Path().c_str()));
+      return false;
+    }
+    std::string folder;
+    std::string baseName;
+    SplitChosenPath(*chosen, folder, baseName);
+    CLogger quiet;  // the driver's log stays off here
+    CStreamServer server(&quiet);
+    if (server.ReadFile(temp.Path()) < 1) {
+      Tell(kTempReadError);
+      return false;
+    }
+    try {
+      BusyCursor busy;
+      rendered = server.RenderSite(folder, baseName, -1, -1) >= 1;
+    } catch (const std::exception& e) {
+      Tell(StringFormat("StdException: %s", e.what()));
+    } catch (...) {
+      Tell("Unknown exception\n");
+    }
+  }
+  if (rendered && ShowMessage(kHtmlBrowserQuestion, MessageKind::Question, MessageButtons::YesNo) ==
+                      Answer::Yes) {
+    std::string folder;
+    std::string baseName;
+    SplitChosenPath(*chosen, folder, baseName);
+    ShellOpen((std::filesystem::path(folder) / (baseName + ".html")).string());
+  }
+  return false;
+}
+
+}  // namespace qorn
