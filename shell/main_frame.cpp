@@ -18,6 +18,7 @@
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entry_dialogs_wx.h"
 #include "exchange/exchange_commands.h"
+#include "hub/ui/live_score_pages.h"
 #include "exchange/first_commitments.h"
 #include "exchange/import_meeting.h"
 #include "logistics/ui/player_impegni_dlg.h"
@@ -159,14 +160,16 @@ CPlayersDlg* MakeEntriesPane(wxWindow* host, CDocController& controller, CMainFr
   CEntriesPaneLinks links = MakeEntriesPaneLinks();
   links.setModified = [&controller] { controller.SetModified(true); };
   links.activeViewId = [frame] { return frame->GetVisibleViewId(); };
-  // "Manifestazione": the meeting sheet (general data, competitions, dependencies, export); its
-  // "Mostra" opens the summary of the database changes.
+  // "Manifestazione": the meeting sheet (general data, competitions, dependencies, export, live
+  // score); its "Mostra" opens the summary of the database changes.
   links.meetingSheet = [frame, &controller] {
-    ShowMeetingDetails(frame, controller.Doc(),
-                       [frame](const CDataBase* db, const CSocieta* clubs) {
-                         CModDBNORBA dialog(frame, db, clubs);
-                         dialog.ShowModal();
-                       });
+    ShowMeetingDetails(
+        frame, controller.Doc(),
+        [frame](const CDataBase* db, const CSocieta* clubs) {
+          CModDBNORBA dialog(frame, db, clubs);
+          dialog.ShowModal();
+        },
+        {LiveScorePubPageMaker()});
   };
   auto* pane = new CPlayersDlg(host, &controller.Doc(), std::make_unique<CWxEntryDialogs>(host),
                                std::move(links));
