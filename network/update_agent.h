@@ -17,7 +17,8 @@ inline constexpr const char* kConfigParseErrorText = "Errore interpretazione dat
 inline constexpr const char* kDefaultPortalHost = "risultati.norba.example";
 inline constexpr const char* kDefaultHubAddress = "192.168.1.100";
 inline constexpr int kDefaultHubPort = 12000;
-inline constexpr const char* kDefaultSharedSecret = "DrawTide";
+// No secret is built in: an empty secret blocks the hub commands until one is configured.
+inline constexpr const char* kDefaultSharedSecret = "";
 
 // The values of the file, with their defaults.
 struct CConnectionSettings {

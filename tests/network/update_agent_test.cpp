@@ -98,7 +98,7 @@ TEST(UpdateAgentTest, AFileWithoutPortalHostIsRewrittenWithEverySection) {
   ASSERT_EQ(agent.WriteConfig(path), 1);
   const std::string text = test::TempFolder::Read(path);
   for (const char* part : {"[Control]\r\n", "[Updates]\r\n", "[Proxy]\r\n", "[LiveScores]\r\n",
-                           "SharedSecret=DrawTide\r\n"}) {
+                           "SharedSecret=\r\n"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_NE(text.find(std::string("ServerAddress2=") + kDefaultPortalHost), std::string::npos);
