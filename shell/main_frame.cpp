@@ -18,9 +18,12 @@
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entry_dialogs_wx.h"
 #include "exchange/exchange_commands.h"
-#include "hub/ui/live_score_pages.h"
 #include "exchange/first_commitments.h"
 #include "exchange/import_meeting.h"
+#include "hub/ui/co_sync_dlg.h"
+#include "hub/ui/hub_dialogs.h"
+#include "hub/ui/live_score_commands.h"
+#include "hub/ui/live_score_pages.h"
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
 #include "pdf/ui/pdf_export_dlg.h"
@@ -93,6 +96,9 @@ wxBitmap ToolBitmap(int id) {
     case 32805:  // "Allarga traverse"
       art = wxART_GO_FORWARD;
       break;
+    case 32970:  // "Sincronizzazione gara corrente"
+      art = wxART_REFRESH;
+      break;
     default:
       art = wxART_MISSING_IMAGE;
       break;
@@ -163,13 +169,12 @@ CPlayersDlg* MakeEntriesPane(wxWindow* host, CDocController& controller, CMainFr
   // "Manifestazione": the meeting sheet (general data, competitions, dependencies, export, live
   // score); its "Mostra" opens the summary of the database changes.
   links.meetingSheet = [frame, &controller] {
-    ShowMeetingDetails(
-        frame, controller.Doc(),
-        [frame](const CDataBase* db, const CSocieta* clubs) {
-          CModDBNORBA dialog(frame, db, clubs);
-          dialog.ShowModal();
-        },
-        {LiveScorePubPageMaker()});
+    ShowMeetingDetails(frame, controller.Doc(),
+                       [frame](const CDataBase* db, const CSocieta* clubs) {
+                         CModDBNORBA dialog(frame, db, clubs);
+                         dialog.ShowModal();
+                       },
+                       {LiveScorePubPageMaker()});
   };
   auto* pane = new CPlayersDlg(host, &controller.Doc(), std::make_unique<CWxEntryDialogs>(host),
                                std::move(links));
@@ -583,6 +588,7 @@ bool CMainFrame::RunCommand(int id) {
         if (!bracketView_->IsCommandEnabled(id)) return true;
         return bracketView_->RunCommand(id);
       }
+      if (CLiveScoreCommands::HandlesCommand(id)) return RunLiveScoreCommand(id);
       if (databasePane_ != nullptr && IsCommandBuilt(id) &&
           CDataBasePlayersDlg::HandlesCommand(id)) {
         return databasePane_->RunCommand(id);
@@ -625,6 +631,24 @@ bool CMainFrame::RunExchangeCommand(int id) {
     default:
       return false;
   }
+}
+
+bool CMainFrame::RunLiveScoreCommand(int id) {
+  CQornDoc& doc = controller_.Doc();
+  CHubDialogRunner runner(doc, this);
+  CLiveScoreCommands commands(
+      doc, HubConnectionEnabled(), runner,
+      [this](const std::string& message) { return AskUploadConfirmation(this, message); });
+  if (commands.RunCommand(id)) {
+    // The command marked the document itself; the controller shows it in the title.
+    doc.SetModifiedFlag(false);
+    controller_.SetModified();
+  }
+  if (!commands.PathToOpen().empty()) {
+    SetPathToOpen(commands.PathToOpen());
+    PostTabMessage(kTabOpenHeldPath, 0);
+  }
+  return true;
 }
 
 bool CMainFrame::RunSetupCommand(int id) {

@@ -104,6 +104,9 @@ class CMainFrame : public wxFrame, public CFrameLink {
   bool RunSetupCommand(int id);
   // The entry and bib-number file commands: true when the document changed.
   bool RunExchangeCommand(int id);
+  // The live-score commands (and the developer's sync tests): the synchronisation dialog, the
+  // upload confirmation, a received meeting opened once the command has returned.
+  bool RunLiveScoreCommand(int id);
 
  private:
   void BuildMenuBar();

@@ -366,7 +366,8 @@ void CPreferencesSheet::TakeValues() {
   v.setsIndex = gara_->setsIndex;
   v.distributionMode = gara_->distributionMode;
   v.publishLogistics = gara_->publishLogistics != 0;
-  if (rules_.ShowsLiveScorePage()) liveScore_.StoreTo(v.connection, &v.simLiveScore, &v.maxNetworkGap);
+  if (rules_.ShowsLiveScorePage())
+    liveScore_.StoreTo(v.connection, &v.simLiveScore, &v.maxNetworkGap);
 }
 
 bool RunPreferences(wxWindow* parent, CQornDoc& doc) {

@@ -101,7 +101,7 @@ std::string CMatchConflictsRules::DetailsText(int row) const {
   // The hub's text read into a copy of the match: same number and participants, no result.
   CTMatch remote(*entry.match);
   remote.Reset(false);
-  if (remote.DecodeSyncText(entry.hubText, false) >= 0) {
+  if (remote.DecodeSyncText(entry.remoteText, false) >= 0) {
     text += "Remote: " + remote.GetResultText(0) + "\r\n\r\n";
   }
   if (entry.merged != nullptr) text += "Merged: " + entry.merged->GetResultText(0) + "\r\n\r\n";

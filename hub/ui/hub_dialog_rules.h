@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace qorn {
+#include "hub/co_sync.h"
 
-class CTMatch;
+namespace qorn {
 
 // ---- Upload confirmation ----
 
@@ -42,12 +42,12 @@ class CUploadManWarningRules {
 
 // ---- The outcome of a synchronisation ----
 
-// Operation codes of the synchronisation.
-inline constexpr int kHubOpUpload = 1;
-inline constexpr int kHubOpMerge = 2;
-inline constexpr int kHubOpDownload = 3;
-inline constexpr int kHubOpAutomatic = 4;
-inline constexpr int kHubOpCompetition = 5;
+// Operation codes of the synchronisation (those of hub/co_sync.h).
+inline constexpr int kHubOpUpload = kCoSyncUpload;
+inline constexpr int kHubOpMerge = kCoSyncMerge;
+inline constexpr int kHubOpDownload = kCoSyncDownload;
+inline constexpr int kHubOpAutomatic = kCoSyncAuto;
+inline constexpr int kHubOpCompetition = kCoSyncGara;
 
 inline constexpr const char* kHubFailedWithReasonFormat =
     "Operazione fallita, codice errore: %d.\nMotivo: %s.\n\nVisualizzare il file di log?";
@@ -67,7 +67,7 @@ inline constexpr const char* kTextViewerFailedText =
 struct CCoSyncOutcome {
   int operation = 0;
   int result = -1;
-  std::string errorText;      // the reason of a failure the person is told
+  std::string errorText;  // the reason of a failure the person is told
   bool uploadsDisabled = false;
   bool suppressSuccess = false;  // the competition command reports on its own
   std::string logPath;           // "cosync.log"
@@ -87,13 +87,6 @@ void ShowTextFile(const std::string& path);
 
 // ---- Conflicts panel ----
 
-// One match whose result could not be brought in step with the hub.
-struct CMatchConflict {
-  const CTMatch* match = nullptr;
-  std::string hubText;              // the hub's sync text of the match
-  const CTMatch* merged = nullptr;  // may be null
-};
-
 class CMatchConflictsRules {
  public:
   static constexpr const char* kTitle = "Pannello conflitti";
@@ -110,8 +103,9 @@ class CMatchConflictsRules {
   // "ID" ("%d" of the match number), the two participants' names, the score summary, and an
   // empty details column.
   std::vector<std::string> RowTexts(int row) const;
-  // The details of a row: "Locale: ", the match's result text; "Remote: " and the result the
-  // hub's text gives, when it decodes; "Merged: " and the merged match's; each block followed by
+  // The details of a row (CMatchConflict of hub/co_sync.h): "Locale: ", the match's result
+  // text; "Remote: " and the result the hub's text gives, when it decodes; "Merged: " and the
+  // merged match's; each block followed by
   // "\r\n\r\n". Empty for a row out of range.
   std::string DetailsText(int row) const;
 

@@ -109,9 +109,9 @@ CMatchConflictsDlg::CMatchConflictsDlg(wxWindow* parent)
   top->Add(listGroup, 1, wxEXPAND | wxALL, 8);
 
   auto* detailsGroup = new wxStaticBoxSizer(wxVERTICAL, this, ToWx(R::kDetailsGroup));
-  m_details = new wxTextCtrl(detailsGroup->GetStaticBox(), kIdDetails, wxEmptyString,
-                             wxDefaultPosition, FromDIP(wxSize(570, 120)),
-                             wxTE_MULTILINE | wxTE_READONLY);
+  m_details =
+      new wxTextCtrl(detailsGroup->GetStaticBox(), kIdDetails, wxEmptyString, wxDefaultPosition,
+                     FromDIP(wxSize(570, 120)), wxTE_MULTILINE | wxTE_READONLY);
   detailsGroup->Add(m_details, 1, wxEXPAND | wxALL, 6);
   top->Add(detailsGroup, 0, wxEXPAND | wxLEFT | wxRIGHT, 8);
 

@@ -4,7 +4,9 @@
 
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
+#include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
+#include "network/hub_client.h"
 #include "network/update_agent.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
@@ -72,8 +74,13 @@ int OfferDownloadedMeeting(const CQornDoc& doc, const std::string& receivedPath,
   if (!chosen) return 0;
   // The received file stays where it is; the copy is written whole or not at all.
   errno = 0;
-  if (!CopyFileChecked(receivedPath, *chosen)) {
-    ShowMessage(StringFormat(kHubCopyFailedFormat, errno), MessageKind::Warning);
+  std::string error;
+  if (!CopyFileChecked(receivedPath, *chosen, &error)) {
+    // The system's error number where the failing call left one, else -1; the reason in full
+    // goes to the log.
+    const int code = errno != 0 ? errno : -1;
+    LogMessageAlways("received meeting not copied: %s", error.c_str());
+    ShowMessage(StringFormat(kHubCopyFailedFormat, code), MessageKind::Warning);
     return -1;
   }
   if (ShowMessage(kLoadHubCopyQuestion, MessageKind::Question, MessageButtons::YesNo) ==
@@ -91,8 +98,8 @@ CLiveScoreCommands::CLiveScoreCommands(CQornDoc& doc, bool hubEnabled, CHubOpera
       m_hubEnabled(hubEnabled),
       m_runner(runner),
       m_confirm(std::move(confirm)),
-      m_configPath(configPath.empty() ? CUpdateAgent::DefaultConfigPath()
-                                      : std::move(configPath)) {}
+      m_configPath(configPath.empty() ? CUpdateAgent::DefaultConfigPath() : std::move(configPath)) {
+}
 
 bool CLiveScoreCommands::HandlesCommand(int id) {
   switch (id) {
@@ -145,7 +152,7 @@ bool CLiveScoreCommands::MayRun(bool downloadOnly) const {
   CUpdateAgent agent;
   if (!m_configPath.empty() && agent.ReadConfig(m_configPath) >= 1 &&
       agent.Settings().sharedSecret.empty()) {
-    ShowMessage(kNoSharedSecretText, MessageKind::Warning);
+    ShowMessage(kHubNoSecretText, MessageKind::Warning);
     return false;
   }
   return true;

@@ -36,12 +36,9 @@ inline constexpr const char* kSyncCompetitionQuestion =
 inline constexpr const char* kConflictsFormat =
     "Non è stato possibile aggiornare il risultato di %u incontri";
 extern const char* const kUploadWarningText;
-// The hub commands refuse to run without a shared secret: none is built into the program.
-inline constexpr const char* kNoSharedSecretText =
-    "Non è stata impostata la password (shared secret) per l'accesso al server Hub.\n"
-    "Impostarla da menu: \"Modifica / Preferenze\", pagina \"Live Score\".";
 inline constexpr const char* kHubCopyFilter = "Tennis Tavolo DataBase (*.man)|*.man||";
-inline constexpr const char* kHubCopyFailedFormat = "Impossibile salvare il file, codice errore: %d";
+inline constexpr const char* kHubCopyFailedFormat =
+    "Impossibile salvare il file, codice errore: %d";
 inline constexpr const char* kLoadHubCopyQuestion =
     "File con gli aggiornamenti salvato correttamente. Si desidera caricarlo al posto di questa "
     "manifestazione?";

@@ -146,8 +146,7 @@ CLiveScorePubDlg::CLiveScorePubDlg(CPropertySheet* sheet, CLiveScorePubRules& ru
   grid->Add(m_label, 1, wxEXPAND);
   grid->AddSpacer(0);
   grid->Add(Note(box, R::kLabelNote, 360), 0, wxBOTTOM, 6);
-  grid->Add(new wxStaticText(box, wxID_ANY, ToWx(R::kPasswordLabel)), 0,
-            wxALIGN_CENTER_VERTICAL);
+  grid->Add(new wxStaticText(box, wxID_ANY, ToWx(R::kPasswordLabel)), 0, wxALIGN_CENTER_VERTICAL);
   m_password = new wxTextCtrl(box, kIdPassword, wxEmptyString, wxDefaultPosition,
                               FromDIP(wxSize(260, -1)), wxTE_PASSWORD);
   m_password->SetMaxLength(R::kMaxPasswordLength);

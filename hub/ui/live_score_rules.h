@@ -21,7 +21,7 @@ struct CLiveScoreSettingsValues {
   bool hubEnabled = false;  // "Abilita la connettivita' al server per supporto Live Score"
   std::string host;
   int port = 0;
-  std::string secret;       // the shared secret; may be empty (the commands then ask for it)
+  std::string secret;        // the shared secret; may be empty (the commands then ask for it)
   bool simLiveScore = true;  // "Usa Livescore per la simulazione di risultati"
   int maxNetworkGap = 2000;  // microseconds; 0 turns the hub clock synchronisation off
 };
@@ -100,7 +100,8 @@ class CLiveScorePubRules {
   static constexpr const char* kLabelLabel = "Etichetta";
   static constexpr const char* kPasswordLabel = "Password:";
   static constexpr const char* kSyncDisabledLabel = "Disabilita opzioni sincronizzazione con Zimpo";
-  static constexpr const char* kUploadAllowedLabel = "Permetti l'upload nella sincronizzazione gara";
+  static constexpr const char* kUploadAllowedLabel =
+      "Permetti l'upload nella sincronizzazione gara";
   static constexpr const char* kLabelNote =
       "Questa etichetta viene utilizzata come identificativo sul server Zimpo per questa "
       "manifestazione.";

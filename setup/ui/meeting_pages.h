@@ -101,7 +101,8 @@ using MeetingSheetPageMaker = std::function<std::function<void()>(CPropertySheet
 // The meeting sheet over a document, made and filled; the caller runs it.
 class CMeetingSheet {
  public:
-  CMeetingSheet(wxWindow* parent, CQornDoc& doc, const std::vector<MeetingSheetPageMaker>& more = {});
+  CMeetingSheet(wxWindow* parent, CQornDoc& doc,
+                const std::vector<MeetingSheetPageMaker>& more = {});
   ~CMeetingSheet();
   CPropertySheet& Sheet() { return *m_sheet; }
   CManGeneral* General() const { return m_general; }

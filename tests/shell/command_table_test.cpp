@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "document/meeting.h"
 #include "document/qorn_doc_test_util.h"
+#include "shell/startup.h"
 
 namespace qorn {
 namespace {
@@ -52,8 +54,8 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  // 59, the group view's 33, the bracket view's 32, the Top X view's 26
-  EXPECT_EQ(DocumentCommandIds().size(), 150u);
+  // 63, the group view's 33, the bracket view's 32, the Top X view's 26
+  EXPECT_EQ(DocumentCommandIds().size(), 154u);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
@@ -94,8 +96,15 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(bar[7]), (std::vector<int>{32858, 0, 32939, 32940, 32987, 32868, 32870, 32869, 0}));
+  EXPECT_EQ(ids(bar[7]),
+            (std::vector<int>{32858, 0, 32939, 32940, 32987, 32868, 32870, 32869, 0, 0}));
   EXPECT_EQ(bar[7].items[1].text, "Refertini veloci");
+  // "Live Score": the automatic and the competition synchronisation, and the manual upload and
+  // download.
+  EXPECT_EQ(bar[7].items[8].text, "Live Score");
+  EXPECT_EQ(ids(bar[7].items[8]), (std::vector<int>{32969, 32970, 0}));
+  EXPECT_EQ(bar[7].items[8].items[2].text, "Sincronizzazione manuale");
+  EXPECT_EQ(ids(bar[7].items[8].items[2]), (std::vector<int>{32971, 32972}));
   EXPECT_EQ(ids(bar[7].items[1]), (std::vector<int>{32860, 32886, 32891, 32926}));
   EXPECT_EQ(ids(bar[3].items[6]), (std::vector<int>{33000, 33001}));
   std::vector<std::string> file;
@@ -288,10 +297,27 @@ TEST(CommandTable, TopXMenuInMenuOrder) {
 
 TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
   EXPECT_EQ(ToolbarLayout().size(), 27u);
-  EXPECT_EQ(
-      BuiltToolbarLayout(),
-      (std::vector<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0, 32835, 32862, 32836, 32863, 0,
-                        32801, 32799, 32800, 0, 32988, 0, 32806, 32805, 0, kCmdAppAbout}));
+  EXPECT_EQ(BuiltToolbarLayout(), (std::vector<int>{kCmdFileNew,
+                                                    kCmdFileOpen,
+                                                    kCmdFileSave,
+                                                    0,
+                                                    32835,
+                                                    32862,
+                                                    32836,
+                                                    32863,
+                                                    0,
+                                                    32801,
+                                                    32799,
+                                                    32800,
+                                                    0,
+                                                    32988,
+                                                    0,
+                                                    32806,
+                                                    32805,
+                                                    0,
+                                                    32970,
+                                                    0,
+                                                    kCmdAppAbout}));
 }
 
 // The enablers over states given by their fields.
@@ -378,6 +404,17 @@ INSTANTIATE_TEST_SUITE_P(
         EnablerCase{"Publication",
                     With(Count(2), [](CommandModelState& s) { s.publicationSwitch = true; }),
                     Union({kAlwaysOn, kCountOn, {32797, 32829, 32819, 32962, 32950, 32949}})},
+        // The live-score commands: all of them, or the download alone.
+        EnablerCase{"LiveScore",
+                    With(Count(0),
+                         [](CommandModelState& s) {
+                           s.liveScoreSync = true;
+                           s.liveScoreDownload = true;
+                         }),
+                    Union({kAlwaysOn, {32797, 32829, 32819, 32969, 32970, 32971, 32972}})},
+        EnablerCase{"LiveScoreDownloadOnly",
+                    With(Count(0), [](CommandModelState& s) { s.liveScoreDownload = true; }),
+                    Union({kAlwaysOn, {32797, 32829, 32819, 32972}})},
         // The rules of the document's own questions.
         EnablerCase{"DocumentRules",
                     With(Selected(1, 0),
@@ -434,6 +471,31 @@ TEST_F(CommandStateTest, ReadsTheDocument) {
 
   doc.Meeting().SetPublicationAllowed(true);
   EXPECT_TRUE(IsCommandEnabled(32962, ReadCommandState(doc)));
+}
+
+// The live-score commands follow the hub switch of the connection settings and the meeting's
+// live-score options (1 on, 2 synchronisation options disabled).
+TEST_F(CommandStateTest, ReadsTheLiveScoreRule) {
+  CQornDoc doc(&shell_);
+  doc.CreateEmptyDatabase();
+  struct Case {
+    bool hub;
+    uint32_t options;
+    bool sync;
+    bool download;
+  };
+  for (const Case& c :
+       {Case{false, 1, false, false}, Case{true, 0, false, false}, Case{true, 1, true, true},
+        Case{true, 3, false, true}, Case{false, 3, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.hub << "/" << c.options);
+    SetHubConnectionEnabled(c.hub);
+    SetLiveScoreOptions(c.options);
+    const CommandModelState s = ReadCommandState(doc);
+    EXPECT_EQ(s.liveScoreSync, c.sync);
+    EXPECT_EQ(s.liveScoreDownload, c.download);
+  }
+  SetHubConnectionEnabled(false);
+  SetLiveScoreOptions(0);
 }
 
 TEST_F(CommandStateTest, ManyCompetitionsStopTheFakeOnes) {
