@@ -97,8 +97,8 @@ TEST(UpdateAgentTest, AFileWithoutPortalHostIsRewrittenWithEverySection) {
   EXPECT_EQ(agent.Settings().serverAddress, kDefaultPortalHost);
   ASSERT_EQ(agent.WriteConfig(path), 1);
   const std::string text = test::TempFolder::Read(path);
-  for (const char* part : {"[Control]\r\n", "[Updates]\r\n", "[Proxy]\r\n", "[LiveScores]\r\n",
-                           "SharedSecret=\r\n"}) {
+  for (const char* part :
+       {"[Control]\r\n", "[Updates]\r\n", "[Proxy]\r\n", "[LiveScores]\r\n", "SharedSecret=\r\n"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_NE(text.find(std::string("ServerAddress2=") + kDefaultPortalHost), std::string::npos);
