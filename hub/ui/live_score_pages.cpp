@@ -75,6 +75,7 @@ CLiveScoreSettings::CLiveScoreSettings(CPropertySheet* sheet, CLiveScoreSettings
   SetSizer(top);
 
   m_enable->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateEnabling(); });
+  TransferDataToWindow();
 }
 
 void CLiveScoreSettings::UpdateEnabling() {
@@ -170,6 +171,7 @@ CLiveScorePubDlg::CLiveScorePubDlg(CPropertySheet* sheet, CLiveScorePubRules& ru
   };
   m_liveOn->Bind(wxEVT_CHECKBOX, onClick);
   m_syncDisabled->Bind(wxEVT_CHECKBOX, onClick);
+  TransferDataToWindow();
 }
 
 void CLiveScorePubDlg::UpdateEnabling() {

@@ -1,0 +1,190 @@
+// The live-score commands from the main window: refused while live score is off, without the hub
+// connection or without a shared secret; then each command once against the tests' fake hub, with
+// the synchronisation dialog running the engine on its worker thread, the upload confirmation,
+// the outcome messages and the received meeting offered as a copy.
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/meeting.h"
+#include "hub/co_sync.h"
+#include "hub/ui/hub_dialogs.h"
+#include "hub/ui/live_score_commands.h"
+#include "network/hub_client.h"
+#include "network/update_agent.h"
+#include "shell/main_window_test_util.h"
+#include "shell/startup.h"
+#include "support/fake_hub.h"
+#include "support/temp_env.h"
+
+namespace qorn {
+namespace {
+
+using test::RunPending;
+
+constexpr const char* kHubUiLabel = "Torneo_di_prova";
+
+class HubUiMainWindowTest : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    SetHubConnectionEnabled(true);
+    SetLiveScoreOptions(kLiveScoreOn);
+    CQornDoc& doc = controller_->Doc();
+    doc.Meeting().SetLiveScoreLabel(kHubUiLabel);
+    doc.Meeting().SetLiveScorePassword("parola");
+    doc.SetPathName(Path("Torneo.man"));
+  }
+  void TearDown() override {
+    hub_.Stop();
+    SetHubConnectionEnabled(false);
+    SetLiveScoreOptions(0);
+    MainWindowTest::TearDown();
+  }
+  void WriteSettings(int port, const std::string& secret) {
+    CUpdateAgent agent;
+    agent.Settings().serverAddress = "risultati.example";
+    agent.Settings().enableHub = 1;
+    agent.Settings().hubAddress = "127.0.0.1";
+    agent.Settings().hubPort = port;
+    agent.Settings().sharedSecret = secret;
+    const std::string path = CUpdateAgent::DefaultConfigPath();
+    ASSERT_FALSE(path.empty());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(agent.WriteConfig(path), 1);
+  }
+  // The fake hub with the script; false (test skipped) while the engine is not in the build.
+  bool StartHub(const std::string& script) {
+    if (CCoSync::GetLogPath().empty()) return false;
+    EXPECT_TRUE(hub_.Start(hubFolder_.path(), script)) << hub_.Error();
+    WriteSettings(hub_.Port(), test::CFakeHub::kDefaultSecret);
+    return hub_.Running();
+  }
+  bool Sent(const std::string& line) const {
+    const std::vector<std::string> lines = hub_.ClientLines();
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+  bool Enabled(int id) { return IsCommandEnabled(id, ReadCommandState(controller_->Doc())); }
+
+  test::TempFolder hubFolder_;
+  test::CFakeHub hub_;
+};
+
+TEST_F(HubUiMainWindowTest, CommandsAreRefusedWithoutLiveScoreOrSecret) {
+  const int ids[] = {kCmdLiveScoreAutoSync, kCmdLiveScoreSyncCompetition, kCmdLiveScoreUpload,
+                     kCmdLiveScoreDownload};
+  // Live score off for the meeting: every command disabled, and refused when run all the same.
+  SetLiveScoreOptions(0);
+  for (int id : ids) {
+    EXPECT_FALSE(Enabled(id)) << id;
+    prompter_.ExpectMessage(kLiveScoreOffText, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+    EXPECT_TRUE(frame_->RunCommand(id));
+    prompter_.Verify();
+  }
+  // Synchronisation options disabled: only the download.
+  SetLiveScoreOptions(kLiveScoreOn | kLiveScoreNoSyncOptions);
+  EXPECT_TRUE(Enabled(kCmdLiveScoreDownload));
+  EXPECT_FALSE(Enabled(kCmdLiveScoreUpload));
+  // The hub connection off in the settings.
+  SetLiveScoreOptions(kLiveScoreOn);
+  SetHubConnectionEnabled(false);
+  for (int id : ids) EXPECT_FALSE(Enabled(id)) << id;
+  SetHubConnectionEnabled(true);
+  for (int id : ids) EXPECT_TRUE(Enabled(id)) << id;
+
+  // No shared secret: the commands say so before asking anything.
+  WriteSettings(12000, "");
+  for (int id : ids) {
+    prompter_.ExpectMessage(kHubNoSecretText, MessageKind::Warning, MessageButtons::Ok, Answer::Ok);
+    EXPECT_TRUE(frame_->RunCommand(id));
+    prompter_.Verify();
+  }
+  // A question answered No connects to nothing.
+  WriteSettings(12000, "segreto");
+  prompter_.ExpectMessage(kSyncCompetitionQuestion, MessageKind::Question, MessageButtons::YesNo,
+                          Answer::No);
+  EXPECT_TRUE(frame_->RunCommand(kCmdLiveScoreSyncCompetition));
+  EXPECT_FALSE(controller_->Doc().IsModified());
+}
+
+TEST_F(HubUiMainWindowTest, UploadWithPinAgainstTheHub) {
+  if (!StartHub("{}")) GTEST_SKIP() << "the synchronisation engine is not in this build";
+  bool ran = false;
+  test::WhenModalOf<CUploadManWarning>(
+      [](CUploadManWarning* dlg) {
+        test::SetCheckBox(dlg, CUploadManWarning::kIdConfirm, true);
+        dlg->PinEdit()->ChangeValue("42");
+        test::PressEnabledButton(dlg, wxID_OK);
+      },
+      &ran);
+  prompter_.ExpectMessage(kHubDoneText, MessageKind::Information, MessageButtons::Ok, Answer::Ok);
+  EXPECT_TRUE(frame_->RunCommand(kCmdLiveScoreUpload));
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(Sent("UPLOADMAN"));
+  EXPECT_TRUE(Sent(kHubUiLabel));
+  EXPECT_TRUE(Sent("0042"));
+  EXPECT_TRUE(Sent("CLOSE"));
+  EXPECT_TRUE(std::filesystem::exists(hub_.ReceivedFile("upload.man")));
+  // The engine's temporary copy went with the dialog.
+  EXPECT_FALSE(std::filesystem::exists(CCoSync::GetUploadFilePath()));
+}
+
+TEST_F(HubUiMainWindowTest, AutomaticSynchronisationSavesTheMergedMeeting) {
+  if (!StartHub(std::string(R"({"list": ["1|)") + kHubUiLabel + R"(|0"]})")) {
+    GTEST_SKIP() << "the synchronisation engine is not in this build";
+  }
+  prompter_.ExpectMessage(kAutoSyncQuestion, MessageKind::Question, MessageButtons::YesNo,
+                          Answer::Yes);
+  prompter_.ExpectSaveFile(kHubCopyFilter, Path("Torneo-HUB-002.man"))
+      .WithInitialName("Torneo-HUB-002.man");
+  prompter_.ExpectMessage(kLoadHubCopyQuestion, MessageKind::Question, MessageButtons::YesNo,
+                          Answer::No);
+  EXPECT_TRUE(frame_->RunCommand(kCmdLiveScoreAutoSync));
+  prompter_.Verify();
+  EXPECT_TRUE(Sent("LISTMAN"));
+  EXPECT_TRUE(Sent("SYNCMAN"));
+  EXPECT_TRUE(Sent("DOWNLOADMAN"));
+  // The hub sent back the meeting it merged: the copy holds it, byte for byte.
+  EXPECT_EQ(test::TempFolder::Read(Path("Torneo-HUB-002.man")),
+            test::TempFolder::Read(hub_.ReceivedFile("sync.man")));
+  EXPECT_TRUE(frame_->GetPathToOpen().empty());
+}
+
+TEST_F(HubUiMainWindowTest, DownloadRefusedByTheHubShowsTheReason) {
+  if (!StartHub(R"({"replies": {"DOWNLOADMAN": "404 manifestazione sconosciuta"}})")) {
+    GTEST_SKIP() << "the synchronisation engine is not in this build";
+  }
+  prompter_.ExpectMessage(kAutoSyncQuestion, MessageKind::Question, MessageButtons::YesNo,
+                          Answer::Yes);
+  prompter_.ExpectMessage(
+      "Operazione fallita, codice errore: 0.\nMotivo: manifestazione sconosciuta.\n\n"
+      "Visualizzare il file di log?",
+      MessageKind::Question, MessageButtons::YesNo, Answer::Yes);
+  prompter_.ExpectOpen(CCoSync::GetLogPath());
+  EXPECT_TRUE(frame_->RunCommand(kCmdLiveScoreDownload));
+  EXPECT_TRUE(Sent("DOWNLOADMAN"));
+}
+
+TEST_F(HubUiMainWindowTest, CompetitionSynchronisationMarksTheDocument) {
+  CGara* gara = EnterSampleMen("SMN", 1, 0, 4);
+  ASSERT_NE(gara, nullptr);
+  ASSERT_TRUE(DrawFromMenu(gara));
+  controller_->SetModified(false);
+  if (!StartHub("{}")) GTEST_SKIP() << "the synchronisation engine is not in this build";
+  prompter_.ExpectMessage(kSyncCompetitionQuestion, MessageKind::Question, MessageButtons::YesNo,
+                          Answer::Yes);
+  EXPECT_TRUE(frame_->RunCommand(kCmdLiveScoreSyncCompetition));
+  prompter_.Verify();
+  RunPending();
+  EXPECT_TRUE(Sent("UPDATESESSION"));
+  EXPECT_TRUE(controller_->Doc().IsModified());
+}
+
+}  // namespace
+}  // namespace qorn
