@@ -1,5 +1,9 @@
 #include "hub/ui/co_sync_dlg.h"
 
+#include <wx/button.h>
+
+#include "ui/wx_text.h"
+
 namespace qorn {
 
 CCoSyncDlg::CCoSyncDlg(CQornDoc* doc, wxWindow* parent)
@@ -7,11 +11,13 @@ CCoSyncDlg::CCoSyncDlg(CQornDoc* doc, wxWindow* parent)
   SetTitleText(kCaption);
   SetWorkCaption(kCaption);
   SetAutoClose(true);
+  // A run cannot be stopped half-way (the hub's time-outs bound every wait): the button stays
+  // disabled while it lasts.
+  GetButton()->SetLabel(ToWx("Annulla"));
+  GetButton()->Disable();
 }
 
 void CCoSyncDlg::Run() {
-  // The dialog's button is the worker's own while the run lasts: a run cannot be stopped half-way
-  // (the hub's time-outs bound every wait).
   PostButtonState(false, nullptr);
   ReportProgress(0, HubPhaseText(GetOperation()), nullptr);
   StartBusyTimer(kBusyColour);
