@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "document/meeting.h"
+#include "entries/ui/entries_pane.h"
 #include "hub/co_sync.h"
 #include "hub/ui/hub_dialogs.h"
 #include "hub/ui/live_score_commands.h"
+#include "hub/ui/live_score_pages.h"
 #include "network/hub_client.h"
 #include "network/update_agent.h"
 #include "shell/main_window_test_util.h"
@@ -111,6 +113,33 @@ TEST_F(HubUiMainWindowTest, CommandsAreRefusedWithoutLiveScoreOrSecret) {
                           Answer::No);
   EXPECT_TRUE(frame_->RunCommand(kCmdLiveScoreSyncCompetition));
   EXPECT_FALSE(controller_->Doc().IsModified());
+}
+
+// The entries pane's "Manifestazione" opens the meeting sheet with its "Live Score" page last;
+// what is set there is the meeting's after OK, and the commands follow it.
+TEST_F(HubUiMainWindowTest, MeetingSheetFromTheEntriesPaneSetsTheLiveScoreOptions) {
+  SetLiveScoreOptions(0);
+  EXPECT_FALSE(Enabled(kCmdLiveScoreSyncCompetition));
+  bool ran = false;
+  test::WhenModalOf<CPropertySheet>(
+      [](CPropertySheet* sheet) {
+        ASSERT_EQ(sheet->PageCount(), 5);
+        ASSERT_EQ(sheet->Page(4)->Title(), "Live Score");
+        ASSERT_TRUE(sheet->SetCurrentPage(4));
+        auto* page = dynamic_cast<CLiveScorePubDlg*>(sheet->Page(4));
+        ASSERT_NE(page, nullptr);
+        test::SetCheckBox(page, CLiveScorePubDlg::kIdLiveOn, true);
+        page->LabelEdit()->ChangeValue("Coppa_2026");
+        EXPECT_TRUE(sheet->PressOk());
+      },
+      &ran);
+  ASSERT_NE(frame_->GetEntriesPane(), nullptr);
+  test::PressEnabledButton(frame_->GetEntriesPane(), CPlayersDlg::kIdMeeting);
+  RunPending();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(controller_->Doc().Meeting().GetLiveScoreLabel(), "Coppa_2026");
+  EXPECT_EQ(GetLiveScoreOptions(), kLiveScoreOn);
+  EXPECT_TRUE(Enabled(kCmdLiveScoreSyncCompetition));
 }
 
 TEST_F(HubUiMainWindowTest, UploadWithPinAgainstTheHub) {

@@ -339,7 +339,7 @@ TEST(HubUiCommandRules, CopyNamesOfAReceivedMeeting) {
 
 // ---- The commands over a fake operation ----
 
-class FakeHubRunner : public CHubOperationRunner {
+class HubUiFakeRunner : public CHubOperationRunner {
  public:
   std::vector<CHubRunRequest> requests;
   CHubRunResult result;
@@ -393,7 +393,7 @@ class HubUiCommandsTest : public test::QornDocTest {
   }
 
   std::unique_ptr<CQornDoc> doc_;
-  FakeHubRunner runner_;
+  HubUiFakeRunner runner_;
   std::vector<std::string> confirmations_;
 };
 
