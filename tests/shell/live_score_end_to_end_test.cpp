@@ -13,11 +13,14 @@
 #include <vector>
 
 #include "document/meeting.h"
+#include "engines/phase_records.h"
 #include "entries/ui/entries_pane.h"
 #include "hub/co_sync.h"
 #include "hub/ui/hub_dialogs.h"
 #include "hub/ui/live_score_commands.h"
 #include "hub/ui/live_score_pages.h"
+#include "model/match.h"
+#include "model/tournament.h"
 #include "network/hub_client.h"
 #include "network/update_agent.h"
 #include "shell/main_window_test_util.h"
@@ -200,18 +203,47 @@ TEST_F(HubUiMainWindowTest, DownloadRefusedByTheHubShowsTheReason) {
   EXPECT_TRUE(Sent("DOWNLOADMAN"));
 }
 
-TEST_F(HubUiMainWindowTest, CompetitionSynchronisationMarksTheDocument) {
+// A single group of four: the hub sends a newer result for one match and a different result for
+// a match it locks. The newer one is taken; the locked one stays as it was and is reported as a
+// match whose result could not be brought in.
+TEST_F(HubUiMainWindowTest, CompetitionSynchronisationReportsTheLockedMatch) {
   CGara* gara = EnterSampleMen("SMN", 1, 0, 4);
   ASSERT_NE(gara, nullptr);
   ASSERT_TRUE(DrawFromMenu(gara));
+  gara->GetTournament()->UpdateMatchStatus();
+  CPhaseMatchSet set;
+  gara->GetTournament()->CollectPhaseMatches(&set);
+  ASSERT_EQ(set.matches.size(), 6u);
+  CTMatch* taken = set.matches[0];
+  CTMatch* locked = set.matches[1];
+  ASSERT_TRUE(locked->ApplySetScoresText("11-5, 11-7, 11-9", true));
+  const std::string lockedBefore = locked->GetResultText(0);
+  auto hubText = [](const CTMatch& match, const char* sets, char flags) {
+    CTMatch copy(match);
+    EXPECT_TRUE(copy.ApplySetScoresText(sets, true)) << sets;
+    std::string text = copy.EncodeSyncText(false);
+    text.back() = flags;  // the hub's flag word: 1 the hub does not let the match change
+    return text;
+  };
+  auto key = [gara](const CTMatch* match) {
+    return std::string(kHubUiLabel) + "/" + gara->GetSigla() + "/" +
+           std::to_string(match->GetNumber()) + "/0";
+  };
+  const std::string script = R"({"matches": {")" + key(taken) + R"(": [")" +
+                             hubText(*taken, "11-3, 11-4, 11-5", '0') + R"("], ")" + key(locked) +
+                             R"(": [")" + hubText(*locked, "5-11, 7-11, 9-11", '1') + R"("]}})";
   controller_->SetModified(false);
-  if (!StartHub("{}")) GTEST_SKIP() << "the synchronisation engine is not in this build";
+  if (!StartHub(script)) GTEST_SKIP() << "the synchronisation engine is not in this build";
   prompter_.ExpectMessage(kSyncCompetitionQuestion, MessageKind::Question, MessageButtons::YesNo,
                           Answer::Yes);
+  prompter_.ExpectMessage("Non è stato possibile aggiornare il risultato di 1 incontri",
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
   EXPECT_TRUE(frame_->RunCommand(kCmdLiveScoreSyncCompetition));
   prompter_.Verify();
   RunPending();
   EXPECT_TRUE(Sent("UPDATESESSION"));
+  EXPECT_EQ(taken->GetSetsWon(0), 3);
+  EXPECT_EQ(locked->GetResultText(0), lockedBefore);
   EXPECT_TRUE(controller_->Doc().IsModified());
 }
 
