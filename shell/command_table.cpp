@@ -7,9 +7,11 @@
 #include "database/societa.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
+#include "hub/ui/live_score_commands.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "setup/ui/dependency_rules.h"
+#include "shell/startup.h"
 
 namespace qorn {
 
@@ -262,6 +264,17 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdSavePublicationFile,
        "Ge&stione > Pubblicazione risultati > Salva file per pubblicazione manuale",
        E::kPublicationOn, kBuilt},
+      {kCmdLiveScoreAutoSync,
+       "Ge&stione > Live Score > Sincronizzazione automatica della manifestazione",
+       E::kLiveScoreSync, kBuilt},
+      {kCmdLiveScoreSyncCompetition, "Ge&stione > Live Score > Sincronizzazione gara corrente",
+       E::kLiveScoreSync, kBuilt},
+      {kCmdLiveScoreUpload,
+       "Ge&stione > Live Score > Sincronizzazione manuale > Upload manifestazione",
+       E::kLiveScoreSync, kBuilt},
+      {kCmdLiveScoreDownload,
+       "Ge&stione > Live Score > Sincronizzazione manuale > Download manifestazione",
+       E::kLiveScoreDownload, kBuilt},
       {33008, "Ge&stione > Notifiche ai giocatori > Quadro riepilogativo", E::kAlways, kBuilt},
       {33009, "Ge&stione > Notifiche ai giocatori > Esporta dati", E::kAlways, kBuilt},
       {32876, "Ge&stione > Export dati > Primi impegni giocatori", E::kSinglesStarted, kBuilt},
@@ -354,6 +367,8 @@ CommandModelState ReadCommandState(const CQornDoc& doc) {
                           (database != nullptr && database->MemberCount() > 0);
   state.publicationSwitch = doc.Meeting().GetPublicationAllowed();
   state.canAutoEnterWinners = CanAutoEnterWinners(doc);
+  state.liveScoreSync = IsLiveScoreAllowed(false, HubConnectionEnabled());
+  state.liveScoreDownload = IsLiveScoreAllowed(true, HubConnectionEnabled());
   // The ranking recomputation is judged by a command not built yet: its rule reads false
   // until then.
   return state;
@@ -406,6 +421,10 @@ bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
       return false;  // the main frame asks the Top X view
     case E::kPhaseView:
       return false;  // the main frame asks the visible phase view
+    case E::kLiveScoreSync:
+      return s.liveScoreSync;
+    case E::kLiveScoreDownload:
+      return s.liveScoreDownload;
   }
   return false;
 }

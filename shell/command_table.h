@@ -80,6 +80,8 @@ enum class CommandEnabler {
   kBracketView,                // the bracket view decides, while its tab is the visible one
   kTopXView,                   // the Top X view decides, while its tab is the visible one
   kPhaseView,                  // the visible phase view decides (bracket or Top X view)
+  kLiveScoreSync,              // hub connection on, live score on, sync options not disabled
+  kLiveScoreDownload,          // hub connection on, live score on
 };
 
 enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck };
@@ -114,6 +116,8 @@ struct CommandModelState {
   bool singlesStarted = false;
   bool anyConcluded = false;
   bool eloEnabled = false;
+  bool liveScoreSync = false;      // the live-score commands may run
+  bool liveScoreDownload = false;  // the hub's meeting may be downloaded
 };
 
 // The state of the open document. Rules whose model services are not built yet read false.

@@ -21,6 +21,10 @@
 #include "exchange/first_commitments.h"
 #include "exchange/import_meeting.h"
 #include "hub/notify_commands.h"
+#include "hub/ui/co_sync_dlg.h"
+#include "hub/ui/hub_dialogs.h"
+#include "hub/ui/live_score_commands.h"
+#include "hub/ui/live_score_pages.h"
 #include "hub/ui/notify_overview_dlg.h"
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
@@ -96,6 +100,9 @@ wxBitmap ToolBitmap(int id) {
     case 32805:  // "Allarga traverse"
       art = wxART_GO_FORWARD;
       break;
+    case 32970:  // "Sincronizzazione gara corrente"
+      art = wxART_REFRESH;
+      break;
     default:
       art = wxART_MISSING_IMAGE;
       break;
@@ -164,14 +171,14 @@ CPlayersDlg* MakeEntriesPane(wxWindow* host, CDocController& controller, CMainFr
   links.setModified = [&controller] { controller.SetModified(true); };
   links.activeViewId = [frame] { return frame->GetVisibleViewId(); };
   // "Manifestazione": the meeting sheet (general data, competitions, dependencies, export,
-  // publication); its "Mostra" opens the summary of the database changes.
+  // publication, live score); its "Mostra" opens the summary of the database changes.
   links.meetingSheet = [frame, &controller] {
     ShowMeetingDetails(frame, controller.Doc(),
                        [frame](const CDataBase* db, const CSocieta* clubs) {
                          CModDBNORBA dialog(frame, db, clubs);
                          dialog.ShowModal();
                        },
-                       {MakePublicationPage});
+                       {MakePublicationPage, LiveScorePubPageMaker()});
   };
   auto* pane = new CPlayersDlg(host, &controller.Doc(), std::make_unique<CWxEntryDialogs>(host),
                                std::move(links));
@@ -605,6 +612,7 @@ bool CMainFrame::RunCommand(int id) {
         if (!bracketView_->IsCommandEnabled(id)) return true;
         return bracketView_->RunCommand(id);
       }
+      if (CLiveScoreCommands::HandlesCommand(id)) return RunLiveScoreCommand(id);
       if (databasePane_ != nullptr && IsCommandBuilt(id) &&
           CDataBasePlayersDlg::HandlesCommand(id)) {
         return databasePane_->RunCommand(id);
@@ -663,6 +671,24 @@ bool CMainFrame::RunPublishCommand(int id) {
     default:
       return false;
   }
+}
+
+bool CMainFrame::RunLiveScoreCommand(int id) {
+  CQornDoc& doc = controller_.Doc();
+  CHubDialogRunner runner(doc, this);
+  CLiveScoreCommands commands(
+      doc, HubConnectionEnabled(), runner,
+      [this](const std::string& message) { return AskUploadConfirmation(this, message); });
+  if (commands.RunCommand(id)) {
+    // The command marked the document itself; the controller shows it in the title.
+    doc.SetModifiedFlag(false);
+    controller_.SetModified();
+  }
+  if (!commands.PathToOpen().empty()) {
+    SetPathToOpen(commands.PathToOpen());
+    PostTabMessage(kTabOpenHeldPath, 0);
+  }
+  return true;
 }
 
 bool CMainFrame::RunSetupCommand(int id) {

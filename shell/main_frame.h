@@ -106,6 +106,9 @@ class CMainFrame : public wxFrame, public CFrameLink {
   bool RunExchangeCommand(int id);
   // The publication commands (the document changed: true).
   bool RunPublishCommand(int id);
+  // The live-score commands (and the developer's sync tests): the synchronisation dialog, the
+  // upload confirmation, a received meeting opened once the command has returned.
+  bool RunLiveScoreCommand(int id);
 
  private:
   void BuildMenuBar();

@@ -8,6 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "document/qorn_doc.h"
+#include "hub/ui/live_score_pages.h"
 #include "platform/prompter.h"
 #include "setup/ui/option_pages.h"
 #include "shell/password_page.h"
@@ -351,23 +352,10 @@ CPreferencesSheet::CPreferencesSheet(wxWindow* parent, CPreferencesRules& rules)
   language->Finish();
   AddPage(language);
 
+  // The hub connection page (hub/ui): its rules hold the values until OK.
   if (rules_.ShowsLiveScorePage()) {
-    auto hub = std::make_shared<CIntFlag>(&c.enableHub);
-    auto* live = new CFieldPage(this, "Live Score");
-    live->BeginGroup("Simulazione");
-    live->AddCheck("Usa il live score nella simulazione dei risultati", &v.simLiveScore);
-    live->AddNumber("Latenza massima della rete (microsecondi):", &v.maxNetworkGap, 0, 10000000);
-    live->BeginGroup("Connessione all'hub live score");
-    wxCheckBox* on = live->AddCheck("Abilita la connessione all'hub", hub->Flag());
-    live->AddText("Indirizzo hub", &c.hubAddress);
-    live->AddNumber("Porta hub:", &c.hubPort, 1, 65535, on);
-    live->AddText("Chiave condivisa", &c.sharedSecret, true);
-    live->SetCheck([hub] {
-      hub->Store();
-      return true;
-    });
-    live->Finish();
-    AddPage(live);
+    liveScore_.LoadFrom(c, v.simLiveScore, v.maxNetworkGap);
+    AddPage(new CLiveScoreSettings(this, liveScore_));
   }
   Finish();
 }
@@ -378,6 +366,8 @@ void CPreferencesSheet::TakeValues() {
   v.setsIndex = gara_->setsIndex;
   v.distributionMode = gara_->distributionMode;
   v.publishLogistics = gara_->publishLogistics != 0;
+  if (rules_.ShowsLiveScorePage())
+    liveScore_.StoreTo(v.connection, &v.simLiveScore, &v.maxNetworkGap);
 }
 
 bool RunPreferences(wxWindow* parent, CQornDoc& doc) {

@@ -1,13 +1,15 @@
 // "Preferenze globali": the property sheet over CPreferencesRules. Its pages lay out the values
 // of the rules and move them to and from their controls: "Gara", "Opzioni", "Iscrizioni",
 // "Scorciatoie", "Sicurezza", "Firewall", "Aggiornamenti", "Lingua" and, unless the live-score
-// preferences are locked, "Live Score". Passwords and the shared secret are masked edits.
+// preferences are locked, the hub connection page "Live Score" (hub/ui/live_score_pages.h).
+// Passwords and the shared secret are masked edits.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "hub/ui/live_score_rules.h"
 #include "shell/preferences_rules.h"
 #include "ui/property_sheet.h"
 
@@ -70,6 +72,7 @@ class CPreferencesSheet : public CPropertySheet {
   CPreferencesRules& rules_;
   CGaraDefValsDlg* gara_ = nullptr;
   int scoreWarn_ = 0;
+  CLiveScoreSettingsRules liveScore_;
 };
 
 // The command: presets every page, runs the sheet, and on OK writes every value back. True

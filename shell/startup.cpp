@@ -16,6 +16,7 @@
 #include "model/gara_types.h"
 #include "model/gare.h"
 #include "model/member.h"
+#include "network/update_agent.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/folders.h"
@@ -187,8 +188,25 @@ bool CStartupServices::CopyFile(const std::string& source, const std::string& ta
 
 int CStartupServices::Today() { return qorn::Today(); }
 
+namespace {
+
+// The connection settings file's agent of the network services.
+class CUpdateAgentSettings : public CConnectionSettingsAgent {
+ public:
+  int ReadConfig(const std::string& path) override { return agent_.ReadConfig(path); }
+  int WriteConfig(const std::string& path) override { return agent_.WriteConfig(path); }
+  bool HubConnectionEnabled() const override { return agent_.Settings().enableHub != 0; }
+  bool NeedsRewrite() const override { return agent_.ConfigNeedsRewrite(); }
+  void ClearRewrite() override { agent_.ClearConfigNeedsRewrite(); }
+
+ private:
+  CUpdateAgent agent_;
+};
+
+}  // namespace
+
 std::unique_ptr<CConnectionSettingsAgent> CStartupServices::MakeConnectionAgent() {
-  return nullptr;
+  return std::make_unique<CUpdateAgentSettings>();
 }
 
 int CStartupServices::DaysSinceDbUpdate() { return qorn::DaysSinceDbUpdate(); }

@@ -155,7 +155,7 @@ class CStartupServices {
   virtual bool CopyFile(const std::string& source, const std::string& target);
   // The local day number.
   virtual int Today();
-  // The connection-settings agent; none while the network services are not part of the program.
+  // The connection-settings agent (network/update_agent.h).
   virtual std::unique_ptr<CConnectionSettingsAgent> MakeConnectionAgent();
   // Days between the first loaded database's date and its load (-1 unknown).
   virtual int DaysSinceDbUpdate();

@@ -115,8 +115,10 @@ bool CPublicationDlg::OnApply() {
   return true;
 }
 
-CPropertyPage* MakePublicationPage(CPropertySheet* sheet, CQornDoc& doc) {
-  return new CPublicationDlg(sheet, &doc.Meeting());
+std::function<void()> MakePublicationPage(CPropertySheet& sheet, CQornDoc& doc) {
+  // The page stores its values into the meeting itself when the sheet's OK applies it.
+  sheet.AddPage(new CPublicationDlg(&sheet, &doc.Meeting()));
+  return {};
 }
 
 // ---- "Pubblicazione gare" ----

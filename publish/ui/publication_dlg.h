@@ -54,7 +54,7 @@ class CPublicationDlg : public CPropertyPage {
 };
 
 // The maker of the page that the meeting sheet's owner passes to the sheet.
-CPropertyPage* MakePublicationPage(CPropertySheet* sheet, CQornDoc& doc);
+std::function<void()> MakePublicationPage(CPropertySheet& sheet, CQornDoc& doc);
 
 // "Pubblicazione gare": the competitions with their publication checks and the logistics box;
 // "Conferma" applies the checks (CPublishGaraRules::Confirm) and ends with wxID_OK.

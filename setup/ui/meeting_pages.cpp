@@ -282,7 +282,7 @@ void CDependencesDlg::ShowRules() {
 // ---- The sheet ----
 
 CMeetingSheet::CMeetingSheet(wxWindow* parent, CQornDoc& doc,
-                             const std::vector<MeetingPageMaker>& more)
+                             const std::vector<MeetingSheetPageMaker>& more)
     : m_doc(doc), m_rules(&doc.Meeting().Gare()) {
   m_values.LoadFrom(doc.Meeting());
   m_sheet = std::make_unique<CPropertySheet>(parent, "Dettagli manifestazione", false);
@@ -295,8 +295,10 @@ CMeetingSheet::CMeetingSheet(wxWindow* parent, CQornDoc& doc,
   m_sheet->AddPage(m_dependencies);
   m_export = new CExportPage(m_sheet.get(), &doc.Meeting(), doc.GetDatabase(), doc.GetClubs());
   m_sheet->AddPage(m_export);
-  for (const MeetingPageMaker& make : more) {
-    if (CPropertyPage* page = make ? make(m_sheet.get(), doc) : nullptr) m_sheet->AddPage(page);
+  for (const MeetingSheetPageMaker& make : more) {
+    if (!make) continue;
+    std::function<void()> store = make(*m_sheet, doc);
+    if (store) m_stores.push_back(std::move(store));
   }
   m_sheet->Finish();
   m_sheet->CentreOnParent();
@@ -305,11 +307,12 @@ CMeetingSheet::CMeetingSheet(wxWindow* parent, CQornDoc& doc,
 CMeetingSheet::~CMeetingSheet() = default;
 
 int CMeetingSheet::Apply() {
+  for (const std::function<void()>& store : m_stores) store();
   return ApplyMeetingSheet(m_doc, m_values, m_dependencies->Automatic(), m_rules);
 }
 
 bool ShowMeetingDetails(wxWindow* parent, CQornDoc& doc, CExportPageRules::ChangesViewer viewer,
-                        const std::vector<MeetingPageMaker>& more) {
+                        const std::vector<MeetingSheetPageMaker>& more) {
   CMeetingSheet sheet(parent, doc, more);
   sheet.Export()->SetChangesViewer(std::move(viewer));
   if (sheet.Sheet().ShowModal() != wxID_OK) return false;

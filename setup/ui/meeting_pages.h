@@ -94,14 +94,16 @@ class CDependencesDlg : public CPropertyPage {
   bool m_filling = false;
 };
 
-// A page of a later library, made over the sheet and the document and added after "Export". The
-// page moves its values into the meeting itself when the sheet's OK applies it.
-using MeetingPageMaker = std::function<CPropertyPage*(CPropertySheet* sheet, CQornDoc& doc)>;
+// A page that a subsystem above this library adds after "Export": the maker adds the page to the
+// sheet (preset from the document) and returns what stores its values into the document once
+// the sheet has ended with OK (run before the sheet's own values are applied).
+using MeetingSheetPageMaker = std::function<std::function<void()>(CPropertySheet&, CQornDoc&)>;
 
 // The meeting sheet over a document, made and filled; the caller runs it.
 class CMeetingSheet {
  public:
-  CMeetingSheet(wxWindow* parent, CQornDoc& doc, const std::vector<MeetingPageMaker>& more = {});
+  CMeetingSheet(wxWindow* parent, CQornDoc& doc,
+                const std::vector<MeetingSheetPageMaker>& more = {});
   ~CMeetingSheet();
   CPropertySheet& Sheet() { return *m_sheet; }
   CManGeneral* General() const { return m_general; }
@@ -120,13 +122,14 @@ class CMeetingSheet {
   CGaraDef* m_competitions = nullptr;
   CDependencesDlg* m_dependencies = nullptr;
   CExportPage* m_export = nullptr;
+  std::vector<std::function<void()>> m_stores;
 };
 
 // "Dettagli manifestazione": runs the meeting sheet; true after OK (the meeting then holds the
 // sheet's values and the views were updated). The page "Export" shows the database changes
-// through viewer ("Mostra").
+// through viewer ("Mostra"); more: the pages of later subsystems, in order.
 bool ShowMeetingDetails(wxWindow* parent, CQornDoc& doc,
                         CExportPageRules::ChangesViewer viewer = {},
-                        const std::vector<MeetingPageMaker>& more = {});
+                        const std::vector<MeetingSheetPageMaker>& more = {});
 
 }  // namespace qorn

@@ -18,6 +18,7 @@ expected=(
   share/qorn/Tips.tip
   share/qorn/history.txt
   share/qorn/data/ldatabase.tdb
+  share/qorn/updates/updates.cfg
   share/applications/qorn.desktop
   share/mime/packages/qorn.xml
   share/icons/hicolor/scalable/apps/qorn.svg

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "document/meeting.h"
 #include "document/qorn_doc_test_util.h"
+#include "shell/startup.h"
 
 namespace qorn {
 namespace {
@@ -52,9 +54,9 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  // 61 (the player notifications' two among them), the group view's 33, the bracket view's 32,
-  // the Top X view's 26
-  EXPECT_EQ(DocumentCommandIds().size(), 152u);
+  // 65 (the player notifications' two and the live score's four among them), the group view's
+  // 33, the bracket view's 32, the Top X view's 26
+  EXPECT_EQ(DocumentCommandIds().size(), 156u);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
@@ -96,21 +98,26 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
     return out;
   };
   EXPECT_EQ(ids(bar[7]),
-            (std::vector<int>{32858, 0, 32939, 32940, 32987, 32868, 32870, 32869, 0, 0}));
+            (std::vector<int>{32858, 0, 32939, 32940, 32987, 32868, 32870, 32869, 0, 0, 0, 0}));
   EXPECT_EQ(bar[7].items[1].text, "Refertini veloci");
-  // The publication commands, then the meeting's HTML among the exports.
+  // The publication commands; "Live Score": the automatic and the competition synchronisation,
+  // and the manual upload and download; then the meeting's HTML among the exports.
   EXPECT_EQ(bar[7].items[8].text, "Pubblicazione risultati");
   EXPECT_EQ(ids(bar[7].items[8]),
             (std::vector<int>{kCmdSelectPublished, kCmdPublishToServer, kCmdSavePublicationFile}));
-  const std::vector<int> exports = ids(bar[7].items[9]);
+  EXPECT_EQ(bar[7].items[9].text, "Live Score");
+  EXPECT_EQ(ids(bar[7].items[9]), (std::vector<int>{32969, 32970, 0}));
+  EXPECT_EQ(bar[7].items[9].items[2].text, "Sincronizzazione manuale");
+  EXPECT_EQ(ids(bar[7].items[9].items[2]), (std::vector<int>{32971, 32972}));
+  const std::vector<int> exports = ids(bar[7].items[11]);
   EXPECT_EQ(exports.size(), 5u);
   EXPECT_EQ(exports[4], kCmdExportMeetingHtml);
   EXPECT_EQ(ids(bar[7].items[1]), (std::vector<int>{32860, 32886, 32891, 32926}));
   // The player notifications: the overview and the data export, always enabled.
-  EXPECT_EQ(bar[7].items[8].text, "Notifiche ai giocatori");
-  EXPECT_EQ(ids(bar[7].items[8]), (std::vector<int>{33008, 33009}));
-  EXPECT_EQ(bar[7].items[8].items[0].text, "Quadro riepilogativo");
-  EXPECT_EQ(bar[7].items[8].items[1].text, "Esporta dati");
+  EXPECT_EQ(bar[7].items[10].text, "Notifiche ai giocatori");
+  EXPECT_EQ(ids(bar[7].items[10]), (std::vector<int>{33008, 33009}));
+  EXPECT_EQ(bar[7].items[10].items[0].text, "Quadro riepilogativo");
+  EXPECT_EQ(bar[7].items[10].items[1].text, "Esporta dati");
   EXPECT_TRUE(IsCommandEnabled(33008, CommandModelState{}));
   EXPECT_TRUE(IsCommandEnabled(33009, CommandModelState{}));
   EXPECT_EQ(ids(bar[3].items[6]), (std::vector<int>{33000, 33001}));
@@ -304,10 +311,27 @@ TEST(CommandTable, TopXMenuInMenuOrder) {
 
 TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
   EXPECT_EQ(ToolbarLayout().size(), 27u);
-  EXPECT_EQ(
-      BuiltToolbarLayout(),
-      (std::vector<int>{kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0, 32835, 32862, 32836, 32863, 0,
-                        32801, 32799, 32800, 0, 32988, 0, 32806, 32805, 0, kCmdAppAbout}));
+  EXPECT_EQ(BuiltToolbarLayout(), (std::vector<int>{kCmdFileNew,
+                                                    kCmdFileOpen,
+                                                    kCmdFileSave,
+                                                    0,
+                                                    32835,
+                                                    32862,
+                                                    32836,
+                                                    32863,
+                                                    0,
+                                                    32801,
+                                                    32799,
+                                                    32800,
+                                                    0,
+                                                    32988,
+                                                    0,
+                                                    32806,
+                                                    32805,
+                                                    0,
+                                                    32970,
+                                                    0,
+                                                    kCmdAppAbout}));
 }
 
 // The enablers over states given by their fields.
@@ -395,6 +419,17 @@ INSTANTIATE_TEST_SUITE_P(
         EnablerCase{"Publication",
                     With(Count(2), [](CommandModelState& s) { s.publicationSwitch = true; }),
                     Union({kAlwaysOn, kCountOn, {32797, 32829, 32819, 32962, 32950, 32949}})},
+        // The live-score commands: all of them, or the download alone.
+        EnablerCase{"LiveScore",
+                    With(Count(0),
+                         [](CommandModelState& s) {
+                           s.liveScoreSync = true;
+                           s.liveScoreDownload = true;
+                         }),
+                    Union({kAlwaysOn, {32797, 32829, 32819, 32969, 32970, 32971, 32972}})},
+        EnablerCase{"LiveScoreDownloadOnly",
+                    With(Count(0), [](CommandModelState& s) { s.liveScoreDownload = true; }),
+                    Union({kAlwaysOn, {32797, 32829, 32819, 32972}})},
         // The rules of the document's own questions.
         EnablerCase{"DocumentRules",
                     With(Selected(1, 0),
@@ -451,6 +486,31 @@ TEST_F(CommandStateTest, ReadsTheDocument) {
 
   doc.Meeting().SetPublicationAllowed(true);
   EXPECT_TRUE(IsCommandEnabled(32962, ReadCommandState(doc)));
+}
+
+// The live-score commands follow the hub switch of the connection settings and the meeting's
+// live-score options (1 on, 2 synchronisation options disabled).
+TEST_F(CommandStateTest, ReadsTheLiveScoreRule) {
+  CQornDoc doc(&shell_);
+  doc.CreateEmptyDatabase();
+  struct Case {
+    bool hub;
+    uint32_t options;
+    bool sync;
+    bool download;
+  };
+  for (const Case& c :
+       {Case{false, 1, false, false}, Case{true, 0, false, false}, Case{true, 1, true, true},
+        Case{true, 3, false, true}, Case{false, 3, false, false}}) {
+    SCOPED_TRACE(testing::Message() << c.hub << "/" << c.options);
+    SetHubConnectionEnabled(c.hub);
+    SetLiveScoreOptions(c.options);
+    const CommandModelState s = ReadCommandState(doc);
+    EXPECT_EQ(s.liveScoreSync, c.sync);
+    EXPECT_EQ(s.liveScoreDownload, c.download);
+  }
+  SetHubConnectionEnabled(false);
+  SetLiveScoreOptions(0);
 }
 
 TEST_F(CommandStateTest, ManyCompetitionsStopTheFakeOnes) {

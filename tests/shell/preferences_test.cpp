@@ -7,8 +7,11 @@
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
+#include "document/document_settings.h"
 #include "document/qorn_doc_test_util.h"
 #include "foundation/labels.h"
+#include "hub/ui/live_score_pages.h"
+#include "model/match.h"
 #include "platform/profile.h"
 #include "shell/preferences_rules.h"
 #include "shell/preferences_sheet.h"
@@ -177,6 +180,41 @@ TEST_F(PreferencesTest, SheetShowsItsPagesWithMaskedSecrets) {
   EXPECT_TRUE(sheet->PressOk());
   EXPECT_EQ(rules.Values().scoreWarn, 3000u);
   sheet->Destroy();
+}
+
+// The hub connection page of the sheet: what is typed there reaches the file and the settings
+// after OK; a port out of range keeps the sheet open.
+TEST_F(PreferencesTest, HubPageValuesReachTheFileAfterOk) {
+  const std::string path = WriteConfig(kFullConfig);
+  CQornDoc doc(&shell_);
+  CPreferencesRules rules(doc, path);
+  rules.Load();
+  auto* sheet = new CPreferencesSheet(nullptr, rules);
+  ASSERT_EQ(sheet->Page(8)->Title(), "Live Score");
+  ASSERT_TRUE(sheet->SetCurrentPage(8));
+  auto* page = dynamic_cast<CLiveScoreSettings*>(sheet->Page(8));
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(FromWx(page->PortEdit()->GetValue()), "12345");
+  page->PortEdit()->ChangeValue("65536");
+  prompter_.ExpectMessage("Inserire un valore compreso fra 0 e 65535", MessageKind::Warning,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(sheet->PressOk());
+  prompter_.Verify();
+  page->PortEdit()->ChangeValue("12001");
+  page->GapEdit()->ChangeValue("500");
+  page->SimulationCheck()->SetValue(false);
+  ASSERT_TRUE(sheet->PressOk());
+  sheet->TakeValues();
+  sheet->Destroy();
+  rules.Apply();
+  EXPECT_EQ(GetMaxNetworkGap(), 500);
+  EXPECT_FALSE(CTMatch::GetSimLiveScore());
+  CUpdateAgent back;
+  ASSERT_EQ(back.ReadConfig(path), 1);
+  EXPECT_EQ(back.Settings().hubPort, 12001);
+  EXPECT_EQ(back.Settings().enableHub, 1);
+  EXPECT_EQ(back.Settings().sharedSecret, "ilsegreto");
+  CTMatch::SetSimLiveScore(true);
 }
 
 // One picture per page, each page chosen before its sheet shows (one picture per test: under

@@ -10,6 +10,7 @@
 
 #include "platform/instance_lock.h"
 #include "platform/profile.h"
+#include "shell/main_window_test_util.h"
 #include "startup_test_util.h"
 #include "support/scripted_prompter.h"
 
@@ -530,6 +531,44 @@ TEST_F(StartupTest, ConnectionSettingsSetTheHubSwitchAndRepairedFilesKeepABackup
       EXPECT_EQ(services_.agentCalls.back(), "clear");
     }
   }
+}
+
+// The program's own agent: the file that ships with the program reads whole with the hub off; a
+// file without the portal's host is repaired, its old form kept as ".bak", and the hub switch
+// follows the file.
+TEST_F(StartupTest, TheProgramsAgentReadsTheShippedFileAndRepairsAnIncompleteOne) {
+  CStartupServices real;
+  const std::string shipped =
+      (test::BuildTree() / "share" / "qorn" / "updates" / "updates.cfg").string();
+  std::unique_ptr<CConnectionSettingsAgent> agent = real.MakeConnectionAgent();
+  ASSERT_NE(agent, nullptr);
+  EXPECT_EQ(agent->ReadConfig(shipped), 1);
+  EXPECT_FALSE(agent->NeedsRewrite());
+  EXPECT_FALSE(agent->HubConnectionEnabled());
+
+  struct Services : FakeServices {
+    CStartupServices real;
+    std::unique_ptr<CConnectionSettingsAgent> MakeConnectionAgent() override {
+      return real.MakeConnectionAgent();
+    }
+  } services;
+  const std::string config = DataPath("updates/updates.cfg");
+  const std::string incomplete =
+      "[Control]\r\nUpdateDB=0\r\nUpdatePrg=0\r\n[Updates]\r\nServerPort=80\r\n"
+      "ServerPagePath=/p\r\n[LiveScores]\r\nEnableLiveScoreHubConnection=1\r\n"
+      "HubServerAddress=10.0.0.1\r\nHubServerPort=12000\r\nSharedSecret=\r\n";
+  WriteTextFile(config, incomplete);
+  prompter_.ExpectMessage(kConnectionSettingsUpdatedText, MessageKind::Information,
+                          MessageButtons::Ok, Answer::Ok);
+  CStartup startup(services, UserProfile(), prompter_);
+  startup.LoadConnectionSettings();
+  prompter_.Verify();
+  EXPECT_TRUE(HubConnectionEnabled());
+  EXPECT_EQ(ReadTextFile(config + ".bak"), incomplete);
+  EXPECT_NE(ReadTextFile(config).find("ServerAddress2="), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(stat(config.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST_F(StartupTest, WithoutAnAgentTheConnectionSettingsAreLeftAlone) {

@@ -116,7 +116,7 @@ bool CFakeHub::WaitIdle(int milliseconds) const {
 void CFakeHub::Stop() {
   if (pid_ > 0) {
     // Let the hub read what the program sent before it went away.
-    WaitIdle(3000);
+    WaitIdle(10000);
     kill(pid_, SIGTERM);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {

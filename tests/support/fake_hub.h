@@ -34,8 +34,8 @@ class CFakeHub {
   // Waits until the hub has ended every connection it accepted (the program closed them and the
   // hub read all they carried); false after the given time.
   bool WaitIdle(int milliseconds) const;
-  // Stops the hub once it is idle (at most 3 seconds) and waits for it; nothing when it is not
-  // running.
+  // Stops the hub once it is idle (at most 10 seconds: a loaded machine runs the Python hub
+  // slowly) and waits for it; nothing when it is not running.
   void Stop();
 
   bool Running() const { return pid_ > 0; }
