@@ -61,45 +61,6 @@ void ResetStaticSiteSettings() {
   g_stylesheetRead = false;
 }
 
-std::string SiteHtmlEscapeChar(char c) {
-  switch (c) {
-    case '"':
-      return "&quot;";
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    default:
-      return std::string(1, c);
-  }
-}
-
-std::string SiteHtmlEscape(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "&quot;";
-        break;
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 std::string FileNameOf(const std::string& path) {
   const size_t cut = path.find_last_of("/\\:");
   return cut == std::string::npos ? path : path.substr(cut + 1);
@@ -157,7 +118,7 @@ std::string ErrorPageText(const std::string& message) {
   page += "<body>\n";
   page += "    <div class=\"error-container\">\n";
   page += "        <h1>Error</h1>\n";
-  page += "        <p>" + Cp1252ToUtf8(SiteHtmlEscape(message)) + "</p>\n";
+  page += "        <p>" + Cp1252ToUtf8(HtmlEscape(message)) + "</p>\n";
   page += "    </div>\n";
   page += "</body>\n";
   page += "</html>\n";
@@ -216,8 +177,7 @@ std::string CSTHTMLPage::DetailFileName(const std::string& path) const {
 
 std::string CSTHTMLPage::MatchLinkOpen(int n) const {
   if (n < 0) return std::string();
-  return StringFormat("<a href='%s#match%04d'>", SiteHtmlEscape(DetailFileName(m_ownPath)).c_str(),
-                      n);
+  return StringFormat("<a href='%s#match%04d'>", HtmlEscape(DetailFileName(m_ownPath)).c_str(), n);
 }
 
 std::string CSTHTMLPage::MatchLinkClose(int n) const { return n < 0 ? std::string() : "</a>"; }
@@ -244,7 +204,7 @@ int CSTHTMLPage::WriteNote(const std::string& text) {
 }
 
 std::string CSTHTMLPage::StylesheetLink() {
-  return "<link rel=\"stylesheet\" href=\"" + SiteHtmlEscape(SiteSettings().stylesheetUrl) +
+  return "<link rel=\"stylesheet\" href=\"" + HtmlEscape(SiteSettings().stylesheetUrl) +
          "\" crossorigin=\"anonymous\">";
 }
 
@@ -261,15 +221,15 @@ std::string CSTHTMLPage::PlaceTitle() const {
 std::string CSTHTMLPage::NameOf(uint16_t id, const char* unknown) const {
   std::string name;
   std::vector<uint32_t> ids;
-  if (m_database == nullptr || !m_database->Get(id, name, ids)) return SiteHtmlEscape(unknown);
-  return SiteHtmlEscape(name);
+  if (m_database == nullptr || !m_database->Get(id, name, ids)) return HtmlEscape(unknown);
+  return HtmlEscape(name);
 }
 
 std::string CSTHTMLPage::NameWithClubs(uint16_t id) const {
   std::string name;
   std::string clubs;
   if (m_database == nullptr || !m_database->GetText(id, name, clubs)) return "&lt; X &gt;";
-  return SiteHtmlEscape(name) + " (" + SiteHtmlEscape(clubs) + ")";
+  return HtmlEscape(name) + " (" + HtmlEscape(clubs) + ")";
 }
 
 int CSTHTMLPage::WriteHead() {
@@ -294,9 +254,9 @@ int CSTHTMLPage::WriteHead() {
   Write("<!DOCTYPE html>\n");
   WriteF("<html><head><meta charset=\"windows-1252\">%s%s</head><body bgcolor=\"#ffffff\">\n",
          headExtra.c_str(), StylesheetLink().c_str());
-  WriteF("<h1><font face=\"Arial\">%s</font></h1>\n", SiteHtmlEscape(title1).c_str());
-  WriteF("<h2><font face=\"Arial\">%s</font></h2>\n", SiteHtmlEscape(title2).c_str());
-  WriteF("<h3><font face=\"Arial\">%s</font></h3>\n", SiteHtmlEscape(title3).c_str());
+  WriteF("<h1><font face=\"Arial\">%s</font></h1>\n", HtmlEscape(title1).c_str());
+  WriteF("<h2><font face=\"Arial\">%s</font></h2>\n", HtmlEscape(title2).c_str());
+  WriteF("<h3><font face=\"Arial\">%s</font></h3>\n", HtmlEscape(title3).c_str());
   if (SiteSettings().liveScoreMode > 0) {
     const LocalTime now = GetLocalTime();
     WriteF(
@@ -311,7 +271,7 @@ int CSTHTMLPage::WriteHead() {
 int CSTHTMLPage::WriteTail() {
   if (m_hasUpperLink)
     WriteF("<br>\n<a href=\"%s\">Pagina superiore</a><br>\n",
-           SiteHtmlEscape(m_upperLinkTarget).c_str());
+           HtmlEscape(m_upperLinkTarget).c_str());
   Write("</body></html>\n");
   return 1;
 }

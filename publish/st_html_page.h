@@ -3,7 +3,7 @@
 // so that it can be made from a publication file alone. A page writes its head, body and tail into
 // memory and saves the file atomically; an error of the tree inside them (a CStreamException or
 // any other standard exception) is counted, logged and replaces the page by an error page, and the
-// run goes on. Every text taken from the tree is escaped with SiteHtmlEscape.
+// run goes on. Every text taken from the tree is escaped with HtmlEscape.
 //
 // Pages start with "<!DOCTYPE html>" and name their character set (windows-1252, the bytes of
 // every text of the program), so that a browser and an HTML5 parser read them in standards mode.
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "foundation/logger.h"
+#include "foundation/text_helpers.h"
 #include "publish/html_tree.h"
 #include "stream/flow_match.h"
 #include "stream/stream_types.h"
@@ -42,9 +43,6 @@ void ResetStaticSiteSettings();
 inline constexpr const char* kSiteStylesheetPath = "/bootstrap/4.4.1/css/bootstrap.min.css";
 inline constexpr const char* kDefaultSiteStylesheetHost = "https://stackpath.bootstrapcdn.com";
 
-// Double quote, "&", "<" and ">" as HTML entities; every other character unchanged.
-std::string SiteHtmlEscape(const std::string& text);
-std::string SiteHtmlEscapeChar(char c);
 // The name and extension of path, without drive and folder.
 std::string FileNameOf(const std::string& path);
 // The drive and folder of path with the trailing separator ("" for a bare name).

@@ -55,7 +55,7 @@ int CSTHTMLManifestazione::RenderPage(CSTHTMLPage* page, const CStreamGara& comp
   competition.FindTournament()->GetPhaseProgress(phase, progress);
   SitePageEntry entry;
   entry.fileName = fileName;
-  entry.linkText = SiteHtmlEscape(competition.m_name + suffix);
+  entry.linkText = HtmlEscape(competition.m_name + suffix);
   entry.note = CompletenessText(progress);
   entry.included = true;
   entry.resultSystemCode = code;
@@ -140,8 +140,8 @@ int CSTHTMLManifestazione::WriteHead() {
   Write("<!DOCTYPE html>\n");
   WriteF("<html><head><meta charset=\"windows-1252\">%s</head><body bgcolor=\"#ffffff\">\n",
          StylesheetLink().c_str());
-  WriteF("<h1><font face=\"Arial\">%s</font></h1>\n", SiteHtmlEscape(m_meeting->m_name).c_str());
-  WriteF("<h2><font face=\"Arial\">%s</font></h2>\n", SiteHtmlEscape(PlaceTitle()).c_str());
+  WriteF("<h1><font face=\"Arial\">%s</font></h1>\n", HtmlEscape(m_meeting->m_name).c_str());
+  WriteF("<h2><font face=\"Arial\">%s</font></h2>\n", HtmlEscape(PlaceTitle()).c_str());
   Write("<h3><font face=\"Arial\">Lista gare</font></h3>\n");
   return 1;
 }
@@ -154,7 +154,7 @@ int CSTHTMLManifestazione::WriteBody() {
   for (const SitePageEntry& entry : m_entries) {
     if (!entry.included) continue;
     const std::string note = entry.note.empty() ? std::string() : "&nbsp;&nbsp;&nbsp;" + entry.note;
-    WriteF("<a href=\"%s\">%s</a>%s<br>\n", SiteHtmlEscape(entry.fileName).c_str(),
+    WriteF("<a href=\"%s\">%s</a>%s<br>\n", HtmlEscape(entry.fileName).c_str(),
            entry.linkText.c_str(), note.c_str());
   }
   return 1;

@@ -16,15 +16,15 @@ void CSTHTMLPage::FillBracketCell(BracketCell* cell) {
     cell->line1 = "&lt; X &gt;";
     cell->line2 = "-";
   } else if (m->m_scheduled != 0) {
-    cell->line1 = SiteHtmlEscape(m->GetScheduleText());
+    cell->line1 = HtmlEscape(m->GetScheduleText());
     cell->line2.clear();
     cell->fontAttribute = m->GetStatus() == 1 ? "color=\"#707070\" " : "color=\"#a1a1a1\" ";
   } else {
     const int s = m->GetStatus();
     if (s == 1) {
       if (m->HasLivePoints()) {
-        cell->line1 = SiteHtmlEscape(m->GetScoreText()) + " (P)";
-        cell->line2 = SiteHtmlEscape(m->GetDetailText());
+        cell->line1 = HtmlEscape(m->GetScoreText()) + " (P)";
+        cell->line2 = HtmlEscape(m->GetDetailText());
         if (m_detailPage != nullptr) cell->linkNumber = m_detailPage->AddMatch(*m);
       } else {
         cell->line1 = "-";
@@ -35,7 +35,7 @@ void CSTHTMLPage::FillBracketCell(BracketCell* cell) {
       const uint16_t winner = m->GetWinnerId();
       if (IsValidFlowId(winner)) {
         cell->line1 = NameWithClubs(winner);
-        cell->line2 = SiteHtmlEscape(m->GetWinnerScoreText());
+        cell->line2 = HtmlEscape(m->GetWinnerScoreText());
         if (m_detailPage != nullptr) cell->linkNumber = m_detailPage->AddMatch(*m);
       }
       const uint16_t loser = m->GetLoserId();
@@ -85,7 +85,7 @@ int CSTHTMLTeamMatches::WriteBody() {
     Write("<table border='black' width='100%'><tr bgcolor='silver'>\n");
     WriteF("<td>%s</td><td>%s</td><td colspan='2' align='center'>%s</td></tr>\n",
            NameOf(match.m_sideId[0], "<?>").c_str(), NameOf(match.m_sideId[1], "<?>").c_str(),
-           SiteHtmlEscape(match.GetScoreText()).c_str());
+           HtmlEscape(match.GetScoreText()).c_str());
     for (const CFlowMatchUnit& unit : match.m_units) {
       std::string sides[2];
       for (int s = 0; s < 2; ++s) {
@@ -94,16 +94,15 @@ int CSTHTMLTeamMatches::WriteBody() {
         std::vector<uint32_t> ids;
         if (m_database != nullptr &&
             m_database->Get(static_cast<uint16_t>(unit.m_partnerId[s]), partner, ids))
-          sides[s] += "<br>" + SiteHtmlEscape(partner);
+          sides[s] += "<br>" + HtmlEscape(partner);
       }
-      std::string note = SiteHtmlEscape(unit.GetDetailText());
+      std::string note = HtmlEscape(unit.GetDetailText());
       if (unit.m_status == 1 && unit.m_liveResult == 2)
         note = "<font color='red'>" + note + "</font>";
       WriteF(
           "<tr><td width='310'>%s</td><td width='310'>%s</td><td width='30' "
           "align='center'>%s</td><td width='220'>%s</td></tr>\n",
-          sides[0].c_str(), sides[1].c_str(), SiteHtmlEscape(unit.GetSetsText()).c_str(),
-          note.c_str());
+          sides[0].c_str(), sides[1].c_str(), HtmlEscape(unit.GetSetsText()).c_str(), note.c_str());
     }
     Write("</table><br>\n\n");
   }
@@ -203,15 +202,15 @@ int CSTHTMLGironiPage::WriteMatchTable(const CFlowMatchList& list, const std::st
   WriteF(
       "\t\t<td colspan='%d' align='center'>%s</td>\n\t\t<td colspan='2' "
       "align='center'>%s</td>\n\t</tr>\n",
-      rr ? 2 : 3, SiteHtmlEscape(caption).c_str(), title);
+      rr ? 2 : 3, HtmlEscape(caption).c_str(), title);
   int counter = 1;
   for (const CFlowMatch& match : list.m_matches) {
     if (!match.m_units.empty()) {
       SetCurrentMatch(&match);
       const std::string name1 = NameOf(match.m_sideId[0], "<?>");
       const std::string name2 = NameOf(match.m_sideId[1], "<?>");
-      const std::string result = SiteHtmlEscape(match.GetScoreText());
-      std::string note = "&nbsp;" + SiteHtmlEscape(match.GetDetailText());
+      const std::string result = HtmlEscape(match.GetScoreText());
+      std::string note = "&nbsp;" + HtmlEscape(match.GetDetailText());
       Write("\t<tr>\n");
       if (!rr)
         WriteF("<td width='%d' align='center'>%d&#186;/%d&#186; pos.</td>", m_stagePositionWidth,
