@@ -197,17 +197,22 @@ int CCoSync::ConnectToHub() {
   return r;
 }
 
-int CCoSync::ConnectAndAuthenticate() {
+int CCoSync::ConnectAndAuthenticate(int connectFailure, int authFailure, bool showSteps) {
+  if (showSteps) {
+    Progress("Connessione in corso...");
+    Log(3, "avvio connessione remota");
+  }
   const int c = ConnectToHub();
   if (c < 1) {
     Log(3, "connessione al server fallita (codice: %d) : %s", c, errorText);
-    return -2;
+    return connectFailure;
   }
+  if (showSteps) Progress("Server hashshake");
   char reason[kHubErrorTextSize] = {};
   const int h = Handshake(settings_.secretHash, sizeof settings_.secretHash, reason);
   if (h != kHubAuthOk) {
     SetErrorText(reason);
-    return -3;
+    return authFailure;
   }
   return 1;
 }
@@ -461,19 +466,8 @@ int CCoSync::DownloadMeeting() {
 }
 
 int CCoSync::AutoSync() {
-  Progress("Connessione in corso...");
-  Log(3, "avvio connessione remota");
-  const int c = ConnectToHub();
-  if (c < 1) {
-    Log(3, "connessione al server fallita (codice: %d) : %s", c, errorText);
-    return -2;
-  }
-  Progress("Server hashshake");
-  char reason[kHubErrorTextSize] = {};
-  if (Handshake(settings_.secretHash, sizeof settings_.secretHash, reason) != kHubAuthOk) {
-    SetErrorText(reason);
-    return -3;
-  }
+  const int a = ConnectAndAuthenticate(-2, -3, true);
+  if (a < 1) return a;
   Log(3, "probing delle gare già caricate");
   if (SendLine("LISTMAN") < 1) return -4;
   std::string line;
@@ -663,19 +657,8 @@ void CCoSync::ClearInStepFlags() {
 }
 
 int CCoSync::OpenUpdateSession() {
-  Progress("Connessione in corso...");
-  Log(3, "avvio connessione remota");
-  const int c = ConnectToHub();
-  if (c < 1) {
-    Log(3, "connessione al server fallita (codice: %d) : %s", c, errorText);
-    return -4;
-  }
-  Progress("Server hashshake");
-  char reason[kHubErrorTextSize] = {};
-  if (Handshake(settings_.secretHash, sizeof settings_.secretHash, reason) != kHubAuthOk) {
-    SetErrorText(reason);
-    return -5;
-  }
+  const int a = ConnectAndAuthenticate(-4, -5, true);
+  if (a < 1) return a;
   const int s = SendLine("UPDATESESSION");
   if (s < 1) {
     Log(3, "error sending UPDATESESSION request (code: %d)", s);

@@ -178,9 +178,9 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   void Progress(const char* text) { OnProgressText(text); }
   // SockConnect to the settings' host and port with the configured time-out; its result.
   int ConnectToHub();
-  // Connect and handshake: 1, -2 no connection, -3 authentication failed (reason in the error
-  // text).
-  int ConnectAndAuthenticate();
+  // Connect and handshake: 1, connectFailure without a connection, authFailure when the
+  // authentication failed (reason in the error text); showSteps reports both steps as progress.
+  int ConnectAndAuthenticate(int connectFailure = -2, int authFailure = -3, bool showSteps = false);
   // One line of at most size bytes into line: its length, or the failure (below 0).
   int ReadLine(std::string& line, int size);
   int SendLine(const std::string& text);
