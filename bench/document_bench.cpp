@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_document.h"
 #include "database/database.h"
 #include "document/qorn_doc.h"
 #include "foundation/prng.h"
@@ -63,26 +64,8 @@ struct Meeting {
   std::string error;
 
   Meeting() {
-    std::string pattern = "/tmp/qorn_document_bench_XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      error = "cannot make a temporary folder";
-      return;
-    }
-    folder = pattern;
-    setenv("QORN_CONFIG_HOME", (folder + "/config").c_str(), 1);
-    setenv("QORN_DATA_HOME", (folder + "/data").c_str(), 1);
+    if (!bench::MakeBenchDocument("qorn_document_bench", kPlayers, folder, doc, error)) return;
     path = folder + "/torneo.man";
-    SampleDbOptions options;
-    options.playerCount = kPlayers;
-    const std::string tdb = folder + "/players.tdb";
-    if (!MakeSampleDatabase(tdb, options, "", &error)) return;
-    CPRNG::GetInstance()->Seed(nullptr, 20);
-    doc = std::make_unique<CQornDoc>();
-    if (doc->LoadPlayerDatabase(tdb, 0, false) != 1 ||
-        doc->GetDatabase()->MemberCount() != kPlayers) {
-      error = "cannot load the player database";
-      return;
-    }
     CDataBase& db = *doc->GetDatabase();
     const int typeId = CGaraTypeTable::Instance()->FindBySigla("SMN");
     for (int g = 0; g < kCompetitions; ++g) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/program_wiring.h"
+#include "bench/bench_document.h"
 #include "database/database.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
@@ -47,25 +48,7 @@ struct HubSyncBenchMeeting {
   std::string error;
 
   HubSyncBenchMeeting() {
-    std::string pattern = "/tmp/qorn_hub_sync_bench_XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      error = "cannot make a temporary folder";
-      return;
-    }
-    folder = pattern;
-    setenv("QORN_CONFIG_HOME", (folder + "/config").c_str(), 1);
-    setenv("QORN_DATA_HOME", (folder + "/data").c_str(), 1);
-    WireProgram();
-    SampleDbOptions options;
-    options.playerCount = kPlayers;
-    const std::string tdb = folder + "/players.tdb";
-    if (!MakeSampleDatabase(tdb, options, "", &error)) return;
-    CPRNG::GetInstance()->Seed(nullptr, 20);
-    doc = std::make_unique<CQornDoc>();
-    if (doc->LoadPlayerDatabase(tdb, 0, false) != 1) {
-      error = "cannot load the player database";
-      return;
-    }
+    if (!bench::MakeBenchDocument("qorn_hub_sync_bench", kPlayers, folder, doc, error)) return;
     doc->Meeting().SetName("Prova sincronizzazione");
     doc->Meeting().SetLiveScoreLabel(kLabel);
     doc->Meeting().SetLiveScorePassword("pw");

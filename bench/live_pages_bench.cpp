@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/program_wiring.h"
+#include "bench/bench_document.h"
 #include "database/database.h"
 #include "document/full_simulation.h"
 #include "document/meeting.h"
@@ -37,25 +38,8 @@ struct LivePagesBenchMeeting {
   std::string error;
 
   LivePagesBenchMeeting() {
-    std::string pattern = "/tmp/qorn_live_pages_bench_XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      error = "cannot make a temporary folder";
+    if (!bench::MakeBenchDocument("qorn_live_pages_bench", kLivePlayers, folder, doc, error))
       return;
-    }
-    folder = pattern;
-    setenv("QORN_CONFIG_HOME", (folder + "/config").c_str(), 1);
-    setenv("QORN_DATA_HOME", (folder + "/data").c_str(), 1);
-    WireProgram();
-    SampleDbOptions options;
-    options.playerCount = kLivePlayers;
-    const std::string tdb = folder + "/players.tdb";
-    if (!MakeSampleDatabase(tdb, options, "", &error)) return;
-    CPRNG::GetInstance()->Seed(nullptr, 20);
-    doc = std::make_unique<CQornDoc>();
-    if (doc->LoadPlayerDatabase(tdb, 0, false) != 1) {
-      error = "cannot load the player database";
-      return;
-    }
     doc->Meeting().SetName("Campionati nazionali di prova");
     knockout = Add("KO", 2, 1024);
     if (knockout == nullptr) return;

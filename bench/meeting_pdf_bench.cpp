@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/program_wiring.h"
+#include "bench/bench_document.h"
 #include "database/database.h"
 #include "document/full_simulation.h"
 #include "document/meeting.h"
@@ -43,26 +44,7 @@ struct MeetingPdfBenchMeeting {
   std::string error;
 
   MeetingPdfBenchMeeting() {
-    std::string pattern = "/tmp/qorn_meeting_pdf_bench_XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-      error = "cannot make a temporary folder";
-      return;
-    }
-    folder = pattern;
-    setenv("QORN_CONFIG_HOME", (folder + "/config").c_str(), 1);
-    setenv("QORN_DATA_HOME", (folder + "/data").c_str(), 1);
-    WireProgram();
-    SampleDbOptions options;
-    options.playerCount = kPlayers;
-    const std::string tdb = folder + "/players.tdb";
-    if (!MakeSampleDatabase(tdb, options, "", &error)) return;
-    CPRNG::GetInstance()->Seed(nullptr, 20);
-    doc = std::make_unique<CQornDoc>();
-    if (doc->LoadPlayerDatabase(tdb, 0, false) != 1 ||
-        doc->GetDatabase()->MemberCount() != kPlayers) {
-      error = "cannot load the player database";
-      return;
-    }
+    if (!bench::MakeBenchDocument("qorn_meeting_pdf_bench", kPlayers, folder, doc, error)) return;
     doc->Meeting().SetName("Campionati nazionali di prova");
     // Formula, Top kind, entrants; 30 competitions, 3,008 entries.
     struct Plan {
