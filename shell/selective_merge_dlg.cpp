@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 
+#include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -27,19 +28,8 @@ CSelectiveMergerDlg::CSelectiveMergerDlg(wxWindow* parent, CSelectiveMergeRules&
   }
   box->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(4));
 
-  auto* buttons = new wxBoxSizer(wxVERTICAL);
-  m_confirm = new wxButton(this, wxID_OK, ToWx("Conferma"));
+  m_confirm = LayOutWithConfirmColumn(this, box, [this] { OnConfirm(); });
   m_confirm->Enable(m_rules.CanConfirm());
-  buttons->Add(m_confirm, 0, wxEXPAND | wxBOTTOM, FromDIP(4));
-  buttons->Add(new wxButton(this, wxID_CANCEL, ToWx("Annulla")), 0, wxEXPAND);
-
-  auto* top = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(box, 1, wxEXPAND | wxALL, FromDIP(8));
-  top->Add(buttons, 0, wxTOP | wxRIGHT, FromDIP(14));
-  SetSizerAndFit(top);
-  CentreOnParent();
-  Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent&) { OnConfirm(); }, wxID_OK);
 }
 
 void CSelectiveMergerDlg::OnConfirm() {

@@ -1,8 +1,10 @@
 #include "ui/list_helpers.h"
 
+#include <wx/button.h>
 #include <wx/ctrlsub.h>
 #include <wx/dialog.h>
 #include <wx/listctrl.h>
+#include <wx/sizer.h>
 
 #include "ui/wx_text.h"
 
@@ -58,6 +60,22 @@ void EndDialogWith(wxDialog* dialog, int code) {
     dialog->SetReturnCode(code);
     dialog->Hide();
   }
+}
+
+wxButton* LayOutWithConfirmColumn(wxDialog* dialog, wxSizer* content,
+                                  std::function<void()> onConfirm) {
+  auto* buttons = new wxBoxSizer(wxVERTICAL);
+  auto* confirm = new wxButton(dialog, wxID_OK, ToWx("Conferma"));
+  buttons->Add(confirm, 0, wxEXPAND | wxBOTTOM, dialog->FromDIP(4));
+  buttons->Add(new wxButton(dialog, wxID_CANCEL, ToWx("Annulla")), 0, wxEXPAND);
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  top->Add(content, 1, wxEXPAND | wxALL, dialog->FromDIP(8));
+  top->Add(buttons, 0, wxTOP | wxRIGHT, dialog->FromDIP(14));
+  dialog->SetSizerAndFit(top);
+  dialog->CentreOnParent();
+  dialog->Bind(
+      wxEVT_BUTTON, [onConfirm = std::move(onConfirm)](wxCommandEvent&) { onConfirm(); }, wxID_OK);
+  return confirm;
 }
 
 int ListCtrlGetFirstSelected(wxListCtrl* list) {

@@ -4,11 +4,14 @@
 
 #include <wx/textctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+class wxButton;
 class wxDialog;
 class wxListCtrl;
+class wxSizer;
 class wxItemContainer;
 
 namespace qorn {
@@ -42,6 +45,11 @@ int ListCtrlGetFirstSelected(wxListCtrl* list);
 std::vector<int> ListCtrlSelectedRows(wxListCtrl* list);
 // Ends a dialog with code: EndModal while it runs modally, else the code is set and it is hidden.
 void EndDialogWith(wxDialog* dialog, int code);
+// Lays a list dialog out: its content (a boxed list) on the left, "Conferma" (OK, whose click
+// calls onConfirm) above "Annulla" on the right; fits and centres the dialog. The "Conferma"
+// button, for its enabler.
+wxButton* LayOutWithConfirmColumn(wxDialog* dialog, wxSizer* content,
+                                  std::function<void()> onConfirm);
 // 0 without any change when index is below -1 or not below the row count; otherwise clears the
 // selection and focus of every row, and for an index of 0 or more selects, focuses and shows
 // that row; 1.

@@ -11,6 +11,7 @@
 
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
+#include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -151,19 +152,7 @@ CPublishGaraDlg::CPublishGaraDlg(wxWindow* parent, CPublishGaraRules& rules)
   m_logistics->SetValue(m_rules.publishLogistics);
   box->Add(m_logistics, 0, wxALL, FromDIP(4));
 
-  auto* buttons = new wxBoxSizer(wxVERTICAL);
-  auto* confirm = new wxButton(this, wxID_OK, ToWx("Conferma"));
-  confirm->SetDefault();
-  buttons->Add(confirm, 0, wxEXPAND | wxBOTTOM, FromDIP(4));
-  buttons->Add(new wxButton(this, wxID_CANCEL, ToWx("Annulla")), 0, wxEXPAND);
-
-  auto* top = new wxBoxSizer(wxHORIZONTAL);
-  top->Add(box, 1, wxEXPAND | wxALL, FromDIP(8));
-  top->Add(buttons, 0, wxTOP | wxRIGHT, FromDIP(14));
-  SetSizerAndFit(top);
-  CentreOnParent();
-  Bind(
-      wxEVT_BUTTON, [this](wxCommandEvent&) { OnConfirm(); }, wxID_OK);
+  LayOutWithConfirmColumn(this, box, [this] { OnConfirm(); })->SetDefault();
 }
 
 void CPublishGaraDlg::OnConfirm() {
