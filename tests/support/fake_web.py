@@ -28,6 +28,7 @@ Fault switches (each for every GET, or for one path with NAME:PATH):
   404, 500      that status with a page as body
   split-header  the header block sent in pieces, its end and the body's start in one write
   no-terminator the header lines without the empty line, then close
+  big-header    70 KiB of header lines before the body
   stall         half the body, then nothing for 60 seconds
   drop          half the body, then the connection closed
   big-reply     (POST) a reply page of 1.5 MiB with PUBDONE at its very end
@@ -117,7 +118,7 @@ def multipart_fields(headers, body):
     return fields
 
 
-def handle_post(conn, headers, raw, number):
+def handle_post(conn, path, headers, raw, number):
     body = raw.partition(b"\r\n\r\n")[2]
     with open(os.path.join(ARGS.workdir, "upload-%d.bin" % number), "wb") as f:
         f.write(body)
@@ -127,7 +128,7 @@ def handle_post(conn, headers, raw, number):
             conn.sendall(f.read())
         return
     fields = multipart_fields(headers, body)
-    if "big-reply" in fault_for(""):
+    if "big-reply" in fault_for(path):
         page = b"x" * (1536 * 1024) + b"<!-- PUBDONE -->"
         conn.sendall(b"HTTP/1.0 200 OK\r\n\r\n" + page)
         return
@@ -170,6 +171,8 @@ def serve_file(conn, path):
         elif "zero-length" in faults:
             length = 0
         head += b"Content-Length: %d\r\n" % length
+    if "big-header" in faults:
+        head += b"".join(b"X-Padding-%d: %s\r\n" % (i, b"p" * 100) for i in range(700))
     head += b"\r\n"
     with open(full, "rb") as f:
         if "split-header" in faults:
@@ -216,7 +219,7 @@ class Handler(socketserver.BaseRequestHandler):
                 target = m.group(1) or "/"
             path = target.split("?", 1)[0]
             if method == "POST":
-                handle_post(conn, headers, raw, number)
+                handle_post(conn, path, headers, raw, number)
             elif method == "GET":
                 serve_file(conn, path)
             else:
