@@ -1,5 +1,8 @@
 #include "network/web_sock.h"
 
+#include <cryptopp/filters.h>
+#include <cryptopp/rsa.h>
+#include <cryptopp/sha.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -14,6 +17,7 @@
 #include "network/hub_protocol.h"
 #include "support/fake_web.h"
 #include "support/temp_env.h"
+#include "support/test_keys.h"
 
 namespace qorn {
 namespace {
@@ -450,6 +454,28 @@ TEST(WebHelpers, ProgressPercentAndHexString) {
   const unsigned char bytes[] = {0x00, 0x0f, 0xa0, 0xff};
   EXPECT_EQ(HexString(bytes, 4), "000fa0ff");
   EXPECT_EQ(HexString(bytes, 0), "");
+}
+
+TEST(WebTestKeys, SignatureOfADigestVerifiesWithThePublicKey) {
+  const std::string der = test::TestPublicKeyDer();
+  ASSERT_EQ(der.size(), 162u);
+  CryptoPP::RSA::PublicKey key;
+  CryptoPP::StringSource source(der, true);
+  key.BERDecode(source);
+  CryptoPP::RSASS<CryptoPP::PKCS1v15, CryptoPP::SHA1>::Verifier verifier(key);
+  unsigned char digest[20];
+  for (int i = 0; i < 20; ++i) digest[i] = static_cast<unsigned char>(i * 13);
+  const std::string hex = test::SignWithTestKeyHex(digest, sizeof digest);
+  ASSERT_EQ(hex.size(), 256u);
+  std::string signature = test::SignWithTestKey(digest, sizeof digest);
+  ASSERT_EQ(signature.size(), 128u);
+  EXPECT_TRUE(verifier.VerifyMessage(digest, sizeof digest,
+                                     reinterpret_cast<const CryptoPP::byte*>(signature.data()),
+                                     signature.size()));
+  digest[0] ^= 1;
+  EXPECT_FALSE(verifier.VerifyMessage(digest, sizeof digest,
+                                      reinterpret_cast<const CryptoPP::byte*>(signature.data()),
+                                      signature.size()));
 }
 
 }  // namespace
