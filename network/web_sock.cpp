@@ -635,7 +635,9 @@ bool EnableProxy(bool on) {
 }
 
 int SetProxy(const std::string& host, int port) {
-  if (host.size() > static_cast<size_t>(kWebProxyTextMax)) return 0;
+  if (host.size() > static_cast<size_t>(kWebProxyTextMax) || !CWebSock::IsSafeHeaderValue(host)) {
+    return 0;
+  }
   std::lock_guard<std::mutex> lock(ProxyMutex());
   Proxy().host = host;
   Proxy().port = port;

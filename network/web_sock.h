@@ -174,7 +174,8 @@ void CleanupSockets();
 // Process-wide proxy settings.
 // Turns the proxy on or off; returns the previous state.
 bool EnableProxy(bool on);
-// 0 when the host has more than kWebProxyTextMax characters (nothing changes); else stores host
+// 0 when the host has more than kWebProxyTextMax characters or holds CR, LF or NUL (nothing
+// changes); else stores host
 // and port, enables the proxy and returns 1.
 int SetProxy(const std::string& host, int port);
 // 0 when either has more than kWebProxyTextMax characters; else stores both (and turns the

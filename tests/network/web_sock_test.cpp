@@ -254,6 +254,22 @@ TEST_F(WebSockTest, WebLimitsCancelAndLocalFailures) {
     EXPECT_EQ(sock.Download("127.0.0.1", "/db.bin", local), 0);
     EXPECT_EQ(sock.GetErrorCode(), kWebErrConnect);
     EXPECT_FALSE(WebFileExists(local));
+    CWebSock post;
+    post.SetPort(closedPort);
+    CUploadRequest request{"127.0.0.1", "/up.php", "ABCDEF123456", 0, "segreta", "", "", 0};
+    EXPECT_EQ(post.PostFile(request, local_.Write("p.bin", "x")), 0);
+    EXPECT_EQ(request.resultCode, kPostErrConnect);
+    EXPECT_EQ(request.resultText, "errore di connessione");
+  }
+  {
+    SCOPED_TRACE("name not resolved (a reserved name that never resolves)");
+    CWebSock sock;
+    EXPECT_EQ(sock.Download("qorn-test.invalid", "/db.bin", local), 0);
+    EXPECT_EQ(sock.GetErrorCode(), kWebErrResolve);
+    CUploadRequest request{"qorn-test.invalid", "/up.php", "ABCDEF123456", 0, "segreta", "", "", 0};
+    EXPECT_EQ(CWebSock().PostFile(request, local_.Write("p.bin", "x")), 0);
+    EXPECT_EQ(request.resultCode, kPostErrResolve);
+    EXPECT_EQ(request.resultText, "impossibile risolvere il nome dell'host (DNS)");
   }
 }
 
@@ -344,6 +360,8 @@ TEST_F(WebSockTest, WebDownloadThroughTheProxyWithBasicAuthentication) {
 TEST_F(WebSockTest, WebProxySettingsLimitsAndDefaults) {
   EXPECT_FALSE(IsProxyEnabled());
   EXPECT_EQ(SetProxy(std::string(1024, 'p'), 8080), 0);
+  EXPECT_FALSE(IsProxyEnabled());
+  EXPECT_EQ(SetProxy("proxy\r\nX-Evil: 1", 8080), 0);
   EXPECT_FALSE(IsProxyEnabled());
   EXPECT_EQ(SetProxy(std::string(1023, 'p'), 8080), 1);
   EXPECT_TRUE(IsProxyEnabled());
