@@ -490,6 +490,11 @@ TEST(WebTestKeys, SignatureOfADigestVerifiesWithThePublicKey) {
   EXPECT_TRUE(verifier.VerifyMessage(digest, sizeof digest,
                                      reinterpret_cast<const CryptoPP::byte*>(signature.data()),
                                      signature.size()));
+  const std::string ref =
+      test::SignedReferenceText("NorbaDB", "/db/rank.bin", "20261215093000", "abc", "1.2.6.0");
+  EXPECT_THAT(ref, HasSubstr("[NorbaDB]\r\nFilepath=/db/rank.bin\r\nLastUpdate=20261215093000\r\n"
+                             "FileHash=a9993e364706816aba3e25717850c26c9cd0d89d\r\nSignature="));
+  EXPECT_THAT(ref, ::testing::EndsWith("\r\nFileVersion=1.2.6.0\r\n"));
   digest[0] ^= 1;
   EXPECT_FALSE(verifier.VerifyMessage(digest, sizeof digest,
                                       reinterpret_cast<const CryptoPP::byte*>(signature.data()),

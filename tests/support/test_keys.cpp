@@ -48,4 +48,20 @@ std::string SignWithTestKeyHex(const unsigned char* message, size_t length) {
   return hex;
 }
 
+std::string SignedReferenceText(const std::string& section, const std::string& filepath,
+                                const std::string& stamp, const std::string& fileBytes,
+                                const std::string& fileVersion) {
+  unsigned char digest[CryptoPP::SHA1::DIGESTSIZE];
+  CryptoPP::SHA1().CalculateDigest(
+      digest, reinterpret_cast<const CryptoPP::byte*>(fileBytes.data()), fileBytes.size());
+  std::string hash;
+  CryptoPP::StringSource(digest, sizeof digest, true,
+                         new CryptoPP::HexEncoder(new CryptoPP::StringSink(hash), false));
+  std::string text = "[" + section + "]\r\nFilepath=" + filepath + "\r\nLastUpdate=" + stamp +
+                     "\r\nFileHash=" + hash +
+                     "\r\nSignature=" + SignWithTestKeyHex(digest, sizeof digest) + "\r\n";
+  if (!fileVersion.empty()) text += "FileVersion=" + fileVersion + "\r\n";
+  return text;
+}
+
 }  // namespace qorn::test

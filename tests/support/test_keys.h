@@ -16,4 +16,11 @@ std::string SignWithTestKey(const unsigned char* message, size_t length);
 // The same as 256 upper-case hexadecimal digits (the "Signature" value of a reference file).
 std::string SignWithTestKeyHex(const unsigned char* message, size_t length);
 
+// A secondary reference file describing fileBytes, signed with the test key, lines ended by CR LF:
+//   [<section>]  Filepath=<filepath>  LastUpdate=<stamp>  FileHash=<40 hex digits of SHA-1>
+//   Signature=<256 hex digits>  and FileVersion=<fileVersion> when it is not empty.
+std::string SignedReferenceText(const std::string& section, const std::string& filepath,
+                                const std::string& stamp, const std::string& fileBytes,
+                                const std::string& fileVersion = "");
+
 }  // namespace qorn::test
