@@ -14,6 +14,7 @@
 #include "foundation/base64.h"
 #include "foundation/sha.h"
 #include "network/update_agent.h"
+#include "network/web_sock.h"
 
 #ifndef QORN_HUB_SALT
 #define QORN_HUB_SALT "Qz4rN8vK"
@@ -46,6 +47,7 @@ void SetHubHandshakeDumps(bool on) { g_handshakeDumps = on; }
 bool HubHandshakeDumps() { return g_handshakeDumps; }
 
 void ResetNetworkState() {
+  ResetProxySettings();
   SockSetDefaultTimeoutMs(0);
   SetHubHandshakeDumps(false);
 }
