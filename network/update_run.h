@@ -21,10 +21,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/version.h"
 #include "network/update_agent.h"
+#include "network/web_sock.h"
 
 namespace qorn {
 
@@ -91,8 +93,6 @@ int Sha1OfFile(const std::string& path, unsigned char digest[20], int64_t* size)
 std::string ReadDatabaseStamp(const std::string& path);
 // True when installed is older than other (a final release is newer than its candidates).
 bool IsOlderVersion(const CMyVersion& installed, const CMyVersion& other);
-// Two lower-case hexadecimal digits per byte.
-std::string HexString(const unsigned char* bytes, int count);
 
 // One section of the main reference file.
 struct CUpdateFileRef {
@@ -201,6 +201,16 @@ class CUpdateRun : public CUpdateAgent {
   std::string BuildRequestHeaders(const std::string& host);
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // Replaces the HTTP transfer of Download (tests serving files without a network): the same
+  // arguments and results as Download, with the run's progress hook. Null restores the client.
+  using CDownloader = std::function<int(const std::string& host, int port, const std::string& path,
+                                        const std::string& localPath, int64_t maxBytes)>;
+  void SetDownloader(CDownloader downloader) { downloader_ = std::move(downloader); }
+  // How long a run waits for another run of the same data folder to end (default 3 s).
+  void SetLockWaitMs(int ms) { lockWaitMs_ = ms; }
+  // The memory of the installed files ("updates\installed.txt").
+  std::string InstalledRecordPath() const;
+
  private:
   class CTransport;
   int ReadRefSection(void* parser, const char* name, CUpdateFileRef& entry);
@@ -217,6 +227,8 @@ class CUpdateRun : public CUpdateAgent {
   int transferError_ = 0;
   std::unique_ptr<CTransport> transport_;
   std::shared_ptr<std::atomic<bool>> cancel_;
+  CDownloader downloader_;
+  int lockWaitMs_ = 3000;
 };
 
 // The channel the run's log lines go to: -1 the console (standard output, the default), 0..9 a
