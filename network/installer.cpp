@@ -98,7 +98,16 @@ std::string TimestampedInstallerName(const std::string& path) {
 bool WriteInstallerRecord(const std::string& installerPath, const unsigned char digest[20],
                           const unsigned char* signature, int signatureLength) {
   if (signatureLength != 128) return false;
-  const std::string text = HexString(digest, 20) + " " + HexString(signature, 128) + "\n";
+  auto hex = [](const unsigned char* bytes, int count) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+      out += kDigits[bytes[i] >> 4];
+      out += kDigits[bytes[i] & 15];
+    }
+    return out;
+  };
+  const std::string text = hex(digest, 20) + " " + hex(signature, 128) + "\n";
   return WriteFileAtomic(InstallerRecordPath(installerPath), text, nullptr, 0600);
 }
 

@@ -71,6 +71,18 @@ bool ReadHex(const std::string& text, unsigned char* bytes, size_t count) {
   return true;
 }
 
+// Two lower-case hexadecimal digits per byte.
+std::string LowerHex(const unsigned char* bytes, int count) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(static_cast<size_t>(count) * 2);
+  for (int i = 0; i < count; ++i) {
+    out += kDigits[bytes[i] >> 4];
+    out += kDigits[bytes[i] & 15];
+  }
+  return out;
+}
+
 bool IsStamp(const std::string& text) {
   if (text.size() != 14) return false;
   for (char c : text) {
@@ -143,6 +155,12 @@ std::string KindOf(const std::string& section) {
 void SetUpdateLogChannel(int channel) { g_updateLogChannel = channel; }
 int GetUpdateLogChannel() { return g_updateLogChannel; }
 void SetResultsUploader(CResultsUploader uploader) { Uploader() = std::move(uploader); }
+
+void ResetUpdateRunState() {
+  g_updateLogChannel = CLogChannels::kConsole;
+  Uploader() = nullptr;
+  TestPublicKey().clear();
+}
 
 const char* NetworkErrorText(int code) {
   switch (code) {
@@ -299,7 +317,7 @@ std::string CUpdateRun::BuildRequestHeaders(const std::string& host) {
   h += "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, image/png, */*\r\n";
   h += "Accept-Language: en\r\n";
   h += "Accept-Charset: iso-8859-1,*\r\n";
-  h += "IdentString: " + MachineIdHex() + "\r\n";
+  h += "IdentString: " + LowerHex(MachineId(), kMachineIdSize) + "\r\n";
   h += "Connection: close\r\n";
   return h;
 }
@@ -439,7 +457,7 @@ int CUpdateRun::RunLocked() {
   localtime_r(&now, &tm);
   Log("%02d/%02d/%04d - %02d:%02d:%02d - aggiornamento in esecuzione", tm.tm_mday, tm.tm_mon + 1,
       tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
-  Log("Stringa identificativa programma: %s", MachineIdHex().c_str());
+  Log("Stringa identificativa programma: %s", LowerHex(MachineId(), kMachineIdSize).c_str());
 
   const std::string mainRef = JoinNative(GetDataFolder(), "updates\\up_mainfile.txt");
   Log("Download file coi riferimenti principali in corso");
@@ -508,7 +526,7 @@ void DumpRef(CUpdateRun& run, const CUpdateFileRef& e) {
 
 void DumpFile(CUpdateRun& run, const CUpdateFile& e) {
   run.Log("LastUpdate : %s", e.lastUpdate.c_str());
-  run.Log("Digest     : %s", HexString(e.digest, 20).c_str());
+  run.Log("Digest     : %s", LowerHex(e.digest, 20).c_str());
   run.Log("%s", kDashLine);
 }
 
@@ -556,7 +574,7 @@ int CUpdateRun::ProcessMainReference(const std::string& localPath) {
         if (InstallFile(db.targetPath, db.downloadedPath) < 1) return 0;
         db.done = 1;
         WriteInstalledRecord(InstalledRecordPath(), KindOf(db.section),
-                             {HexString(db.digest, 20), db.lastUpdate});
+                             {LowerHex(db.digest, 20), db.lastUpdate});
       }
     }
     CUpdateFile& prg = ProgramEntry();
@@ -580,7 +598,7 @@ int CUpdateRun::ProcessMainReference(const std::string& localPath) {
         }
         prg.done = 1;
         WriteInstalledRecord(InstalledRecordPath(), KindOf(prg.section),
-                             {HexString(prg.digest, 20), prg.serverVersion.Format()});
+                             {LowerHex(prg.digest, 20), prg.serverVersion.Format()});
       }
     }
     return 1;
@@ -683,7 +701,7 @@ int CUpdateRun::UpdateFile(CUpdateFile& entry) {
   // Never back to an older file, nor the same one again.
   CInstalledRecord last;
   if (ReadInstalledRecord(InstalledRecordPath(), kind, &last)) {
-    const std::string digestHex = HexString(entry.digest, 20);
+    const std::string digestHex = LowerHex(entry.digest, 20);
     bool older = false;
     bool sameStampOtherFile = false;
     if (entry.isProgram) {

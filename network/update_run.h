@@ -236,4 +236,7 @@ class CUpdateRun : public CUpdateAgent {
 void SetUpdateLogChannel(int channel);
 int GetUpdateLogChannel();
 
+// Back to the start-up values: the console log channel, no results uploader, the build's key.
+void ResetUpdateRunState();
+
 }  // namespace qorn
