@@ -128,13 +128,13 @@ bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error) {
   unsigned char digest[20];
   unsigned char signature[128];
   const bool haveRecord = ReadRecord(recordPath, digest, signature);
-  std::remove(recordPath.c_str());
 
   // Renamed first: the same installer is never offered twice, started or not.
   const std::string started = TimestampedInstallerName(installer);
   if (std::rename(installer.c_str(), started.c_str()) != 0) {
     return SetError(error, std::string("impossibile rinominare il file: ") + std::strerror(errno));
   }
+  std::remove(recordPath.c_str());
   if (!haveRecord) return SetError(error, "impronta del file di installazione non disponibile");
 
   // Checked again right before the start: the file is the one whose digest the server signed.
