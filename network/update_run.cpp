@@ -325,6 +325,10 @@ std::string CUpdateRun::BuildRequestHeaders(const std::string& host) {
 int CUpdateRun::Download(const std::string& host, int port, const std::string& path,
                          const std::string& localPath, int64_t maxBytes) {
   if (transferError_ != 0) return transferError_;
+  if (CancelRequested()) {
+    transferError_ = kNetCancelled;
+    return kNetCancelled;
+  }
   int result = 0;
   if (downloader_) {
     result = downloader_(host, port, path, localPath, maxBytes);

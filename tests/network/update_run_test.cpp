@@ -526,6 +526,31 @@ TEST_F(AgentRunTest, PublishModeHandsThePublishSectionToTheUploader) {
   EXPECT_EQ(ok->phases, (std::vector<int>{kPhaseStart, kPhaseUpload}));
 }
 
+TEST_F(AgentRunTest, RunsTheJobFromTheSettingsFileAndStopsWhenCancelled) {
+  ServeMain(web_.Port(), false);
+  const std::string fresh = AgentDatabase(kAgentNewStamp, "fresh records");
+  Serve(RefFor("[NorbaDB]", fresh, kAgentNewStamp), fresh);
+  // No settings file: the reader's result less 100.
+  auto none = MakeRun(false);
+  EXPECT_LT(none->RunJob(), -99);
+  EXPECT_TRUE(web_.Requests().empty());
+
+  data_.Write("updates/updates.cfg",
+              "[Control]\nUpdateDB=1\nUpdatePrg=0\n[Updates]\nServerAddress2=127.0.0.1\n"
+              "ServerPort=" +
+                  std::to_string(web_.Port()) + "\nServerPagePath=/qorn/refptr.txt\n");
+  auto cancelled = MakeRun(false);
+  cancelled->RequestCancel();
+  EXPECT_EQ(cancelled->RunJob(), -200);
+  EXPECT_EQ(cancelled->GetLastErrorText(), "Operazione interrotta dall'utente");
+  EXPECT_EQ(cancelled->GetLastErrorLine(), "Operazione interrotta dall'utente [0:-12]");
+
+  auto run = MakeRun(false);
+  EXPECT_EQ(run->RunJob(), 1) << run->log;
+  EXPECT_EQ(run->GetResultFlags(), kResultDatabaseInstalled);
+  EXPECT_EQ(test::TempFolder::Read(DataFile("data/ldatabase.tdb")), fresh);
+}
+
 TEST(AgentHelpersTest, StampsVersionsAndSignatures) {
   test::TempFolder dir;
   EXPECT_EQ(ReadDatabaseStamp(dir / "none"), "");
