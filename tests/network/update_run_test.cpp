@@ -551,6 +551,39 @@ TEST_F(AgentRunTest, RunsTheJobFromTheSettingsFileAndStopsWhenCancelled) {
   EXPECT_EQ(test::TempFolder::Read(DataFile("data/ldatabase.tdb")), fresh);
 }
 
+// The same run through the program's own HTTP client (no test transfer), with a cancel from the
+// progress hook. Skipped while the client is not in this build yet.
+TEST_F(AgentRunTest, InstallsThroughTheHttpClientAndCancelsFromTheProgressHook) {
+  web_.Serve("probe.txt", "probe");
+  CWebSock probe;
+  probe.SetPort(web_.Port());
+  if (probe.Download("127.0.0.1", "/probe.txt", server_ / "probe.out") <= 0 &&
+      probe.GetLastHttpStatus() == 0 && probe.GetErrorCode() == 0) {
+    GTEST_SKIP() << "the HTTP client is not built in this tree";
+  }
+  ServeMain(web_.Port(), false);
+  const std::string fresh = AgentDatabase(kAgentNewStamp, std::string(100000, 'f'));
+  Serve(RefFor("[NorbaDB]", fresh, kAgentNewStamp), fresh);
+
+  class CancellingRun : public AgentRecordingRun {
+   public:
+    using AgentRecordingRun::AgentRecordingRun;
+    int OnProgress(int64_t done, int64_t) override { return done > 50000 ? 0 : 1; }
+  };
+  CancellingRun cancelled(data_.path());
+  cancelled.Settings() = MakeRun(false)->Settings();
+  EXPECT_EQ(cancelled.RunUpdate(), 0);
+  EXPECT_EQ(cancelled.GetLastCode(), kNetCancelled);
+  EXPECT_EQ(test::TempFolder::Read(DataFile("data/ldatabase.tdb")), installedDb_);
+  ExpectNoLeftovers();
+
+  AgentRecordingRun run(data_.path());
+  run.Settings() = cancelled.Settings();
+  ASSERT_EQ(run.RunUpdate(), 1) << run.log;
+  EXPECT_EQ(test::TempFolder::Read(DataFile("data/ldatabase.tdb")), fresh);
+  EXPECT_EQ(web_.Requests().back().Header("IdentString").size(), 32u);
+}
+
 TEST(AgentHelpersTest, StampsVersionsAndSignatures) {
   test::TempFolder dir;
   EXPECT_EQ(ReadDatabaseStamp(dir / "none"), "");
