@@ -67,7 +67,8 @@ CUpdatesSettings::CUpdatesSettings(CPropertySheet* sheet, CUpdatesSettingsRules&
 }
 
 void CUpdatesSettings::OnAllowChanges() {
-  m_allowChanges->SetValue(CUpdatesSettingsRules::OnAllowChangesClicked(m_allowChanges->GetValue()));
+  m_allowChanges->SetValue(
+      CUpdatesSettingsRules::OnAllowChangesClicked(m_allowChanges->GetValue()));
   UpdateEnabling();
 }
 
