@@ -1,8 +1,13 @@
 #include "network/results_upload.h"
 
+#include <string>
+#include <utility>
+
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
 #include "network/data_folder.h"
+#include "network/update_run.h"
+#include "platform/folders.h"
 #include "platform/profile.h"
 
 namespace qorn {
@@ -11,6 +16,16 @@ namespace {
 
 constexpr char kSettingsSection[] = "Settings";
 constexpr char kCrLf[] = "\r\n";
+
+// The host as it goes into "Host: " (a scheme in front is not part of it).
+std::string HostHeaderValue(const std::string& host) {
+  for (const char* scheme : {"http://", "https://"}) {
+    if (StartsWith(ToLowerString(host.substr(0, 8)), scheme)) {
+      return host.substr(std::char_traits<char>::length(scheme));
+    }
+  }
+  return host;
+}
 
 bool IsAsciiAlnum(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -109,6 +124,66 @@ int CheckUploadValues(const std::string& host, const std::string& password, bool
   text->clear();
   return 0;
 }
+
+CResultsUploadSock::CResultsUploadSock(ProgressHook progress) : progress_(std::move(progress)) {}
+
+CWebPostBody CResultsUploadSock::BuildPostBody(const CUploadRequest& request, int64_t fileSize) {
+  boundary_ = MakeUploadBoundary();
+  const CUploadForm form =
+      BuildUploadFormParts(boundary_, HostHeaderValue(request.host), request.password,
+                           request.testOnly != 0, request.meetingCode, fileSize);
+  return CWebPostBody{form.HeadText(), form.bodyTail};
+}
+
+void CResultsUploadSock::OnPostReply(const std::string& reply, CUploadRequest& request) {
+  ParseUploadReplyText(reply, &request.resultCode, &request.resultText);
+}
+
+int CResultsUploadSock::OnProgress(int64_t done, int64_t total) {
+  return progress_ ? progress_(done, total) : 1;
+}
+
+int PostResults(CResultsUploadSock& sock, CUploadRequest& request, const std::string& filePath) {
+  std::string text;
+  const int check = CheckUploadValues(HostHeaderValue(request.host), request.password,
+                                      request.testOnly != 0, request.meetingCode, &text);
+  if (check != 0) {
+    request.resultCode = check;
+    request.resultText = text;
+    return 0;
+  }
+  const int posted = sock.PostFile(request, filePath);
+  if (posted < 0 && request.resultCode == 0) {
+    // The client refused at once (a transfer of this object had failed): never a success.
+    request.resultCode = kUploadGenericError;
+    request.resultText = kUploadGenericErrorText;
+  }
+  return request.resultCode == 0 ? 1 : 0;
+}
+
+int UploadResults(CUpdateRun& run, CUpdateFile& entry) {
+  CResultsUploadSock sock([&run](int64_t done, int64_t total) {
+    return run.CancelRequested() ? 0 : run.OnProgress(done, total);
+  });
+  sock.SetPort(entry.port);
+  CUploadRequest request;
+  request.host = entry.host;
+  request.path = entry.path;
+  request.meetingCode = run.Upload().meetingCode;
+  request.testOnly = run.Upload().testOnly;
+  request.password = run.Upload().password;
+  request.replyLogPath = JoinNative(run.GetDataFolder(), kUploadReplyLogRelName);
+  PostResults(sock, request, run.Upload().filePath);
+  run.SetError(0, request.resultCode, request.resultText);
+  if (request.resultCode != 0) {
+    run.Log("Codice di errore: %d >>> %s", request.resultCode, request.resultText.c_str());
+  } else {
+    run.Log("Ok.");
+  }
+  return request.resultCode == 0 ? 1 : 0;
+}
+
+void InstallResultsUploader() { SetResultsUploader(&UploadResults); }
 
 std::string GetUploadPassword() {
   const std::string stored = GetProfileString(kSettingsSection, kUploadPasswordKey, "");

@@ -10,8 +10,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "network/web_sock.h"
 
 namespace qorn {
 
@@ -87,6 +90,39 @@ CUploadForm BuildUploadFormParts(const std::string& boundary, const std::string&
 // publication without a password) or kUploadBadField, with the text.
 int CheckUploadValues(const std::string& host, const std::string& password, bool testOnly,
                       const std::string& meetingCode, std::string* text);
+
+// The HTTP client of an upload: the form above around the file, the reply's markers into the
+// request's result code and text. Progress goes to the given hook (the run's: below 1 cancels).
+class CResultsUploadSock : public CWebSock {
+ public:
+  using ProgressHook = std::function<int(int64_t done, int64_t total)>;
+  explicit CResultsUploadSock(ProgressHook progress = {});
+
+  CWebPostBody BuildPostBody(const CUploadRequest& request, int64_t fileSize) override;
+  void OnPostReply(const std::string& reply, CUploadRequest& request) override;
+  int OnProgress(int64_t done, int64_t total) override;
+
+  // The boundary of the last form built.
+  const std::string& LastBoundary() const { return boundary_; }
+
+ private:
+  ProgressHook progress_;
+  std::string boundary_;
+};
+
+// One upload: the values checked first (CheckUploadValues; a refusal sends nothing), then the
+// POST. The outcome is in the request's result code and text; 1 when the code is 0, else 0.
+int PostResults(CResultsUploadSock& sock, CUploadRequest& request, const std::string& filePath);
+
+class CUpdateRun;
+struct CUpdateFile;
+// The publish mode's upload for an update run: the entry's host, port and path ("[Publish]"),
+// the run's upload fields, the reply saved to "updates\lastpostreply.log" of the run's data
+// folder. The run's last error takes the outcome (code 0 and "Dati caricati correttamente" on
+// success); one log line "Codice di errore: %d >>> %s" or "Ok.". 1 when the code is 0, else 0.
+int UploadResults(CUpdateRun& run, CUpdateFile& entry);
+// Makes UploadResults the update runs' uploader (SetResultsUploader); may be called again.
+void InstallResultsUploader();
 
 // The upload password setting: read (a protected value deciphered with the data folder's key; a
 // plain one, written by hand, as it stands; one that cannot be read is empty) and written
