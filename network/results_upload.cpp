@@ -153,7 +153,7 @@ int PostResults(CResultsUploadSock& sock, CUploadRequest& request, const std::st
     return 0;
   }
   const int posted = sock.PostFile(request, filePath);
-  if (posted < 0 && request.resultCode == 0) {
+  if (posted != 1 && request.resultCode == 0) {
     // The client refused at once (a transfer of this object had failed): never a success.
     request.resultCode = kUploadGenericError;
     request.resultText = kUploadGenericErrorText;
