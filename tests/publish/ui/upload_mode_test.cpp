@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -142,6 +143,11 @@ TEST_F(UploadModeTest, CommandUploadsTheFlaggedCompetitionsAndRemovesTheFile) {
     rules.choice = CServerUploadModeRules::kPublish;
     return rules.Confirm();
   };
+  // A link left where the file goes is removed, never followed.
+  CQornDoc::CreateWorkFolders();
+  const std::string outside = Path("outside.txt");
+  { std::ofstream(outside) << "untouched"; }
+  std::filesystem::create_symlink(outside, temp);
   CUploadFields seen;
   std::set<std::string> siglas;
   auto upload = [&](const CUploadFields& fields) {
@@ -159,7 +165,8 @@ TEST_F(UploadModeTest, CommandUploadsTheFlaggedCompetitionsAndRemovesTheFile) {
   EXPECT_EQ(seen.meetingCode, "Qx7pL2mN9aB4");
   EXPECT_EQ(seen.password, "segreto-upload");
   EXPECT_EQ(siglas, std::set<std::string>{"SF"});
-  EXPECT_FALSE(std::filesystem::exists(temp));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temp)));
+  EXPECT_EQ(ReadText(outside), "untouched");
   EXPECT_EQ(GetProfileInt("Settings", "PostUploadMode", -5), 0);
   EXPECT_FALSE(doc_->IsModified());
 }
