@@ -9,6 +9,7 @@
 
 #include "document/qorn_doc.h"
 #include "hub/ui/live_score_pages.h"
+#include "network/ui/update_settings_pages.h"
 #include "platform/prompter.h"
 #include "setup/ui/option_pages.h"
 #include "shell/password_page.h"
@@ -214,22 +215,6 @@ bool CFieldPage::OnKillActive() {
 // ---------------------------------------------------------------------------------------------
 // The sheet
 
-namespace {
-
-// A bool stored as an int in the connection settings.
-class CIntFlag {
- public:
-  explicit CIntFlag(int* value) : value_(value), flag_(*value != 0) {}
-  bool* Flag() { return &flag_; }
-  void Store() const { *value_ = flag_ ? 1 : 0; }
-
- private:
-  int* value_;
-  bool flag_;
-};
-
-}  // namespace
-
 CPreferencesSheet::CPreferencesSheet(wxWindow* parent, CPreferencesRules& rules)
     : CPropertySheet(parent, kPreferencesTitle, true), rules_(rules) {
   CPreferenceValues& v = rules_.Values();
@@ -306,41 +291,11 @@ CPreferencesSheet::CPreferencesSheet(wxWindow* parent, CPreferencesRules& rules)
 
   AddPage(new CPasswordPage(this, rules_.Password()));
 
-  // The connection pages keep their switches as ints; the flags are copied back on leaving.
-  auto flags = std::make_shared<std::vector<CIntFlag>>();
-  flags->reserve(4);
-  flags->emplace_back(&c.useProxy);
-  flags->emplace_back(&c.useAuthentication);
-  flags->emplace_back(&c.updateDb);
-  flags->emplace_back(&c.updatePrg);
-  auto store = [flags] {
-    for (const CIntFlag& f : *flags) f.Store();
-    return true;
-  };
-
-  auto* firewall = new CFieldPage(this, "Firewall");
-  firewall->BeginGroup("Proxy HTTP");
-  wxCheckBox* useProxy = firewall->AddCheck("Usa un proxy", (*flags)[0].Flag());
-  firewall->AddText("Indirizzo proxy", &c.proxyAddress);
-  firewall->AddNumber("Porta proxy:", &c.proxyPort, 1, 65535, useProxy);
-  firewall->AddCheck("Usa autenticazione", (*flags)[1].Flag());
-  firewall->AddText("Utente", &c.proxyUser);
-  firewall->AddText("Password", &c.proxyPassword, true);
-  firewall->SetCheck(store);
-  firewall->Finish();
-  AddPage(firewall);
-
-  auto* updates = new CFieldPage(this, "Aggiornamenti");
-  updates->BeginGroup("Server aggiornamenti");
-  updates->AddText("Indirizzo server", &c.serverAddress);
-  updates->AddNumber("Porta:", &c.serverPort, 1, 65535);
-  updates->AddText("File di riferimento", &c.serverPagePath);
-  updates->BeginGroup("Aggiorna");
-  updates->AddCheck("Aggiorna il database delle classifiche", (*flags)[2].Flag());
-  updates->AddCheck("Aggiorna il programma", (*flags)[3].Flag());
-  updates->SetCheck(store);
-  updates->Finish();
-  AddPage(updates);
+  // The connection pages (network/ui): their rules hold the values until OK.
+  firewall_.LoadFrom(c);
+  AddPage(new CFirewallSettings(this, firewall_));
+  updates_.LoadFrom(c);
+  AddPage(new CUpdatesSettings(this, updates_));
 
   auto* language = new CFieldPage(this, "Lingua");
   language->BeginGroup("Lingua stampe");
@@ -366,6 +321,8 @@ void CPreferencesSheet::TakeValues() {
   v.setsIndex = gara_->setsIndex;
   v.distributionMode = gara_->distributionMode;
   v.publishLogistics = gara_->publishLogistics != 0;
+  firewall_.StoreTo(v.connection);
+  updates_.StoreTo(v.connection);
   if (rules_.ShowsLiveScorePage())
     liveScore_.StoreTo(v.connection, &v.simLiveScore, &v.maxNetworkGap);
 }

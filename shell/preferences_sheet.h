@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "hub/ui/live_score_rules.h"
+#include "network/ui/update_settings_rules.h"
 #include "shell/preferences_rules.h"
 #include "ui/property_sheet.h"
 
@@ -73,6 +74,8 @@ class CPreferencesSheet : public CPropertySheet {
   CGaraDefValsDlg* gara_ = nullptr;
   int scoreWarn_ = 0;
   CLiveScoreSettingsRules liveScore_;
+  CFirewallSettingsRules firewall_;
+  CUpdatesSettingsRules updates_;
 };
 
 // The command: presets every page, runs the sheet, and on OK writes every value back. True

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/app.h>
 
 #include <cerrno>
 #include <exception>
@@ -15,10 +16,13 @@
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/gare.h"
+#include "network/results_upload.h"
+#include "network/ui/updater_dlg.h"
 #include "platform/prompter.h"
 #include "publish/publication_rules.h"
 #include "publish/stream_server.h"
 #include "publish/ui/publication_dlg.h"
+#include "publish/ui/upload_mode_dlg.h"
 
 namespace qorn {
 
@@ -77,7 +81,49 @@ bool OnSelectPublished(CQornDoc& doc, const PublishGaraDialogRunner& run) {
   return true;
 }
 
+UploadModeDialogRunner UploadModeDialog(wxWindow* parent) {
+  return [parent](CServerUploadModeRules& rules) {
+    CServerUploadModeDlg dialog(parent, rules);
+    return dialog.ShowModal() == wxID_OK;
+  };
+}
+
+UploadRunner UploadOnUpdater(wxWindow* parent) {
+  return [parent](const CUploadFields& fields) {
+    InstallResultsUploader();
+    CUpdater updater(parent);
+    CUploadOutcome outcome;
+    outcome.result = updater.RunForUpload(fields);
+    outcome.code = updater.GetLastCode();
+    outcome.text = updater.GetLastErrorText();
+    outcome.logPath = updater.GetLogPath();
+    return outcome;
+  };
+}
+
+void ShowUploadOutcome(const CUploadOutcome& outcome) {
+  int code = outcome.code;
+  // A run that failed before the upload (settings, main reference) carries its own result.
+  if (code == 0 && outcome.result != 1) code = outcome.result;
+  const std::string text = outcome.text.empty() ? kUploadGenericErrorText : outcome.text;
+  if (code == 0) {
+    ShowMessage(text, MessageKind::Information, MessageButtons::Ok);
+    return;
+  }
+  if (ShowMessage(StringFormat(kUploadFailedFormat, text.c_str(), code), MessageKind::Question,
+                  MessageButtons::YesNo) == Answer::Yes &&
+      !ShellOpen(outcome.logPath)) {
+    Tell(kUploadLogViewerFailed);
+  }
+}
+
 bool OnPublishToServer(CQornDoc& doc) {
+  wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
+  return OnPublishToServer(doc, UploadModeDialog(parent), UploadOnUpdater(parent));
+}
+
+bool OnPublishToServer(CQornDoc& doc, const UploadModeDialogRunner& mode,
+                       const UploadRunner& upload) {
   const CManifestazione& meeting = doc.Meeting();
   if ((GetLiveScoreOptions() & kLiveScoreOn) != 0) {
     Tell(kPublishLiveScoreRefusal);
@@ -87,6 +133,8 @@ bool OnPublishToServer(CQornDoc& doc) {
     Tell(kPublishNothingFlagged);
     return false;
   }
+  CServerUploadModeRules rules = CServerUploadModeRules::FromSettings();
+  if (!mode || !mode(rules)) return false;
   CPublicationTempFile temp(kPublicationTempForUpload);
   std::string error;
   const int result = temp.Ready() ? meeting.WriteStreamFile(temp.Path(), false, error)
@@ -95,7 +143,12 @@ bool OnPublishToServer(CQornDoc& doc) {
     Tell(StringFormat(kUploadTempErrorFormat, result, error.c_str(), temp.Path().c_str()));
     return false;
   }
-  Tell(kUploadNotAvailable);
+  CUploadFields fields;
+  fields.filePath = temp.Path();
+  fields.testOnly = rules.choice == CServerUploadModeRules::kPublish ? 0 : 1;
+  fields.meetingCode = meeting.GetMeetingId();
+  fields.password = rules.password;
+  if (upload) ShowUploadOutcome(upload(fields));
   return false;
 }
 

@@ -9,12 +9,15 @@
 #include <functional>
 #include <string>
 
+#include "network/update_run.h"
+
 class wxWindow;
 
 namespace qorn {
 
 class CPublishGaraRules;
 class CQornDoc;
+class CServerUploadModeRules;
 
 inline constexpr char kPublishLiveScoreRefusal[] =
     "Non e' possibile utilizzare la funzione di pubblicazione statica degli score sul server "
@@ -24,9 +27,11 @@ inline constexpr char kPublishNothingFlagged[] =
     "Gestione/Pubblicazione risultati/Seleziona gare da pubblicare";
 inline constexpr char kUploadTempErrorFormat[] =
     "Errore nella creazione del file temporaneo per l'upload: (codice: %d, desc=\"%s\")\nFile: %s";
-inline constexpr char kUploadNotAvailable[] =
-    "Il file per la pubblicazione è stato preparato, ma l'invio dei risultati al server non è "
-    "ancora disponibile in questa versione del programma.";
+// The outcome of an upload that failed: its text and code, then the log question.
+inline constexpr char kUploadFailedFormat[] =
+    "%s.\nCodice di errore: %d\n\nSi desidera visualizzare il file di log ?";
+inline constexpr char kUploadLogViewerFailed[] =
+    "Impossibile avviare l'applicativo NOTEPAD per la visualizzazione del file";
 inline constexpr char kPublicationFileFilter[] = "Update Serialization File (*.bin)|*.bin||";
 inline constexpr char kPublicationSaveErrorFormat[] =
     "Errore nel salvataggio del file: (codice: %d, desc=\"%s\")";
@@ -54,11 +59,34 @@ PublishGaraDialogRunner PublishGaraDialog(wxWindow* parent);
 // "Conferma" the option goes back into the meeting and the setting PublishLogistics, and the
 // document is marked modified. True when the document changed.
 bool OnSelectPublished(CQornDoc& doc, const PublishGaraDialogRunner& run);
+// What an upload run ended with: the run's result (1 success), the upload's code (0 success)
+// and text, and the run's log file.
+struct CUploadOutcome {
+  int result = 0;
+  int code = 0;
+  std::string text;
+  std::string logPath;
+};
+// Runs the dialog "Pubblicazione risultati" over the rules: true after "Procedi".
+using UploadModeDialogRunner = std::function<bool(CServerUploadModeRules&)>;
+// Runs the upload of the fields (the window layer: CUpdater, modal, on its worker thread).
+using UploadRunner = std::function<CUploadOutcome(const CUploadFields&)>;
+// The runners of the window layer (modal on parent).
+UploadModeDialogRunner UploadModeDialog(wxWindow* parent);
+UploadRunner UploadOnUpdater(wxWindow* parent);
+
 // "Pubblica risultati sul server": refused while live score is on or with no competition
-// flagged; otherwise the publication file of the flagged competitions is written to the
-// temporary file. The upload itself is not available yet: the person is told so and the file is
-// removed. False (the document does not change).
+// flagged; otherwise the mode dialog (preset from PostUploadMode; cancelled: nothing happens),
+// the publication file of the flagged competitions in the temporary file, the upload of that
+// file (test only unless the choice is the publication; the meeting's code; the upload
+// password), its outcome (ShowUploadOutcome); the temporary file is removed on every path.
+// False (the document does not change).
 bool OnPublishToServer(CQornDoc& doc);
+bool OnPublishToServer(CQornDoc& doc, const UploadModeDialogRunner& mode,
+                       const UploadRunner& upload);
+// The outcome of an upload: the text alone in an information box when it went through;
+// otherwise the text and code with the question whether to show the log (Yes opens it).
+void ShowUploadOutcome(const CUploadOutcome& outcome);
 // "Salva file per pubblicazione manuale": the publication file of the flagged competitions to a
 // path the person chooses. False.
 bool OnSavePublicationFile(CQornDoc& doc);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/listctrl.h>
+#include <wx/radiobut.h>
 
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "model/gare.h"
 #include "publish/ui/publication_dlg.h"
 #include "publish/ui/publish_commands.h"
+#include "publish/ui/upload_mode_dlg.h"
 #include "shell/main_window_test_util.h"
 #include "stream/publication_file.h"
 #include "stream/stream_types.h"
@@ -96,7 +98,7 @@ TEST_F(PubTreeCommandsTest, SelectPublishedMarksTheCheckedCompetitions) {
   EXPECT_FALSE(controller_->Doc().IsModified());
 }
 
-TEST_F(PubTreeCommandsTest, ServerPublicationRefusesThenPreparesAndRemovesItsFile) {
+TEST_F(PubTreeCommandsTest, ServerPublicationRefusesThenAsksForTheMode) {
   TwoCompetitions();
   const std::string temp = CQornDoc::GetDataPath(kPublicationTempForUpload, "publish.bin");
   SetLiveScoreOptions(kLiveScoreOn);
@@ -110,20 +112,21 @@ TEST_F(PubTreeCommandsTest, ServerPublicationRefusesThenPreparesAndRemovesItsFil
                           Answer::Ok);
   EXPECT_TRUE(frame_->RunCommand(kCmdPublishToServer));
 
-  // A link left where the file goes is removed, never followed.
+  // With a competition flagged the mode dialog comes up, preset to the test; cancelled, nothing
+  // is written and nothing sent.
   Meeting().Gare().GetAt(1)->SetPublished(true);
-  CQornDoc::CreateWorkFolders();
-  const std::string outside = Path("outside.txt");
-  { std::ofstream(outside) << "untouched"; }
-  fs::create_symlink(outside, temp);
-  prompter_.ExpectMessage(kUploadNotAvailable, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  bool shown = false;
+  test::WhenModalOf<CServerUploadModeDlg>(
+      [](CServerUploadModeDlg* dlg) {
+        test::ExpectFits(dlg);
+        EXPECT_TRUE(dlg->TestRadio()->GetValue());
+        test::PressEnabledButton(dlg, wxID_CANCEL);
+      },
+      &shown);
   EXPECT_TRUE(frame_->RunCommand(kCmdPublishToServer));
+  EXPECT_TRUE(shown);
   prompter_.Verify();
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
-  std::ifstream in(outside);
-  std::string text;
-  std::getline(in, text);
-  EXPECT_EQ(text, "untouched");
   EXPECT_FALSE(controller_->Doc().IsModified());
 }
 
