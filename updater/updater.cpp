@@ -1,14 +1,15 @@
 #include "updater/updater.h"
 
-#include <curl/curl.h>
-
 #include <cinttypes>
 #include <cstring>
+#include <filesystem>
 
 #include "foundation/prng.h"
 #include "foundation/sha.h"
 #include "network/data_folder.h"
 #include "network/hub_protocol.h"
+#include "network/installer.h"
+#include "network/web_sock.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
@@ -172,26 +173,24 @@ int UpdaterMain(int argc, char** argv, FILE* in, FILE* out) {
   }
   const std::string configPath = JoinNative(dataFolder, GetUpdatesConfigRelPath());
 
-  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+  if (InitSockets() != 1) {
     std::fprintf(out, "Struttura di rete non funzionante, impossibile continuare\n");
     return kUpdaterExitNoNetwork;
   }
   struct SocketsCleanup {
-    ~SocketsCleanup() { curl_global_cleanup(); }
+    ~SocketsCleanup() { CleanupSockets(); }
   } cleanup;
 
-  CUpdateAgent agent(dataFolder);
-  if (agent.ReadConfig(configPath) < 1) {
+  CUpdateRun run(dataFolder);
+  if (run.ReadConfig(configPath) < 1) {
     std::fprintf(out, "Errore durante la lettura del file di configurazione: %s\n",
                  configPath.c_str());
     return kUpdaterExitBadConfig;
   }
-  PrintSettings(agent.Settings(), out);
+  PrintSettings(run.Settings(), out);
   std::fflush(out);
 
-  std::string error;
-  std::string databasePath;
-  const int ran = RunUpdateStep(agent, out, &error, &databasePath);
+  const int ran = RunUpdateStep(run, out);
   std::fflush(out);
   if (ran < 1) {
     std::fprintf(out, "Aggiornamento fallito\n");
@@ -199,13 +198,14 @@ int UpdaterMain(int argc, char** argv, FILE* in, FILE* out) {
   }
 
   if (options.unattended) {
-    if (databasePath.empty()) {
+    const std::string databasePath = run.DatabasePath();
+    if (databasePath.empty() || !std::filesystem::is_regular_file(databasePath)) {
       std::fprintf(out, "?internal error\n");
       return kUpdaterExitNoDatabase;
     }
     return CopyDatabaseTo(databasePath, options.destination, out);
   }
-  OfferPendingInstaller(agent, in, out);
+  OfferPendingInstaller(dataFolder, in, out);
   return kUpdaterExitOk;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "network/update_agent.h"
+#include "network/update_run.h"
 
 namespace qorn {
 
@@ -74,10 +75,12 @@ int CopyDatabaseTo(const std::string& source, const std::string& destination, FI
 // before sending (settings unset, no test file).
 int RunUploadTest(FILE* out);
 
-// The update step proper, run with the settings read (updater/update_step.cpp): 1 completed, 0
-// failed (text in *error). *databasePath receives the installed ranking database's path.
-int RunUpdateStep(CUpdateAgent& agent, FILE* out, std::string* error, std::string* databasePath);
+// The update step proper, on an agent whose settings were read: applies the proxy and runs (the
+// run's lines go to the console). 1 completed, 0 failed.
+int RunUpdateStep(CUpdateRun& run, FILE* out);
 // After an interactive run: offers a pending program installer and starts it on "yes".
-void OfferPendingInstaller(CUpdateAgent& agent, FILE* in, FILE* out);
+void OfferPendingInstaller(const std::string& dataFolder, FILE* in, FILE* out);
+// Posts the test file with the test settings; prints the outcome. 1 (the outcome is printed).
+int PostUploadTest(const CUploadTestSettings& settings, const std::string& file, FILE* out);
 
 }  // namespace qorn
