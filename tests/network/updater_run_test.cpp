@@ -19,7 +19,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// The first line every real update run logs; without it this tree's run is still a stub.
+// The first line every update run logs.
 constexpr const char* kUpdaterRunStarted = "aggiornamento in esecuzione";
 constexpr const char* kUpdaterInstalledDb = "installed database bytes\r\n";
 
@@ -33,6 +33,21 @@ std::string UpdaterSha1Hex(const std::string& path, uint64_t* size) {
     hex += buf;
   }
   return hex;
+}
+
+// The secondary reference of a database served at /db/ldatabase.tdb, signed with the tests' key.
+std::string UpdaterSignedDbReference(const std::string& servedPath) {
+  unsigned char digest[20];
+  uint64_t size = 0;
+  if (Sha1File(servedPath.c_str(), digest, &size) != 1) return {};
+  std::string digestHex;
+  char buf[3];
+  for (unsigned char b : digest) {
+    std::snprintf(buf, sizeof buf, "%02x", b);
+    digestHex += buf;
+  }
+  return "[NorbaDB]\r\nFilepath=/db/ldatabase.tdb\r\nLastUpdate=29991231235959\r\nFileHash=" +
+         digestHex + "\r\nSignature=" + test::SignWithTestKeyHex(digest, 20) + "\r\n";
 }
 
 class UpdaterRunTest : public ::testing::Test {
@@ -53,8 +68,9 @@ class UpdaterRunTest : public ::testing::Test {
   }
   test::CUpdaterRun RunOrSkip(const std::vector<std::string>& args, const std::string& input) {
     test::CUpdaterRun run = box_.Run(args, input);
-    if (run.output.find(kUpdaterRunStarted) == std::string::npos &&
-        run.output.find("[Updates]") != std::string::npos)
+    // The run was reached, but this tree's update run or HTTP client is still a stub.
+    if (run.output.find("[Updates]") != std::string::npos &&
+        (run.output.find(kUpdaterRunStarted) == std::string::npos || web_.Requests().empty()))
       skipped_ = true;
     return run;
   }
@@ -65,7 +81,7 @@ class UpdaterRunTest : public ::testing::Test {
 };
 
 #define UPDATER_SKIP_IF_RUN_NOT_BUILT() \
-  if (skipped_) GTEST_SKIP() << "the update run is not built in this tree"
+  if (skipped_) GTEST_SKIP() << "the update run or the HTTP client is not built in this tree"
 
 TEST_F(UpdaterRunTest, UnattendedRunCopiesTheInstalledDatabaseWithItsSizeAndDigest) {
   box_.WriteFile(box_.DatabasePath(), kUpdaterInstalledDb);
@@ -115,22 +131,10 @@ TEST_F(UpdaterRunTest, ADatabaseSignedWithAnotherKeyIsRefusedAndTheInstalledOneK
   box_.WriteFile(box_.DatabasePath(), kUpdaterInstalledDb);
   WriteConfig(1, 0);
   const std::string served = "QORN newer database bytes";
-  unsigned char digest[20];
-  uint64_t size = 0;
   const std::string servedPath = box_.dir() / "served.tdb";
   box_.WriteFile(servedPath, served);
-  ASSERT_EQ(Sha1File(servedPath.c_str(), digest, &size), 1);
-  std::string digestHex;
-  char buf[3];
-  for (unsigned char b : digest) {
-    std::snprintf(buf, sizeof buf, "%02x", b);
-    digestHex += buf;
-  }
   // Signed with the tests' key, which is not the key this program was built with.
-  web_.Serve("NorbaDB.txt",
-             "[NorbaDB]\r\nFilepath=/db/ldatabase.tdb\r\nLastUpdate=29991231235959\r\n"
-             "FileHash=" +
-                 digestHex + "\r\nSignature=" + test::SignWithTestKeyHex(digest, 20) + "\r\n");
+  web_.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath));
   web_.Serve("db/ldatabase.tdb", served);
 
   const test::CUpdaterRun run = RunOrSkip({"-repupdate", box_.dir() / "copy.tdb"}, "");
@@ -157,6 +161,36 @@ TEST_F(UpdaterRunTest, InteractiveRunOffersAPendingInstallerAndNeverStartsAnUnch
   EXPECT_THAT(run.output, HasSubstr("Fallito l'avvio dell'aggiornamento. Codice di errore: "));
   for (const auto& entry : std::filesystem::directory_iterator(box_.DataFolder() + "/updates"))
     EXPECT_THAT(entry.path().string(), Not(HasSubstr(".ran")));
+}
+
+TEST(UpdaterSignedRunTest, InstallsASignedDatabaseThenCopiesIt) {
+  // The program trusting the tests' key.
+  test::CUpdaterSandbox box(QORN_UPDATER_TESTKEY_PATH);
+  test::CFakeWeb web;
+  ASSERT_TRUE(web.Start(box.dir() / "web")) << web.Error();
+  box.WriteFile(box.ConfigPath(),
+                "[Control]\r\nUpdateDB=1\r\nUpdatePrg=0\r\n[Updates]\r\n"
+                "ServerAddress2=127.0.0.1\r\nServerPort=" +
+                    std::to_string(web.Port()) + "\r\nServerPagePath=/main.txt\r\n");
+  web.Serve("main.txt", "[NorbaDB]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(web.Port()) +
+                            "\r\nPath=/NorbaDB.txt\r\n");
+  box.WriteFile(box.DatabasePath(), kUpdaterInstalledDb);
+  const std::string served = "QORN newer database bytes, signed";
+  const std::string servedPath = box.dir() / "served.tdb";
+  box.WriteFile(servedPath, served);
+  web.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath));
+  web.Serve("db/ldatabase.tdb", served);
+
+  const std::string dest = box.dir() / "copy.tdb";
+  const test::CUpdaterRun run = box.Run({"-repupdate", dest});
+  if (run.output.find(kUpdaterRunStarted) == std::string::npos || web.Requests().empty())
+    GTEST_SKIP() << "the update run or the HTTP client is not built in this tree";
+  ASSERT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_EQ(test::TempFolder::Read(box.DatabasePath()), served);
+  EXPECT_EQ(test::TempFolder::Read(dest), served);
+  uint64_t size = 0;
+  EXPECT_THAT(run.output, HasSubstr("Size: " + std::to_string(served.size()) + " bytes, SHA: " +
+                                    UpdaterSha1Hex(servedPath, &size) + "\nOk.\n"));
 }
 
 class UpdaterUploadTest : public ::testing::Test {

@@ -27,12 +27,13 @@ struct CUpdaterRun {
 
 class CUpdaterSandbox {
  public:
-  CUpdaterSandbox() {
+  // program: the built updater, or QORN_UPDATER_TESTKEY_PATH (the one trusting the tests' key).
+  explicit CUpdaterSandbox(const char* builtProgram = QORN_UPDATER_PATH) {
     namespace fs = std::filesystem;
     fs::create_directories(dir_ / "inst/bin");
     fs::create_directories(dir_ / "inst/share/qorn");
     fs::create_directories(dir_ / "work");
-    fs::copy_file(QORN_UPDATER_PATH, program(), fs::copy_options::overwrite_existing);
+    fs::copy_file(builtProgram, program(), fs::copy_options::overwrite_existing);
     fs::create_directories(DataFolder() + "/updates");
     fs::create_directories(DataFolder() + "/data");
     fs::create_directories(dir_ / "cfg");
