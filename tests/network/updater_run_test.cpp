@@ -36,7 +36,8 @@ std::string UpdaterSha1Hex(const std::string& path, uint64_t* size) {
 }
 
 // The secondary reference of a database served at /db/ldatabase.tdb, signed with the tests' key.
-std::string UpdaterSignedDbReference(const std::string& servedPath) {
+std::string UpdaterSignedDbReference(const std::string& servedPath,
+                                     const std::string& lastUpdate = "29991231235959") {
   unsigned char digest[20];
   uint64_t size = 0;
   if (Sha1File(servedPath.c_str(), digest, &size) != 1) return {};
@@ -46,8 +47,9 @@ std::string UpdaterSignedDbReference(const std::string& servedPath) {
     std::snprintf(buf, sizeof buf, "%02x", b);
     digestHex += buf;
   }
-  return "[NorbaDB]\r\nFilepath=/db/ldatabase.tdb\r\nLastUpdate=29991231235959\r\nFileHash=" +
-         digestHex + "\r\nSignature=" + test::SignWithTestKeyHex(digest, 20) + "\r\n";
+  return "[NorbaDB]\r\nFilepath=/db/ldatabase.tdb\r\nLastUpdate=" + lastUpdate +
+         "\r\nFileHash=" + digestHex + "\r\nSignature=" + test::SignWithTestKeyHex(digest, 20) +
+         "\r\n";
 }
 
 class UpdaterRunTest : public ::testing::Test {
@@ -163,7 +165,7 @@ TEST_F(UpdaterRunTest, InteractiveRunOffersAPendingInstallerAndNeverStartsAnUnch
     EXPECT_THAT(entry.path().string(), Not(HasSubstr(".ran")));
 }
 
-TEST(UpdaterSignedRunTest, InstallsASignedDatabaseThenCopiesIt) {
+TEST(UpdaterSignedRunTest, ACurrentDatabaseIsCopiedANewerSignedOneInstalledThenCopied) {
   // The program trusting the tests' key.
   test::CUpdaterSandbox box(QORN_UPDATER_TESTKEY_PATH);
   test::CFakeWeb web;
@@ -174,17 +176,28 @@ TEST(UpdaterSignedRunTest, InstallsASignedDatabaseThenCopiesIt) {
                     std::to_string(web.Port()) + "\r\nServerPagePath=/main.txt\r\n");
   web.Serve("main.txt", "[NorbaDB]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(web.Port()) +
                             "\r\nPath=/NorbaDB.txt\r\n");
-  box.WriteFile(box.DatabasePath(), kUpdaterInstalledDb);
   const std::string served = "QORN newer database bytes, signed";
   const std::string servedPath = box.dir() / "served.tdb";
   box.WriteFile(servedPath, served);
-  web.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath));
   web.Serve("db/ldatabase.tdb", served);
 
+  // A database that is already current: nothing is downloaded, the copy is made all the same.
+  const std::string current =
+      std::string("DBPJ\x01\x00", 6) + "20250101120000" + std::string(40, 'c');
+  box.WriteFile(box.DatabasePath(), current);
+  web.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath, "20250101120000"));
   const std::string dest = box.dir() / "copy.tdb";
-  const test::CUpdaterRun run = box.Run({"-repupdate", dest});
-  if (run.output.find(kUpdaterRunStarted) == std::string::npos || web.Requests().empty())
+  const test::CUpdaterRun first = box.Run({"-repupdate", dest});
+  if (first.output.find(kUpdaterRunStarted) == std::string::npos || web.Requests().empty())
     GTEST_SKIP() << "the update run or the HTTP client is not built in this tree";
+  EXPECT_EQ(first.exitCode, kUpdaterExitOk) << first.output;
+  EXPECT_EQ(test::TempFolder::Read(box.DatabasePath()), current);
+  EXPECT_EQ(test::TempFolder::Read(dest), current);
+  for (const auto& request : web.Requests()) EXPECT_NE(request.target, "/db/ldatabase.tdb");
+
+  // A newer one: downloaded, checked, installed, then copied.
+  web.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath));
+  const test::CUpdaterRun run = box.Run({"-repupdate", dest});
   ASSERT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
   EXPECT_EQ(test::TempFolder::Read(box.DatabasePath()), served);
   EXPECT_EQ(test::TempFolder::Read(dest), served);
