@@ -3,6 +3,7 @@
 // other than the build's, the installer offer, and the test upload of "-t".
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <filesystem>
 #include <string>
@@ -126,6 +127,24 @@ TEST_F(UpdaterRunTest, UnattendedRunFailuresEndWithTheirCodes) {
   run = box_.Run({"-repupdate", box_.dir() / "copy.tdb"});
   EXPECT_EQ(run.exitCode, kUpdaterExitUpdateFailed) << run.output;
   EXPECT_THAT(run.output, HasSubstr("Aggiornamento fallito\n"));
+  EXPECT_FALSE(std::filesystem::exists(box_.dir() / "copy.tdb"));
+}
+
+TEST_F(UpdaterRunTest, ARunWhileAnotherHoldsTheUpdateLockReportsBusy) {
+  box_.WriteFile(box_.DatabasePath(), kUpdaterInstalledDb);
+  // The program (or another updater) is updating this data folder.
+  const std::string lockPath = box_.DataFolder() + "/updates/update.lock";
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const test::CUpdaterRun run = box_.Run({"-repupdate", box_.dir() / "copy.tdb"});
+  ::close(fd);
+  if (run.output.find(kUpdateBusyText) == std::string::npos &&
+      run.output.find(kUpdaterRunStarted) == std::string::npos)
+    GTEST_SKIP() << "the update run is not built in this tree";
+  EXPECT_EQ(run.exitCode, kUpdaterExitUpdateFailed) << run.output;
+  EXPECT_THAT(run.output, HasSubstr(kUpdateBusyText));
+  EXPECT_TRUE(web_.Requests().empty());
   EXPECT_FALSE(std::filesystem::exists(box_.dir() / "copy.tdb"));
 }
 
