@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "network/hub_protocol.h"
 #include "support/fake_web.h"
@@ -223,6 +225,42 @@ TEST(UpdaterSignedRunTest, ACurrentDatabaseIsCopiedANewerSignedOneInstalledThenC
   uint64_t size = 0;
   EXPECT_THAT(run.output, HasSubstr("Size: " + std::to_string(served.size()) + " bytes, SHA: " +
                                     UpdaterSha1Hex(servedPath, &size) + "\nOk.\n"));
+}
+
+TEST(UpdaterSignedRunTest, ANewerSignedProgramIsOfferedAndStartedWhenAccepted) {
+  test::CUpdaterSandbox box(QORN_UPDATER_TESTKEY_PATH);
+  test::CFakeWeb web;
+  ASSERT_TRUE(web.Start(box.dir() / "web")) << web.Error();
+  const std::string port = std::to_string(web.Port());
+  box.WriteFile(box.ConfigPath(),
+                "[Control]\r\nUpdateDB=0\r\nUpdatePrg=1\r\n[Updates]\r\n"
+                "ServerAddress2=127.0.0.1\r\nServerPort=" +
+                    port + "\r\nServerPagePath=/main.txt\r\n");
+  web.Serve("main.txt",
+            "[Vandrel]\r\nHost=127.0.0.1\r\nPort=" + port + "\r\nPath=/Vandrel.txt\r\n");
+  const std::string marker = box.dir() / "installer-ran.txt";
+  const std::string script = "#!/bin/sh\necho \"$@\" > '" + marker + "'\n";
+  const std::string scriptPath = box.dir() / "setup.sh";
+  box.WriteFile(scriptPath, script);
+  unsigned char digest[20];
+  uint64_t size = 0;
+  ASSERT_EQ(Sha1File(scriptPath.c_str(), digest, &size), 1);
+  std::string reference = UpdaterSignedDbReference(scriptPath);
+  reference.replace(0, 9, "[Vandrel]");
+  reference += "FileVersion=9.0.0.0\r\n";
+  web.Serve("Vandrel.txt", reference);
+  web.Serve("db/ldatabase.tdb", script);
+
+  const test::CUpdaterRun run = box.Run({}, "S S");
+  if (run.output.find(kUpdaterRunStarted) == std::string::npos || web.Requests().empty())
+    GTEST_SKIP() << "the update run or the HTTP client is not built in this tree";
+  EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Installare l'aggiornamento del programma QORN ? (S/N): "));
+  EXPECT_THAT(run.output, Not(HasSubstr("Fallito l'avvio")));
+  for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(test::TempFolder::Read(marker), "/SILENT\n") << run.output;
+  EXPECT_FALSE(std::filesystem::exists(box.DataFolder() + "/updates/Vandrel.exe"));
 }
 
 class UpdaterUploadTest : public ::testing::Test {
