@@ -134,7 +134,8 @@ int UpdaterMain(int argc, char** argv, FILE* in, FILE* out) {
   CUpdaterOptions options;
 
   std::fprintf(out, "%s", kUpdaterBanner);
-  std::fprintf(out, "Ultima data di compilazione: %s\n", GetBuildDateText().c_str());
+  std::fprintf(out, "Ultima data di compilazione: %s\n",
+               GetBuildDateText(ParseBuildTime(__DATE__, __TIME__)).c_str());
   std::fprintf(out, "\n");
 
   if (argc > 1) {
