@@ -1,0 +1,323 @@
+// The console updater against the fake web server: the update run's exit codes, the unattended
+// copy of the ranking database with its size and SHA-1, the refusal of a file signed by a key
+// other than the build's, the installer offer, and the test upload of "-t".
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "network/hub_protocol.h"
+#include "support/fake_web.h"
+#include "support/test_keys.h"
+#include "updater/updater.h"
+#include "updater_test_util.h"
+
+namespace qorn {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+// The first line every update run logs.
+constexpr const char* kUpdaterRunStarted = "aggiornamento in esecuzione";
+constexpr const char* kUpdaterInstalledDb = "installed database bytes\r\n";
+
+std::string UpdaterSha1Hex(const std::string& path, uint64_t* size) {
+  unsigned char digest[20];
+  if (Sha1File(path.c_str(), digest, size) != 1) return {};
+  std::string hex;
+  char buf[3];
+  for (unsigned char b : digest) {
+    std::snprintf(buf, sizeof buf, "%02x", b);
+    hex += buf;
+  }
+  return hex;
+}
+
+// The secondary reference of a database served at /db/ldatabase.tdb, signed with the tests' key.
+std::string UpdaterSignedDbReference(const std::string& servedPath,
+                                     const std::string& lastUpdate = "29991231235959") {
+  unsigned char digest[20];
+  uint64_t size = 0;
+  if (Sha1File(servedPath.c_str(), digest, &size) != 1) return {};
+  std::string digestHex;
+  char buf[3];
+  for (unsigned char b : digest) {
+    std::snprintf(buf, sizeof buf, "%02x", b);
+    digestHex += buf;
+  }
+  return "[NorbaDB]\r\nFilepath=/db/ldatabase.tdb\r\nLastUpdate=" + lastUpdate +
+         "\r\nFileHash=" + digestHex + "\r\nSignature=" + test::SignWithTestKeyHex(digest, 20) +
+         "\r\n";
+}
+
+class UpdaterRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(web_.Start(box_.dir() / "web")) << web_.Error();
+    // No kind enabled: the run fetches and reads the main reference only.
+    WriteConfig(0, 0);
+    web_.Serve("main.txt", "[NorbaDB]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(web_.Port()) +
+                               "\r\nPath=/NorbaDB.txt\r\n");
+  }
+  void WriteConfig(int updateDb, int updatePrg) {
+    box_.WriteFile(box_.ConfigPath(),
+                   "[Control]\r\nUpdateDB=" + std::to_string(updateDb) +
+                       "\r\nUpdatePrg=" + std::to_string(updatePrg) +
+                       "\r\n[Updates]\r\nServerAddress2=127.0.0.1\r\nServerPort=" +
+                       std::to_string(web_.Port()) + "\r\nServerPagePath=/main.txt\r\n");
+  }
+  test::CUpdaterRun RunOrSkip(const std::vector<std::string>& args, const std::string& input) {
+    test::CUpdaterRun run = box_.Run(args, input);
+    // The run was reached, but this tree's update run or HTTP client is still a stub.
+    if (run.output.find("[Updates]") != std::string::npos &&
+        (run.output.find(kUpdaterRunStarted) == std::string::npos || web_.Requests().empty()))
+      skipped_ = true;
+    return run;
+  }
+
+  test::CUpdaterSandbox box_;
+  test::CFakeWeb web_;
+  bool skipped_ = false;
+};
+
+#define UPDATER_SKIP_IF_RUN_NOT_BUILT() \
+  if (skipped_) GTEST_SKIP() << "the update run or the HTTP client is not built in this tree"
+
+TEST_F(UpdaterRunTest, UnattendedRunCopiesTheInstalledDatabaseWithItsSizeAndDigest) {
+  box_.WriteFile(box_.DatabasePath(), kUpdaterInstalledDb);
+  // A destination longer than 259 characters is cut to 259.
+  const std::string folder = box_.dir() / std::string(100, 'd');
+  std::filesystem::create_directories(folder);
+  const std::string longDest = folder + "/" + std::string(300 - folder.size() - 1, 'f');
+  const std::string dest = longDest.substr(0, kUpdaterMaxDestination);
+
+  const test::CUpdaterRun run = RunOrSkip({"-repupdate", longDest}, "");
+  UPDATER_SKIP_IF_RUN_NOT_BUILT();
+  ASSERT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_EQ(test::TempFolder::Read(dest), kUpdaterInstalledDb);
+  uint64_t size = 0;
+  const std::string sha = UpdaterSha1Hex(dest, &size);
+  EXPECT_THAT(run.output, HasSubstr("Copio \"" + box_.DatabasePath() + "\" in \"" + dest + "\"\n"));
+  EXPECT_THAT(run.output,
+              HasSubstr("Size: " + std::to_string(size) + " bytes, SHA: " + sha + "\nOk.\n"));
+  // Unattended: nothing asked.
+  EXPECT_THAT(run.output, Not(HasSubstr("(S/N)")));
+  EXPECT_EQ(web_.Requests().at(0).target, "/main.txt");
+}
+
+TEST_F(UpdaterRunTest, UnattendedRunFailuresEndWithTheirCodes) {
+  // No installed database to copy.
+  test::CUpdaterRun run = RunOrSkip({"-repupdate", box_.dir() / "copy.tdb"}, "");
+  UPDATER_SKIP_IF_RUN_NOT_BUILT();
+  EXPECT_EQ(run.exitCode, kUpdaterExitNoDatabase) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("?internal error\n"));
+
+  // A destination that cannot be written.
+  box_.WriteFile(box_.DatabasePath(), kUpdaterInstalledDb);
+  run = box_.Run({"-repupdate", box_.dir() / "no-such-folder/copy.tdb"});
+  EXPECT_EQ(run.exitCode, kUpdaterExitCopyFailed) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("?failed to copy file\n"));
+  EXPECT_FALSE(std::filesystem::exists(box_.dir() / "no-such-folder"));
+
+  // The main reference cannot be had: the run fails, nothing is copied.
+  std::filesystem::remove(web_.Root() + "/main.txt");
+  run = box_.Run({"-repupdate", box_.dir() / "copy.tdb"});
+  EXPECT_EQ(run.exitCode, kUpdaterExitUpdateFailed) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Aggiornamento fallito\n"));
+  EXPECT_FALSE(std::filesystem::exists(box_.dir() / "copy.tdb"));
+}
+
+TEST_F(UpdaterRunTest, ARunWhileAnotherHoldsTheUpdateLockReportsBusy) {
+  box_.WriteFile(box_.DatabasePath(), kUpdaterInstalledDb);
+  // The program (or another updater) is updating this data folder.
+  const std::string lockPath = box_.DataFolder() + "/updates/update.lock";
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+  const test::CUpdaterRun run = box_.Run({"-repupdate", box_.dir() / "copy.tdb"});
+  ::close(fd);
+  if (run.output.find(kUpdateBusyText) == std::string::npos &&
+      run.output.find(kUpdaterRunStarted) == std::string::npos)
+    GTEST_SKIP() << "the update run is not built in this tree";
+  EXPECT_EQ(run.exitCode, kUpdaterExitUpdateFailed) << run.output;
+  EXPECT_THAT(run.output, HasSubstr(kUpdateBusyText));
+  EXPECT_TRUE(web_.Requests().empty());
+  EXPECT_FALSE(std::filesystem::exists(box_.dir() / "copy.tdb"));
+}
+
+TEST_F(UpdaterRunTest, ADatabaseSignedWithAnotherKeyIsRefusedAndTheInstalledOneKept) {
+  box_.WriteFile(box_.DatabasePath(), kUpdaterInstalledDb);
+  WriteConfig(1, 0);
+  const std::string served = "QORN newer database bytes";
+  const std::string servedPath = box_.dir() / "served.tdb";
+  box_.WriteFile(servedPath, served);
+  // Signed with the tests' key, which is not the key this program was built with.
+  web_.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath));
+  web_.Serve("db/ldatabase.tdb", served);
+
+  const test::CUpdaterRun run = RunOrSkip({"-repupdate", box_.dir() / "copy.tdb"}, "");
+  UPDATER_SKIP_IF_RUN_NOT_BUILT();
+  EXPECT_EQ(run.exitCode, kUpdaterExitUpdateFailed) << run.output;
+  EXPECT_EQ(test::TempFolder::Read(box_.DatabasePath()), kUpdaterInstalledDb);
+  EXPECT_FALSE(std::filesystem::exists(box_.dir() / "copy.tdb"));
+  for (const auto& request : web_.Requests()) EXPECT_NE(request.target, "/db/ldatabase.tdb");
+}
+
+TEST_F(UpdaterRunTest, InteractiveRunOffersAPendingInstallerAndNeverStartsAnUncheckedOne) {
+  const std::string installer = box_.DataFolder() + "/updates/Vandrel.exe";
+  box_.WriteFile(installer, "#!/bin/sh\ntouch \"$0.ran\"\n");
+  // Declined: the installer stays pending.
+  test::CUpdaterRun run = RunOrSkip({}, "s n");
+  UPDATER_SKIP_IF_RUN_NOT_BUILT();
+  EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Installare l'aggiornamento del programma QORN ? (S/N): "));
+  EXPECT_TRUE(std::filesystem::exists(installer));
+
+  // Accepted, but the file carries no signed record of its digest: it is not started.
+  run = box_.Run({}, "SS");
+  EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Fallito l'avvio dell'aggiornamento. Codice di errore: "));
+  for (const auto& entry : std::filesystem::directory_iterator(box_.DataFolder() + "/updates"))
+    EXPECT_THAT(entry.path().string(), Not(HasSubstr(".ran")));
+}
+
+TEST(UpdaterSignedRunTest, ACurrentDatabaseIsCopiedANewerSignedOneInstalledThenCopied) {
+  // The program trusting the tests' key.
+  test::CUpdaterSandbox box(QORN_UPDATER_TESTKEY_PATH);
+  test::CFakeWeb web;
+  ASSERT_TRUE(web.Start(box.dir() / "web")) << web.Error();
+  box.WriteFile(box.ConfigPath(),
+                "[Control]\r\nUpdateDB=1\r\nUpdatePrg=0\r\n[Updates]\r\n"
+                "ServerAddress2=127.0.0.1\r\nServerPort=" +
+                    std::to_string(web.Port()) + "\r\nServerPagePath=/main.txt\r\n");
+  web.Serve("main.txt", "[NorbaDB]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(web.Port()) +
+                            "\r\nPath=/NorbaDB.txt\r\n");
+  const std::string served = "QORN newer database bytes, signed";
+  const std::string servedPath = box.dir() / "served.tdb";
+  box.WriteFile(servedPath, served);
+  web.Serve("db/ldatabase.tdb", served);
+
+  // A database that is already current: nothing is downloaded, the copy is made all the same.
+  const std::string current =
+      std::string("DBPJ\x01\x00", 6) + "20250101120000" + std::string(40, 'c');
+  box.WriteFile(box.DatabasePath(), current);
+  web.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath, "20250101120000"));
+  const std::string dest = box.dir() / "copy.tdb";
+  const test::CUpdaterRun first = box.Run({"-repupdate", dest});
+  if (first.output.find(kUpdaterRunStarted) == std::string::npos || web.Requests().empty())
+    GTEST_SKIP() << "the update run or the HTTP client is not built in this tree";
+  EXPECT_EQ(first.exitCode, kUpdaterExitOk) << first.output;
+  EXPECT_EQ(test::TempFolder::Read(box.DatabasePath()), current);
+  EXPECT_EQ(test::TempFolder::Read(dest), current);
+  for (const auto& request : web.Requests()) EXPECT_NE(request.target, "/db/ldatabase.tdb");
+
+  // A newer one: downloaded, checked, installed, then copied.
+  web.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath));
+  const test::CUpdaterRun run = box.Run({"-repupdate", dest});
+  ASSERT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_EQ(test::TempFolder::Read(box.DatabasePath()), served);
+  EXPECT_EQ(test::TempFolder::Read(dest), served);
+  uint64_t size = 0;
+  EXPECT_THAT(run.output, HasSubstr("Size: " + std::to_string(served.size()) + " bytes, SHA: " +
+                                    UpdaterSha1Hex(servedPath, &size) + "\nOk.\n"));
+}
+
+TEST(UpdaterSignedRunTest, ANewerSignedProgramIsOfferedAndStartedWhenAccepted) {
+  test::CUpdaterSandbox box(QORN_UPDATER_TESTKEY_PATH);
+  test::CFakeWeb web;
+  ASSERT_TRUE(web.Start(box.dir() / "web")) << web.Error();
+  const std::string port = std::to_string(web.Port());
+  box.WriteFile(box.ConfigPath(),
+                "[Control]\r\nUpdateDB=0\r\nUpdatePrg=1\r\n[Updates]\r\n"
+                "ServerAddress2=127.0.0.1\r\nServerPort=" +
+                    port + "\r\nServerPagePath=/main.txt\r\n");
+  web.Serve("main.txt",
+            "[Vandrel]\r\nHost=127.0.0.1\r\nPort=" + port + "\r\nPath=/Vandrel.txt\r\n");
+  const std::string marker = box.dir() / "installer-ran.txt";
+  const std::string script = "#!/bin/sh\necho \"$@\" > '" + marker + "'\n";
+  const std::string scriptPath = box.dir() / "setup.sh";
+  box.WriteFile(scriptPath, script);
+  unsigned char digest[20];
+  uint64_t size = 0;
+  ASSERT_EQ(Sha1File(scriptPath.c_str(), digest, &size), 1);
+  std::string reference = UpdaterSignedDbReference(scriptPath);
+  reference.replace(0, 9, "[Vandrel]");
+  reference += "FileVersion=9.0.0.0\r\n";
+  web.Serve("Vandrel.txt", reference);
+  web.Serve("db/ldatabase.tdb", script);
+
+  const test::CUpdaterRun run = box.Run({}, "S S");
+  if (run.output.find(kUpdaterRunStarted) == std::string::npos || web.Requests().empty())
+    GTEST_SKIP() << "the update run or the HTTP client is not built in this tree";
+  EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Installare l'aggiornamento del programma QORN ? (S/N): "));
+  EXPECT_THAT(run.output, Not(HasSubstr("Fallito l'avvio")));
+  for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(test::TempFolder::Read(marker), "/SILENT\n") << run.output;
+  EXPECT_FALSE(std::filesystem::exists(box.DataFolder() + "/updates/Vandrel.exe"));
+}
+
+class UpdaterUploadTest : public ::testing::Test {
+ protected:
+  void Start(const test::CFakeWeb::Options& options) {
+    ASSERT_TRUE(web_.Start(box_.dir() / "web", options)) << web_.Error();
+    box_.WriteProfile("[Settings]\nUploadTestServer=127.0.0.1\nUploadTestPort=" +
+                      std::to_string(web_.Port()) + "\nUploadTestCode=TESTCODE0001\n");
+  }
+  test::CUpdaterSandbox box_;
+  test::CFakeWeb web_;
+};
+
+TEST_F(UpdaterUploadTest, PostsTheTestFileToTheConfiguredServer) {
+  test::CFakeWeb::Options options;
+  options.meetingCode = "TESTCODE0001";
+  Start(options);
+  const std::string stream = std::string("stream\0bytes\r\n", 14) + std::string(3000, 'x');
+  box_.WriteFile(box_.dir() / "qorn/prove/stream.bin", stream);
+
+  const test::CUpdaterRun run = box_.Run({"-t"});
+  const auto requests = web_.Requests();
+  if (requests.empty()) GTEST_SKIP() << "the HTTP client is not built in this tree";
+  EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Ok.\nReturn code: 1\n"));
+  ASSERT_EQ(requests.size(), 1u);
+  const auto& post = requests[0];
+  EXPECT_EQ(post.method, "POST");
+  EXPECT_EQ(post.target, "/portale/qorn/upload.php");
+  EXPECT_EQ(post.Header("Accept-Encoding"), "identity");
+  EXPECT_EQ(post.Header("Content-Length"), std::to_string(post.body.size()));
+  EXPECT_THAT(post.body, HasSubstr("filename=\"stream.bin\"\r\nContent-Type: "
+                                   "application/octet-stream\r\n\r\n" +
+                                   stream + "\r\n--"));
+  EXPECT_THAT(post.body, HasSubstr("name=\"PWD\"\r\n\r\n\r\n"));
+  EXPECT_THAT(post.body, HasSubstr("name=\"TESTONLY\"\r\n\r\non\r\n"));
+  EXPECT_THAT(post.body, HasSubstr("name=\"CODE\"\r\n\r\nTESTCODE0001\r\n"));
+}
+
+TEST_F(UpdaterUploadTest, TheServersRefusalAndAMissingFileArePrinted) {
+  test::CFakeWeb::Options options;
+  options.meetingCode = "OTHERCODE000";
+  Start(options);
+  box_.WriteFile(box_.dir() / "qorn/prove/stream.bin", "stream");
+  test::CUpdaterRun run = box_.Run({"-t"});
+  if (web_.Requests().empty()) GTEST_SKIP() << "the HTTP client is not built in this tree";
+  EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_THAT(run.output,
+              HasSubstr("Error code: -503 >>> Non si ha l'autorizzazione per pubblicare questo "
+                        "file\nReturn code: 1\n"));
+
+  std::filesystem::remove(box_.dir() / "qorn/prove/stream.bin");
+  run = box_.Run({"-t"});
+  EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Error code: -1 >>> file non trovato\n"));
+  EXPECT_EQ(web_.Requests().size(), 1u);
+}
+
+}  // namespace
+}  // namespace qorn

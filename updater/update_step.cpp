@@ -1,0 +1,34 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "network/installer.h"
+#include "network/web_sock.h"
+#include "updater/updater.h"
+
+namespace qorn {
+
+int RunUpdateStep(CUpdateRun& run, FILE* out) {
+  const CConnectionSettings& s = run.Settings();
+  if (s.useProxy) {
+    SetProxy(s.proxyAddress, s.proxyPort);
+    if (s.useAuthentication) SetProxyCredentials(s.proxyUser, s.proxyPassword);
+  }
+  SetUpdateLogChannel(-1);
+  run.SetMode(kRunModeUpdate);
+  std::fflush(out);
+  return run.RunUpdate() < 1 ? 0 : 1;
+}
+
+void OfferPendingInstaller(const std::string& dataFolder, FILE* in, FILE* out) {
+  if (!IsProgramUpdatePending(dataFolder)) return;
+  if (!AskYesNo("Installare l'aggiornamento del programma QORN ? (S/N)", in, out)) return;
+  std::string error;
+  errno = 0;
+  if (!RunDownloadedInstaller(dataFolder, &error)) {
+    std::fprintf(out, "Fallito l'avvio dell'aggiornamento. Codice di errore: %d\n", errno);
+    if (!error.empty()) std::fprintf(out, "%s\n", error.c_str());
+  }
+}
+
+}  // namespace qorn
