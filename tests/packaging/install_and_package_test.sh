@@ -15,6 +15,7 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 # The files that must be installed (relative to the prefix).
 expected=(
   bin/qorn
+  bin/qorn-updater
   share/qorn/Tips.tip
   share/qorn/history.txt
   share/qorn/data/ldatabase.tdb
@@ -32,6 +33,7 @@ for f in "${expected[@]}"; do
   [ -f "$prefix/$f" ] || fail "cmake --install did not install $f"
 done
 [ -x "$prefix/bin/qorn" ] || fail "bin/qorn is not executable"
+[ -x "$prefix/bin/qorn-updater" ] || fail "bin/qorn-updater is not executable"
 cmp -s "$prefix/share/qorn/history.txt" "$(dirname "$0")/../../share/history.txt" ||
   fail "history.txt differs from the one in the sources"
 
