@@ -41,6 +41,7 @@ void CUpdater::InitUpdater() {
   SetWorkCaption(kCaption);
   // The dialog says "Completato" and waits for the person to close it.
   SetAutoClose(false);
+  GetButton()->SetLabel(ToWx("Annulla"));
   m_logPath = JoinNative(GetDataFolder(), kLogRelName);
   std::error_code ec;
   const std::filesystem::path folder = std::filesystem::path(m_logPath).parent_path();
