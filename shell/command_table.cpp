@@ -5,6 +5,7 @@
 
 #include "database/database.h"
 #include "database/societa.h"
+#include "database/ui/database_doc_commands.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
 #include "hub/ui/live_score_commands.h"
@@ -78,12 +79,12 @@ const std::vector<CommandTableEntry>& Table() {
       {32946, "&Iscrizioni > Riassegna quota iscrizione", E::kEntriesPane, kBuilt},
       {32995, "&Iscrizioni > Trova giocatore / squadra", E::kEntriesPane, kBuilt},
       // "&Database"
-      {32819, "&Database > Importa database", E::kMeetingHasNoEntries, kLater},
-      {32820, "&Database > Esporta database", E::kDatabaseHasData, kLater},
-      {32821, "&Database > Informazioni > Database", E::kNone, kLater},
+      {32819, "&Database > Importa database", E::kMeetingHasNoEntries, kBuilt},
+      {32820, "&Database > Esporta database", E::kDatabaseHasData, kBuilt},
+      {32821, "&Database > Informazioni > Database", E::kNone, kBuilt},
       {32978, "&Database > Informazioni > Incontro selezionato", E::kPhaseView, kBuilt},
-      {32959, "&Database > Ricalcola classifica", E::kCanRecomputeRanking, kLater},
-      {32843, "&Database > Aggiornamento via Web", E::kAlways, kLater},
+      {32959, "&Database > Ricalcola classifica", E::kCanRecomputeRanking, kBuilt},
+      {32843, "&Database > Aggiornamento via Web", E::kAlways, kBuilt},
       {0, "&Database > -", E::kNone, kBuilt, kSep},
       {32813, "&Database > Nuovo giocatore", E::kDatabasePane, kBuilt},
       {32814, "&Database > Modifica giocatore", E::kDatabasePane, kBuilt},
@@ -255,7 +256,7 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdMedalTable, "Ge&stione > Medagliere", E::kHasCompetitions, kBuilt},
       {kCmdClubRanking, "Ge&stione > Classifica societa'", E::kHasCompetitions, kBuilt},
       {kCmdTablesTimesChart, "Ge&stione > Prospetto tavoli/orari", E::kAlways, kBuilt},
-      {32884, "Ge&stione > Informazioni gara", E::kHasSelection, kLater},
+      {32884, "Ge&stione > Informazioni gara", E::kHasSelection, kBuilt},
       {32869, "Ge&stione > Elenca impegni giocatore sel.", E::kDatabasePane, kBuilt},
       {kCmdSelectPublished, "Ge&stione > Pubblicazione risultati > Seleziona gare da pubblicare",
        E::kPublicationOn, kBuilt},
@@ -369,8 +370,7 @@ CommandModelState ReadCommandState(const CQornDoc& doc) {
   state.canAutoEnterWinners = CanAutoEnterWinners(doc);
   state.liveScoreSync = IsLiveScoreAllowed(false, HubConnectionEnabled());
   state.liveScoreDownload = IsLiveScoreAllowed(true, HubConnectionEnabled());
-  // The ranking recomputation is judged by a command not built yet: its rule reads false
-  // until then.
+  state.canRecomputeRanking = CanRecomputeRanking(doc);
   return state;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+#include "database/ui/database_doc_commands.h"
 #include "database/ui/database_pane.h"
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entry_dialogs_wx.h"
@@ -28,6 +29,9 @@
 #include "hub/ui/notify_overview_dlg.h"
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
+#include "network/installer.h"
+#include "network/ui/updater_dlg.h"
+#include "network/ui/web_update_command.h"
 #include "pdf/ui/pdf_export_dlg.h"
 #include "pdf/ui/refertini_dlg.h"
 #include "platform/profile.h"
@@ -50,6 +54,7 @@
 #include "shell/setup_host.h"
 #include "shell/startup.h"
 #include "shell/tip_dlg.h"
+#include "ui/generic_dialogs.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
 #include "views/bracket_view.h"
@@ -59,6 +64,38 @@
 namespace qorn {
 
 namespace {
+
+// The document's database, information and web-update commands. True when the document changed.
+bool RunDatabaseDocCommand(wxWindow* parent, CQornDoc& doc, int id) {
+  auto showInfo = [parent](const std::string& title, const std::vector<const CInfoObj*>& objects) {
+    CDBInfoDlg dialog(parent);
+    if (!title.empty()) dialog.SetTitleText(title);
+    for (const CInfoObj* object : objects) dialog.AddInfoObject(object);
+    dialog.ShowModal();
+  };
+  switch (id) {
+    case kCmdImportDatabase:
+      OnImportDatabase(doc);
+      return false;
+    case kCmdExportDatabase:
+      OnExportDatabase(doc);
+      return false;
+    case kCmdDatabaseInfo:
+      OnDatabaseInfo(doc, showInfo);
+      return false;
+    case kCmdCompetitionInfo:
+      OnCompetitionInfo(doc, showInfo);
+      return false;
+    case kCmdRecomputeRanking:
+      return OnRecomputeRanking(doc);
+    case kCmdWebUpdate:
+      OnWebUpdate([parent](bool skipProgram) { return RunUpdaterDialog(parent, skipProgram); },
+                  IsProgramUpdatePending(), CQornDoc::GetFolderName(3), ShowTextFile);
+      return false;
+    default:
+      return false;
+  }
+}
 
 // The picture of a toolbar button (16 x 16).
 wxBitmap ToolBitmap(int id) {
@@ -545,6 +582,19 @@ bool CMainFrame::RunCommand(int id) {
       return true;
     case kCmdExportNotificationData:
       OnExportNotificationData(controller_.Doc());
+      return true;
+    case kCmdImportDatabase:
+    case kCmdExportDatabase:
+    case kCmdDatabaseInfo:
+    case kCmdCompetitionInfo:
+    case kCmdRecomputeRanking:
+    case kCmdWebUpdate:
+      if (IsCommandEnabled(id, ReadCommandState(controller_.Doc())) &&
+          RunDatabaseDocCommand(this, controller_.Doc(), id)) {
+        // The command marked the document itself; the controller shows it in the title.
+        controller_.Doc().SetModifiedFlag(false);
+        controller_.SetModified();
+      }
       return true;
     case kCmdSelectPublished:
     case kCmdPublishToServer:

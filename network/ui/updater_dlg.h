@@ -14,9 +14,11 @@
 // before ShowModal and after it has returned.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
+#include "network/ui/web_update_command.h"
 #include "network/update_run.h"
 #include "ui/worker_thread_dlg.h"
 
@@ -44,7 +46,7 @@ class CUpdater : public CWokerThreadDlg, public CUpdateRun {
   int GetResult() const { return m_result; }
   const std::string& GetLogPath() const { return m_logPath; }
   // The bar's current colour (0x00BBGGRR).
-  uint32_t GetBarColour() const { return m_barColour; }
+  uint32_t GetBarColour() const { return m_barColour.load(); }
 
   // The whole run on the dialog, modally: the result as GetResult.
   int RunForUpdate(bool skipProgram);
@@ -64,11 +66,19 @@ class CUpdater : public CWokerThreadDlg, public CUpdateRun {
   void OnWorkerMessage(int code) override;
 
  private:
-  void Init();
+  void InitUpdater();
+  void ApplyBarColour(uint32_t colour);
   std::string m_logPath;
   int m_result = 0;
   bool m_logOpened = false;
-  uint32_t m_barColour = 0;
+  int m_previousLogChannel = -1;
+  std::atomic<uint32_t> m_barColour{0};
+  int64_t m_lastPulseMs = 0;
 };
+
+// The web update's run: a CUpdater over the program's data folder (dataFolder empty) or a given
+// one, run modally; its outcome for the command (web_update_command.h).
+CWebUpdateOutcome RunUpdaterDialog(wxWindow* parent, bool skipProgram,
+                                   const std::string& dataFolder = {});
 
 }  // namespace qorn

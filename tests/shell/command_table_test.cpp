@@ -97,30 +97,30 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(bar[7]),
-            (std::vector<int>{32858, 0, 32939, 32940, 32987, 32868, 32870, 32869, 0, 0, 0, 0}));
+  EXPECT_EQ(ids(bar[7]), (std::vector<int>{32858, 0, 32939, 32940, 32987, 32868, 32870, 32884,
+                                           32869, 0, 0, 0, 0}));
   EXPECT_EQ(bar[7].items[1].text, "Refertini veloci");
   // The publication commands; "Live Score": the automatic and the competition synchronisation,
   // and the manual upload and download; then the meeting's HTML among the exports.
-  EXPECT_EQ(bar[7].items[8].text, "Pubblicazione risultati");
-  EXPECT_EQ(ids(bar[7].items[8]),
+  EXPECT_EQ(bar[7].items[9].text, "Pubblicazione risultati");
+  EXPECT_EQ(ids(bar[7].items[9]),
             (std::vector<int>{kCmdSelectPublished, kCmdPublishToServer, kCmdSavePublicationFile}));
-  EXPECT_EQ(bar[7].items[9].text, "Live Score");
-  EXPECT_EQ(ids(bar[7].items[9]), (std::vector<int>{32969, 32970, 0}));
-  EXPECT_EQ(bar[7].items[9].items[2].text, "Sincronizzazione manuale");
-  EXPECT_EQ(ids(bar[7].items[9].items[2]), (std::vector<int>{32971, 32972}));
-  const std::vector<int> exports = ids(bar[7].items[11]);
+  EXPECT_EQ(bar[7].items[10].text, "Live Score");
+  EXPECT_EQ(ids(bar[7].items[10]), (std::vector<int>{32969, 32970, 0}));
+  EXPECT_EQ(bar[7].items[10].items[2].text, "Sincronizzazione manuale");
+  EXPECT_EQ(ids(bar[7].items[10].items[2]), (std::vector<int>{32971, 32972}));
+  const std::vector<int> exports = ids(bar[7].items[12]);
   EXPECT_EQ(exports.size(), 5u);
   EXPECT_EQ(exports[4], kCmdExportMeetingHtml);
   EXPECT_EQ(ids(bar[7].items[1]), (std::vector<int>{32860, 32886, 32891, 32926}));
   // The player notifications: the overview and the data export, always enabled.
-  EXPECT_EQ(bar[7].items[10].text, "Notifiche ai giocatori");
-  EXPECT_EQ(ids(bar[7].items[10]), (std::vector<int>{33008, 33009}));
-  EXPECT_EQ(bar[7].items[10].items[0].text, "Quadro riepilogativo");
-  EXPECT_EQ(bar[7].items[10].items[1].text, "Esporta dati");
+  EXPECT_EQ(bar[7].items[11].text, "Notifiche ai giocatori");
+  EXPECT_EQ(ids(bar[7].items[11]), (std::vector<int>{33008, 33009}));
+  EXPECT_EQ(bar[7].items[11].items[0].text, "Quadro riepilogativo");
+  EXPECT_EQ(bar[7].items[11].items[1].text, "Esporta dati");
   EXPECT_TRUE(IsCommandEnabled(33008, CommandModelState{}));
   EXPECT_TRUE(IsCommandEnabled(33009, CommandModelState{}));
-  EXPECT_EQ(ids(bar[3].items[6]), (std::vector<int>{33000, 33001}));
+  EXPECT_EQ(ids(bar[3].items[10]), (std::vector<int>{33000, 33001}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
@@ -134,16 +134,19 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   EXPECT_EQ(help, (std::vector<int>{kCmdTipOfTheDay, kCmdShowHistory, 0, kCmdAppAbout}));
   EXPECT_EQ(bar[8].items[3].text, "Infor&mazioni su QORN...");
 
-  // The bracket view's selected match information, the database pane's commands: the quick pair
+  // The database file, information, ranking and web-update commands (the bracket view's selected
+  // match information among the information), the database pane's commands: the quick pair
   // among the entries, its players, its clubs (the clubs list switch with a check mark) and the
   // crop.
   std::vector<std::string> database;
   for (const MenuItemSpec& item : bar[3].items) database.push_back(item.text);
   EXPECT_EQ(database,
-            (std::vector<std::string>{"Informazioni", "", "Nuovo giocatore", "Modifica giocatore",
-                                      "Elimina giocatore", "Società", "Segnaposto", "Crop"}));
-  EXPECT_EQ(ids(bar[3].items[0]), (std::vector<int>{32978}));
-  const MenuItemSpec& clubs = bar[3].items[5];
+            (std::vector<std::string>{"Importa database", "Esporta database", "Informazioni",
+                                      "Ricalcola classifica", "Aggiornamento via Web", "",
+                                      "Nuovo giocatore", "Modifica giocatore", "Elimina giocatore",
+                                      "Società", "Segnaposto", "Crop"}));
+  EXPECT_EQ(ids(bar[3].items[2]), (std::vector<int>{32821, 32978}));
+  const MenuItemSpec& clubs = bar[3].items[9];
   ASSERT_EQ(clubs.items.size(), 4u);
   EXPECT_EQ(clubs.items[3].id, 32822);
   EXPECT_EQ(clubs.items[3].kind, CommandKind::kCheck);
@@ -311,27 +314,11 @@ TEST(CommandTable, TopXMenuInMenuOrder) {
 
 TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
   EXPECT_EQ(ToolbarLayout().size(), 27u);
-  EXPECT_EQ(BuiltToolbarLayout(), (std::vector<int>{kCmdFileNew,
-                                                    kCmdFileOpen,
-                                                    kCmdFileSave,
-                                                    0,
-                                                    32835,
-                                                    32862,
-                                                    32836,
-                                                    32863,
-                                                    0,
-                                                    32801,
-                                                    32799,
-                                                    32800,
-                                                    0,
-                                                    32988,
-                                                    0,
-                                                    32806,
-                                                    32805,
-                                                    0,
-                                                    32970,
-                                                    0,
-                                                    kCmdAppAbout}));
+  EXPECT_EQ(BuiltToolbarLayout(),
+            (std::vector<int>{
+                kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0, 32884, 0, 32835, 32862, 32836, 32863, 0,
+                32801,       32799,        32800,        0, 32988, 0, 32806, 32805, 0,     32970, 0,
+                kCmdAppAbout}));
 }
 
 // The enablers over states given by their fields.
@@ -466,7 +453,8 @@ TEST_F(CommandStateTest, ReadsTheDocument) {
   EXPECT_FALSE(empty.meetingHasEntries);
   EXPECT_FALSE(empty.databaseHasData);
   EXPECT_FALSE(empty.publicationSwitch);
-  EXPECT_EQ(EnabledOf(empty), Union({kAlwaysOn, {32797, 32829, 32819}}));
+  // An empty database is a national one: its ranking can be recomputed.
+  EXPECT_EQ(EnabledOf(empty), Union({kAlwaysOn, {32797, 32829, 32819, 32959}}));
 
   FillDocument(doc);
   ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(0));

@@ -107,9 +107,9 @@ TEST_F(UpdUiSettingsTest, FirewallEnablingFollowsBothBoxes) {
     bool proxy, auth;
     bool address, authBox, user;
   };
-  for (const Case& c : {Case{false, false, false, false, false},
-                        Case{false, true, false, false, false}, Case{true, false, true, true, false},
-                        Case{true, true, true, true, true}}) {
+  for (const Case& c :
+       {Case{false, false, false, false, false}, Case{false, true, false, false, false},
+        Case{true, false, true, true, false}, Case{true, true, true, true, true}}) {
     const CFirewallEnabling e = FR::Enabling(c.proxy, c.auth);
     EXPECT_EQ(e.address, c.address);
     EXPECT_EQ(e.port, c.address);
