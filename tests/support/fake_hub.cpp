@@ -13,6 +13,8 @@
 #include <fstream>
 #include <thread>
 
+#include "support/python_server.h"
+
 #ifndef QORN_FAKE_HUB_SCRIPT
 #error "QORN_FAKE_HUB_SCRIPT must name fake_hub.py"
 #endif
@@ -40,62 +42,18 @@ bool CFakeHub::Start(const std::string& folder, const std::string& scriptJson,
       return false;
     }
   }
-  std::vector<std::string> args = {
-      "python3",        ScriptPath(), "--script", script,   "--transcript",
-      TranscriptPath(), "--workdir",  folder,     "--salt", Salt()};
+  std::vector<std::string> args = {ScriptPath(),   "--script",       script,
+                                   "--transcript", TranscriptPath(), "--workdir",
+                                   folder,         "--salt",         Salt()};
   for (const std::string& f : faults) {
     args.push_back("--fault");
     args.push_back(f);
   }
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
   const std::string errPath = folder + "/fake_hub_stderr.txt";
-
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    error_ = "pipe failed";
-    return false;
-  }
-  // Started by argument vector (posix_spawn: no copy of this process's address space).
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  // The system's interpreter when there is one (a wrapper found first on PATH may start slowly).
-  const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-  const int spawned = posix_spawnp(&pid, python, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    close(fds[0]);
-    close(fds[1]);
-    error_ = "python3 cannot be started";
-    return false;
-  }
-  close(fds[1]);
+  port_ = StartPythonServer(args, errPath, "fake hub", &pid, &error_);
   pid_ = pid;
-  // The first line is the port.
-  std::string first;
-  char c = 0;
-  pollfd p{fds[0], POLLIN, 0};
-  while (first.size() < 16) {
-    const int w = poll(&p, 1, 10000);
-    if (w <= 0) break;
-    const ssize_t r = read(fds[0], &c, 1);
-    if (r <= 0 || c == '\n') break;
-    first.push_back(c);
-  }
-  close(fds[0]);
-  port_ = std::atoi(first.c_str());
-  if (port_ <= 0) {
-    std::ifstream in(errPath);
-    error_ = "the fake hub printed no port: " +
-             std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    Stop();
-    return false;
-  }
+  if (port_ <= 0) return false;
   return true;
 }
 
@@ -117,10 +75,7 @@ void CFakeHub::Stop() {
   if (pid_ > 0) {
     // Let the hub read what the program sent before it went away.
     WaitIdle(10000);
-    kill(pid_, SIGTERM);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    StopPythonServer(pid_);
   }
   pid_ = -1;
   port_ = 0;

@@ -18,6 +18,8 @@
 #error "QORN_FAKE_WEB_SCRIPT must name fake_web.py"
 #endif
 
+#include "support/python_server.h"
+
 namespace qorn::test {
 
 namespace {
@@ -72,7 +74,7 @@ bool CFakeWeb::Start(const std::string& folder, const Options& options) {
     return false;
   }
   std::remove((folder_ + "/transcript.txt").c_str());
-  std::vector<std::string> args = {"python3", ScriptPath(), "--root", Root(), "--workdir", folder};
+  std::vector<std::string> args = {ScriptPath(), "--root", Root(), "--workdir", folder};
   if (!options.proxyUser.empty()) {
     args.insert(args.end(),
                 {"--proxy-user", options.proxyUser, "--proxy-password", options.proxyPassword});
@@ -83,59 +85,16 @@ bool CFakeWeb::Start(const std::string& folder, const Options& options) {
   if (!options.meetingCode.empty())
     args.insert(args.end(), {"--meeting-code", options.meetingCode});
   for (const std::string& f : options.faults) args.insert(args.end(), {"--fault", f});
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
   const std::string errPath = folder + "/fake_web_stderr.txt";
-
-  int fds[2];
-  if (pipe2(fds, O_CLOEXEC) != 0) {
-    error_ = "pipe failed";
-    return false;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = -1;
-  const char* python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
-  const int spawned = posix_spawnp(&pid, python, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    close(fds[0]);
-    close(fds[1]);
-    error_ = "python3 cannot be started";
-    return false;
-  }
-  close(fds[1]);
+  port_ = StartPythonServer(args, errPath, "fake web server", &pid, &error_);
   pid_ = pid;
-  std::string first;
-  char c = 0;
-  pollfd p{fds[0], POLLIN, 0};
-  while (first.size() < 16) {
-    if (poll(&p, 1, 10000) <= 0) break;
-    const ssize_t r = read(fds[0], &c, 1);
-    if (r <= 0 || c == '\n') break;
-    first.push_back(c);
-  }
-  close(fds[0]);
-  port_ = std::atoi(first.c_str());
-  if (port_ <= 0) {
-    error_ = "the fake web server printed no port: " + ReadAll(errPath);
-    Stop();
-    return false;
-  }
+  if (port_ <= 0) return false;
   return true;
 }
 
 void CFakeWeb::Stop() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+  StopPythonServer(pid_);
   pid_ = -1;
   port_ = 0;
 }
