@@ -7,61 +7,20 @@
 // four large clubs (5, 4, 3 and 2.5% of the field) and many small ones (1 to 6 players). The
 // best players (1 in 32 places, at least 2) are seeded; 1 place in 64 stays empty.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
-#include <new>
 #include <random>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "engines/genl_elim_search.h"
 #include "engines/tree_table.h"
 #include "foundation/prng.h"
 #include "model/member.h"
-
-// ---- Counting allocator: bytes in use and their peak ----
-namespace {
-std::atomic<long long> g_inUse{0};
-std::atomic<long long> g_peak{0};
-
-void* Counted(void* p) {
-  if (p == nullptr) throw std::bad_alloc();
-  const long long now = g_inUse += static_cast<long long>(malloc_usable_size(p));
-  long long peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
-  return p;
-}
-void Uncount(void* p) {
-  if (p == nullptr) return;
-  g_inUse -= static_cast<long long>(malloc_usable_size(p));
-  std::free(p);
-}
-void* AlignedAlloc(std::size_t size, std::align_val_t align) {
-  const auto a = static_cast<std::size_t>(align);
-  return std::aligned_alloc(a, (size + a - 1) / a * a);
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Counted(std::malloc(size == 0 ? 1 : size)); }
-void* operator new[](std::size_t size) { return Counted(std::malloc(size == 0 ? 1 : size)); }
-void* operator new(std::size_t size, std::align_val_t a) { return Counted(AlignedAlloc(size, a)); }
-void* operator new[](std::size_t size, std::align_val_t a) {
-  return Counted(AlignedAlloc(size, a));
-}
-void operator delete(void* p) noexcept { Uncount(p); }
-void operator delete[](void* p) noexcept { Uncount(p); }
-void operator delete(void* p, std::size_t) noexcept { Uncount(p); }
-void operator delete[](void* p, std::size_t) noexcept { Uncount(p); }
-void operator delete(void* p, std::align_val_t) noexcept { Uncount(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { Uncount(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Uncount(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Uncount(p); }
 
 namespace {
 
@@ -294,8 +253,8 @@ void BM_PlacementMemory(benchmark::State& state) {
   for (auto _ : state) {
     unsigned seed = 3;
     CPRNG::GetInstance()->Seed(&seed, sizeof seed);
-    const long long base = g_inUse.load();
-    g_peak = base;
+    const long long base = bench::BytesInUse();
+    bench::ResetPeakBytes();
     {
       CGaugedGenlElimSearch s(StraightContext());
       Fill(s, d);
@@ -303,7 +262,7 @@ void BM_PlacementMemory(benchmark::State& state) {
       benchmark::DoNotOptimize(s.Prepare());
       benchmark::DoNotOptimize(s.Run());
     }
-    peak = g_peak.load() - base;
+    peak = bench::PeakBytes() - base;
   }
   state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
   state.counters["peak_bytes_per_place"] = static_cast<double>(peak) / places;

@@ -4,35 +4,16 @@
 // record.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/alloc_counter.h"
 #include "formats/topab_play.h"
 #include "model/match.h"
 #include "model/member.h"
 #include "model/my_file.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Every allocation of the program is counted (the replaced operators pair malloc with free).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -179,13 +160,13 @@ void BM_TopABPropagateOneResult(benchmark::State& state) {
   long allocations = 0;
   for (auto _ : state) {
     Decide(m);
-    const long before = g_allocations.load();
+    const long before = bench::AllocationCount();
     play->PropagateResults();
-    allocations += g_allocations.load() - before;
+    allocations += bench::AllocationCount() - before;
     m->Reset(false);
-    const long again = g_allocations.load();
+    const long again = bench::AllocationCount();
     play->PropagateResults();
-    allocations += g_allocations.load() - again;
+    allocations += bench::AllocationCount() - again;
   }
   state.SetItemsProcessed(2 * state.iterations());
   state.counters["allocations"] = static_cast<double>(allocations);

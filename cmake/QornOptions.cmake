@@ -25,6 +25,20 @@ if(QORN_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The sources of a library are compiled in batches (CMake's unity build): one compiler run per
+# batch of QORN_UNITY_BATCH sources, so the headers the sources share (wxWidgets' and the model's
+# above all) are parsed once per batch instead of once per source. The sources of a batch share
+# one translation unit: names at namespace scope (anonymous namespaces included) must differ
+# between the sources of a folder. 0 compiles each source on its own (to check that each one
+# includes what it uses).
+set(QORN_UNITY_BATCH 6 CACHE STRING "Library sources compiled together (0: each on its own)")
+function(qorn_batch_sources name size)
+  if(size GREATER 0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                             UNITY_BUILD_BATCH_SIZE ${size})
+  endif()
+endfunction()
+
 # qorn_add_library(name) builds a static library from every source of the current folder.
 function(qorn_add_library name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -34,6 +48,7 @@ function(qorn_add_library name)
   endif()
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  qorn_batch_sources(${name} ${QORN_UNITY_BATCH})
 endfunction()
 
 # Each test binary runs as QORN_TEST_SHARDS processes (GoogleTest's own sharding), each running

@@ -15,7 +15,7 @@
 namespace qorn {
 namespace {
 
-constexpr char kTag[] = "EBDH";
+constexpr char kElimBaseTag[] = "EBDH";
 constexpr char kThirdPlaceTitle[] = "finale 3'/4' posto";
 
 // The played rounds of a sheet, first round first: from round count - 1 down to the stop round.
@@ -179,7 +179,7 @@ int CElimBase::ClearKnockoutResults(bool keepTablesAndTimes) {
 
 int CElimBase::ReadKnockoutRecord(CMyFile& stream, int32_t fileVersion, int32_t* thirdPlace,
                                   CNotifyFlags* notify) {
-  if (stream.CheckTag(kTag) != 1) return 0;
+  if (stream.CheckTag(kElimBaseTag) != 1) return 0;
   int32_t option = 0;
   if (stream.ReadInt32(option) != 1) return 0;
   // The option is only ever stored as 0 or 1.
@@ -209,7 +209,7 @@ int CElimBase::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVers
 
 int CElimBase::Write(CMyFile& stream) const {
   if (CTournament::Write(stream) != 1) return 0;
-  int ok = stream.WriteTag(kTag);
+  int ok = stream.WriteTag(kElimBaseTag);
   if (ok == 1) ok = stream.WriteInt32(m_thirdPlace);
   if (ok == 1) ok = m_notify.Write(stream);
   if (ok == 1) ok = stream.WriteEndMarker();

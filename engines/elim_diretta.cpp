@@ -14,7 +14,7 @@
 namespace qorn {
 namespace {
 
-constexpr char kTag[] = "EDTH";
+constexpr char kDirettaTag[] = "EDTH";
 
 }  // namespace
 
@@ -70,7 +70,7 @@ int CElimDiretta::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileV
     return code;
   };
 
-  if (stream.CheckTag(kTag) != 1) return fail(0);
+  if (stream.CheckTag(kDirettaTag) != 1) return fail(0);
   uint32_t drawId = 0;
   int32_t built = 0;
   int32_t drawSize = 0;
@@ -114,7 +114,7 @@ int CElimDiretta::Write(CMyFile& stream) const {
   const int drawSize = DrawSizeFor(GetEntrantCount());
   if (drawSize < kMinDrawSize || drawSize > kMaxDrawSize) return 0;
   if (CTournament::Write(stream) != 1) return 0;
-  int ok = stream.WriteTag(kTag);
+  int ok = stream.WriteTag(kDirettaTag);
   if (ok == 1) ok = stream.WriteInt32(static_cast<int32_t>(m_drawId));
   if (ok == 1) ok = stream.WriteInt32(m_built);
   if (ok == 1) ok = stream.WriteInt32(drawSize);

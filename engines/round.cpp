@@ -56,7 +56,7 @@ const std::vector<FixedMatch>& FixedOrder(int n) {
   return kOrders[n];
 }
 
-constexpr char kTag[] = "RNDH";
+constexpr char kRoundTag[] = "RNDH";
 
 }  // namespace
 
@@ -397,7 +397,7 @@ int CRound::ApplyAbsences(const uint8_t* absent, int count, int presence, int32_
 
 int CRound::Write(CMyFile& stream) const {
   auto index = [](const CMember* m) { return m != nullptr ? m->GetSerialIndex() : -1; };
-  int ok = stream.WriteTag(kTag);
+  int ok = stream.WriteTag(kRoundTag);
   if (ok == 1) ok = stream.WriteInt32(m_groupNumber);
   if (ok == 1) ok = stream.WriteInt32(m_size);
   if (ok == 1) ok = stream.WriteInt32(m_conflictScore);
@@ -424,7 +424,7 @@ int CRound::Write(CMyFile& stream) const {
 
 int CRound::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion) {
   auto member = [&pool](int32_t i) -> CMember* { return pool ? pool(i) : nullptr; };
-  if (stream.CheckTag(kTag) != 1) return 0;
+  if (stream.CheckTag(kRoundTag) != 1) return 0;
   int32_t group = 0, size = 0, score = 0, count = 0;
   if (stream.ReadInt32(group) != 1 || stream.ReadInt32(size) != 1 || stream.ReadInt32(score) != 1 ||
       stream.ReadInt32(count) != 1) {

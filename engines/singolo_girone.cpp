@@ -18,7 +18,7 @@
 namespace qorn {
 namespace {
 
-constexpr char kTag[] = "SRTH";
+constexpr char kSingleGroupTag[] = "SRTH";
 constexpr char kInvalidPlayers[] = "invalid players number";
 
 // A stored group is whole: every position holds its own member, and every match is between two
@@ -143,7 +143,7 @@ int CSingoloGirone::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fil
     return 0;
   };
 
-  if (stream.CheckTag(kTag) != 1) return fail();
+  if (stream.CheckTag(kSingleGroupTag) != 1) return fail();
   uint32_t drawValue = 0;
   int32_t state = 0;
   int32_t size = 0;
@@ -177,7 +177,7 @@ int CSingoloGirone::Write(CMyFile& stream) const {
   // Before the draw there is no group to store, and a record without one cannot be read back.
   if (!m_group) return 0;
   if (CTournament::Write(stream) != 1) return 0;
-  int ok = stream.WriteTag(kTag);
+  int ok = stream.WriteTag(kSingleGroupTag);
   if (ok == 1) ok = stream.WriteInt32(static_cast<int32_t>(m_drawValue));
   if (ok == 1) ok = stream.WriteInt32(m_phaseState);
   if (ok == 1) ok = stream.WriteInt32(m_group->GetSize());

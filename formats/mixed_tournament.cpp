@@ -23,7 +23,7 @@
 namespace qorn {
 namespace {
 
-constexpr char kTag[] = "MXTH";
+constexpr char kMixedTag[] = "MXTH";
 int g_defaultDistributionMode = 0;
 
 // Main-sheet size for n entrants: the direct entrants plus k qualifiers of every group.
@@ -691,7 +691,7 @@ int CMixedTournament::Write(CMyFile& stream) const {
     if (!self->GetSheet(i)->IsCreated()) return 0;
   }
   if (CElimBase::Write(stream) != 1) return 0;
-  int ok = stream.WriteTag(kTag);
+  int ok = stream.WriteTag(kMixedTag);
   auto put = [&](int32_t value) {
     if (ok == 1) ok = stream.WriteInt32(value);
   };
@@ -738,7 +738,7 @@ int CMixedTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
     NotifyFlags() = notify;
     return code;
   };
-  if (stream.CheckTag(kTag) != 1) return fail(0);
+  if (stream.CheckTag(kMixedTag) != 1) return fail(0);
   int32_t v[9] = {};
   for (int32_t& value : v) {
     if (stream.ReadInt32(value) != 1) return fail(0);

@@ -8,9 +8,9 @@
 
 namespace qorn {
 
-namespace {
+bool IsDecidedStatus(int status) { return status == kMatchFinished || status == kMatchCompleted; }
 
-bool IsDecided(int status) { return status == kMatchFinished || status == kMatchCompleted; }
+namespace {
 
 bool IsReal(const CMember* m) { return m != nullptr && !m->IsPlaceholder(); }
 
@@ -99,7 +99,7 @@ bool CTopABMatchesColumn::GetFinalOrder(std::vector<CMember*>& list) const {
   for (const CTMatch& cm : m_matches) {
     CTMatch& m = const_cast<CTMatch&>(cm);  // the winner of a one-sided match is fixed on asking
     if (m.GetStatus() == kMatchCancelled) continue;
-    if (!IsDecided(m.GetStatus())) {
+    if (!IsDecidedStatus(m.GetStatus())) {
       list.clear();
       return false;
     }

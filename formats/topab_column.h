@@ -15,6 +15,9 @@ namespace qorn {
 
 class CTopXInterface;
 
+// A match whose winner is known: finished or completed.
+bool IsDecidedStatus(int status);
+
 // The link record of one match of a column.
 struct CTopABSlot {
   CTMatch* match = nullptr;  // refreshed by RebindSlots

@@ -13,12 +13,6 @@
 
 namespace qorn {
 
-namespace {
-
-bool IsDecided(int status) { return status == kMatchFinished || status == kMatchCompleted; }
-
-}  // namespace
-
 CTopABPlay::CTopABPlay() = default;
 
 CTopABPlay::~CTopABPlay() {
@@ -343,7 +337,7 @@ void CTopABPlay::AdvanceInto(int c) {
       CMember* want = nullptr;
       if (fs == kMatchCancelled) {
         want = ByePlaceholder(c, static_cast<int>(i), side);
-      } else if (IsDecided(fs)) {
+      } else if (IsDecidedStatus(fs)) {
         if (slot.feederMode[side] == 1) {
           want = feeder.GetWinner();
           if (want == nullptr) want = ByePlaceholder(c, static_cast<int>(i), side);

@@ -29,7 +29,7 @@
 namespace qorn {
 namespace {
 
-constexpr const char* kTag = "TOPX";
+constexpr const char* kTopXTag = "TOPX";
 
 // Minimum entrants of the Top 4, 8 and 12 by group size 3..12.
 constexpr int kMinTop4[] = {6, 6, 12, 20, 30, 42, 56, 72, 90, 110};
@@ -949,7 +949,7 @@ int CTopXTournament::Simulate(CSimulationMessageList* messages) {
 int CTopXTournament::Write(CMyFile& stream) const {
   const int mixed = CMixedTournament::Write(stream);
   if (mixed != 1) return mixed;
-  if (stream.WriteTag(kTag) != 1) return 0;
+  if (stream.WriteTag(kTopXTag) != 1) return 0;
   if (stream.WriteInt32(m_play ? m_play->GetStarted() : 0) != 1) return 0;
   if (!m_play) return 0;
   return m_play->Write(stream);
@@ -958,7 +958,7 @@ int CTopXTournament::Write(CMyFile& stream) const {
 int CTopXTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion) {
   const int mixed = CMixedTournament::Read(stream, pool, fileVersion);
   if (mixed != 1) return mixed;
-  if (stream.CheckTag(kTag) != 1) return 0;
+  if (stream.CheckTag(kTopXTag) != 1) return 0;
   int32_t started = 0;
   if (stream.ReadInt32(started) != 1 || started < 0 || started > 1) return 0;
   if (m_topKind == kTopKindAB) {

@@ -59,6 +59,10 @@ std::vector<std::string> SplitString(const std::string& text, const char* separa
                                      int maxParts = 0);
 std::string ToLowerString(const std::string& text);  // ends at an embedded NUL
 std::string ToUpperString(const std::string& text);  // ends at an embedded NUL
+// The upper case of an ASCII letter; every other byte as it is.
+inline char UpperAscii(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string CapitalizeFirst(const std::string& text);
 // Upper case at the start and after a space, an apostrophe or a full stop; lower case elsewhere.
 std::string CapitalizeWords(const std::string& text);

@@ -11,8 +11,6 @@ namespace qorn {
 
 namespace {
 
-void Say(const char* text) { ShowMessage(text, MessageKind::Plain, MessageButtons::Ok); }
-
 std::string Clock(int seconds) {
   return StringFormat("%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }

@@ -23,7 +23,6 @@ namespace {
 
 constexpr const char* kGaraTag = "GARA";
 constexpr uint8_t kTypeMarker = 0xF8;
-constexpr int32_t kTopAB = 171;
 constexpr int32_t kTopABMarker = -2;
 constexpr int kMaxSetsIndex = 2;
 constexpr int kMaxDistributionMode = 3;
@@ -53,7 +52,7 @@ int TopXQualifierCount(int topKind, int option, int count) {
       return option == 0 ? 4 : option == 1 ? 0 : -1;
     case 12:
       return 8;
-    case kTopAB:
+    case kGaraTopAB:
       return count;
     default:
       return -1;
@@ -236,7 +235,7 @@ std::string CGara::GetTopKindName() const {
       return "Top 8";
     case 12:
       return "Top 12";
-    case kTopAB:
+    case kGaraTopAB:
       return HasOption(kGaraNoGroupPhase) ? "Top A" : "Top AB";
     default:
       return "No Top X";
@@ -245,7 +244,7 @@ std::string CGara::GetTopKindName() const {
 
 std::string CGara::GetFormulaLabel() const {
   if (m_formula != 3) return GetFormulaName();
-  if (m_topKind == kTopAB) return "Top AB";
+  if (m_topKind == kGaraTopAB) return "Top AB";
   return StringFormat("Top %d", m_topKind);
 }
 
@@ -701,7 +700,7 @@ int CGara::WriteChunk(CMyFile& stream, const CMemberIndex& pool,
   if (m_entries->WriteChunk(stream, pool) != 1) return 0;
   check(stream.WriteInt32(m_preQualified));
   check(stream.WriteInt32(m_topKind));
-  if (m_topKind == kTopAB && m_preQualified > 0) check(stream.WriteInt32(kTopABMarker));
+  if (m_topKind == kGaraTopAB && m_preQualified > 0) check(stream.WriteInt32(kTopABMarker));
   check(m_notify.Write(stream));
   check(stream.WriteInt32(formatCode));
   if (!ok) return 0;
@@ -794,7 +793,7 @@ int CGara::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fileVers
     read32(f.preQualified);
     read32(f.topKind);
     if (!ok) return -1;
-    if (f.topKind == kTopAB && f.preQualified > 0) {
+    if (f.topKind == kGaraTopAB && f.preQualified > 0) {
       int32_t marker = 0;
       read32(marker);
       if (!ok || marker != kTopABMarker) return -1;

@@ -116,6 +116,14 @@ struct CGaraLink {
 // -1 to leave the link out.
 using GaraLinkPosition = std::function<int32_t(const CGara* linked)>;
 
+// A competition's formula (GetFormulaCode).
+inline constexpr int32_t kFormulaCombined = 0;  // groups, then a knock-out
+inline constexpr int32_t kFormulaSingleGroup = 1;
+inline constexpr int32_t kFormulaKnockOut = 2;
+inline constexpr int32_t kFormulaTopX = 3;
+// The Top kind of the Top AB stage (the others are 4, 8 and 12).
+inline constexpr int32_t kGaraTopAB = 171;
+
 class CGara : public CInfoObj {
  public:
   // A new competition of the given type: id -1, group size 4, option flags 16, the match

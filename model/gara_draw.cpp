@@ -17,9 +17,7 @@ namespace qorn {
 
 namespace {
 
-constexpr int32_t kTopAB = 171;
-
-bool IsValidTopKind(int kind) { return kind == 4 || kind == 8 || kind == 12 || kind == kTopAB; }
+bool IsValidTopKind(int kind) { return kind == 4 || kind == 8 || kind == 12 || kind == kGaraTopAB; }
 
 // The factory, or null when it cannot be made.
 CTournamentFactory* Factory() {
@@ -179,7 +177,7 @@ int CGara::CreateTournament(const std::string& placementPath) {
           "numero minimo di iscritti per garantire la disputabilita' di questa gara "
           "(%s): %d",
           GetFormulaDescription().c_str(), minimum);
-      if (m_formula == 3 && m_topKind == kTopAB) {
+      if (m_formula == 3 && m_topKind == kGaraTopAB) {
         text +=
             "\n\nPer il TopAB deve essere possibile qualificare almeno 4 giocatori per ogni "
             "meta' albero della ";
@@ -359,7 +357,7 @@ int CGara::LoadPlacementFile(const std::string& path) {
 bool CGara::UsesFlexibleGroups() const {
   if (!HasOption(kGaraFlexibleGroups) || m_groupSize <= 3) return false;
   if (m_formula == 0) return true;
-  return m_formula == 3 && !(m_topKind == kTopAB && HasOption(kGaraNoGroupPhase));
+  return m_formula == 3 && !(m_topKind == kGaraTopAB && HasOption(kGaraNoGroupPhase));
 }
 
 int CGara::GetFlexibleEntrantCount() const {

@@ -21,8 +21,6 @@ const GaraTypeRecord kBuiltInGaraTypes[] = {
 constexpr int kLegacyDirectRows = 250;
 constexpr int kLegacyTailIds[] = {537, 678, 679, 688, 689, 690, 687};
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool EqualsIgnoringCase(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return false;
   for (;; ++a, ++b) {

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "foundation/log_sink.h"
+#include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/iscritti.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr const char* kGareTag = "GTHD";
 
 GroupCompositionsTestFn g_groupCompositionsTest = nullptr;
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EqualsIgnoringCase(const std::string& a, const char* b) {
   if (b == nullptr) return false;

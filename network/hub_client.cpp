@@ -13,6 +13,7 @@
 
 #include "foundation/base64.h"
 #include "foundation/sha.h"
+#include "foundation/text_helpers.h"
 #include "network/update_agent.h"
 #include "network/web_sock.h"
 
@@ -33,10 +34,6 @@ constexpr int64_t kFileTimePerMicrosecond = 10;
 void CopyText(char* out, int outSize, const char* text) {
   if (out == nullptr || outSize <= 0) return;
   std::snprintf(out, static_cast<size_t>(outSize), "%s", text ? text : "");
-}
-
-bool StartsWith(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
 }  // namespace

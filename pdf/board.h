@@ -212,6 +212,14 @@ class CAbstractBoard {
   CPalette m_palette;
 };
 
+// A cell that holds only a text.
+inline CAbstractBoard::CCell TextCell(const std::string& text, int baselineOffset = 0) {
+  CAbstractBoard::CCell cell;
+  cell.text = text;
+  cell.baselineOffset = baselineOffset;
+  return cell;
+}
+
 // A board whose pages may be landscape: every page it starts gets width and height swapped.
 class CRotableBoard : public CAbstractBoard {
  public:

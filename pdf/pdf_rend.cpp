@@ -27,12 +27,6 @@ constexpr int kLogLevel = 10;
 // Walk the competitions in dependency order.
 constexpr int kWalkByDependencies = 1;
 
-constexpr int kFormulaCombined = 0;
-constexpr int kFormulaSingleGroup = 1;
-constexpr int kFormulaKnockOut = 2;
-constexpr int kFormulaTopX = 3;
-constexpr int kTopKindAB = 171;
-
 // The cover's notes: at most ten lines of ninety characters, then "...".
 constexpr int kNotesWidth = 90;
 constexpr int kNotesMaxLines = 10;
@@ -266,7 +260,7 @@ int CPdfRend::RenderCombinedGara(const CGaraExportItem& record, CPdfOutline* gar
   if (formula == kFormulaTopX && record.Has(kExportTopX)) {
     result = RenderTopX(gara, garaItem);
     if (result <= 0) return result;
-    if (gara->GetTournament()->GetTopKind() == kTopKindAB) {
+    if (gara->GetTournament()->GetTopKind() == kGaraTopAB) {
       result = RenderTopABTrees(gara, garaItem);
       if (result <= 0) return result;
     }

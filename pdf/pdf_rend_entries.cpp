@@ -30,8 +30,6 @@ using CTable = CAbstractBoard::CMultiRowTable;
 constexpr int kEntriesColumns = 9;
 constexpr int kGaraKindSingles = 1;
 constexpr int kGaraKindTeams = 3;
-constexpr int kFormulaSingleGroup = 1;
-constexpr int kFormulaTopX = 3;
 // Walk the competitions with their prerequisites first.
 constexpr int kEntriesWalkByDependencies = 1;
 

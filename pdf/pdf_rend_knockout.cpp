@@ -29,8 +29,6 @@ namespace qorn {
 
 namespace {
 
-constexpr int kFormulaTopX = 3;
-
 // " (primario)" / " (consolazione)" when the knock-out has more than one sheet, else empty.
 std::string KoSheetSuffix(int sheet, int sheetCount) {
   if (sheetCount <= 1) return "";

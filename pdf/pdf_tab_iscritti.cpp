@@ -41,12 +41,6 @@ int SorterType(int sortMode) {
   }
 }
 
-CAbstractBoard::CCell TextCell(const std::string& text) {
-  CAbstractBoard::CCell cell;
-  cell.text = text;
-  return cell;
-}
-
 // The field as a text file holds it: quoted, with its quotes doubled, when it holds the
 // separator, a double quote or a line break.
 std::string ExportField(const std::string& field, char separator) {

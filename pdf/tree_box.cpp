@@ -4,17 +4,9 @@
 #include <cstdio>
 #include <new>
 
+#include "foundation/text_helpers.h"
+
 namespace qorn {
-
-namespace {
-
-std::string Format(const char* format, int value) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, format, value);
-  return buf;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // CTreeBoxNode
@@ -328,9 +320,9 @@ void CTreeBoxSet::LinkColumns(int list, int begin, int end) {
     l->feeders[1] = q;
     l->winnersMatch = 0;
     if (l->box->GetUpper() != nullptr)
-      l->box->GetUpper()->SetUpperLeftText(Format("P%d", p->matchNumber));
+      l->box->GetUpper()->SetUpperLeftText(StringFormat("P%d", p->matchNumber));
     if (l->box->GetLower() != nullptr)
-      l->box->GetLower()->SetUpperLeftText(Format("P%d", q->matchNumber));
+      l->box->GetLower()->SetUpperLeftText(StringFormat("P%d", q->matchNumber));
   }
   if (half > 0) {
     LinkColumns(list + 1, begin, begin + half);
@@ -364,7 +356,7 @@ int CTreeBoxSet::Build(int columns) {
     for (const auto& slot : column) {
       if (!slot->box->HasChildren()) continue;
       slot->matchNumber = number++;
-      slot->box->SetTagText(Format("M%d", slot->matchNumber));
+      slot->box->SetTagText(StringFormat("M%d", slot->matchNumber));
       matches.push_back(slot.get());
     }
     if (matches.empty()) continue;
@@ -376,12 +368,12 @@ int CTreeBoxSet::Build(int columns) {
   // Labels: final positions in the last column, entrants in the first.
   const auto& last = m_columns[static_cast<size_t>(columns - 1)];
   for (size_t i = 0; i < last.size(); ++i) {
-    last[i]->box->SetUpperRightText(Format("#%d", static_cast<int>(i) + 1));
+    last[i]->box->SetUpperRightText(StringFormat("#%d", static_cast<int>(i) + 1));
   }
   const auto& first = m_columns[0];
   for (size_t i = 0; i < first.size(); ++i) {
-    first[i]->box->SetUpperLeftText(Format("Player #%d", static_cast<int>(i) + 1));
-    first[i]->box->SetLowerLeftText(Format("[%d]", first[i]->box->GetPosition()));
+    first[i]->box->SetUpperLeftText(StringFormat("Player #%d", static_cast<int>(i) + 1));
+    first[i]->box->SetLowerLeftText(StringFormat("[%d]", first[i]->box->GetPosition()));
   }
   return 1;
 }

@@ -28,12 +28,6 @@ CTreeFillerState& State() {
   return state;
 }
 
-std::string Format(const char* format, int value) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, format, value);
-  return buf;
-}
-
 bool IsDecided(const CTMatch& match) {
   return match.GetStatus() == kMatchFinished || match.GetStatus() == kMatchCompleted;
 }
@@ -122,7 +116,7 @@ std::string CUserGTree::ClubText(const CMember& member) const {
   if (m_shortClubNames) {
     return CapitalizeWords(AbbreviateClubName(m_clubs->GetClubName(member.GetClubId())));
   }
-  if (member.IsItalian()) return Format("SOCID: %d", member.GetClubId());
+  if (member.IsItalian()) return StringFormat("SOCID: %d", member.GetClubId());
   return member.GetNationalityText();
 }
 
@@ -147,7 +141,7 @@ void CUserGTree::OnNodeAdded(CTreeBoxNode* box) {
       const int p = node->GetSeed();
       number = e % 4 == 0 || e % 4 == 3 ? p : n - p + 1;
     }
-    box->SetTagText(Format("%d", number));
+    box->SetTagText(StringFormat("%d", number));
     const CTMatch* match = node->GetMatch();
     const CMember* participant = match != nullptr ? match->GetParticipant(e % 2) : nullptr;
     if (participant != nullptr) {
@@ -245,8 +239,8 @@ int CUserABPlay::Fill(const CTopABPlay& play, int section) {
       CTreeBoxSlot* winner = GetSlot(d + 1, winnerTarget);
       CTreeBoxSlot* loser = GetSlot(d + 1, loserTarget);
       if (winner == nullptr || loser == nullptr) return kABFillSlots;
-      winner->box->SetTagText(Format("M%d", match->GetNumber()));
-      loser->box->SetTagText(Format("P%d", match->GetNumber()));
+      winner->box->SetTagText(StringFormat("M%d", match->GetNumber()));
+      loser->box->SetTagText(StringFormat("P%d", match->GetNumber()));
       if (IsDecided(*match)) {
         winner->box->SetLowerLeftText(match->GetWinnerScoreText());
         loser->box->SetLowerLeftText(match->GetLoserScoreText());
@@ -255,8 +249,8 @@ int CUserABPlay::Fill(const CTopABPlay& play, int section) {
           const CMember* l = PeekLoser(*match);
           if (w != nullptr) winner->box->SetUpperLeftText(w->GetFullDisplayName());
           if (l != nullptr) loser->box->SetUpperLeftText(l->GetFullDisplayName());
-          winner->box->SetUpperRightText(Format("#%d", 2 * (base + j) + 1));
-          loser->box->SetUpperRightText(Format("#%d", 2 * (base + j) + 2));
+          winner->box->SetUpperRightText(StringFormat("#%d", 2 * (base + j) + 1));
+          loser->box->SetUpperRightText(StringFormat("#%d", 2 * (base + j) + 2));
         }
       } else {
         winner->box->SetLowerLeftText("");

@@ -97,6 +97,8 @@ Answer ShowMessage(std::string_view text, MessageKind kind, MessageButtons butto
   return CurrentPrompter().ShowMessage(request);
 }
 
+void Say(std::string_view text, MessageKind kind) { ShowMessage(text, kind); }
+
 std::optional<std::string> AskOpenFile(std::string_view filter, std::string_view defaultExtension,
                                        std::string_view initialFolder, std::string_view initialName,
                                        std::string_view title) {

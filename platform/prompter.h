@@ -91,6 +91,8 @@ void ResetCurrentPrompter();
 Answer ShowMessage(std::string_view text, MessageKind kind = MessageKind::Plain,
                    MessageButtons buttons = MessageButtons::Ok, int defaultButton = 0,
                    std::string_view title = {});
+// A message with only "OK": its answer is not needed.
+void Say(std::string_view text, MessageKind kind = MessageKind::Plain);
 std::optional<std::string> AskOpenFile(std::string_view filter, std::string_view defaultExtension,
                                        std::string_view initialFolder = {},
                                        std::string_view initialName = {},

@@ -46,13 +46,6 @@ using CMultiRowTable = CAbstractBoard::CMultiRowTable;
 
 int Clamp(int value, int low, int high) { return std::min(std::max(value, low), high); }
 
-CCell TextCell(const std::string& text, int baselineOffset = 0) {
-  CCell cell;
-  cell.text = text;
-  cell.baselineOffset = baselineOffset;
-  return cell;
-}
-
 struct CColumnSpec {
   const char* header;
   double share;
@@ -418,9 +411,6 @@ std::string CommaPoints(int tenths) {
   return text;
 }
 
-// A field that holds the separator or a double quote goes between quotes, its quotes doubled.
-std::string CsvField(const std::string& text) { return CsvFieldQuotedIfNeeded(text, ";"); }
-
 }  // namespace
 
 // ---- Report options ----
@@ -494,11 +484,12 @@ int RenderClubRankingSections(const CClassificaSocieta& ranking, CPdfDocument& d
 std::string ClubRankingCsvText(const CClassificaSocieta& ranking) {
   const std::vector<CGara*> columns = ClubRankingColumns(ranking);
   std::string text = "#icat; socid; nome soc.; posizione; punti tot.";
-  for (const CGara* gara : columns) text += "; " + CsvField(gara->GetSigla());
+  for (const CGara* gara : columns) text += "; " + CsvFieldQuotedIfNeeded(gara->GetSigla(), ";");
   text += "\r\n";
   const auto& clubs = ranking.GetClubMap();
   for (const auto& row : ranking.GetClubRows()) {
-    text += StringFormat("%d;%d;", row.band, row.clubId) + CsvField(ClubName(ranking, row.clubId)) +
+    text += StringFormat("%d;%d;", row.band, row.clubId) +
+            CsvFieldQuotedIfNeeded(ClubName(ranking, row.clubId), ";") +
             StringFormat(";%d;%d", row.rank, row.points);
     const auto club = clubs.find(row.clubId);
     const std::map<const CGara*, int> points =

@@ -25,9 +25,6 @@ namespace {
 constexpr int kKindDoubles = 2;
 constexpr int kKindTeams = 3;
 
-// A CSV field: quoted (quotes doubled) only when it holds the separator or a double quote.
-std::string CsvField(const std::string& text) { return CsvFieldQuotedIfNeeded(text, ";"); }
-
 std::string Euro(int32_t cents) { return StringFormat("%5.2lf", cents * 0.01); }
 
 }  // namespace
@@ -196,8 +193,9 @@ std::string CCostiBox::FormatCsv() const {
   auto garaText = [&garaTexts](const CGara* gara) -> const std::string& {
     auto [it, fresh] = garaTexts.try_emplace(gara);
     if (fresh) {
-      it->second = ";" + CsvField(gara->GetDateText(true)) + ";" + CsvField(gara->GetSigla()) +
-                   ";" + CsvField(gara->GetName()) + ";";
+      it->second = ";" + CsvFieldQuotedIfNeeded(gara->GetDateText(true), ";") + ";" +
+                   CsvFieldQuotedIfNeeded(gara->GetSigla(), ";") + ";" +
+                   CsvFieldQuotedIfNeeded(gara->GetName(), ";") + ";";
     }
     return it->second;
   };
@@ -209,17 +207,18 @@ std::string CCostiBox::FormatCsv() const {
   for (const CClubFees* club : clubs) lines += static_cast<size_t>(club->FeeCount());
   text.reserve(lines * 128);
   for (const CClubFees* club : clubs) {
-    const std::string clubPart =
-        StringFormat("NULL;%d;%d;%d;", year, committee, tournament) + CsvField(club->name) + ";" +
-        FormatCents(club->Total(), m_useComma) + StringFormat(";%d", club->club);
+    const std::string clubPart = StringFormat("NULL;%d;%d;%d;", year, committee, tournament) +
+                                 CsvFieldQuotedIfNeeded(club->name, ";") + ";" +
+                                 FormatCents(club->Total(), m_useComma) +
+                                 StringFormat(";%d", club->club);
     if (!m_includePlayers) {
       text += clubPart + "\r\n";
       continue;
     }
     for (const CPlayerFees& p : club->players) {
       const std::string playerPart = StringFormat(";%d;", p.player->GetUniqueId()) +
-                                     CsvField(p.player->GetFullDisplayName()) + ";" +
-                                     FormatCents(p.Total(), m_useComma);
+                                     CsvFieldQuotedIfNeeded(p.player->GetFullDisplayName(), ";") +
+                                     ";" + FormatCents(p.Total(), m_useComma);
       if (!m_includeCompetitions) {
         text += clubPart + playerPart + "\r\n";
         continue;

@@ -416,12 +416,6 @@ namespace {
 
 using CTable = CAbstractBoard::CMultiRowTable;
 
-CAbstractBoard::CCell TextCell(const std::string& text) {
-  CAbstractBoard::CCell cell;
-  cell.text = text;
-  return cell;
-}
-
 struct CMedalColumn {
   const char* header;
   double share;

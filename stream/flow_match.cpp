@@ -14,10 +14,6 @@ namespace {
 
 std::atomic<FlowLiveScoreParser> g_liveParser{nullptr};
 
-uint32_t VersionOf(const StreamHeader* context) {
-  return context != nullptr ? context->version : kStreamVersionCurrent;
-}
-
 bool IsNoId(int32_t id) { return (static_cast<uint32_t>(id) & 0xFFFF) == kFlowNoId; }
 
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -25,12 +25,17 @@ struct StreamHeader {
 };
 
 // Versions of the publication payload.
-constexpr uint32_t kStreamVersionTypeId32 = 0x10005;    // 32-bit competition type id
-constexpr uint32_t kStreamVersionTreeCount = 0x10006;   // tree count of a knock-out node
-constexpr uint32_t kStreamVersionSchedule = 0x10007;    // schedule of a flow match
-constexpr uint32_t kStreamVersionTieFlags = 0x10008;    // tie flags of a team tie
-constexpr uint32_t kStreamVersionDbIdCount = 0x1000B;   // id count of a database entry
-constexpr uint32_t kStreamVersionCurrent = 0x1000C;     // what the writer writes
+constexpr uint32_t kStreamVersionTypeId32 = 0x10005;   // 32-bit competition type id
+constexpr uint32_t kStreamVersionTreeCount = 0x10006;  // tree count of a knock-out node
+constexpr uint32_t kStreamVersionSchedule = 0x10007;   // schedule of a flow match
+constexpr uint32_t kStreamVersionTieFlags = 0x10008;   // tie flags of a team tie
+constexpr uint32_t kStreamVersionDbIdCount = 0x1000B;  // id count of a database entry
+constexpr uint32_t kStreamVersionCurrent = 0x1000C;    // what the writer writes
+
+// The payload version a node is read or written with: the current one without a header.
+inline uint32_t VersionOf(const StreamHeader* context) {
+  return context != nullptr ? context->version : kStreamVersionCurrent;
+}
 constexpr uint32_t kStreamVersionOldestRead = 0x10004;  // older files are refused
 
 // Node type ids (0 is none; 13 and above are unknown).

@@ -6,10 +6,6 @@ namespace qorn {
 
 namespace {
 
-uint32_t VersionOf(const StreamHeader* context) {
-  return context != nullptr ? context->version : kStreamVersionCurrent;
-}
-
 // Cuts a length-prefixed sub-record (32-bit length) out of the reader.
 std::vector<uint8_t> CutRecord32(CStreamReader& reader) {
   const uint32_t length = GetU32(reader);

@@ -2,6 +2,7 @@
 // text while it is disabled. The rules that need no screen are plain functions next to them.
 #pragma once
 
+#include <wx/listbase.h>
 #include <wx/textctrl.h>
 
 #include <functional>
@@ -23,6 +24,13 @@ struct CListSelection {
   int item = -1;
   wxUIntPtr data = 0;
   bool operator==(const CListSelection&) const = default;
+};
+
+// A column of a report list: its heading, its width in DIPs and its alignment.
+struct CListColumn {
+  const char* heading;
+  int width;
+  wxListColumnFormat format;
 };
 
 // At most this many characters of a column heading are passed to the control.

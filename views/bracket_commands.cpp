@@ -128,10 +128,6 @@ constexpr int kActionScoreOnly = 2;
 constexpr int kActionAdvanceWaiting = 3;
 constexpr int kActionAdvanceVacant = 4;
 
-void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
-  ShowMessage(text, kind, MessageButtons::Ok);
-}
-
 Answer Ask(const std::string& text, MessageButtons buttons = MessageButtons::YesNo) {
   return ShowMessage(text, MessageKind::Question, buttons);
 }

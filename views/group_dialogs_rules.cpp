@@ -16,8 +16,6 @@ namespace qorn {
 
 namespace {
 
-void Say(const std::string& text) { ShowMessage(text, MessageKind::Plain, MessageButtons::Ok); }
-
 std::string NameOf(const CMember* member) {
   return member != nullptr ? member->GetDisplayName(true) : std::string();
 }

@@ -71,10 +71,6 @@ constexpr int kViewScoreSheets = 32860;
 // The placeholder kind of an entrant that stands for one still to come.
 constexpr int32_t kPlaceholderKind = 3;
 
-void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
-  ShowMessage(text, kind, MessageButtons::Ok);
-}
-
 bool AskYesNo(const std::string& text) {
   return ShowMessage(text, MessageKind::Question, MessageButtons::YesNo) == Answer::Yes;
 }

@@ -23,10 +23,6 @@ constexpr const char* kRefereePlaysText =
     "Non e' possibile inserire come arbitro uno dei giocatori di questo incontro";
 constexpr const char* kOperationFailedText = "Impossibile eseguire l'operazione";
 
-void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
-  ShowMessage(text, kind, MessageButtons::Ok);
-}
-
 }  // namespace
 
 RefereePromptResult PromptGroupReferee(CGroupedMatches& group,

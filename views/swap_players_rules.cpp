@@ -21,10 +21,6 @@ namespace {
 constexpr int kTopABKind = 171;
 constexpr int kTopXPhase = 3;
 
-void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
-  ShowMessage(text, kind, MessageButtons::Ok);
-}
-
 bool IsBlank(char c) { return c == '\0' || c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 // The player id of the second field: leading blanks skipped, an optional sign, the digits;

@@ -83,10 +83,6 @@ constexpr int kHintStepChanged = 0x2;
 constexpr int kHintKnockoutReopened = 0xC0;
 constexpr int kHintGroupsReopened = 0x8;
 
-void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
-  ShowMessage(text, kind, MessageButtons::Ok);
-}
-
 Answer Ask(const std::string& text, MessageButtons buttons = MessageButtons::YesNo) {
   return ShowMessage(text, MessageKind::Question, buttons);
 }

@@ -19,10 +19,6 @@ namespace qorn {
 
 namespace {
 
-void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
-  ShowMessage(text, kind, MessageButtons::Ok);
-}
-
 bool AskYesNo(const std::string& text) {
   return ShowMessage(text, MessageKind::Question, MessageButtons::YesNo) == Answer::Yes;
 }

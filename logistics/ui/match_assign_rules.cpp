@@ -20,14 +20,6 @@
 
 namespace qorn {
 
-namespace {
-
-void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
-  ShowMessage(text, kind, MessageButtons::Ok);
-}
-
-}  // namespace
-
 CMatchAssignRules::CMatchAssignRules(int phaseKind, CTournament* tournament, CFasciaTurno* bands,
                                      std::string defaultDate)
     : m_phaseKind(phaseKind),

@@ -12,8 +12,6 @@ namespace qorn {
 
 namespace {
 
-void Say(const std::string& text) { ShowMessage(text, MessageKind::Plain, MessageButtons::Ok); }
-
 // The first five characters of a text ("dd/mm" of a date, "hh:mm" of a time).
 std::string Head5(const std::string& text) { return text.substr(0, 5); }
 

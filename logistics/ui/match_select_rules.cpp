@@ -14,8 +14,6 @@ namespace qorn {
 
 namespace {
 
-void Say(const std::string& text) { ShowMessage(text, MessageKind::Plain, MessageButtons::Ok); }
-
 // The text form of a bit set covers the numbers 0 .. largest; numbers beyond a sane match count
 // would only cost memory.
 constexpr int kMaxNumberedEntry = 1 << 20;

@@ -24,12 +24,6 @@ wxChoice* MakeChoice(wxWindow* parent, int id, const std::vector<std::string>& i
   return choice;
 }
 
-struct CListColumn {
-  const char* heading;
-  int width;
-  wxListColumnFormat format;
-};
-
 wxListCtrl* MakeList(wxWindow* parent, int id, wxSize size, const CListColumn* columns, int count) {
   auto* list =
       new wxListCtrl(parent, id, wxDefaultPosition, parent->FromDIP(size),

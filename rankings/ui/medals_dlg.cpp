@@ -9,17 +9,12 @@
 #include <wx/stattext.h>
 
 #include "document/qorn_doc.h"
+#include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
 
 namespace {
-
-struct CListColumn {
-  const char* heading;
-  int width;
-  wxListColumnFormat format;
-};
 
 template <size_t N>
 wxListCtrl* MakeList(wxWindow* parent, int id, const CListColumn (&columns)[N]) {

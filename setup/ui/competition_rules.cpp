@@ -17,10 +17,6 @@ namespace {
 
 constexpr const char* kTopChoiceText = "4;8;12;AB";
 
-void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
-  ShowMessage(text, kind, MessageButtons::Ok);
-}
-
 }  // namespace
 
 std::string FeeToText(double euro) { return DoubleToString(euro, true); }
