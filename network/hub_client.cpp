@@ -14,6 +14,7 @@
 #include "foundation/base64.h"
 #include "foundation/sha.h"
 #include "network/update_agent.h"
+#include "network/update_run.h"
 #include "network/web_sock.h"
 
 #ifndef QORN_HUB_SALT
@@ -50,6 +51,7 @@ void ResetNetworkState() {
   ResetProxySettings();
   SockSetDefaultTimeoutMs(0);
   SetHubHandshakeDumps(false);
+  ResetUpdateRunState();
 }
 
 // ---- settings ----
