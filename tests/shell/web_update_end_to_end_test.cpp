@@ -178,6 +178,9 @@ class UpdE2eBoxPrompter : public Prompter {
   std::optional<std::string> PromptText(const TextPromptRequest& request) override {
     return script_.PromptText(request);
   }
+  bool OpenWithDefaultApplication(const std::string& pathOrUrl) override {
+    return script_.OpenWithDefaultApplication(pathOrUrl);
+  }
 
  private:
   static constexpr const char* kProgramName = "QORN";
