@@ -15,6 +15,7 @@
 #include "foundation/sha.h"
 #include "foundation/text_helpers.h"
 #include "network/update_agent.h"
+#include "network/update_run.h"
 #include "network/web_sock.h"
 
 #ifndef QORN_HUB_SALT
@@ -47,6 +48,7 @@ void ResetNetworkState() {
   ResetProxySettings();
   SockSetDefaultTimeoutMs(0);
   SetHubHandshakeDumps(false);
+  ResetUpdateRunState();
 }
 
 // ---- settings ----

@@ -159,7 +159,8 @@ int SockStartCipher(CQORNProtocol& conn, const void* key, int keyLen, bool isSer
 // Writes the title and the bytes as " %02x", perLine to a line, to standard output.
 void HexDump(const void* data, int len, const char* title, int perLine);
 
-// Restores the process-wide values of the network library (time-out default, debug dumps).
+// Restores the process-wide values of the network library: the time-out default, the debug dumps,
+// the proxy, and the update runs' values (log channel, results uploader, public key).
 void ResetNetworkState();
 
 }  // namespace qorn

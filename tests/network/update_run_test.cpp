@@ -20,6 +20,7 @@
 
 #include "foundation/sha.h"
 #include "network/file_encryptor.h"
+#include "network/hub_protocol.h"
 #include "network/installer.h"
 #include "platform/folders.h"
 #include "support/fake_web.h"
@@ -524,6 +525,22 @@ TEST_F(AgentRunTest, PublishModeHandsThePublishSectionToTheUploader) {
   EXPECT_EQ(seen, "127.0.0.1:8123/up.php /tmp/publish.bin");
   EXPECT_EQ(ok->PublishEntry().done, 1);
   EXPECT_EQ(ok->phases, (std::vector<int>{kPhaseStart, kPhaseUpload}));
+}
+
+// The network library's reset also forgets what a test gave the update runs.
+TEST_F(AgentRunTest, NetworkResetForgetsTheUploaderTheTestKeyAndTheLogChannel) {
+  SetResultsUploader([](CUpdateRun&, CUpdateFile&) { return 1; });
+  SetUpdateLogChannel(3);
+  ASSERT_EQ(GetUpdatePublicKey(), test::TestPublicKeyDer());
+  ResetNetworkState();
+  EXPECT_EQ(GetUpdateLogChannel(), -1);
+  EXPECT_NE(GetUpdatePublicKey(), test::TestPublicKeyDer());
+  web_.Serve("qorn/refptr.txt", "[Publish]\nHost=127.0.0.1\nPort=8123\nPath=/up.php\n");
+  auto run = MakeRun(false);
+  run->SetMode(kRunModePublish);
+  run->Upload().filePath = "/tmp/publish.bin";
+  EXPECT_EQ(run->RunUpdate(), 0);
+  EXPECT_EQ(run->GetLastErrorText(), kNoUploaderText);
 }
 
 TEST_F(AgentRunTest, RunsTheJobFromTheSettingsFileAndStopsWhenCancelled) {

@@ -1,0 +1,597 @@
+// The web update and the results upload from the main window's menu against the stand-in
+// federation web server on loopback: the program's wiring, the progress dialog running the update
+// on its worker thread, signed reference files (the tests' key), a newer ranking database
+// installed for the next new document, a refused signature and a missing file leaving the
+// installed database as it was, and the meeting's publication file reaching the upload form byte
+// for byte. The message boxes are shown in the program's own boxes as well and pictured
+// (upde2e_*), as are the progress dialog under way and the upload-mode dialog.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/radiobut.h>
+#include <wx/statbox.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/database.h"
+#include "database/db_compiler.h"
+#include "database/societa.h"
+#include "document/full_simulation.h"
+#include "document/meeting.h"
+#include "document/qorn_doc.h"
+#include "model/gara.h"
+#include "model/gare.h"
+#include "network/hub_protocol.h"
+#include "network/installer.h"
+#include "network/ui/updater_dlg.h"
+#include "network/ui/web_update_command.h"
+#include "network/update_agent.h"
+#include "network/update_run.h"
+#include "platform/atomic_file.h"
+#include "platform/folders.h"
+#include "platform/profile.h"
+#include "publish/ui/publish_commands.h"
+#include "publish/ui/upload_mode_dlg.h"
+#include "shell/main_window_test_util.h"
+#include "shell/new_document_dlg.h"
+#include "support/artifacts.h"
+#include "support/fake_web.h"
+#include "support/test_keys.h"
+#include "support/ui/window_picture.h"
+#include "ui/worker_protocol.h"
+#include "ui/wx_prompter.h"
+#include "ui/wx_text.h"
+
+namespace qorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The installed database's stamp and the newer one the server offers.
+constexpr char kUpdE2eOldStamp[] = "20260105101500";
+constexpr char kUpdE2eNewStamp[] = "20261201080000";
+
+std::string UpdE2eRead(const std::string& path) {
+  std::string bytes;
+  ReadWholeFile(path, &bytes, 64 << 20);
+  return bytes;
+}
+
+// ---- The program's message boxes, pictured ----
+
+// The few GTK and cairo functions that find the open message box, draw it and answer it; looked
+// up in the toolkit libraries the program has loaded.
+struct UpdE2eGtk {
+  struct List {
+    void* data;
+    List* next;
+    List* prev;
+  };
+  List* (*listToplevels)() = nullptr;
+  void (*listFree)(List*) = nullptr;
+  int (*mapped)(void*) = nullptr;
+  unsigned long (*messageDialogType)() = nullptr;
+  int (*isA)(void*, unsigned long) = nullptr;
+  void (*respond)(void*, int) = nullptr;
+  void (*draw)(void*, void*) = nullptr;
+  int (*width)(void*) = nullptr;
+  int (*height)(void*) = nullptr;
+  void* (*surfaceCreate)(int, int, int) = nullptr;
+  void* (*cairoCreate)(void*) = nullptr;
+  void (*cairoDestroy)(void*) = nullptr;
+  void (*surfaceDestroy)(void*) = nullptr;
+  int (*writePng)(void*, const char*) = nullptr;
+
+  template <typename F>
+  static bool Find(F*& fn, const char* name) {
+    fn = reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
+    return fn != nullptr;
+  }
+  bool Load() {
+    return Find(listToplevels, "gtk_window_list_toplevels") && Find(listFree, "g_list_free") &&
+           Find(mapped, "gtk_widget_get_mapped") &&
+           Find(messageDialogType, "gtk_message_dialog_get_type") &&
+           Find(isA, "g_type_check_instance_is_a") && Find(respond, "gtk_dialog_response") &&
+           Find(draw, "gtk_widget_draw") && Find(width, "gtk_widget_get_allocated_width") &&
+           Find(height, "gtk_widget_get_allocated_height") &&
+           Find(surfaceCreate, "cairo_image_surface_create") && Find(cairoCreate, "cairo_create") &&
+           Find(cairoDestroy, "cairo_destroy") && Find(surfaceDestroy, "cairo_surface_destroy") &&
+           Find(writePng, "cairo_surface_write_to_png");
+  }
+  static UpdE2eGtk* Get() {
+    static UpdE2eGtk api;
+    static const bool loaded = api.Load();
+    return loaded ? &api : nullptr;
+  }
+  // The message box on the screen with its size given, or null.
+  void* OpenMessageBox() const {
+    void* found = nullptr;
+    List* all = listToplevels();
+    for (List* at = all; at != nullptr; at = at->next) {
+      if (isA(at->data, messageDialogType()) && mapped(at->data) && width(at->data) > 1 &&
+          height(at->data) > 1) {
+        found = at->data;
+      }
+    }
+    listFree(all);
+    return found;
+  }
+  bool SavePicture(void* widget, const std::string& name) const {
+    void* surface = surfaceCreate(1 /* RGB24 */, width(widget), height(widget));
+    void* cr = cairoCreate(surface);
+    draw(widget, cr);
+    cairoDestroy(cr);
+    const std::string path = (fs::path(::test::ArtifactsFolder()) / (name + ".png")).string();
+    const bool written = writePng(surface, path.c_str()) == 0;
+    surfaceDestroy(surface);
+    return written;
+  }
+};
+
+// GTK's answers of a dialog.
+int UpdE2eGtkResponse(Answer answer) {
+  switch (answer) {
+    case Answer::Yes:
+      return -8;
+    case Answer::No:
+      return -9;
+    case Answer::Cancel:
+      return -6;
+    default:
+      return -5;
+  }
+}
+
+// Every message goes to the test's script (which checks its text and gives the answer) and is
+// then shown in the program's own message box, pictured under the next name of the list and
+// closed with the script's answer.
+class UpdE2eBoxPrompter : public Prompter {
+ public:
+  UpdE2eBoxPrompter(ScriptedPrompter& script, std::vector<std::string> names)
+      : script_(script), names_(std::move(names)), previous_(SetCurrentPrompter(this)) {}
+  ~UpdE2eBoxPrompter() override { SetCurrentPrompter(previous_); }
+
+  std::vector<std::string> pictured;
+
+  Answer ShowMessage(const MessageRequest& request) override {
+    const Answer answer = script_.ShowMessage(request);
+    if (next_ >= names_.size()) return answer;
+    const std::string name = names_[next_++];
+    if (name.empty() || UpdE2eGtk::Get() == nullptr) return answer;
+    CAnswerer answerer(name, UpdE2eGtkResponse(answer));
+    answerer.Start(20);
+    CWxPrompter(kProgramName).ShowMessage(request);
+    answerer.Stop();
+    if (answerer.saved) pictured.push_back(answerer.name);
+    return answer;
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
+    return script_.ShowFileDialog(request);
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest& request) override {
+    return script_.PromptText(request);
+  }
+  bool OpenWithDefaultApplication(const std::string& pathOrUrl) override {
+    return script_.OpenWithDefaultApplication(pathOrUrl);
+  }
+
+ private:
+  static constexpr const char* kProgramName = "QORN";
+  // Pictures the open box once it is drawn, then closes it with the response.
+  struct CAnswerer : wxTimer {
+    CAnswerer(std::string n, int r) : name(std::move(n)), response(r) {}
+    void Notify() override {
+      UpdE2eGtk* gtk = UpdE2eGtk::Get();
+      void* box = gtk->OpenMessageBox();
+      if (box == nullptr || ++ticks < 5) return;  // a few ticks for the box to be painted
+      Stop();
+      saved = gtk->SavePicture(box, name);
+      gtk->respond(box, response);
+    }
+    std::string name;
+    int response;
+    int ticks = 0;
+    bool saved = false;
+  };
+
+  ScriptedPrompter& script_;
+  std::vector<std::string> names_;
+  size_t next_ = 0;
+  Prompter* previous_;
+};
+
+// ---- The modal windows of a run ----
+
+// Watches the modal windows while a command runs: answers the upload-mode dialog, pictures the
+// progress dialog once the run shows what it is doing, and closes it when the run has ended.
+class UpdE2eDriver : public wxTimer {
+ public:
+  std::function<void(CServerUploadModeDlg*)> onMode;
+  std::string runningPicture;  // the progress dialog's picture under way; empty: none
+  std::vector<std::string> captions;
+  std::string endLabel;
+  bool picturedRunning = false;
+
+  UpdE2eDriver() { Start(20); }
+  ~UpdE2eDriver() override { Stop(); }
+
+  void Notify() override {
+    if (busy_) return;  // a picture lets the toolkit run this again
+    busy_ = true;
+    wxDialog* modal = nullptr;
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* d = dynamic_cast<wxDialog*>(w);
+      if (d != nullptr && d->IsModal()) modal = d;
+    }
+    if (auto* mode = dynamic_cast<CServerUploadModeDlg*>(modal)) {
+      if (onMode) {
+        auto fn = std::move(onMode);
+        onMode = nullptr;
+        fn(mode);
+      }
+    } else if (auto* updater = dynamic_cast<CUpdater*>(modal)) {
+      Drive(updater);
+    }
+    busy_ = false;
+  }
+
+ private:
+  template <typename T>
+  static T* Child(wxWindow* parent) {
+    for (wxWindow* child : parent->GetChildren()) {
+      if (auto* found = dynamic_cast<T*>(child)) return found;
+    }
+    return nullptr;
+  }
+  void Drive(CUpdater* updater) {
+    auto* button = dynamic_cast<wxButton*>(updater->FindWindow(wxID_CANCEL));
+    auto* box = Child<wxStaticBox>(updater);
+    if (button == nullptr || box == nullptr) return;
+    const std::string label = FromWx(button->GetLabel());
+    const std::string caption = FromWx(box->GetLabel());
+    if (captions.empty() || captions.back() != caption) {
+      captions.push_back(caption);
+      sameCaptionTicks_ = 0;
+    }
+    ++sameCaptionTicks_;
+    if (label == kWorkerDoneLabel || label == kWorkerFailedLabel) {
+      endLabel = label;
+      test::PressEnabledButton(updater, wxID_CANCEL);
+      return;
+    }
+    // Once the dialog has laid out the run's latest status (the run pauses before it ends).
+    if (!picturedRunning && !runningPicture.empty() && caption != CUpdater::kCaption &&
+        sameCaptionTicks_ >= 5) {
+      picturedRunning = true;
+      test::ExpectFits(updater);
+      EXPECT_FALSE(::test::SaveWindowPicture(updater, runningPicture).empty());
+    }
+  }
+  bool busy_ = false;
+  int sameCaptionTicks_ = 0;
+};
+
+// ---- The fixture ----
+
+class UpdE2eTest : public test::MainWindowTest {
+ protected:
+  void SetUp() override {
+    test::MainWindowTest::SetUp();
+    SetUpdatePublicKeyForTesting(test::TestPublicKeyDer());
+    dataFolder_ = CUpdateAgent().GetDataFolder();
+    ASSERT_FALSE(dataFolder_.empty());
+    ASSERT_TRUE(CreateFolders(Data("data")));
+    ASSERT_TRUE(CreateFolders(Data("updates")));
+  }
+  void TearDown() override {
+    web_.Stop();
+    ResetNetworkState();
+    test::MainWindowTest::TearDown();
+  }
+
+  std::string Data(const std::string& rel) const { return JoinNative(dataFolder_, rel); }
+
+  void StartWeb(const test::CFakeWeb::Options& options = {}) {
+    fs::create_directories(Path("web"));
+    ASSERT_TRUE(web_.Start(Path("web"), options)) << web_.Error();
+  }
+
+  // The connection settings pointing at the stand-in server, both kinds of update asked for.
+  void WriteConnectionSettings() {
+    CUpdateAgent agent;
+    CConnectionSettings& s = agent.Settings();
+    s.updateDb = 1;
+    s.updatePrg = 1;
+    s.serverAddress = "127.0.0.1";
+    s.serverPort = web_.Port();
+    s.serverPagePath = "/qorn/refptr.txt";
+    ASSERT_EQ(agent.WriteConfig(Data("updates\\updates.cfg")), 1);
+  }
+
+  // The sample database written again with the given stamp, as the federation would publish it.
+  std::string SampleDatabaseAt(const std::string& stamp) {
+    CSocieta clubs;
+    CDataBase database;
+    CDBCompiler reader;
+    EXPECT_EQ(reader.Read(test::SampleDatabase().string(), clubs, database), kDbReadOk);
+    const std::string path = Path("federazione.tdb");
+    CDBCompiler writer;
+    writer.SetFixedTimestamp(stamp);
+    EXPECT_EQ(writer.Write(path, clubs, database), 1);
+    return UpdE2eRead(path);
+  }
+
+  // The server's files of an update: the main reference, the database's reference and file, and
+  // the program's reference at the installed version (nothing to fetch for the program).
+  void ServeUpdate(const std::string& databaseBytes, bool signatureSpoiled, bool databaseServed) {
+    const std::string port = std::to_string(web_.Port());
+    web_.Serve("qorn/refptr.txt", "[NorbaDB]\r\nHost=127.0.0.1\r\nPort=" + port +
+                                      "\r\nPath=/ref/NorbaDB.txt\r\n[Vandrel]\r\nHost=127.0.0.1\r\n"
+                                      "Port=" +
+                                      port + "\r\nPath=/ref/Vandrel.txt\r\n");
+    std::string dbRef = test::SignedReferenceText("NorbaDB", "/files/ldatabase.tdb",
+                                                  kUpdE2eNewStamp, databaseBytes);
+    if (signatureSpoiled) {
+      const size_t at = dbRef.find("Signature=") + 10;
+      dbRef[at] = dbRef[at] == '0' ? '1' : '0';
+    }
+    web_.Serve("ref/NorbaDB.txt", dbRef);
+    if (databaseServed) {
+      web_.Serve("files/ldatabase.tdb", databaseBytes);
+    } else {
+      fs::remove(web_.Root() + "/files/ldatabase.tdb");
+    }
+    const std::string program = "programma";
+    web_.Serve("ref/Vandrel.txt", test::SignedReferenceText("Vandrel", "/files/setup.exe",
+                                                            kUpdE2eNewStamp, program, "1.2.5.13"));
+    web_.Serve("files/setup.exe", program);
+  }
+
+  std::vector<std::string> Targets() const {
+    std::vector<std::string> targets;
+    for (const test::CFakeWeb::Request& r : web_.Requests()) {
+      targets.push_back(r.method + " " + r.target);
+    }
+    return targets;
+  }
+
+  test::CFakeWeb web_;
+  std::string dataFolder_;
+};
+
+// ---- "Aggiornamento via Web" ----
+
+TEST_F(UpdE2eTest, UpdE2eWebUpdateInstallsTheNewerDatabaseForTheNextDocument) {
+  StartWeb();
+  WriteConnectionSettings();
+  WriteDatabaseFile(Data("data/ldatabase.tdb"));  // 12 players
+  ASSERT_EQ(ReadDatabaseStamp(Data("data/ldatabase.tdb")), kUpdE2eOldStamp);
+  ASSERT_EQ(CQornDoc::DefaultDatabasePath(), Data("data/ldatabase.tdb"));
+  const std::string installed = UpdE2eRead(Data("data/ldatabase.tdb"));
+  const std::string newer = SampleDatabaseAt(kUpdE2eNewStamp);
+  ASSERT_GT(newer.size(), installed.size());
+  ServeUpdate(newer, false, true);
+  // The open document started with an empty database.
+  CDataBase* openDatabase = controller_->Doc().GetDatabase();
+  ASSERT_NE(openDatabase, nullptr);
+  const int openPlayers = openDatabase->MemberCount();
+
+  prompter_.ExpectMessage(kWebUpdateQuestion, MessageKind::Question, MessageButtons::YesNo,
+                          Answer::Yes);
+  prompter_.ExpectMessage(
+      "Effettuato con successo l'aggiornamento del database NORBA (che sara' disponibile col "
+      "prossimo documento che verra' creato; menu': File/Nuovo)",
+      MessageKind::Information, MessageButtons::Ok, Answer::Ok);
+  UpdE2eDriver driver;
+  driver.runningPicture = "upde2e_updater_running";
+  {
+    UpdE2eBoxPrompter boxes(prompter_, {"upde2e_question", "upde2e_update_done"});
+    EXPECT_TRUE(frame_->RunCommand(kCmdWebUpdate));
+    EXPECT_EQ(boxes.pictured, (std::vector<std::string>{"upde2e_question", "upde2e_update_done"}));
+  }
+  prompter_.Verify();
+  EXPECT_TRUE(driver.picturedRunning);
+  EXPECT_EQ(driver.endLabel, kWorkerDoneLabel);
+  EXPECT_NE(
+      std::find(driver.captions.begin(), driver.captions.end(), "Download database classifiche"),
+      driver.captions.end())
+      << testing::PrintToString(driver.captions);
+
+  // The newer file in place of the old one, which stays as the backup; the program was not
+  // fetched (same version); the downloads and references are gone.
+  EXPECT_TRUE(UpdE2eRead(Data("data/ldatabase.tdb")) == newer);
+  EXPECT_TRUE(UpdE2eRead(Data("data/ldatabase.bak")) == installed);
+  EXPECT_EQ(Targets(),
+            (std::vector<std::string>{"GET /qorn/refptr.txt", "GET /ref/NorbaDB.txt",
+                                      "GET /files/ldatabase.tdb", "GET /ref/Vandrel.txt"}));
+  EXPECT_FALSE(IsProgramUpdatePending());
+  for (const char* rel : {"updates/up_mainfile.txt", "updates/NorbaDB.txt",
+                          "updates/NorbaDB.download", "updates/Vandrel.txt"}) {
+    EXPECT_FALSE(fs::exists(Data(rel))) << rel;
+  }
+  EXPECT_NE(UpdE2eRead(Data("updates/updates.log")).find("Procedura di aggiornamento completata."),
+            std::string::npos);
+
+  // The open document keeps its database; the next new document reads the new one.
+  EXPECT_EQ(controller_->Doc().GetDatabase(), openDatabase);
+  EXPECT_EQ(openDatabase->MemberCount(), openPlayers);
+  EXPECT_FALSE(controller_->Doc().IsModified());
+  bool asked = false;
+  test::WhenModalOf<CNewDocumentDlg>(
+      [](CNewDocumentDlg* dialog) {
+        dialog->EmptyCheck()->SetValue(false);
+        test::PressEnabledButton(dialog, wxID_OK);
+      },
+      &asked);
+  EXPECT_TRUE(frame_->RunCommand(kCmdFileNew));
+  test::RunPending();
+  EXPECT_TRUE(asked);
+  CSocieta clubs;
+  CDataBase expected;
+  CDBCompiler reader;
+  ASSERT_EQ(reader.Read(Data("data/ldatabase.tdb"), clubs, expected), kDbReadOk);
+  EXPECT_EQ(reader.GetTimestamp(), kUpdE2eNewStamp);
+  ASSERT_NE(controller_->Doc().GetDatabase(), nullptr);
+  EXPECT_EQ(controller_->Doc().GetDatabase()->MemberCount(), expected.MemberCount());
+  EXPECT_NE(expected.MemberCount(), 12);
+  EXPECT_NE(expected.MemberCount(), openPlayers);
+}
+
+TEST_F(UpdE2eTest, UpdE2eFailedWebUpdateLeavesTheInstalledDatabase) {
+  struct Case {
+    const char* name;
+    bool signatureSpoiled;
+    bool databaseServed;
+    std::string message;
+    std::string logLine;
+  };
+  const std::vector<Case> cases = {
+      {"signature refused", true, true,
+       "Firma elettronica dei dati ricevuti dal server non valida [0:0]\n\n"
+       "Si desidera visualizzare il file di log ?",
+       "Fallito (operazione interrotta)"},
+      {"file missing on the server (404)", false, false,
+       "Errore generico durante il download dei dati [0:-7]\n\n"
+       "Si desidera visualizzare il file di log ?",
+       "Download fallito, codice errore: -7"},
+  };
+  StartWeb();
+  WriteConnectionSettings();
+  WriteDatabaseFile(Data("data/ldatabase.tdb"));
+  const std::string installed = UpdE2eRead(Data("data/ldatabase.tdb"));
+  const std::string newer = SampleDatabaseAt(kUpdE2eNewStamp);
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServeUpdate(newer, c.signatureSpoiled, c.databaseServed);
+    prompter_.ExpectMessage(kWebUpdateQuestion, MessageKind::Question, MessageButtons::YesNo,
+                            Answer::Yes);
+    prompter_.ExpectMessage(c.message, MessageKind::Question, MessageButtons::YesNo, Answer::No);
+    UpdE2eDriver driver;
+    {
+      std::vector<std::string> names;
+      if (first) names = {"", "upde2e_update_failed"};
+      UpdE2eBoxPrompter boxes(prompter_, names);
+      EXPECT_TRUE(frame_->RunCommand(kCmdWebUpdate));
+    }
+    prompter_.Verify();
+    // The run failed inside the job: the dialog still ends with "Completato".
+    EXPECT_EQ(driver.endLabel, kWorkerDoneLabel);
+    EXPECT_TRUE(UpdE2eRead(Data("data/ldatabase.tdb")) == installed);
+    EXPECT_FALSE(fs::exists(Data("data/ldatabase.bak")));
+    EXPECT_FALSE(fs::exists(Data("updates/NorbaDB.download")));
+    const std::string log = UpdE2eRead(Data("updates/updates.log"));
+    EXPECT_NE(log.find(c.logLine), std::string::npos) << log;
+    first = false;
+  }
+}
+
+// ---- "Pubblica risultati sul server" ----
+
+// The content of the form part called name (the bytes between its empty line and the next
+// boundary), or nothing when the part is missing.
+std::optional<std::string> UpdE2eFormPart(const std::string& body, const std::string& boundary,
+                                          const std::string& name) {
+  const std::string head =
+      "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"";
+  size_t at = body.find(head);
+  if (at == std::string::npos) return std::nullopt;
+  at = body.find("\r\n\r\n", at);
+  if (at == std::string::npos) return std::nullopt;
+  at += 4;
+  const size_t end = body.find("\r\n--" + boundary, at);
+  if (end == std::string::npos) return std::nullopt;
+  return body.substr(at, end - at);
+}
+
+TEST_F(UpdE2eTest, UpdE2ePublishToServerSendsThePublicationFile) {
+  // A meeting of two competitions: a group played out and a knock-out drawn, both flagged.
+  CGara* group = EnterSampleMen("SG", 1, 0, 5);
+  ASSERT_NE(group, nullptr);
+  ASSERT_TRUE(DrawFromMenu(group));
+  ASSERT_EQ(SimulateGaraToEnd(*group), 1);
+  CManifestazione& meeting = controller_->Doc().Meeting();
+  CGara* knockout = test::AddGara(meeting, "SMN", "KO");
+  knockout->SetFormula(2, 0, 0);
+  EnterMen(knockout, 8, 5);
+  ASSERT_TRUE(DrawFromMenu(knockout));
+  meeting.SetPublicationAllowed(true);
+  group->SetPublished(true);
+  knockout->SetPublished(true);
+  controller_->SetModified(false);
+  const std::string code = meeting.GetMeetingId();
+  ASSERT_EQ(code.size(), 12u);
+
+  test::CFakeWeb::Options options;
+  options.uploadPassword = "pubblica-e2e";
+  options.meetingCode = code;
+  StartWeb(options);
+  WriteConnectionSettings();
+  web_.Serve("qorn/refptr.txt", "[Publish]\r\nHost=127.0.0.1\r\nPort=" +
+                                    std::to_string(web_.Port()) + "\r\nPath=/pub/carica.php\r\n");
+  std::string error;
+  ASSERT_GT(meeting.WriteStreamFile(Path("atteso.bin"), false, error), 0) << error;
+  const std::string expected = UpdE2eRead(Path("atteso.bin"));
+
+  UpdE2eDriver driver;
+  bool modeShown = false;
+  driver.onMode = [&modeShown](CServerUploadModeDlg* dlg) {
+    modeShown = true;
+    EXPECT_TRUE(dlg->TestRadio()->GetValue());  // the first run offers the test
+    dlg->PublishRadio()->SetValue(true);
+    wxCommandEvent pick(wxEVT_RADIOBUTTON, dlg->PublishRadio()->GetId());
+    pick.SetEventObject(dlg->PublishRadio());
+    dlg->PublishRadio()->ProcessWindowEvent(pick);
+    dlg->PasswordEdit()->SetValue(ToWx("pubblica-e2e"));
+    for (int i = 0; i < 30; ++i) {  // the radio buttons' transition
+      wxYield();
+      wxMilliSleep(10);
+    }
+    EXPECT_FALSE(::test::SaveWindowPicture(dlg, "upde2e_upload_mode").empty());
+    test::PressEnabledButton(dlg, wxID_OK);
+  };
+  prompter_.ExpectMessage("Dati caricati correttamente", MessageKind::Information,
+                          MessageButtons::Ok, Answer::Ok);
+  {
+    UpdE2eBoxPrompter boxes(prompter_, {"upde2e_upload_done"});
+    EXPECT_TRUE(frame_->RunCommand(kCmdPublishToServer));
+    EXPECT_EQ(boxes.pictured, (std::vector<std::string>{"upde2e_upload_done"}));
+  }
+  prompter_.Verify();
+  EXPECT_TRUE(modeShown);
+  EXPECT_EQ(driver.endLabel, kWorkerDoneLabel);
+
+  // The main reference, then the form with the file as written, the password, the real
+  // publication and the meeting's code.
+  const std::vector<test::CFakeWeb::Request> requests = web_.Requests();
+  ASSERT_EQ(Targets(), (std::vector<std::string>{"GET /qorn/refptr.txt", "POST /pub/carica.php"}));
+  const test::CFakeWeb::Request& post = requests[1];
+  const std::string type = post.Header("Content-Type");
+  const size_t b = type.find("boundary=");
+  ASSERT_NE(b, std::string::npos) << type;
+  const std::string boundary = type.substr(b + 9);
+  EXPECT_EQ(post.Header("Content-Length"), std::to_string(post.body.size()));
+  EXPECT_TRUE(UpdE2eFormPart(post.body, boundary, "userfile\"; filename=\"stream.bin") == expected);
+  EXPECT_EQ(UpdE2eFormPart(post.body, boundary, "PWD"), "pubblica-e2e");
+  EXPECT_EQ(UpdE2eFormPart(post.body, boundary, "TESTONLY"), "off");
+  EXPECT_EQ(UpdE2eFormPart(post.body, boundary, "CODE"), code);
+
+  // The choice is remembered, the reply kept for the person, the temporary file gone.
+  EXPECT_EQ(GetProfileInt("Settings", "PostUploadMode", 1), 0);
+  EXPECT_NE(UpdE2eRead(Data("updates/lastpostreply.log")).find("<!-- PUBDONE -->"),
+            std::string::npos);
+  const std::string temp = CQornDoc::GetDataPath(kPublicationTempForUpload, kPublicationTempName);
+  EXPECT_EQ(fs::path(temp).parent_path(), fs::path(Data("updates")));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
+  EXPECT_FALSE(controller_->Doc().IsModified());
+}
+
+}  // namespace
+}  // namespace qorn
