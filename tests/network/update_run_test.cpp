@@ -193,6 +193,16 @@ class AgentRunTest : public ::testing::Test {
     web_.Serve("files/" + ref.kind + ".bin", file);
   }
 
+  // A publishing run (the reference names the upload's address) without an uploader fails.
+  void ExpectPublishRefusedWithoutUploader() {
+    web_.Serve("qorn/refptr.txt", "[Publish]\nHost=127.0.0.1\nPort=8123\nPath=/up.php\n");
+    auto run = MakeRun(false);
+    run->SetMode(kRunModePublish);
+    run->Upload().filePath = "/tmp/publish.bin";
+    EXPECT_EQ(run->RunUpdate(), 0);
+    EXPECT_EQ(run->GetLastErrorText(), kNoUploaderText);
+  }
+
   std::unique_ptr<AgentRecordingRun> MakeRun(bool program) {
     auto run = std::make_unique<AgentRecordingRun>(data_.path());
     CConnectionSettings& s = run->Settings();
@@ -505,12 +515,7 @@ TEST_F(AgentRunTest, MainReferenceFailuresEndTheRun) {
 }
 
 TEST_F(AgentRunTest, PublishModeHandsThePublishSectionToTheUploader) {
-  web_.Serve("qorn/refptr.txt", "[Publish]\nHost=127.0.0.1\nPort=8123\nPath=/up.php\n");
-  auto run = MakeRun(false);
-  run->SetMode(kRunModePublish);
-  run->Upload().filePath = "/tmp/publish.bin";
-  EXPECT_EQ(run->RunUpdate(), 0);
-  EXPECT_EQ(run->GetLastErrorText(), kNoUploaderText);
+  ExpectPublishRefusedWithoutUploader();
 
   std::string seen;
   SetResultsUploader([&](CUpdateRun& r, CUpdateFile& entry) {
@@ -535,12 +540,7 @@ TEST_F(AgentRunTest, NetworkResetForgetsTheUploaderTheTestKeyAndTheLogChannel) {
   ResetNetworkState();
   EXPECT_EQ(GetUpdateLogChannel(), -1);
   EXPECT_NE(GetUpdatePublicKey(), test::TestPublicKeyDer());
-  web_.Serve("qorn/refptr.txt", "[Publish]\nHost=127.0.0.1\nPort=8123\nPath=/up.php\n");
-  auto run = MakeRun(false);
-  run->SetMode(kRunModePublish);
-  run->Upload().filePath = "/tmp/publish.bin";
-  EXPECT_EQ(run->RunUpdate(), 0);
-  EXPECT_EQ(run->GetLastErrorText(), kNoUploaderText);
+  ExpectPublishRefusedWithoutUploader();
 }
 
 TEST_F(AgentRunTest, RunsTheJobFromTheSettingsFileAndStopsWhenCancelled) {
