@@ -2,7 +2,6 @@
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
-#include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -87,7 +86,7 @@ CWokerThreadDlg::CWokerThreadDlg(bool busyBar, wxWindow* parent)
   m_captionBox = group->GetStaticBox();
   m_captionBox->SetId(kIdCaption);
 
-  m_progress = new wxGauge(m_captionBox, kIdProgress, 100, wxDefaultPosition, wxSize(320, 20));
+  m_progress = new CColourGauge(m_captionBox, kIdProgress, 100, wxDefaultPosition, wxSize(320, 20));
   m_busyBar = new CMyFrameBar(m_captionBox, kIdBusyBar, 0xFF0000, 0);
   m_busyBar->SetMinSize(m_progress->GetMinSize());
   m_percentText = new wxStaticText(m_captionBox, kIdPercent, ToWx("100 %"), wxDefaultPosition,

@@ -1,8 +1,9 @@
 // CWokerThreadDlg: a modal progress dialog that runs one long job on a worker thread of its own,
-// shows its progress (a percentage bar, or a bouncing busy bar when the job cannot measure
-// itself), lets the person ask it to stop and closes when the job ends. A derived class supplies
-// the job as Run and talks to the dialog only through ReportProgress, GetState and PostEnd (and
-// the other calls marked "any thread"); every window change happens on the main thread.
+// shows its progress (a percentage bar, painted in the colour a derived class gives it, or a
+// bouncing busy bar when the job cannot measure itself), lets the person ask it to stop and
+// closes when the job ends. A derived class supplies the job as Run and talks to the dialog only
+// through ReportProgress, GetState and PostEnd (and the other calls marked "any thread"); every
+// window change happens on the main thread.
 //
 // Owner side:   CMyJobDlg dlg(parent); dlg.SetTitleText(...); dlg.SetWorkCaption(...);
 //               if (dlg.ShowModal() == wxID_OK) ... read the job's results from dlg
@@ -24,10 +25,10 @@
 
 #include "foundation/thread.h"
 #include "ui/busy_bar.h"
+#include "ui/colour_gauge.h"
 #include "ui/worker_protocol.h"
 
 class wxButton;
-class wxGauge;
 class wxStaticBox;
 class wxStaticText;
 class wxThreadEvent;
@@ -124,7 +125,7 @@ class CWokerThreadDlg : public wxDialog, public CMThread {
 
   bool IsBusyTimerSet() const { return m_busyTimer.IsRunning(); }
   CMyFrameBar* GetBusyBar() const { return m_busyBar; }
-  wxGauge* GetProgressBar() const { return m_progress; }
+  CColourGauge* GetProgressBar() const { return m_progress; }
   wxButton* GetButton() const { return m_button; }
   wxStaticText* GetPercentText() const { return m_percentText; }
   wxStaticBox* GetCaptionBox() const { return m_captionBox; }
@@ -151,7 +152,7 @@ class CWokerThreadDlg : public wxDialog, public CMThread {
   int m_endCode = kWorkerEndNone;
 
   wxStaticBox* m_captionBox = nullptr;
-  wxGauge* m_progress = nullptr;
+  CColourGauge* m_progress = nullptr;
   CMyFrameBar* m_busyBar = nullptr;
   wxStaticText* m_percentText = nullptr;
   wxButton* m_button = nullptr;

@@ -1,7 +1,6 @@
 #include "network/ui/updater_dlg.h"
 
 #include <wx/button.h>
-#include <wx/gauge.h>
 #include <wx/stattext.h>
 
 #include <chrono>

@@ -1,7 +1,5 @@
 #include "setup/ui/tabellone_gauge.h"
 
-#include <wx/gauge.h>
-
 #include "ui/generic_dialogs.h"
 
 namespace qorn {

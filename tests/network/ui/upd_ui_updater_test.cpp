@@ -4,7 +4,6 @@
 // outcome of the command over a recorded run.
 #include <gtest/gtest.h>
 #include <wx/button.h>
-#include <wx/gauge.h>
 #include <wx/stattext.h>
 
 #include <atomic>
@@ -133,6 +132,44 @@ TEST_F(UpdUiUpdaterTest, CancelStopsTheTransfer) {
   EXPECT_TRUE(dialog.CancelRequested());
   EXPECT_EQ(dialog.GetBarColour(), 0xB00000u);
   EXPECT_LT(dialog.reports, 2000);
+}
+
+// The program's download at 60 % until the person cancels: the bar takes the phase's colour.
+class CProgramDownload : public CUpdater {
+ public:
+  explicit CProgramDownload(const std::string& folder) : CUpdater(folder, nullptr) {
+    SetAutoClose(true);
+  }
+  void Run() override {
+    PostButtonState(true, nullptr);
+    OnProgressColour(kPhaseProgram);
+    while (OnProgress(60, 100) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    PostEnd(kWorkerMsgFailed);
+  }
+  void PressButton() { OnButton(); }
+  using CUpdater::GetProgressBar;
+};
+
+TEST_F(UpdUiUpdaterTest, TheBarShowsThePhaseColour) {
+  CProgramDownload dialog(folder_);
+  std::string barPicture;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (dialog.GetProgressBar()->GetValue() < 60) return;
+    timer.Stop();
+    EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "updui_updater_program_phase").empty());
+    barPicture = ::test::SaveWindowPicture(dialog.GetProgressBar(), "updui_updater_program_bar");
+    dialog.PressButton();
+  });
+  timer.Start(20);
+  EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL);
+  EXPECT_EQ(dialog.GetBarColour(), 0x0000D8u);
+  ASSERT_FALSE(barPicture.empty());
+  // Red (0x00BBGGRR 0x0000D8) within the 60 % filled, the trough's colour beyond.
+  const int width = dialog.GetProgressBar()->GetClientSize().GetWidth();
+  const int middle = dialog.GetProgressBar()->GetClientSize().GetHeight() / 2;
+  EXPECT_EQ(::test::PictureColourAt(barPicture, width / 4, middle), wxColour(0xD8, 0, 0));
+  EXPECT_NE(::test::PictureColourAt(barPicture, width * 9 / 10, middle), wxColour(0xD8, 0, 0));
 }
 
 // ---- The command ----

@@ -1,6 +1,7 @@
 #include "support/ui/window_picture.h"
 
 #include <dlfcn.h>
+#include <wx/image.h>
 #include <wx/utils.h>
 #include <wx/wx.h>
 
@@ -24,6 +25,7 @@ struct CairoApi {
   using WritePng = int (*)(void*, const char*);
   using WidgetDraw = void (*)(void*, void*);
   using WidgetSize = int (*)(void*);
+  using CheckResize = void (*)(void*);
 
   SurfaceCreate surfaceCreate = nullptr;
   Create create = nullptr;
@@ -33,6 +35,8 @@ struct CairoApi {
   WidgetDraw widgetDraw = nullptr;
   WidgetSize width = nullptr;
   WidgetSize height = nullptr;
+  // Optional: lays out at once a window whose size was asked for again (a label changed).
+  CheckResize checkResize = nullptr;
 
   bool Load() {
     surfaceCreate =
@@ -44,6 +48,7 @@ struct CairoApi {
     widgetDraw = reinterpret_cast<WidgetDraw>(dlsym(RTLD_DEFAULT, "gtk_widget_draw"));
     width = reinterpret_cast<WidgetSize>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
     height = reinterpret_cast<WidgetSize>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+    checkResize = reinterpret_cast<CheckResize>(dlsym(RTLD_DEFAULT, "gtk_container_check_resize"));
     return surfaceCreate && create && destroy && surfaceDestroy && writePng && widgetDraw &&
            width && height;
   }
@@ -68,6 +73,9 @@ std::string SaveWindowPicture(wxWindow* window, const std::string& name) {
     if (i >= 5 && api.width(widget) > 1 && api.height(widget) > 1) break;
     wxMilliSleep(10);
   }
+  // Events handled while waiting may have changed a label: the toolkit draws only a window whose
+  // layout is up to date.
+  if (api.checkResize != nullptr && top->IsTopLevel()) api.checkResize(top->GetHandle());
   widget = window->GetHandle();
   const int width = api.width(widget);
   const int height = api.height(widget);
@@ -80,6 +88,15 @@ std::string SaveWindowPicture(wxWindow* window, const std::string& name) {
   const bool written = api.writePng(surface, path.c_str()) == 0;  // CAIRO_STATUS_SUCCESS
   api.surfaceDestroy(surface);
   return written ? path : std::string();
+}
+
+wxColour PictureColourAt(const std::string& path, int x, int y) {
+  if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr) wxImage::AddHandler(new wxPNGHandler);
+  wxImage image;
+  wxLogNull quiet;
+  if (!image.LoadFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG)) return wxColour();
+  if (x < 0 || y < 0 || x >= image.GetWidth() || y >= image.GetHeight()) return wxColour();
+  return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
 }  // namespace test

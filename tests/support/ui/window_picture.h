@@ -6,6 +6,7 @@
 
 #include "support/artifacts.h"
 
+class wxColour;
 class wxWindow;
 
 namespace test {
@@ -14,5 +15,9 @@ namespace test {
 // children, whatever lies over it on the screen) as
 // <artifacts>/<name>.png. Returns the file's path, or an empty string when nothing could be saved.
 std::string SaveWindowPicture(wxWindow* window, const std::string& name);
+
+// The colour of the pixel (x, y) of a PNG picture; an invalid colour when the file cannot be read
+// or the point lies outside it.
+wxColour PictureColourAt(const std::string& path, int x, int y);
 
 }  // namespace test
