@@ -75,7 +75,7 @@ endfunction()
 # binary therefore share one translation unit per batch: names at namespace scope (anonymous
 # namespaces included) must differ between the sources of a folder. QORN_TEST_UNITY_BATCH=0
 # compiles each source on its own (to check that each one includes what it uses).
-set(QORN_TEST_UNITY_BATCH 8 CACHE STRING "Test sources compiled together (0: each on its own)")
+set(QORN_TEST_UNITY_BATCH 16 CACHE STRING "Test sources compiled together (0: each on its own)")
 # Test binaries are linked as position-dependent executables: the sanitized binaries carry
 # millions of relocations that a position-independent one makes the linker write and every test
 # process apply at start (a third of the link and of the start-up of each shard).
