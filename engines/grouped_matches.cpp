@@ -372,4 +372,15 @@ void CGroupedMatches::CollectMatchScoreSheets(
   }
 }
 
+bool IsRoundRobinGroup(const CGroupedMatches& group) {
+  switch (group.GetKind()) {
+    case 0:
+      return true;
+    case 3:
+      return group.HasStandings();
+    default:
+      return false;
+  }
+}
+
 }  // namespace qorn

@@ -155,6 +155,10 @@ class CGroupedMatches {
   CNotifyFlags m_notify;
 };
 
+// Whether a group of matches is played as a round robin (has standings): a group, and the last
+// column of a Top AB; not a stage of pairs played for positions.
+bool IsRoundRobinGroup(const CGroupedMatches& group);
+
 // FindMatch of each unit from the last to the first; the first match found.
 CTMatch* FindMatchInGroups(CGroupedMatches* const* units, int count, CMatchQuery& query);
 

@@ -28,6 +28,9 @@ constexpr const char* kClientName = "Programma Gare";
 constexpr int kReplyLineSize = 512;
 constexpr int kSessionLineSize = 1024;
 constexpr int kMatchLineSize = 2048;
+// The log lines of a match block the hub did not take.
+constexpr char kUpdateFailed[] = "update fallito (codice: %d)";
+constexpr char kUploadRefused[] = "upload incontri non riuscito [%s]";
 constexpr int kDataPathTmp = 1;
 constexpr int kDataPathLog = 2;
 
@@ -180,6 +183,19 @@ int CCoSync::ReadLine(std::string& line, int size) {
 }
 
 int CCoSync::SendLine(const std::string& text) { return SockSendLine(*this, text.c_str()); }
+
+int CCoSync::ReadAccepted(int lineSize, const char* failedFormat, int failedCode,
+                          const char* refusedFormat, int refusedCode) {
+  std::string line;
+  const int r = ReadLine(line, lineSize);
+  if (r < 0) {
+    Log(3, failedFormat, r);
+    return failedCode;
+  }
+  if (ParseReplyCode(line.c_str()) == 200) return 1;
+  Log(3, refusedFormat, line.c_str());
+  return refusedCode;
+}
 
 void CCoSync::SetErrorText(const std::string& text) {
   errorText_ = text.substr(0, kCoSyncErrorTextSize - 1);
@@ -664,15 +680,8 @@ int CCoSync::OpenUpdateSession() {
     Log(3, "error sending UPDATESESSION request (code: %d)", s);
     return -6;
   }
-  std::string line;
-  const int r = ReadLine(line, kSessionLineSize);
-  if (r < 0) {
-    Log(3, "richiesta UPDATESESSION fallita (code: %d)", r);
-    return -7;
-  }
-  if (ParseReplyCode(line.c_str()) == 200) return 1;
-  Log(3, "session non autorizzata [%s]", line.c_str());
-  return -8;
+  return ReadAccepted(kSessionLineSize, "richiesta UPDATESESSION fallita (code: %d)", -7,
+                      "session non autorizzata [%s]", -8);
 }
 
 int CCoSync::DownloadResults() {
@@ -740,15 +749,7 @@ int CCoSync::SgDownloadMatches(std::set<int>& skipped, int& linesRequested) {
     Log(3, "send request failed (%d)", s);
     return -1;
   }
-  std::string line;
-  const int r = ReadLine(line, kMatchLineSize);
-  if (r < 0) {
-    Log(3, "update fallito (codice: %d)", r);
-    return -22;
-  }
-  if (ParseReplyCode(line.c_str()) == 200) return 1;
-  Log(3, "upload incontri non riuscito [%s]", line.c_str());
-  return -23;
+  return ReadAccepted(kMatchLineSize, kUpdateFailed, -22, kUploadRefused, -23);
 }
 
 bool CCoSync::IsMatchToUpload(const CTMatch* match) {
@@ -804,16 +805,8 @@ int CCoSync::UploadResults() {
     Log(3, "error sending match update block (code: %d)", s);
     return -21;
   }
-  std::string line;
-  int r = ReadLine(line, kReplyLineSize);
-  if (r < 0) {
-    Log(3, "update fallito (codice: %d)", r);
-    return -22;
-  }
-  if (ParseReplyCode(line.c_str()) != 200) {
-    Log(3, "upload incontri non riuscito [%s]", line.c_str());
-    return -23;
-  }
+  const int r = ReadAccepted(kReplyLineSize, kUpdateFailed, -22, kUploadRefused, -23);
+  if (r < 1) return r;
   const std::string publish = "PUBLISH: " + label_ + ":" + MakeGaraSyncKey(gara_);
   Log(10, "sending: %s", publish.c_str());
   s = SendLine(publish + "\n");
@@ -821,16 +814,7 @@ int CCoSync::UploadResults() {
     Log(3, "error sending match update block (code: %d)", s);
     return -21;
   }
-  r = ReadLine(line, kReplyLineSize);
-  if (r < 0) {
-    Log(3, "update fallito (codice: %d)", r);
-    return -22;
-  }
-  if (ParseReplyCode(line.c_str()) != 200) {
-    Log(3, "upload incontri non riuscito [%s]", line.c_str());
-    return -23;
-  }
-  return 1;
+  return ReadAccepted(kReplyLineSize, kUpdateFailed, -22, kUploadRefused, -23);
 }
 
 int CCoSync::EndSession() {

@@ -183,6 +183,11 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   int ConnectAndAuthenticate(int connectFailure = -2, int authFailure = -3, bool showSteps = false);
   // One line of at most size bytes into line: its length, or the failure (below 0).
   int ReadLine(std::string& line, int size);
+  // Reads the hub's reply to a request: 1 when it accepted it (code 200); failedCode when no
+  // reply came (failedFormat logged with the read's code), refusedCode otherwise (refusedFormat
+  // logged with the reply).
+  int ReadAccepted(int lineSize, const char* failedFormat, int failedCode,
+                   const char* refusedFormat, int refusedCode);
   int SendLine(const std::string& text);
   void SetErrorText(const std::string& text);
   int SaveMeetingTo(const std::string& path);

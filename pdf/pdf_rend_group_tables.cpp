@@ -42,18 +42,6 @@ bool GroupTablesSingleGroup(const CGara* gara) {
   return formula == 1 || formula == 2;
 }
 
-// Round-robin groups, and the last column of a Top AB (the one that has standings).
-bool GroupTablesRoundRobin(const CGroupedMatches& group) {
-  switch (group.GetKind()) {
-    case 0:
-      return true;
-    case 3:
-      return group.HasStandings();
-    default:
-      return false;
-  }
-}
-
 void GroupTablesText(CTable& table, int column, int row, const std::string& text) {
   CAbstractBoard::CCell cell;
   cell.text = text;
@@ -228,7 +216,7 @@ std::unique_ptr<CTable> CPdfRend::BuildGroupResultsTable(CGara* gara, CGroupedMa
   std::string caption;
   if (GroupTablesSingleGroup(gara)) {
     caption = GetLabel(17);
-  } else if (GroupTablesRoundRobin(*group)) {
+  } else if (IsRoundRobinGroup(*group)) {
     caption = StringFormat("%s #%d", GetLabel(kind == 3 ? 106 : 14), index + 1);
   } else if (kind == 2) {
     caption = GetLabel(15);
@@ -293,7 +281,7 @@ std::unique_ptr<CTable> CPdfRend::BuildGroupEntrantsTable(CGara* gara, CGroupedM
   std::string caption;
   if (GroupTablesSingleGroup(gara)) {
     caption = GetLabel(24);
-  } else if (GroupTablesRoundRobin(*group)) {
+  } else if (IsRoundRobinGroup(*group)) {
     caption = StringFormat("%s #%d", GetLabel(23), index + 1);
   } else {
     caption = GetLabel(group->GetKind() == 2 ? 25 : 26);
@@ -345,7 +333,7 @@ std::unique_ptr<CTable> CPdfRend::BuildGroupStandingsTable(CGara* gara, CGrouped
   if (CTopXInterface::CollectStandingsRows(group, rows) != 1) return nullptr;
   auto table = CTable::Create(8, static_cast<int>(rows.size()), false);
   if (!table) return nullptr;
-  const bool roundRobin = GroupTablesRoundRobin(*group);
+  const bool roundRobin = IsRoundRobinGroup(*group);
   std::string caption;
   if (GroupTablesSingleGroup(gara)) {
     caption = "Classifica girone unico";
@@ -409,7 +397,7 @@ std::unique_ptr<CTable> CPdfRend::BuildTopABStandingsTable(CGara* gara, CGrouped
   if (topX == nullptr) return fail(-3);
   auto* play = dynamic_cast<CTopABPlay*>(topX);
   if (play == nullptr || t->GetTopKind() != kTopKindAB) return fail(-2);
-  if (column == nullptr || column->GetKind() != 3 || !GroupTablesRoundRobin(*column)) {
+  if (column == nullptr || column->GetKind() != 3 || !IsRoundRobinGroup(*column)) {
     return fail(0);
   }
   std::vector<CStandingsRowOut> rows;

@@ -58,17 +58,6 @@ std::string LiveBracketName(const CMember* member) {
 
 }  // namespace
 
-bool IsRoundRobinGroup(const CGroupedMatches& group) {
-  switch (group.GetKind()) {
-    case 0:
-      return true;
-    case 3:
-      return group.HasStandings();
-    default:
-      return false;
-  }
-}
-
 std::vector<std::pair<int, CMember*>> TopABFinalRanking(CGroupedMatches& column) {
   std::vector<std::pair<int, CMember*>> rows;
   auto* col = dynamic_cast<CTopABMatchesColumn*>(&column);

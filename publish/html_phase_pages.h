@@ -11,12 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "engines/grouped_matches.h"
 #include "publish/html_page.h"
 #include "publish/html_tree.h"
 
 namespace qorn {
 
-class CGroupedMatches;
 class CMember;
 class CTMatch;
 class CTournament;
@@ -139,10 +139,6 @@ class CHTMLTreePage : public CHTMLPage, private CKnockoutHtmlTable {
   CTreeTable* m_sheet = nullptr;
   int m_cellWidth = kBracketCellWidth;
 };
-
-// Whether a group of matches is played as a round robin (has standings): a group, and the last
-// column of a Top AB; not a stage of pairs played for positions.
-bool IsRoundRobinGroup(const CGroupedMatches& group);
 
 // The final ranking of the last column of a Top AB: winner and loser of each match in order,
 // the position counting every side (a placeholder's too); null members where nobody stands.

@@ -18,18 +18,8 @@
 namespace qorn {
 namespace {
 
-class SitePagesTest : public testing::Test {
+class SitePagesTest : public test::SiteTest {
  protected:
-  void SetUp() override {
-    test::ResetAllLibraries();
-    ResetStaticSiteSettings();
-    SetStreamDiagnosticsOutput(nullptr);
-  }
-  void TearDown() override {
-    ResetStaticSiteSettings();
-    SetStreamDiagnosticsOutput(stdout);
-  }
-
   // Renders the tree with base name "site" into the folder; the driver's result.
   int Render(std::unique_ptr<CStreamObj> tree, const std::string& folder) {
     CStreamServer server(&m_quiet);

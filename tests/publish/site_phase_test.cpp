@@ -15,18 +15,12 @@
 namespace qorn {
 namespace {
 
-class SitePhaseTest : public testing::Test {
+class SitePhaseTest : public test::SiteTest {
  protected:
   void SetUp() override {
-    test::ResetAllLibraries();
-    ResetStaticSiteSettings();
+    test::SiteTest::SetUp();
     SiteSettings().refreshSeconds = 0;
-    SetStreamDiagnosticsOutput(nullptr);
     m_root = test::SiteMeetingRoot();
-  }
-  void TearDown() override {
-    ResetStaticSiteSettings();
-    SetStreamDiagnosticsOutput(stdout);
   }
 
   // A Top X competition of that kind and flags; its Top X round set.

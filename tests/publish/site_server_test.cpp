@@ -16,18 +16,8 @@
 namespace qorn {
 namespace {
 
-class SiteServerTest : public testing::Test {
+class SiteServerTest : public test::SiteTest {
  protected:
-  void SetUp() override {
-    test::ResetAllLibraries();
-    ResetStaticSiteSettings();
-    SetStreamDiagnosticsOutput(nullptr);
-  }
-  void TearDown() override {
-    ResetStaticSiteSettings();
-    SetStreamDiagnosticsOutput(stdout);
-  }
-
   CLogger m_quiet;
   test::TempFolder m_out;
 };

@@ -15,8 +15,24 @@
 #include "platform/process.h"
 #include "publish/st_html_page.h"
 #include "stream/stream_types.h"
+#include "support/reset_state.h"
 
 namespace qorn::test {
+
+// Every library reset, the static site's settings at their defaults and the stream's diagnostics
+// silenced for each test.
+class SiteTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ResetAllLibraries();
+    ResetStaticSiteSettings();
+    SetStreamDiagnosticsOutput(nullptr);
+  }
+  void TearDown() override {
+    ResetStaticSiteSettings();
+    SetStreamDiagnosticsOutput(stdout);
+  }
+};
 
 // A single match between a and b; sets as (a's points, b's points). A side of 0xFFFF is a bye:
 // the present side is credited 3 sets. outcome: 0 played, 1 retired, 2 absent.
