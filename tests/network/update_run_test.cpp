@@ -569,15 +569,8 @@ TEST_F(AgentRunTest, RunsTheJobFromTheSettingsFileAndStopsWhenCancelled) {
 }
 
 // The same run through the program's own HTTP client (no test transfer), with a cancel from the
-// progress hook. Skipped while the client is not in this build yet.
+// progress hook.
 TEST_F(AgentRunTest, InstallsThroughTheHttpClientAndCancelsFromTheProgressHook) {
-  web_.Serve("probe.txt", "probe");
-  CWebSock probe;
-  probe.SetPort(web_.Port());
-  if (probe.Download("127.0.0.1", "/probe.txt", server_ / "probe.out") <= 0 &&
-      probe.GetLastHttpStatus() == 0 && probe.GetErrorCode() == 0) {
-    GTEST_SKIP() << "the HTTP client is not built in this tree";
-  }
   ServeMain(web_.Port(), false);
   const std::string fresh = AgentDatabase(kAgentNewStamp, std::string(100000, 'f'));
   Serve(RefFor("[NorbaDB]", fresh, kAgentNewStamp), fresh);

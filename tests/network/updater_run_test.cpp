@@ -22,8 +22,7 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-// The first line every update run logs.
-constexpr const char* kUpdaterRunStarted = "aggiornamento in esecuzione";
+// The installed database of the tests.
 constexpr const char* kUpdaterInstalledDb = "installed database bytes\r\n";
 
 std::string UpdaterSha1Hex(const std::string& path, uint64_t* size) {
@@ -71,22 +70,9 @@ class UpdaterRunTest : public ::testing::Test {
                        "\r\n[Updates]\r\nServerAddress2=127.0.0.1\r\nServerPort=" +
                        std::to_string(web_.Port()) + "\r\nServerPagePath=/main.txt\r\n");
   }
-  test::CUpdaterRun RunOrSkip(const std::vector<std::string>& args, const std::string& input) {
-    test::CUpdaterRun run = box_.Run(args, input);
-    // The run was reached, but this tree's update run or HTTP client is still a stub.
-    if (run.output.find("[Updates]") != std::string::npos &&
-        (run.output.find(kUpdaterRunStarted) == std::string::npos || web_.Requests().empty()))
-      skipped_ = true;
-    return run;
-  }
-
   test::CUpdaterSandbox box_;
   test::CFakeWeb web_;
-  bool skipped_ = false;
 };
-
-#define UPDATER_SKIP_IF_RUN_NOT_BUILT() \
-  if (skipped_) GTEST_SKIP() << "the update run or the HTTP client is not built in this tree"
 
 TEST_F(UpdaterRunTest, UnattendedRunCopiesTheInstalledDatabaseWithItsSizeAndDigest) {
   box_.WriteFile(box_.DatabasePath(), kUpdaterInstalledDb);
@@ -96,8 +82,7 @@ TEST_F(UpdaterRunTest, UnattendedRunCopiesTheInstalledDatabaseWithItsSizeAndDige
   const std::string longDest = folder + "/" + std::string(300 - folder.size() - 1, 'f');
   const std::string dest = longDest.substr(0, kUpdaterMaxDestination);
 
-  const test::CUpdaterRun run = RunOrSkip({"-repupdate", longDest}, "");
-  UPDATER_SKIP_IF_RUN_NOT_BUILT();
+  const test::CUpdaterRun run = box_.Run({"-repupdate", longDest}, "");
   ASSERT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
   EXPECT_EQ(test::TempFolder::Read(dest), kUpdaterInstalledDb);
   uint64_t size = 0;
@@ -112,8 +97,7 @@ TEST_F(UpdaterRunTest, UnattendedRunCopiesTheInstalledDatabaseWithItsSizeAndDige
 
 TEST_F(UpdaterRunTest, UnattendedRunFailuresEndWithTheirCodes) {
   // No installed database to copy.
-  test::CUpdaterRun run = RunOrSkip({"-repupdate", box_.dir() / "copy.tdb"}, "");
-  UPDATER_SKIP_IF_RUN_NOT_BUILT();
+  test::CUpdaterRun run = box_.Run({"-repupdate", box_.dir() / "copy.tdb"}, "");
   EXPECT_EQ(run.exitCode, kUpdaterExitNoDatabase) << run.output;
   EXPECT_THAT(run.output, HasSubstr("?internal error\n"));
 
@@ -141,9 +125,6 @@ TEST_F(UpdaterRunTest, ARunWhileAnotherHoldsTheUpdateLockReportsBusy) {
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
   const test::CUpdaterRun run = box_.Run({"-repupdate", box_.dir() / "copy.tdb"});
   ::close(fd);
-  if (run.output.find(kUpdateBusyText) == std::string::npos &&
-      run.output.find(kUpdaterRunStarted) == std::string::npos)
-    GTEST_SKIP() << "the update run is not built in this tree";
   EXPECT_EQ(run.exitCode, kUpdaterExitUpdateFailed) << run.output;
   EXPECT_THAT(run.output, HasSubstr(kUpdateBusyText));
   EXPECT_TRUE(web_.Requests().empty());
@@ -160,8 +141,7 @@ TEST_F(UpdaterRunTest, ADatabaseSignedWithAnotherKeyIsRefusedAndTheInstalledOneK
   web_.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath));
   web_.Serve("db/ldatabase.tdb", served);
 
-  const test::CUpdaterRun run = RunOrSkip({"-repupdate", box_.dir() / "copy.tdb"}, "");
-  UPDATER_SKIP_IF_RUN_NOT_BUILT();
+  const test::CUpdaterRun run = box_.Run({"-repupdate", box_.dir() / "copy.tdb"}, "");
   EXPECT_EQ(run.exitCode, kUpdaterExitUpdateFailed) << run.output;
   EXPECT_EQ(test::TempFolder::Read(box_.DatabasePath()), kUpdaterInstalledDb);
   EXPECT_FALSE(std::filesystem::exists(box_.dir() / "copy.tdb"));
@@ -172,8 +152,7 @@ TEST_F(UpdaterRunTest, InteractiveRunOffersAPendingInstallerAndNeverStartsAnUnch
   const std::string installer = box_.DataFolder() + "/updates/Vandrel.exe";
   box_.WriteFile(installer, "#!/bin/sh\ntouch \"$0.ran\"\n");
   // Declined: the installer stays pending.
-  test::CUpdaterRun run = RunOrSkip({}, "s n");
-  UPDATER_SKIP_IF_RUN_NOT_BUILT();
+  test::CUpdaterRun run = box_.Run({}, "s n");
   EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
   EXPECT_THAT(run.output, HasSubstr("Installare l'aggiornamento del programma QORN ? (S/N): "));
   EXPECT_TRUE(std::filesystem::exists(installer));
@@ -209,8 +188,6 @@ TEST(UpdaterSignedRunTest, ACurrentDatabaseIsCopiedANewerSignedOneInstalledThenC
   web.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath, "20250101120000"));
   const std::string dest = box.dir() / "copy.tdb";
   const test::CUpdaterRun first = box.Run({"-repupdate", dest});
-  if (first.output.find(kUpdaterRunStarted) == std::string::npos || web.Requests().empty())
-    GTEST_SKIP() << "the update run or the HTTP client is not built in this tree";
   EXPECT_EQ(first.exitCode, kUpdaterExitOk) << first.output;
   EXPECT_EQ(test::TempFolder::Read(box.DatabasePath()), current);
   EXPECT_EQ(test::TempFolder::Read(dest), current);
@@ -252,8 +229,6 @@ TEST(UpdaterSignedRunTest, ANewerSignedProgramIsOfferedAndStartedWhenAccepted) {
   web.Serve("db/ldatabase.tdb", script);
 
   const test::CUpdaterRun run = box.Run({}, "S S");
-  if (run.output.find(kUpdaterRunStarted) == std::string::npos || web.Requests().empty())
-    GTEST_SKIP() << "the update run or the HTTP client is not built in this tree";
   EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
   EXPECT_THAT(run.output, HasSubstr("Installare l'aggiornamento del programma QORN ? (S/N): "));
   EXPECT_THAT(run.output, Not(HasSubstr("Fallito l'avvio")));
@@ -283,7 +258,6 @@ TEST_F(UpdaterUploadTest, PostsTheTestFileToTheConfiguredServer) {
 
   const test::CUpdaterRun run = box_.Run({"-t"});
   const auto requests = web_.Requests();
-  if (requests.empty()) GTEST_SKIP() << "the HTTP client is not built in this tree";
   EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
   EXPECT_THAT(run.output, HasSubstr("Ok.\nReturn code: 1\n"));
   ASSERT_EQ(requests.size(), 1u);
@@ -306,7 +280,6 @@ TEST_F(UpdaterUploadTest, TheServersRefusalAndAMissingFileArePrinted) {
   Start(options);
   box_.WriteFile(box_.dir() / "qorn/prove/stream.bin", "stream");
   test::CUpdaterRun run = box_.Run({"-t"});
-  if (web_.Requests().empty()) GTEST_SKIP() << "the HTTP client is not built in this tree";
   EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
   EXPECT_THAT(run.output,
               HasSubstr("Error code: -503 >>> Non si ha l'autorizzazione per pubblicare questo "

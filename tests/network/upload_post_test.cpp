@@ -33,8 +33,6 @@ std::string UploadFixture() {
 class UploadPostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The HTTP client lands beside this code; without it there is nothing to send with.
-    if (WebProgressPercent(1, 2) != 50) GTEST_SKIP() << "HTTP client not built in this tree";
     options_.uploadPassword = "pw-ok";
     options_.meetingCode = kUploadCode;
   }

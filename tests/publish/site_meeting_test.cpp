@@ -18,28 +18,6 @@
 namespace qorn {
 namespace {
 
-template <class M>
-concept SiteMeetingWriterRef = requires(M& m, std::string& error) {
-  { m.WriteStreamFile(std::string(), true, error) } -> std::convertible_to<int>;
-};
-template <class M>
-concept SiteMeetingWriterPtr = requires(M& m, std::string* error) {
-  { m.WriteStreamFile(std::string(), true, error) } -> std::convertible_to<int>;
-};
-
-// The meeting's publication file of every competition; kSiteNoWriter without the writer.
-constexpr int kSiteNoWriter = -1000;
-template <class M>
-int SiteWriteMeetingFile(M& meeting, const std::string& path, std::string* error) {
-  if constexpr (SiteMeetingWriterRef<M>) {
-    return meeting.WriteStreamFile(path, true, *error);
-  } else if constexpr (SiteMeetingWriterPtr<M>) {
-    return meeting.WriteStreamFile(path, true, error);
-  } else {
-    return kSiteNoWriter;
-  }
-}
-
 class SiteMeetingTest : public test::MeetingPdfTest {
  protected:
   void SetUp() override {
@@ -64,9 +42,8 @@ TEST_F(SiteMeetingTest, WholeMeetingSiteFromThePublicationFile) {
   Teams("SQ", 1, 0, 4, 130, true);
   test::TempFolder out;
   std::string error;
-  const int written = SiteWriteMeetingFile(doc_->Meeting(), out / "publish.bin", &error);
-  if (written == kSiteNoWriter)
-    GTEST_SKIP() << "the meeting's publication writer is not part of this build yet";
+  // The meeting's publication file of every competition.
+  const int written = doc_->Meeting().WriteStreamFile(out / "publish.bin", true, error);
   ASSERT_EQ(written, 1) << error;
   CLogger quiet;
   CStreamServer server(&quiet);

@@ -66,7 +66,6 @@ class HubUiMainWindowTest : public test::MainWindowTest {
   }
   // The fake hub with the script; false (test skipped) while the engine is not in the build.
   bool StartHub(const std::string& script) {
-    if (CCoSync::GetLogPath().empty()) return false;
     EXPECT_TRUE(hub_.Start(hubFolder_.path(), script)) << hub_.Error();
     WriteSettings(hub_.Port(), test::CFakeHub::kDefaultSecret);
     return hub_.Running();
@@ -148,7 +147,7 @@ TEST_F(HubUiMainWindowTest, MeetingSheetFromTheEntriesPaneSetsTheLiveScoreOption
 }
 
 TEST_F(HubUiMainWindowTest, UploadWithPinAgainstTheHub) {
-  if (!StartHub("{}")) GTEST_SKIP() << "the synchronisation engine is not in this build";
+  ASSERT_TRUE(StartHub("{}"));
   bool ran = false;
   test::WhenModalOf<CUploadManWarning>(
       [](CUploadManWarning* dlg) {
@@ -170,9 +169,7 @@ TEST_F(HubUiMainWindowTest, UploadWithPinAgainstTheHub) {
 }
 
 TEST_F(HubUiMainWindowTest, AutomaticSynchronisationSavesTheMergedMeeting) {
-  if (!StartHub(std::string(R"({"list": ["1|)") + kHubUiLabel + R"(|0"]})")) {
-    GTEST_SKIP() << "the synchronisation engine is not in this build";
-  }
+  ASSERT_TRUE(StartHub(std::string(R"({"list": ["1|)") + kHubUiLabel + R"(|0"]})"));
   prompter_.ExpectMessage(kAutoSyncQuestion, MessageKind::Question, MessageButtons::YesNo,
                           Answer::Yes);
   prompter_.ExpectSaveFile(kHubCopyFilter, Path("Torneo-HUB-002.man"))
@@ -191,9 +188,7 @@ TEST_F(HubUiMainWindowTest, AutomaticSynchronisationSavesTheMergedMeeting) {
 }
 
 TEST_F(HubUiMainWindowTest, DownloadRefusedByTheHubShowsTheReason) {
-  if (!StartHub(R"({"replies": {"DOWNLOADMAN": "404 manifestazione sconosciuta"}})")) {
-    GTEST_SKIP() << "the synchronisation engine is not in this build";
-  }
+  ASSERT_TRUE(StartHub(R"({"replies": {"DOWNLOADMAN": "404 manifestazione sconosciuta"}})"));
   prompter_.ExpectMessage(kAutoSyncQuestion, MessageKind::Question, MessageButtons::YesNo,
                           Answer::Yes);
   prompter_.ExpectMessage(
@@ -235,7 +230,7 @@ TEST_F(HubUiMainWindowTest, CompetitionSynchronisationReportsTheLockedMatch) {
                              hubText(*taken, "11-3, 11-4, 11-5", '0') + R"("], ")" + key(locked) +
                              R"(": [")" + hubText(*locked, "5-11, 7-11, 9-11", '1') + R"("]}})";
   controller_->SetModified(false);
-  if (!StartHub(script)) GTEST_SKIP() << "the synchronisation engine is not in this build";
+  ASSERT_TRUE(StartHub(script));
   prompter_.ExpectMessage(kSyncCompetitionQuestion, MessageKind::Question, MessageButtons::YesNo,
                           Answer::Yes);
   prompter_.ExpectMessage("Non è stato possibile aggiornare il risultato di 1 incontri",
