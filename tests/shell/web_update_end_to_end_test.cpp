@@ -66,8 +66,8 @@ std::string UpdE2eRead(const std::string& path) {
 
 // ---- The program's message boxes, pictured ----
 
-// The few GTK and cairo functions that find the open message box, draw it and answer it; looked
-// up in the toolkit libraries the program has loaded.
+// The few GTK functions that find the open message box and answer it (the picture helpers draw
+// it); looked up in the toolkit libraries the program has loaded.
 struct UpdE2eGtk {
   struct List {
     void* data;
@@ -80,14 +80,8 @@ struct UpdE2eGtk {
   unsigned long (*messageDialogType)() = nullptr;
   int (*isA)(void*, unsigned long) = nullptr;
   void (*respond)(void*, int) = nullptr;
-  void (*draw)(void*, void*) = nullptr;
   int (*width)(void*) = nullptr;
   int (*height)(void*) = nullptr;
-  void* (*surfaceCreate)(int, int, int) = nullptr;
-  void* (*cairoCreate)(void*) = nullptr;
-  void (*cairoDestroy)(void*) = nullptr;
-  void (*surfaceDestroy)(void*) = nullptr;
-  int (*writePng)(void*, const char*) = nullptr;
 
   template <typename F>
   static bool Find(F*& fn, const char* name) {
@@ -99,11 +93,8 @@ struct UpdE2eGtk {
            Find(mapped, "gtk_widget_get_mapped") &&
            Find(messageDialogType, "gtk_message_dialog_get_type") &&
            Find(isA, "g_type_check_instance_is_a") && Find(respond, "gtk_dialog_response") &&
-           Find(draw, "gtk_widget_draw") && Find(width, "gtk_widget_get_allocated_width") &&
-           Find(height, "gtk_widget_get_allocated_height") &&
-           Find(surfaceCreate, "cairo_image_surface_create") && Find(cairoCreate, "cairo_create") &&
-           Find(cairoDestroy, "cairo_destroy") && Find(surfaceDestroy, "cairo_surface_destroy") &&
-           Find(writePng, "cairo_surface_write_to_png");
+           Find(width, "gtk_widget_get_allocated_width") &&
+           Find(height, "gtk_widget_get_allocated_height");
   }
   static UpdE2eGtk* Get() {
     static UpdE2eGtk api;
@@ -122,16 +113,6 @@ struct UpdE2eGtk {
     }
     listFree(all);
     return found;
-  }
-  bool SavePicture(void* widget, const std::string& name) const {
-    void* surface = surfaceCreate(1 /* RGB24 */, width(widget), height(widget));
-    void* cr = cairoCreate(surface);
-    draw(widget, cr);
-    cairoDestroy(cr);
-    const std::string path = (fs::path(::test::ArtifactsFolder()) / (name + ".png")).string();
-    const bool written = writePng(surface, path.c_str()) == 0;
-    surfaceDestroy(surface);
-    return written;
   }
 };
 
@@ -192,7 +173,7 @@ class UpdE2eBoxPrompter : public Prompter {
       void* box = gtk->OpenMessageBox();
       if (box == nullptr || ++ticks < 5) return;  // a few ticks for the box to be painted
       Stop();
-      saved = gtk->SavePicture(box, name);
+      saved = !::test::SaveNativeWidgetPicture(box, name).empty();
       gtk->respond(box, response);
     }
     std::string name;

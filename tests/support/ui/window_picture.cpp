@@ -56,12 +56,33 @@ struct CairoApi {
 
 constexpr int kCairoFormatRgb24 = 1;  // CAIRO_FORMAT_RGB24
 
+const CairoApi* Api() {
+  static CairoApi api;
+  static const bool loaded = api.Load();
+  return loaded ? &api : nullptr;
+}
+
+// Draws the widget into an image of its size and writes it as a PNG file.
+std::string DrawToPicture(const CairoApi& api, void* widget, const std::string& name) {
+  const int width = api.width(widget);
+  const int height = api.height(widget);
+  if (width <= 1 || height <= 1) return std::string();
+  void* surface = api.surfaceCreate(kCairoFormatRgb24, width, height);
+  void* cr = api.create(surface);
+  api.widgetDraw(widget, cr);
+  api.destroy(cr);
+  const std::string path = (fs::path(ArtifactsFolder()) / (name + ".png")).string();
+  const bool written = api.writePng(surface, path.c_str()) == 0;  // CAIRO_STATUS_SUCCESS
+  api.surfaceDestroy(surface);
+  return written ? path : std::string();
+}
+
 }  // namespace
 
 std::string SaveWindowPicture(wxWindow* window, const std::string& name) {
-  static CairoApi api;
-  static const bool loaded = api.Load();
-  if (window == nullptr || !loaded) return std::string();
+  const CairoApi* loaded = Api();
+  if (window == nullptr || loaded == nullptr) return std::string();
+  const CairoApi& api = *loaded;
   wxWindow* top = wxGetTopLevelParent(window);
   if (top == nullptr) top = window;
   if (!top->IsShown()) top->Show();
@@ -76,18 +97,13 @@ std::string SaveWindowPicture(wxWindow* window, const std::string& name) {
   // Events handled while waiting may have changed a label: the toolkit draws only a window whose
   // layout is up to date.
   if (api.checkResize != nullptr && top->IsTopLevel()) api.checkResize(top->GetHandle());
-  widget = window->GetHandle();
-  const int width = api.width(widget);
-  const int height = api.height(widget);
-  if (width <= 1 || height <= 1) return std::string();
-  void* surface = api.surfaceCreate(kCairoFormatRgb24, width, height);
-  void* cr = api.create(surface);
-  api.widgetDraw(widget, cr);
-  api.destroy(cr);
-  const std::string path = (fs::path(ArtifactsFolder()) / (name + ".png")).string();
-  const bool written = api.writePng(surface, path.c_str()) == 0;  // CAIRO_STATUS_SUCCESS
-  api.surfaceDestroy(surface);
-  return written ? path : std::string();
+  return DrawToPicture(api, window->GetHandle(), name);
+}
+
+std::string SaveNativeWidgetPicture(void* gtkWidget, const std::string& name) {
+  const CairoApi* api = Api();
+  if (gtkWidget == nullptr || api == nullptr) return std::string();
+  return DrawToPicture(*api, gtkWidget, name);
 }
 
 wxColour PictureColourAt(const std::string& path, int x, int y) {

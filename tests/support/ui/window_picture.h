@@ -16,6 +16,11 @@ namespace test {
 // <artifacts>/<name>.png. Returns the file's path, or an empty string when nothing could be saved.
 std::string SaveWindowPicture(wxWindow* window, const std::string& name);
 
+// Saves what a GTK widget already on the screen draws (a native window the program does not make
+// as a wx window, such as a message box) as <artifacts>/<name>.png. Returns the file's path, or
+// an empty string when nothing could be saved.
+std::string SaveNativeWidgetPicture(void* gtkWidget, const std::string& name);
+
 // The colour of the pixel (x, y) of a PNG picture; an invalid colour when the file cannot be read
 // or the point lies outside it.
 wxColour PictureColourAt(const std::string& path, int x, int y);
