@@ -427,6 +427,8 @@ int CGare::Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion) 
   if (stream.ReadExtensionChunks() < 0) return 0;
   for (auto& gara : read) m_gare.push_back(gara.release());
   ResolveDependencies();
+  // A meeting read from a file has a current competition, as one made here has.
+  ValidateCurrent();
   return 1;
 }
 

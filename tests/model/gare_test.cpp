@@ -149,6 +149,23 @@ TEST_F(GareTest, CurrentCompetition) {
   EXPECT_EQ(index, -1);
 }
 
+TEST_F(GareTest, AMeetingReadBackHasACurrentCompetition) {
+  GaraPool pool;
+  CGare gare;
+  AddGara(gare, "A");
+  AddGara(gare, "B");
+  ASSERT_TRUE(gare.SetCurrent(1));
+  CGare back;
+  ASSERT_EQ(ReadGare(back, WriteGare(gare, pool), pool), 1);
+  EXPECT_EQ(back.GetCurrentIndex(), 0);
+  EXPECT_EQ(back.GetCurrent(), back.GetAt(0));
+  // An empty list read back has none.
+  CGare none;
+  CGare emptyBack;
+  ASSERT_EQ(ReadGare(emptyBack, WriteGare(none, pool), pool), 1);
+  EXPECT_EQ(emptyBack.GetCurrent(), nullptr);
+}
+
 TEST_F(GareTest, RemoveRefusesDrawnCompetitionsAndDropsLinks) {
   GaraPool pool;
   CGare gare;
