@@ -19,7 +19,9 @@
 #include "database/ui/database_commands.h"
 #include "database/ui/database_doc_commands.h"
 #include "database/ui/database_pane.h"
+#include "database/ui/entry_dialogs.h"
 #include "hub/ui/hub_dialogs.h"
+#include "logistics/ui/match_logistics_dlg.h"
 #include "model/iscritti.h"
 #include "model/match.h"
 #include "model/sectors.h"
@@ -385,18 +387,21 @@ TEST_F(MaintenanceCommandsTest, CutCopyAndPasteActOnTheFocusedText) {
   auto* text = new wxTextCtrl(frame_->GetEntriesHost(), wxID_ANY, ToWx("Rossi Mario"));
   text->SetFocus();
   RunPending();
-  if (wxWindow::FindFocus() != text) GTEST_SKIP() << "the display gives no focus";
+  ASSERT_EQ(wxWindow::FindFocus(), text);
 
-  // Nothing selected: only paste.
+  // Nothing selected: nothing to cut or copy.
   text->SetSelection(0, 0);
   EXPECT_FALSE(Enabled(kCmdEditCut));
   EXPECT_FALSE(Enabled(kCmdEditCopy));
-  EXPECT_TRUE(Enabled(kCmdEditPaste));
-  // Copied, cut, pasted back.
+  EXPECT_TRUE(frame_->RunCommand(kCmdEditCut));
+  EXPECT_EQ(FromWx(text->GetValue()), "Rossi Mario");
+  // Copied (then there is something to paste), cut, pasted back.
   text->SetSelection(0, 5);
+  EXPECT_TRUE(Enabled(kCmdEditCut));
   EXPECT_TRUE(Enabled(kCmdEditCopy));
   EXPECT_TRUE(frame_->RunCommand(kCmdEditCopy));
   EXPECT_EQ(FromWx(text->GetValue()), "Rossi Mario");
+  EXPECT_TRUE(Enabled(kCmdEditPaste));
   EXPECT_TRUE(frame_->RunCommand(kCmdEditCut));
   EXPECT_EQ(FromWx(text->GetValue()), " Mario");
   text->SetInsertionPointEnd();
