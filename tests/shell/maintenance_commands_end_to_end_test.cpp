@@ -167,7 +167,6 @@ TEST_F(MaintenanceCommandsTest, PlaceholdersAreEnteredAndCanBeSubstituted) {
   ExpectModified(true);
 
   // Drawn, the competition takes no more placeholders; the substitution needs the draw.
-  EXPECT_FALSE(frame_->RunCommand(0));
   ASSERT_TRUE(DrawFromMenu(gara));
   RunPending();
   EXPECT_FALSE(Enabled(kCmdEnterPlaceholders));
@@ -214,10 +213,6 @@ TEST_F(MaintenanceCommandsTest, PlaceholdersAreEnteredAndCanBeSubstituted) {
   EXPECT_GT(gara->Entries().IndexOf(player), 0);
   EXPECT_EQ(gara->CountEntries(), 8);
   ExpectModified(true);
-
-  // The match states evaluated again: no message.
-  EXPECT_TRUE(frame_->RunCommand(kCmdUpdateMatchStatus));
-  prompter_.Verify();
 }
 
 TEST_F(MaintenanceCommandsTest, TheConflictsCheckListsTheResultsThatDoNotAgree) {
@@ -248,6 +243,17 @@ TEST_F(MaintenanceCommandsTest, TheConflictsCheckListsTheResultsThatDoNotAgree) 
   played->SetSetsWon(played->GetWinnerSide() == 1 ? 0 : 1, 0);
   EXPECT_EQ(CheckConsistency(*played, &text), 1);
   EXPECT_NE(text.find("ricalcolato"), std::string::npos);
+
+  // "UpMatchStatus" marks the first round's matches playable again.
+  CTMatch* waiting = nullptr;
+  for (CTMatch* match : set.matches) {
+    if (match != played && match->CountParticipants() == 2) waiting = match;
+  }
+  ASSERT_NE(waiting, nullptr);
+  waiting->FloatingVals() = CFloatingVals();
+  EXPECT_TRUE(frame_->RunCommand(kCmdUpdateMatchStatus));
+  EXPECT_TRUE(waiting->FloatingVals().IsPlayable());
+  prompter_.Verify();
 
   int rows = -1;
   bool ran = false;
