@@ -12,6 +12,7 @@
 #include "model/gara.h"
 #include "model/gare.h"
 #include "setup/ui/dependency_rules.h"
+#include "shell/maintenance_commands.h"
 #include "shell/startup.h"
 
 namespace qorn {
@@ -20,10 +21,10 @@ namespace {
 
 using E = CommandEnabler;
 constexpr bool kBuilt = true;
-constexpr bool kLater = false;
 constexpr CommandKind kSep = CommandKind::kSeparator;
 constexpr CommandKind kRecent = CommandKind::kRecentFile;
 constexpr CommandKind kCheck = CommandKind::kCheck;
+constexpr CommandKind kTool = CommandKind::kToolbar;
 
 // The largest number of competitions of a meeting.
 constexpr int kMaxCompetitions = 255;
@@ -47,6 +48,9 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdAppExit, "&File > &Esci", E::kNone, kBuilt},
       // "&Modifica"
       {kCmdPreferences, "&Modifica > Preferenze", E::kNone, kBuilt},
+      {kCmdEditCut, "&Modifica > Taglia", E::kFocusedText, kBuilt, kTool},
+      {kCmdEditCopy, "&Modifica > Copia", E::kFocusedText, kBuilt, kTool},
+      {kCmdEditPaste, "&Modifica > Incolla", E::kFocusedText, kBuilt, kTool},
       // "&Iscrizioni"
       {kCmdCreateDraw, "&Iscrizioni > Creazione tabellone", E::kCanCreateDraw, kBuilt},
       {32771, "&Iscrizioni > Riassegna numeri di schiena", E::kHasCompetitions, kBuilt},
@@ -71,7 +75,9 @@ const std::vector<CommandTableEntry>& Table() {
       {32945, "&Iscrizioni > Export dati > Lista assenti/ritirati/squalificati",
        E::kHasCompetitions, kBuilt},
       {32881, "&Iscrizioni > Iscrizione automatica vincitori", E::kCanAutoEnterWinners, kBuilt},
-      {32839, "&Iscrizioni > Mostra tabella settori", E::kHasSelection, kLater},
+      {kCmdEnterPlaceholders, "&Iscrizioni > Iscrivi giocatori fittizi", E::kCanEnterPlaceholders,
+       kBuilt},
+      {kCmdShowSectorTable, "&Iscrizioni > Mostra tabella settori", E::kHasSelection, kBuilt},
       {kCmdFeesStatement, "&Iscrizioni > Calcolo dei costi", E::kHasCompetitions, kBuilt},
       {32772, "&Iscrizioni > Creazione Veloce Squadra", E::kDatabasePane, kBuilt},
       {0, "&Iscrizioni > -", E::kNone, kBuilt, kSep},
@@ -85,6 +91,7 @@ const std::vector<CommandTableEntry>& Table() {
       {32978, "&Database > Informazioni > Incontro selezionato", E::kPhaseView, kBuilt},
       {32959, "&Database > Ricalcola classifica", E::kCanRecomputeRanking, kBuilt},
       {32843, "&Database > Aggiornamento via Web", E::kAlways, kBuilt},
+      {kCmdUpdateRatings, "&Database > Aggiorna rating giocatori", E::kAlways, kBuilt},
       {0, "&Database > -", E::kNone, kBuilt, kSep},
       {32813, "&Database > Nuovo giocatore", E::kDatabasePane, kBuilt},
       {32814, "&Database > Modifica giocatore", E::kDatabasePane, kBuilt},
@@ -290,7 +297,8 @@ const std::vector<CommandTableEntry>& Table() {
        E::kEloEnabled, kBuilt},
       {kCmdExportMeetingHtml, "Ge&stione > Export dati > Intera manifestazione (HTML)",
        E::kHasCompetitions, kBuilt},
-      {33010, "Ge&stione > Export dati > Attività giocatore", E::kDatabasePane, kLater},
+      {kCmdPlayerActivity, "Ge&stione > Export dati > Attività giocatore", E::kDatabasePane,
+       kBuilt},
       // "&?"
       {kCmdTipOfTheDay, "&? > Aiuto del giorno", E::kNone, kBuilt},
       {kCmdShowHistory, "&? > Cronistoria del programma", E::kNone, kBuilt},
@@ -371,6 +379,7 @@ CommandModelState ReadCommandState(const CQornDoc& doc) {
   state.liveScoreSync = IsLiveScoreAllowed(false, HubConnectionEnabled());
   state.liveScoreDownload = IsLiveScoreAllowed(true, HubConnectionEnabled());
   state.canRecomputeRanking = CanRecomputeRanking(doc);
+  state.canEnterPlaceholders = CanEnterPlaceholders(doc, 0);
   return state;
 }
 
@@ -425,6 +434,10 @@ bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
       return s.liveScoreSync;
     case E::kLiveScoreDownload:
       return s.liveScoreDownload;
+    case E::kCanEnterPlaceholders:
+      return s.canEnterPlaceholders;
+    case E::kFocusedText:
+      return false;  // the main frame asks the focused text control
   }
   return false;
 }
@@ -439,9 +452,9 @@ const std::vector<int>& ToolbarLayout() {
                                           kCmdFileOpen,
                                           kCmdFileSave,
                                           0,
-                                          57635,
-                                          57634,
-                                          57637,
+                                          kCmdEditCut,
+                                          kCmdEditCopy,
+                                          kCmdEditPaste,
                                           0,
                                           32884,
                                           0,
@@ -482,6 +495,7 @@ std::vector<MenuItemSpec> BuildMenuSpec(bool withUnbuilt) {
   std::vector<MenuItemSpec> bar;
   for (const CommandTableEntry& e : Table()) {
     if (!e.built && !withUnbuilt) continue;
+    if (e.kind == CommandKind::kToolbar) continue;  // a toolbar button only
     std::vector<std::string> parts = SplitMenuPath(e.menuPath);
     std::vector<MenuItemSpec>* level = &bar;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {

@@ -18,6 +18,10 @@ inline constexpr int kCmdFileSaveAs = 57604;
 inline constexpr int kCmdFileRecent1 = 57616;  // to kCmdFileRecent1 + 3
 inline constexpr int kCmdAppAbout = 57664;
 inline constexpr int kCmdAppExit = 57665;
+// The toolbar's text commands: they act on the text control that has the focus.
+inline constexpr int kCmdEditCopy = 57634;
+inline constexpr int kCmdEditCut = 57635;
+inline constexpr int kCmdEditPaste = 57637;
 // The document's commands this table names by constant.
 inline constexpr int kCmdTipOfTheDay = 32841;
 inline constexpr int kCmdShowHistory = 32906;
@@ -41,6 +45,10 @@ inline constexpr int kCmdSelectPublished = 32962;
 inline constexpr int kCmdPublishToServer = 32950;
 inline constexpr int kCmdSavePublicationFile = 32949;
 inline constexpr int kCmdExportMeetingHtml = 32905;
+inline constexpr int kCmdUpdateRatings = 33004;
+inline constexpr int kCmdEnterPlaceholders = 32999;
+inline constexpr int kCmdPlayerActivity = 33010;
+inline constexpr int kCmdShowSectorTable = 32839;
 // The developer commands: no menu entry, reached by their numbers (CMainFrame::RunSetupCommand).
 inline constexpr int kCmdTestRollingDraw = 32834;
 inline constexpr int kCmdDumpPlayerStatus = 32968;
@@ -54,6 +62,14 @@ inline constexpr int kCmdTestFindDialog = 32833;
 inline constexpr int kCmdTestClubQuickFind = 32842;
 inline constexpr int kCmdTestMatchEntry = 32777;
 inline constexpr int kCmdFullSimulation = 32960;
+inline constexpr int kCmdTestConflicts = 32840;
+inline constexpr int kCmdTestTimePreview = 32849;
+inline constexpr int kCmdWritePublicationFile = 32947;
+inline constexpr int kCmdTestStreamTiming = 32951;
+inline constexpr int kCmdDumpDatabase = 32973;
+inline constexpr int kCmdUpdateMatchStatus = 32975;
+inline constexpr int kCmdSubstitutePlayer = 32979;
+inline constexpr int kCmdDumpGeneric = 32996;
 
 // When a command is enabled.
 enum class CommandEnabler {
@@ -82,9 +98,12 @@ enum class CommandEnabler {
   kPhaseView,                  // the visible phase view decides (bracket or Top X view)
   kLiveScoreSync,              // hub connection on, live score on, sync options not disabled
   kLiveScoreDownload,          // hub connection on, live score on
+  kCanEnterPlaceholders,       // selected singles competition in its entry phase
+  kFocusedText,                // the main frame decides: the focused text control can take it
 };
 
-enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck };
+// kToolbar: a button of the toolbar with no menu item.
+enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck, kToolbar };
 
 struct CommandTableEntry {
   int id;                // 0 for a separator
@@ -116,8 +135,9 @@ struct CommandModelState {
   bool singlesStarted = false;
   bool anyConcluded = false;
   bool eloEnabled = false;
-  bool liveScoreSync = false;      // the live-score commands may run
-  bool liveScoreDownload = false;  // the hub's meeting may be downloaded
+  bool liveScoreSync = false;         // the live-score commands may run
+  bool liveScoreDownload = false;     // the hub's meeting may be downloaded
+  bool canEnterPlaceholders = false;  // the selected competition takes placeholder entries
 };
 
 // The state of the open document. Rules whose model services are not built yet read false.

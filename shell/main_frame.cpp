@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/textentry.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
@@ -16,19 +17,24 @@
 
 #include "database/ui/database_doc_commands.h"
 #include "database/ui/database_pane.h"
+#include "database/ui/entry_dialogs.h"
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entry_dialogs_wx.h"
 #include "exchange/exchange_commands.h"
 #include "exchange/first_commitments.h"
 #include "exchange/import_meeting.h"
+#include "hub/co_sync.h"
 #include "hub/notify_commands.h"
 #include "hub/ui/co_sync_dlg.h"
 #include "hub/ui/hub_dialogs.h"
 #include "hub/ui/live_score_commands.h"
 #include "hub/ui/live_score_pages.h"
 #include "hub/ui/notify_overview_dlg.h"
+#include "logistics/ui/match_logistics_dlg.h"
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics/ui/table_cover_dlg.h"
+#include "model/gara.h"
+#include "model/gare.h"
 #include "network/installer.h"
 #include "network/ui/updater_dlg.h"
 #include "network/ui/web_update_command.h"
@@ -45,6 +51,7 @@
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/database_changes_dlg.h"
+#include "shell/maintenance_commands.h"
 #include "shell/new_document_dlg.h"
 #include "shell/ns_logic_dlg.h"
 #include "shell/preferences_sheet.h"
@@ -112,6 +119,15 @@ wxBitmap ToolBitmap(int id) {
       break;
     case kCmdAppAbout:
       art = wxART_HELP;
+      break;
+    case kCmdEditCut:
+      art = wxART_CUT;
+      break;
+    case kCmdEditCopy:
+      art = wxART_COPY;
+      break;
+    case kCmdEditPaste:
+      art = wxART_PASTE;
       break;
     case 32835:  // "Trova giocatore nei gironi"
     case 32862:  // "Trova incontro nei gironi"
@@ -583,6 +599,28 @@ bool CMainFrame::RunCommand(int id) {
     case kCmdExportNotificationData:
       OnExportNotificationData(controller_.Doc());
       return true;
+    case kCmdEditCut:
+    case kCmdEditCopy:
+    case kCmdEditPaste:
+      RunTextCommand(id);
+      return true;
+    case kCmdUpdateRatings:
+    case kCmdEnterPlaceholders:
+    case kCmdShowSectorTable:
+    case kCmdTestConflicts:
+    case kCmdTestTimePreview:
+    case kCmdWritePublicationFile:
+    case kCmdTestStreamTiming:
+    case kCmdDumpDatabase:
+    case kCmdUpdateMatchStatus:
+    case kCmdSubstitutePlayer:
+    case kCmdDumpGeneric:
+      if (RunMaintenanceCommand(id)) {
+        // The command marked the document itself; the controller shows it in the title.
+        controller_.Doc().SetModifiedFlag(false);
+        controller_.SetModified();
+      }
+      return true;
     case kCmdImportDatabase:
     case kCmdExportDatabase:
     case kCmdDatabaseInfo:
@@ -668,6 +706,93 @@ bool CMainFrame::RunCommand(int id) {
         return databasePane_->RunCommand(id);
       }
       return RunSetupCommand(id);
+  }
+}
+
+bool CMainFrame::RunMaintenanceCommand(int id) {
+  CQornDoc& doc = controller_.Doc();
+  switch (id) {
+    case kCmdUpdateRatings:
+      return OnUpdateRatings(doc);
+    case kCmdEnterPlaceholders:
+      return CanEnterPlaceholders(doc, 0) && OnEnterPlaceholders(doc);
+    case kCmdShowSectorTable:
+      if (const CGara* gara = doc.GetSelectedGara()) {
+        CSecViewDlg dialog(this);
+        dialog.SetReferenceDay(gara->GetDayNumber());
+        dialog.ShowModal();
+      }
+      return false;
+    case kCmdTestConflicts:
+      OnTestConflicts(doc, [this](const std::vector<CMatchConflict>& conflicts) {
+        CMatchConflictsDlg dialog(this);
+        dialog.SetConflicts(&conflicts);
+        return dialog.ShowModal() == wxID_OK;
+      });
+      return false;
+    case kCmdTestTimePreview: {
+      CPreviwOrariRules rules;
+      RunSchedulePreview(this, rules);
+      return false;
+    }
+    case kCmdWritePublicationFile:
+      if (doc.Meeting().Gare().Count() > 0) OnWritePublicationFile(doc);
+      return false;
+    case kCmdTestStreamTiming:
+      if (doc.Meeting().Gare().Count() > 0) OnTestStreamTiming(doc);
+      return false;
+    case kCmdDumpDatabase:
+      OnDumpDatabase(doc);
+      return false;
+    case kCmdUpdateMatchStatus:
+      OnUpdateMatchStatus(doc);
+      return false;
+    case kCmdSubstitutePlayer:
+      return HasSelectedTournament(doc) && OnSubstitutePlayer(doc);
+    case kCmdDumpGeneric:
+      OnDumpGeneric(doc);
+      return false;
+    default:
+      return false;
+  }
+}
+
+wxTextEntry* CMainFrame::FocusedTextEntry() const {
+  wxWindow* focus = wxWindow::FindFocus();
+  if (focus == nullptr || wxGetTopLevelParent(focus) != this) return nullptr;
+  return dynamic_cast<wxTextEntry*>(focus);
+}
+
+bool CMainFrame::IsTextCommandEnabled(int id) const {
+  wxTextEntry* entry = FocusedTextEntry();
+  if (entry == nullptr) return false;
+  switch (id) {
+    case kCmdEditCut:
+      return entry->CanCut();
+    case kCmdEditCopy:
+      return entry->CanCopy();
+    case kCmdEditPaste:
+      return entry->CanPaste();
+    default:
+      return false;
+  }
+}
+
+void CMainFrame::RunTextCommand(int id) {
+  if (!IsTextCommandEnabled(id)) return;
+  wxTextEntry* entry = FocusedTextEntry();
+  switch (id) {
+    case kCmdEditCut:
+      entry->Cut();
+      break;
+    case kCmdEditCopy:
+      entry->Copy();
+      break;
+    case kCmdEditPaste:
+      entry->Paste();
+      break;
+    default:
+      break;
   }
 }
 
@@ -847,6 +972,10 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
       enabled = topxView_->IsCommandEnabled(entry->id);
     }
     event.Enable(enabled);
+    return;
+  }
+  if (entry->enabler == CommandEnabler::kFocusedText) {
+    event.Enable(IsTextCommandEnabled(entry->id));
     return;
   }
   if (entry->enabler == CommandEnabler::kDatabasePane) {

@@ -26,6 +26,7 @@ class wxCommandEvent;
 class wxUpdateUIEvent;
 class wxCloseEvent;
 class wxIdleEvent;
+class wxTextEntry;
 
 namespace qorn {
 
@@ -109,9 +110,17 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // The live-score commands (and the developer's sync tests): the synchronisation dialog, the
   // upload confirmation, a received meeting opened once the command has returned.
   bool RunLiveScoreCommand(int id);
+  // The rating update, the placeholder entries, the sectors table and the maintenance and
+  // developer commands of the document: true when the document changed.
+  bool RunMaintenanceCommand(int id);
+  // The toolbar's cut, copy and paste: they act on the text control of this window that has the
+  // focus, and only where it has something to act on.
+  bool IsTextCommandEnabled(int id) const;
+  void RunTextCommand(int id);
 
  private:
   void BuildMenuBar();
+  wxTextEntry* FocusedTextEntry() const;
   void BuildToolBar();
   void BuildStatusBar();
   void BuildClient();

@@ -18,6 +18,8 @@ inline constexpr int kCmdExportDatabase = 32820;
 inline constexpr int kCmdDatabaseInfo = 32821;
 inline constexpr int kCmdCompetitionInfo = 32884;
 inline constexpr int kCmdRecomputeRanking = 32959;
+inline constexpr int kCmdUpdateRatingsFromFile = 33004;
+inline constexpr int kCmdDumpDatabaseText = 32973;
 
 inline constexpr const char* kDatabaseFileFilter = "Tennis Tavolo DataBase (*.tdb)|*.tdb||";
 inline constexpr const char* kImportDatabaseFailedText =
@@ -27,6 +29,14 @@ inline constexpr const char* kNoDatabaseText = "Database non presente";
 inline constexpr const char* kCompetitionInfoTitle = "Informazioni gara corrente";
 inline constexpr const char* kRecomputeRankingQuestion =
     "Si desidera realmente ricalcolare la classifica globale dei giocatori";
+inline constexpr const char* kRatingsLogName = "lastdbupdate.log";
+inline constexpr const char* kRatingsLogQuestion =
+    "Impossibile scrivere file di log. Continuare ugualmente?";
+inline constexpr const char* kRatingsFailedText = "Impossibile effettuare l'operazione";
+inline constexpr const char* kRatingsDoneFormat =
+    "E' stato aggiornato il punteggio di %d giocator%c. Vuoi visualizzare il file di log?";
+inline constexpr const char* kDumpDatabaseFilter =
+    "Tennis Tavolo DataBase (*.txt)|*.txt|Unique String List (*.usl)|*.usl||";
 // The view hint after the ranking positions changed.
 inline constexpr int kHintRankingRecomputed = 3;
 
@@ -50,6 +60,19 @@ bool OnExportDatabase(CQornDoc& doc);
 void OnDatabaseInfo(CQornDoc& doc, const InfoListShower& show);
 // "Informazioni gara": the selected competition's lines.
 void OnCompetitionInfo(CQornDoc& doc, const InfoListShower& show);
+// The rating update from a database file: the players of the document's database with the same
+// player id take the points of the file's players. The number updated; 0 without memory for the
+// database, -1 without memory for the registry, -2 when the file cannot be read as a database
+// file (nothing changes then). With log, the lines of every update and of the summary are
+// appended to it, each ending in CR LF.
+int UpdateRatingsFromFile(CQornDoc& doc, const std::string& path, std::string* log);
+// "Aggiorna rating giocatori": the chosen database file updates the points, "lastdbupdate.log"
+// in the data folder's "log" folder tells which (written whole, in one step), and the person may
+// open it. True when the document changed.
+bool OnUpdateRatings(CQornDoc& doc);
+// "Dump DB": one line per player of the database, in the file chosen; the key form when its name
+// ends in ".usl" (in any letter case).
+void OnDumpDatabase(CQornDoc& doc);
 // "Ricalcola classifica": asks, then ranks the database's players, updates the views and marks
 // the document modified. True when the ranking was recomputed.
 bool OnRecomputeRanking(CQornDoc& doc);

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "document/document_settings.h"
 #include "document/meeting.h"
@@ -18,11 +21,15 @@
 #include "model/gare.h"
 #include "network/results_upload.h"
 #include "network/ui/updater_dlg.h"
+#include "platform/clock.h"
 #include "platform/prompter.h"
 #include "publish/publication_rules.h"
 #include "publish/stream_server.h"
 #include "publish/ui/publication_dlg.h"
 #include "publish/ui/upload_mode_dlg.h"
+#include "stream/publication_file.h"
+#include "stream/stream_obj.h"
+#include "stream/stream_types.h"
 
 namespace qorn {
 
@@ -164,6 +171,43 @@ bool OnSavePublicationFile(CQornDoc& doc) {
   const int result = meeting.WriteStreamFile(*path, false, error);
   if (result <= 0) Tell(StringFormat(kPublicationSaveErrorFormat, result, error.c_str()));
   return false;
+}
+
+bool OnWritePublicationFile(CQornDoc& doc) {
+  const std::optional<std::string> path = AskSaveFile(kPublicationFileFilter, "bin");
+  if (!path) return false;
+  std::string error;
+  const int result = doc.Meeting().WriteStreamFile(*path, true, error);
+  if (result <= 0) Tell(StringFormat(kPublicationSaveErrorFormat, result, error.c_str()));
+  return false;
+}
+
+int OnTestStreamTiming(CQornDoc& doc) {
+  BusyCursor busy;
+  const uint32_t start = TickCount();
+  const StreamHeader context{kStreamVersionCurrent, 0};
+  for (int round = 0; round < kStreamTimingRounds; ++round) {
+    try {
+      std::unique_ptr<CStreamManifestazione> root = doc.Meeting().BuildStream(false);
+      if (!root) {
+        Tell(kStreamNotBuiltText);
+        return round;
+      }
+      root->Refresh(&context);
+      std::vector<uint8_t> payload;
+      std::string error;
+      SerializeAndCompressBranch(root.get(), payload, error);
+    } catch (const CStreamException& e) {
+      Tell(StringFormat(kStreamInternalErrorFormat, e.GetMessage().c_str()));
+      return round;
+    } catch (...) {
+      ShowMessage(kStreamUnknownErrorText, MessageKind::Error);
+      return round;
+    }
+  }
+  const double seconds = static_cast<double>(TickCount() - start) * 0.001;
+  ShowMessage(StringFormat(kStreamTimingFormat, seconds), MessageKind::Information);
+  return kStreamTimingRounds;
 }
 
 bool OnExportMeetingHtml(CQornDoc& doc) {

@@ -90,6 +90,18 @@ void ShowUploadOutcome(const CUploadOutcome& outcome);
 // "Salva file per pubblicazione manuale": the publication file of the flagged competitions to a
 // path the person chooses. False.
 bool OnSavePublicationFile(CQornDoc& doc);
+// "Fill Stream": the publication file of the whole meeting, every competition included, to a path
+// the person chooses (written atomically). False.
+bool OnWritePublicationFile(CQornDoc& doc);
+// "Test Stream creation": builds, encodes, serialises and compresses the publication stream of
+// the flagged competitions 100 times and tells how long that took. The rounds done (100, or
+// fewer when one failed and the message said why).
+int OnTestStreamTiming(CQornDoc& doc);
+inline constexpr int kStreamTimingRounds = 100;
+inline constexpr char kStreamNotBuiltText[] = "Impossibile creare flusso aggiornamenti";
+inline constexpr char kStreamInternalErrorFormat[] = "Errore interno: %s";
+inline constexpr char kStreamUnknownErrorText[] = "Errore interno #5892";
+inline constexpr char kStreamTimingFormat[] = "Test eseguito in %.2lf sec.";
 // "Intera manifestazione (HTML)": the question about unfinished competitions, the page's name,
 // the publication file of every competition into the temporary file, read back and rendered as
 // the static site into the chosen folder under the chosen name; the browser question. False.

@@ -54,9 +54,11 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   }
   EXPECT_EQ(FindCommand(0), nullptr);
   EXPECT_EQ(FindCommand(12345), nullptr);
-  // 65 (the player notifications' two and the live score's four among them), the group view's
+  // 67 (the player notifications' two and the live score's four among them), the group view's
   // 33, the bracket view's 32, the Top X view's 26
-  EXPECT_EQ(DocumentCommandIds().size(), 156u);
+  EXPECT_EQ(DocumentCommandIds().size(), 158u);
+  // Every command is built: the table marks none as left for later.
+  for (const CommandTableEntry& e : CommandTable()) EXPECT_TRUE(e.built) << e.menuPath;
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
@@ -71,6 +73,7 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   EXPECT_EQ(bar[6].text, "&Top X");
   EXPECT_EQ(bar[7].text, "Ge&stione");
   EXPECT_EQ(bar[8].text, "&?");
+  // The toolbar's cut, copy and paste have no menu item.
   ASSERT_EQ(bar[1].items.size(), 1u);
   EXPECT_EQ(bar[1].items[0].id, kCmdPreferences);
   // The draw, the simulation popup, the draw from a group layout file, the automatic entry of
@@ -85,9 +88,9 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   EXPECT_EQ(entries, (std::vector<std::string>{
                          "Creazione tabellone", "Riassegna numeri di schiena", "Simulazione/3",
                          "Import dati/3", "Export dati/5", "Iscrizione automatica vincitori",
-                         "Calcolo dei costi", "Creazione Veloce Squadra", "-",
-                         "Cerca giocatore/team selezionato", "Riassegna quota iscrizione",
-                         "Trova giocatore / squadra"}));
+                         "Iscrivi giocatori fittizi", "Mostra tabella settori", "Calcolo dei costi",
+                         "Creazione Veloce Squadra", "-", "Cerca giocatore/team selezionato",
+                         "Riassegna quota iscrizione", "Trova giocatore / squadra"}));
   // The score-sheet table, the group and bracket views' quick score sheets, the entries pane's
   // commands, the medal table, the club ranking and the tables and times chart in "Gestione", then
   // the database pane's commitments; "Rimuovi nominativo" after the database pane's "Assegna
@@ -110,8 +113,9 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   EXPECT_EQ(bar[7].items[10].items[2].text, "Sincronizzazione manuale");
   EXPECT_EQ(ids(bar[7].items[10].items[2]), (std::vector<int>{32971, 32972}));
   const std::vector<int> exports = ids(bar[7].items[12]);
-  EXPECT_EQ(exports.size(), 5u);
+  EXPECT_EQ(exports.size(), 6u);
   EXPECT_EQ(exports[4], kCmdExportMeetingHtml);
+  EXPECT_EQ(exports[5], kCmdPlayerActivity);
   EXPECT_EQ(ids(bar[7].items[1]), (std::vector<int>{32860, 32886, 32891, 32926}));
   // The player notifications: the overview and the data export, always enabled.
   EXPECT_EQ(bar[7].items[11].text, "Notifiche ai giocatori");
@@ -120,7 +124,7 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   EXPECT_EQ(bar[7].items[11].items[1].text, "Esporta dati");
   EXPECT_TRUE(IsCommandEnabled(33008, CommandModelState{}));
   EXPECT_TRUE(IsCommandEnabled(33009, CommandModelState{}));
-  EXPECT_EQ(ids(bar[3].items[10]), (std::vector<int>{33000, 33001}));
+  EXPECT_EQ(ids(bar[3].items[11]), (std::vector<int>{33000, 33001}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
@@ -141,12 +145,12 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<std::string> database;
   for (const MenuItemSpec& item : bar[3].items) database.push_back(item.text);
   EXPECT_EQ(database,
-            (std::vector<std::string>{"Importa database", "Esporta database", "Informazioni",
-                                      "Ricalcola classifica", "Aggiornamento via Web", "",
-                                      "Nuovo giocatore", "Modifica giocatore", "Elimina giocatore",
-                                      "Società", "Segnaposto", "Crop"}));
+            (std::vector<std::string>{
+                "Importa database", "Esporta database", "Informazioni", "Ricalcola classifica",
+                "Aggiornamento via Web", "Aggiorna rating giocatori", "", "Nuovo giocatore",
+                "Modifica giocatore", "Elimina giocatore", "Società", "Segnaposto", "Crop"}));
   EXPECT_EQ(ids(bar[3].items[2]), (std::vector<int>{32821, 32978}));
-  const MenuItemSpec& clubs = bar[3].items[9];
+  const MenuItemSpec& clubs = bar[3].items[10];
   ASSERT_EQ(clubs.items.size(), 4u);
   EXPECT_EQ(clubs.items[3].id, 32822);
   EXPECT_EQ(clubs.items[3].kind, CommandKind::kCheck);
@@ -314,11 +318,39 @@ TEST(CommandTable, TopXMenuInMenuOrder) {
 
 TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
   EXPECT_EQ(ToolbarLayout().size(), 27u);
-  EXPECT_EQ(BuiltToolbarLayout(),
-            (std::vector<int>{
-                kCmdFileNew, kCmdFileOpen, kCmdFileSave, 0, 32884, 0, 32835, 32862, 32836, 32863, 0,
-                32801,       32799,        32800,        0, 32988, 0, 32806, 32805, 0,     32970, 0,
-                kCmdAppAbout}));
+  EXPECT_EQ(BuiltToolbarLayout(), (std::vector<int>{kCmdFileNew,
+                                                    kCmdFileOpen,
+                                                    kCmdFileSave,
+                                                    0,
+                                                    kCmdEditCut,
+                                                    kCmdEditCopy,
+                                                    kCmdEditPaste,
+                                                    0,
+                                                    32884,
+                                                    0,
+                                                    32835,
+                                                    32862,
+                                                    32836,
+                                                    32863,
+                                                    0,
+                                                    32801,
+                                                    32799,
+                                                    32800,
+                                                    0,
+                                                    32988,
+                                                    0,
+                                                    32806,
+                                                    32805,
+                                                    0,
+                                                    32970,
+                                                    0,
+                                                    kCmdAppAbout}));
+  // The text commands are toolbar buttons that the focused text control enables.
+  for (int id : {kCmdEditCut, kCmdEditCopy, kCmdEditPaste}) {
+    ASSERT_NE(FindCommand(id), nullptr);
+    EXPECT_EQ(FindCommand(id)->kind, CommandKind::kToolbar);
+    EXPECT_FALSE(IsCommandEnabled(id, CommandModelState{}));
+  }
 }
 
 // The enablers over states given by their fields.
@@ -328,8 +360,8 @@ struct EnablerCase {
   std::set<int> enabled;
 };
 
-const std::set<int> kAlwaysOn = {32963, 32877, 32821, 32843, 32870,
-                                 32841, 32906, 32845, 33008, 33009};
+const std::set<int> kAlwaysOn = {32963, 32877, 32821, 32843, 32870, 32841,
+                                 32906, 32845, 33008, 33009, 33004};
 const std::set<int> kCountOn = {32844, 32771, 32907, 32874, 32944,
                                 32945, 32811, 32987, 32868, 32905};
 
@@ -427,11 +459,12 @@ INSTANTIATE_TEST_SUITE_P(
                            s.selectionTakesGroupLayout = true;
                            s.singlesStarted = true;
                            s.anyConcluded = true;
+                           s.canEnterPlaceholders = true;
                          }),
                     Union({kAlwaysOn,
                            kCountOn,
                            {32829, 32826, 32875, 32982, 32839, 32858, 32884, 32773, 32881, 32880,
-                            32876, 32899, 32953, 32952}})}),
+                            32876, 32899, 32953, 32952, 32999}})}),
     [](const testing::TestParamInfo<EnablerCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandTable, LayoutRuleNeedsASelection) {
@@ -468,12 +501,16 @@ TEST_F(CommandStateTest, ReadsTheDocument) {
   EXPECT_FALSE(filled.singlesStarted);
   EXPECT_FALSE(filled.anyConcluded);
   EXPECT_FALSE(filled.canAutoEnterWinners);  // nothing drawn yet
+  EXPECT_TRUE(filled.canEnterPlaceholders);  // a singles competition taking entries
   EXPECT_TRUE(IsCommandEnabled(32884, filled));
   EXPECT_FALSE(IsCommandEnabled(32819, filled));
   EXPECT_FALSE(IsCommandEnabled(32962, filled));
 
   doc.Meeting().SetPublicationAllowed(true);
   EXPECT_TRUE(IsCommandEnabled(32962, ReadCommandState(doc)));
+  // Placeholders are entered in singles competitions only.
+  ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(1));
+  EXPECT_FALSE(ReadCommandState(doc).canEnterPlaceholders);
 }
 
 // The live-score commands follow the hub switch of the connection settings and the meeting's

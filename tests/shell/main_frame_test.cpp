@@ -270,8 +270,11 @@ TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
   wxUpdateUIEvent crop(ToWindowId(32984));
   frame_->ProcessWindowEvent(crop);
   EXPECT_FALSE(crop.GetEnabled());
-  // A command of the pane that is not built yet does not run.
-  EXPECT_FALSE(frame_->RunCommand(33010));
+  // The activity file of a player needs one selected player.
+  prompter_.ExpectMessage("Nessun giocatore selezionato", MessageKind::Plain, MessageButtons::Ok,
+                          Answer::Ok);
+  EXPECT_TRUE(frame_->RunCommand(kCmdPlayerActivity));
+  prompter_.Verify();
 
   // The commitments of the selected player: nothing without a selection; a player entered
   // nowhere is told so.
