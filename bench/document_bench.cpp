@@ -2,8 +2,8 @@
 // saved and loaded; and, on the same body bytes, raw deflate alone, the legacy cipher alone, the
 // load's codec alone (decipher and inflate) and the password key derivation alone.
 //
-// Target: a load takes at most 1.25 times its codec floor (BM_LoadOverCodecFloor measures both in
-// turns and reports the ratio).
+// Goal: a load takes at most 1.15 times its codec floor (BM_LoadOverCodecFloor measures both in
+// alternating rounds and prints the ratio of their medians beside the goal).
 #include <benchmark/benchmark.h>
 #include <cryptopp/default.h>
 #include <cryptopp/filters.h>
@@ -11,7 +11,6 @@
 #include <cryptopp/sha.h>
 #include <cryptopp/zinflate.h>
 #include <stdlib.h>
-#include <time.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_document.h"
+#include "bench/floor_ratio.h"
 #include "database/database.h"
 #include "document/qorn_doc.h"
 #include "foundation/prng.h"
@@ -296,42 +296,38 @@ void BM_LoadCodecCryptoppInflate(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadCodecCryptoppInflate)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The processor time of this thread, in seconds (the load and the codec run on it alone; wall
-// time on a busy machine says more about the other processes).
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// The whole load and its codec floor measured in turns in one benchmark; the counter
-// load_over_codec is the ratio of their processor times (target: 1.25 at most).
+// The whole load and its codec floor (the legacy decipher and zlib's raw inflate of the same
+// stored bytes) in alternating rounds: the ratio of the medians of their processor times.
 void BM_LoadOverCodecFloor(benchmark::State& state) {
   if (!Ready(state)) return;
   Meeting& m = TheMeeting();
   CQornDoc reader;
   std::string body;
-  double loadSeconds = 0;
-  double codecSeconds = 0;
+  bench::FloorRatio ratio;
   for (auto _ : state) {
-    const double t0 = ThreadSeconds();
-    if (!reader.OnOpenDocument(m.path)) {
-      state.SkipWithError("load failed");
+    ratio = bench::MeasureAgainstFloor(
+        9,
+        [&](bench::RoundTimer& timer) {
+          timer.Start();
+          const bool ok = reader.OnOpenDocument(m.path);
+          timer.Stop();
+          return ok;
+        },
+        [&](bench::RoundTimer& timer) {
+          timer.Start();
+          DecodePayload(true, &body);
+          benchmark::DoNotOptimize(body.data());
+          timer.Stop();
+          return body.size() == m.body.size();
+        });
+    if (!ratio.ok) {
+      state.SkipWithError("the load or the codec failed");
       break;
     }
-    const double t1 = ThreadSeconds();
-    DecodePayload(true, &body);
-    benchmark::DoNotOptimize(body.data());
-    const double t2 = ThreadSeconds();
-    loadSeconds += t1 - t0;
-    codecSeconds += t2 - t1;
   }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["load_ms"] = loadSeconds * 1000 / n;
-  state.counters["codec_ms"] = codecSeconds * 1000 / n;
-  state.counters["load_over_codec"] = codecSeconds > 0 ? loadSeconds / codecSeconds : 0;
+  bench::ReportFloorRatio(state, ratio, 1.15);
 }
-BENCHMARK(BM_LoadOverCodecFloor)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_LoadOverCodecFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The password's key derivation: PBKDF2-HMAC-SHA-256 (200 iterations) of the password with the
 // header digest, then the legacy cipher's own passphrase set-up on an empty message. A save and a

@@ -1,9 +1,11 @@
 // The publication file of a 1,024-entrant meeting (built by hand: the database of 1,024 entries,
 // a knock-out of 1,024 and a competition of 256 groups of 4 followed by a knock-out of 512),
-// written and read back.
+// written and read back; and the write beside its floor, raw deflate of the serialised tree alone
+// (BM_WriteOverDeflateFloor; goal: 2x at most).
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "bench/bench_memory.h"
+#include "bench/floor_ratio.h"
 #include "stream/publication_file.h"
 #include "stream/stream_types.h"
 
@@ -149,6 +152,59 @@ void BM_ReadPublicationFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadPublicationFile)->Unit(benchmark::kMillisecond);
+
+// Raw deflate (level 6, 32 KB window) of a whole buffer: what the write cannot do without.
+size_t RawDeflateSize(const std::vector<uint8_t>& in) {
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return 0;
+  std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(in.size())));
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int rc = deflate(&z, Z_FINISH);
+  deflateEnd(&z);
+  return rc == Z_STREAM_END ? out.size() - z.avail_out : 0;
+}
+
+// The write of a tree built beforehand (encoding, deflate, digest, CRC, the atomic save, the
+// tree's deletion) beside raw deflate of the same serialised tree, in alternating rounds.
+void BM_WriteOverDeflateFloor(benchmark::State& state) {
+  std::vector<uint8_t> serialised;
+  {
+    std::unique_ptr<CStreamObj> tree = MeetingTree();
+    const StreamHeader context{kStreamVersionCurrent, 0};
+    tree->Refresh(&context);
+    SerializeBranch(tree.get(), serialised);
+  }
+  std::string error;
+  bench::FloorRatio ratio;
+  for (auto _ : state) {
+    ratio = bench::MeasureAgainstFloor(
+        15,
+        [&](bench::RoundTimer& timer) {
+          std::unique_ptr<CStreamObj> tree = MeetingTree();
+          timer.Start();
+          const int rc = WritePublicationFile(std::move(tree), BenchPath(), error);
+          timer.Stop();
+          return rc == kPubWriteOk;
+        },
+        [&](bench::RoundTimer& timer) {
+          timer.Start();
+          const size_t size = RawDeflateSize(serialised);
+          timer.Stop();
+          return size > 0;
+        });
+    if (!ratio.ok) {
+      state.SkipWithError(error.empty() ? "the write or the deflate failed" : error.c_str());
+      break;
+    }
+  }
+  state.counters["tree_KB"] = double(serialised.size()) / 1e3;
+  bench::ReportFloorRatio(state, ratio, 2.0);
+  std::remove(BenchPath().c_str());
+}
+BENCHMARK(BM_WriteOverDeflateFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The whole round: built, written and read back (the target: under 1 s).
 void BM_WriteAndReadPublicationFile(benchmark::State& state) {

@@ -1,15 +1,21 @@
 // The static site: the bracket page of a knock-out of 1,024 entrants (target: under 200 ms), and
 // the whole site of a meeting of 30 competitions (target: under 5 s), from publication trees
-// built by hand.
+// built by hand; and the whole site beside its floor, writing the same files atomically
+// (BM_WholeSiteOverWritingFloor; goal: 1.2x at most).
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "bench/floor_ratio.h"
 #include "foundation/logger.h"
+#include "platform/atomic_file.h"
 #include "publish/st_phase_pages.h"
 #include "publish/stream_server.h"
 #include "stream/stream_types.h"
@@ -157,6 +163,83 @@ void BM_BracketPage1024(benchmark::State& state) {
   BenchRemoveFolder(folder);
 }
 BENCHMARK(BM_BracketPage1024)->Unit(benchmark::kMillisecond);
+
+std::unique_ptr<CStreamObj> BenchSite30Root() {
+  int matchId = 1;
+  std::unique_ptr<CStreamObj> root = BenchMeetingRoot(kEntrants);
+  for (int c = 0; c < 30; ++c) {
+    const std::string sigla = "C" + std::to_string(c);
+    if (c % 3 == 0)
+      BenchAddKnockout(root.get(), sigla, 256, 5, &matchId);
+    else
+      BenchAddGroupsKnockout(root.get(), sigla, 128, &matchId);
+  }
+  return root;
+}
+
+// The files of a folder with their bytes.
+std::vector<std::pair<std::string, std::string>> BenchFolderFiles(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return files;
+  while (dirent* e = readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    std::string bytes;
+    if (ReadWholeFile(folder + "/" + name, &bytes, size_t{1} << 30))
+      files.emplace_back(name, std::move(bytes));
+  }
+  closedir(dir);
+  return files;
+}
+
+// The site rendered over its earlier files beside the floor: the same files, with the same bytes,
+// saved atomically over theirs in another folder, in alternating rounds.
+void BM_WholeSiteOverWritingFloor(benchmark::State& state) {
+  const std::string folder = BenchFolder();
+  const std::string floorFolder = BenchFolder();
+  CLogger quiet;
+  CStreamServer server(&quiet);
+  server.SetTree(BenchSite30Root());
+  std::vector<std::pair<std::string, std::string>> files;
+  if (server.RenderSite(folder, "site", -1, -1) >= 1) files = BenchFolderFiles(folder);
+  for (const auto& [name, bytes] : files) WriteFileAtomic(floorFolder + "/" + name, bytes);
+  size_t bytes = 0;
+  for (const auto& file : files) bytes += file.second.size();
+  bench::FloorRatio ratio;
+  for (auto _ : state) {
+    if (files.empty()) {
+      state.SkipWithError("the site could not be made");
+      break;
+    }
+    ratio = bench::MeasureAgainstFloor(
+        7,
+        [&](bench::RoundTimer& timer) {
+          timer.Start();
+          const int rc = server.RenderSite(folder, "site", -1, -1);
+          timer.Stop();
+          return rc >= 1;
+        },
+        [&](bench::RoundTimer& timer) {
+          bool ok = true;
+          timer.Start();
+          for (const auto& [name, text] : files)
+            ok = WriteFileAtomic(floorFolder + "/" + name, text) && ok;
+          timer.Stop();
+          return ok;
+        });
+    if (!ratio.ok) {
+      state.SkipWithError("the site or the floor failed");
+      break;
+    }
+  }
+  state.counters["files"] = static_cast<double>(files.size());
+  state.counters["site_MB"] = static_cast<double>(bytes) / 1e6;
+  bench::ReportFloorRatio(state, ratio, 1.2);
+  BenchRemoveFolder(folder);
+  BenchRemoveFolder(floorFolder);
+}
+BENCHMARK(BM_WholeSiteOverWritingFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WholeSite30Competitions(benchmark::State& state) {
   int matchId = 1;

@@ -1,7 +1,12 @@
 #include "publish/st_html_page.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "foundation/text_helpers.h"
 #include "platform/atomic_file.h"
@@ -18,6 +23,34 @@ StaticSiteSettings MakeSiteSettings() { return StaticSiteSettings(); }
 
 StaticSiteSettings g_siteSettings = MakeSiteSettings();
 bool g_stylesheetRead = false;
+
+// The page texts of a thread, kept from one page to the next: a site is dozens of pages, and
+// freeing each page's text hands its memory back to the system only for the next page to fault
+// it in again.
+constexpr size_t kKeptPageText = size_t{16} << 20;
+constexpr size_t kKeptPageTexts = 4;
+
+std::vector<std::string>& SparePageTexts() {
+  thread_local std::vector<std::string> spares;
+  return spares;
+}
+
+std::string TakePageText() {
+  std::vector<std::string>& spares = SparePageTexts();
+  if (spares.empty()) return std::string();
+  std::string text = std::move(spares.back());
+  spares.pop_back();
+  return text;
+}
+
+void GiveBackPageText(std::string& text) {
+  std::vector<std::string>& spares = SparePageTexts();
+  text.clear();
+  if (text.capacity() <= kKeptPageText && spares.size() < kKeptPageTexts) {
+    spares.push_back(std::move(text));
+  }
+  text = std::string();
+}
 
 // Windows-1252 bytes as UTF-8 (undefined bytes of the code page as the replacement character).
 std::string Cp1252ToUtf8(const std::string& text) {
@@ -129,10 +162,32 @@ CSTHTMLPage::CSTHTMLPage() : m_upperLinkCaption("Pagina superiore") {}
 
 CSTHTMLPage::~CSTHTMLPage() = default;
 
+void CSTHTMLPage::AppendWithCrLf(const char* text, size_t size) {
+  const char* end = text + size;
+  for (;;) {
+    const auto* line = static_cast<const char*>(std::memchr(text, '\n', end - text));
+    if (line == nullptr) break;
+    m_out.append(text, line);
+    m_out.append("\r\n", 2);
+    text = line + 1;
+  }
+  m_out.append(text, end);
+}
+
 void CSTHTMLPage::WriteF(const char* format, ...) {
+  char buffer[1024];
   va_list args;
   va_start(args, format);
-  m_out += StringFormatV(format, args);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(buffer, sizeof buffer, format, copy);
+  va_end(copy);
+  if (n >= 0 && static_cast<size_t>(n) < sizeof buffer) {
+    AppendWithCrLf(buffer, static_cast<size_t>(n));
+  } else {
+    const std::string text = StringFormatV(format, args);
+    AppendWithCrLf(text.data(), text.size());
+  }
   va_end(args);
 }
 
@@ -288,7 +343,7 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
             file.Error().c_str());
     return -1;
   }
-  m_out.clear();
+  m_out = TakePageText();
   // A failing step leaves c as it was before it and the file holding only the error page.
   int c = 1;
   try {
@@ -298,12 +353,14 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
   } catch (const std::exception& e) {
     const int count = ++SiteSettings().pageExceptionCount;
     LogPage(3, 207, "exception: #%d, %s", count, e.what());
-    m_out = ErrorPageText(e.what());
+    m_out.clear();
+    const std::string text = ErrorPageText(e.what());
+    AppendWithCrLf(text.data(), text.size());
   }
-  const std::string bytes = WithCrLf(m_out);
-  m_out.clear();
+  const bool written = file.Write(m_out);
+  GiveBackPageText(m_out);
   m_currentMatch = nullptr;
-  if (!file.Write(bytes) || !file.Commit()) {
+  if (!written || !file.Commit()) {
     LogPage(3, CLogInterface::kDefaultAttribute, "cannot save %s: %s", path.c_str(),
             file.Error().c_str());
     return -1;

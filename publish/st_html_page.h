@@ -113,8 +113,10 @@ class CSTHTMLPage : public CLogInterface {
   virtual int PhaseCode() const { return -1; }
 
  protected:
-  void Write(const std::string& text) { m_out += text; }
+  // The page text is kept with CR LF line ends as it is written (each "\n" becomes "\r\n").
+  void Write(const std::string& text) { AppendWithCrLf(text.data(), text.size()); }
   void WriteF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void AppendWithCrLf(const char* text, size_t size);
   // The stylesheet link element of every page's head.
   static std::string StylesheetLink();
   // Title 2: the place, " - " and the second title (each when not empty).

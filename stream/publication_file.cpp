@@ -29,26 +29,6 @@ void Sha1Of(const uint8_t* data, size_t size, unsigned char digest[20]) {
   Sha1Final(digest, &ctx);
 }
 
-// Raw deflate (no zlib or gzip wrapper) of the whole buffer.
-std::vector<uint8_t> RawDeflate(const std::vector<uint8_t>& in) {
-  z_stream z{};
-  if (deflateInit2(&z, kDeflateLevel, Z_DEFLATED, -kDeflateWindowLog, 8, Z_DEFAULT_STRATEGY) !=
-      Z_OK) {
-    throw std::runtime_error("deflate initialisation failed");
-  }
-  std::vector<uint8_t> out(deflateBound(&z, static_cast<uLong>(in.size())));
-  z.next_in = const_cast<Bytef*>(in.data());
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  const int rc = deflate(&z, Z_FINISH);
-  const size_t produced = out.size() - z.avail_out;
-  deflateEnd(&z);
-  if (rc != Z_STREAM_END) throw std::runtime_error("deflate failed");
-  out.resize(produced);
-  return out;
-}
-
 // Raw inflate in one pass over the whole buffer, at most kMaxInflatedPublication bytes out.
 std::vector<uint8_t> RawInflate(const uint8_t* data, size_t size) {
   z_stream z{};
@@ -162,25 +142,92 @@ int WriteTree(CStreamObj* root, const std::string& path, std::string& error) {
 
 void SetPublicationWriteFaultForTesting(int failingWrite) { g_failingWrite.store(failingWrite); }
 
+namespace {
+
+// The deflate state of a thread's writes, kept from one write to the next: a publication file is
+// written again and again while a meeting is published, and a fresh state is a quarter of a
+// megabyte of new pages to fault in each time. deflateReset gives the same stream as a new state.
+class ReusedDeflater {
+ public:
+  ReusedDeflater() {
+    ready_ = deflateInit2(&z_, kDeflateLevel, Z_DEFLATED, -kDeflateWindowLog, 8,
+                          Z_DEFAULT_STRATEGY) == Z_OK;
+  }
+  ~ReusedDeflater() {
+    if (ready_) deflateEnd(&z_);
+  }
+  ReusedDeflater(const ReusedDeflater&) = delete;
+  ReusedDeflater& operator=(const ReusedDeflater&) = delete;
+
+  // The state, reset for a new stream; null when zlib could not set it up.
+  z_stream* Start() {
+    if (!ready_ || deflateReset(&z_) != Z_OK) return nullptr;
+    return &z_;
+  }
+  // Room for the compressed bytes, kept between writes up to a size worth keeping.
+  uint8_t* Output(size_t size) {
+    if (size > outputSize_) {
+      output_.reset(new uint8_t[size]);  // not cleared: only the pages deflate writes are touched
+      outputSize_ = size;
+    }
+    return output_.get();
+  }
+  void Done() {
+    if (outputSize_ > kKeptOutput) {
+      output_.reset();
+      outputSize_ = 0;
+    }
+  }
+
+ private:
+  static constexpr size_t kKeptOutput = size_t{1} << 20;
+  z_stream z_{};
+  bool ready_ = false;
+  std::unique_ptr<uint8_t[]> output_;
+  size_t outputSize_ = 0;
+};
+
+}  // namespace
+
 int SerializeAndCompressBranch(const CStreamObj* root, std::vector<uint8_t>& out,
                                std::string& error) {
   error.clear();
   out.clear();
+  if (root == nullptr) return 0;
+  thread_local ReusedDeflater deflater;
   try {
-    std::vector<uint8_t> tree;
-    const int nodes = SerializeBranch(root, tree);
-    if (nodes < 1) return nodes;
-    out = RawDeflate(tree);
-    std::reverse(out.begin(), out.end());
-    unsigned char digest[kPublicationDigestLength];
-    Sha1Of(out.data(), out.size(), digest);
-    out.insert(out.end(), digest, digest + kPublicationDigestLength);
+    z_stream* z = deflater.Start();
+    if (z == nullptr) throw std::runtime_error("deflate initialisation failed");
+    // The branch's bytes go into deflate piece by piece as they are made: no copy of the whole
+    // branch is held. The compressed stream is the same, byte for byte, as deflating the whole
+    // buffer in one call: with no flush asked for, deflate decides only on full look-ahead.
+    const uLong bound = deflateBound(z, static_cast<uLong>(SerializedBranchSize(root)));
+    uint8_t* compressed = deflater.Output(bound);
+    z->next_out = compressed;
+    z->avail_out = static_cast<uInt>(bound);
+    SerializeBranchInPieces(root, [z](const uint8_t* piece, size_t size) {
+      z->next_in = const_cast<Bytef*>(piece);
+      z->avail_in = static_cast<uInt>(size);
+      if (deflate(z, Z_NO_FLUSH) != Z_OK || z->avail_in != 0) {
+        throw std::runtime_error("deflate failed");
+      }
+    });
+    z->next_in = nullptr;
+    z->avail_in = 0;
+    if (deflate(z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate failed");
+    const size_t produced = bound - z->avail_out;
+    // Reversed, then the digest of the reversed bytes.
+    out.resize(produced + kPublicationDigestLength);
+    std::reverse_copy(compressed, compressed + produced, out.begin());
+    deflater.Done();
+    Sha1Of(out.data(), produced, out.data() + produced);
     return 1;
   } catch (const std::exception& e) {
     error = e.what();
   } catch (...) {
     error = "unknown exception in SerializeAndCompressBranch";
   }
+  deflater.Done();
   out.clear();
   return -12;
 }

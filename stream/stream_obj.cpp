@@ -240,16 +240,85 @@ std::unique_ptr<CStreamObj> CreateStreamObject(int typeId) {
 // ---------------------------------------------------------------------------------------------
 // Branches
 
-int SerializeBranch(const CStreamObj* node, std::vector<uint8_t>& out) {
+namespace {
+
+size_t SerializedSize(const CStreamObj* node) {
+  if (node == nullptr) return 0;
+  // Type, length, payload, child count, the children, the closing zero.
+  size_t size = 2 + 4 + node->GetPayload().size() + 4 + 1;
+  for (const CStreamObj* child : node->GetChildren()) size += SerializedSize(child);
+  return size;
+}
+
+// Where the node bytes go: a vector, or a fixed block handed on whenever it is full.
+class NodeBytes {
+ public:
+  explicit NodeBytes(std::vector<uint8_t>& out) : out_(out) {}
+  NodeBytes(std::vector<uint8_t>& block, const std::function<void(const uint8_t*, size_t)>* sink)
+      : out_(block), sink_(sink) {}
+
+  void Put(const uint8_t* p, size_t count) {
+    if (sink_ == nullptr) {
+      out_.insert(out_.end(), p, p + count);
+      return;
+    }
+    while (count > 0) {
+      const size_t take = std::min(count, kStreamPieceSize - out_.size());
+      out_.insert(out_.end(), p, p + take);
+      p += take;
+      count -= take;
+      if (out_.size() == kStreamPieceSize) Flush();
+    }
+  }
+  void PutWord(uint32_t value, int bytes) {
+    uint8_t b[4];
+    for (int i = 0; i < bytes; ++i) b[i] = static_cast<uint8_t>(value >> (8 * i));
+    Put(b, static_cast<size_t>(bytes));
+  }
+  void Flush() {
+    if (sink_ != nullptr && !out_.empty()) {
+      (*sink_)(out_.data(), out_.size());
+      out_.clear();
+    }
+  }
+
+ private:
+  std::vector<uint8_t>& out_;
+  const std::function<void(const uint8_t*, size_t)>* sink_ = nullptr;
+};
+
+int SerializeNodes(const CStreamObj* node, NodeBytes& out) {
   if (node == nullptr) return 0;
   const std::vector<uint8_t>& payload = node->GetPayload();
-  PutU16(out, static_cast<uint32_t>(node->GetTypeId()));
-  PutU32(out, static_cast<uint32_t>(payload.size()));
-  PutBytes(out, payload.data(), payload.size());
-  PutU32(out, static_cast<uint32_t>(node->GetChildCount()));
+  out.PutWord(node->GetTypeId(), 2);
+  out.PutWord(static_cast<uint32_t>(payload.size()), 4);
+  out.Put(payload.data(), payload.size());
+  out.PutWord(static_cast<uint32_t>(node->GetChildCount()), 4);
   int written = 1;
-  for (const CStreamObj* child : node->GetChildren()) written += SerializeBranch(child, out);
-  PutU8(out, 0);
+  for (const CStreamObj* child : node->GetChildren()) written += SerializeNodes(child, out);
+  out.PutWord(0, 1);
+  return written;
+}
+
+}  // namespace
+
+size_t SerializedBranchSize(const CStreamObj* node) { return SerializedSize(node); }
+
+int SerializeBranch(const CStreamObj* node, std::vector<uint8_t>& out) {
+  // One block of the whole size: growing by doubling copies the bytes and, past the allocator's
+  // threshold, maps fresh pages at every step.
+  out.reserve(out.size() + SerializedSize(node));
+  NodeBytes bytes(out);
+  return SerializeNodes(node, bytes);
+}
+
+int SerializeBranchInPieces(const CStreamObj* node,
+                            const std::function<void(const uint8_t*, size_t)>& sink) {
+  std::vector<uint8_t> block;
+  block.reserve(kStreamPieceSize);
+  NodeBytes bytes(block, &sink);
+  const int written = SerializeNodes(node, bytes);
+  bytes.Flush();
   return written;
 }
 

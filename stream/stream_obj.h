@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,6 +205,13 @@ void InitStreamObjCounters();
 
 // Appends the node bytes of the whole branch; the number of nodes written, 0 for a null node.
 int SerializeBranch(const CStreamObj* node, std::vector<uint8_t>& out);
+// The number of bytes SerializeBranch appends for the branch.
+size_t SerializedBranchSize(const CStreamObj* node);
+// The bytes of SerializeBranch handed to sink in pieces of at most kStreamPieceSize bytes (none
+// for a null node), without holding the whole branch's bytes; the number of nodes written.
+constexpr size_t kStreamPieceSize = 32 * 1024;
+int SerializeBranchInPieces(const CStreamObj* node,
+                            const std::function<void(const uint8_t*, size_t)>& sink);
 // Reads a tree from the bytes (bytes after the root node are not looked at). Null with the
 // error text on failure (the partial tree is deleted).
 std::unique_ptr<CStreamObj> DeserializeBranch(const std::vector<uint8_t>& bytes,

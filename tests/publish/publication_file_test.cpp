@@ -150,6 +150,47 @@ TEST_F(PubFileTest, WrittenFileReadsBackAndHasTheLayout) {
   EXPECT_EQ(tree, nullptr);
 }
 
+// The payload is made piece by piece with a deflate state kept between writes: its bytes are
+// still those of one deflate call over the whole tree, for a tree of many windows and blocks
+// whose nodes straddle the pieces, and for a small one after it.
+TEST_F(PubFileTest, PayloadIsTheOneCallDeflateOfTheTreeBytes) {
+  auto big = CreateStreamNode<CStreamManifestazione>();
+  big->m_name = "Campionati";
+  uint32_t seed = 12345;
+  for (int node = 0; node < 6; ++node) {
+    CStreamDatabase* db = big->AttachChild(CreateStreamNode<CStreamDatabase>());
+    for (int i = 0; i < 3000; ++i) {
+      std::string name;
+      for (int k = 0; k < 12; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        name += static_cast<char>('a' + (seed >> 16) % (k < 4 ? 26 : 6));
+      }
+      db->Add(name, seed % 100000u);
+    }
+  }
+  std::unique_ptr<CStreamObj> small = test::StreamSampleTree();
+  for (CStreamObj* root :
+       {static_cast<CStreamObj*>(big.get()), small.get(), static_cast<CStreamObj*>(big.get())}) {
+    const std::vector<uint8_t> bytes = test::StreamTreeBytes(root);
+    ASSERT_EQ(bytes.size(), SerializedBranchSize(root));
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string deflated(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
+    z.next_in = const_cast<Bytef*>(bytes.data());
+    z.avail_in = static_cast<uInt>(bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(deflated.data());
+    z.avail_out = static_cast<uInt>(deflated.size());
+    ASSERT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    deflated.resize(z.total_out);
+    deflateEnd(&z);
+    std::vector<uint8_t> payload;
+    std::string error;
+    ASSERT_EQ(SerializeAndCompressBranch(root, payload, error), 1) << error;
+    EXPECT_EQ(std::string(payload.begin(), payload.end()), PubFileSeal(deflated))
+        << bytes.size() << " tree bytes";
+  }
+}
+
 TEST_F(PubFileTest, CraftedFilesGiveTheirCodes) {
   const std::string good = WriteSample();
   const std::string magic(kPublicationMagic, 16);
