@@ -53,6 +53,24 @@ void* operator new(std::size_t size, std::align_val_t a) { return Counted(Aligne
 void* operator new[](std::size_t size, std::align_val_t a) {
   return Counted(AlignedAlloc(size, a));
 }
+// The nothrow forms (a parser allocates its line buffer with new (std::nothrow)) count as well,
+// or their blocks would be freed by the counting delete without having been counted.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Counted(std::malloc(size == 0 ? 1 : size));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Counted(std::malloc(size == 0 ? 1 : size));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { Uncount(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Uncount(p); }
 void operator delete(void* p) noexcept { Uncount(p); }
 void operator delete[](void* p) noexcept { Uncount(p); }
 void operator delete(void* p, std::size_t) noexcept { Uncount(p); }
