@@ -12,6 +12,7 @@
 #include "document/aux_document.h"
 #include "document/qorn_doc.h"
 #include "foundation/log_sink.h"
+#include "foundation/text_helpers.h"
 #include "model/my_file.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
@@ -186,9 +187,11 @@ CImportMeetingOutcome RunImportMeeting(CQornDoc& doc, int debugLevel,
   LogMessage(3, "fine logging import gare");
   LogCloseSink();
   LogPopSink();
-  if (!outcome.saved && ShowMessage("Si desidera visualizzare file di log?", MessageKind::Question,
-                                    MessageButtons::YesNo) == Answer::Yes) {
-    ShellOpen(logPath);
+  if (!outcome.saved &&
+      ShowMessage("Si desidera visualizzare file di log?", MessageKind::Question,
+                  MessageButtons::YesNo) == Answer::Yes &&
+      !ShellOpen(logPath)) {
+    ShowMessage(StringFormat(kImportLogNotShownFormat, logPath.c_str()), MessageKind::Warning);
   }
   return outcome;
 }

@@ -17,6 +17,10 @@ struct CImportMeetingOutcome {
   bool openNow = false;    // the user wants it opened once the command has returned
 };
 
+// Said when the log of the import cannot be shown: where it is ("%s", the file's path).
+inline constexpr const char* kImportLogNotShownFormat =
+    "Impossibile visualizzare il file di log.\n\nIl file si trova in:\n%s";
+
 // "<name>-merged<extension>" from the document's path ("-merged" for an untitled document).
 std::string MergedFileSuggestion(const std::string& documentPath);
 
@@ -26,7 +30,7 @@ CImportMeetingOutcome ImportMeeting(CQornDoc& doc, const std::string& path,
                                     const CompetitionChooser& chooser);
 
 // The whole command: the file question, the log (its level is debugLevel), ImportMeeting and the
-// closing offer to show the log when nothing was saved.
+// closing offer to show the log when nothing was saved (where it is, when it cannot be shown).
 CImportMeetingOutcome RunImportMeeting(CQornDoc& doc, int debugLevel,
                                        const CompetitionChooser& chooser);
 

@@ -582,10 +582,16 @@ int CPhaseMerge::MergeTopX(CGara& d, CGara& s) {
   if (st->GetTopKind() != kTopABKind) {
     LogMessage(3, "aggiornamento generico per Top X");
     const int last = sp->GetLastActiveStage(false);
+    // Recomputing a complete step carries a play in steps on to its next one; the merge takes
+    // it no further than the step either copy had reached (a step taken back stays back).
+    const int reached = std::max(dp->GetCurrentStep(), sp->GetCurrentStep());
     for (int stage = 0; stage <= last; ++stage) {
-      if ((dp->GetActiveStageMask() & (1u << stage)) == 0) {
+      // A stage is reached once the play's current step holds it or has gone past it: a play
+      // in steps (Top 12) reports only the stages of its current step as active, so the
+      // stages before it are no reason to step on.
+      if (stage > dp->GetLastActiveStage(false)) {
         if (dp->Step(1) < 0) return AddError("cannot instep top x", 0);
-        if ((dp->GetActiveStageMask() & (1u << stage)) == 0) {
+        if (stage > dp->GetLastActiveStage(false)) {
           return AddError("treaded into an unknown ground", 0);
         }
       }
@@ -598,6 +604,9 @@ int CPhaseMerge::MergeTopX(CGara& d, CGara& s) {
         return AddError("cannot update grouped matches in topx", 0);
       dp->RecomputeStage();
       dp->PropagateResults();
+    }
+    while (dp->GetCurrentStep() > reached && dp->CanStep(-1)) {
+      if (dp->Step(-1) < 1) break;
     }
     return 1;
   }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -139,7 +140,36 @@ bool OpenWithDefaultApplication(const std::string& pathOrUrl, std::string* error
   }
   if (argv.empty()) argv.push_back("xdg-open");
   argv.push_back(target);
-  return StartDetachedProgram(argv, error);
+  const pid_t pid = StartProgram(argv, error);
+  if (pid < 0) return false;
+  // The opener hands the file to its application and ends; when it finds none it ends at once
+  // with a failure code, which is the only sign that nothing was shown. One that is still
+  // running after a moment has started something, and is reaped in the background.
+  constexpr int kOpenerWaitMs = 3000;
+  constexpr int kPollMs = 20;
+  for (int waited = 0; waited < kOpenerWaitMs; waited += kPollMs) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) {
+      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+      SetError(error, WIFEXITED(status)
+                          ? argv[0] + ": exit code " + std::to_string(WEXITSTATUS(status))
+                          : argv[0] + ": ended abnormally");
+      return false;
+    }
+    if (r < 0 && errno != EINTR) return true;  // no longer ours to wait for
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+  }
+  try {
+    std::thread([pid] {
+      int status;
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread: the opener stays a zombie until this process ends.
+  }
+  return true;
 }
 
 void SetDefaultApplicationOpener(std::vector<std::string> programAndArguments) {

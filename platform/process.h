@@ -25,8 +25,9 @@ bool RunProgram(const std::vector<std::string>& argv, int* exitCode, std::string
 bool StartDetachedProgram(const std::vector<std::string>& argv, std::string* error = nullptr);
 
 // Opens a file or an address ("scheme:...") with its default application: runs the opener
-// (xdg-open) with it as one argument, without waiting. A local file that does not exist fails
-// at once with *error set.
+// (xdg-open) with it as one argument. A local file that does not exist fails at once with *error
+// set; so does an opener that ends with a failure code within a few seconds (no application for
+// the file). An opener still running by then counts as done and is reaped in the background.
 bool OpenWithDefaultApplication(const std::string& pathOrUrl, std::string* error = nullptr);
 
 // Replaces the opener (program and leading arguments; the path is added last). Empty restores

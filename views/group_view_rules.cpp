@@ -362,12 +362,8 @@ CGroupMatchRow CGroupViewRules::MakeMatchRow(CTMatch& match, int row, CRound* gr
   CGroupMatchRow r;
   r.match = &match;
   r.texts[0] = StringFormat("%d", match.GetNumber());
-  std::string name;
-  match.GetParticipantName(0, name);
-  r.texts[1] = name;
-  name.clear();
-  match.GetParticipantName(1, name);
-  r.texts[2] = name;
+  r.texts[1] = SideName(match, 0);
+  r.texts[2] = SideName(match, 1);
   r.texts[3] = match.GetScoreSummary(1, nullptr);
   r.texts[4] = match.GetLiveScoreStatusText(m_compact);
   r.texts[5] = match.GetLogisticsText(false, true);
@@ -403,9 +399,9 @@ void CGroupViewRules::FillMatchRows(CGroupedMatches* group) {
 }
 
 std::string CGroupViewRules::SideName(const CTMatch& match, int side) const {
-  std::string name;
-  match.GetParticipantName(side, name);
-  return name;
+  // A pair or a team by its own name, as the entries list names it.
+  const CMember* member = match.GetParticipant(side);
+  return member != nullptr ? member->GetDisplayName(true) : std::string();
 }
 
 uint32_t CGroupViewRules::MatchCellBackground(int row, int column) const {

@@ -1,6 +1,8 @@
 #include "views/tree_render.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engines/ko_tree.h"
 #include "engines/tree_table.h"
@@ -76,6 +78,24 @@ CMember* PeekWinner(const CTMatch& m) {
 
 int SideOf(int side) { return side == 0 ? 0 : 1; }
 
+// The club under an entrant's name in the first round: a player's club, the clubs of a pair's or
+// team's players (each once, in component order).
+std::string ClubTextOf(const CMember& entrant) {
+  if (!entrant.IsLeader()) return entrant.GetIdOrNoteText(false);
+  std::vector<std::string> clubs;
+  for (int i = 0; i < entrant.ComponentCount(); ++i) {
+    const CMember* component = entrant.ComponentAt(i);
+    if (component == nullptr) continue;
+    std::string club = component->GetIdOrNoteText(false);
+    if (!club.empty() && std::find(clubs.begin(), clubs.end(), club) == clubs.end()) {
+      clubs.push_back(std::move(club));
+    }
+  }
+  std::string text;
+  for (const std::string& club : clubs) text += (text.empty() ? "" : "; ") + club;
+  return text;
+}
+
 }  // namespace
 
 const std::vector<CTreeColourScheme>& GetTreeColourSchemes() {
@@ -122,7 +142,7 @@ std::string CTreeNodeCaption::GetSideDetail(int side) const {
   const CTMatch* m = Match();
   if (m == nullptr) return {};
   const CMember* participant = m->GetParticipant(side);
-  if (participant != nullptr && deepest) return participant->GetIdOrNoteText(false);
+  if (participant != nullptr && deepest) return ClubTextOf(*participant);
   const CGTree* child = node->GetChild(side);
   const CTMatch* c = child != nullptr ? child->GetMatch() : nullptr;
   if (c == nullptr) return {};

@@ -35,7 +35,7 @@ CSquadraDlg::CSquadraDlg(wxWindow* parent)
   auto* content = new wxBoxSizer(wxVERTICAL);
   auto* nameBox = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Nome squadra"));
   name_ = new wxTextCtrl(nameBox->GetStaticBox(), kIdName, wxString(), wxDefaultPosition,
-                         wxSize(340, -1));
+                         wxSize(340, -1), wxTE_PROCESS_ENTER);
   name_->SetMaxLength(kTeamNameMax);
   nameBox->Add(name_, 0, wxEXPAND | wxALL, 4);
   content->Add(nameBox, 0, wxEXPAND | wxBOTTOM, 6);
@@ -44,7 +44,8 @@ CSquadraDlg::CSquadraDlg(wxWindow* parent)
 
   auto* row = new wxBoxSizer(wxHORIZONTAL);
   feeLabel_ = new wxStaticText(this, kIdFeeLabel, ToWx("Quota isc. (euro)"));
-  fee_ = new wxTextCtrl(this, kIdFee, wxString(), wxDefaultPosition, wxSize(90, -1));
+  fee_ = new wxTextCtrl(this, kIdFee, wxString(), wxDefaultPosition, wxSize(90, -1),
+                        wxTE_PROCESS_ENTER);
   auto* dbidBox = new wxStaticBoxSizer(wxHORIZONTAL, this, ToWx("DBID"));
   dbid_ = new wxTextCtrl(dbidBox->GetStaticBox(), kIdDbid, wxString(), wxDefaultPosition,
                          wxSize(110, -1), wxTE_READONLY);
@@ -58,6 +59,15 @@ CSquadraDlg::CSquadraDlg(wxWindow* parent)
 
   Bind(wxEVT_BUTTON, &CSquadraDlg::OnFind, this, kIdFind);
   Bind(wxEVT_CHOICE, &CSquadraDlg::OnClub, this, kIdClub);
+  // Return in the name or the fee confirms, as "Conferma" does.
+  Bind(wxEVT_TEXT_ENTER, &CSquadraDlg::OnEnter, this, kIdName);
+  Bind(wxEVT_TEXT_ENTER, &CSquadraDlg::OnEnter, this, kIdFee);
+}
+
+void CSquadraDlg::OnEnter(wxCommandEvent& /*event*/) {
+  wxCommandEvent confirm(wxEVT_BUTTON, wxID_OK);
+  confirm.SetEventObject(FindWindow(wxID_OK));
+  ProcessWindowEvent(confirm);
 }
 
 bool CSquadraDlg::TransferDataToWindow() {

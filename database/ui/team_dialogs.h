@@ -76,6 +76,7 @@ class CSquadraDlg : public wxDialog {
  private:
   void OnFind(wxCommandEvent& event);
   void OnClub(wxCommandEvent& event);
+  void OnEnter(wxCommandEvent& event);
 
   CSquadraRules rules_;
   wxTextCtrl* name_ = nullptr;

@@ -1,8 +1,11 @@
 #include "results/ui/team_match_rules.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
+#include "document/document_settings.h"
+#include "foundation/dates.h"
 #include "foundation/text_helpers.h"
 #include "model/live_score.h"
 #include "model/member.h"
@@ -79,7 +82,18 @@ std::vector<std::string> CPLTeamAssignRules::PlayerNames(const CLeader* team) {
     const CMember* player = team->GetComponent(i);
     names.push_back(player != nullptr ? player->GetDisplayName(true) : std::string());
   }
-  return names;
+  // Two players of one name are told apart as the name decoration does: by birth date when
+  // that is the decoration chosen, otherwise by card number.
+  const bool byBirth = GetNameDecoration() == 2;
+  std::vector<std::string> shown = names;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const CMember* player = team->GetComponent(static_cast<int>(i));
+    if (player == nullptr || std::count(names.begin(), names.end(), names[i]) < 2) continue;
+    const std::string note =
+        byBirth ? FormatDate(player->GetBirthDate(), 0) : std::to_string(player->GetCardNumber());
+    shown[i] = player->GetDisplayName(false) + " (" + note + ")";
+  }
+  return shown;
 }
 
 void CPLTeamAssignRules::Open() {

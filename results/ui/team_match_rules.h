@@ -51,7 +51,8 @@ class CPLTeamAssignRules {
   CChoices& Choices() { return m_choices; }
   const CChoices& Choices() const { return m_choices; }
 
-  // The component names of a team in component order (display names, full form).
+  // The component names of a team in component order (display names, full form); players of
+  // one name carry their card number (their birth date with that name decoration).
   static std::vector<std::string> PlayerNames(const CLeader* team);
 
   // Opening: for singles the second-player choices become -1; a choice that names no component

@@ -15,9 +15,12 @@
 #include "document/meeting.h"
 #include "document/password.h"
 #include "document/wired_doc_test_util.h"
+#include "engines/grouped_matches.h"
 #include "exchange/merge_selection.h"
+#include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/gare.h"
+#include "model/match.h"
 #include "model/my_file.h"
 #include "model/tournament.h"
 
@@ -211,6 +214,38 @@ TEST_F(MergeCmdTest, CancellingTheChoiceFailsTheImport) {
   const std::string log = ReadText(CQornDoc::GetDataPath(2, "lastimport.log"));
   EXPECT_NE(log.find("selezione gare da importare interrotta su richiesta dell'utente"),
             std::string::npos);
+}
+
+TEST_F(MergeCmdTest, AConflictingResultFailsTheImportAndTheLogSaysWhyAndWhere) {
+  // The same match of "GU" was given different results on the two computers.
+  Singles("GU", 0, true);
+  ASSERT_EQ(doc_->SaveCopyToFile(Path("base.man")), 1);
+  CAuxDocumentData other;
+  ASSERT_EQ(Load(Path("base.man"), other), 1);
+  CTMatch* there = Find(other.Meeting().Gare(), "GU")->GetTournament()->GetGroup(0)->GetMatch(0);
+  ASSERT_TRUE(there->ApplySetScoresText("11-5, 11-5, 11-5", true));
+  Write(Path("other.man"), other);
+  CTMatch* here = Find(doc_->Meeting().Gare(), "GU")->GetTournament()->GetGroup(0)->GetMatch(0);
+  ASSERT_TRUE(here->ApplySetScoresText("5-11, 5-11, 5-11", true));
+
+  const std::string logPath = CQornDoc::GetDataPath(2, "lastimport.log");
+  prompter_.ExpectOpenFile(kMergeCmdFilter, Path("other.man"));
+  prompter_.ExpectMessage("Import dati fallito", MessageKind::Plain, MessageButtons::Ok,
+                          Answer::Ok);
+  prompter_.ExpectMessage("Si desidera visualizzare file di log?", MessageKind::Question,
+                          MessageButtons::YesNo, Answer::Yes);
+  // No application shows text files on this machine: the person is told where the log is.
+  prompter_.ExpectOpen(logPath, false);
+  prompter_.ExpectMessage(StringFormat(kImportLogNotShownFormat, logPath.c_str()),
+                          MessageKind::Warning, MessageButtons::Ok, Answer::Ok);
+  const CImportMeetingOutcome outcome = RunImportMeeting(*doc_, 3, Confirming());
+  prompter_.Verify();
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_FALSE(doc_->IsModified());
+  const std::string log = ReadText(logPath);
+  EXPECT_NE(log.find("Motivo: risultati differenti (codice: -13)"), std::string::npos) << log;
+  EXPECT_NE(log.find("fusione girone unico fallita"), std::string::npos) << log;
+  EXPECT_NE(log.find("fusione dati fallita, codice: 0"), std::string::npos) << log;
 }
 
 TEST(MergeCmdName, TheSuggestionKeepsNameAndExtension) {

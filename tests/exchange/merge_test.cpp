@@ -17,6 +17,8 @@
 #include "document/meeting.h"
 #include "document/wired_doc_test_util.h"
 #include "engines/elim_diretta.h"
+#include "engines/grouped_matches.h"
+#include "engines/ko_tree.h"
 #include "engines/round.h"
 #include "engines/singolo_girone.h"
 #include "engines/tree_table.h"
@@ -580,6 +582,283 @@ TEST_F(MergeDocTest, TopStagesAreMergedStageByStage) {
   CQornDoc reader(&shell_);
   WriteAndReopen(reader);
   for (CGara* g : reader.Meeting().Gare().GetAll()) EXPECT_TRUE(g->IsConcluded()) << g->GetSigla();
+}
+
+// ---- Two copies of one phase, of every formula, through a history of steps ----
+
+// Every match a competition holds: groups, draw sheets, Top stages.
+std::vector<CTMatch*> AllMatches(CGara& gara) {
+  std::vector<CTMatch*> all;
+  CTournament* t = gara.GetTournament();
+  if (t == nullptr) return all;
+  for (int g = 0; g < std::max(t->GetGroupCount(), 0); ++g) {
+    if (CGroupedMatches* group = t->GetGroup(g)) {
+      for (CTMatch& m : group->GetMatchVector()) all.push_back(&m);
+    }
+  }
+  for (int s = 0; s < t->GetSheetCount(); ++s) {
+    if (t->PeekSheet(s) != nullptr) t->PeekSheet(s)->CollectMatches(all);
+  }
+  if (auto* topx = dynamic_cast<CTopXTournament*>(t); topx != nullptr && topx->GetPlay()) {
+    CTopXInterface* play = topx->GetPlay();
+    for (int stage = 0; stage < play->GetStageCount(); ++stage) {
+      for (int i = 0; i < play->GetStageMatchCount(stage); ++i) {
+        if (CTMatch* m = play->GetStageMatch(stage, i)) all.push_back(m);
+      }
+    }
+  }
+  return all;
+}
+
+int CountDecided(CGara& gara) {
+  int n = 0;
+  for (const CTMatch* m : AllMatches(gara)) n += m->GetStatus() >= kMatchCancelled ? 1 : 0;
+  return n;
+}
+
+// What an organiser does to a competition from its menus; a step the competition refuses in its
+// present state changes nothing.
+enum class Act { Draw, Forward, Back, Play, Clear, Reopen, TopForward, TopBack };
+
+const char* ActName(Act act) {
+  switch (act) {
+    case Act::Draw:
+      return "draw";
+    case Act::Forward:
+      return "forward";
+    case Act::Back:
+      return "back";
+    case Act::Play:
+      return "play";
+    case Act::Clear:
+      return "clear";
+    case Act::Reopen:
+      return "reopen";
+    case Act::TopForward:
+      return "top forward";
+    case Act::TopBack:
+      return "top back";
+  }
+  return "?";
+}
+
+void Apply(CGara& gara, Act act) {
+  if (act == Act::Draw) {
+    if (gara.GetTournament() == nullptr && gara.CreateTournament() == 1) {
+      gara.GetTournament()->StepForward();
+    }
+    return;
+  }
+  CTournament* t = gara.GetTournament();
+  if (t == nullptr) return;
+  auto* topx = dynamic_cast<CTopXTournament*>(t);
+  CTopXInterface* play = topx != nullptr ? topx->GetPlay() : nullptr;
+  const int phase = gara.GetCurrentPhase();
+  switch (act) {
+    case Act::Draw:
+      break;
+    case Act::Forward:
+      t->StepForward();
+      break;
+    case Act::Back:
+      t->StepBack();
+      break;
+    case Act::Play: {
+      // Every match open now is played once, as the phase views store a result.
+      auto open = [](const CTMatch* m) {
+        return m != nullptr && m->GetStatus() == kMatchPlayable && !m->HasPlaceholder() &&
+               m->GetParticipant(0) != nullptr && m->GetParticipant(1) != nullptr;
+      };
+      if (phase == 1 || t->GetGroupCount() > 0) {
+        for (int g = 0; g < std::max(t->GetGroupCount(), 0); ++g) {
+          for (CTMatch& m : t->GetGroup(g)->GetMatchVector()) {
+            if (open(&m)) m.SimulateIfPlayable(false);
+          }
+        }
+      }
+      if (phase == 2 || (phase == 1 && t->GetGroupCount() < 0)) {
+        for (int s = 0; s < t->GetSheetCount(); ++s) {
+          CTreeTable* sheet = t->PeekSheet(s);
+          if (sheet == nullptr || !sheet->HasRounds()) continue;
+          std::vector<CGTree*> nodes;
+          for (int r = sheet->GetRoundCount() - 1; r >= sheet->GetFirstLevel(); --r) {
+            for (int k = 0; k < sheet->GetRoundSize(r); ++k) nodes.push_back(sheet->GetNode(r, k));
+          }
+          nodes.push_back(sheet->GetThirdPlaceNode());
+          for (CGTree* node : nodes) {
+            if (node == nullptr || node->GetMatch() == nullptr || t->GetNodeEditMode(node) <= 0) {
+              continue;
+            }
+            CTMatch* m = node->GetMatch();
+            if (m->GetStatus() == kMatchPlayable && m->CountParticipants() == 1) {
+              // Against a bye: the present side goes through.
+              m->SetWalkoverFromMissing();
+              t->StoreNodeMatch(node, CTMatch(*m));
+              continue;
+            }
+            if (!open(m)) continue;
+            if (m->SimulateResult() < 1) continue;
+            node->SetWinner(m->GetWinner());
+            node->SetLoser(m->GetLoser(false));
+            t->StoreNodeMatch(node, CTMatch(*m));
+          }
+        }
+      }
+      if (phase == 3 && play != nullptr) {
+        for (int stage = 0; stage < play->GetStageCount(); ++stage) {
+          if ((play->GetActiveStageMask() & (1u << stage)) == 0) continue;
+          for (int i = 0; i < play->GetStageMatchCount(stage); ++i) {
+            CTMatch* m = play->GetStageMatch(stage, i);
+            if (!open(m) || !play->CanSetResult(stage, i)) continue;
+            if (m->SimulateResult() < 1) continue;
+            play->PropagateResults();
+          }
+        }
+      }
+      t->RecomputePhase();
+      break;
+    }
+    case Act::Clear:
+      // The results of the phase under way are taken back.
+      if (phase == 3 && play != nullptr) {
+        for (int stage = play->GetStageCount() - 1; stage >= 0; --stage) {
+          if (play->CanClearStageResults(stage)) {
+            play->ClearStageResults(stage);
+            break;
+          }
+        }
+      } else if (phase == 2) {
+        t->ClearKnockoutResults(true);
+      } else {
+        for (int g = 0; g < std::max(t->GetGroupCount(), 0); ++g) {
+          for (CTMatch& m : t->GetGroup(g)->GetMatchVector()) {
+            if (m.GetStatus() >= kMatchCancelled) {
+              m.Reset(false);
+              m.ResetLogistics();
+              break;
+            }
+          }
+        }
+        if (t->GetGroupCount() < 0 && t->GetSheet(0) != nullptr) t->ClearKnockoutResults(true);
+      }
+      t->RecomputePhase();
+      break;
+    case Act::Reopen:
+      if (topx != nullptr && phase == 3) {
+        if (topx->CanReopenEliminatoria()) topx->ReopenEliminatoria();
+      } else if (t->CanReopenPreviousPhase() > 0) {
+        if (t->ReopenPreviousPhase() == 1) gara.SetNextPhaseCreated(false);
+      }
+      break;
+    case Act::TopForward:
+    case Act::TopBack:
+      if (topx != nullptr) topx->StepTopX(act == Act::TopForward ? 1 : -1);
+      break;
+  }
+}
+
+TEST_F(MergeDocTest, TwoCopiesOfOnePhaseMergeWhateverTheFormulaAndItsHistory) {
+  struct Formula {
+    const char* sigla;
+    int formula;
+    int topKind;
+    int entrants;
+  } formulas[] = {
+      {"GU", 1, 0, 6},     // a single group
+      {"KO", 2, 0, 12},    // a straight knock-out
+      {"GE", 0, 0, 12},    // groups, then a knock-out
+      {"T4", 3, 4, 16},    // groups, a knock-out, then a Top 4
+      {"T8", 3, 8, 16},    // ... a Top 8
+      {"TC", 3, 12, 24},   // ... a Top 12 with its steps
+      {"TB", 3, 171, 16},  // ... a Top AB
+  };
+  for (const Formula& f : formulas) {
+    CGara* gara = test::AddGara(doc_->Meeting(), "SMN", f.sigla);
+    gara->SetFormula(f.formula, f.topKind, 0);
+    if (f.formula == 0 || f.formula == 3) gara->SetGroupSize(4);
+    for (int i = 0; i < f.entrants; ++i) ASSERT_EQ(gara->AddEntry(Player(i), -1.0), 1);
+  }
+  // The history the open meeting goes through; after each step its copies part.
+  const Act history[] = {
+      Act::Draw,  Act::Back,    Act::Forward,    Act::Play, Act::Reopen, Act::Clear,
+      Act::Play,  Act::Play,    Act::Clear,      Act::Play, Act::Play,   Act::TopBack,
+      Act::Clear, Act::TopBack, Act::TopForward, Act::Play, Act::Play,   Act::Play,
+  };
+  // Each competition's phase (and Top step), and its decided matches, after each step.
+  auto state = [](CGara& g) {
+    std::string text = g.GetSigla() + ":" + std::to_string(g.GetCurrentPhase());
+    if (auto* topx = dynamic_cast<CTopXTournament*>(g.GetTournament()); topx && topx->GetPlay()) {
+      text += "." + std::to_string(topx->GetPlay()->GetCurrentStep());
+    }
+    return text + "/" + std::to_string(CountDecided(g));
+  };
+  std::vector<std::vector<std::string>> seen;
+  for (size_t step = 0; step < std::size(history); ++step) {
+    seen.emplace_back();
+    for (CGara* g : doc_->Meeting().Gare().GetAll()) {
+      Apply(*g, history[step]);
+      seen.back().push_back(state(*g));
+    }
+    std::string states;
+    for (const std::string& text : seen.back()) states += text + " ";
+    SCOPED_TRACE(std::to_string(step) + " " + ActName(history[step]) + " -> " + states);
+
+    // The two copies merge as they are, changing nothing.
+    LoadBoth();
+    {
+      CMergeEngine same;
+      same.SetDocuments(dst_.get(), src_.get());
+      const int merged = same.Merge();
+      for (const CMergeError& e : same.GetErrors()) ADD_FAILURE() << e.message << " " << e.code;
+      ASSERT_EQ(merged, 1);
+      for (CGara* g : doc_->Meeting().Gare().GetAll()) {
+        EXPECT_EQ(state(*Find(*dst_, g->GetSigla().c_str())), state(*g));
+      }
+    }
+    // Each computer plays on in other competitions; the merge brings both together.
+    const std::vector<CGara*> order = doc_->Meeting().Gare().GetAll();
+    std::vector<std::string> played;
+    for (size_t i = 0; i < order.size(); ++i) {
+      CAuxDocumentData& side = i % 2 == 0 ? *src_ : *dst_;
+      CGara* g = Find(side, order[i]->GetSigla().c_str());
+      for (Act act : {Act::Play, Act::Forward, Act::TopForward, Act::Play}) Apply(*g, act);
+      played.push_back(state(*g));
+    }
+    CMergeEngine engine;
+    engine.SetDocuments(dst_.get(), src_.get());
+    const int merged = engine.Merge();
+    for (const CMergeError& e : engine.GetErrors()) ADD_FAILURE() << e.message << " " << e.code;
+    ASSERT_EQ(merged, 1);
+    for (size_t i = 0; i < order.size(); ++i) {
+      EXPECT_EQ(state(*Find(*dst_, order[i]->GetSigla().c_str())), played[i]);
+    }
+    // The merged meeting merges again with the copy it came from.
+    CMergeEngine again;
+    again.SetDocuments(dst_.get(), src_.get());
+    const int second = again.Merge();
+    for (const CMergeError& e : again.GetErrors()) ADD_FAILURE() << e.message << " " << e.code;
+    ASSERT_EQ(second, 1);
+  }
+  // The history took every formula through its phases, back and forth: the groups reopened
+  // after their knock-out, the Top 12 back from its semifinals to its groups, and every
+  // competition to its end.
+  auto went = [&seen](size_t competition, const std::string& from, const std::string& to) {
+    for (size_t step = 1; step < seen.size(); ++step) {
+      if (seen[step - 1][competition].rfind(from, 0) == 0 &&
+          seen[step][competition].rfind(to, 0) == 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(went(2, "GE:2", "GE:1"));
+  EXPECT_TRUE(went(4, "T8:3", "T8:2"));
+  EXPECT_TRUE(went(5, "TC:3.2", "TC:3.1"));
+  EXPECT_TRUE(went(5, "TC:3.1", "TC:3.0"));
+  for (size_t i = 0; i < std::size(formulas); ++i) {
+    EXPECT_TRUE(Find(doc_->Meeting().Gare(), formulas[i].sigla)->IsConcluded())
+        << formulas[i].sigla;
+  }
 }
 
 TEST_F(MergeDocTest, BibNumbersOfTheSourceWinUnlessTheyAreZero) {

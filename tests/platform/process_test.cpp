@@ -132,6 +132,12 @@ TEST_F(ProcessTest, OpensWithTheDefaultApplicationAsOneArgument) {
   ASSERT_EQ(chdir(cwd), 0);
   ASSERT_TRUE(opened) << error;
   EXPECT_EQ(SplitNul(echoed), (std::vector<std::string>{SelfPath(), "--opener", "./-n"}));
+
+  // An opener that finds no application for the file ends with a failure code: not opened.
+  SetDefaultApplicationOpener({"false"});
+  EXPECT_FALSE(OpenWithDefaultApplication(file, &error));
+  EXPECT_EQ(error, "false: exit code 1");
+  SetDefaultApplicationOpener({});
 }
 
 }  // namespace

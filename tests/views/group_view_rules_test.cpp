@@ -374,6 +374,36 @@ TEST_F(GroupViewTest, SimulationOfAMatchAGroupAndTheCompetition) {
   EXPECT_FALSE(rules.IsCommandEnabled(kCmdGroupReopenEntries));
 }
 
+TEST_F(GroupViewTest, PairsAreNamedByTheirOwnNameInTheMatchesAndTheQuestions) {
+  CGara* doubles = test::AddGara(doc_->Meeting(), "DMN", "DM");
+  doubles->SetFormula(1, 0, 0);
+  for (int p = 0; p < 4; ++p) {
+    CLeader* pair = test::NewTeam(
+        {doc_->GetDatabase()->MemberAt(2 * p), doc_->GetDatabase()->MemberAt(2 * p + 1)}, 2);
+    pair->SetName(StringFormat("Coppia %d", p + 1), "");
+    ASSERT_EQ(doubles->AddEntry(pair, -1.0), 1);
+    ReleaseMember(pair);
+  }
+  ASSERT_EQ(doubles->CreateTournament(), 1) << doubles->GetMessage();
+  ASSERT_GE(doubles->GetTournament()->StepForward(), 0);
+  CGare& gare = doc_->Meeting().Gare();
+  gare.SetCurrent(gare.IndexOf(doubles));
+  CGroupViewRules& rules = Rules();
+  ASSERT_FALSE(rules.MatchRows().empty());
+  for (const CGroupMatchRow& row : rules.MatchRows()) {
+    EXPECT_EQ(row.texts[1].rfind("Coppia ", 0), 0u) << row.texts[1];
+    EXPECT_EQ(row.texts[2].rfind("Coppia ", 0), 0u) << row.texts[2];
+  }
+  const int row = SelectOpenMatch();
+  const CTMatch* match = rules.MatchRows()[static_cast<size_t>(row)].match;
+  prompter_.ExpectMessage(StringFormat(kGroupSimulateMatchFormat,
+                                       match->GetParticipant(0)->GetDisplayName(true).c_str(),
+                                       match->GetParticipant(1)->GetDisplayName(true).c_str()),
+                          MessageKind::Question, MessageButtons::YesNo, Answer::No);
+  rules.RunCommand(kCmdGroupSimulateMatch);
+  prompter_.Verify();
+}
+
 TEST_F(GroupViewTest, ClearingResultsAndTablesAndTimes) {
   CGara* gara = DrawGroups("G6", 0, 6, 36);
   CGroupViewRules& rules = Rules();

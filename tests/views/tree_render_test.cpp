@@ -619,6 +619,43 @@ TEST_F(TreeRenderCaptionTest, PlayedKnockoutShowsScoresDetailsAndWinners) {
   }
 }
 
+TEST_F(TreeRenderCaptionTest, APairShowsTheClubsOfItsPlayersInTheFirstRound) {
+  CGara* gara = test::AddGara(doc_->Meeting(), "DMN", "KD");
+  gara->SetFormula(2, 0, 0);
+  CDataBase& db = *doc_->GetDatabase();
+  for (int p = 0; p < 4; ++p) {
+    db.MemberAt(2 * p)->SetClubNameText("Circolo " + std::to_string(p));
+    db.MemberAt(2 * p + 1)->SetClubNameText(p == 0 ? "Circolo 0" : "Altro circolo");
+    CLeader* pair = test::NewTeam({db.MemberAt(2 * p), db.MemberAt(2 * p + 1)}, 2);
+    pair->SetName("Coppia " + std::to_string(p), "");
+    ASSERT_EQ(gara->AddEntry(pair, -1.0), 1);
+    ReleaseMember(pair);
+  }
+  ASSERT_GE(gara->CreateTournament(), 1) << gara->GetMessage();
+  ASSERT_GE(gara->GetTournament()->StepForward(), 0);
+  CTreeTable* sheet = gara->GetTournament()->GetSheet(-1);
+  ASSERT_NE(sheet, nullptr);
+  CTreeRender render;
+  render.ZoomReset(*sheet);
+  render.SetExtended(true);
+  render.Build(*sheet);
+  int seen = 0;
+  for (int k = 0; k < sheet->GetRoundSize(1); ++k) {
+    const CTreeNodeCaption* first = render.FindNodeRecord(sheet->GetNode(1, k));
+    ASSERT_NE(first, nullptr);
+    const CTMatch* m = sheet->GetNode(1, k)->GetMatch();
+    for (int side = 0; side < 2; ++side) {
+      const CMember* pair = m->GetParticipant(side);
+      if (pair == nullptr) continue;
+      ++seen;
+      const std::string own = pair->ComponentAt(0)->GetIdOrNoteText(false);
+      EXPECT_EQ(first->GetPlayerText(side), pair->GetDisplayName(true));
+      EXPECT_EQ(first->GetSideDetail(side), own == "Circolo 0" ? own : own + "; Altro circolo");
+    }
+  }
+  EXPECT_EQ(seen, 4);
+}
+
 TEST_F(TreeRenderCaptionTest, ConflictAndUpsetColourTheNames) {
   CTreeTable* sheet = DrawKnockout("K16", 16);
   ASSERT_NE(sheet, nullptr);

@@ -154,6 +154,8 @@ TEST_F(DatabaseCommandsTest, QuickPairProposesBothNamesAndAsksAgainForAUsedName)
   EXPECT_EQ(pair->GetComponent(0), Player(0));
   EXPECT_EQ(pair->GetClubId(), Player(0)->GetClubId());
   EXPECT_EQ(pane_.hints, std::vector<int>{2});
+  // Two whole pairs: the draw can be made at once.
+  EXPECT_TRUE(doc_->CanCreateDraw());
 
   // Cancelled: nothing entered.
   pane_.selected = {Player(2), Player(3)};

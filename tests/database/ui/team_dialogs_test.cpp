@@ -91,6 +91,28 @@ TEST_F(TeamDialogsTest, DetailsOfAnEnteredPair) {
   EXPECT_EQ(pair_->GetClubId(), club);
 }
 
+TEST_F(TeamDialogsTest, ReturnInTheNameOrTheFeeConfirms) {
+  for (int id : {CSquadraDlg::kIdName, CSquadraDlg::kIdFee}) {
+    SCOPED_TRACE(id);
+    CSquadraDlg dlg(nullptr);
+    dlg.SetRegistry(doc_->GetClubs());
+    dlg.SetTeamName("Rossi Marco:Bianchi Luca");
+    dlg.SetFee(5.0);
+    dlg.CallAfter([&] {
+      auto* edit = Control<wxTextCtrl>(&dlg, id);
+      EXPECT_TRUE(edit->HasFlag(wxTE_PROCESS_ENTER));
+      Control<wxTextCtrl>(&dlg, CSquadraDlg::kIdName)->ChangeValue("Coppia Alfa");
+      wxCommandEvent enter(wxEVT_TEXT_ENTER, id);
+      enter.SetEventObject(edit);
+      edit->ProcessWindowEvent(enter);
+      if (dlg.IsModal()) dlg.EndModal(wxID_CANCEL);  // Return did not confirm
+    });
+    ASSERT_EQ(dlg.ShowModal(), wxID_OK);
+    EXPECT_EQ(dlg.GetTeamName(), "Coppia Alfa");
+    EXPECT_EQ(dlg.GetFeeCents(), 500);
+  }
+}
+
 TEST_F(TeamDialogsTest, NewTeamWithAClubPicked) {
   CClubChoice byName;  // "Alfa", "Beta", "Gamma"
   byName.SetRegistry(doc_->GetClubs());

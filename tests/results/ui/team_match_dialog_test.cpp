@@ -272,6 +272,38 @@ TEST_F(TeamMatchDialogTest, AnnullaLeavesTheTieAsItWas) {
   EXPECT_EQ(tie_->GetSubMatch(0)->GetParticipant(0), nullptr);
 }
 
+TEST_F(TeamMatchDialogTest, TheLineUpTellsTwoPlayersOfOneNameApart) {
+  // Father and son of one name play for the first team.
+  const auto* team = dynamic_cast<const CLeader*>(tie_->GetParticipant(0));
+  ASSERT_NE(team, nullptr);
+  CMember* father = team->GetComponent(0);
+  CMember* son = team->GetComponent(1);
+  father->SetName("Amato", "Andrea");
+  son->SetName("Amato", "Andrea");
+  CMatchNewSQ dlg(nullptr);
+  ASSERT_EQ(dlg.LoadFromMatch(tie_), 1);
+  std::vector<std::string> listed;
+  dlg.CallAfter([&] {
+    wxTheApp->CallAfter([&] {
+      CPLTeamAssignDlg* lineUp = ShownLineUpDialog();
+      ASSERT_NE(lineUp, nullptr);
+      auto* choice = Control<wxChoice>(lineUp, CPLTeamAssignDlg::kIdFirstPlayer1);
+      for (unsigned i = 0; i < choice->GetCount(); ++i) {
+        listed.push_back(FromWx(choice->GetString(i)));
+      }
+      test::PressEnabledButton(lineUp, wxID_CANCEL);
+    });
+    test::PressEnabledButton(&dlg, CMatchNewSQ::SelectId(0));
+    test::PressEnabledButton(&dlg, wxID_CANCEL);
+  });
+  dlg.DoModal();
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(listed[0], StringFormat("Amato Andrea (%d)", father->GetCardNumber()));
+  EXPECT_EQ(listed[1], StringFormat("Amato Andrea (%d)", son->GetCardNumber()));
+  EXPECT_NE(listed[0], listed[1]);
+  EXPECT_EQ(listed[2], team->GetComponent(2)->GetDisplayName(true));
+}
+
 TEST_F(TeamMatchDialogTest, AFourMatchTieLevelOnEverythingAsksForTheWinner) {
   // The two teams of the drawn tie in the four-match variant, 2-2 at 11-5 each way.
   CTMatch tie(tie_->GetNumber(), CGaraSquadraCode(0, 2).Pack());
