@@ -1,5 +1,6 @@
 #include "exchange/entries_csv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -219,6 +220,8 @@ int CImportIscritti::OnOpen(const char* /*path*/) {
   m_changes.clear();
   m_names.clear();
   m_created = 0;
+  m_skipped = 0;
+  m_entries.clear();
   m_errorLine = -1;
   m_errorCode = -1;
   m_errorText.clear();
@@ -328,6 +331,23 @@ CMember* CImportIscritti::FindEntryByName(CGara* gara, const std::string& name) 
   return found != it->second.end() ? found->second : nullptr;
 }
 
+bool CImportIscritti::EnteredByThisFile(CGara* gara, const CMember* member) const {
+  auto it = m_changes.find(gara);
+  if (it == m_changes.end()) return false;
+  const std::vector<CMember*>& added = it->second.added;
+  return std::find(added.begin(), added.end(), member) != added.end();
+}
+
+std::string CImportIscritti::DescribeOutcome() const {
+  int total = 0;
+  for (const auto& c : m_entries) total += c.second;
+  std::string text = StringFormat(kImportedEntriesFormat, total);
+  for (const auto& [gara, count] : m_entries)
+    text += StringFormat(kImportedGaraFormat, gara->GetFullName().c_str(), count);
+  if (m_skipped > 0) text += StringFormat(kSkippedEntriesFormat, m_skipped);
+  return text;
+}
+
 bool CImportIscritti::MarkEntered(int32_t playerId, const std::string& code) {
   return m_entered.insert(std::to_string(playerId) + '\x01' + code).second;
 }
@@ -376,6 +396,16 @@ int CImportIscritti::ProcessLine(char* line) {
     Undo(gara);
     return -1;
   }
+  if (result == kLineAlreadyPresent) {
+    ++m_skipped;
+  } else {
+    auto counted = std::find_if(m_entries.begin(), m_entries.end(),
+                                [gara](const auto& c) { return c.first == gara; });
+    if (counted == m_entries.end())
+      m_entries.emplace_back(gara, 1);
+    else
+      ++counted->second;
+  }
   return 1;
 }
 
@@ -388,6 +418,8 @@ int CImportIscritti::AddSingle(CGara* gara, const std::vector<std::string>& fiel
     return Fail("id giocatore: " + std::to_string(id) + " ripetuto");
   CMember* player = FindPlayer(id);
   if (player == nullptr) return Fail("id giocatore: " + fields[2] + " non presente nel database");
+  // Entered before this file (a file imported again): left as it is.
+  if (gara->Entries().IndexOf(player) > 0) return kLineAlreadyPresent;
   const int added = gara->AddEntry(player, fee < 0 ? -1.0 : fee / 100.0);
   if (added != 1) {
     return Fail("impossibile iscirivere giocatore \"" + player->GetDisplayName(true) +
@@ -451,6 +483,11 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
 
   CMember* found = FindEntryByName(gara, teamName);
   CLeader* team = found != nullptr && found->IsLeader() ? static_cast<CLeader*>(found) : nullptr;
+  // What the competition held before this file (a file imported again) is left as it is: a
+  // player already in the pair or team, an empty team already entered.
+  const bool before = team != nullptr && !EnteredByThisFile(gara, team);
+  if (before && player != nullptr && team->HasComponent(player)) return kLineAlreadyPresent;
+  if (before && position == 0 && kind == 3) return kLineAlreadyPresent;
   CMemberRef made;
   if (position > 1) {
     if (team == nullptr) return Fail("impossibile trovare la squadra " + quotedName);
@@ -503,7 +540,7 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
     entry.fee += feeCents;
     entries.SetEntryOf(target, entry);
   }
-  if (player == nullptr) return 1;
+  if (player == nullptr) return before ? kLineAlreadyPresent : 1;
 
   int rating = 0;
   try {
@@ -647,12 +684,15 @@ CEntriesImportOutcome ImportEntriesCsv(CQornDoc& doc, CGaraCreationDialog* dialo
     return outcome;
   }
   outcome.ok = true;
+  outcome.skipped = importer.GetSkippedEntries();
   doc.AfterLoad(true);
   if (outcome.created > 0) {
     ShowMessage(
         StringFormat("Durante il processo di import sono state create #%d gare", outcome.created),
         MessageKind::Information);
   }
+  // Where the entries went, and how many were there already.
+  ShowMessage(importer.DescribeOutcome(), MessageKind::Information);
   return outcome;
 }
 

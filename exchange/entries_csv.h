@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "document/data_extractor.h"
@@ -90,6 +91,13 @@ class CGaraCreationDialog {
   virtual bool Run(const CGaraCreationRequest& request, CGara& gara) = 0;
 };
 
+// The report of an import that ended well: the lines that entered something, in total and per
+// competition (its full name), and those the meeting held already.
+inline constexpr const char* kImportedEntriesFormat = "Iscrizioni importate: %d";
+inline constexpr const char* kImportedGaraFormat = "\n  %s: %d";
+inline constexpr const char* kSkippedEntriesFormat =
+    "\n\nIscrizioni gia' presenti, lasciate come erano: %d";
+
 class CImportIscritti : public CAsciiParser {
  public:
   static constexpr int kLineBufferSize = 65536;
@@ -112,6 +120,12 @@ class CImportIscritti : public CAsciiParser {
   int GetErrorCode() const { return m_errorCode; }
   const std::string& GetErrorText() const { return m_errorText; }
   int GetCreatedGare() const { return m_created; }
+  // Lines of entries the meeting held before this file (a file imported again): left as they
+  // are and counted here.
+  int GetSkippedEntries() const { return m_skipped; }
+  // Where the file's entries went: how many lines entered something, per competition in the
+  // order met, and how many were already there.
+  std::string DescribeOutcome() const;
   // Entries made by this import that are still in place.
   int GetAddedEntries() const;
 
@@ -151,6 +165,10 @@ class CImportIscritti : public CAsciiParser {
   // through an index built on first use and kept as this import enters pairs and teams.
   CMember* FindEntryByName(CGara* gara, const std::string& name);
   bool MarkEntered(int32_t playerId, const std::string& code);
+  // Whether member is an entry this file made in gara.
+  bool EnteredByThisFile(CGara* gara, const CMember* member) const;
+  // What an adding step answers for a line the competition already held.
+  static constexpr int kLineAlreadyPresent = 2;
 
   CManifestazione& m_meeting;
   const CSocieta* m_clubs;
@@ -162,6 +180,8 @@ class CImportIscritti : public CAsciiParser {
   std::unordered_map<CGara*, std::unordered_map<std::string, CMember*>> m_names;
   bool m_createGare = false;
   int m_created = 0;
+  int m_skipped = 0;
+  std::vector<std::pair<CGara*, int>> m_entries;  // lines that entered something, per competition
   int m_errorLine = -1;
   int m_errorCode = -1;
   std::string m_errorText;
@@ -180,6 +200,7 @@ struct CEntriesImportOutcome {
   bool ran = false;  // the file was parsed (the model may have changed)
   bool ok = false;
   int created = 0;
+  int skipped = 0;  // entries already present, left as they were
 };
 CEntriesImportOutcome ImportEntriesCsv(CQornDoc& doc, CGaraCreationDialog* dialog);
 

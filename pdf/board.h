@@ -30,6 +30,10 @@ struct CBoardRect {
 inline constexpr int kBoardAlignLeft = 0;
 inline constexpr int kBoardAlignRight = 1;
 inline constexpr int kBoardAlignCentre = 2;
+// The least room between the title and the subtitle of a page header, and the smallest size they
+// are drawn at to fit side by side.
+inline constexpr double kPageHeaderGap = 12.0;
+inline constexpr double kMinPageHeaderFontSize = 8.0;
 
 class CAbstractBoard {
  public:
@@ -187,7 +191,12 @@ class CAbstractBoard {
   // Draws a page header: the text at the header font size on the header baseline (alignment 0 at
   // the left margin, 1 ending at the right margin, 2 centred on the page), the rule under it,
   // and recomputes the content area for this page. Defined in board_draw.cpp.
-  void DrawPageHeader(CPdfPage* page, const std::string& text, int alignment);
+  void DrawPageHeader(CPdfPage* page, const std::string& text, int alignment,
+                      double fontSize = 0.0);
+  // Draws the title on the left and the subtitle (when there is one) on the right of the header,
+  // never over each other: when they do not fit side by side both get smaller, down to
+  // kMinPageHeaderFontSize, and then the title is shortened with "...".
+  void DrawPageHeaders(CPdfPage* page, const std::string& title, const std::string& subtitle);
   // Draws one boxed entity in a box: the frame (palette colour 2) when the entity has one, then
   // the table or the text box at the board's fill ratio. 1 when drawn; 0 for a kind without a
   // handler (its frame only; "Error: no handler for type: %d\n" on the standard output).

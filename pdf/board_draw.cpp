@@ -69,10 +69,11 @@ void DrawCaption(CPdfPage* canvas, int x, int y, int width, int height, const st
   DrawLine(canvas, x, y + 5, x + width, y + 5);
 }
 
-void CAbstractBoard::DrawPageHeader(CPdfPage* page, const std::string& text, int alignment) {
+void CAbstractBoard::DrawPageHeader(CPdfPage* page, const std::string& text, int alignment,
+                                    double fontSize) {
   const int W = static_cast<int>(page->GetWidth());
   const int H = static_cast<int>(page->GetHeight());
-  page->SetFontAndSize(kBoardFont, m_headerFontSize);
+  page->SetFontAndSize(kBoardFont, fontSize > 0.0 ? fontSize : m_headerFontSize);
   const double w = page->TextWidth(text);
   const int y = m_headerOffset + H - m_vMargin - m_headerBand;
   double x = m_hMargin;
@@ -86,6 +87,25 @@ void CAbstractBoard::DrawPageHeader(CPdfPage* page, const std::string& text, int
   m_content.y = m_vMargin + m_vSpacing;
   m_content.width = W - 2 * m_content.x;
   m_content.height = H - 2 * (m_vMargin + m_vSpacing) - m_headerBand;
+}
+
+void CAbstractBoard::DrawPageHeaders(CPdfPage* page, const std::string& title,
+                                     const std::string& subtitle) {
+  if (subtitle.empty()) {
+    DrawPageHeader(page, title, kBoardAlignLeft);
+    return;
+  }
+  const double room = page->GetWidth() - 2.0 * m_hMargin - kPageHeaderGap;
+  double size = m_headerFontSize;
+  std::string shown = title;
+  auto fits = [&] {
+    page->SetFontAndSize(kBoardFont, size);
+    return page->TextWidth(shown) + page->TextWidth(subtitle) <= room;
+  };
+  while (!fits() && size - 0.5 >= kMinPageHeaderFontSize) size -= 0.5;
+  for (size_t keep = title.size(); !fits() && keep-- > 0;) shown = title.substr(0, keep) + "...";
+  DrawPageHeader(page, shown, kBoardAlignLeft, size);
+  DrawPageHeader(page, subtitle, kBoardAlignRight, size);
 }
 
 void DrawVerticalCell(CPdfPage* canvas, int x, int y, int width, int /*height*/,

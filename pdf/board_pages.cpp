@@ -55,8 +55,7 @@ int CMultiTable::Render(CPdfDocument* doc, CPdfOutline* outline) {
     const bool fresh = counter == 0 || !m_continuous || result == 2;
     if (fresh) {
       page = StartPage(doc, m_landscape, counter == 0, outline, m_openAction);
-      DrawPageHeader(page, m_title, kBoardAlignLeft);
-      if (!m_subtitle.empty()) DrawPageHeader(page, m_subtitle, kBoardAlignRight);
+      DrawPageHeaders(page, m_title, m_subtitle);
       rect = m_content;
     }
     page->SetLineWidth(1.0);

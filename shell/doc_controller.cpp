@@ -107,7 +107,7 @@ bool CDocController::Save() {
 bool CDocController::SaveAs() {
   const std::string current = doc_->GetPathName();
   std::optional<std::string> path =
-      AskSaveFile(kDocumentFilter, kDocumentExtension, FolderOf(current), FileNameOf(current));
+      AskSaveFile(kDocumentFilter, kDocumentExtension, FolderOf(current), ProposedDocumentName());
   if (!path || path->empty()) return false;
   return SaveTo(*path);
 }
@@ -165,6 +165,16 @@ std::string CDocController::GetTitle() const {
   const std::string& path = doc_->GetPathName();
   if (path.empty()) return kUntitledName;
   return FileNameOf(path);
+}
+
+std::string CDocController::ProposedDocumentName() const {
+  const std::string& path = doc_->GetPathName();
+  if (!path.empty()) return FileNameOf(path);
+  // A document never saved: the meeting's name (without folder separators), else "Senza nome".
+  std::string name = TrimString(doc_->Meeting().GetName());
+  for (char& c : name)
+    if (c == '/' || c == '\\') c = '-';
+  return (name.empty() ? std::string(kUntitledName) : name) + "." + kDocumentExtension;
 }
 
 std::string CDocController::GetFrameTitle() const { return GetTitle() + " - " + kProgramTitle; }

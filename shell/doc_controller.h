@@ -108,6 +108,8 @@ class CDocController : public CDocumentShell {
   void SetModified(bool modified = true);
   // The document's name: the file name, or "Senza nome".
   std::string GetTitle() const;
+  // The name "Salva con nome" proposes: the document's file name, else the meeting's name.
+  std::string ProposedDocumentName() const;
   // The frame's title: "<name> - Quorvane".
   std::string GetFrameTitle() const;
 

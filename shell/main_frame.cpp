@@ -51,6 +51,7 @@
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/database_changes_dlg.h"
+#include "shell/frame_placement.h"
 #include "shell/maintenance_commands.h"
 #include "shell/new_document_dlg.h"
 #include "shell/ns_logic_dlg.h"
@@ -286,6 +287,7 @@ CMainFrame::CMainFrame(CDocController& controller)
   BuildToolBar();
   BuildStatusBar();
   BuildClient();
+  RestoreMainFramePlacement(this);
   controller_.SetFrame(this);
 
   Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
@@ -436,7 +438,8 @@ void CMainFrame::BuildClient() {
   rightSizer->Add(strip_, 1, wxEXPAND);
   right->SetSizer(rightSizer);
 
-  splitter_->SplitVertically(entriesHost_, right, FromDIP(kEntriesPaneWidth));
+  splitter_->SplitVertically(entriesHost_, right,
+                             StoredEntriesPaneWidth(FromDIP(kEntriesPaneWidth)));
 }
 
 wxWindow* CMainFrame::GetEntriesHost() const { return entriesHost_; }
@@ -993,6 +996,7 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
+  SaveMainFramePlacement(this, splitter_->GetSashPosition());
   Destroy();
 }
 

@@ -42,7 +42,7 @@ inline constexpr const char* kStatusReady = "Pronto";
 inline constexpr const char* kStatusCaps = "MA";
 inline constexpr const char* kStatusNum = "NUM";
 inline constexpr const char* kStatusScroll = "BS";
-// The width of the entries pane.
+// The width of the entries pane at the first run (later runs keep the width the person left).
 inline constexpr int kEntriesPaneWidth = 325;
 
 class CMainFrame : public wxFrame, public CFrameLink {

@@ -216,7 +216,8 @@ bool CFieldPage::OnKillActive() {
 // The sheet
 
 CPreferencesSheet::CPreferencesSheet(wxWindow* parent, CPreferencesRules& rules)
-    : CPropertySheet(parent, kPreferencesTitle, true), rules_(rules) {
+    // The values are written back after OK only, in one go: the sheet has nothing to apply.
+    : CPropertySheet(parent, kPreferencesTitle, false), rules_(rules) {
   CPreferenceValues& v = rules_.Values();
   CConnectionSettings& c = v.connection;
 

@@ -190,8 +190,8 @@ bool CQornApp::CreateMainWindow() {
   frame_ = new CMainFrame(*controller_);
   SetTopWindow(frame_);
   prompter_->SetParent(frame_);
-  // The first document is a new one; a document named on the command line opens once the
-  // program has started.
+  // The first document is a new one; a document named on the command line opens once the main
+  // window shows (OpenStartDocument).
   return controller_->StartDocument(std::string());
 }
 
@@ -207,6 +207,10 @@ void CQornApp::ShowMainWindow() {
   });
 }
 
+void CQornApp::OpenStartDocument() {
+  if (controller_ && !options_.documentPath.empty()) controller_->OpenPath(options_.documentPath);
+}
+
 void CQornApp::ShowTipAtStartup() { qorn::ShowTipAtStartup(frame_); }
 
 void CQornApp::Yield() { YieldForPaint(); }
@@ -214,7 +218,6 @@ void CQornApp::Yield() { YieldForPaint(); }
 // ---- After start-up ----
 
 void CQornApp::AfterStartup() {
-  if (controller_ && !options_.documentPath.empty()) controller_->OpenPath(options_.documentPath);
   if (options_.testReportPath.empty() && options_.testScreenshotPath.empty() &&
       !options_.testCloseAfterStart)
     return;

@@ -64,6 +64,7 @@ class CQornApp : public wxApp, private CStartupHost {
   int ShowSplash() override;
   bool CreateMainWindow() override;
   void ShowMainWindow() override;
+  void OpenStartDocument() override;
   void ShowTipAtStartup() override;
   void Yield() override;
 

@@ -363,6 +363,7 @@ StartupOutcome CStartup::Run(CStartupHost& host) {
 
   if (ReportStartupFailure()) return StartupOutcome::Aborted;
 
+  host.OpenStartDocument();
   host.ShowTipAtStartup();
   LoadConnectionSettings();
 

@@ -186,6 +186,9 @@ class CStartupHost {
   // Makes the document, the main frame and the first (new) document: false ends the start-up.
   virtual bool CreateMainWindow() = 0;
   virtual void ShowMainWindow() = 0;
+  // Opens the document named on the command line, if any (the main window shows, the splash is
+  // gone): it is there before the tip of the day and the reminders.
+  virtual void OpenStartDocument() {}
   // Shows the tip of the day when the person wants it at start-up.
   virtual void ShowTipAtStartup() = 0;
   // Lets the windows paint between the steps (the splash shares the main thread).

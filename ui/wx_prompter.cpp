@@ -11,11 +11,14 @@
 #include <wx/utils.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <future>
 #include <system_error>
 
+#include "foundation/text_helpers.h"
+#include "ui/file_chooser_labels.h"
 #include "ui/wx_path.h"
 #include "ui/wx_text.h"
 
@@ -214,6 +217,33 @@ std::string CompleteSavePath(const std::string& chosen, const FileDialogRequest&
   return WithDefaultExtension(chosen, request.defaultExtension);
 }
 
+std::string ProposedFileName(const FileDialogRequest& request) {
+  if (!request.initialName.empty() || request.mode != FileDialogRequest::Mode::Save)
+    return request.initialName;
+  const std::optional<std::vector<FileFilter>> filters = ParseFileFilter(request.filter);
+  if (!filters || filters->empty()) return {};
+  const int count = static_cast<int>(filters->size());
+  const int index =
+      request.filterIndex >= 1 && request.filterIndex <= count ? request.filterIndex - 1 : 0;
+  const FileFilter& filter = (*filters)[static_cast<size_t>(index)];
+  std::string stem = filter.description.substr(0, filter.description.find('('));
+  // A name holds no folder separator nor the characters other systems refuse.
+  for (char& c : stem)
+    if (c != '\0' && std::strchr("/\\:*?\"<>|", c) != nullptr) c = '-';
+  stem = TrimString(stem);
+  std::string extension;
+  for (const std::string& pattern : filter.patterns) {
+    if (pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0 &&
+        pattern.find_first_of("*?", 2) == std::string::npos) {
+      extension = pattern.substr(2);
+      break;
+    }
+  }
+  if (extension.empty()) extension = request.defaultExtension;
+  if (stem.empty() || extension.empty()) return {};
+  return stem + "." + extension;
+}
+
 // ---- Text prompt ----
 
 int TextPromptLimit(const TextPromptRequest& request, int maxLength) {
@@ -301,10 +331,11 @@ std::optional<FileDialogResult> CWxPrompter::ShowFileDialog(const FileDialogRequ
         std::string title = request.title;
         if (title.empty()) title = save ? kSaveTitle : kOpenTitle;
         std::string folder = request.initialFolder;
-        std::string name = request.initialName;
+        std::string name = ProposedFileName(request);
         for (;;) {
           wxFileDialog dialog(Parent(), ToWx(title), PathToWx(folder), PathToWx(name), wildcard,
                               FileDialogStyle(request));
+          LabelFileChooserButtons(&dialog, save);
           const std::optional<std::vector<FileFilter>> parsed = ParseFileFilter(request.filter);
           const int filters = parsed ? static_cast<int>(parsed->size()) : 0;
           if (request.filterIndex >= 1 && request.filterIndex <= filters)

@@ -192,8 +192,25 @@ void CDMatchView::OnRightDown(wxMouseEvent& event) {
 
 void CDMatchView::OnKey(wxKeyEvent& event) {
   const int key = KeyOf(event);
-  // Tab moves the focus; Alt and its combinations belong to the menus.
-  if (event.GetKeyCode() == WXK_TAB || event.GetKeyCode() == WXK_ALT || event.AltDown()) {
+  // Tab moves the focus; Alt and its combinations belong to the menus; Esc, and the keys that
+  // only change others (Shift, the Windows keys, the locks), ask the tree for nothing.
+  switch (event.GetKeyCode()) {
+    case WXK_TAB:
+    case WXK_ALT:
+    case WXK_ESCAPE:
+    case WXK_SHIFT:
+    case WXK_WINDOWS_LEFT:
+    case WXK_WINDOWS_RIGHT:
+    case WXK_WINDOWS_MENU:
+    case WXK_CAPITAL:
+    case WXK_NUMLOCK:
+    case WXK_SCROLL:
+      event.Skip();
+      return;
+    default:
+      break;
+  }
+  if (event.AltDown()) {
     event.Skip();
     return;
   }

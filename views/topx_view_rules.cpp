@@ -215,7 +215,7 @@ void CTopXViewRules::OnUpdate(int hint) {
   }
   if ((hint & kTopXHintRebuild) != 0) {
     Rebuild();
-  } else if ((hint & kTopXHintStage) != 0) {
+  } else if ((hint & (kTopXHintStage | kTopXHintEntries)) != 0) {
     RefreshStage();
   } else if ((hint & kTopXHintPendingCommand) != 0) {
     HandleDocumentCommand();

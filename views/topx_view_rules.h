@@ -25,6 +25,8 @@ class CMember;
 // ---- View-update hints ----
 inline constexpr int kTopXHintRebuild = 0x400;
 inline constexpr int kTopXHintStage = 0x800;
+// The entries changed (names, bib numbers): the selected stage is shown again.
+inline constexpr int kTopXHintEntries = 0x2;
 inline constexpr int kTopXHintPendingCommand = 0x1000;
 // The pending command's target bit of this view.
 inline constexpr int kTopXCommandTarget = 0x10;

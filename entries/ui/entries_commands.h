@@ -151,6 +151,10 @@ inline constexpr int kHintEntriesRemoved = 3;
 inline constexpr int kHintCompetitionChosen = 0x4CA;
 inline constexpr int kHintFirstDisplay = 0x4CB;
 inline constexpr int kHintPendingCommand = 0x1000;
+// The bits of the phase views' hints that follow a change of phase: 0x8 back to the groups or
+// entries, 0xC0 a knock-out next phase, 0x600 a Top X stage, 0x100 results cleared or entries
+// reopened.
+inline constexpr int kHintPhaseChangeBits = 0x8 | 0xC0 | 0x600 | 0x100;
 
 class CEntriesCommands {
  public:

@@ -147,8 +147,11 @@ void CPlayersDlg::OnUpdate(int hint) {
   } else if ((hint & 4) != 0) {
     UpdateComponentPanel();
     UpdateStatusText();
-  } else if ((hint & 0x100) != 0) {
-    UpdatePhaseTabs();
+  } else {
+    if ((hint & 0x100) != 0) UpdatePhaseTabs();
+    // A competition that moved to another phase (its next phase or Top X stage made, back to its
+    // groups or entries, results cleared): the status line names the phase it is in now.
+    if ((hint & kHintPhaseChangeBits) != 0) UpdateStatusText();
   }
 }
 
@@ -180,7 +183,21 @@ void CPlayersDlg::FillEntryList() {
   rows_ = MakeEntryRows(*gara);
   SortEntryRows(rows_, *gara, 0, 1);
   list_->SetItemCount(static_cast<long>(rows_.size()));
+  FitBibColumn(*gara);
   list_->Refresh();
+}
+
+void CPlayersDlg::FitBibColumn(const CGara& gara) {
+  // A bib number is never cut: the column widens to its widest text (never narrower than set).
+  constexpr int kBibColumn = 3;
+  int widest = 0;
+  for (const CEntryRow& row : rows_) {
+    const std::string text = EntryCellText(&gara, row, kBibColumn);
+    if (!text.empty()) widest = std::max(widest, list_->GetTextExtent(ToWx(text)).GetWidth());
+  }
+  const int wanted = widest + FromDIP(kBibColumnPadding);
+  if (widest > 0 && list_->GetColumnWidth(kBibColumn) < wanted)
+    list_->SetColumnWidth(kBibColumn, wanted);
 }
 
 void CPlayersDlg::FillCompetitionCombo() {

@@ -83,6 +83,8 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
   static constexpr int kCmdRestorePlaceholders = 33001;
   // The height of the components panel.
   static constexpr int kPanelHeight = 170;
+  // The room beside a bib number in its column (the list's own margins).
+  static constexpr int kBibColumnPadding = 16;
 
   // The document must outlive the pane; dialogs runs the entry dialogs.
   CPlayersDlg(wxWindow* parent, CQornDoc* doc, std::unique_ptr<CEntryDialogs> dialogs,
@@ -92,11 +94,13 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
   // The first display: columns, icons, the components panel, the lists; posts hint 0x4CB when
   // the meeting has competitions.
   void OnInitialUpdate();
-  // The document changed (hint bits 2, 4, 0x100).
+  // The document changed (hint bits 2, 4, 0x100; a change of phase refreshes the status line).
   void OnUpdate(int hint);
 
   // ---- Refresh ----
   void FillEntryList();
+  // Widens the bib-number column to its widest text.
+  void FitBibColumn(const CGara& gara);
   void FillCompetitionCombo();
   void UpdateStatusText();
   void UpdatePhaseTabs();

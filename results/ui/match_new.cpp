@@ -11,6 +11,8 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <vector>
+
 #include "platform/profile.h"
 #include "results/ui/absence_dialog.h"
 #include "results/ui/live_score_adv_dlg.h"
@@ -139,6 +141,7 @@ wxSizer* CMatchNew::BuildSide(int side) {
     auto* edit = new CColorEdit(box, setId + row, wxString(), wxDefaultPosition, wxSize(70, -1));
     edit->SetMaxLength(8);
     edit->Bind(wxEVT_KILL_FOCUS, &CMatchNew::OnSetLeft, this);
+    edit->Bind(wxEVT_KEY_DOWN, &CMatchNew::OnSetKey, this);
     m_setEdits[static_cast<size_t>(row)][side] = edit;
     grid->Add(edit, 0);
   }
@@ -315,7 +318,10 @@ void CMatchNew::ShowState() {
   m_validate->SetValue(m_rules.IsValidateChecked());
   m_validate->Enable(e.validate);
   m_live->SetValue(live);
-  m_live->Enable(m_rules.IsLiveToggleEnabled());
+  const bool liveOn = m_rules.IsLiveToggleEnabled();
+  m_live->Enable(liveOn);
+  const wxString hint = ToWx(liveOn ? kLiveToggleHint : kLiveToggleOffHint);
+  if (m_live->GetToolTipText() != hint) m_live->SetToolTip(hint);
   if (live) {
     const CLiveButtons& b = m_rules.LiveButtons();
     m_p1->SetLabel(ToWx(b.p1Label));
@@ -364,6 +370,42 @@ void CMatchNew::OnSetLeft(wxFocusEvent& event) {
   ReadFields();
   m_rules.RefreshSetsWon();
   CallAfter([this] { ShowState(); });
+}
+
+void CMatchNew::OnSetKey(wxKeyEvent& event) {
+  const int modifiers = event.GetModifiers();
+  if (event.GetKeyCode() != WXK_TAB || (modifiers & ~wxMOD_SHIFT) != 0) {
+    event.Skip();
+    return;
+  }
+  // The fields that take input in typing order: across each set, then down to the next one.
+  std::vector<CColorEdit*> order;
+  int before = -1;  // how many of them come before the field the key was pressed in
+  bool inOrder = false;
+  for (int row = 0; row < kSetRows; ++row) {
+    for (int side = 0; side < 2; ++side) {
+      CColorEdit* edit = m_setEdits[static_cast<size_t>(row)][side];
+      const bool takesInput = edit->IsEnabled() && edit->IsEditable();
+      if (edit == event.GetEventObject()) {
+        before = static_cast<int>(order.size());
+        inOrder = takesInput;
+      }
+      if (takesInput) order.push_back(edit);
+    }
+  }
+  int next = -1;
+  if (before >= 0) {
+    if ((modifiers & wxMOD_SHIFT) != 0)
+      next = before - 1;
+    else
+      next = inOrder ? before + 1 : before;
+  }
+  if (next < 0 || next >= static_cast<int>(order.size())) {
+    event.Skip();
+    return;
+  }
+  order[static_cast<size_t>(next)]->SetFocus();
+  order[static_cast<size_t>(next)]->SelectAll();
 }
 
 void CMatchNew::OnAbsenceDetails(wxCommandEvent& event) {

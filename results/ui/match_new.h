@@ -106,6 +106,9 @@ class CMatchNew : public wxDialog, public CMatchBase {
   void OnOutcome(wxCommandEvent& event);
   void OnValidate(wxCommandEvent& event);
   void OnSetLeft(wxFocusEvent& event);
+  // Tab and Shift+Tab in a set field go across each set (set 1 of side 1, set 1 of side 2, set 2
+  // of side 1, ...) over the fields that take input; past the last one the dialog's own order.
+  void OnSetKey(wxKeyEvent& event);
   void OnAbsenceDetails(wxCommandEvent& event);
   void OnAdvanced(wxCommandEvent& event);
   void OnLiveToggle(wxCommandEvent& event);

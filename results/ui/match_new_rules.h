@@ -59,6 +59,11 @@ inline constexpr const char* kInvalidResultText = "Risultato non valido";
 inline constexpr const char* kMatchOverText = "Partita terminata";
 inline constexpr const char* kInvalidOperationText = "Operazione non valida";
 inline constexpr const char* kNotStartedText = "Partita non iniziata";
+// The hints of "LS": what it does, and where live scoring is switched on while it is off.
+inline constexpr const char* kLiveToggleHint = "Punteggio punto per punto (Live Score)";
+inline constexpr const char* kLiveToggleOffHint =
+    "Live Score non attivo per questa manifestazione: si attiva con \"Manifestazione\", pagina "
+    "\"Live Score\", \"Attiva l'uso dei LiveScore in questa manifestazione\"";
 inline constexpr const char* kRetiredExplanation =
     "Con questa impostazione (\"Ritirato\") il programma considera che la partita è iniziata ma "
     "che per qualche ragione "

@@ -326,14 +326,44 @@ TEST_F(EntriesCsvEmptyMeetingTest, AFailedLineTakesBackOnlyWhatThisFileEntered) 
   // Another competition keeps what the file entered before the failing line.
   EXPECT_EQ(Describe(*s1_), beforeSingles + "Giocatore00 Nome=0;");
 
-  // A player the competition held before this file: refused with the add's result, and only
-  // this file's entries go.
-  EXPECT_LT(Import("S1, G, 101, 0\nS1, G, 105, 0\n"), 0);
-  EXPECT_EQ(importer_->GetErrorText(),
-            "impossibile iscirivere giocatore \"Giocatore05 Nome\" (probabilmente gia' iscritto)");
-  EXPECT_EQ(importer_->GetErrorCode(), 0);
-  EXPECT_EQ(importer_->GetErrorLine(), 2);
-  EXPECT_EQ(Describe(*s1_), beforeSingles + "Giocatore00 Nome=0;");
+  // A player the competition held before this file is left as he is, and counted.
+  EXPECT_EQ(Import("S1, G, 101, 0\nS1, G, 105, 0\n"), 1) << importer_->GetErrorText();
+  EXPECT_EQ(importer_->GetSkippedEntries(), 1);
+  EXPECT_EQ(Describe(*s1_), beforeSingles + "Giocatore00 Nome=0;Giocatore01 Nome=0;");
+}
+
+// The same file imported twice: the second time every line finds its entry, leaves it as it is
+// and is counted; a line added to the file enters its player alone, and the report says where.
+TEST_F(EntriesCsvEmptyMeetingTest, AFileImportedAgainLeavesEveryEntryAsItIsAndCountsIt) {
+  const std::string club = std::to_string(clubs_.at(0));
+  const std::string file =
+      "S1, G, 100, 29\n"
+      "S1, G, 101, -1\n"
+      "D1, G, 1, P1, 103, 125\n"
+      "D1, G, 2, P1, 104, 126\n"
+      "T1, G, 0, 0, Vuota, 0, 0, 0, <nd>, 0, 0, " +
+      club +
+      "\n"
+      "T1, G, 1, 2, T, 107, 0\n"
+      "T1, G, 2, 2, T, 108, 333\n";
+  ASSERT_EQ(Import(file), 1) << importer_->GetErrorText();
+  EXPECT_EQ(importer_->GetSkippedEntries(), 0);
+  EXPECT_EQ(importer_->DescribeOutcome(), "Iscrizioni importate: 7\n  " + s1_->GetFullName() +
+                                              ": 2\n  " + d1_->GetFullName() + ": 2\n  " +
+                                              t1_->GetFullName() + ": 3");
+  const std::string before = Describe(*s1_) + Describe(*d1_) + Describe(*t1_);
+
+  ASSERT_EQ(Import(file), 1) << importer_->GetErrorText();
+  EXPECT_EQ(Describe(*s1_) + Describe(*d1_) + Describe(*t1_), before);
+  EXPECT_EQ(importer_->GetSkippedEntries(), 7);
+  EXPECT_EQ(importer_->DescribeOutcome(),
+            "Iscrizioni importate: 0\n\nIscrizioni gia' presenti, lasciate come erano: 7");
+
+  ASSERT_EQ(Import(file + "S1, G, 102, 0\n"), 1) << importer_->GetErrorText();
+  EXPECT_EQ(Describe(*s1_), "Giocatore00 Nome=29;Giocatore01 Nome=0;Giocatore02 Nome=0;");
+  EXPECT_EQ(importer_->DescribeOutcome(),
+            "Iscrizioni importate: 1\n  " + s1_->GetFullName() +
+                ": 1\n\nIscrizioni gia' presenti, lasciate come erano: 7");
 }
 
 TEST_F(EntriesCsvEmptyMeetingTest, ADrawnCompetitionTakesNoEntries) {
@@ -408,6 +438,9 @@ TEST_F(EntriesCsvEmptyMeetingTest, ImportCommandAsksReportsAndMarksTheDocument) 
   prompter_.ExpectMessage(create, MessageKind::Question, MessageButtons::YesNoCancel, Answer::Yes);
   prompter_.ExpectMessage("Durante il processo di import sono state create #1 gare",
                           MessageKind::Information, MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage(
+      "Iscrizioni importate: 2\n  " + s1_->GetFullName() + ": 1\n  SMN: Nuova: 1",
+      MessageKind::Information, MessageButtons::Ok, Answer::Ok);
   doc_->SetModifiedFlag(false);
   shell_.updates.clear();
   CEntriesImportOutcome outcome = ImportEntriesCsv(*doc_, nullptr);

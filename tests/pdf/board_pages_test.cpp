@@ -85,6 +85,46 @@ TEST(MultiTable, RowsFlowOverPagesWithTheirRanges) {
   EXPECT_EQ(d.Page(2)->FindText("Maschile riga 120")->y, 712 - 19 * 13);
 }
 
+// The club ranking's heading: the place and the date on the left, the meeting's name on the
+// right. However long they are, they never overlap: first both get smaller, then the left one is
+// shortened.
+TEST(MultiTable, TheTitleAndTheSubtitleOfAPageNeverOverlap) {
+  struct Case {
+    std::string title, subtitle;
+    bool smaller, shortened;
+  };
+  const Case cases[] = {
+      {"Trento - 20/12/2026", "Torneo Regionale di Natale", false, false},
+      {"Palazzetto dello Sport di San Giovanni Lupatoto - sabato 20/12/2026",
+       "Torneo Regionale di Natale", true, false},
+      {std::string(200, 'W'), "Torneo Regionale di Natale", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    Doc d;
+    d.doc.UseHelveticaMetrics();
+    CMultiTable board;
+    board.SetTitles(c.title, c.subtitle);
+    board.AddTable(MakeTable("Maschile", 3));
+    ASSERT_EQ(board.Render(&d.doc, nullptr), 1);
+    CRecordingPdfPage* page = d.Page(0);
+    const CPdfRecText* right = page->FindText(c.subtitle);
+    ASSERT_NE(right, nullptr);
+    const CPdfRecText* left = nullptr;
+    for (const auto& t : page->Texts())
+      if (t.y == right->y && &t != right) left = &t;
+    ASSERT_NE(left, nullptr);
+    EXPECT_LE(left->x + left->width + kPageHeaderGap, right->x + 0.001);
+    EXPECT_EQ(left->size, right->size);
+    EXPECT_EQ(right->size < 16, c.smaller);
+    EXPECT_GE(right->size, kMinPageHeaderFontSize);
+    EXPECT_EQ(left->text != c.title, c.shortened);
+    if (c.shortened) {
+      EXPECT_TRUE(left->text.ends_with("...")) << left->text;
+    }
+  }
+}
+
 TEST(MultiTable, ContinuousTablesShareAPageWhenTheyFit) {
   Doc d;
   CMultiTable board;

@@ -1,7 +1,8 @@
 // The bracket view in the program's main window (1024 x 768): a knock-out of 64 players of the
 // sample database drawn from the menu command, its first round played through the format, the
 // "Eliminatoria" tab in front with the tree laid out, a match selected by the keys and another
-// under the pointer (picture bracket_main_window.png under <build tree>/artifacts); then a switch
+// under the pointer (picture bracket_main_window.png under <build tree>/artifacts), Esc and an
+// unknown key pressed on the tree; then a switch
 // to another competition, which never keeps the selection.
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -109,6 +110,22 @@ TEST_F(BracketMainWindowTest, ADrawnKnockoutOfSixtyFourPartlyPlayedAndACompetiti
   rules.OnKeyDown(kBracketKeyRight);
   EXPECT_EQ(rules.GetSelectedNode(), sheet->GetNode(4, 0));
   rules.OnKeyDown('Z');
+  EXPECT_EQ(rules.GetSelectedNode(), sheet->GetNode(4, 1));
+  // Keys pressed on the tree: Esc and Shift ask for nothing; a key the tree does not know shows
+  // the list of keys.
+  auto press = [view](int code) {
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = code;
+    key.SetEventObject(view);
+    view->ProcessWindowEvent(key);
+  };
+  press(WXK_ESCAPE);
+  press(WXK_SHIFT);
+  prompter_.Verify();
+  prompter_.ExpectMessage(kBracketKeyListText, MessageKind::Information, MessageButtons::Ok,
+                          Answer::Ok);
+  press('Q');
+  prompter_.Verify();
   EXPECT_EQ(rules.GetSelectedNode(), sheet->GetNode(4, 1));
   // The pointer over the first third-round match, which both its second-round matches have
   // made playable: highlighted as a result that can be set.

@@ -142,7 +142,10 @@ TEST_F(DocControllerTest, SaveOfAnUntitledDocumentAsksForTheFile) {
   c->Doc().Meeting().SetName("Torneo");
   c->SetModified();
   const std::string path = Path("torneo.man");
-  prompter_.ExpectSaveFile(kDocumentFilter, path).WithDefaultExtension("man");
+  // The dialog proposes the meeting's name.
+  prompter_.ExpectSaveFile(kDocumentFilter, path)
+      .WithDefaultExtension("man")
+      .WithInitialName("Torneo.man");
   ASSERT_TRUE(c->Save());
   EXPECT_TRUE(std::filesystem::exists(path));
   EXPECT_EQ(c->Doc().GetPathName(), path);

@@ -96,6 +96,8 @@ TEST_F(ExchangeCommandsEndToEndTest, EntriesImportCreatesTheCompetitionThroughIt
       MessageKind::Question, MessageButtons::YesNoCancel, Answer::Yes);
   prompter_.ExpectMessage("Durante il processo di import sono state create #1 gare",
                           MessageKind::Information, MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage("Iscrizioni importate: 1\n  SMN: Singolare Città: 1",
+                          MessageKind::Information, MessageButtons::Ok, Answer::Ok);
   bool shown = false;
   test::WhenModalOf<CDettagliGara>(
       [](CDettagliGara* dialog) {
@@ -114,6 +116,20 @@ TEST_F(ExchangeCommandsEndToEndTest, EntriesImportCreatesTheCompetitionThroughIt
   EXPECT_EQ(gare.GetAt(0)->GetName(), "Singolare Città");
   EXPECT_EQ(gare.GetAt(0)->CountEntries(), 1);
   EXPECT_TRUE(controller_->Doc().IsModified());
+
+  // The same file once more: the entry is there already, left as it is, and the report says so.
+  prompter_.ExpectOpenFile("Import Lista Iscritti (*.csv)|*.csv||", file);
+  prompter_.ExpectMessage(
+      "Si desidera che il programma durante la fase di import dei giocatori crei le gare se non "
+      "gia' esistenti?",
+      MessageKind::Question, MessageButtons::YesNoCancel, Answer::Yes);
+  prompter_.ExpectMessage(
+      "Iscrizioni importate: 0\n\nIscrizioni gia' presenti, lasciate come erano: 1",
+      MessageKind::Information, MessageButtons::Ok, Answer::Ok);
+  EXPECT_TRUE(frame_->RunCommand(32877));
+  prompter_.Verify();
+  ASSERT_EQ(gare.Count(), 1);
+  EXPECT_EQ(gare.GetAt(0)->CountEntries(), 1);
 }
 
 }  // namespace

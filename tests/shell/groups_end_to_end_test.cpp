@@ -2,10 +2,12 @@
 // window: twenty-four players of the sample database entered, the draw run from the menu command
 // (its progress dialog included), the "Gironi" tab brought to the front with the groups listed,
 // a group simulated through the "&Gironi" menu command, and a picture of the main window
-// (groups_main_window.png under <build tree>/artifacts).
+// (groups_main_window.png under <build tree>/artifacts); then every group simulated and the next
+// phase made from the menu, with the entries pane's status line following the phase.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 #include <filesystem>
 
@@ -13,6 +15,7 @@
 #include "database/database.h"
 #include "document/qorn_doc_test_util.h"
 #include "engines/grouped_matches.h"
+#include "entries/ui/entries_pane.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/member.h"
@@ -25,6 +28,7 @@
 #include "support/ui/window_picture.h"
 #include "ui/wx_text.h"
 #include "views/group_view.h"
+#include "views/group_view_rules.h"
 
 namespace qorn {
 namespace {
@@ -76,6 +80,19 @@ TEST_F(GroupsEndToEndTest, AGroupsCompetitionDrawnShownInItsTabAndAGroupSimulate
   frame_->OnTabMessage(kTabActivate, kViewGroups);
   RunPending();
   EXPECT_FALSE(::test::SaveWindowPicture(frame_, "groups_main_window").empty());
+
+  // Every group played and "Crea tabellone per fase successiva": the entries pane's status line
+  // names the knock-out phase at once, without another competition being chosen.
+  wxTextCtrl* status = frame_->GetEntriesPane()->GetStatus();
+  EXPECT_TRUE(FromWx(status->GetValue()).starts_with("Fase a giorni (n. giorni 6"))
+      << FromWx(status->GetValue());
+  ASSERT_TRUE(frame_->RunCommand(kCmdGroupSimulateAll));
+  RunPending();
+  ASSERT_TRUE(frame_->RunCommand(kCmdGroupNextPhase));
+  RunPending();
+  ASSERT_EQ(gara->GetCurrentPhase(), 2) << (person.texts.empty() ? "" : person.texts.back());
+  EXPECT_TRUE(FromWx(status->GetValue()).starts_with("Fase eliminatoria (profondita': "))
+      << FromWx(status->GetValue());
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/menu.h>
+#include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/toolbar.h>
 
@@ -321,6 +323,38 @@ TEST_F(MainFrameTest, ClosingAModifiedDocumentAsksFirst) {
   frame_ = nullptr;
   RunPending();
   EXPECT_EQ(controller_->GetFrame(), nullptr);
+}
+
+// The window opens over most of the screen the first time; where the person leaves it, and the
+// width of the entries pane, are where the next run opens.
+TEST_F(MainFrameTest, KeepsItsSizePlaceAndEntriesPaneWidthBetweenRuns) {
+  const wxRect area = wxDisplay(frame_).GetClientArea();
+  EXPECT_GE(frame_->GetSize().GetWidth(), area.GetWidth() * 80 / 100);
+  EXPECT_GE(frame_->GetSize().GetHeight(), area.GetHeight() * 80 / 100);
+  auto* splitter = dynamic_cast<wxSplitterWindow*>(frame_->GetEntriesHost()->GetParent());
+  ASSERT_NE(splitter, nullptr);
+  frame_->Show();
+  RunPending();
+  EXPECT_EQ(splitter->GetSashPosition(), frame_->FromDIP(kEntriesPaneWidth));
+
+  // The person makes the window smaller and the entries pane wider, then quits.
+  frame_->SetSize(40, 30, 900, 650);
+  splitter->SetSashPosition(420);
+  RunPending();
+  EXPECT_TRUE(frame_->Close(false));
+  frame_ = nullptr;
+  RunPending();
+  EXPECT_EQ(GetProfileInt("Settings", "EntriesPaneWidth", 0), 420);
+  EXPECT_EQ(GetProfileInt("Settings", "MainFrameMaximized", -1), 0);
+
+  // The next run.
+  frame_ = new CMainFrame(*controller_);
+  frame_->Show();
+  RunPending();
+  EXPECT_EQ(frame_->GetSize(), wxSize(900, 650));
+  splitter = dynamic_cast<wxSplitterWindow*>(frame_->GetEntriesHost()->GetParent());
+  ASSERT_NE(splitter, nullptr);
+  EXPECT_EQ(splitter->GetSashPosition(), 420);
 }
 
 TEST_F(MainFrameTest, MessagesStillPendingGoWithTheFrame) {

@@ -144,6 +144,9 @@ TEST_F(PreferencesTest, SheetShowsItsPagesWithMaskedSecrets) {
   CPreferencesRules rules(doc, path);
   rules.Load();
   auto* sheet = new CPreferencesSheet(nullptr, rules);
+  // The values are written back after OK: no "Applica" that could never be pressed.
+  EXPECT_EQ(sheet->FindWindow(wxID_APPLY), nullptr);
+  EXPECT_NE(sheet->FindWindow(wxID_OK), nullptr);
   // Every edit of a secret is masked.
   int masked = 0;
   std::function<void(wxWindow*)> walk = [&](wxWindow* w) {

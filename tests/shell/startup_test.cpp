@@ -113,6 +113,7 @@ class FakeHost : public CStartupHost {
     return mainWindowResult;
   }
   void ShowMainWindow() override { calls.push_back("show"); }
+  void OpenStartDocument() override { calls.push_back("open document"); }
   void ShowTipAtStartup() override { calls.push_back("tip"); }
   void Yield() override { calls.push_back("yield"); }
 };
@@ -223,8 +224,9 @@ struct RunCase {
 };
 
 TEST_F(StartupTest, RunOrdersTheWindowStepsAndStopsWhereTheyFail) {
-  const std::vector<std::string> full = {"splash", "yield", "main window",  "yield", "show",
-                                         "yield",  "yield", "close splash", "tip"};
+  // The document of the command line opens before the tip of the day.
+  const std::vector<std::string> full = {"splash", "yield", "main window",  "yield",         "show",
+                                         "yield",  "yield", "close splash", "open document", "tip"};
   const std::vector<RunCase> cases = {
       {"splash missing value", -1, 1, true, StartupOutcome::Running, full, nullptr, 0},
       {"splash on", 0, 1, true, StartupOutcome::Running, full, nullptr, 0},
@@ -233,7 +235,7 @@ TEST_F(StartupTest, RunOrdersTheWindowStepsAndStopsWhereTheyFail) {
        1,
        true,
        StartupOutcome::Running,
-       {"main window", "show", "close splash", "tip"},
+       {"main window", "show", "close splash", "open document", "tip"},
        nullptr,
        1},
       {"splash window fails",

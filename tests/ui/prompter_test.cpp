@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 #include <atomic>
 #include <thread>
 
+#include "ui/file_chooser_labels.h"
 #include "ui/wx_path.h"
 #include "ui/wx_prompter.h"
 #include "ui/wx_text.h"
@@ -124,6 +126,41 @@ TEST(WxPrompter, FileDialogStylesAndSaveName) {
   EXPECT_EQ(CompleteSavePath("/tmp/gara", r), "/tmp/gara");
 }
 
+TEST(WxPrompter, ASaveDialogWithoutANameProposesOneFromItsFilter) {
+  struct Case {
+    const char* filter;
+    int filterIndex;
+    const char* extension;
+    const char* initialName;
+    const char* proposed;
+  };
+  const Case cases[] = {
+      {"Lista Iscritti (*.csv)|*.csv||", 1, "csv", "", "Lista Iscritti.csv"},
+      {"Refertini (*.pdf)|*.pdf||", 1, "pdf", "SMN-R02-M017.pdf", "SMN-R02-M017.pdf"},
+      {"File Manifestazione (*.man)|*.man|Tutti i file (*.*)|*.*||", 2, "man", "",
+       "Tutti i file.man"},
+      {"Classifica società/circoli (*.pdf)|*.pdf||", 1, "pdf", "",
+       "Classifica società-circoli.pdf"},
+      {"Testo|*.txt||", 1, "txt", "", "Testo.txt"},
+      {"Tutti (*.*)|*.*||", 1, "", "", ""},
+      {"", 1, "csv", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.filter);
+    FileDialogRequest r;
+    r.mode = FileDialogRequest::Mode::Save;
+    r.filter = c.filter;
+    r.filterIndex = c.filterIndex;
+    r.defaultExtension = c.extension;
+    r.initialName = c.initialName;
+    EXPECT_EQ(ProposedFileName(r), c.proposed);
+  }
+  // An open dialog proposes only what it is given.
+  FileDialogRequest open;
+  open.filter = "Lista Iscritti (*.csv)|*.csv||";
+  EXPECT_EQ(ProposedFileName(open), "");
+}
+
 TEST(WxPrompter, TextPromptLimit) {
   TextPromptRequest r;
   EXPECT_EQ(TextPromptLimit(r, 0), 0);
@@ -142,6 +179,41 @@ TEST(WxPath, PathsKeepTheFileSystemBytes) {
 }
 
 class WxPrompterWindow : public UiFrameTest {};
+
+// The save dialog proposes its name, and its buttons speak Italian whatever the desktop's
+// language.
+TEST_F(WxPrompterWindow, TheSaveDialogShowsTheProposedNameInItalian) {
+  CWxPrompter prompter;
+  prompter.SetParent(frame_);
+  // Looks at the file dialog as it is about to show, and answers for the person: cancel.
+  class Look : public wxModalDialogHook {
+   public:
+    std::string shown;
+    std::pair<std::string, std::string> buttons;
+    int seen = 0;
+
+   protected:
+    int Enter(wxDialog* dialog) override {
+      auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
+      if (chooser == nullptr) return wxID_NONE;
+      ++seen;
+      shown = FromWx(chooser->GetFilename());
+      buttons = FileChooserButtonLabels(chooser);
+      return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+  } look;
+  look.Register();
+  FileDialogRequest r;
+  r.mode = FileDialogRequest::Mode::Save;
+  r.filter = "Lista Iscritti (*.csv)|*.csv||";
+  r.defaultExtension = "csv";
+  EXPECT_FALSE(prompter.ShowFileDialog(r).has_value());
+  look.Unregister();
+  ASSERT_EQ(look.seen, 1);
+  EXPECT_EQ(look.shown, "Lista Iscritti.csv");
+  EXPECT_EQ(look.buttons, std::make_pair(std::string("_Annulla"), std::string("_Salva")));
+}
 
 TEST_F(WxPrompterWindow, TextPromptDialogMasksAndLimits) {
   TextPromptRequest r;

@@ -9,9 +9,12 @@
 #include <wx/app.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
+#include <wx/radiobox.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdlib>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "database/database.h"
 #include "database/ui/dialog_test_util.h"
 #include "document/qorn_doc.h"
+#include "entries/ui/entries_pane.h"
 #include "formats/topx_tournament.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -28,6 +32,7 @@
 #include "shell/command_table.h"
 #include "shell/main_frame.h"
 #include "shell/main_window_test_util.h"
+#include "shell/ns_logic_dlg.h"
 #include "support/ui/window_picture.h"
 #include "topx_view_test_util.h"
 #include "ui/wx_text.h"
@@ -191,6 +196,47 @@ TEST_F(TopXMainWindowTest, ATop8AndATopABInTheTopXTab) {
   RunPending();
   EXPECT_FALSE(standings->IsShown());
   EXPECT_GT(matches->GetSize().GetHeight(), 400);
+}
+
+// "Riassegna numeri di schiena" from the menu while the Top X tab is in front: the standings show
+// the new bib numbers at once, and the entries pane shows three-digit bibs whole.
+TEST_F(TopXMainWindowTest, RenumberedBibsReachTheStandingsAndTheEntriesPane) {
+  CTopXTournament* top8 = ShowTopX("T8", 8, 24);
+  ASSERT_NE(top8, nullptr);
+  CTopXView* view = frame_->GetTopXView();
+  ASSERT_NE(view, nullptr);
+  view->ChooseStage(0);
+  RunPending();
+  wxListCtrl* standings = view->GetList(CTopXViewRules::kStandingsList);
+  ASSERT_EQ(standings->GetItemCount(), 8);
+
+  bool shown = false;
+  test::WhenModalOf<CNSLogicDlg>(
+      [](CNSLogicDlg* dialog) {
+        dialog->StartNumber()->SetValue(301);
+        dialog->Criterion()->SetSelection(0);
+        test::PressEnabledButton(dialog, wxID_OK);
+      },
+      &shown);
+  EXPECT_TRUE(frame_->RunCommand(32771));
+  RunPending();
+  ASSERT_TRUE(shown);
+  for (int row = 0; row < standings->GetItemCount(); ++row) {
+    const std::string bib = FromWx(standings->GetItemText(row, 2));
+    EXPECT_GE(std::atoi(bib.c_str()), 301) << row << ": " << bib;
+  }
+
+  // The entries pane: the bib column shows "3xx" whole (the list draws a text 4 points in from
+  // each side of its column, and cuts it short with an ellipsis where it does not fit).
+  CPlayersDlg* pane = frame_->GetEntriesPane();
+  ASSERT_NE(pane, nullptr);
+  ASSERT_GT(pane->GetRowCount(), 0);
+  wxListCtrl* entries = pane->GetList();
+  for (int row = 0; row < pane->GetRowCount(); ++row) {
+    const std::string bib = pane->CellText(row, 3);
+    ASSERT_EQ(bib.size(), 3u) << row;
+    EXPECT_GT(entries->GetColumnWidth(3), entries->GetTextExtent(ToWx(bib)).GetWidth() + 12) << bib;
+  }
 }
 
 // The whole path of one Top kind through the main window and the view's commands.

@@ -98,6 +98,41 @@ TEST_F(MatchNewWindowTest, TypedResultIsStored) {
   EXPECT_EQ(GetProfileBinary("Settings", "MatchDialogXY").value_or("").size(), 16u);
 }
 
+// Tab goes across each set (side 1, side 2, next set) over the fields that take input, Shift+Tab
+// back; "LS" off says where live scoring is switched on.
+TEST_F(MatchNewWindowTest, TabGoesAcrossEachSetAndLiveScoreOffSaysWhereToSwitchItOn) {
+  CMatchNew dlg(nullptr);
+  ASSERT_EQ(dlg.LoadFromMatch(&match_), 1);
+  auto field = [&dlg](int side, int row) {
+    return Control<wxTextCtrl>(&dlg,
+                               (side == 0 ? CMatchNew::kIdSide1Set : CMatchNew::kIdSide2Set) + row);
+  };
+  auto tab = [](wxTextCtrl* from, bool back) {
+    from->SetFocus();
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_TAB;
+    key.m_shiftDown = back;
+    key.SetEventObject(from);
+    from->ProcessWindowEvent(key);
+    return wxWindow::FindFocus();
+  };
+  dlg.CallAfter([&] {
+    test::RunPendingEvents();
+    EXPECT_EQ(tab(field(0, 0), false), field(1, 0));
+    EXPECT_EQ(tab(field(1, 0), false), field(0, 1));
+    EXPECT_EQ(tab(field(0, 1), true), field(1, 0));
+    EXPECT_EQ(tab(field(1, 4), false), field(0, 5));
+    // The seventh set of a best of five takes no input, and is never reached.
+    EXPECT_FALSE(field(0, 6)->IsEnabled());
+    EXPECT_NE(tab(field(1, 5), false), field(0, 6));
+    auto* ls = Control<wxToggleButton>(&dlg, CMatchNew::kIdLiveToggle);
+    EXPECT_FALSE(ls->IsEnabled());
+    EXPECT_EQ(FromWx(ls->GetToolTipText()), kLiveToggleOffHint);
+    Click(&dlg, wxID_CANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), 2);
+}
+
 // The kept corner is used while it lies on a screen; one from a screen that is gone is not.
 TEST_F(MatchNewWindowTest, KeptPositionOnlyOnAScreen) {
   const struct {
