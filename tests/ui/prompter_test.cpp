@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "support/wait.h"
 #include "ui/wx_path.h"
 #include "ui/wx_prompter.h"
 #include "ui/wx_text.h"
@@ -202,10 +203,7 @@ TEST_F(WxPrompterWindow, BusyCursorNestsAndWorkersReachTheMainThread) {
     prompter.EndBusy();
     done = true;
   });
-  for (int i = 0; i < 2000 && !done; ++i) {
-    Flush();
-    wxMilliSleep(1);
-  }
+  EXPECT_TRUE(test::WaitUntil([&] { return done.load(); }, test::kHungTestDeadline, Flush));
   worker.join();
   EXPECT_TRUE(done);
   EXPECT_TRUE(ranOnMain);
