@@ -49,6 +49,9 @@ function(qorn_add_library name)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   qorn_batch_sources(${name} ${QORN_UNITY_BATCH})
+  # At the end of the folder's file, once the library has its links and flags.
+  # (A deferred call reads its arguments when it runs: the name goes in as text.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL qorn_add_header_check [[${name}]])")
 endfunction()
 
 # Each test binary runs as QORN_TEST_SHARDS processes (GoogleTest's own sharding), each running
@@ -91,15 +94,16 @@ function(qorn_batch_test_sources name)
 endfunction()
 
 # qorn_add_test(name libs...) builds one GoogleTest binary from every test source of the current
-# folder. Its main is GoogleTest's own: its tests open no window (the window tests of a folder
-# live in its ui/ subfolder, built with qorn_add_gui_test).
+# folder. Its main (tests/support/main) gives the process an empty temporary home, then runs the
+# tests; they open no window (the window tests of a folder live in its ui/ subfolder, built with
+# qorn_add_gui_test).
 function(qorn_add_test name)
   file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT _srcs)
     set(_srcs ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_executable(${name} ${_srcs})
-  target_link_libraries(${name} PRIVATE ${ARGN} qorn_test_support GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARGN} qorn_test_main qorn_test_support GTest::gtest GTest::gmock)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   # The test framework's headers are precompiled once, with the test helpers. A binary that links
   # a window library (whose rules classes it tests) is compiled with wxWidgets' flags, which the
@@ -156,4 +160,41 @@ function(qorn_add_gui_test name)
   qorn_use_wx(${name} GUI_TEST)
   qorn_batch_test_sources(${name})
   qorn_register_test_shards(${name} gui)
+endfunction()
+
+# Each header of a library is compiled on its own, in a translation unit of its own (never in a
+# unity batch): a header that does not include what it uses fails the build. The check is an
+# object library <library>_headers beside each library, built with everything else; window
+# headers share the window layer's precompiled wxWidgets header, as the window code does.
+option(QORN_CHECK_HEADERS "Compile each library header on its own" ON)
+function(qorn_add_header_check name)
+  if(NOT QORN_CHECK_HEADERS)
+    return()
+  endif()
+  get_target_property(_dir ${name} SOURCE_DIR)
+  file(GLOB _headers CONFIGURE_DEPENDS ${_dir}/*.h)
+  if(NOT _headers)
+    return()
+  endif()
+  set(_srcs)
+  foreach(_header ${_headers})
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${_header})
+    string(REPLACE "/" "__" _flat ${_rel})
+    set(_src ${PROJECT_BINARY_DIR}/header_check/${_flat}.cpp)
+    set(_content "#include \"${_rel}\"\n")
+    set(_old "")
+    if(EXISTS ${_src})
+      file(READ ${_src} _old)
+    endif()
+    if(NOT _old STREQUAL _content)
+      file(WRITE ${_src} ${_content})
+    endif()
+    list(APPEND _srcs ${_src})
+  endforeach()
+  add_library(${name}_headers OBJECT ${_srcs})
+  target_link_libraries(${name}_headers PRIVATE ${name})
+  get_target_property(_wx ${name} QORN_USES_WX)
+  if(_wx)
+    target_precompile_headers(${name}_headers REUSE_FROM qorn_ui)
+  endif()
 endfunction()

@@ -17,6 +17,15 @@ void CBaton::Wait(int which) {
   s.available = false;
 }
 
+bool CBaton::TryWait(int which) {
+  if (which < 0 || which > 1) return false;
+  Semaphore& s = m_semaphores[which];
+  std::lock_guard<std::mutex> lock(s.mutex);
+  const bool taken = s.available;
+  s.available = false;
+  return taken;
+}
+
 void CBaton::Signal(int which) {
   if (which < 0 || which > 1) return;
   Semaphore& s = m_semaphores[which];

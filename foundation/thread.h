@@ -20,6 +20,8 @@ class CBaton {
 
   // Blocks until semaphore `which` (0 or 1) is released, then takes it.
   void Wait(int which);
+  // Takes semaphore `which` when it is released (true); false at once when it is not.
+  bool TryWait(int which);
   // Releases semaphore `which`; one already released stays released once.
   void Signal(int which);
   void Lock();

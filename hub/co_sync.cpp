@@ -140,6 +140,13 @@ void CCoSync::AddTempFile(const std::string& path) {
   tempFiles_.push_back(path);
 }
 
+void CCoSync::DiscardDownload(const std::string& path) {
+  int error = 0;
+  if (FileExists(path.c_str()) && !RemoveFile(path, &error)) {
+    Log(3, "cannot delete: %s", path.c_str());
+  }
+}
+
 int CCoSync::DeleteTempFiles() {
   if (tempFiles_.empty()) return 0;
   Log(3, "removing %d temporary file(s)", static_cast<int>(tempFiles_.size()));
@@ -429,12 +436,13 @@ int CCoSync::SyncMerge() {
     const std::string download = GetDownloadFilePath();
     CreateFolders(FolderOf(download));
     Log(3, "inizio download file %s", download.c_str());
+    AddTempFile(download);
     const int g = SockReceiveFile(*this, download.c_str(), nullptr);
     if (g < 1) {
+      DiscardDownload(download);
       Log(3, "download fallito, codice: %d", g);
       return -7;
     }
-    AddTempFile(download);
     if (ReadReply() != 1) {
       Log(3, "download non accettato, codice: %d", replyCode_);
       return -12;
@@ -466,12 +474,13 @@ int CCoSync::DownloadMeeting() {
   const std::string download = GetDownloadFilePath();
   CreateFolders(FolderOf(download));
   Log(3, "inizio download file %s", download.c_str());
+  AddTempFile(download);
   const int g = SockReceiveFile(*this, download.c_str(), nullptr);
   if (g < 1) {
+    DiscardDownload(download);
     Log(3, "download fallito, codice: %d", g);
     return -7;
   }
-  AddTempFile(download);
   if (ReadReply() != 1) {
     Log(3, "upload non accettato, codice: %d/%d", replyCode_, -12);
     return -12;
@@ -578,8 +587,10 @@ int CCoSync::AutoSync() {
       const std::string download = GetDownloadFilePath();
       CreateFolders(FolderOf(download));
       Log(3, "inizio download file %s", download.c_str());
+      AddTempFile(download);
       CFileTransferRecord record;
       const int g = SockReceiveFile(*this, download.c_str(), &record);
+      if (g < 1) DiscardDownload(download);
       if (g == kSockFileHashMismatch) {
         char got[41] = {};
         char announced[41] = {};

@@ -109,6 +109,8 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   static std::string GetMergeErrorLogPath();
   static std::string GetLogPath();
   void AddTempFile(const std::string& path);
+  // Deletes a download that failed (its bytes were not verified) at once, before the run ends.
+  void DiscardDownload(const std::string& path);
   // Deletes every registered file (logged); the number that could not be deleted.
   int DeleteTempFiles();
   const std::vector<std::string>& GetTempFiles() const { return tempFiles_; }

@@ -518,7 +518,9 @@ int SockReceiveFile(CQORNProtocol& conn, const char* path, CFileTransferRecord* 
     std::printf("File correctly received!\n");
     return 1;
   }
+  // Bytes that do not match what the peer announced are not the peer's file: none stay behind.
   std::printf("Hash mismatch!\n");
+  std::remove(path);
   return kSockFileHashMismatch;
 }
 

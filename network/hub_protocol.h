@@ -148,8 +148,9 @@ int SockSendFile(CQORNProtocol& conn, const char* path, CFileTransferRecord* rec
 // Receives a file into path (the peer's name line is read and ignored): 1 received and verified;
 // kSockFileNoName, kSockFileNoDigest, kSockFileNoLength (also a length above
 // kHubMaxDocumentSize); 0 the file cannot be created; kSockFileIncomplete (a failed or missing
-// block, or a block longer than what remains: the file is deleted); kSockFileUnreadable (deleted);
-// kSockFileHashMismatch (the file is kept).
+// block, or a block longer than what remains); kSockFileUnreadable; kSockFileHashMismatch (the
+// record holds both digests). Whatever fails after the file was created, the file is deleted:
+// unverified bytes never stay behind.
 int SockReceiveFile(CQORNProtocol& conn, const char* path, CFileTransferRecord* record);
 
 // Switches the session cipher on: receive key SHA-256(key + "one"), send key SHA-256(key + "two"),

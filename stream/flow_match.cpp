@@ -82,18 +82,21 @@ int CFlowMatchUnit::ParseLiveScore() {
 }
 
 void CFlowMatchUnit::Encode(std::vector<uint8_t>& out) {
-  if (m_setsToWin < 2 || m_setsToWin > 4) throw std::runtime_error("exception encoding sets");
-  const bool hasText = !m_liveText.empty();
+  if (m_setsToWin < 2 || m_setsToWin > 4) throw CStreamException("exception encoding sets");
+  const bool bothSides = !IsNoId(m_sideId[0]) && !IsNoId(m_sideId[1]);
+  const bool absence = (m_outcome[0] & 3) == kFlowAbsent || (m_outcome[1] & 3) == kFlowAbsent;
+  if (bothSides && absence && !m_liveText.empty()) {
+    throw CStreamException("no livescore for absent players");
+  }
+  // The live-text marker (sets field 3) is written only where the text follows it: a unit with
+  // a side missing carries no text.
+  const bool hasText = bothSides && !m_liveText.empty();
   PutU32(out, (uint32_t(m_sideId[0]) & 0xFFFF) | ((uint32_t(m_sideId[1]) & 0xFFFF) << 16));
   PutU32(out, (uint32_t(m_partnerId[0]) & 0xFFFF) | ((uint32_t(m_partnerId[1]) & 0xFFFF) << 16));
   const uint32_t sets = hasText ? 3u : uint32_t(m_setsToWin - 2);
   PutU8(out, (uint32_t(m_outcome[0]) & 3) | ((uint32_t(m_outcome[1]) & 3) << 2) | (sets << 4) |
                  ((uint32_t(m_status) & 3) << 6));
-  if (IsNoId(m_sideId[0]) || IsNoId(m_sideId[1])) return;
-  if ((m_outcome[0] & 3) == kFlowAbsent || (m_outcome[1] & 3) == kFlowAbsent) {
-    if (hasText) throw CStreamException("no livescore for absent players");
-    return;
-  }
+  if (!bothSides || absence) return;
   if (hasText) {
     PutString(out, m_liveText);
     if (ParseLiveScore() == 0) throw CStreamException("invalid livescore data");
@@ -143,6 +146,15 @@ void CFlowMatchUnit::Decode(CStreamReader& reader, const StreamHeader* /*context
   m_outcome[1] = int32_t((flags >> 2) & 3);
   m_setsToWin = int32_t(((flags >> 4) & 3) + 2);
   m_status = int32_t(flags >> 6);
+  // The live-text marker comes only with its text, which only a unit of two present sides has:
+  // whatever the writer cannot write is refused here.
+  if (m_setsToWin == 5) {
+    if (m_outcome[0] == kFlowAbsent || m_outcome[1] == kFlowAbsent) {
+      throw CStreamException("no livescore for absent players");
+    }
+    if (IsNoId(m_sideId[0]) || IsNoId(m_sideId[1]))
+      throw CStreamException("invalid livescore data");
+  }
   if (m_outcome[0] == kFlowAbsent) {
     m_setsWon[0] = 0;
     m_setsWon[1] = m_outcome[1] == kFlowAbsent ? 0 : m_setsToWin;

@@ -2,7 +2,6 @@
 // ordered refusals, the third-place match, removal and copies of a draw, new knock-out score
 // sheets, and a whole meeting with one competition of every formula in singles, doubles and
 // teams, drawn and played to the end from the competition's side, saved, opened and compared.
-// Cases of a formula that no library provides yet are skipped with the format they wait for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,11 +30,6 @@ using test::QornDocTest;
 bool HasFormat(int code) {
   CTournamentFactory* factory = CTournamentFactory::GetInstance();
   return factory != nullptr && !factory->GetFormatName(code).empty();
-}
-
-std::string WaitingFor(int code) {
-  return StringFormat("the format factory has no format %d yet (%s); this case runs once it lands",
-                      code, code == 0 ? "groups followed by a knock-out" : "Top X");
 }
 
 class GaraDrawProgramTest : public QornDocTest {
@@ -129,7 +123,7 @@ TEST_F(GaraDrawProgramTest, CreateTournamentTable) {
 }
 
 TEST_F(GaraDrawProgramTest, TopFourOfTenWithGroupsOfSixIsMeasuredWithGroupsOfFive) {
-  if (!HasFormat(3)) GTEST_SKIP() << WaitingFor(3);
+  ASSERT_TRUE(HasFormat(3));
   CGara gara(test::TypeIdOf("SMN"));
   gara.SetFormula(3, 4, 0);
   gara.SetGroupSize(6);
@@ -140,7 +134,7 @@ TEST_F(GaraDrawProgramTest, TopFourOfTenWithGroupsOfSixIsMeasuredWithGroupsOfFiv
 }
 
 TEST_F(GaraDrawProgramTest, AFailingPlacementFileLeavesNoDraw) {
-  if (!HasFormat(0)) GTEST_SKIP() << WaitingFor(0);
+  ASSERT_TRUE(HasFormat(0));
   const std::string path = Path("gironi.txt");
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
@@ -258,14 +252,10 @@ TEST_F(GaraDrawProgramTest, AWholeMeetingOfEveryFormulaIsPlayedSavedAndOpenedEqu
   CDataBase& db = *doc.GetDatabase();
   CManifestazione& meeting = doc.Meeting();
   meeting.SetName("Tutte le formule");
-  std::vector<std::string> missing;
   const int32_t teamCode = CGaraSquadraCode(0, 0).Pack();
   int made = 0;
   for (const Formula& f : kFormulas) {
-    if (!HasFormat(f.formula)) {
-      missing.push_back(f.name);
-      continue;
-    }
+    ASSERT_TRUE(HasFormat(f.formula)) << f.name;
     for (int kind = 1; kind <= 3; ++kind) {
       SCOPED_TRACE(StringFormat("%s, kind %d", f.name, kind));
       const char* type = kind == 1 ? "SMN" : kind == 2 ? "DMN" : "TMG";
@@ -353,13 +343,6 @@ TEST_F(GaraDrawProgramTest, AWholeMeetingOfEveryFormulaIsPlayedSavedAndOpenedEqu
       EXPECT_EQ(a[k].member->GetFullDisplayName(), b[k].member->GetFullDisplayName());
       EXPECT_EQ(a[k].member->GetPoints(), b[k].member->GetPoints());
     }
-  }
-  if (!missing.empty()) {
-    std::string names;
-    for (const std::string& n : missing) names += (names.empty() ? "" : ", ") + n;
-    GTEST_SKIP() << "the formulas present were played, saved and compared; waiting for the "
-                    "combined formats: "
-                 << names;
   }
 }
 

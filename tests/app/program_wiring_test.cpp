@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,9 @@
 #include "engines/engines_state.h"
 #include "engines/group_sizes.h"
 #include "engines/singolo_girone.h"
+#include "formats/mixed_tournament.h"
+#include "formats/topx_interface.h"
+#include "formats/topx_tournament.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/tournament_factory.h"
@@ -79,6 +83,41 @@ TEST_F(ProgramWiringTest, TheFactoryHoldsTheProgramsFormats) {
   EXPECT_EQ(factory->GetFormatName(1), "girone unico");
   EXPECT_NE(dynamic_cast<CSingoloGirone*>(factory->Create(nullptr, 1).get()), nullptr);
   EXPECT_NE(dynamic_cast<CElimDiretta*>(factory->Create(nullptr, 2).get()), nullptr);
+  // The combined formats, from the formats library: each made by its code, with the sizes of
+  // its own rules.
+  struct Combined {
+    int32_t code;
+    const char* name;
+    int32_t topKind;
+    std::function<bool(CTournament*)> isIt;
+    std::function<int(const CTournamentFactory::CFormatParams&)> minimum;
+    std::function<int(const CTournamentFactory::CFormatParams&)> maximum;
+  };
+  const Combined combined[] = {
+      {kMixedFormatCode, "gironi+eliminatoria", 0,
+       [](CTournament* t) { return dynamic_cast<CMixedTournament*>(t) != nullptr; },
+       &GetMixedMinEntrants, &GetMixedMaxEntrants},
+      {kTopXFormatCode, "top_x", kTopKind4,
+       [](CTournament* t) { return dynamic_cast<CTopXTournament*>(t) != nullptr; },
+       &CTopXTournament::GetTopXMinEntrants, &CTopXTournament::GetTopXMaxEntrants},
+  };
+  for (const Combined& c : combined) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(factory->GetFormatName(c.code), c.name);
+    const std::unique_ptr<CTournament> made = factory->Create(nullptr, c.code);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(c.isIt(made.get()));
+    EXPECT_EQ(made->GetFormatCode(), c.code);
+    CTournamentFactory::CFormatParams params;
+    params.formatCode = c.code;
+    params.groupSize = 4;
+    params.topKind = c.topKind;
+    EXPECT_GT(factory->GetMinEntrants(params), 0);
+    EXPECT_EQ(factory->GetMinEntrants(params), c.minimum(params));
+    EXPECT_EQ(factory->GetMaxEntrants(params), c.maximum(params));
+    EXPECT_GE(factory->GetMaxEntrants(params), factory->GetMinEntrants(params));
+  }
+  EXPECT_TRUE(factory->GetFormatName(4).empty());
   // The competitions' self-test runs the engines' group-composition check.
   EXPECT_EQ(GetGroupCompositionsTest(), &TestGroupCompositions);
   // Wiring again changes nothing.

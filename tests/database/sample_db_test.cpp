@@ -65,7 +65,8 @@ TEST_F(SampleDbTest, SampleLoadsWithTheAskedSpread) {
   EXPECT_EQ(db.GetTimeStamp().year, 2026);
   EXPECT_EQ(clubs.GetTimeStamp().day, 1);
 
-  // About 3,000 players in about 150 clubs, a few of them abroad, in every region.
+  // About 3,000 players in about 150 clubs, a few of them abroad, in every region (San Marino's
+  // as the province table lists it, in region 11).
   ASSERT_EQ(db.MemberCount(), kSamplePlayerCount);
   ASSERT_EQ(clubs.ClubCount(), SampleClubCount(kSamplePlayerCount));
   EXPECT_EQ(clubs.ClubCount(), 150);
@@ -84,9 +85,11 @@ TEST_F(SampleDbTest, SampleLoadsWithTheAskedSpread) {
   EXPECT_EQ(clubNames.size(), static_cast<size_t>(clubs.ClubCount()));
   EXPECT_EQ(foreignClubs, SampleForeignClubCount(kSamplePlayerCount));
   EXPECT_GE(foreignClubs, 2);
-  for (int r = 0; r <= RegionCount(); ++r) EXPECT_EQ(clubRegions.count(r), 1u) << r;
+  for (int r = 0; r < RegionCount(); ++r) EXPECT_EQ(clubRegions.count(r), 1u) << r;
+  EXPECT_EQ(clubRegions.count(RegionCount()), 0u);
 
-  // Players: both sexes, every category and sector, some foreign, plausible dates and points.
+  // Players: both sexes, every category the federation's form names, every sector, some foreign,
+  // plausible dates and points.
   const int reference = DateToDay(1, 1, 2026);
   std::set<int32_t> ids, cards, regions, sectorChoices, sectorsMet;
   std::set<std::pair<int, int>> categories;  // (sex, category)
@@ -114,19 +117,20 @@ TEST_F(SampleDbTest, SampleLoadsWithTheAskedSpread) {
     const int age = YearsBetween(m->GetBirthDate(), reference);
     EXPECT_GE(age, 8);
     EXPECT_LE(age, 88);
-    EXPECT_GE(m->GetNationalPoints(), 0);
+    EXPECT_GT(m->GetNationalPoints(), 0);
     EXPECT_LE(m->GetNationalPoints(), 19500);
   }
   EXPECT_EQ(ids.size(), static_cast<size_t>(kSamplePlayerCount));
   EXPECT_EQ(cards.size(), static_cast<size_t>(kSamplePlayerCount));
-  for (int r = 0; r <= RegionCount(); ++r) EXPECT_EQ(regions.count(r), 1u) << r;
+  for (int r = 0; r < RegionCount(); ++r) EXPECT_EQ(regions.count(r), 1u) << r;
   EXPECT_GT(men, 2 * women);
   EXPECT_GT(women, 300);
   EXPECT_GT(foreign, 50);
   EXPECT_LT(foreign, 400);
   EXPECT_GT(inForeignClubs, 0);
-  for (int code : {1, 2, 3, 4, 6, 7, 5}) EXPECT_EQ(categories.count({1, code}), 1u) << code;
-  for (int code : {1, 2, 3, 4, 6, 5}) EXPECT_EQ(categories.count({2, code}), 1u) << code;
+  for (int code : {1, 2, 3, 4, 6, 7}) EXPECT_EQ(categories.count({1, code}), 1u) << code;
+  for (int code : {1, 2, 3, 4, 6}) EXPECT_EQ(categories.count({2, code}), 1u) << code;
+  EXPECT_EQ(categories.count({1, 5}) + categories.count({2, 5}), 0u);
   for (int choice = 0; choice <= 6; ++choice) EXPECT_EQ(sectorChoices.count(choice), 1u) << choice;
   for (int i = 0; i + 1 < SectorCount(); ++i) {  // the last entry is "indefinito"
     int id = 0;
@@ -149,9 +153,7 @@ TEST_F(SampleDbTest, ClubsLieOnTheTerritoryOfTheirRegion) {
     const int region = std::atoi(f[3].c_str());
     EXPECT_EQ(territory.CheckCoordinates(std::atof(f[4].c_str()), std::atof(f[5].c_str())), 1)
         << line;
-    if (region != 22) {
-      EXPECT_EQ(CheckProvinceRegion(f[2].c_str(), region), 1) << line;
-    }
+    EXPECT_EQ(CheckProvinceRegion(f[2].c_str(), region), 1) << line;
   }
   // Player names come from the lists: two fields, no blanks to trim.
   for (const std::string& line : DataLines(TempFolder::Read(files.players))) {
@@ -159,6 +161,18 @@ TEST_F(SampleDbTest, ClubsLieOnTheTerritoryOfTheirRegion) {
     ASSERT_EQ(f.size(), 14u) << line;
     EXPECT_TRUE(IsCleanName(f[2]) && IsCleanName(f[3])) << line;
   }
+}
+
+// The import says nothing about the sample's lines: every club names a province of its region,
+// every player a category of the form.
+TEST_F(SampleDbTest, TheSampleIsReadWithoutAWarning) {
+  const SampleDbOptions options;
+  std::string error;
+  testing::internal::CaptureStdout();
+  const bool made = MakeSampleDatabase(dir_.File("sample.tdb"), options, std::string(), &error);
+  const std::string said = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(made) << error;
+  EXPECT_EQ(said.find("Attenzione"), std::string::npos) << said.substr(0, 2000);
 }
 
 TEST_F(SampleDbTest, GenerationIsDeterministic) {

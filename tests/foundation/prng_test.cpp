@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "foundation/rc4.h"
+#include "platform/clock.h"
+#include "support/wait.h"
 
 namespace qorn {
 
@@ -151,12 +151,17 @@ TEST_F(PrngTest, DataSeedsAreReproducibleAndEmptyDataFallsBackToTheClock) {
 
   // Two clock seeds at different ticks give different streams; data with no length
   // counts as no data instead of reaching the key schedule with an empty key.
+  // The next tick is waited for, not a fixed time.
+  auto nextTick = [] {
+    const uint32_t now = TickCount();
+    EXPECT_TRUE(test::WaitUntil([now] { return TickCount() != now; }));
+  };
   rng->Seed(nullptr, 0);
   unsigned first = rng->NextUInt32();
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  nextTick();
   rng->Seed(key, 0);
   EXPECT_NE(rng->NextUInt32(), first);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  nextTick();
   rng->Seed(key, -4);
   EXPECT_NE(rng->NextUInt32(), first);
 }

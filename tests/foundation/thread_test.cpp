@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -82,21 +81,27 @@ TEST(Thread, CancelAfterTheFirstReport) {
 
 TEST(Thread, SemaphoreHoldsAtMostOneRelease) {
   CBaton baton;
+  EXPECT_FALSE(baton.TryWait(1));  // each starts taken
   baton.Signal(1);
   baton.Signal(1);
-  baton.Wait(1);  // returns at once
+  baton.Wait(1);                   // returns at once
+  EXPECT_FALSE(baton.TryWait(1));  // the second release was not kept
+  EXPECT_FALSE(baton.TryWait(0));  // the other semaphore is apart
+  baton.Signal(1);
+  EXPECT_TRUE(baton.TryWait(1));
+  EXPECT_FALSE(baton.TryWait(1));
+  // A waiter blocked on a taken semaphore wakes on the next release.
   std::atomic<bool> woke{false};
   std::thread waiter([&] {
     baton.Wait(1);
     woke = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_FALSE(woke.load());  // the second release was not kept
   baton.Signal(1);
   waiter.join();
   EXPECT_TRUE(woke.load());
   baton.Signal(7);  // no such semaphore: nothing happens
   baton.Wait(-1);
+  EXPECT_FALSE(baton.TryWait(7));
 }
 
 class FlagThread : public CMThread {
@@ -109,18 +114,35 @@ class FlagThread : public CMThread {
   std::atomic<int>* m_runs;
 };
 
+// A thread whose job never ends by itself: running it, or waiting for it, would hang the test.
+class NeverEndingThread : public CMThread {
+ public:
+  explicit NeverEndingThread(std::atomic<int>* runs) : m_runs(runs) {}
+  ~NeverEndingThread() override { Join(); }
+  void Run() override {
+    ++*m_runs;
+    Wait(0);  // nobody releases it
+  }
+
+ private:
+  std::atomic<int>* m_runs;
+};
+
 TEST(Thread, NeverStartedThreadIsDroppedWithoutWaiting) {
   std::atomic<int> runs{0};
-  auto begin = std::chrono::steady_clock::now();
   {
     FlagThread thread(&runs);
     EXPECT_TRUE(thread.HasThread());
   }
   {
-    CMThread plain(5);  // the default Run would sleep a second
+    NeverEndingThread never(&runs);
+    EXPECT_TRUE(never.HasThread());
+    EXPECT_FALSE(never.IsStarted());
+  }
+  {
+    CMThread plain(5);
     EXPECT_EQ(plain.GetPriority(), 5);
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(500));
   EXPECT_EQ(runs.load(), 0);
 }
 

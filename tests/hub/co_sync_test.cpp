@@ -168,6 +168,30 @@ TEST_F(CoSyncTransferTest, ConnectionAndHubFaultsGiveTheirCodes) {
     StartHub(std::string(R"({"download": )") + test::CoSyncJson(meeting) + "}", {c.fault});
     auto sync = MakeSync(kCoSyncDownload);
     EXPECT_EQ(sync->Run(), c.result) << c.fault;
+    // Bytes that were not verified are gone at once, not only when the engine ends.
+    EXPECT_FALSE(FileExists(CCoSync::GetDownloadFilePath().c_str())) << c.fault;
+  }
+}
+
+TEST_F(CoSyncTransferTest, ADownloadWithAWrongDigestNeverStaysBehind) {
+  const std::string meeting = files_.Write("hub.man", std::string(3000, 'y'));
+  struct Case {
+    int operation;
+    const char* list;
+    int result;
+  } cases[] = {
+      {kCoSyncDownload, "[]", -7},
+      {kCoSyncMerge, "[]", -7},
+      {kCoSyncAuto, R"(["1|PAVIA_2026|0"])", -17},
+  };
+  for (const Case& c : cases) {
+    hub_.Stop();
+    StartHub(std::string(R"({"download": )") + test::CoSyncJson(meeting) + R"(, "list": )" +
+                 c.list + "}",
+             {"digest_mismatch@DOWNLOADMAN"});
+    auto sync = MakeSync(c.operation);
+    EXPECT_EQ(sync->Run(), c.result) << c.operation;
+    EXPECT_FALSE(FileExists(CCoSync::GetDownloadFilePath().c_str())) << c.operation;
   }
 }
 

@@ -23,6 +23,7 @@
 #include "pdf/meeting_pdf_test_util.h"
 #include "support/fake_hub.h"
 #include "support/temp_env.h"
+#include "support/wait.h"
 
 namespace qorn::test {
 
@@ -161,15 +162,16 @@ class CoSyncTest : public MeetingPdfTest {
     return sync;
   }
   std::string LogText() const { return TempFolder::Read(CCoSync::GetLogPath()); }
-  // The hub writes its transcript as it reads: a line not there yet is waited for a moment.
+  // The hub writes its transcript as it reads: a line not there yet is waited for. The engine
+  // has ended its run, so the hub has read all it will read once its connection is closed.
   bool Sent(const std::string& line) const {
-    for (int wait = 0; wait < 40; ++wait) {
+    auto seen = [&] {
       for (const std::string& l : hub_.ClientLines()) {
         if (l == line) return true;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    return false;
+      return false;
+    };
+    return WaitUntil([&] { return seen() || hub_.WaitIdle(0); }) && seen();
   }
   bool NotSent(const std::string& line) const {
     for (const std::string& l : hub_.ClientLines()) {

@@ -1,7 +1,7 @@
 // Fixed-seed corruption loops over every decoder of the exchange texts: synchronisation texts,
 // static scores, texts the hub applies (live score, values) and set-score texts. Each refused
 // text returns one of its codes and leaves the match as it was; whatever is accepted leaves a
-// match whose stored record reads back.
+// match whose stored record reads back and whose result the publication writer can write.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -156,6 +156,7 @@ TEST_F(MatchExchangeFuzzTest, SyncTexts) {
       EXPECT_EQ(Snapshot(m), before) << result << " " << text;
     }
     EXPECT_TRUE(StillReadable(m)) << text;
+    EXPECT_EQ(SetPointsRefusal(m), "") << text;
   }
 }
 
@@ -192,6 +193,7 @@ TEST_F(MatchExchangeFuzzTest, StaticScores) {
       EXPECT_EQ(Snapshot(m), before) << result;
     }
     EXPECT_TRUE(StillReadable(m)) << result;
+    EXPECT_EQ(SetPointsRefusal(m), "") << result;
   }
 }
 
@@ -224,6 +226,7 @@ TEST_F(MatchExchangeFuzzTest, TextsTheHubApplies) {
       EXPECT_EQ(Snapshot(m), before) << result << " " << text;
     }
     EXPECT_TRUE(StillReadable(m)) << text;
+    EXPECT_EQ(SetPointsRefusal(m), "") << text;
   }
 }
 
@@ -241,6 +244,7 @@ TEST_F(MatchExchangeFuzzTest, SetScoresTexts) {
       EXPECT_EQ(Snapshot(m), before) << text;
     }
     EXPECT_TRUE(StillReadable(m)) << text;
+    EXPECT_EQ(SetPointsRefusal(m), "") << text;
   }
 }
 

@@ -13,6 +13,8 @@
 #include "model/match.h"
 #include "model/match_test_util.h"
 #include "model/team_formats.h"
+#include "stream/flow_match.h"
+#include "stream/stream_obj.h"
 
 namespace qorn::test {
 
@@ -41,6 +43,22 @@ inline bool StillReadable(const CTMatch& m) {
   stream.Rewind();
   CTMatch back(0, 0);
   return back.Read(stream, MemberByIndex(), kCurrentDocumentVersion) == 1;
+}
+
+// The publication writer's refusal of a finished match whose sets won have no set points behind
+// them ("bad match result", "invalid sets sequence"): one such match makes it refuse the whole
+// meeting. Empty when the writer takes the match, or refuses it for another reason.
+inline std::string SetPointsRefusal(const CTMatch& m) {
+  try {
+    CFlowMatch flow;
+    m.FillFlowMatch(flow);
+    std::vector<uint8_t> out;
+    flow.Encode(out);
+  } catch (const CStreamException& e) {
+    const std::string message = e.GetMessage();
+    if (message == "bad match result" || message == "invalid sets sequence") return message;
+  }
+  return std::string();
 }
 
 class MatchTextTest : public MemberTest {

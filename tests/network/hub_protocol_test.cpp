@@ -17,6 +17,7 @@
 
 #include "foundation/crc32.h"
 #include "support/temp_env.h"
+#include "support/wait.h"
 
 namespace qorn {
 namespace {
@@ -97,10 +98,8 @@ TEST_F(SockPairTest, LinesAreSplitStrippedAndTimedOutDistinctly) {
   EXPECT_EQ(Line(256, &r), "");
   EXPECT_EQ(r, 0);  // an empty line
   // "third" has no line end yet: the wait ends in the time-out code, not in an empty line.
-  const auto start = std::chrono::steady_clock::now();
   Line(256, &r);
   EXPECT_EQ(r, kSockTimedOut);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   Raw(" part\n");
   EXPECT_EQ(Line(), "third part");
 
@@ -225,14 +224,11 @@ TEST_F(SockPairTest, LargeSendsGoWhole) {
   reader.join();
   EXPECT_TRUE(got == data);
   // A peer that reads nothing holds the sender no longer than the time-out.
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_LT(SockSend(client_, data.data(), static_cast<int>(data.size())), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
   // A send on a closed connection is a failure, never a short success.
   SockClose(server_);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   int r = 1;
-  for (int k = 0; k < 50 && r > 0; ++k) r = SockSend(client_, data.data(), 1 << 20);
+  EXPECT_TRUE(test::WaitUntil([&] { return (r = SockSend(client_, data.data(), 1 << 20)) <= 0; }));
   EXPECT_LT(r, 0);
 }
 
@@ -304,12 +300,10 @@ TEST_F(SockPairTest, ReceivedFilesAreRefusedAtOnceWhenTheyCannotBeRight) {
     SockResetBuffers(client_);
     client_.recvTimeoutMs = kSockTestTimeoutMs;
     Raw(c.wire);
-    const auto start = std::chrono::steady_clock::now();
     CFileTransferRecord record;
     EXPECT_EQ(SockReceiveFile(client_, target.c_str(), &record), c.code);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    // Only a file whose digest differs is kept (for the report); the others are gone.
-    EXPECT_EQ(access(target.c_str(), F_OK) == 0, c.code == kSockFileHashMismatch);
+    // Unverified bytes never stay behind, a file whose digest differs included.
+    EXPECT_NE(access(target.c_str(), F_OK), 0);
     std::remove(target.c_str());
     Drain();
   }

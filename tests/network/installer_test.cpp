@@ -3,6 +3,7 @@
 // never run.
 #include "network/installer.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,18 +12,35 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
-#include <thread>
 
 #include "foundation/sha.h"
 #include "network/update_run.h"
 #include "platform/folders.h"
 #include "support/temp_env.h"
 #include "support/test_keys.h"
+#include "support/wait.h"
 
 namespace qorn {
 namespace {
 
 bool InstallerTestExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+// True when a regular file of the folder may be executed: the installer is made executable only
+// once verified, right before it is started, so a refused one never is.
+bool AnyExecutableFileIn(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat st {};
+    const std::string path = folder + "/" + entry->d_name;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0) {
+      found = true;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
 
 class InstallerTest : public ::testing::Test {
  public:
@@ -37,9 +55,11 @@ class InstallerTest : public ::testing::Test {
   }
   void TearDown() override { ResetUpdateRunState(); }
 
-  // A dummy installer that writes its arguments to the marker file.
+  // A dummy installer that writes its arguments to the marker file: whole, under a temporary
+  // name first, so that the marker exists only once it is written.
   std::string Script(const std::string& tag) const {
-    return "#!/bin/sh\necho \"" + tag + " $*\" > '" + marker_ + "'\n";
+    return "#!/bin/sh\necho \"" + tag + " $*\" > '" + marker_ + ".part' && mv '" + marker_ +
+           ".part' '" + marker_ + "'\n";
   }
 
   // Places the installer as an update run does: the file and the record of its signed digest.
@@ -57,10 +77,7 @@ class InstallerTest : public ::testing::Test {
   }
 
   std::string WaitForMarker() const {
-    for (int i = 0; i < 100 && !InstallerTestExists(marker_); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(test::WaitUntil([this] { return InstallerTestExists(marker_); }));
     return test::TempFolder::Read(marker_);
   }
 
@@ -94,7 +111,7 @@ TEST_F(InstallerTest, RefusesASwappedOrUnrecordedFile) {
     std::string error;
     EXPECT_FALSE(RunDownloadedInstaller(data_.path(), &error));
     EXPECT_FALSE(error.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(AnyExecutableFileIn(updates_));
     EXPECT_FALSE(InstallerTestExists(marker_));
     // The refused file is set aside under its new name and not offered again.
     EXPECT_FALSE(IsProgramUpdatePending(data_.path()));
@@ -111,7 +128,7 @@ TEST_F(InstallerTest, FailedRenameIsAFailedStart) {
   std::string error;
   EXPECT_FALSE(RunDownloadedInstaller(data_.path(), &error));
   EXPECT_NE(error.find("rinominare"), std::string::npos) << error;
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(AnyExecutableFileIn(updates_));
   EXPECT_FALSE(InstallerTestExists(marker_));
   EXPECT_FALSE(RunDownloadedInstaller(data_ / "nowhere", &error));
 }

@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "network/hub_protocol.h"
 #include "support/fake_web.h"
 #include "support/test_keys.h"
+#include "support/wait.h"
 #include "updater/updater.h"
 #include "updater_test_util.h"
 
@@ -216,7 +215,9 @@ TEST(UpdaterSignedRunTest, ANewerSignedProgramIsOfferedAndStartedWhenAccepted) {
   web.Serve("main.txt",
             "[Vandrel]\r\nHost=127.0.0.1\r\nPort=" + port + "\r\nPath=/Vandrel.txt\r\n");
   const std::string marker = box.dir() / "installer-ran.txt";
-  const std::string script = "#!/bin/sh\necho \"$@\" > '" + marker + "'\n";
+  // The marker is written under a temporary name and renamed: it exists only once it is whole.
+  const std::string script = "#!/bin/sh\necho \"$@\" > '" + marker + ".part' && mv '" + marker +
+                             ".part' '" + marker + "'\n";
   const std::string scriptPath = box.dir() / "setup.sh";
   box.WriteFile(scriptPath, script);
   unsigned char digest[20];
@@ -232,8 +233,7 @@ TEST(UpdaterSignedRunTest, ANewerSignedProgramIsOfferedAndStartedWhenAccepted) {
   EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
   EXPECT_THAT(run.output, HasSubstr("Installare l'aggiornamento del programma QORN ? (S/N): "));
   EXPECT_THAT(run.output, Not(HasSubstr("Fallito l'avvio")));
-  for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(marker); }));
   EXPECT_EQ(test::TempFolder::Read(marker), "/SILENT\n") << run.output;
   EXPECT_FALSE(std::filesystem::exists(box.DataFolder() + "/updates/Vandrel.exe"));
 }

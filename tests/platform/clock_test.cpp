@@ -2,16 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include "support/wait.h"
 
 namespace qorn {
 
 TEST(Clock, TickIsMonotonicAndNeverZero) {
-  uint32_t a = TickCount();
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  uint32_t b = TickCount();
+  const uint32_t a = TickCount();
   EXPECT_NE(a, 0u);
-  EXPECT_GE(static_cast<uint32_t>(b - a), 4u);
+  // The tick moves on, one step at a time and never back, until 5 ms have passed.
+  uint32_t last = a;
+  bool monotonic = true;
+  EXPECT_TRUE(test::WaitUntil([&] {
+    const uint32_t now = TickCount();
+    monotonic = monotonic && now != 0 && static_cast<uint32_t>(now - last) < 0x80000000u;
+    last = now;
+    return static_cast<uint32_t>(now - a) >= 5u;
+  }));
+  EXPECT_TRUE(monotonic);
 }
 
 TEST(Clock, FileTimeConversions) {

@@ -5,12 +5,11 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/atomic_file.h"
 #include "platform_test_util.h"
+#include "support/wait.h"
 
 namespace qorn {
 namespace {
@@ -50,10 +49,9 @@ class ProcessTest : public test::PlatformTest {
  protected:
   std::string EchoFile() { return tmp_ / "echo.out"; }
   void EchoTo() { env_.Set("QORN_TEST_ECHO_ARGS", EchoFile()); }
-  // Waits up to 10 s for the echo file of a process that was not waited for.
+  // Waits for the echo file of a process that was not waited for.
   std::string WaitForEcho() {
-    for (int i = 0; i < 1000 && IsMissing(EchoFile()); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(test::WaitUntil([this] { return !IsMissing(EchoFile()); }));
     return test::ReadFile(EchoFile());
   }
   static bool IsMissing(const std::string& path) { return access(path.c_str(), F_OK) != 0; }

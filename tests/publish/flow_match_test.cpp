@@ -112,16 +112,10 @@ TEST_F(FlowMatchTest, UnitRefusals) {
   retired.m_outcome[0] = kFlowRetired;
   EXPECT_EQ(StreamErrorOf([&] { retired.Encode(out); }), "invalid retirement");
 
+  // Every refusal of the writer is a codec error like the others.
   CFlowMatchUnit sets5 = Unit(1, 2, {});
   sets5.m_setsToWin = 5;
-  try {
-    sets5.Encode(out);
-    ADD_FAILURE() << "no exception";
-  } catch (const CStreamException&) {
-    ADD_FAILURE() << "a stream exception";
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "exception encoding sets");
-  }
+  EXPECT_EQ(StreamErrorOf([&] { sets5.Encode(out); }), "exception encoding sets");
 
   CFlowMatchUnit liveAbsent = LiveUnit();
   liveAbsent.m_outcome[0] = kFlowAbsent;
@@ -144,6 +138,40 @@ TEST_F(FlowMatchTest, UnitRefusals) {
               DecodeUnit(StreamBytes({1, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xD0, 1}));
             }),
             "buffer too short");
+}
+
+// The reader takes nothing the writer could not write back: the live-text marker (sets field 3)
+// without its text, on a unit with an absent side or a side without an id, is refused; a unit
+// with a side missing is written without the marker, whatever text it holds.
+TEST_F(FlowMatchTest, TheLiveMarkerIsReadOnlyWhereItCanBeWrittenBack) {
+  const struct {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    std::string error;
+  } cases[] = {
+      {"side 1 absent", StreamBytes({1, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xF2}),
+       "no livescore for absent players"},
+      {"side 2 absent", StreamBytes({1, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xF8}),
+       "no livescore for absent players"},
+      {"side 1 without id", StreamBytes({0xFF, 0xFF, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xF0}),
+       "invalid livescore data"},
+      {"side 2 without id", StreamBytes({1, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x30}),
+       "invalid livescore data"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StreamErrorOf([&] { DecodeUnit(c.bytes); }), c.error);
+  }
+
+  CFlowMatchUnit bye = LiveUnit();
+  bye.m_sideId[1] = static_cast<int32_t>(kFlowNoId);
+  const std::vector<uint8_t> bytes = EncodeUnit(bye);
+  ASSERT_EQ(bytes.size(), 9u);
+  EXPECT_EQ(bytes[8] & 0x30, 0x10);  // three sets to win, no marker
+  CFlowMatchUnit back = DecodeUnit(bytes);
+  EXPECT_EQ(back.m_setsToWin, 3);
+  EXPECT_TRUE(back.m_liveText.empty());
+  EXPECT_EQ(EncodeUnit(back), bytes);
 }
 
 TEST_F(FlowMatchTest, AbsencesByesAndWalkovers) {

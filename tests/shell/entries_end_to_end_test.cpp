@@ -28,6 +28,7 @@
 #include "shell/main_window_test_util.h"
 #include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
+#include "support/wait.h"
 #include "ui/command_ids.h"
 
 namespace qorn {
@@ -39,24 +40,27 @@ using test::RunPending;
 
 using test::BuildTree;
 
-// Runs fn once the modal dialog that is opening has settled (a few turns of its event loop).
-void AfterSettled(wxWindow* window, int turns, std::function<void()> fn) {
-  window->CallAfter([window, turns, fn] {
-    if (turns <= 0) {
-      fn();
-      return;
-    }
-    wxMilliSleep(50);
-    AfterSettled(window, turns - 1, fn);
-  });
-}
-
 template <typename T>
 T* FindModalDialog() {
   for (wxWindow* w : wxTopLevelWindows) {
     if (auto* d = dynamic_cast<T*>(w); d != nullptr && d->IsModal()) return d;
   }
   return nullptr;
+}
+
+// Runs fn from the event loop once a modal dialog of type T is up (fn finds it itself); gives up
+// only when none comes before the deadline of a hung test.
+template <typename T>
+void WhenModalDialog(wxWindow* window, std::function<void()> fn,
+                     std::chrono::steady_clock::time_point deadline =
+                         std::chrono::steady_clock::now() + test::kHungTestDeadline) {
+  window->CallAfter([window, fn, deadline] {
+    if (FindModalDialog<T>() != nullptr || std::chrono::steady_clock::now() >= deadline) {
+      fn();
+      return;
+    }
+    WhenModalDialog<T>(window, fn, deadline);
+  });
 }
 
 // Selects the members' rows alone in the database pane's players list.
@@ -211,7 +215,7 @@ TEST_F(EntriesEndToEndTest, SixteenPlayersAndEightPairsEnteredThroughTheCommands
   CMember* edited = pane->GetRowMember(0);
   pane->SelectRows({0});
   bool cardShown = false;
-  AfterSettled(frame_, 3, [&cardShown] {
+  WhenModalDialog<CPlayerCard>(frame_, [&cardShown] {
     CPlayerCard* card = FindModalDialog<CPlayerCard>();
     ASSERT_NE(card, nullptr);
     cardShown = true;

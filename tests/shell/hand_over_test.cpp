@@ -17,6 +17,7 @@
 #include "platform/profile.h"
 #include "shell/main_frame.h"
 #include "support/ui/window_test_util.h"
+#include "support/wait.h"
 
 namespace qorn {
 namespace {
@@ -57,16 +58,14 @@ class HandOverTest : public QornDocTest {
         [this] { return controller_.get(); });
     ASSERT_TRUE(receiver_->Listen(Path("run")));
   }
-  // Runs the event loop's work until the document is path (at most 5 s).
+  // Runs the event loop's work until the document is path.
   bool WaitForDocument(const std::string& path) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (std::chrono::steady_clock::now() < end) {
-      RunPending();
-      if (controller_->Doc().GetPathName() == path) return true;
-      wxMilliSleep(20);
-      wxTheApp->Yield(true);
-    }
-    return false;
+    return test::WaitUntil(
+        [&] {
+          RunPending();
+          return controller_->Doc().GetPathName() == path;
+        },
+        test::kHungTestDeadline, [] { wxTheApp->Yield(true); });
   }
 
   std::unique_ptr<CDocController> controller_;
@@ -89,13 +88,20 @@ TEST_F(HandOverTest, ALaterLaunchOpensItsDocumentAfterTheSaveQuestion) {
   EXPECT_TRUE(receiver_->Pending().empty());
   EXPECT_EQ(controller_->Recent().Get(0), second_);
 
-  // The document that is open already stays as it is.
+  // The document that is open already stays as it is. The hand-overs are taken in their order:
+  // once a later one asks its save question, the earlier one has been dealt with.
   controller_->SetModified();
   ASSERT_TRUE(HandOverToRunningInstance(second_, Path("run"), &error)) << error;
-  for (int i = 0; i < 10; ++i) {
-    RunPending();
-    wxMilliSleep(20);
-  }
+  // (Had the earlier one reopened the document, nothing would be modified and nobody asked.)
+  prompter_.ExpectMessage("Salvare le modifiche apportate a seconda.man?", MessageKind::Question,
+                          MessageButtons::YesNoCancel, Answer::Cancel);
+  ASSERT_TRUE(HandOverToRunningInstance(Path("terza.man"), Path("run"), &error)) << error;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        RunPending();
+        return prompter_.Remaining() == 0;
+      },
+      test::kHungTestDeadline, [] { wxTheApp->Yield(true); }));
   EXPECT_TRUE(controller_->Doc().IsModified());
   EXPECT_EQ(controller_->Doc().GetPathName(), second_);
 }

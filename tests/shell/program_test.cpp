@@ -27,6 +27,7 @@
 #include "shell/doc_controller.h"
 #include "shell/main_window_test_util.h"
 #include "startup_test_util.h"
+#include "support/wait.h"
 
 namespace qorn {
 namespace {
@@ -60,20 +61,15 @@ std::map<std::string, std::string> ReadReport(const std::string& path) {
 
 // Waits for the child; kills it after the time-out. The exit code, or -1 (killed or signalled).
 int WaitWithTimeout(pid_t pid, std::chrono::seconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
   int status = 0;
-  for (;;) {
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (r < 0) return -1;
-    if (std::chrono::steady_clock::now() > end) {
-      ADD_FAILURE() << "the program did not end in time";
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  pid_t r = 0;
+  if (test::WaitUntil([&] { return (r = waitpid(pid, &status, WNOHANG)) != 0; }, timeout)) {
+    return r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  ADD_FAILURE() << "the program did not end in time";
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
 }
 
 class ProgramTest : public test::StartupFolderTest {
@@ -222,13 +218,7 @@ TEST_F(ProgramTest, ASecondLaunchWithADocumentHandsItToTheRunningProgram) {
   ASSERT_GT(first, 0) << error;
   // The running program listens once it holds the single-instance lock.
   const std::string socket = Path("runtime/NORBA_QORN.sock");
-  auto waitFor = [](const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!done() && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    return done();
-  };
-  EXPECT_TRUE(waitFor([&] { return fs::exists(socket); }));
+  EXPECT_TRUE(test::WaitUntil([&] { return fs::exists(socket); }, std::chrono::seconds(90)));
 
   // The second launch, from another folder with a relative name, ends at once and without a word.
   const std::string cwd = fs::current_path().string();
@@ -240,9 +230,10 @@ TEST_F(ProgramTest, ASecondLaunchWithADocumentHandsItToTheRunningProgram) {
 
   // The running program opened it: it is its newest recent file.
   const std::string profile = Path("config/QORN.ini");
-  EXPECT_TRUE(waitFor([&] {
-    return ReadTextFile(profile).find("File1=" + document) != std::string::npos;
-  })) << ReadTextFile(profile);
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return ReadTextFile(profile).find("File1=" + document) != std::string::npos; },
+      std::chrono::seconds(90)))
+      << ReadTextFile(profile);
   kill(first, SIGTERM);
   WaitWithTimeout(first, std::chrono::seconds(30));
 }

@@ -13,6 +13,7 @@
 #include "shell/main_window_test_util.h"
 #include "startup_test_util.h"
 #include "support/scripted_prompter.h"
+#include "support/wait.h"
 
 namespace qorn {
 namespace {
@@ -619,7 +620,10 @@ class InstallerTest : public StartupTest {
   // A downloaded installer that writes its arguments to a file beside it.
   std::string WriteInstaller(bool executable) {
     const std::string path = DataPath("updates/Vandrel.exe");
-    WriteTextFile(path, "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/ran.txt\"\n");
+    // The marker is written under a temporary name and renamed: it exists only once whole.
+    WriteTextFile(path,
+                  "#!/bin/sh\nd=\"$(dirname \"$0\")\"\necho \"$@\" > \"$d/ran.part\" && "
+                  "mv \"$d/ran.part\" \"$d/ran.txt\"\n");
     chmod(path.c_str(), executable ? 0700 : 0600);
     return path;
   }
@@ -649,8 +653,7 @@ TEST_F(InstallerTest, InstallNowStartsTheRenamedInstallerSilently) {
   EXPECT_EQ(startup_->Exit(), 0);
   prompter_.Verify();
   const std::string ran = DataPath("updates/ran.txt");
-  for (int i = 0; i < 100 && !std::filesystem::exists(ran); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(ran); }));
   EXPECT_EQ(ReadTextFile(ran), "/SILENT\n");
   const std::vector<std::string> names = UpdatesFolder();
   ASSERT_EQ(names.size(), 2u);

@@ -531,10 +531,7 @@ TEST_F(UpdE2eTest, UpdE2ePublishToServerSendsThePublicationFile) {
     pick.SetEventObject(dlg->PublishRadio());
     dlg->PublishRadio()->ProcessWindowEvent(pick);
     dlg->PasswordEdit()->SetValue(ToWx("pubblica-e2e"));
-    for (int i = 0; i < 30; ++i) {  // the radio buttons' transition
-      wxYield();
-      wxMilliSleep(10);
-    }
+    wxYield();
     EXPECT_FALSE(::test::SaveWindowPicture(dlg, "upde2e_upload_mode").empty());
     test::PressEnabledButton(dlg, wxID_OK);
   };

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "support/python_server.h"
+#include "support/wait.h"
 
 #ifndef QORN_FAKE_HUB_SCRIPT
 #error "QORN_FAKE_HUB_SCRIPT must name fake_hub.py"
@@ -58,17 +59,16 @@ bool CFakeHub::Start(const std::string& folder, const std::string& scriptJson,
 }
 
 bool CFakeHub::WaitIdle(int milliseconds) const {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  for (;;) {
-    int open = 0;
-    for (const std::string& line : Transcript()) {
-      if (line == "#  connection") ++open;
-      if (line == "#  closed") --open;
-    }
-    if (open <= 0) return true;
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  return WaitUntil(
+      [this] {
+        int open = 0;
+        for (const std::string& line : Transcript()) {
+          if (line == "#  connection") ++open;
+          if (line == "#  closed") --open;
+        }
+        return open <= 0;
+      },
+      std::chrono::milliseconds(milliseconds));
 }
 
 void CFakeHub::Stop() {

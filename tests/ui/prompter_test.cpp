@@ -8,6 +8,7 @@
 #include <atomic>
 #include <thread>
 
+#include "support/wait.h"
 #include "ui/file_chooser_labels.h"
 #include "ui/wx_path.h"
 #include "ui/wx_prompter.h"
@@ -274,10 +275,7 @@ TEST_F(WxPrompterWindow, BusyCursorNestsAndWorkersReachTheMainThread) {
     prompter.EndBusy();
     done = true;
   });
-  for (int i = 0; i < 2000 && !done; ++i) {
-    Flush();
-    wxMilliSleep(1);
-  }
+  EXPECT_TRUE(test::WaitUntil([&] { return done.load(); }, test::kHungTestDeadline, Flush));
   worker.join();
   EXPECT_TRUE(done);
   EXPECT_TRUE(ranOnMain);

@@ -316,7 +316,7 @@ TEST_F(GroupViewTest, TheDrawnTieNoticeComesOnceWhenTheGroupIsCompleted) {
   }
   auto* round = dynamic_cast<CRound*>(doc_->GetSelectedGara()->GetTournament()->GetGroup(0));
   ASSERT_NE(round, nullptr);
-  if (!round->HasDrawnTie()) GTEST_SKIP() << "the built order gives no circle of wins";
+  ASSERT_TRUE(round->HasDrawnTie());  // the built order gives a circle of wins
   prompter_.ExpectMessage(kGroupDrawnTieText, MessageKind::Information, MessageButtons::Ok,
                           Answer::Ok);
   rules.OnGroupCompleted();

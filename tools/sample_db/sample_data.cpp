@@ -164,9 +164,12 @@ constexpr Seat kSeats[] = {
     {"CI", 39.167, 8.522},  {"VS", 39.561, 8.899},  {"NU", 40.321, 9.331},  {"OG", 39.926, 9.657},
     {"OT", 40.923, 9.490},  {"OR", 39.904, 8.592},  {"SS", 40.726, 8.560},
 };
-// San Marino's clubs (region 22) name no province of the table.
-constexpr Seat kSanMarinoSeat = {"RSM", 43.936, 12.447};
+// San Marino's seat. The province table lists San Marino ("SM") in region 11 only, and the import
+// warns about a club of region 22, which has no province: the sample's clubs of San Marino are
+// written as the table lists them.
+constexpr Seat kSanMarinoSeat = {"SM", 43.936, 12.447};
 constexpr int kSanMarinoRegion = 22;
+constexpr int kSanMarinoListedRegion = 11;
 
 // Relative number of clubs of each region (1 to 22).
 constexpr int kRegionWeights[] = {1, 8, 5, 16, 9, 2, 2, 3, 8, 7, 4,
@@ -197,17 +200,17 @@ struct CategoryBand {
   int lowest;  // points
   int highest;
 };
+// Every player has points: the federation's form names the categories "assoluti" to "6a cat."
+// only, and the import warns about a player without one ("non class.", no points).
 constexpr CategoryBand kMaleBands[] = {{1, 13000, 19500}, {2, 10500, 12999}, {3, 8500, 10499},
-                                       {4, 6000, 8499},   {6, 3600, 5999},   {7, 1, 3599},
-                                       {5, 0, 0}};
-constexpr int kMaleBandWeights[] = {2, 5, 11, 20, 27, 30, 5};
-constexpr CategoryBand kFemaleBands[] = {{1, 13000, 17500}, {2, 10500, 12999}, {3, 8500, 10499},
-                                         {4, 6000, 8499},   {6, 1, 5999},      {5, 0, 0}};
-constexpr int kFemaleBandWeights[] = {2, 6, 12, 24, 50, 6};
+                                       {4, 6000, 8499},   {6, 3600, 5999},   {7, 1, 3599}};
+constexpr int kMaleBandWeights[] = {2, 5, 11, 20, 27, 35};
+constexpr CategoryBand kFemaleBands[] = {
+    {1, 13000, 17500}, {2, 10500, 12999}, {3, 8500, 10499}, {4, 6000, 8499}, {6, 1, 5999}};
+constexpr int kFemaleBandWeights[] = {2, 6, 12, 24, 56};
 
-// The category field of the ASCII form: the place in the ranking order from 1; "0" (no
-// category) for players without points, whose category the import computes.
-int CategoryField(int code) { return code == 5 ? 0 : CategoryRank(code) + 1; }
+// The category field of the ASCII form: the place in the ranking order from 1.
+int CategoryField(int code) { return CategoryRank(code) + 1; }
 
 // Age bands (whole years at the reference date) and their weights: every sector has players.
 struct AgeBand {
@@ -311,8 +314,9 @@ void Generate(const SampleDbOptions& options, SampleAsciiFiles* texts) {
         break;
       }
     }
+    if (region == kSanMarinoRegion) club.region = kSanMarinoListedRegion;
     AppendLine(clubText, "%d;%s;%s;%d;%.5f;%.5f;%s", club.id, club.name.c_str(), seat.province,
-               region, latitude, longitude, place.c_str());
+               club.region, latitude, longitude, place.c_str());
     clubs.push_back(std::move(club));
   }
   std::string& foreignText = texts->foreignClubs;
@@ -376,13 +380,15 @@ void Generate(const SampleDbOptions& options, SampleAsciiFiles* texts) {
     // The youngest play in the lower categories.
     const CategoryBand* bands = male ? kMaleBands : kFemaleBands;
     int bandIndex = male ? rnd.Weighted(kMaleBandWeights) : rnd.Weighted(kFemaleBandWeights);
-    const int lowestBand = male ? static_cast<int>(std::size(kMaleBands)) - 3
-                                : static_cast<int>(std::size(kFemaleBands)) - 2;
-    if (age < 12 && bandIndex < lowestBand) bandIndex = lowestBand + rnd.Below(2);
+    const int bandCount =
+        male ? static_cast<int>(std::size(kMaleBands)) : static_cast<int>(std::size(kFemaleBands));
+    const int lowestBand = male ? bandCount - 2 : bandCount - 1;
+    if (age < 12 && bandIndex < lowestBand) {
+      bandIndex = std::min(lowestBand + rnd.Below(2), bandCount - 1);
+    }
     const CategoryBand& cat = bands[bandIndex];
     const int points = rnd.Between(cat.lowest, cat.highest);
-    const int regionalPoints =
-        points == 0 ? 0 : std::max(1, points + rnd.Between(-points / 10, points / 10));
+    const int regionalPoints = std::max(1, points + rnd.Between(-points / 10, points / 10));
     const int sex = male ? 1 : 2;
     const int regionalCategory = CategoryFromPoints(regionalPoints, sex);
     const char* sector = rnd.Percent(92) ? "0" : rnd.Pick(kSectorLetters);

@@ -30,14 +30,9 @@ namespace {
 
 using test::RunPending;
 
-// The picture of a window once it has settled on the screen (a loaded machine maps and paints
-// late).
+// The picture of a window once it is on the screen (the picture waits for it to be mapped).
 bool Picture(wxWindow* window, const std::string& name) {
   window->Show();
-  for (int i = 0; i < 20; ++i) {
-    wxYield();
-    wxMilliSleep(50);
-  }
   return !::test::SaveWindowPicture(window, name).empty();
 }
 

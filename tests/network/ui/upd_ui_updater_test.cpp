@@ -21,6 +21,7 @@
 #include "support/temp_env.h"
 #include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
+#include "support/wait.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -98,11 +99,14 @@ class CCancelledTransfer : public CUpdater {
     for (int64_t done = 0; done < 2000; ++done) {
       reports++;
       const int64_t total = done < 20 ? -1 : int64_t(40) << 20;
-      if (OnProgress(done << 14, total) == 0) {
+      // From the 40th report on, the transfer stays where it is until the person cancels it.
+      const bool stopped =
+          done < 40 ? OnProgress(done << 14, total) == 0
+                    : test::WaitUntil([&] { return OnProgress(done << 14, total) == 0; });
+      if (stopped) {
         cancelled = true;
         break;
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     PostEnd(cancelled ? kWorkerMsgFailed : kWorkerMsgDone);
   }
@@ -143,7 +147,7 @@ class CProgramDownload : public CUpdater {
   void Run() override {
     PostButtonState(true, nullptr);
     OnProgressColour(kPhaseProgram);
-    while (OnProgress(60, 100) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test::WaitUntil([this] { return OnProgress(60, 100) == 0; });
     PostEnd(kWorkerMsgFailed);
   }
   void PressButton() { OnButton(); }

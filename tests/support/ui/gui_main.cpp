@@ -1,9 +1,11 @@
-// The main of the test binaries of window code: wxWidgets is started before the tests run and
-// cleaned up after them. Listing the tests needs no display.
+// The main of the test binaries of window code: an empty temporary home, then wxWidgets is
+// started before the tests run and cleaned up after them. Listing the tests needs no display.
 #include <gtest/gtest.h>
 #include <wx/wx.h>
 
 #include <cstdio>
+
+#include "support/test_home.h"
 
 // The GTK stack keeps some memory for the life of the process by design. Only its libraries are
 // suppressed, so that a leak in QORN's own code still fails the run.
@@ -37,6 +39,8 @@ static void FailOnWxAssert(const wxString& file, int line, const wxString& func,
 }
 
 int main(int argc, char** argv) {
+  // An empty temporary home before the toolkit starts (it reads its settings from there too).
+  const qorn::test::TestHome home;
   testing::InitGoogleTest(&argc, argv);
   if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
   wxApp* app = new wxApp();

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "support/wait.h"
+
 namespace fs = std::filesystem;
 
 namespace test {
@@ -89,11 +91,13 @@ std::string SaveWindowPicture(wxWindow* window, const std::string& name) {
   top->Layout();
   // Let the toolkit map the window and give every child its size.
   void* widget = top->GetHandle();
-  for (int i = 0; i < 100; ++i) {
-    wxYield();
-    if (i >= 5 && api.width(widget) > 1 && api.height(widget) > 1) break;
-    wxMilliSleep(10);
-  }
+  int yields = 0;
+  qorn::test::WaitUntil(
+      [&] {
+        wxYield();
+        return ++yields > 5 && api.width(widget) > 1 && api.height(widget) > 1;
+      },
+      qorn::test::kHungTestDeadline);
   // Events handled while waiting may have changed a label: the toolkit draws only a window whose
   // layout is up to date.
   if (api.checkResize != nullptr && top->IsTopLevel()) api.checkResize(top->GetHandle());
