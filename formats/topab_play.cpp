@@ -316,66 +316,70 @@ bool CTopABPlay::RecountByes() {
 
 void CTopABPlay::AdvanceInto(int c) {
   CTopABMatchesColumn* col = GetColumn(c);
+  if (col == nullptr || GetColumn(c - 1) == nullptr) return;
+  for (size_t i = 0; i < col->GetMatchVector().size(); ++i) AdvanceMatch(c, i);
+}
+
+void CTopABPlay::AdvanceMatch(int c, size_t i) {
+  CTopABMatchesColumn* col = GetColumn(c);
   CTopABMatchesColumn* prev = GetColumn(c - 1);
-  if (col == nullptr || prev == nullptr) return;
-  auto& matches = col->GetMatchVector();
+  if (col == nullptr || prev == nullptr || i >= col->GetMatchVector().size()) return;
   auto& prevMatches = prev->GetMatchVector();
-  const auto& slots = col->Slots();
-  for (size_t i = 0; i < matches.size(); ++i) {
-    CTMatch& m = matches[i];
-    if (m.GetStatus() > kMatchPlayable) continue;
-    const CTopABSlot& slot = slots[i];
-    bool bothDecided = true;
-    for (int side = 0; side < 2; ++side) {
-      const int f = slot.feeder[side];
-      if (f < 0 || f >= static_cast<int>(prevMatches.size())) {
-        bothDecided = false;
-        continue;
-      }
-      CTMatch& feeder = prevMatches[static_cast<size_t>(f)];
-      const int fs = feeder.GetStatus();
-      CMember* want = nullptr;
-      if (fs == kMatchCancelled) {
-        want = ByePlaceholder(c, static_cast<int>(i), side);
-      } else if (IsDecidedStatus(fs)) {
-        if (slot.feederMode[side] == 1) {
-          want = feeder.GetWinner();
-          if (want == nullptr) want = ByePlaceholder(c, static_cast<int>(i), side);
-        } else {
-          CMember* loser = feeder.GetLoser(true);
-          // A loser who did not really play (a bye, or disqualified) goes on as a bye.
-          want = loser != nullptr && !loser->IsPlaceholder()
-                     ? loser
-                     : ByePlaceholder(c, static_cast<int>(i), side);
-        }
-      } else {
-        bothDecided = false;
-        continue;
-      }
-      if (want != nullptr && m.GetParticipant(side) != want) m.SetParticipant(side, want);
+  CTMatch& m = col->GetMatchVector()[i];
+  if (m.GetStatus() > kMatchPlayable) return;
+  const CTopABSlot& slot = col->Slots()[i];
+  bool bothDecided = true;
+  for (int side = 0; side < 2; ++side) {
+    const int f = slot.feeder[side];
+    if (f < 0 || f >= static_cast<int>(prevMatches.size())) {
+      bothDecided = false;
+      continue;
     }
-    if (bothDecided && m.GetStatus() == kMatchNotPlayable) m.SetStatus(kMatchPlayable);
+    CTMatch& feeder = prevMatches[static_cast<size_t>(f)];
+    const int fs = feeder.GetStatus();
+    CMember* want = nullptr;
+    if (fs == kMatchCancelled) {
+      want = ByePlaceholder(c, static_cast<int>(i), side);
+    } else if (IsDecidedStatus(fs)) {
+      if (slot.feederMode[side] == 1) {
+        want = feeder.GetWinner();
+        if (want == nullptr) want = ByePlaceholder(c, static_cast<int>(i), side);
+      } else {
+        CMember* loser = feeder.GetLoser(true);
+        // A loser who did not really play (a bye, or disqualified) goes on as a bye.
+        want = loser != nullptr && !loser->IsPlaceholder()
+                   ? loser
+                   : ByePlaceholder(c, static_cast<int>(i), side);
+      }
+    } else {
+      bothDecided = false;
+      continue;
+    }
+    if (want != nullptr && m.GetParticipant(side) != want) m.SetParticipant(side, want);
   }
+  if (bothDecided && m.GetStatus() == kMatchNotPlayable) m.SetStatus(kMatchPlayable);
 }
 
 void CTopABPlay::ResetUndecidedDestinations(int c) {
   CTopABMatchesColumn* col = GetColumn(c);
+  if (col == nullptr || GetColumn(c + 1) == nullptr) return;
+  for (size_t i = 0; i < col->GetMatchVector().size(); ++i) ResetDestinationsOf(c, i);
+}
+
+void CTopABPlay::ResetDestinationsOf(int c, size_t i) {
+  CTopABMatchesColumn* col = GetColumn(c);
   CTopABMatchesColumn* next = GetColumn(c + 1);
-  if (col == nullptr || next == nullptr) return;
-  const auto& matches = col->GetMatchVector();
-  const auto& slots = col->Slots();
-  for (size_t i = 0; i < matches.size(); ++i) {
-    if (matches[i].GetStatus() > kMatchPlayable) continue;
-    const CTopABSlot& slot = slots[i];
-    for (int dest : {slot.winnerNext, slot.loserNext}) {
-      CTMatch* d = next->GetMatch(dest);
-      CMember* ph = WaitingPlaceholder(c + 1, dest, slot.side);
-      if (d == nullptr || ph == nullptr) continue;
-      if (d->GetStatus() == kMatchNotPlayable && d->GetParticipant(slot.side) == ph) continue;
-      d->Reset(false);
-      d->SetParticipant(slot.side, ph);
-      d->SetStatus(kMatchNotPlayable);
-    }
+  if (col == nullptr || next == nullptr || i >= col->GetMatchVector().size()) return;
+  if (col->GetMatchVector()[i].GetStatus() > kMatchPlayable) return;
+  const CTopABSlot& slot = col->Slots()[i];
+  for (int dest : {slot.winnerNext, slot.loserNext}) {
+    CTMatch* d = next->GetMatch(dest);
+    CMember* ph = WaitingPlaceholder(c + 1, dest, slot.side);
+    if (d == nullptr || ph == nullptr) continue;
+    if (d->GetStatus() == kMatchNotPlayable && d->GetParticipant(slot.side) == ph) continue;
+    d->Reset(false);
+    d->SetParticipant(slot.side, ph);
+    d->SetStatus(kMatchNotPlayable);
   }
 }
 
@@ -385,6 +389,45 @@ void CTopABPlay::PropagateResults() {
   const int L = GetColumnCount();
   for (int c = 1; c < L; ++c) AdvanceInto(c);
   for (int c = L - 2; c >= 0; --c) ResetUndecidedDestinations(c);
+}
+
+void CTopABPlay::PropagateResult(CTMatch* match) {
+  // The byes follow from the first column's sides alone, which a result does not change.
+  int c = -1;
+  size_t i = 0;
+  for (int k = 0; k < GetColumnCount() && c < 0; ++k) {
+    const int at = GetColumn(k)->IndexOf(match);
+    if (at >= 0) {
+      c = k;
+      i = static_cast<size_t>(at);
+    }
+  }
+  if (c < 0 || !IsStarted()) {
+    PropagateResults();
+    return;
+  }
+  // A match with an undecided feeder is one the whole walk would set back: it takes that walk.
+  if (c > 0) {
+    CTopABMatchesColumn* prev = GetColumn(c - 1);
+    const CTopABSlot& slot = GetColumn(c)->Slots()[i];
+    for (int side = 0; side < 2; ++side) {
+      const CTMatch* feeder = prev->GetMatch(slot.feeder[side]);
+      if (feeder == nullptr || feeder->GetStatus() <= kMatchPlayable) {
+        PropagateResults();
+        return;
+      }
+    }
+  }
+  // What the whole walk would do, restricted to the matches the result reaches: the match
+  // itself takes its sides anew, then the two it feeds, then an undecided match gives them
+  // back their waiting sides.
+  if (c > 0) AdvanceMatch(c, i);
+  if (c + 1 >= GetColumnCount()) return;
+  const CTopABSlot& slot = GetColumn(c)->Slots()[i];
+  for (int dest : {slot.winnerNext, slot.loserNext}) {
+    if (dest >= 0) AdvanceMatch(c + 1, static_cast<size_t>(dest));
+  }
+  ResetDestinationsOf(c, i);
 }
 
 int CTopABPlay::ResolveByeWalkovers(int column, bool resolve) {

@@ -91,6 +91,9 @@ class CTopABPlay : public CTopXInterface {
   std::string GetPlayName() const override { return m_singleDraw ? "Top A" : "Top AB"; }
   std::string GetMatchCaption(int stage, int matchIndex) override;
   void PropagateResults() override;
+  // Carries one match's new result (entered, changed or taken back) to the matches it feeds:
+  // the state the whole walk of PropagateResults would reach when no other match changed.
+  void PropagateResult(CTMatch* match) override;
   int ClearStageResults(int stage) override;
   bool CanClearStageResults(int stage) override;
   bool GetStageStatusText(int stage, std::string& text) override;
@@ -117,7 +120,9 @@ class CTopABPlay : public CTopXInterface {
   void RefreshPlaceholderCache();
   bool RecountByes();
   void AdvanceInto(int c);
+  void AdvanceMatch(int c, size_t i);
   void ResetUndecidedDestinations(int c);
+  void ResetDestinationsOf(int c, size_t i);
   void ClearColumns();
 
   std::unique_ptr<CTopABRoundEngineAdapter> m_adapter;

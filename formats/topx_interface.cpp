@@ -59,6 +59,8 @@ int CTopXInterface::Init(const CTopXInitContext& context) {
 
 std::string CTopXInterface::GetMatchCaption(int, int) { return std::string(); }
 void CTopXInterface::PropagateResults() {}
+
+void CTopXInterface::PropagateResult(CTMatch*) { PropagateResults(); }
 bool CTopXInterface::GetStageStatusText(int, std::string&) { return false; }
 int CTopXInterface::AdvanceWaitingPlayers(int) { return -1; }
 bool CTopXInterface::HasWaitingPlayers(int) { return true; }

@@ -587,7 +587,7 @@ int CTopXTournament::PropagateResult(const CResultUpdate& update) {
     return CMixedTournament::PropagateResult(update);
   }
   if (!m_play) return -101;
-  m_play->PropagateResults();
+  m_play->PropagateResult(update.match);
   m_play->ApplyPlayableFlags();
   return 1;
 }
@@ -608,7 +608,7 @@ int CTopXTournament::SetMatchResult(const CResultUpdate& update) {
     const int applied = ApplyLiveScoreUpdate(update);
     if (applied < 1) return applied;
   }
-  m_play->PropagateResults();
+  m_play->PropagateResult(match);
   m_play->ApplyPlayableFlags();
   return 1;
 }
@@ -868,7 +868,7 @@ int CTopXTournament::SimulateStage(int s, CSimulationMessageList* messages) {
       return -1;
     }
     ++entered;
-    m_play->PropagateResults();
+    m_play->PropagateResult(match);
     m_play->ApplyPlayableFlags();
   }
   m_play->PropagateResults();
