@@ -121,8 +121,8 @@ BENCHMARK(BM_ScheduleMeetingDay)
     ->Unit(benchmark::kMillisecond);
 
 // How the grouped plan grows with the matches: 1,000 to 8,000 matches on 24 tables, the sizes
-// taken in turn over five rounds; the figure is the worst ratio of the median times of one size
-// and of half that size. A plan linear in the matches doubles; the goal allows x2.3.
+// taken in turn over five rounds; the figure is the worst ratio of the median processor times of
+// one size and of half that size. A plan linear in the matches doubles; the goal allows x2.3.
 void BM_ScheduleGroupedGrowth(benchmark::State& state) {
   const std::vector<int> sizes = {1000, 2000, 4000, 8000};
   std::vector<std::unique_ptr<Phase>> phases;
@@ -134,7 +134,7 @@ void BM_ScheduleGroupedGrowth(benchmark::State& state) {
       for (size_t k = 0; k < sizes.size(); ++k) {
         // The same number of matches planned at every size: the small plans are repeated.
         const int repeats = sizes.back() / sizes[k];
-        const double seconds = qorn::bench::SecondsOf([&] {
+        const double seconds = qorn::bench::CpuSecondsOf([&] {
           for (int r = 0; r < repeats; ++r)
             ok = phases[k]->Plan(CGameScheduler::kModeGrouped) && ok;
         });

@@ -180,8 +180,8 @@ void BM_TopABPropagateOneResult(benchmark::State& state) {
 BENCHMARK(BM_TopABPropagateOneResult)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Top AB of 512, 1,024 and 2,048 entrants each played to every place, the sizes in turn over five
-// rounds: the median time per result at each size, and the whole play of 2,048. Goals: the time
-// per result flat in the size (2,048 within 1.5x of 512) and the whole under one second.
+// rounds: the median processor time per result at each size, and the whole play of 2,048. Goals:
+// the time per result flat in the size (2,048 within 1.5x of 512) and the whole under one second.
 void BM_TopABPerResultBySize(benchmark::State& state) {
   const std::vector<int> sizes = {512, 1024, 2048};
   std::vector<std::vector<double>> perResult(sizes.size());

@@ -128,7 +128,14 @@ void ResetElimSearchState() {
 
 CGenlElimSearch::CTNode::~CTNode() = default;
 
-CGenlElimSearch::CGenlElimSearch(const CElimSearchContext& context) : m_context(context) {}
+CGenlElimSearch::CGenlElimSearch(const CElimSearchContext& context) : m_context(context) {
+  int first = 0;
+  int end = 0;
+  ComparedKeys(m_context, &first, &end);
+  for (int i = first; i < end; ++i) {
+    if (m_context.weights[static_cast<size_t>(i)] != 0) m_activeKeys[m_activeKeyCount++] = i;
+  }
+}
 
 CGenlElimSearch::~CGenlElimSearch() = default;
 
@@ -466,14 +473,10 @@ void CGenlElimSearch::SwapLeafEntries(CTNode* a, CTNode* b) {
 
 int64_t CGenlElimSearch::RangeDiff(const CElimSearchEntry& plus, const CElimSearchEntry& minus,
                                    int start, int count) const {
-  int first = 0;
-  int end = 0;
-  ComparedKeys(m_context, &first, &end);
   int64_t total = 0;
-  for (int i = first; i < end; ++i) {
-    const auto k = static_cast<size_t>(i);
+  for (int a = 0; a < m_activeKeyCount; ++a) {
+    const auto k = static_cast<size_t>(m_activeKeys[static_cast<size_t>(a)]);
     const int32_t w = m_context.weights[k];
-    if (w == 0) continue;
     const int32_t* k1 = m_key1[k].data() + start;
     const int32_t p1 = plus.keys[k];
     const int32_t m1 = minus.keys[k];

@@ -215,6 +215,9 @@ class CGenlElimSearch {
   static void RefreshCost(CTNode* node);
 
   CElimSearchContext m_context;
+  // The compared keys of non-zero weight, in order.
+  std::array<int32_t, kElimSearchKeys> m_activeKeys{};
+  int32_t m_activeKeyCount = 0;
   int32_t m_maxHalfImbalance = 1;
   std::vector<CElimSearchEntry> m_entries;
   bool m_halvesMode = false;
