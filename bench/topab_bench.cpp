@@ -93,8 +93,8 @@ void Decide(CTMatch* m) {
   m->SetStatus(qorn::kMatchFinished);
 }
 
-// Plays every playable match column by column, each result carried on along its paths as the
-// program carries an entered result.
+// Plays every playable match column by column, each result carried on along its paths and the
+// flags set again where it reached, as the program does after an entered result.
 int PlayAll(CTopABPlay& play, bool stopHalfway = false) {
   int results = 0;
   play.ApplyPlayableFlags();
@@ -105,9 +105,9 @@ int PlayAll(CTopABPlay& play, bool stopHalfway = false) {
       if (m->GetStatus() != qorn::kMatchPlayable || m->HasPlaceholder()) continue;
       Decide(m);
       play.PropagateResult(m);
+      play.RefreshPlayableFlags(m);
       ++results;
     }
-    play.ApplyPlayableFlags();
   }
   return results;
 }

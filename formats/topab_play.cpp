@@ -1,8 +1,10 @@
 #include "formats/topab_play.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
+#include <utility>
 
 #include "engines/group_sizes.h"
 #include "engines/phase_records.h"
@@ -591,18 +593,78 @@ int CTopABPlay::ApplyPlayableFlags() {
     for (int i = 0; i < col->GetMatchCount(); ++i) {
       CTMatch* m = col->GetMatch(i);
       if (m == nullptr) return -1;
-      const bool playable = IsStarted() && IsSlotChangeable(c, i);
-      CFloatingVals v;
-      v.SetPhaseKind(3);
-      v.SetGroup(c);
-      v.SetPlayable(playable);
-      v.SetHasPlaceholder(m->HasPlaceholder());
-      m->FloatingVals() = v;
-      m->PropagateToSubMatches();
-      if (playable) ++count;
+      if (ApplyMatchFlags(c, m, i)) ++count;
     }
   }
   return count;
+}
+
+bool CTopABPlay::ApplyMatchFlags(int c, CTMatch* m, int i) {
+  const bool playable = IsStarted() && IsSlotChangeable(c, i);
+  CFloatingVals v;
+  v.SetPhaseKind(3);
+  v.SetGroup(c);
+  v.SetPlayable(playable);
+  v.SetHasPlaceholder(m->HasPlaceholder());
+  m->FloatingVals() = v;
+  m->PropagateToSubMatches();
+  return playable;
+}
+
+void CTopABPlay::RefreshPlayableFlags(CTMatch* match) {
+  int c = -1;
+  int i = 0;
+  for (int k = 0; k < GetColumnCount() && c < 0; ++k) {
+    const int at = GetColumn(k)->IndexOf(match);
+    if (at >= 0) {
+      c = k;
+      i = at;
+    }
+  }
+  if (c < 0 || !IsStarted()) {
+    ApplyPlayableFlags();
+    return;
+  }
+  // The matches whose flags the result can change: the match, the two it feeds and their other
+  // feeder (whose destinations changed), and its own feeders (whose destination changed).
+  std::array<std::pair<int, int>, 8> touched{};
+  size_t n = 0;
+  auto add = [&](int column, int index) {
+    if (index < 0 || GetColumn(column) == nullptr || index >= GetColumn(column)->GetMatchCount()) {
+      return;
+    }
+    for (size_t k = 0; k < n; ++k) {
+      if (touched[k] == std::pair{column, index}) return;
+    }
+    touched[n++] = {column, index};
+  };
+  const CTopABSlot& slot = GetColumn(c)->Slots()[static_cast<size_t>(i)];
+  add(c, i);
+  if (CTopABMatchesColumn* next = GetColumn(c + 1); next != nullptr) {
+    for (int dest : {slot.winnerNext, slot.loserNext}) {
+      const CTopABSlot* d = next->GetSlot(dest);
+      if (d == nullptr) continue;
+      add(c + 1, dest);
+      add(c, d->feeder[0]);
+      add(c, d->feeder[1]);
+    }
+  }
+  if (c > 0) {
+    add(c - 1, slot.feeder[0]);
+    add(c - 1, slot.feeder[1]);
+  }
+  // A side that became a bye is decided as a walkover by the whole pass, which carries it on.
+  for (size_t k = 0; k < n; ++k) {
+    const CTMatch* m = GetColumn(touched[k].first)->GetMatch(touched[k].second);
+    if (m->GetStatus() == kMatchPlayable && m->HasPlaceholder()) {
+      ApplyPlayableFlags();
+      return;
+    }
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const auto [column, index] = touched[k];
+    ApplyMatchFlags(column, GetColumn(column)->GetMatch(index), index);
+  }
 }
 
 std::string CTopABPlay::GetStageName(int stage) {

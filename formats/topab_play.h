@@ -94,6 +94,9 @@ class CTopABPlay : public CTopXInterface {
   // Carries one match's new result (entered, changed or taken back) to the matches it feeds:
   // the state the whole walk of PropagateResults would reach when no other match changed.
   void PropagateResult(CTMatch* match) override;
+  // After PropagateResult(match): the flags ApplyPlayableFlags would set, on the matches the
+  // result reached (the whole pass when a side became a bye).
+  void RefreshPlayableFlags(CTMatch* match) override;
   int ClearStageResults(int stage) override;
   bool CanClearStageResults(int stage) override;
   bool GetStageStatusText(int stage, std::string& text) override;
@@ -123,6 +126,8 @@ class CTopABPlay : public CTopXInterface {
   void AdvanceMatch(int c, size_t i);
   void ResetUndecidedDestinations(int c);
   void ResetDestinationsOf(int c, size_t i);
+  // Stamps one match's flags; whether it is playable.
+  bool ApplyMatchFlags(int c, CTMatch* m, int i);
   void ClearColumns();
 
   std::unique_ptr<CTopABRoundEngineAdapter> m_adapter;

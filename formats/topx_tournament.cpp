@@ -588,7 +588,7 @@ int CTopXTournament::PropagateResult(const CResultUpdate& update) {
   }
   if (!m_play) return -101;
   m_play->PropagateResult(update.match);
-  m_play->ApplyPlayableFlags();
+  m_play->RefreshPlayableFlags(update.match);
   return 1;
 }
 
@@ -609,7 +609,7 @@ int CTopXTournament::SetMatchResult(const CResultUpdate& update) {
     if (applied < 1) return applied;
   }
   m_play->PropagateResult(match);
-  m_play->ApplyPlayableFlags();
+  m_play->RefreshPlayableFlags(match);
   return 1;
 }
 
@@ -869,7 +869,7 @@ int CTopXTournament::SimulateStage(int s, CSimulationMessageList* messages) {
     }
     ++entered;
     m_play->PropagateResult(match);
-    m_play->ApplyPlayableFlags();
+    m_play->RefreshPlayableFlags(match);
   }
   m_play->PropagateResults();
   m_play->ApplyPlayableFlags();

@@ -250,14 +250,16 @@ TEST(TopABPlay, UndoMovesBackAndPlayedDestinationsLockTheirSources) {
   EXPECT_EQ(a->GetStatus(), kMatchPlayable);
 }
 
-// Every side, status and score of the sheet, real players by seed and placeholders by name.
+// Every side, status, score and flag of the sheet, real players by seed and placeholders by name.
 std::vector<std::string> SheetState(CTopABPlay& play) {
   std::vector<std::string> out;
   for (int c = 0; c < play.GetColumnCount(); ++c) {
     for (int i = 0; i < play.GetStageMatchCount(c); ++i) {
       const CTMatch* m = play.GetStageMatch(c, i);
       std::string row = std::to_string(m->GetStatus()) + " " + std::to_string(m->GetSetsWon(0)) +
-                        "-" + std::to_string(m->GetSetsWon(1));
+                        "-" + std::to_string(m->GetSetsWon(1)) + " flags " +
+                        std::to_string(m->FloatingVals().GetFlags()) + "/" +
+                        std::to_string(m->FloatingVals().GetGroup());
       for (int side = 0; side < 2; ++side) {
         const CMember* p = m->GetParticipant(side);
         row += p == nullptr         ? std::string(" -")
@@ -270,8 +272,9 @@ std::vector<std::string> SheetState(CTopABPlay& play) {
   return out;
 }
 
-// One result carried on along its paths leaves the sheet as the whole walk does, through results
-// entered, changed, cancelled and taken back in a random order, byes and both draws included.
+// One result carried on along its paths, and the flags set again on the matches it reached, leave
+// the sheet as the whole walk and the whole pass over the flags do, through results entered,
+// changed, cancelled and taken back in a random order, byes and both draws included.
 TEST(TopABPlay, OneResultCarriedOnAsTheWholeWalkCarriesIt) {
   for (const auto& [entrants, groups] : {std::pair{12, 0}, std::pair{20, 5}, std::pair{27, 0}}) {
     SCOPED_TRACE(entrants);
@@ -317,7 +320,8 @@ TEST(TopABPlay, OneResultCarriedOnAsTheWholeWalkCarriesIt) {
       paths.play.PropagateResult(paths.play.GetStageMatch(c, i));
       ASSERT_EQ(SheetState(paths.play), SheetState(whole.play)) << "step " << steps;
       whole.play.ApplyPlayableFlags();
-      paths.play.ApplyPlayableFlags();
+      paths.play.RefreshPlayableFlags(paths.play.GetStageMatch(c, i));
+      ASSERT_EQ(SheetState(paths.play), SheetState(whole.play)) << "flags, step " << steps;
     }
     EXPECT_GT(steps, 3 * entrants);
   }
