@@ -53,18 +53,6 @@ void* operator new(std::size_t size, std::align_val_t a) { return Counted(Aligne
 void* operator new[](std::size_t size, std::align_val_t a) {
   return Counted(AlignedAlloc(size, a));
 }
-// The no-throw forms too (std::stable_sort asks for its buffer so): otherwise the library's
-// would take memory that the replaced delete gives back with free.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  return p != nullptr ? Counted(p) : nullptr;
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  void* p = std::malloc(size == 0 ? 1 : size);
-  return p != nullptr ? Counted(p) : nullptr;
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept { Uncount(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { Uncount(p); }
 void operator delete(void* p) noexcept { Uncount(p); }
 void operator delete[](void* p) noexcept { Uncount(p); }
 void operator delete(void* p, std::size_t) noexcept { Uncount(p); }
