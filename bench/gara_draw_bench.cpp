@@ -241,7 +241,7 @@ void BM_StraightKnockOutBesidePeer(benchmark::State& state) {
           }
           meetings = std::max(meetings, found);
         }
-        ours[k].push_back(qorn::bench::Median(runs));
+        ours[k].push_back(qorn::bench::MedianOf(runs));
         if (peerRuns) {
           const double p = PeerSeconds(sizes[k]);
           peerRuns = p > 0.0;
@@ -259,10 +259,10 @@ void BM_StraightKnockOutBesidePeer(benchmark::State& state) {
   double worst = 0.0;
   for (size_t k = 0; k < sizes.size(); ++k) {
     const std::string n = std::to_string(sizes[k]);
-    state.counters["ours_ms_" + n] = qorn::bench::Median(ours[k]) * 1e3;
+    state.counters["ours_ms_" + n] = qorn::bench::MedianOf(ours[k]) * 1e3;
     if (!peerRuns) continue;
-    state.counters["peer_ms_" + n] = qorn::bench::Median(peer[k]) * 1e3;
-    const double ratio = qorn::bench::Median(ours[k]) / qorn::bench::Median(peer[k]);
+    state.counters["peer_ms_" + n] = qorn::bench::MedianOf(peer[k]) * 1e3;
+    const double ratio = qorn::bench::MedianOf(ours[k]) / qorn::bench::MedianOf(peer[k]);
     state.counters["x_peer_" + n] = ratio;
     worst = std::max(worst, ratio);
     const std::string path = "straight knock-out of " + n + " entrants";

@@ -145,10 +145,10 @@ void BM_ScheduleGroupedGrowth(benchmark::State& state) {
   if (!ok) state.SkipWithError("the bands do not hold the phase");
   double worst = 0.0;
   for (size_t k = 0; k < sizes.size(); ++k) {
-    const double median = qorn::bench::Median(times[k]);
+    const double median = qorn::bench::MedianOf(times[k]);
     state.counters["ms_" + std::to_string(sizes[k])] = median * 1e3;
     if (k > 0) {
-      const double ratio = median / qorn::bench::Median(times[k - 1]);
+      const double ratio = median / qorn::bench::MedianOf(times[k - 1]);
       state.counters["x_to_" + std::to_string(sizes[k])] = ratio;
       worst = std::max(worst, ratio);
     }

@@ -34,7 +34,7 @@ double CpuSecondsOf(F&& work) {
   return ThreadSeconds() - start;
 }
 
-inline double Median(std::vector<double> values) {
+inline double MedianOf(std::vector<double> values) {
   if (values.empty()) return 0.0;
   std::sort(values.begin(), values.end());
   const size_t n = values.size();

@@ -204,10 +204,11 @@ void BM_TopABPerResultBySize(benchmark::State& state) {
   }
   for (size_t k = 0; k < sizes.size(); ++k) {
     state.counters["us_per_result_" + std::to_string(sizes[k])] =
-        qorn::bench::Median(perResult[k]) * 1e6;
+        qorn::bench::MedianOf(perResult[k]) * 1e6;
   }
-  const double growth = qorn::bench::Median(perResult.back()) / qorn::bench::Median(perResult[0]);
-  const double wholeSeconds = qorn::bench::Median(whole);
+  const double growth =
+      qorn::bench::MedianOf(perResult.back()) / qorn::bench::MedianOf(perResult[0]);
+  const double wholeSeconds = qorn::bench::MedianOf(whole);
   state.counters["x_2048_to_512"] = growth;
   state.counters["whole_2048_s"] = wholeSeconds;
   qorn::bench::PrintBesideGoal("Top AB, time per result", "2,048 entrants to 512 x", growth,
