@@ -727,19 +727,26 @@ int CGenlElimSearch::Shuffle() {
         CTNode* b = leafAt(j);
         if (a == b) continue;
         if (checkHalves && (a->entry->half != 0) != (b->entry->half != 0)) return false;
-        SwapLeafEntries(a, b);
+        // Only the entries move here; the leaves' keys follow once, after the passes.
+        std::swap(a->entry, b->entry);
       }
     }
     return true;
   };
+  bool ok = true;
   if (!m_halvesMode) {
-    return shuffle([this](size_t i) { return m_movable[i]; }, m_movable.size(), false) ? 1 : -1;
+    ok = shuffle([this](size_t i) { return m_movable[i]; }, m_movable.size(), false);
+  } else {
+    for (const std::vector<int32_t>& list : m_halfLists) {
+      auto leafAt = [this, &list](size_t i) { return m_movable[static_cast<size_t>(list[i])]; };
+      if (!shuffle(leafAt, list.size(), true)) {
+        ok = false;
+        break;
+      }
+    }
   }
-  for (const std::vector<int32_t>& list : m_halfLists) {
-    auto leafAt = [this, &list](size_t i) { return m_movable[static_cast<size_t>(list[i])]; };
-    if (!shuffle(leafAt, list.size(), true)) return -1;
-  }
-  return 1;
+  for (const CTNode* leaf : m_movable) StoreLeafKeys(leaf);
+  return ok ? 1 : -1;
 }
 
 int CGenlElimSearch::PickPair(int* a, int* b) {
