@@ -1,12 +1,27 @@
 // Draw creation of a 1,024-entrant competition of each formula the format factory has: the time
 // from CGara::CreateTournament to a playable draw (the phase object's first stage built, as the
 // draw command does). Formulas whose format is not provided yet are reported as skipped.
+//
+// And a straight knock-out of 16, 64, 256 and 1,024 entrants made, drawn with club separation,
+// played to the end and placed, side by side with a peer library that makes and plays the same
+// bracket without separation (bench/brackets_peer.sh, run with node): the ratio of the two
+// processor times at each size (the machine may be shared: time spent waiting for a processor
+// counts for neither), and the same-club first-round meetings our draws leave.
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.h"
+#include "document/full_simulation.h"
 #include "engines/engines_registry.h"
+#include "engines/tree_table.h"
 #include "formats/formats_registry.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
@@ -15,6 +30,8 @@
 #include "model/member.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
+
+extern char** environ;
 
 namespace {
 
@@ -114,5 +131,149 @@ void BM_CreateSingleGroupDraw(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CreateSingleGroupDraw)->Unit(benchmark::kMicrosecond);
+
+// ---- Straight knock-out beside the peer ----
+
+// n players in seed order (distinct points); clubs of about six players each, spread over the
+// seeds, so that separating them is real work at every size.
+std::vector<CMember*> KnockOutField(int n) {
+  std::vector<CMember*> list;
+  const int clubs = std::max(4, n / 6);
+  for (int i = 0; i < n; ++i) {
+    auto* m = new CMember(1);
+    m->SetName(qorn::StringFormat("Atleta%04d", i), "Nome");
+    m->SetUniqueId(5000 + i);
+    m->SetClubId(1 + (i * 7) % clubs);
+    m->SetClubRegion(1 + i % 20);
+    m->SetNationalPoints(40000 - 9 * i);
+    list.push_back(m);
+  }
+  return list;
+}
+
+// Makes, draws, plays and places the knock-out; the same-club first-round meetings of the draw,
+// or -1 when a step fails.
+int PlayKnockOut(const std::vector<CMember*>& field) {
+  const int n = static_cast<int>(field.size());
+  CGara gara(qorn::CGaraTypeTable::Instance()->FindBySigla("SMN"));
+  gara.SetId(7);
+  gara.SetFormula(2, 0, std::max(2, n / 32));
+  for (CMember* m : field) gara.AddEntry(m, 5.0);
+  if (gara.CreateTournament() < 1 || gara.GetTournament()->StepForward() < 1) return -1;
+  int meetings = 0;
+  if (qorn::CTreeTable* sheet = gara.GetTournament()->GetSheet(0); sheet != nullptr) {
+    int first = -1;
+    for (int r = 0; r < sheet->GetRoundCount(); ++r) {
+      if (first < 0 || sheet->GetRoundSize(r) > sheet->GetRoundSize(first)) first = r;
+    }
+    for (int i = 0; first >= 0 && i < sheet->GetRoundSize(first); ++i) {
+      const qorn::CTMatch* m = sheet->GetMatch(first, i);
+      const CMember* a = m != nullptr ? m->GetParticipant(0) : nullptr;
+      const CMember* b = m != nullptr ? m->GetParticipant(1) : nullptr;
+      if (a != nullptr && b != nullptr && !a->IsPlaceholder() && !b->IsPlaceholder() &&
+          a->GetClubId() == b->GetClubId()) {
+        ++meetings;
+      }
+    }
+  }
+  if (qorn::SimulateGaraToEnd(gara) != 1) return -1;
+  qorn::CPlacementList placings;
+  if (gara.GetTournament()->GetFinalPlacings(placings) < 1 ||
+      static_cast<int>(placings.size()) != n) {
+    return -1;
+  }
+  return meetings;
+}
+
+// The peer's median time for n entrants (after its own warm-up), from one run of its script;
+// negative when the peer cannot run (no node or npm, no registry).
+double PeerSeconds(int n) {
+  const std::string script = std::string(QORN_BENCH_SOURCE_DIR) + "/brackets_peer.sh";
+  const std::string size = std::to_string(n);
+  std::vector<char*> argv = {const_cast<char*>("bash"),       const_cast<char*>(script.c_str()),
+                             const_cast<char*>(size.c_str()), const_cast<char*>("2"),
+                             const_cast<char*>("3"),          nullptr};
+  int out[2];
+  if (pipe(out) != 0) return -1.0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, "bash", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  std::string text;
+  char buffer[256];
+  for (ssize_t got; spawned == 0 && (got = read(out[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(got));
+  }
+  close(out[0]);
+  int status = 0;
+  if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return -1.0;
+  }
+  return std::atof(text.c_str());
+}
+
+// Five rounds; in each, every size is taken by us (median of three runs) and then by the peer.
+void BM_StraightKnockOutBesidePeer(benchmark::State& state) {
+  Wire();
+  const std::vector<int> sizes = {16, 64, 256, 1024};
+  std::vector<std::vector<CMember*>> fields;
+  for (int n : sizes) fields.push_back(KnockOutField(n));
+  std::vector<std::vector<double>> ours(sizes.size());
+  std::vector<std::vector<double>> peer(sizes.size());
+  int meetings = 0;
+  bool peerRuns = true;
+  for (auto _ : state) {
+    for (const auto& field : fields) PlayKnockOut(field);  // warm-up
+    for (int round = 0; round < qorn::bench::kSideBySideRounds; ++round) {
+      for (size_t k = 0; k < sizes.size(); ++k) {
+        std::vector<double> runs;
+        for (int r = 0; r < 3; ++r) {
+          int found = 0;
+          runs.push_back(qorn::bench::CpuSecondsOf([&] { found = PlayKnockOut(fields[k]); }));
+          if (found < 0) {
+            state.SkipWithError("a step of the knock-out failed");
+            return;
+          }
+          meetings = std::max(meetings, found);
+        }
+        ours[k].push_back(qorn::bench::MedianOf(runs));
+        if (peerRuns) {
+          const double p = PeerSeconds(sizes[k]);
+          peerRuns = p > 0.0;
+          peer[k].push_back(p);
+        }
+      }
+    }
+  }
+  for (auto& field : fields) {
+    for (CMember* m : field) qorn::ReleaseMember(m);
+  }
+  state.counters["r1_same_club_worst"] = meetings;
+  qorn::bench::PrintBesideGoal("straight knock-out, same-club first-round meetings", "worst draw",
+                               meetings, "0", meetings == 0);
+  double worst = 0.0;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const std::string n = std::to_string(sizes[k]);
+    state.counters["ours_ms_" + n] = qorn::bench::MedianOf(ours[k]) * 1e3;
+    if (!peerRuns) continue;
+    state.counters["peer_ms_" + n] = qorn::bench::MedianOf(peer[k]) * 1e3;
+    const double ratio = qorn::bench::MedianOf(ours[k]) / qorn::bench::MedianOf(peer[k]);
+    state.counters["x_peer_" + n] = ratio;
+    worst = std::max(worst, ratio);
+    const std::string path = "straight knock-out of " + n + " entrants";
+    qorn::bench::PrintBesideGoal(path.c_str(), "time x the peer", ratio, "<= x0.5", ratio <= 0.5);
+  }
+  if (!peerRuns) {
+    std::printf(
+        "straight knock-out: the peer did not run (bench/brackets_peer.sh needs node and "
+        "npm); no ratio\n");
+  }
+}
+BENCHMARK(BM_StraightKnockOutBesidePeer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

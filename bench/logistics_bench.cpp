@@ -1,10 +1,12 @@
 // Logistics: scheduling a phase of 512 group matches on 16 tables and a meeting of 2,000 on 24
-// tables in both modes (plan and write-back), the interval tree over 2,000 intervals (building it,
+// tables in both modes (plan and write-back), how the grouped plan grows from 1,000 to 8,000
+// matches, the interval tree over 2,000 intervals (building it,
 // cutting its segments and answering point queries), the tables and times chart of 600 matches on
 // 32 tables, and the chart of a meeting day of 2,000 matches on 24 tables drawn, and redrawn
 // after one match is shifted.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "foundation/dates.h"
 #include "logistics/chart_canvas.h"
 #include "logistics/game_scheduler.h"
@@ -61,23 +64,31 @@ class Phase {
     for (CMember* m : players_) qorn::ReleaseMember(m);
   }
 
-  void Schedule(benchmark::State& state, int mode) {
+  // Plans the phase and writes the plan into the matches: false when the bands do not hold it.
+  bool Plan(int mode) {
     std::vector<int> tables;
     for (int t = 1; t <= tables_; ++t) tables.push_back(t);
+    CGameScheduler scheduler;
+    scheduler.SetMode(mode);
+    scheduler.SetTimeBands(&bands_);
+    scheduler.SetTables(tables);
+    for (size_t i = 0; i < matches_.size(); ++i) scheduler.AddMatch(keys_[i], &matches_[i]);
+    if (scheduler.Run(false) != 1 || scheduler.Apply() != 1) return false;
+    benchmark::DoNotOptimize(matches_.back().GetStartSecond());
+    return true;
+  }
+
+  void Schedule(benchmark::State& state, int mode) {
     for (auto _ : state) {
-      CGameScheduler scheduler;
-      scheduler.SetMode(mode);
-      scheduler.SetTimeBands(&bands_);
-      scheduler.SetTables(tables);
-      for (size_t i = 0; i < matches_.size(); ++i) scheduler.AddMatch(keys_[i], &matches_[i]);
-      if (scheduler.Run(false) != 1 || scheduler.Apply() != 1) {
+      if (!Plan(mode)) {
         state.SkipWithError("the bands do not hold the phase");
         break;
       }
-      benchmark::DoNotOptimize(matches_.back().GetStartSecond());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(matches_.size()));
   }
+
+  int MatchCount() const { return static_cast<int>(matches_.size()); }
 
  private:
   int tables_;
@@ -108,6 +119,45 @@ BENCHMARK(BM_ScheduleMeetingDay)
     ->Arg(CGameScheduler::kModeSimple)
     ->Arg(CGameScheduler::kModeGrouped)
     ->Unit(benchmark::kMillisecond);
+
+// How the grouped plan grows with the matches: 1,000 to 8,000 matches on 24 tables, the sizes
+// taken in turn over five rounds; the figure is the worst ratio of the median processor times of
+// one size and of half that size. A plan linear in the matches doubles; the goal allows x2.3.
+void BM_ScheduleGroupedGrowth(benchmark::State& state) {
+  const std::vector<int> sizes = {1000, 2000, 4000, 8000};
+  std::vector<std::unique_ptr<Phase>> phases;
+  for (int n : sizes) phases.push_back(std::make_unique<Phase>(n, 24, 30));
+  std::vector<std::vector<double>> times(sizes.size());
+  bool ok = true;
+  for (auto _ : state) {
+    for (int round = 0; round < qorn::bench::kSideBySideRounds; ++round) {
+      for (size_t k = 0; k < sizes.size(); ++k) {
+        // The same number of matches planned at every size: the small plans are repeated.
+        const int repeats = sizes.back() / sizes[k];
+        const double seconds = qorn::bench::CpuSecondsOf([&] {
+          for (int r = 0; r < repeats; ++r)
+            ok = phases[k]->Plan(CGameScheduler::kModeGrouped) && ok;
+        });
+        times[k].push_back(seconds / repeats);
+      }
+    }
+  }
+  if (!ok) state.SkipWithError("the bands do not hold the phase");
+  double worst = 0.0;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const double median = qorn::bench::MedianOf(times[k]);
+    state.counters["ms_" + std::to_string(sizes[k])] = median * 1e3;
+    if (k > 0) {
+      const double ratio = median / qorn::bench::MedianOf(times[k - 1]);
+      state.counters["x_to_" + std::to_string(sizes[k])] = ratio;
+      worst = std::max(worst, ratio);
+    }
+  }
+  state.counters["worst_per_doubling"] = worst;
+  qorn::bench::PrintBesideGoal("grouped scheduler, 1,000 to 8,000 matches", "time per doubling x",
+                               worst, "<= x2.3", worst <= 2.3);
+}
+BENCHMARK(BM_ScheduleGroupedGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Matches of a long day: 2,000 intervals of 10 to 60 minutes.
 std::vector<std::pair<int, int>> Intervals() {

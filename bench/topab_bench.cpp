@@ -1,7 +1,8 @@
 // Top AB of 2,048 entrants (an upper and a lower draw of 1,024 after 512 groups, ten rounds of
-// 2,048 matches): laying the draw out, playing it to every place with propagation after each
-// result, carrying one result on (which must not allocate), and saving and loading the stage
-// record.
+// 1,024 matches): laying the draw out, playing it to every place with each result carried on
+// along its paths, carrying one result on (which must not allocate) along its paths and by the
+// whole walk, the time per result at 512, 1,024 and 2,048 entrants side by side, and saving and
+// loading the stage record.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/side_by_side.h"
 #include "formats/topab_play.h"
 #include "model/match.h"
 #include "model/member.h"
@@ -25,8 +27,6 @@ using qorn::CTopABPlay;
 using qorn::CTopXInitContext;
 
 constexpr int kEntrants = 2048;
-constexpr int kGroups = 512;
-constexpr int kLevels = 10;
 
 class Players {
  public:
@@ -58,24 +58,27 @@ const Players& AllPlayers() {
   return players;
 }
 
-CTopXInitContext Context(int32_t* counter) {
+// A Top AB of the given entrants after entrants / 4 groups: two draws of entrants / 2.
+CTopXInitContext Context(int32_t* counter, int entrants = kEntrants) {
   CTopXInitContext ctx;
   ctx.counter = counter;
-  ctx.entrants = kEntrants;
-  ctx.groupCount = kGroups;
-  ctx.seats = 2 * kGroups;
+  ctx.entrants = entrants;
+  ctx.groupCount = entrants / 4;
+  ctx.seats = entrants / 2;
   return ctx;
 }
 
-std::vector<CEntrant> StartList() {
+std::vector<CEntrant> StartList(int entrants = kEntrants) {
+  int levels = 0;
+  while ((1 << levels) < entrants / 2) ++levels;
   std::vector<CMember*> upper;
   std::vector<CMember*> lower;
-  for (int i = 0; i < kEntrants; ++i) (i < 2 * kGroups ? upper : lower).push_back(AllPlayers()[i]);
+  for (int i = 0; i < entrants; ++i) (i < entrants / 2 ? upper : lower).push_back(AllPlayers()[i]);
   std::vector<CEntrant> list;
   std::vector<CEntrant> seats;
-  qorn::BuildTopABDrawSeats({}, upper, kLevels, seats);
+  qorn::BuildTopABDrawSeats({}, upper, levels, seats);
   list = seats;
-  qorn::BuildTopABDrawSeats({}, lower, kLevels, seats);
+  qorn::BuildTopABDrawSeats({}, lower, levels, seats);
   list.insert(list.end(), seats.begin(), seats.end());
   return list;
 }
@@ -90,7 +93,8 @@ void Decide(CTMatch* m) {
   m->SetStatus(qorn::kMatchFinished);
 }
 
-// Plays every playable match column by column, propagating after each result.
+// Plays every playable match column by column, each result carried on along its paths and the
+// flags set again where it reached, as the program does after an entered result.
 int PlayAll(CTopABPlay& play, bool stopHalfway = false) {
   int results = 0;
   play.ApplyPlayableFlags();
@@ -100,18 +104,18 @@ int PlayAll(CTopABPlay& play, bool stopHalfway = false) {
       CTMatch* m = play.GetStageMatch(c, i);
       if (m->GetStatus() != qorn::kMatchPlayable || m->HasPlaceholder()) continue;
       Decide(m);
-      play.PropagateResults();
+      play.PropagateResult(m);
+      play.RefreshPlayableFlags(m);
       ++results;
     }
-    play.ApplyPlayableFlags();
   }
   return results;
 }
 
-std::unique_ptr<CTopABPlay> StartedPlay(int32_t* counter) {
+std::unique_ptr<CTopABPlay> StartedPlay(int32_t* counter, int entrants = kEntrants) {
   auto play = std::make_unique<CTopABPlay>();
-  play->Init(Context(counter));
-  play->Start(StartList(), kEntrants);
+  play->Init(Context(counter, entrants));
+  play->Start(StartList(entrants), entrants);
   return play;
 }
 
@@ -142,8 +146,10 @@ void BM_TopABPlayToEveryPlace(benchmark::State& state) {
 }
 BENCHMARK(BM_TopABPlayToEveryPlace)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One result entered and taken back in the middle of the draw: two propagations per iteration.
+// One result entered and taken back in the middle of the draw: two propagations per iteration,
+// along the result's paths (argument 0) or by the whole walk (1).
 void BM_TopABPropagateOneResult(benchmark::State& state) {
+  const bool wholeWalk = state.range(0) != 0;
   int32_t counter = 1;
   auto play = StartedPlay(&counter);
   PlayAll(*play, true);
@@ -161,17 +167,56 @@ void BM_TopABPropagateOneResult(benchmark::State& state) {
   for (auto _ : state) {
     Decide(m);
     const long before = bench::AllocationCount();
-    play->PropagateResults();
+    wholeWalk ? play->PropagateResults() : play->PropagateResult(m);
     allocations += bench::AllocationCount() - before;
     m->Reset(false);
     const long again = bench::AllocationCount();
-    play->PropagateResults();
+    wholeWalk ? play->PropagateResults() : play->PropagateResult(m);
     allocations += bench::AllocationCount() - again;
   }
   state.SetItemsProcessed(2 * state.iterations());
   state.counters["allocations"] = static_cast<double>(allocations);
 }
-BENCHMARK(BM_TopABPropagateOneResult)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TopABPropagateOneResult)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Top AB of 512, 1,024 and 2,048 entrants each played to every place, the sizes in turn over five
+// rounds: the median processor time per result at each size, and the whole play of 2,048. Goals:
+// the time per result flat in the size (2,048 within 1.5x of 512) and the whole under one second.
+void BM_TopABPerResultBySize(benchmark::State& state) {
+  const std::vector<int> sizes = {512, 1024, 2048};
+  std::vector<std::vector<double>> perResult(sizes.size());
+  std::vector<double> whole;
+  for (auto _ : state) {
+    for (int round = 0; round < qorn::bench::kSideBySideRounds; ++round) {
+      for (size_t k = 0; k < sizes.size(); ++k) {
+        int32_t counter = 1;
+        auto play = StartedPlay(&counter, sizes[k]);
+        int results = 0;
+        const double seconds = qorn::bench::CpuSecondsOf([&] { results = PlayAll(*play); });
+        if (!play->IsFinished() || results == 0) {
+          state.SkipWithError("not finished");
+          return;
+        }
+        perResult[k].push_back(seconds / results);
+        if (sizes[k] == kEntrants) whole.push_back(seconds);
+      }
+    }
+  }
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    state.counters["us_per_result_" + std::to_string(sizes[k])] =
+        qorn::bench::MedianOf(perResult[k]) * 1e6;
+  }
+  const double growth =
+      qorn::bench::MedianOf(perResult.back()) / qorn::bench::MedianOf(perResult[0]);
+  const double wholeSeconds = qorn::bench::MedianOf(whole);
+  state.counters["x_2048_to_512"] = growth;
+  state.counters["whole_2048_s"] = wholeSeconds;
+  qorn::bench::PrintBesideGoal("Top AB, time per result", "2,048 entrants to 512 x", growth,
+                               "<= x1.5", growth <= 1.5);
+  qorn::bench::PrintBesideGoal("Top AB of 2,048 played to every place", "seconds", wholeSeconds,
+                               "< 1", wholeSeconds < 1.0);
+}
+BENCHMARK(BM_TopABPerResultBySize)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TopABSave(benchmark::State& state) {
   int32_t counter = 1;

@@ -45,6 +45,34 @@ int64_t CountEqualPairs(const std::vector<int32_t>& a, const std::vector<int32_t
   return total;
 }
 
+// Words of the generator's byte stream drawn a block at a time, one lock per block: the same
+// words, in the same order, as one NextUInt32 (or Modulo) call each. Only the words asked for are
+// drawn, so the stream stands where the single calls would have left it.
+class CWordBlock {
+ public:
+  explicit CWordBlock(CPRNG* prng) : m_prng(prng) {}
+  // Makes the next count words available (count at most kWords).
+  void Draw(size_t count) {
+    m_prng->FillBytes(reinterpret_cast<char*>(m_bytes), static_cast<int>(4 * count));
+    m_next = 0;
+  }
+  unsigned Next() {
+    const unsigned char* b = m_bytes + 4 * m_next++;
+    return (unsigned{b[0]} << 24) | (unsigned{b[1]} << 16) | (unsigned{b[2]} << 8) | b[3];
+  }
+  // As CPRNG::Modulo.
+  unsigned Modulo(unsigned n) {
+    const unsigned word = Next();
+    return n == 0 ? word : word % n;
+  }
+  static constexpr size_t kWords = 512;
+
+ private:
+  CPRNG* m_prng;
+  unsigned char m_bytes[4 * kWords];
+  size_t m_next = 0;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -100,7 +128,14 @@ void ResetElimSearchState() {
 
 CGenlElimSearch::CTNode::~CTNode() = default;
 
-CGenlElimSearch::CGenlElimSearch(const CElimSearchContext& context) : m_context(context) {}
+CGenlElimSearch::CGenlElimSearch(const CElimSearchContext& context) : m_context(context) {
+  int first = 0;
+  int end = 0;
+  ComparedKeys(m_context, &first, &end);
+  for (int i = first; i < end; ++i) {
+    if (m_context.weights[static_cast<size_t>(i)] != 0) m_activeKeys[m_activeKeyCount++] = i;
+  }
+}
 
 CGenlElimSearch::~CGenlElimSearch() = default;
 
@@ -118,6 +153,13 @@ void CGenlElimSearch::DropTree() {
   m_halfLists[0].clear();
   m_halfLists[1].clear();
   m_best.clear();
+  m_countedKeys.clear();
+  m_countedNodes.clear();
+  m_counts.clear();
+  m_countStride = 0;
+  m_countsValid = false;
+  m_pending = CPendingSwap();
+  m_positionsChecked = false;
 }
 
 int CGenlElimSearch::Prepare() {
@@ -174,7 +216,147 @@ int CGenlElimSearch::Prepare() {
     }
   }
   if (!CheckPositions()) return -1;
+  m_positionsChecked = true;
+  try {
+    LayOutCounts();
+  } catch (const std::bad_alloc&) {
+    // Without counts every side is read leaf by leaf: slower, the same result.
+    m_countedKeys.clear();
+    m_countedNodes.clear();
+    m_counts.clear();
+  }
   return static_cast<int>(places);
+}
+
+void CGenlElimSearch::LayOutCounts() {
+  m_countedKeys.clear();
+  m_countedNodes.clear();
+  m_counts.clear();
+  m_countStride = 0;
+  m_countsValid = false;
+  // Large draws keep reading leaf by leaf: their tables would outweigh the draw.
+  if (!m_root || m_entries.size() > 8192) return;
+  int first = 0;
+  int end = 0;
+  ComparedKeys(m_context, &first, &end);
+  std::vector<int32_t> values;
+  for (int i = first; i < end; ++i) {
+    const auto k = static_cast<size_t>(i);
+    if (m_context.weights[k] == 0) continue;
+    values.clear();
+    for (const CElimSearchEntry& e : m_entries) {
+      values.push_back(e.keys[k]);
+      if (m_context.twoPersons) values.push_back(e.keys2[k]);
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    auto idOf = [&values](int32_t v) {
+      return static_cast<int32_t>(std::lower_bound(values.begin(), values.end(), v) -
+                                  values.begin());
+    };
+    CCountedKey counted;
+    counted.key = k;
+    counted.weight = m_context.weights[k];
+    counted.offset = m_countStride;
+    counted.id1.reserve(m_entries.size());
+    for (const CElimSearchEntry& e : m_entries) counted.id1.push_back(idOf(e.keys[k]));
+    if (m_context.twoPersons) {
+      counted.id2.reserve(m_entries.size());
+      for (const CElimSearchEntry& e : m_entries) counted.id2.push_back(idOf(e.keys2[k]));
+    }
+    m_countStride += static_cast<int64_t>(values.size());
+    m_countedKeys.push_back(std::move(counted));
+  }
+  // The nodes whose sides hold at least `side` leaves are counted, for the smallest side whose
+  // tables stay within kCountBytesPerPlace bytes a place: smaller sides are read leaf by leaf.
+  const size_t budget = kCountBytesPerPlace * m_entries.size();
+  const size_t nodeBytes = static_cast<size_t>(m_countStride) * 2 * sizeof(uint16_t);
+  int side = kSmallestCountedSide;
+  while (nodeBytes > 0 && side <= static_cast<int>(m_entries.size()) / 2 &&
+         (m_entries.size() / static_cast<size_t>(side) / 2) * nodeBytes > budget) {
+    side *= 2;
+  }
+  if (m_countedKeys.empty() || side > static_cast<int>(m_entries.size()) / 2) {
+    m_countedKeys.clear();
+    m_countStride = 0;
+    return;
+  }
+  std::vector<CTNode*> stack = {m_root.get()};
+  while (!stack.empty()) {
+    CTNode* node = stack.back();
+    stack.pop_back();
+    if (node->leaf || node->leftCount < side || node->rightCount < side) continue;
+    m_countedNodes.push_back(node);
+    stack.push_back(node->left.get());
+    stack.push_back(node->right.get());
+  }
+  m_counts.assign(static_cast<size_t>(m_countStride) * 2 * m_countedNodes.size(), 0);
+  for (size_t i = 0; i < m_countedNodes.size(); ++i) {
+    m_countedNodes[i]->countBase = static_cast<int64_t>(i) * 2 * m_countStride;
+  }
+}
+
+void CGenlElimSearch::CommitCounts() {
+  if (m_pending.a == nullptr) return;
+  const CPendingSwap p = m_pending;
+  m_pending = CPendingSwap();
+  if (!m_countsValid) return;
+  MoveCounts(p.a, p.ea, p.eb, p.common);
+  MoveCounts(p.b, p.eb, p.ea, p.common);
+}
+
+void CGenlElimSearch::FillCounts() {
+  m_pending = CPendingSwap();
+  if (m_countedNodes.empty()) return;
+  std::fill(m_counts.begin(), m_counts.end(), uint16_t{0});
+  for (const CTNode* node : m_countedNodes) {
+    for (int side = 0; side < 2; ++side) {
+      uint16_t* counts = m_counts.data() + node->countBase + side * m_countStride;
+      const int32_t start = side == 0 ? node->leftStart : node->rightStart;
+      const int32_t count = side == 0 ? node->leftCount : node->rightCount;
+      for (int32_t j = start; j < start + count; ++j) {
+        const auto e =
+            static_cast<size_t>(m_leaves[static_cast<size_t>(j)]->entry - m_entries.data());
+        for (const CCountedKey& key : m_countedKeys) {
+          ++counts[key.offset + key.id1[e]];
+          if (!key.id2.empty()) ++counts[key.offset + key.id2[e]];
+        }
+      }
+    }
+  }
+  m_countsValid = true;
+}
+
+const CGenlElimSearch::CTNode* CGenlElimSearch::CommonAncestor(const CTNode* a, const CTNode* b) {
+  // Leaves are all at level 0: the two paths meet at the same height.
+  a = a->parent;
+  b = b->parent;
+  while (a != b && a != nullptr && b != nullptr) {
+    a = a->parent;
+    b = b->parent;
+  }
+  return a == b ? a : nullptr;
+}
+
+void CGenlElimSearch::MoveCounts(const CTNode* leaf, const CElimSearchEntry* before,
+                                 const CElimSearchEntry* after, const CTNode* last) {
+  const auto b = static_cast<size_t>(before - m_entries.data());
+  const auto a = static_cast<size_t>(after - m_entries.data());
+  // Above the common ancestor of a swap both leaves lie on one side: its counts do not change.
+  const CTNode* end = last != nullptr ? last->parent : nullptr;
+  for (const CTNode* x = leaf->parent; x != end; x = x->parent) {
+    if (x->countBase < 0) continue;
+    uint16_t* counts =
+        m_counts.data() + x->countBase + (leaf->treeIndex >= x->rightStart ? m_countStride : 0);
+    for (const CCountedKey& key : m_countedKeys) {
+      --counts[key.offset + key.id1[b]];
+      ++counts[key.offset + key.id1[a]];
+      if (!key.id2.empty()) {
+        --counts[key.offset + key.id2[b]];
+        ++counts[key.offset + key.id2[a]];
+      }
+    }
+  }
 }
 
 int CGenlElimSearch::Build(CTNode* node, int first, int second, int levels, int g) {
@@ -291,14 +473,10 @@ void CGenlElimSearch::SwapLeafEntries(CTNode* a, CTNode* b) {
 
 int64_t CGenlElimSearch::RangeDiff(const CElimSearchEntry& plus, const CElimSearchEntry& minus,
                                    int start, int count) const {
-  int first = 0;
-  int end = 0;
-  ComparedKeys(m_context, &first, &end);
   int64_t total = 0;
-  for (int i = first; i < end; ++i) {
-    const auto k = static_cast<size_t>(i);
+  for (int a = 0; a < m_activeKeyCount; ++a) {
+    const auto k = static_cast<size_t>(m_activeKeys[static_cast<size_t>(a)]);
     const int32_t w = m_context.weights[k];
-    if (w == 0) continue;
     const int32_t* k1 = m_key1[k].data() + start;
     const int32_t p1 = plus.keys[k];
     const int32_t m1 = minus.keys[k];
@@ -317,6 +495,25 @@ int64_t CGenlElimSearch::RangeDiff(const CElimSearchEntry& plus, const CElimSear
       }
     }
     total += int64_t{n} * w;
+  }
+  return total;
+}
+
+int64_t CGenlElimSearch::SideDiff(const CTNode* node, bool right, const CElimSearchEntry& plus,
+                                  const CElimSearchEntry& minus) const {
+  if (!m_countsValid || node->countBase < 0) {
+    return right ? RangeDiff(plus, minus, node->rightStart, node->rightCount)
+                 : RangeDiff(plus, minus, node->leftStart, node->leftCount);
+  }
+  const uint16_t* counts = m_counts.data() + node->countBase + (right ? m_countStride : 0);
+  const auto p = static_cast<size_t>(&plus - m_entries.data());
+  const auto m = static_cast<size_t>(&minus - m_entries.data());
+  int64_t total = 0;
+  for (const CCountedKey& key : m_countedKeys) {
+    const uint16_t* c = counts + key.offset;
+    int32_t n = int32_t{c[key.id1[p]]} - int32_t{c[key.id1[m]]};
+    if (!key.id2.empty()) n += int32_t{c[key.id2[p]]} - int32_t{c[key.id2[m]]};
+    total += int64_t{n} * key.weight;
   }
   return total;
 }
@@ -365,6 +562,7 @@ void CGenlElimSearch::RecomputeCosts() {
   std::vector<int32_t> left;
   std::vector<int32_t> right;
   RecomputeNode(m_root.get(), left, right);
+  FillCounts();
 }
 
 double CGenlElimSearch::GetRootCost() const { return m_root ? m_root->cost : 0.0; }
@@ -399,6 +597,7 @@ bool CGenlElimSearch::TrySwap(int a, int b, CSwapUndo* undo, double* delta) {
   undo->a = a;
   undo->b = b;
   undo->count = 0;
+  CommitCounts();
   CTNode* leafA = m_movable[static_cast<size_t>(a)];
   CTNode* leafB = m_movable[static_cast<size_t>(b)];
   if (leafA == leafB) {
@@ -407,8 +606,9 @@ bool CGenlElimSearch::TrySwap(int a, int b, CSwapUndo* undo, double* delta) {
   }
 
   // Check both paths before anything changes: every ancestor's list must point back to the leaf,
-  // and at the common ancestor the two leaves must lie on different sides.
-  {
+  // and at the common ancestor the two leaves must lie on different sides. A table checked whole
+  // when the tree was built holds for every path.
+  if (!m_positionsChecked) {
     const CTNode* x = leafA->parent;
     const CTNode* y = leafB->parent;
     int level = 1;
@@ -445,15 +645,13 @@ bool CGenlElimSearch::TrySwap(int a, int b, CSwapUndo* undo, double* delta) {
   int level = 1;
   bool right = false;
   while (x != y) {
-    LocateLeaf(x, leafA, level, &right);
+    right = leafA->treeIndex >= x->rightStart;
     record(x);
-    x->conflicts += right ? RangeDiff(*eb, *ea, x->leftStart, x->leftCount)
-                          : RangeDiff(*eb, *ea, x->rightStart, x->rightCount);
+    x->conflicts += SideDiff(x, !right, *eb, *ea);
     RefreshCost(x);
-    LocateLeaf(y, leafB, level, &right);
+    right = leafB->treeIndex >= y->rightStart;
     record(y);
-    y->conflicts += right ? RangeDiff(*ea, *eb, y->leftStart, y->leftCount)
-                          : RangeDiff(*ea, *eb, y->rightStart, y->rightCount);
+    y->conflicts += SideDiff(y, !right, *ea, *eb);
     RefreshCost(y);
     x = x->parent;
     y = y->parent;
@@ -463,15 +661,21 @@ bool CGenlElimSearch::TrySwap(int a, int b, CSwapUndo* undo, double* delta) {
   // Common ancestor: the entry now on A's side against B's side and the other way round, without
   // the pair of the two swapped places itself (its penalty is the same before and after).
   CTNode* c = x;
-  bool rightA = false;
-  LocateLeaf(c, leafA, level, &rightA);
-  const int32_t startA = rightA ? c->rightStart : c->leftStart;
-  const int32_t countA = rightA ? c->rightCount : c->leftCount;
-  const int32_t startB = rightA ? c->leftStart : c->rightStart;
-  const int32_t countB = rightA ? c->leftCount : c->rightCount;
-  const int64_t change = RangeDiff(*eb, *ea, startB, countB) - m_context.PairPenalty(*eb, *ea) +
-                         m_context.PairPenalty(*ea, *ea) + RangeDiff(*ea, *eb, startA, countA) -
-                         m_context.PairPenalty(*ea, *eb) + m_context.PairPenalty(*eb, *eb);
+  const bool rightA = leafA->treeIndex >= c->rightStart;
+  int64_t change = 0;
+  if (m_countsValid && c->countBase >= 0) {
+    // The counts still hold the layout before the swap (they follow it only once it is kept):
+    // each side differs from the one after by the two swapped entries, which comes to the same
+    // sum as below.
+    change = SideDiff(c, !rightA, *eb, *ea) + SideDiff(c, rightA, *ea, *eb) +
+             2 * m_context.PairPenalty(*ea, *eb) - m_context.PairPenalty(*ea, *ea) -
+             m_context.PairPenalty(*eb, *eb);
+  } else {
+    change = SideDiff(c, !rightA, *eb, *ea) - m_context.PairPenalty(*eb, *ea) +
+             m_context.PairPenalty(*ea, *ea) + SideDiff(c, rightA, *ea, *eb) -
+             m_context.PairPenalty(*ea, *eb) + m_context.PairPenalty(*eb, *eb);
+  }
+  if (m_countsValid) m_pending = {leafA, leafB, c, ea, eb};
   for (CTNode* z = c; z != nullptr; z = z->parent) {
     record(z);
     if (z == c) z->conflicts += change;
@@ -489,33 +693,60 @@ void CGenlElimSearch::UndoSwap(const CSwapUndo& undo) {
   }
   const int m = GetMovableCount();
   if (undo.a < 0 || undo.b < 0 || undo.a >= m || undo.b >= m || undo.a == undo.b) return;
-  SwapLeafEntries(m_movable[static_cast<size_t>(undo.a)], m_movable[static_cast<size_t>(undo.b)]);
+  CTNode* leafA = m_movable[static_cast<size_t>(undo.a)];
+  CTNode* leafB = m_movable[static_cast<size_t>(undo.b)];
+  // The swap taken back is the one the counts have not followed yet: they stay as they are.
+  if (m_pending.a == leafA && m_pending.b == leafB) {
+    m_pending = CPendingSwap();
+    SwapLeafEntries(leafA, leafB);
+    return;
+  }
+  CommitCounts();
+  const CElimSearchEntry* heldA = leafA->entry;
+  const CElimSearchEntry* heldB = leafB->entry;
+  SwapLeafEntries(leafA, leafB);
+  if (m_countsValid) {
+    const CTNode* common = CommonAncestor(leafA, leafB);
+    MoveCounts(leafA, heldA, leafA->entry, common);
+    MoveCounts(leafB, heldB, leafB->entry, common);
+  }
 }
 
 int CGenlElimSearch::Shuffle() {
   CPRNG* prng = CPRNG::GetInstance();
   if (prng == nullptr) return -1;
+  m_countsValid = false;  // until the costs are computed again
+  m_pending = CPendingSwap();
+  CWordBlock words(prng);
   auto shuffle = [&](auto leafAt, size_t count, bool checkHalves) {
     for (int pass = 0; pass < 100; ++pass) {
       for (size_t k = 1; k < count; ++k) {
-        const size_t j = prng->Modulo(static_cast<unsigned>(k + 1));
+        if ((k - 1) % CWordBlock::kWords == 0) words.Draw(std::min(CWordBlock::kWords, count - k));
+        const size_t j = words.Modulo(static_cast<unsigned>(k + 1));
         CTNode* a = leafAt(k);
         CTNode* b = leafAt(j);
         if (a == b) continue;
         if (checkHalves && (a->entry->half != 0) != (b->entry->half != 0)) return false;
-        SwapLeafEntries(a, b);
+        // Only the entries move here; the leaves' keys follow once, after the passes.
+        std::swap(a->entry, b->entry);
       }
     }
     return true;
   };
+  bool ok = true;
   if (!m_halvesMode) {
-    return shuffle([this](size_t i) { return m_movable[i]; }, m_movable.size(), false) ? 1 : -1;
+    ok = shuffle([this](size_t i) { return m_movable[i]; }, m_movable.size(), false);
+  } else {
+    for (const std::vector<int32_t>& list : m_halfLists) {
+      auto leafAt = [this, &list](size_t i) { return m_movable[static_cast<size_t>(list[i])]; };
+      if (!shuffle(leafAt, list.size(), true)) {
+        ok = false;
+        break;
+      }
+    }
   }
-  for (const std::vector<int32_t>& list : m_halfLists) {
-    auto leafAt = [this, &list](size_t i) { return m_movable[static_cast<size_t>(list[i])]; };
-    if (!shuffle(leafAt, list.size(), true)) return -1;
-  }
-  return 1;
+  for (const CTNode* leaf : m_movable) StoreLeafKeys(leaf);
+  return ok ? 1 : -1;
 }
 
 int CGenlElimSearch::PickPair(int* a, int* b) {
@@ -529,9 +760,11 @@ int CGenlElimSearch::PickPair(int* a, int* b) {
   }
   if (size == 0) return -1;
   if (size == 1) return 0;
+  CWordBlock words(prng);
   for (int tries = 1; tries <= 99999; ++tries) {
-    const unsigned i = prng->Modulo(static_cast<unsigned>(size));
-    const unsigned j = prng->Modulo(static_cast<unsigned>(size));
+    words.Draw(2);
+    const unsigned i = words.Modulo(static_cast<unsigned>(size));
+    const unsigned j = words.Modulo(static_cast<unsigned>(size));
     if (i == j) continue;
     *a = list != nullptr ? (*list)[i] : static_cast<int>(i);
     *b = list != nullptr ? (*list)[j] : static_cast<int>(j);
@@ -546,7 +779,9 @@ bool CGenlElimSearch::Accept(double delta, double temperature) {
     accepted = true;
   } else if (temperature > 0.0) {
     CPRNG* prng = CPRNG::GetInstance();
-    accepted = prng != nullptr && prng->Uniform() < std::exp(-delta / temperature);
+    // The draw is taken in every case; below e^-746 the bound is 0, which no draw is under.
+    const double exponent = -delta / temperature;
+    accepted = prng != nullptr && prng->Uniform() < (exponent < -746.0 ? 0.0 : std::exp(exponent));
   }
   if (accepted) {
     ++m_accepted;
@@ -574,6 +809,8 @@ void CGenlElimSearch::SaveBest() {
 
 bool CGenlElimSearch::RestoreBest() {
   if (m_best.size() != m_movable.size()) return false;
+  m_countsValid = false;
+  m_pending = CPendingSwap();
   for (size_t i = 0; i < m_movable.size(); ++i) {
     m_movable[i]->entry = m_best[i];
     StoreLeafKeys(m_movable[i]);

@@ -88,6 +88,8 @@ class CGenlElimSearch {
     double meetingWeight = 0.0;  // (1 / 2^level) / (left size x right size)
     double cost = 0.0;           // conflicts x weight + the children's costs
     double maxCost = 0.0;        // the cost with every pair at the largest penalty
+    // Large nodes: where the counts of each key value on its two sides start (-1 none).
+    int64_t countBase = -1;
   };
 
   static constexpr int32_t kRightList = 0x10000;
@@ -192,6 +194,20 @@ class CGenlElimSearch {
   // Sum over the leaves [start, start + count) of penalty(plus) - penalty(minus).
   int64_t RangeDiff(const CElimSearchEntry& plus, const CElimSearchEntry& minus, int start,
                     int count) const;
+  // The same sum over one side of a node (right or left), from the node's value counts where it
+  // has them.
+  int64_t SideDiff(const CTNode* node, bool right, const CElimSearchEntry& plus,
+                   const CElimSearchEntry& minus) const;
+  // The value counts of the large nodes: laid out by Prepare, filled by RecomputeCosts, kept by
+  // the swaps, and dropped by anything else that moves entries.
+  void LayOutCounts();
+  void FillCounts();
+  // The leaf's entry changed from before to after: every counted ancestor's side up to last (all
+  // of them without last) follows.
+  void MoveCounts(const CTNode* leaf, const CElimSearchEntry* before, const CElimSearchEntry* after,
+                  const CTNode* last);
+  static const CTNode* CommonAncestor(const CTNode* a, const CTNode* b);
+  void CommitCounts();
   void RecomputeNode(CTNode* node, std::vector<int32_t>& left, std::vector<int32_t>& right);
   void ComputeMaxCosts();
   void SaveBest();
@@ -199,6 +215,9 @@ class CGenlElimSearch {
   static void RefreshCost(CTNode* node);
 
   CElimSearchContext m_context;
+  // The compared keys of non-zero weight, in order.
+  std::array<int32_t, kElimSearchKeys> m_activeKeys{};
+  int32_t m_activeKeyCount = 0;
   int32_t m_maxHalfImbalance = 1;
   std::vector<CElimSearchEntry> m_entries;
   bool m_halvesMode = false;
@@ -220,6 +239,35 @@ class CGenlElimSearch {
   // The best layout found: the entry of every movable leaf.
   std::vector<CElimSearchEntry*> m_best;
   double m_bestCost = 1.0;
+  // Value counts of the large nodes, so that a swap need not read their sides leaf by leaf: per
+  // compared key of non-zero weight, every entry's key values as dense numbers and where that
+  // key's counts start within a side; each counted node holds two sides of m_countStride counts.
+  static constexpr int kSmallestCountedSide = 4;
+  static constexpr size_t kCountBytesPerPlace = 128;
+  struct CCountedKey {
+    size_t key = 0;
+    int32_t weight = 0;
+    int64_t offset = 0;
+    std::vector<int32_t> id1;  // by entry
+    std::vector<int32_t> id2;  // by entry, two persons
+  };
+  std::vector<CCountedKey> m_countedKeys;
+  std::vector<CTNode*> m_countedNodes;
+  std::vector<uint16_t> m_counts;
+  int64_t m_countStride = 0;
+  bool m_countsValid = false;
+  // The last swap, which the counts follow only when the next swap comes (a swap taken back
+  // never touches them): leaf a now holds eb, leaf b holds ea.
+  struct CPendingSwap {
+    const CTNode* a = nullptr;
+    const CTNode* b = nullptr;
+    const CTNode* common = nullptr;
+    const CElimSearchEntry* ea = nullptr;
+    const CElimSearchEntry* eb = nullptr;
+  };
+  CPendingSwap m_pending;
+  // The position table passed its whole check when the tree was built.
+  bool m_positionsChecked = false;
 };
 
 // The search with a progress callback: the callback receives (context, percent, 100) and a

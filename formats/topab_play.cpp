@@ -1,8 +1,10 @@
 #include "formats/topab_play.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdio>
+#include <utility>
 
 #include "engines/group_sizes.h"
 #include "engines/phase_records.h"
@@ -316,66 +318,70 @@ bool CTopABPlay::RecountByes() {
 
 void CTopABPlay::AdvanceInto(int c) {
   CTopABMatchesColumn* col = GetColumn(c);
+  if (col == nullptr || GetColumn(c - 1) == nullptr) return;
+  for (size_t i = 0; i < col->GetMatchVector().size(); ++i) AdvanceMatch(c, i);
+}
+
+void CTopABPlay::AdvanceMatch(int c, size_t i) {
+  CTopABMatchesColumn* col = GetColumn(c);
   CTopABMatchesColumn* prev = GetColumn(c - 1);
-  if (col == nullptr || prev == nullptr) return;
-  auto& matches = col->GetMatchVector();
+  if (col == nullptr || prev == nullptr || i >= col->GetMatchVector().size()) return;
   auto& prevMatches = prev->GetMatchVector();
-  const auto& slots = col->Slots();
-  for (size_t i = 0; i < matches.size(); ++i) {
-    CTMatch& m = matches[i];
-    if (m.GetStatus() > kMatchPlayable) continue;
-    const CTopABSlot& slot = slots[i];
-    bool bothDecided = true;
-    for (int side = 0; side < 2; ++side) {
-      const int f = slot.feeder[side];
-      if (f < 0 || f >= static_cast<int>(prevMatches.size())) {
-        bothDecided = false;
-        continue;
-      }
-      CTMatch& feeder = prevMatches[static_cast<size_t>(f)];
-      const int fs = feeder.GetStatus();
-      CMember* want = nullptr;
-      if (fs == kMatchCancelled) {
-        want = ByePlaceholder(c, static_cast<int>(i), side);
-      } else if (IsDecidedStatus(fs)) {
-        if (slot.feederMode[side] == 1) {
-          want = feeder.GetWinner();
-          if (want == nullptr) want = ByePlaceholder(c, static_cast<int>(i), side);
-        } else {
-          CMember* loser = feeder.GetLoser(true);
-          // A loser who did not really play (a bye, or disqualified) goes on as a bye.
-          want = loser != nullptr && !loser->IsPlaceholder()
-                     ? loser
-                     : ByePlaceholder(c, static_cast<int>(i), side);
-        }
-      } else {
-        bothDecided = false;
-        continue;
-      }
-      if (want != nullptr && m.GetParticipant(side) != want) m.SetParticipant(side, want);
+  CTMatch& m = col->GetMatchVector()[i];
+  if (m.GetStatus() > kMatchPlayable) return;
+  const CTopABSlot& slot = col->Slots()[i];
+  bool bothDecided = true;
+  for (int side = 0; side < 2; ++side) {
+    const int f = slot.feeder[side];
+    if (f < 0 || f >= static_cast<int>(prevMatches.size())) {
+      bothDecided = false;
+      continue;
     }
-    if (bothDecided && m.GetStatus() == kMatchNotPlayable) m.SetStatus(kMatchPlayable);
+    CTMatch& feeder = prevMatches[static_cast<size_t>(f)];
+    const int fs = feeder.GetStatus();
+    CMember* want = nullptr;
+    if (fs == kMatchCancelled) {
+      want = ByePlaceholder(c, static_cast<int>(i), side);
+    } else if (IsDecidedStatus(fs)) {
+      if (slot.feederMode[side] == 1) {
+        want = feeder.GetWinner();
+        if (want == nullptr) want = ByePlaceholder(c, static_cast<int>(i), side);
+      } else {
+        CMember* loser = feeder.GetLoser(true);
+        // A loser who did not really play (a bye, or disqualified) goes on as a bye.
+        want = loser != nullptr && !loser->IsPlaceholder()
+                   ? loser
+                   : ByePlaceholder(c, static_cast<int>(i), side);
+      }
+    } else {
+      bothDecided = false;
+      continue;
+    }
+    if (want != nullptr && m.GetParticipant(side) != want) m.SetParticipant(side, want);
   }
+  if (bothDecided && m.GetStatus() == kMatchNotPlayable) m.SetStatus(kMatchPlayable);
 }
 
 void CTopABPlay::ResetUndecidedDestinations(int c) {
   CTopABMatchesColumn* col = GetColumn(c);
+  if (col == nullptr || GetColumn(c + 1) == nullptr) return;
+  for (size_t i = 0; i < col->GetMatchVector().size(); ++i) ResetDestinationsOf(c, i);
+}
+
+void CTopABPlay::ResetDestinationsOf(int c, size_t i) {
+  CTopABMatchesColumn* col = GetColumn(c);
   CTopABMatchesColumn* next = GetColumn(c + 1);
-  if (col == nullptr || next == nullptr) return;
-  const auto& matches = col->GetMatchVector();
-  const auto& slots = col->Slots();
-  for (size_t i = 0; i < matches.size(); ++i) {
-    if (matches[i].GetStatus() > kMatchPlayable) continue;
-    const CTopABSlot& slot = slots[i];
-    for (int dest : {slot.winnerNext, slot.loserNext}) {
-      CTMatch* d = next->GetMatch(dest);
-      CMember* ph = WaitingPlaceholder(c + 1, dest, slot.side);
-      if (d == nullptr || ph == nullptr) continue;
-      if (d->GetStatus() == kMatchNotPlayable && d->GetParticipant(slot.side) == ph) continue;
-      d->Reset(false);
-      d->SetParticipant(slot.side, ph);
-      d->SetStatus(kMatchNotPlayable);
-    }
+  if (col == nullptr || next == nullptr || i >= col->GetMatchVector().size()) return;
+  if (col->GetMatchVector()[i].GetStatus() > kMatchPlayable) return;
+  const CTopABSlot& slot = col->Slots()[i];
+  for (int dest : {slot.winnerNext, slot.loserNext}) {
+    CTMatch* d = next->GetMatch(dest);
+    CMember* ph = WaitingPlaceholder(c + 1, dest, slot.side);
+    if (d == nullptr || ph == nullptr) continue;
+    if (d->GetStatus() == kMatchNotPlayable && d->GetParticipant(slot.side) == ph) continue;
+    d->Reset(false);
+    d->SetParticipant(slot.side, ph);
+    d->SetStatus(kMatchNotPlayable);
   }
 }
 
@@ -385,6 +391,45 @@ void CTopABPlay::PropagateResults() {
   const int L = GetColumnCount();
   for (int c = 1; c < L; ++c) AdvanceInto(c);
   for (int c = L - 2; c >= 0; --c) ResetUndecidedDestinations(c);
+}
+
+void CTopABPlay::PropagateResult(CTMatch* match) {
+  // The byes follow from the first column's sides alone, which a result does not change.
+  int c = -1;
+  size_t i = 0;
+  for (int k = 0; k < GetColumnCount() && c < 0; ++k) {
+    const int at = GetColumn(k)->IndexOf(match);
+    if (at >= 0) {
+      c = k;
+      i = static_cast<size_t>(at);
+    }
+  }
+  if (c < 0 || !IsStarted()) {
+    PropagateResults();
+    return;
+  }
+  // A match with an undecided feeder is one the whole walk would set back: it takes that walk.
+  if (c > 0) {
+    CTopABMatchesColumn* prev = GetColumn(c - 1);
+    const CTopABSlot& slot = GetColumn(c)->Slots()[i];
+    for (int side = 0; side < 2; ++side) {
+      const CTMatch* feeder = prev->GetMatch(slot.feeder[side]);
+      if (feeder == nullptr || feeder->GetStatus() <= kMatchPlayable) {
+        PropagateResults();
+        return;
+      }
+    }
+  }
+  // What the whole walk would do, restricted to the matches the result reaches: the match
+  // itself takes its sides anew, then the two it feeds, then an undecided match gives them
+  // back their waiting sides.
+  if (c > 0) AdvanceMatch(c, i);
+  if (c + 1 >= GetColumnCount()) return;
+  const CTopABSlot& slot = GetColumn(c)->Slots()[i];
+  for (int dest : {slot.winnerNext, slot.loserNext}) {
+    if (dest >= 0) AdvanceMatch(c + 1, static_cast<size_t>(dest));
+  }
+  ResetDestinationsOf(c, i);
 }
 
 int CTopABPlay::ResolveByeWalkovers(int column, bool resolve) {
@@ -548,18 +593,78 @@ int CTopABPlay::ApplyPlayableFlags() {
     for (int i = 0; i < col->GetMatchCount(); ++i) {
       CTMatch* m = col->GetMatch(i);
       if (m == nullptr) return -1;
-      const bool playable = IsStarted() && IsSlotChangeable(c, i);
-      CFloatingVals v;
-      v.SetPhaseKind(3);
-      v.SetGroup(c);
-      v.SetPlayable(playable);
-      v.SetHasPlaceholder(m->HasPlaceholder());
-      m->FloatingVals() = v;
-      m->PropagateToSubMatches();
-      if (playable) ++count;
+      if (ApplyMatchFlags(c, m, i)) ++count;
     }
   }
   return count;
+}
+
+bool CTopABPlay::ApplyMatchFlags(int c, CTMatch* m, int i) {
+  const bool playable = IsStarted() && IsSlotChangeable(c, i);
+  CFloatingVals v;
+  v.SetPhaseKind(3);
+  v.SetGroup(c);
+  v.SetPlayable(playable);
+  v.SetHasPlaceholder(m->HasPlaceholder());
+  m->FloatingVals() = v;
+  m->PropagateToSubMatches();
+  return playable;
+}
+
+void CTopABPlay::RefreshPlayableFlags(CTMatch* match) {
+  int c = -1;
+  int i = 0;
+  for (int k = 0; k < GetColumnCount() && c < 0; ++k) {
+    const int at = GetColumn(k)->IndexOf(match);
+    if (at >= 0) {
+      c = k;
+      i = at;
+    }
+  }
+  if (c < 0 || !IsStarted()) {
+    ApplyPlayableFlags();
+    return;
+  }
+  // The matches whose flags the result can change: the match, the two it feeds and their other
+  // feeder (whose destinations changed), and its own feeders (whose destination changed).
+  std::array<std::pair<int, int>, 8> touched{};
+  size_t n = 0;
+  auto add = [&](int column, int index) {
+    if (index < 0 || GetColumn(column) == nullptr || index >= GetColumn(column)->GetMatchCount()) {
+      return;
+    }
+    for (size_t k = 0; k < n; ++k) {
+      if (touched[k] == std::pair{column, index}) return;
+    }
+    touched[n++] = {column, index};
+  };
+  const CTopABSlot& slot = GetColumn(c)->Slots()[static_cast<size_t>(i)];
+  add(c, i);
+  if (CTopABMatchesColumn* next = GetColumn(c + 1); next != nullptr) {
+    for (int dest : {slot.winnerNext, slot.loserNext}) {
+      const CTopABSlot* d = next->GetSlot(dest);
+      if (d == nullptr) continue;
+      add(c + 1, dest);
+      add(c, d->feeder[0]);
+      add(c, d->feeder[1]);
+    }
+  }
+  if (c > 0) {
+    add(c - 1, slot.feeder[0]);
+    add(c - 1, slot.feeder[1]);
+  }
+  // A side that became a bye is decided as a walkover by the whole pass, which carries it on.
+  for (size_t k = 0; k < n; ++k) {
+    const CTMatch* m = GetColumn(touched[k].first)->GetMatch(touched[k].second);
+    if (m->GetStatus() == kMatchPlayable && m->HasPlaceholder()) {
+      ApplyPlayableFlags();
+      return;
+    }
+  }
+  for (size_t k = 0; k < n; ++k) {
+    const auto [column, index] = touched[k];
+    ApplyMatchFlags(column, GetColumn(column)->GetMatch(index), index);
+  }
 }
 
 std::string CTopABPlay::GetStageName(int stage) {

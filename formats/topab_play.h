@@ -91,6 +91,12 @@ class CTopABPlay : public CTopXInterface {
   std::string GetPlayName() const override { return m_singleDraw ? "Top A" : "Top AB"; }
   std::string GetMatchCaption(int stage, int matchIndex) override;
   void PropagateResults() override;
+  // Carries one match's new result (entered, changed or taken back) to the matches it feeds:
+  // the state the whole walk of PropagateResults would reach when no other match changed.
+  void PropagateResult(CTMatch* match) override;
+  // After PropagateResult(match): the flags ApplyPlayableFlags would set, on the matches the
+  // result reached (the whole pass when a side became a bye).
+  void RefreshPlayableFlags(CTMatch* match) override;
   int ClearStageResults(int stage) override;
   bool CanClearStageResults(int stage) override;
   bool GetStageStatusText(int stage, std::string& text) override;
@@ -117,7 +123,11 @@ class CTopABPlay : public CTopXInterface {
   void RefreshPlaceholderCache();
   bool RecountByes();
   void AdvanceInto(int c);
+  void AdvanceMatch(int c, size_t i);
   void ResetUndecidedDestinations(int c);
+  void ResetDestinationsOf(int c, size_t i);
+  // Stamps one match's flags; whether it is playable.
+  bool ApplyMatchFlags(int c, CTMatch* m, int i);
   void ClearColumns();
 
   std::unique_ptr<CTopABRoundEngineAdapter> m_adapter;

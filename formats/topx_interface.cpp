@@ -59,6 +59,10 @@ int CTopXInterface::Init(const CTopXInitContext& context) {
 
 std::string CTopXInterface::GetMatchCaption(int, int) { return std::string(); }
 void CTopXInterface::PropagateResults() {}
+
+void CTopXInterface::PropagateResult(CTMatch*) { PropagateResults(); }
+
+void CTopXInterface::RefreshPlayableFlags(CTMatch*) { ApplyPlayableFlags(); }
 bool CTopXInterface::GetStageStatusText(int, std::string&) { return false; }
 int CTopXInterface::AdvanceWaitingPlayers(int) { return -1; }
 bool CTopXInterface::HasWaitingPlayers(int) { return true; }

@@ -120,6 +120,10 @@ class CTopXInterface : public CSetQInterface {
   virtual std::string GetPlayName() const = 0;
   virtual std::string GetMatchCaption(int stage, int matchIndex);
   virtual void PropagateResults();
+  // After the result of one match changed: by default the whole PropagateResults.
+  virtual void PropagateResult(CTMatch* match);
+  // After PropagateResult(match): by default the whole ApplyPlayableFlags.
+  virtual void RefreshPlayableFlags(CTMatch* match);
   virtual int ClearStageResults(int stage) = 0;
   virtual bool CanClearStageResults(int stage) = 0;
   virtual bool GetStageStatusText(int stage, std::string& text);

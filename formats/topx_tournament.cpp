@@ -587,8 +587,8 @@ int CTopXTournament::PropagateResult(const CResultUpdate& update) {
     return CMixedTournament::PropagateResult(update);
   }
   if (!m_play) return -101;
-  m_play->PropagateResults();
-  m_play->ApplyPlayableFlags();
+  m_play->PropagateResult(update.match);
+  m_play->RefreshPlayableFlags(update.match);
   return 1;
 }
 
@@ -608,8 +608,8 @@ int CTopXTournament::SetMatchResult(const CResultUpdate& update) {
     const int applied = ApplyLiveScoreUpdate(update);
     if (applied < 1) return applied;
   }
-  m_play->PropagateResults();
-  m_play->ApplyPlayableFlags();
+  m_play->PropagateResult(match);
+  m_play->RefreshPlayableFlags(match);
   return 1;
 }
 
@@ -868,8 +868,8 @@ int CTopXTournament::SimulateStage(int s, CSimulationMessageList* messages) {
       return -1;
     }
     ++entered;
-    m_play->PropagateResults();
-    m_play->ApplyPlayableFlags();
+    m_play->PropagateResult(match);
+    m_play->RefreshPlayableFlags(match);
   }
   m_play->PropagateResults();
   m_play->ApplyPlayableFlags();

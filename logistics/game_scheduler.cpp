@@ -1,7 +1,9 @@
 #include "logistics/game_scheduler.h"
 
 #include <algorithm>
-#include <map>
+#include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "logistics/time_bands.h"
 #include "model/match.h"
@@ -41,7 +43,8 @@ void CGameScheduler::CPlayMatrix::ResetTurn() {
 
 int CGameScheduler::CPlayMatrix::Add(int key, CTMatch* match) {
   if (key == m_openKey && m_open.TryAdd(key, match)) return 1;
-  if (m_openKey >= 0) PushTurn();
+  // The open turn is refilled at once: it moves into the list rather than being copied.
+  if (m_openKey >= 0) m_turns.push_back(std::move(m_open));
   ResetTurn();
   if (!m_open.TryAdd(key, match)) return 0;
   m_openKey = key;
@@ -113,34 +116,36 @@ int CGameScheduler::BuildSimple(bool tablesOnly) {
 }
 
 int CGameScheduler::BuildGrouped(bool tablesOnly) {
-  std::map<int, CPlayMatrix> byKey;
-  for (const CSlot& pair : m_pairs) byKey[pair.first];
+  // The keys in ascending order (descending when reversed); each is a lane.
   std::vector<int> keys;
-  for (const auto& lane : byKey) keys.push_back(lane.first);
+  keys.reserve(m_pairs.size());
+  for (const CSlot& pair : m_pairs) keys.push_back(pair.first);
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   if (m_reverse != 0) std::reverse(keys.begin(), keys.end());
   const size_t tableCount = m_tables.size();
 
-  // The lanes by position: each plays on its own table, one match per turn, in input order.
-  std::vector<CPlayMatrix*> lanes;
-  for (size_t p = 0; p < keys.size(); ++p) {
-    CPlayMatrix& lane = byKey[keys[p]];
-    lane.SetSingleTable(m_tables[p % tableCount]);
-    lane.ResetTurn();
-    for (const CSlot& pair : m_pairs) {
-      if (pair.first == keys[p]) lane.Add(pair.first, pair.second);
-    }
-    lane.PushTurn();
-    lanes.push_back(&lane);
+  // Each pair's lane, found once: a lane plays on its own table, one match per turn, in input
+  // order, so its turns are its matches.
+  std::vector<uint32_t> laneOf(m_pairs.size());
+  std::vector<int> laneLength(keys.size(), 0);
+  for (size_t i = 0; i < m_pairs.size(); ++i) {
+    const int key = m_pairs[i].first;
+    const auto at = m_reverse != 0
+                        ? std::lower_bound(keys.begin(), keys.end(), key, std::greater<int>())
+                        : std::lower_bound(keys.begin(), keys.end(), key);
+    laneOf[i] = static_cast<uint32_t>(at - keys.begin());
+    ++laneLength[laneOf[i]];
   }
 
   // Slot numbers: a block of lanes starts where the longest lane of the block before ended.
+  std::vector<int> laneBase(keys.size(), 0);
   int base = 0;
-  for (size_t first = 0; first < lanes.size(); first += tableCount) {
+  for (size_t first = 0; first < keys.size(); first += tableCount) {
     int longest = 0;
-    for (size_t p = first; p < std::min(lanes.size(), first + tableCount); ++p) {
-      std::vector<CTurn>& turns = lanes[p]->Turns();
-      for (size_t t = 0; t < turns.size(); ++t) turns[t].slotIndex = base + static_cast<int>(t);
-      longest = std::max(longest, static_cast<int>(turns.size()));
+    for (size_t p = first; p < std::min(keys.size(), first + tableCount); ++p) {
+      laneBase[p] = base;
+      longest = std::max(longest, laneLength[p]);
     }
     base += longest;
   }
@@ -162,22 +167,31 @@ int CGameScheduler::BuildGrouped(bool tablesOnly) {
   }
   if (slots.size() < needed) return 0;
 
+  // The turns lane after lane, each lane's in input order.
+  std::vector<size_t> laneFirst(keys.size(), 0);
+  for (size_t p = 1; p < keys.size(); ++p) {
+    laneFirst[p] = laneFirst[p - 1] + static_cast<size_t>(laneLength[p - 1]);
+  }
+  std::vector<int> placed(keys.size(), 0);
   m_result.Clear();
-  for (size_t p = 0; p < lanes.size(); ++p) {
-    const std::vector<CTurn>& turns = lanes[p]->GetTurns();
-    for (size_t t = 0; t < turns.size(); ++t) {
-      CTurn copy = turns[t];
-      copy.laneKey = keys[p];
-      if (copy.slotIndex < 0 || static_cast<size_t>(copy.slotIndex) >= slots.size()) return 0;
-      if (!tablesOnly || t == 0) {
-        const CTime& slot = slots[static_cast<size_t>(copy.slotIndex)];
-        copy.day = slot.day;
-        copy.start = slot.start;
-        copy.end = slot.end;
-      } else {
-        copy.clearTime = true;
-      }
-      m_result.Turns().push_back(copy);
+  std::vector<CTurn>& turns = m_result.Turns();
+  turns.resize(m_pairs.size());
+  for (size_t i = 0; i < m_pairs.size(); ++i) {
+    const size_t p = laneOf[i];
+    const int t = placed[p]++;
+    CTurn& turn = turns[laneFirst[p] + static_cast<size_t>(t)];
+    turn.slotIndex = laneBase[p] + t;
+    turn.slots.assign(1, m_pairs[i]);
+    turn.tables.assign(1, m_tables[p % tableCount]);
+    turn.used = 1;
+    turn.laneKey = keys[p];
+    if (!tablesOnly || t == 0) {
+      const CTime& slot = slots[static_cast<size_t>(turn.slotIndex)];
+      turn.day = slot.day;
+      turn.start = slot.start;
+      turn.end = slot.end;
+    } else {
+      turn.clearTime = true;
     }
   }
   m_built = 1;

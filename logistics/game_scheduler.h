@@ -12,6 +12,7 @@
 // and a block starts when the longest lane of the block before has finished.
 #pragma once
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -28,11 +29,37 @@ class CGameScheduler {
 
   using CSlot = std::pair<int, CTMatch*>;  // (key, match); (-1, null) when unused
 
+  // A list that keeps its first element in place: a lane's turn holds one match on one table,
+  // and a plan of thousands of such turns then asks the heap for nothing per turn.
+  template <typename T>
+  class CFewList {
+   public:
+    size_t size() const { return m_size; }
+    T& operator[](size_t i) { return i == 0 ? m_first : m_rest[i - 1]; }
+    const T& operator[](size_t i) const { return i == 0 ? m_first : m_rest[i - 1]; }
+    void assign(size_t n, const T& value) {
+      m_size = n;
+      m_first = value;
+      m_rest.assign(n > 0 ? n - 1 : 0, value);
+    }
+    CFewList& operator=(const std::vector<T>& values) {
+      m_size = values.size();
+      m_first = values.empty() ? T() : values.front();
+      m_rest.assign(values.empty() ? values.end() : values.begin() + 1, values.end());
+      return *this;
+    }
+
+   private:
+    T m_first{};
+    std::vector<T> m_rest;
+    size_t m_size = 0;
+  };
+
   // One turn: the matches played at the same time, slot j on tables[j].
   struct CTurn {
     int slotIndex = -1;  // numbered slot (grouped mode)
-    std::vector<CSlot> slots;
-    std::vector<int> tables;
+    CFewList<CSlot> slots;
+    CFewList<int> tables;
     int day = -1;
     int start = -1;
     int end = -1;

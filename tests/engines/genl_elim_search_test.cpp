@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -532,6 +533,68 @@ TEST_F(ElimSearchTest, RunWithoutPrepareFails) {
   CGenlElimSearch s;
   s.AddEntry(Entry(1, 1, 1, 0));
   EXPECT_EQ(s.Run(), -1);
+}
+
+}  // namespace
+}  // namespace qorn
+
+namespace qorn {
+namespace {
+
+// A seeded search gives the same draw, the same best cost and leaves the generator where the
+// search has always left it: stored draws and the tests of whole competitions rely on this. The
+// figures are those of the search as first written (one generator call per word, every side read
+// leaf by leaf); three keys, and two persons with halves.
+TEST_F(ElimSearchTest, SeededSearchKeepsItsDrawCostAndGeneratorPosition) {
+  struct Case {
+    int places, entrants, seeds, keyCount;
+    bool twoPersons, halves;
+    unsigned seed;
+    double bestCost;
+    uint64_t layout;
+    unsigned next;
+  };
+  const Case cases[] = {
+      {64, 62, 2, 3, false, false, 2, 5.341949462890625, 0xe593b9338080a310u, 585551220u},
+      {128, 100, 8, 4, true, true, 7, 20475.430591583252, 0xf927b051b6281130u, 543052487u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.places);
+    std::mt19937 rnd(c.seed);
+    CElimSearchContext ctx;
+    ctx.weights = {1, 10, 100, 1000};
+    ctx.keyCount = c.keyCount;
+    ctx.twoPersons = c.twoPersons;
+    CPRNG::GetInstance()->Seed(&c.seed, sizeof c.seed);
+    CGaugedGenlElimSearch s(ctx);
+    const auto clubs = static_cast<unsigned>(c.entrants / 5 + 1);
+    for (int i = 0; i < c.entrants; ++i) {
+      CElimSearchEntry e;
+      e.keys = {static_cast<int>(rnd() % 6), static_cast<int>(rnd() % 15),
+                static_cast<int>(rnd() % clubs), static_cast<int>(rnd() % 4)};
+      e.keys2 = {static_cast<int>(rnd() % 6), static_cast<int>(rnd() % 15),
+                 static_cast<int>(rnd() % clubs), static_cast<int>(rnd() % 4)};
+      e.seeded = i < c.seeds ? 1 : 0;
+      e.half = c.halves ? i % 2 : 0;
+      s.AddEntry(e);
+    }
+    ASSERT_EQ(s.Prepare(), c.places);
+    s.Configure(2);
+    ASSERT_EQ(s.Run(), 1);
+    std::vector<CElimSearchEntry> out;
+    s.GetResult(&out);
+    uint64_t h = 1469598103934665603u;
+    for (const CElimSearchEntry& e : out) {
+      for (size_t k = 0; k < 4; ++k) {
+        h ^= static_cast<unsigned>(e.keys[k]) + 31u * static_cast<unsigned>(e.keys2[k]);
+        h *= 1099511628211u;
+      }
+      h ^= e.empty;
+      h *= 1099511628211u;
+    }
+    EXPECT_EQ(s.GetBestCost(), c.bestCost);
+    EXPECT_EQ(h, c.layout);
+    EXPECT_EQ(CPRNG::GetInstance()->NextUInt32(), c.next);
+  }
 }
 
 }  // namespace

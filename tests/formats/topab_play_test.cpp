@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engines/group_sizes.h"
 #include "engines/standings.h"
 #include "model/refertino.h"
@@ -243,6 +248,83 @@ TEST(TopABPlay, UndoMovesBackAndPlayedDestinationsLockTheirSources) {
   EXPECT_EQ(w->GetStatus(), kMatchNotPlayable);
   EXPECT_TRUE(w->GetParticipant(0)->IsPlaceholder());
   EXPECT_EQ(a->GetStatus(), kMatchPlayable);
+}
+
+// Every side, status, score and flag of the sheet, real players by seed and placeholders by name.
+std::vector<std::string> SheetState(CTopABPlay& play) {
+  std::vector<std::string> out;
+  for (int c = 0; c < play.GetColumnCount(); ++c) {
+    for (int i = 0; i < play.GetStageMatchCount(c); ++i) {
+      const CTMatch* m = play.GetStageMatch(c, i);
+      std::string row = std::to_string(m->GetStatus()) + " " + std::to_string(m->GetSetsWon(0)) +
+                        "-" + std::to_string(m->GetSetsWon(1)) + " flags " +
+                        std::to_string(m->FloatingVals().GetFlags()) + "/" +
+                        std::to_string(m->FloatingVals().GetGroup());
+      for (int side = 0; side < 2; ++side) {
+        const CMember* p = m->GetParticipant(side);
+        row += p == nullptr         ? std::string(" -")
+               : p->IsPlaceholder() ? " " + p->GetSurname()
+                                    : " #" + std::to_string(p->GetSerialIndex());
+      }
+      out.push_back(row);
+    }
+  }
+  return out;
+}
+
+// One result carried on along its paths, and the flags set again on the matches it reached, leave
+// the sheet as the whole walk and the whole pass over the flags do, through results entered,
+// changed, cancelled and taken back in a random order, byes and both draws included.
+TEST(TopABPlay, OneResultCarriedOnAsTheWholeWalkCarriesIt) {
+  for (const auto& [entrants, groups] : {std::pair{12, 0}, std::pair{20, 5}, std::pair{27, 0}}) {
+    SCOPED_TRACE(entrants);
+    TopABFixture whole;
+    TopABFixture paths;
+    ASSERT_EQ(whole.Init(entrants, groups), 1);
+    ASSERT_EQ(paths.Init(entrants, groups), 1);
+    ASSERT_EQ(whole.play.Start(whole.StartList(groups), entrants), 1);
+    ASSERT_EQ(paths.play.Start(paths.StartList(groups), entrants), 1);
+    whole.play.ApplyPlayableFlags();
+    paths.play.ApplyPlayableFlags();
+    uint32_t random = 12345u + static_cast<uint32_t>(entrants);
+    auto next = [&random](uint32_t n) {
+      random = random * 1103515245u + 12345u;
+      return (random >> 8) % n;
+    };
+    int steps = 0;
+    for (; steps < 400 && !whole.play.IsFinished(); ++steps) {
+      // The changeable matches of the sheet, by column and index.
+      std::vector<std::pair<int, int>> open;
+      for (int c = 0; c < whole.play.GetColumnCount(); ++c) {
+        for (int i = 0; i < whole.play.GetStageMatchCount(c); ++i) {
+          const CTMatch* m = whole.play.GetStageMatch(c, i);
+          if (!m->HasPlaceholder() && whole.play.CanSetResult(c, i)) open.emplace_back(c, i);
+        }
+      }
+      ASSERT_FALSE(open.empty());
+      const auto [c, i] = open[next(static_cast<uint32_t>(open.size()))];
+      const uint32_t action = next(10);
+      for (TopABFixture* f : {&whole, &paths}) {
+        CTMatch* m = f->play.GetStageMatch(c, i);
+        if (action < 6) {
+          Decide(m, BetterSide(*m));
+        } else if (action < 8) {
+          Decide(m, 1 - BetterSide(*m));
+        } else if (action < 9) {
+          m->Reset(false);
+        } else {
+          m->SetStatus(kMatchCancelled);
+        }
+      }
+      whole.play.PropagateResults();
+      paths.play.PropagateResult(paths.play.GetStageMatch(c, i));
+      ASSERT_EQ(SheetState(paths.play), SheetState(whole.play)) << "step " << steps;
+      whole.play.ApplyPlayableFlags();
+      paths.play.RefreshPlayableFlags(paths.play.GetStageMatch(c, i));
+      ASSERT_EQ(SheetState(paths.play), SheetState(whole.play)) << "flags, step " << steps;
+    }
+    EXPECT_GT(steps, 3 * entrants);
+  }
 }
 
 TEST(TopABPlay, CancelledMatchesSendByesOnAndAnInProgressFinalIsNotAPlacing) {
