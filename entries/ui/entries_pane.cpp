@@ -150,6 +150,10 @@ void CPlayersDlg::OnUpdate(int hint) {
   } else if ((hint & 0x100) != 0) {
     UpdatePhaseTabs();
   }
+  // Whatever changed, the status line tells the competition's state as it is now (a phase
+  // made by a view changes it without a hint of this pane's own).
+  const wxString status = ToWx(EntriesStatusText(Selected()));
+  if (status_->GetValue() != status) status_->ChangeValue(status);
 }
 
 CGara* CPlayersDlg::Selected() const { return doc_->GetSelectedGara(); }

@@ -24,6 +24,7 @@
 #include "model/tournament_factory.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "program_run_util.h"
 #include "shell/doc_controller.h"
 #include "shell/main_window_test_util.h"
 #include "startup_test_util.h"
@@ -38,43 +39,8 @@ namespace fs = std::filesystem;
 
 using test::BuildTree;
 
-// The GTK stack keeps some memory for the life of the process; a sanitizer build of the program
-// is told to overlook those libraries only.
-constexpr const char* kLeakSuppressions =
-    "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libgtk-3.so\n"
-    "leak:libgdk-3.so\nleak:libpango-1.0.so\nleak:libpangocairo-1.0.so\nleak:libpangoft2-1.0.so\n"
-    "leak:libcairo.so\nleak:libfontconfig.so\nleak:libdbus-1.so\nleak:libX11.so\n"
-    "leak:libatk-1.0.so\nleak:libatk-bridge-2.0.so\nleak:libgdk_pixbuf-2.0.so\n"
-    "leak:libharfbuzz.so\nleak:libepoxy.so\n";
-
-std::map<std::string, std::string> ReadReport(const std::string& path) {
-  std::map<std::string, std::string> values;
-  std::istringstream in(ReadTextFile(path));
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return values;
-}
-
-// Waits for the child; kills it after the time-out. The exit code, or -1 (killed or signalled).
-int WaitWithTimeout(pid_t pid, std::chrono::seconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  for (;;) {
-    const pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (r < 0) return -1;
-    if (std::chrono::steady_clock::now() > end) {
-      ADD_FAILURE() << "the program did not end in time";
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-}
+using test::ReadReport;
+using test::WaitWithTimeout;
 
 class ProgramTest : public test::StartupFolderTest {
  protected:
@@ -88,7 +54,7 @@ class ProgramTest : public test::StartupFolderTest {
     env_.Set("XDG_DATA_HOME", Path("xdg-data"));
     fs::create_directories(Path("runtime"));
     fs::create_directories(Path("home"));
-    WriteTextFile(Path("lsan.supp"), kLeakSuppressions);
+    WriteTextFile(Path("lsan.supp"), test::kLeakSuppressions);
     env_.Set("LSAN_OPTIONS", "suppressions=" + Path("lsan.supp"));
     // A person's locale, which must not change how the program writes numbers.
     env_.Set("LC_ALL", "C.UTF-8");
