@@ -33,16 +33,19 @@
 #include "document/meeting.h"
 #include "engines/engines_state.h"
 #include "engines/tree_table.h"
+#include "foundation/text_helpers.h"
 #include "journey_test_util.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/member.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
+#include "platform/atomic_file.h"
 #include "platform/instance_channel.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "program_run_util.h"
+#include "setup/ui/competition_dlg.h"
 #include "setup/ui/competition_rules.h"
 #include "setup/ui/meeting_rules.h"
 #include "setup_test_util.h"
@@ -50,6 +53,7 @@
 #include "shell/doc_controller.h"
 #include "shell/hand_over.h"
 #include "shell/main_frame.h"
+#include "shell/selective_merge_dlg.h"
 #include "support/ui/window_picture.h"
 #include "ui/command_ids.h"
 #include "views/bracket_commands.h"
@@ -174,7 +178,11 @@ class JourneyTest : public test::SetupTest {
     ASSERT_EQ(controller_->Doc().GetPathName(), path);
     EXPECT_FALSE(controller_->Doc().IsModified());
     EXPECT_EQ(FromWx(frame_->GetTitle()), fs::path(path).filename().string() + " - Quorvane");
-    // The first competition, chosen at once: the selector, its entries, its phase tabs.
+    ExpectFirstCompetitionShown();
+  }
+
+  // The first competition, chosen at once: the selector, its entries, its phase tabs.
+  void ExpectFirstCompetitionShown() {
     const CGare& gare = controller_->Doc().Meeting().Gare();
     ASSERT_GT(gare.Count(), 0);
     CGara* first = gare.GetAt(0);
@@ -209,6 +217,7 @@ class JourneyTest : public test::SetupTest {
     general.place = "Parma";
     general.organiser = "Societa' Sportiva Parma";
     general.date = "20/12/2026";
+    const int before = TheDoc().Meeting().Gare().Count();
     CGaraDefRules list(&TheDoc().Meeting().Gare());
     for (const JourneyPlanned& p : planned) {
       SCOPED_TRACE(p.sigla);
@@ -229,8 +238,9 @@ class JourneyTest : public test::SetupTest {
     }
     ApplyMeetingSheet(TheDoc(), general, false, list);
     RunPending();
-    EXPECT_EQ(TheDoc().Meeting().Gare().Count(), static_cast<int>(planned.size()));
-    EXPECT_EQ(frame_->GetEntriesPane()->GetCombo()->GetCount(), planned.size());
+    const int after = before + static_cast<int>(planned.size());
+    EXPECT_EQ(TheDoc().Meeting().Gare().Count(), after);
+    EXPECT_EQ(static_cast<int>(frame_->GetEntriesPane()->GetCombo()->GetCount()), after);
   }
 
   // n men of the database that the competition takes without a warning, passing over `skip`,
@@ -665,6 +675,89 @@ TEST_F(JourneyTest, ReopenedMidWayAndEachPhaseContinuedToItsEnd) {
   StartWith(path, JourneyReopen::RecentFiles);
   if (HasFatalFailure()) return;
   test::ExpectSameRows(ended, test::WhatTheViewsList(frame_), "ended");
+}
+
+// The other ways a meeting is replaced or filled: the entries import that creates a competition
+// in a new meeting, and the merge of another file of the meeting ("Import gare/risultati"),
+// whose result is opened at once. Each time the views show a competition at once.
+TEST_F(JourneyTest, AMeetingFilledByTheEntriesImportOrReplacedByAMergeIsShownAtOnce) {
+  Start();
+  // The entries import into the new meeting creates its competition.
+  std::string csv;
+  CDataBase& db = *TheDoc().GetDatabase();
+  int taken = 0;
+  for (int i = 0; i < db.MemberCount() && taken < 6; ++i) {
+    if (db.MemberAt(i)->GetSexCode() != 1) continue;
+    csv += StringFormat("SMN, Singolare Natale, %d, 0\n",
+                        static_cast<int>(db.MemberAt(i)->GetUniqueId()));
+    ++taken;
+  }
+  ASSERT_TRUE(WriteFileAtomic(Path("iscritti.csv"), csv));
+  {
+    JourneyPerson person;
+    person.files.push_back(Path("iscritti.csv"));
+    bool created = false;
+    test::WhenModalOf<CDettagliGara>(
+        [](CDettagliGara* dialog) { test::PressEnabledButton(dialog, wxID_OK); }, &created);
+    EXPECT_TRUE(frame_->RunCommand(32877));
+    RunPending();
+    EXPECT_TRUE(created) << person.Last();
+  }
+  ASSERT_EQ(TheDoc().Meeting().Gare().Count(), 1);
+  ExpectFirstCompetitionShown();
+  EXPECT_EQ(frame_->GetEntriesPane()->GetRowCount(), 6);
+  Picture("journey_entries_import");
+
+  // A second competition, drawn and half played; the file saved, then played on and saved as
+  // another file of the same meeting.
+  SetUpMeeting({{"KOM", 1, 2, 0, nullptr}});
+  FakeEntries("KOM", 8);
+  Draw("KOM");
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(SelectOpenBox());
+  Command(kCmdBracketSimulateMatch);
+  const std::string first = Path("prima.man");
+  Save(first);
+  ASSERT_TRUE(test::ChooseCompetition(frame_, "KOM"));
+  ASSERT_TRUE(test::ClickTab(frame_, kViewKnockout));
+  Command(kCmdBracketSimulateAll);
+  EXPECT_TRUE(Gara("KOM")->IsConcluded());
+  const std::string second = Path("seconda.man");
+  {
+    JourneyPerson person;
+    person.files.push_back(second);
+    EXPECT_TRUE(frame_->RunCommand(kCmdFileSaveAs));
+    RunPending();
+  }
+  ASSERT_EQ(TheDoc().GetPathName(), second);
+
+  // The first file opened again, and the second merged into it: the merged file is opened.
+  Quit();
+  StartWith(first, JourneyReopen::CommandLine);
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_FALSE(Gara("KOM")->IsConcluded());
+  const std::string merged = Path("unita.man");
+  {
+    JourneyPerson person;
+    person.files = {second, merged};
+    bool chosen = false;
+    test::WhenModalOf<CSelectiveMergerDlg>(
+        [](CSelectiveMergerDlg* dialog) {
+          EXPECT_FALSE(::test::SaveWindowPicture(dialog, "journey_merge").empty());
+          test::PressEnabledButton(dialog, wxID_OK);
+        },
+        &chosen);
+    EXPECT_TRUE(frame_->RunCommand(kCmdImportMeeting));
+    for (int i = 0; i < 20 && TheDoc().GetPathName() != merged; ++i) RunPending();
+    EXPECT_TRUE(chosen) << person.Last();
+    ASSERT_EQ(TheDoc().GetPathName(), merged) << person.Last();
+  }
+  ExpectFirstCompetitionShown();
+  // The merged meeting has the second file's results.
+  EXPECT_TRUE(Gara("KOM")->IsConcluded());
+  ASSERT_TRUE(test::ChooseCompetition(frame_, "KOM"));
+  ASSERT_TRUE(test::ClickTab(frame_, kViewKnockout));
+  Picture("journey_merged");
 }
 
 }  // namespace
