@@ -40,11 +40,13 @@
 #include "model/member.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
+#include "pdf/ui/pdf_export_dlg.h"
 #include "platform/atomic_file.h"
 #include "platform/instance_channel.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "program_run_util.h"
+#include "rankings/ui/class_societa_dlg.h"
 #include "setup/ui/competition_dlg.h"
 #include "setup/ui/competition_rules.h"
 #include "setup/ui/meeting_rules.h"
@@ -54,6 +56,7 @@
 #include "shell/hand_over.h"
 #include "shell/main_frame.h"
 #include "shell/selective_merge_dlg.h"
+#include "support/pdf_reader.h"
 #include "support/ui/window_picture.h"
 #include "ui/command_ids.h"
 #include "views/bracket_commands.h"
@@ -517,6 +520,46 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
   for (const char* sigla : {"GKO", "KOS", "TOP", "DKO"})
     EXPECT_TRUE(Gara(sigla)->IsConcluded()) << sigla;
   Picture("journey_played_to_the_end");
+
+  // What the meeting gives out: the meeting's PDF, the club ranking and the static site.
+  {
+    JourneyPerson person;
+    person.files = {Path("meeting/natale.pdf"), Path("meeting/societa.csv"),
+                    Path("meeting/natale.html")};
+    bool shown = false;
+    test::WhenModalOf<CPdfExportDlg>(
+        [](CPdfExportDlg* dialog) {
+          EXPECT_EQ(dialog->List()->GetItemCount(), 4);
+          test::PressEnabledButton(dialog, CPdfExportDlg::kIdSavePdf);
+          test::PressEnabledButton(dialog, wxID_OK);
+        },
+        &shown);
+    EXPECT_TRUE(frame_->RunCommand(kCmdExportPdf));
+    RunPending();
+    EXPECT_TRUE(shown);
+    EXPECT_GE(test::PdfPageCount(Path("meeting/natale.pdf")), 4) << person.Last();
+    EXPECT_NE(test::PdfText(Path("meeting/natale.pdf")).find("Gara TOP"), std::string::npos);
+
+    shown = false;
+    test::WhenModalOf<CClassSocietaDlg>(
+        [](CClassSocietaDlg* dialog) {
+          EXPECT_GT(dialog->ClubList()->GetItemCount(), 0);
+          test::PressEnabledButton(dialog, CClassSocietaDlg::kIdExportCsv);
+          EXPECT_FALSE(::test::SaveWindowPicture(dialog, "journey_club_ranking").empty());
+          test::PressEnabledButton(dialog, wxID_OK);
+        },
+        &shown);
+    EXPECT_TRUE(frame_->RunCommand(kCmdClubRanking));
+    RunPending();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(fs::exists(Path("meeting/societa.csv"))) << person.Last();
+
+    EXPECT_TRUE(frame_->RunCommand(kCmdExportMeetingHtml));
+    RunPending();
+    EXPECT_GT(fs::file_size(Path("meeting/natale.html")), 0u) << person.Last();
+    // The site's page is offered to the browser.
+    EXPECT_EQ(person.opened, std::vector<std::string>{Path("meeting/natale.html")});
+  }
   Save(path);
   const std::vector<std::string> ended = test::WhatTheViewsList(frame_);
   Quit();

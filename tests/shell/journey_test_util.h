@@ -76,6 +76,12 @@ class JourneyPerson : public Prompter {
     texts.pop_front();
     return text;
   }
+  // What the program would show in another application (a web page, a log): kept, not opened.
+  std::vector<std::string> opened;
+  bool OpenWithDefaultApplication(const std::string& pathOrUrl) override {
+    opened.push_back(pathOrUrl);
+    return true;
+  }
   std::string Last() const { return messages.empty() ? std::string() : messages.back(); }
 
  private:
