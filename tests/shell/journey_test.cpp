@@ -2,15 +2,18 @@
 // program. The windows are worked through their own events (the competition selector, tab clicks,
 // list selections, the menu commands through the main frame, the result dialog's fields and
 // buttons); the model is read only to compare.
-//  - Set up and play, then restart and go on: the meeting's data and four competitions (groups
-//    then knock-out, a straight knock-out with seeds, groups then Top 8, a doubles knock-out),
-//    entries from the database pane, the draws, typed and simulated results, the next phases;
-//    saved; the program closed and started again with the file (as from the command line), from
-//    the recent-files menu and by a second launch's hand-over: each time the views list what they
-//    listed before; played to the end, saved, opened again and compared; "Nuovo" and back.
+//  - Set up and play, then restart and go on: the meeting's data and five competitions (groups
+//    then knock-out, a straight knock-out with seeds, groups then Top 8, a doubles and a team
+//    knock-out), singles entered from the database pane, the draws, typed and simulated results,
+//    the next phases; saved; the program closed and started again with the file (as from the
+//    command line), from the recent-files menu and by a second launch's hand-over: each time the
+//    views list what they listed before; played to the end, the meeting's PDF, the club ranking
+//    and the static site written, saved, opened again and compared; "Nuovo" and back.
 //  - Reopened mid-way: a knock-out half played, a Top AB between its steps, a groups phase with a
 //    result cleared after it was decided; saved, the real program started on the file (its test
 //    report and picture), the program started again here, compared and each continued to its end.
+//  - A new meeting filled by the entries import, and a meeting replaced by the merge of another
+//    file of it ("Import gare/risultati"): a competition shown at once.
 // Pictures (journey_*.png under <build tree>/artifacts) at the key steps.
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -234,10 +237,18 @@ class JourneyTest : public test::SetupTest {
         }
         if (p.formula == 0 || p.formula == 3) r.SetGroupSizeIndex(1);  // groups of four
         if (p.seeds != nullptr) r.SetSeedsText(p.seeds);
+        // Team competitions give no points to the clubs' ranking, and a tie takes the table
+        // longer ("Avanzate").
+        if (p.kind == 3) {
+          r.SetClubPoints(false);
+          CGaraLocalOptions options = r.LocalOptions();
+          options.matchMinutes = 90;
+          r.SetLocalOptions(options);
+        }
         r.SetSigla(p.sigla);
         r.SetName(std::string("Gara ") + p.sigla);
         return r.Confirm();
-      }));
+      })) << person_->Last();
     }
     ApplyMeetingSheet(TheDoc(), general, false, list);
     RunPending();
@@ -431,7 +442,8 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
   SetUpMeeting({{"GKO", 1, 0, 0, nullptr},
                 {"KOS", 1, 2, 0, "4"},
                 {"TOP", 1, 3, 8, nullptr},
-                {"DKO", 2, 2, 0, nullptr}});
+                {"DKO", 2, 2, 0, nullptr},
+                {"TKO", 3, 2, 0, nullptr}});
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(TheDoc().Meeting().GetName(), "Torneo di Natale");
 
@@ -440,9 +452,10 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
   EnterFromDatabasePane("KOS", 12, 16);
   EnterFromDatabasePane("TOP", 16, 4);
   FakeEntries("DKO", 8);
+  FakeEntries("TKO", 8);
   Picture("journey_entries");
 
-  for (const char* sigla : {"GKO", "KOS", "TOP", "DKO"}) Draw(sigla);
+  for (const char* sigla : {"GKO", "KOS", "TOP", "DKO", "TKO"}) Draw(sigla);
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(Gara("KOS")->GetTournament()->GetSheet(-1) != nullptr);
 
@@ -478,9 +491,12 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
   TypeTopXResult();
   Picture("journey_topx");
 
-  // The doubles: a result typed.
+  // The doubles: a result typed; the teams: a tie simulated.
   ASSERT_TRUE(test::ChooseCompetition(frame_, "DKO"));
   TypeFirstTreeResult();
+  ASSERT_TRUE(test::ChooseCompetition(frame_, "TKO"));
+  ASSERT_TRUE(SelectOpenBox());
+  Command(kCmdBracketSimulateMatch);
 
   // Saved, and the program closed.
   const std::string path = Path("meeting/natale.man");
@@ -507,7 +523,7 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
   ASSERT_TRUE(test::ClickTab(frame_, kViewKnockout));
   TypeFirstTreeResult();
   Command(kCmdBracketSimulateAll);
-  for (const char* sigla : {"KOS", "DKO"}) {
+  for (const char* sigla : {"KOS", "DKO", "TKO"}) {
     ASSERT_TRUE(test::ChooseCompetition(frame_, sigla));
     ASSERT_TRUE(test::ClickTab(frame_, kViewKnockout));
     Command(kCmdBracketSimulateAll);
@@ -517,7 +533,7 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
   TypeTopXResult();
   for (int step = 0; step < 12 && !Gara("TOP")->IsConcluded(); ++step)
     Command(kCmdTopXSimulateStep);
-  for (const char* sigla : {"GKO", "KOS", "TOP", "DKO"})
+  for (const char* sigla : {"GKO", "KOS", "TOP", "DKO", "TKO"})
     EXPECT_TRUE(Gara(sigla)->IsConcluded()) << sigla;
   Picture("journey_played_to_the_end");
 
@@ -529,7 +545,7 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
     bool shown = false;
     test::WhenModalOf<CPdfExportDlg>(
         [](CPdfExportDlg* dialog) {
-          EXPECT_EQ(dialog->List()->GetItemCount(), 4);
+          EXPECT_EQ(dialog->List()->GetItemCount(), 5);
           test::PressEnabledButton(dialog, CPdfExportDlg::kIdSavePdf);
           test::PressEnabledButton(dialog, wxID_OK);
         },
@@ -566,7 +582,7 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
   StartWith(path, JourneyReopen::CommandLine);
   if (HasFatalFailure()) return;
   test::ExpectSameRows(ended, test::WhatTheViewsList(frame_), "after the end");
-  for (const char* sigla : {"GKO", "KOS", "TOP", "DKO"})
+  for (const char* sigla : {"GKO", "KOS", "TOP", "DKO", "TKO"})
     EXPECT_TRUE(Gara(sigla)->IsConcluded()) << sigla;
 
   // "Nuovo": an empty meeting, nothing to choose; then the file again from the recent files.
