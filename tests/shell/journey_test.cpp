@@ -4,7 +4,8 @@
 // buttons); the model is read only to compare.
 //  - Set up and play, then restart and go on: the meeting's data and five competitions (groups
 //    then knock-out, a straight knock-out with seeds, groups then Top 8, a doubles and a team
-//    knock-out), singles entered from the database pane, the draws, typed and simulated results,
+//    knock-out), singles entered from the database pane, the draws, typed results (one point by
+//    point) and simulated ones,
 //    the next phases; saved; the program closed and started again with the file (as from the
 //    command line), from the recent-files menu and by a second launch's hand-over: each time the
 //    views list what they listed before; played to the end, the meeting's PDF, the club ranking
@@ -20,6 +21,7 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/tglbtn.h>
 
 #include <chrono>
 #include <filesystem>
@@ -353,6 +355,37 @@ class JourneyTest : public test::SetupTest {
     EXPECT_TRUE(seen) << "the result dialog did not open";
   }
 
+  // The selected match scored point by point in the result dialog's live panel ("LS"): every
+  // point of three sets to the first side, each set closed, then "Conferma".
+  void ScorePointByPoint(int command) {
+    JourneyPerson person;
+    bool seen = false;
+    test::WhenResultDialogOpens(
+        [&](CMatchNew& dialog) {
+          auto* ls = test::Control<wxToggleButton>(&dialog, CMatchNew::kIdLiveToggle);
+          ASSERT_TRUE(ls->IsEnabled());
+          ls->SetValue(true);
+          wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, CMatchNew::kIdLiveToggle);
+          toggle.SetEventObject(ls);
+          ls->ProcessWindowEvent(toggle);
+          EXPECT_EQ(FromWx(dialog.FindWindow(CMatchNew::kIdPoint1)->GetLabel()), "WarmUp");
+          test::Click(&dialog, CMatchNew::kIdPoint1);
+          for (int set = 0; set < 3; ++set) {
+            for (int point = 0; point < 11; ++point) test::Click(&dialog, CMatchNew::kIdPoint1);
+            test::Click(&dialog, CMatchNew::kIdPoint1);  // "Set Over"
+          }
+          EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "journey_point_by_point").empty());
+          test::Click(&dialog, wxID_OK);
+          EXPECT_FALSE(dialog.IsModal()) << person.Last();
+        },
+        &seen);
+    EXPECT_TRUE(MenuEnabled(command)) << command;
+    EXPECT_TRUE(frame_->RunCommand(command));
+    for (int i = 0; i < 50 && !seen; ++i) RunPending();
+    RunPending();
+    EXPECT_TRUE(seen) << "the result dialog did not open";
+  }
+
   // In the "Gironi" tab: group `group`'s match row `row` clicked, its result typed.
   CTMatch* TypeGroupResult(int group, int row, int winner, const std::string& picture = {}) {
     EXPECT_TRUE(test::ClickTab(frame_, kViewGroups));
@@ -463,6 +496,21 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
   ASSERT_TRUE(test::ChooseCompetition(frame_, "GKO"));
   TypeGroupResult(0, 0, 0, "journey_result_dialog");
   TypeGroupResult(1, 2, 1);
+  // One match of the third group point by point.
+  {
+    SetLiveScoreOptions(1);
+    CGironeView* view = frame_->GetGroupView();
+    test::ClickRow(view->GetList(CGroupViewRules::kGroupsList), 2);
+    test::ClickRow(view->GetList(CGroupViewRules::kMatchesList), 0);
+    CTMatch* match = view->Rules().GetSelectedMatch();
+    ASSERT_NE(match, nullptr);
+    ScorePointByPoint(kCmdGroupSetResult);
+    EXPECT_EQ(match->GetStatus(), kMatchFinished);
+    EXPECT_EQ(match->GetWinnerSide(), 1);
+    EXPECT_EQ(match->GetSetsWon(0), 3);
+    EXPECT_NE(test::Cell(view->GetList(CGroupViewRules::kMatchesList), 0, 4).find("11-0"),
+              std::string::npos);
+  }
   Picture("journey_groups_typed");
   Command(kCmdGroupSimulateAll);
   Command(kCmdGroupNextPhase);
