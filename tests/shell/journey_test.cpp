@@ -5,11 +5,11 @@
 //  - Set up and play, then restart and go on: the meeting's data and five competitions (groups
 //    then knock-out, a straight knock-out with seeds, groups then Top 8, a doubles and a team
 //    knock-out), singles entered from the database pane, the draws, typed results (one point by
-//    point) and simulated ones,
-//    the next phases; saved; the program closed and started again with the file (as from the
-//    command line), from the recent-files menu and by a second launch's hand-over: each time the
-//    views list what they listed before; played to the end, the meeting's PDF, the club ranking
-//    and the static site written, saved, opened again and compared; "Nuovo" and back.
+//    point) and simulated ones, the next phases; saved; the program closed and started again with
+//    the file (as from the command line), from the recent-files menu and by a second launch's
+//    hand-over: each time the views list what they listed before; played to the end, the
+//    meeting's PDF, the club ranking and the static site written, saved, opened again and
+//    compared; "Nuovo" and back.
 //  - Reopened mid-way: a knock-out half played, a Top AB between its steps, a groups phase with a
 //    result cleared after it was decided; saved, the real program started on the file (its test
 //    report and picture), the program started again here, compared and each continued to its end.
