@@ -1,5 +1,6 @@
 #include "shell/qorn_app.h"
 
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
@@ -13,6 +14,7 @@
 
 #include "database/database.h"
 #include "document/meeting.h"
+#include "entries/ui/entries_pane.h"
 #include "foundation/log_channels.h"
 #include "foundation/log_sink.h"
 #include "foundation/prng.h"
@@ -258,6 +260,12 @@ bool CQornApp::WriteTestReport(const std::string& path) {
          std::string(TabTitle(id)) + (enabled ? ",enabled" : ",disabled"));
   }
   line("visible", std::to_string(frame_->GetVisibleViewId()));
+  // The competition the entries pane shows (empty when none can be chosen) and its entries.
+  if (CPlayersDlg* pane = frame_->GetEntriesPane()) {
+    const bool chosen = pane->GetCombo()->IsEnabled() && pane->GetCombo()->GetSelection() >= 0;
+    line("competition", chosen ? FromWx(pane->GetCombo()->GetStringSelection()) : std::string());
+    line("entries", std::to_string(pane->GetRowCount()));
+  }
   if (controller_) {
     CQornDoc& doc = controller_->Doc();
     line("document", doc.GetPathName());

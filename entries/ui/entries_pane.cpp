@@ -153,6 +153,10 @@ void CPlayersDlg::OnUpdate(int hint) {
     // groups or entries, results cleared): the status line names the phase it is in now.
     if ((hint & kHintPhaseChangeBits) != 0) UpdateStatusText();
   }
+  // Whatever changed, the status line tells the competition's state as it is now (a phase
+  // made by a view changes it without a hint of this pane's own).
+  const wxString status = ToWx(EntriesStatusText(Selected()));
+  if (status_->GetValue() != status) status_->ChangeValue(status);
 }
 
 CGara* CPlayersDlg::Selected() const { return doc_->GetSelectedGara(); }

@@ -24,6 +24,7 @@
 #include "model/tournament_factory.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "program_run_util.h"
 #include "shell/doc_controller.h"
 #include "shell/main_window_test_util.h"
 #include "startup_test_util.h"
@@ -39,38 +40,8 @@ namespace fs = std::filesystem;
 
 using test::BuildTree;
 
-// The GTK stack keeps some memory for the life of the process; a sanitizer build of the program
-// is told to overlook those libraries only.
-constexpr const char* kLeakSuppressions =
-    "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libgtk-3.so\n"
-    "leak:libgdk-3.so\nleak:libpango-1.0.so\nleak:libpangocairo-1.0.so\nleak:libpangoft2-1.0.so\n"
-    "leak:libcairo.so\nleak:libfontconfig.so\nleak:libdbus-1.so\nleak:libX11.so\n"
-    "leak:libatk-1.0.so\nleak:libatk-bridge-2.0.so\nleak:libgdk_pixbuf-2.0.so\n"
-    "leak:libharfbuzz.so\nleak:libepoxy.so\n";
-
-std::map<std::string, std::string> ReadReport(const std::string& path) {
-  std::map<std::string, std::string> values;
-  std::istringstream in(ReadTextFile(path));
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto eq = line.find('=');
-    if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
-  }
-  return values;
-}
-
-// Waits for the child; kills it after the time-out. The exit code, or -1 (killed or signalled).
-int WaitWithTimeout(pid_t pid, std::chrono::seconds timeout) {
-  int status = 0;
-  pid_t r = 0;
-  if (test::WaitUntil([&] { return (r = waitpid(pid, &status, WNOHANG)) != 0; }, timeout)) {
-    return r == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  ADD_FAILURE() << "the program did not end in time";
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
-}
+using test::ReadReport;
+using test::WaitWithTimeout;
 
 class ProgramTest : public test::StartupFolderTest {
  protected:
@@ -84,7 +55,7 @@ class ProgramTest : public test::StartupFolderTest {
     env_.Set("XDG_DATA_HOME", Path("xdg-data"));
     fs::create_directories(Path("runtime"));
     fs::create_directories(Path("home"));
-    WriteTextFile(Path("lsan.supp"), kLeakSuppressions);
+    WriteTextFile(Path("lsan.supp"), test::kLeakSuppressions);
     env_.Set("LSAN_OPTIONS", "suppressions=" + Path("lsan.supp"));
     // A person's locale, which must not change how the program writes numbers.
     env_.Set("LC_ALL", "C.UTF-8");
