@@ -27,6 +27,7 @@
 #include "database/db_compiler.h"
 #include "database/societa.h"
 #include "foundation/crc32.h"
+#include "model/member_arena.h"
 #include "tools/sample_db/sample_data.h"
 
 namespace {
@@ -104,7 +105,9 @@ void BM_MemoryPerLoadedPlayer(benchmark::State& state) {
   }
   long long growth = 0;
   for (auto _ : state) {
-    malloc_trim(0);  // what earlier work freed goes back, so that it is not reused unseen
+    // What earlier work freed goes back, so that it is not reused unseen.
+    TrimMemberArenaPool();
+    malloc_trim(0);
     const bool peakReset = ResetPeak();
     const long long before = StatusBytes("VmRSS");
     auto loaded = std::make_unique<Loaded>();
