@@ -310,11 +310,8 @@ void CPlayer::SetPoints(int32_t v) {
 CMember::CMember(int initialRefCount)
     : m_refCount(initialRefCount), m_birthDate(DateToDay(1, 1, 2000)) {}
 
-CMember::CMember(ArenaTag, uint32_t tieBreakKey, uint16_t arenaOffset)
-    : CPlayer(tieBreakKey),
-      m_arenaOffset(arenaOffset),
-      m_refCount(1),
-      m_birthDate(DateToDay(1, 1, 2000)) {
+CMember::CMember(ArenaTag, uint32_t tieBreakKey)
+    : CPlayer(tieBreakKey), m_refCount(1), m_birthDate(DateToDay(1, 1, 2000)) {
   MarkInArena();
 }
 
@@ -359,9 +356,9 @@ void CMember::Destroy() {
     return;
   }
   // The arena's block outlives every member made in it: the member goes, then its hold.
-  char* block = reinterpret_cast<char*>(this) - size_t{8} * m_arenaOffset;
+  void* place = this;
   this->~CMember();
-  CMemberArena::ReleaseBlock(block);
+  CMemberArena::ReleasePlace(place);
 }
 
 std::string CMember::GetClubCodeText() const { return StringFormat("%06d", GetClubId()); }
@@ -425,7 +422,7 @@ bool CMember::IsSameFull(const CPlayer& other) const {
   if (!CPlayer::IsSameFull(other)) return false;
   const auto* m = dynamic_cast<const CMember*>(&other);
   return m != nullptr && m_sexCode == m->m_sexCode && m_birthDate == m->m_birthDate &&
-         m_foreignFlag == m->m_foreignFlag;
+         GetForeignFlag() == m->GetForeignFlag();
 }
 
 int CMember::GetBibNumber() const { return m_bibNumber; }

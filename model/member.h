@@ -186,6 +186,13 @@ class CPlayer {
   static constexpr uint8_t kOwnTexts = 1;
   static constexpr uint8_t kArenaMember = 2;
   static constexpr uint8_t kWideTexts = 4;
+  // Two of CMember's flags share the byte (a member is counted in hundreds of thousands).
+  static constexpr uint8_t kMarkBit = 8;
+  static constexpr uint8_t kForeignBit = 16;
+  void SetStorageBit(uint8_t bit, bool on) {
+    m_storage = static_cast<uint8_t>(on ? (m_storage | bit) : (m_storage & ~bit));
+  }
+  bool StorageBit(uint8_t bit) const { return (m_storage & bit) != 0; }
   // The size of the record of the three texts (surname, first name, note), 0 when all are empty;
   // *wide tells its form. WriteTextRecord writes it at out.
   static size_t TextRecordSize(std::string_view surname, std::string_view firstName,
@@ -231,6 +238,9 @@ class CPlayer {
   int8_t m_reservedFlag2 = 0;
   int8_t m_reservedFlag3 = 0;
   uint8_t m_storage = kOwnTexts;
+
+ protected:
+  int8_t m_origin = 0;  // CMember's origin, kept here where the bytes fit without padding
 };
 
 // A participant, shared by reference count: every holder keeps one reference and the last Release
@@ -288,8 +298,8 @@ class CMember : public CPlayer {
   std::string GetRankPositionText() const;
   bool HasGeneratedId() const { return (GetUniqueId() & kGeneratedMemberIdBit) != 0; }
 
-  int GetMarkFlag() const { return m_markFlag; }
-  void SetMarkFlag(int v) { m_markFlag = v != 0 ? 1 : 0; }
+  int GetMarkFlag() const { return StorageBit(kMarkBit) ? 1 : 0; }
+  void SetMarkFlag(int v) { SetStorageBit(kMarkBit, v != 0); }
   int32_t GetStoredRefCount() const { return m_storedRefCount; }
   void SetStoredRefCount(int32_t v) { m_storedRefCount = v; }
   int32_t GetNationalCategory() const { return m_nationalCategory; }
@@ -297,9 +307,9 @@ class CMember : public CPlayer {
   int32_t GetRegionalCategory() const { return m_regionalCategory; }
   void SetRegionalCategory(int32_t v) { m_regionalCategory = v; }
   void SetBirthDate(int32_t day) { m_birthDate = day; }
-  int GetForeignFlag() const { return m_foreignFlag; }
-  void SetForeignFlag(int v) { m_foreignFlag = v != 0 ? 1 : 0; }
-  bool IsForeignPlayer() const { return m_foreignFlag != 0; }
+  int GetForeignFlag() const { return StorageBit(kForeignBit) ? 1 : 0; }
+  void SetForeignFlag(int v) { SetStorageBit(kForeignBit, v != 0); }
+  bool IsForeignPlayer() const { return StorageBit(kForeignBit); }
   // The two further texts: the name of the club's region and the club's name. Members of one
   // club share one copy of each (SharedText); the texts never change in place.
   using SharedText = CSharedText;
@@ -340,15 +350,11 @@ class CMember : public CPlayer {
   friend class CMemberArena;
   // A single player with one reference made in a player arena, with the tie-break key given.
   struct ArenaTag {};
-  CMember(ArenaTag, uint32_t tieBreakKey, uint16_t arenaOffset);
+  CMember(ArenaTag, uint32_t tieBreakKey);
   // The last reference went: the member is destroyed and its memory goes back where it came from.
   void Destroy();
   static const std::string& TextOf(const SharedText& text);
 
-  int8_t m_markFlag = 0;
-  int8_t m_foreignFlag = 0;
-  int8_t m_origin = 0;
-  uint16_t m_arenaOffset = 0;  // in a player arena: the distance from its block, in 8-byte units
   int32_t m_sectorChoice = kSectorFromBirthDate;
   int32_t m_refCount;
   int32_t m_storedRefCount = -1;

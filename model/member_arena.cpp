@@ -15,10 +15,9 @@ namespace qorn {
 
 namespace {
 
-// Blocks of the heap's small kind (a block freed is reused by the next load, warm, rather than
-// given back to the system and faulted in anew). A member finds its block through its distance
-// from it, kept in 8-byte units in 16 bits: a member always lies within the first 512 KB.
-constexpr size_t kBlockBytes = size_t{1} << 16;
+// Blocks are aligned on their size, so that a member finds its block from its own address (a
+// member always lies within the first kBlockBytes of its block).
+constexpr size_t kBlockBytes = size_t{1} << 20;
 constexpr size_t kHeaderBytes = 64;
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
@@ -26,7 +25,7 @@ size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 // Blocks of arenas that ended, kept for the next load (at most kPoolBlocks: about 200,000
 // players): a database loaded again finds its memory already in place instead of asking the
 // system for new pages, which costs more than the load itself on some machines.
-constexpr size_t kPoolBlocks = 512;
+constexpr size_t kPoolBlocks = 32;
 
 struct BlockPool {
   std::mutex mutex;
@@ -81,9 +80,9 @@ CMemberArena::~CMemberArena() {
 }
 
 CMemberArena::Block* CMemberArena::NewBlock(size_t bytes) {
-  const size_t total = std::max(kHeaderBytes + bytes, kBlockBytes);
+  const size_t total = RoundUp(kHeaderBytes + bytes, kBlockBytes);
   void* raw = total == kBlockBytes ? TakeBlock() : nullptr;
-  if (raw == nullptr) raw = std::malloc(total);
+  if (raw == nullptr) raw = std::aligned_alloc(kBlockBytes, total);
   if (raw == nullptr) throw std::bad_alloc();
   Block* block = new (raw) Block;
   block->bytes = total;
@@ -98,12 +97,14 @@ void CMemberArena::DropHold(Block* block) {
   }
 }
 
-void CMemberArena::ReleaseBlock(void* block) { DropHold(static_cast<Block*>(block)); }
+void CMemberArena::ReleasePlace(void* place) {
+  const auto address = reinterpret_cast<uintptr_t>(place);
+  DropHold(reinterpret_cast<Block*>(address & ~static_cast<uintptr_t>(kBlockBytes - 1)));
+}
 
 CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
                                  std::string_view firstName) {
   static_assert(alignof(CMember) <= 8 && kHeaderBytes % 8 == 0);
-  static_assert((kBlockBytes - 1) / 8 <= UINT16_MAX);
   const size_t objectBytes = RoundUp(sizeof(CMember), alignof(CMember));
   bool wide = false;
   const size_t textBytes = CMember::TextRecordSize(surname, firstName, {}, &wide);
@@ -134,8 +135,7 @@ CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
     block->holds.fetch_add(1, std::memory_order_relaxed);
   }
   if (textBytes > 0) CMember::WriteTextRecord(text, wide, surname, firstName, {});
-  const auto offset = static_cast<uint16_t>((object - reinterpret_cast<char*>(block)) / 8);
-  auto* member = new (object) CMember(CMember::ArenaTag{}, tieBreakKey, offset);
+  auto* member = new (object) CMember(CMember::ArenaTag{}, tieBreakKey);
   member->SetArenaTexts(textBytes > 0 ? text : nullptr, wide);
   return member;
 }

@@ -28,8 +28,8 @@ class CMemberArena {
   // when memory runs out.
   CMember* NewPlayer(uint32_t tieBreakKey, std::string_view surname, std::string_view firstName);
 
-  // For CMember: a member made in the block that starts at block has been destroyed.
-  static void ReleaseBlock(void* block);
+  // For CMember: the member made at place has been destroyed.
+  static void ReleasePlace(void* place);
 
  private:
   struct Block;
