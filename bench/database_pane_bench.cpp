@@ -3,7 +3,7 @@
 // place, taken from each player once, then sorted).
 //
 // Target: every numeric column's sort at most 2 times its floor (BM_PaneSortOverKeyFloor measures
-// both in turns and prints the largest ratio).
+// both in turns and prints the largest ratio). BM_PaneFillByName is the pane's first fill.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -91,5 +91,19 @@ void BM_PaneSortOverKeyFloor(benchmark::State& state) {
   bench::ReportRatio(state, "pane sort of 100,000 rows, worst numeric column", worst, 2.0);
 }
 BENCHMARK(BM_PaneSortOverKeyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What the pane does with the database when it opens (at start-up among others): the rows of every
+// player, sorted by name (the first column, the pane's first order).
+void BM_PaneFillByName(benchmark::State& state) {
+  const CDataBase& players = Players();
+  for (auto _ : state) {
+    std::vector<CPlayerRow> rows = FilterPlayerRows(players, kClubFilterAll);
+    CSortColumn sort;
+    SortPlayerRows(rows, sort, nullptr);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kPlayers);
+}
+BENCHMARK(BM_PaneFillByName)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -116,8 +116,8 @@ void RankGroup(std::vector<CMember*>& italians, std::vector<CMember*>& foreigner
 }
 
 void RankPlayers(const std::vector<CMember*>& members) {
-  // The men and the women are ranked one after the other, each with key arrays of its own exact
-  // size: a large load then holds keys for one sex at a time.
+  // The men and the women are ranked one after the other, in key arrays of the larger group's
+  // exact size: a large load then holds keys for one sex at a time.
   size_t italianCount[2] = {0, 0};
   size_t foreignCount[2] = {0, 0};
   for (const CMember* m : members) {
@@ -127,11 +127,14 @@ void RankPlayers(const std::vector<CMember*>& members) {
     ++(IsForeignPlayer(m) ? foreignCount : italianCount)[sex - 1];
   }
   const auto memberOf = [&](uint32_t i) { return members[i]; };
+  // One pair of arrays serves both sexes.
+  std::vector<Key> italians;
+  std::vector<Key> foreigners;
+  italians.reserve(std::max(italianCount[0], italianCount[1]));
+  foreigners.reserve(std::max(foreignCount[0], foreignCount[1]));
   for (int sex = 1; sex <= 2; ++sex) {
-    std::vector<Key> italians;
-    std::vector<Key> foreigners;
-    italians.reserve(italianCount[sex - 1]);
-    foreigners.reserve(foreignCount[sex - 1]);
+    italians.clear();
+    foreigners.clear();
     for (size_t i = 0; i < members.size(); ++i) {
       const CMember* m = members[i];
       if (m == nullptr || m->GetSexCode() != sex) continue;
