@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_ratio.h"
+#include "bench/floor_ratio.h"
 #include "database/database.h"
 #include "database/ranking_positions.h"
 #include "database/ui/database_pane_rules.h"
@@ -49,8 +49,8 @@ CDataBase& Players() {
 }
 
 // The floor: one number per row taken from its player, then the (number, place) pairs sorted.
-double KeyFloor(const std::vector<CPlayerRow>& rows, int column) {
-  const double t0 = bench::ThreadSeconds();
+bool KeyFloor(const std::vector<CPlayerRow>& rows, int column, bench::RoundTimer& timer) {
+  timer.Start();
   std::vector<std::pair<int64_t, size_t>> keys(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     const CMember& m = *rows[i].member;
@@ -62,33 +62,35 @@ double KeyFloor(const std::vector<CPlayerRow>& rows, int column) {
   }
   std::sort(keys.begin(), keys.end());
   benchmark::DoNotOptimize(keys.data());
-  return bench::ThreadSeconds() - t0;
+  timer.Stop();
+  return true;
 }
 
 void BM_PaneSortOverKeyFloor(benchmark::State& state) {
   const std::vector<CPlayerRow> rows = FilterPlayerRows(Players(), kClubFilterAll);
   const char* names[] = {"", "points", "", "", "birth_date", "category", "sex"};
-  bench::RatioResult worst;
+  bench::FloorRatio worst;
   for (auto _ : state) {
     for (int column : {1, 4, 5, 6}) {
       CSortColumn sort;
       sort.OnColumnClick(column);
-      const bench::RatioResult r = bench::MeasureRatio(
+      const bench::FloorRatio r = bench::MeasureAgainstFloor(
           7,
-          [&] {
+          [&](bench::RoundTimer& timer) {
             std::vector<CPlayerRow> copy = rows;
-            const double t0 = bench::ThreadSeconds();
+            timer.Start();
             SortPlayerRows(copy, sort, nullptr);
-            const double t1 = bench::ThreadSeconds();
+            timer.Stop();
             benchmark::DoNotOptimize(copy.data());
-            return t1 - t0;
+            return true;
           },
-          [&] { return KeyFloor(rows, column); });
-      state.counters[std::string(names[column]) + "_ratio"] = r.Ratio();
-      if (r.Ratio() > worst.Ratio()) worst = r;
+          [&](bench::RoundTimer& timer) { return KeyFloor(rows, column, timer); });
+      state.counters[std::string(names[column]) + "_ratio"] = r.ratio;
+      if (r.ratio > worst.ratio) worst = r;
     }
   }
-  bench::ReportRatio(state, "pane sort of 100,000 rows, worst numeric column", worst, 2.0);
+  // The worst numeric column: at most 2 times its floor.
+  bench::ReportFloorRatio(state, worst, 2.0);
 }
 BENCHMARK(BM_PaneSortOverKeyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 

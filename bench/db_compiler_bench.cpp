@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "bench/bench_memory.h"
-#include "bench/bench_ratio.h"
+#include "bench/floor_ratio.h"
 #include "database/database.h"
 #include "database/db_compiler.h"
 #include "database/societa.h"
@@ -214,35 +214,37 @@ void BM_LoadOverReadFloor(benchmark::State& state) {
   }
   std::vector<unsigned char> block(1 << 16);
   bool failed = false;
-  bench::RatioResult result;
+  bench::FloorRatio result;
   for (auto _ : state) {
     {  // a first load, so that every measured one is a repeated one
       Loaded warm;
       CDBCompiler compiler;
       failed = compiler.Read(path, warm.clubs, warm.database) != kDbReadOk;
     }
-    result = bench::MeasureRatio(
+    result = bench::MeasureAgainstFloor(
         9,
-        [&] {
+        [&](bench::RoundTimer& timer) {
           auto loaded = std::make_unique<Loaded>();
           CDBCompiler compiler;
-          const double t0 = bench::ThreadSeconds();
+          timer.Start();
           const int code = compiler.Read(path, loaded->clubs, loaded->database);
-          const double t1 = bench::ThreadSeconds();
-          return code == kDbReadOk ? t1 - t0 : -1.0;
+          timer.Stop();
+          return code == kDbReadOk;
         },
-        [&] {
-          const double t0 = bench::ThreadSeconds();
+        [&](bench::RoundTimer& timer) {
+          timer.Start();
           benchmark::DoNotOptimize(ReadFileWithCrc(path, block));
-          return bench::ThreadSeconds() - t0;
+          timer.Stop();
+          return true;
         });
-    failed = failed || result.floor <= 0;
+    failed = failed || !result.ok;
   }
   if (failed) {
     state.SkipWithError("read failed");
     return;
   }
-  bench::ReportRatio(state, "player database load, 100,000 players", result, 6.0);
+  // Player database load, 100,000 players, repeated: at most 6 times its floor.
+  bench::ReportFloorRatio(state, result, 6.0);
 }
 BENCHMARK(BM_LoadOverReadFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
