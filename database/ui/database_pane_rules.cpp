@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 #include "database/database.h"
 #include "document/qorn_doc.h"
@@ -194,8 +195,8 @@ int CompareClubKeys(int32_t idA, const CSocieta::CSocRecord& a, int32_t idB,
 
 namespace {
 
-std::string LowerCopy(const std::string& text) {
-  std::string lower = text;
+std::string LowerCopy(std::string_view text) {
+  std::string lower(text);
   for (char& c : lower) c = static_cast<char>(LowerAscii(static_cast<unsigned char>(c)));
   return lower;
 }
@@ -257,8 +258,8 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       } else if (column == 3) {
         first[i] = LowerCopy(m.GetClubLocationText(clubs, true));
       } else {
-        first[i] = LowerCopy(m.GetSurname());
-        second[i] = LowerCopy(m.GetFirstName());
+        first[i] = LowerCopy(m.SurnameView());
+        second[i] = LowerCopy(m.FirstNameView());
       }
     }
     SortByIndexes(rows, [&](size_t x, size_t y) {
