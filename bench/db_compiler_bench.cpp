@@ -2,10 +2,11 @@
 // players (the most a file holds); and the memory a loaded player takes (the growth of the
 // process's peak resident size over a load, per player).
 //
-// Targets: 100,000 players loaded and ranked in under 60 ms, 999,999 in 3 s (load and rank;
-// write); under 400 bytes of peak memory growth a loaded player. BM_ReadBytesAndCrc is the floor a
-// load is measured against: reading the file's bytes and running the CRC over them. The databases
-// are generated into a temporary folder on first use.
+// Targets: a repeated load of 100,000 players (load and rank) at most 6 times its floor, reading
+// the file in 64 KB blocks and running the CRC-32 over them (BM_LoadOverReadFloor measures both in
+// turns and prints the ratio; BM_ReadBytesAndCrc is the floor alone); 999,999 players loaded in
+// 3 s; at most 200 bytes of peak memory growth a loaded player (BM_MemoryPerLoadedPlayer prints
+// it beside the goal). The databases are generated into a temporary folder on first use.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -23,10 +24,12 @@
 #include <vector>
 
 #include "bench/bench_memory.h"
+#include "bench/floor_ratio.h"
 #include "database/database.h"
 #include "database/db_compiler.h"
 #include "database/societa.h"
 #include "foundation/crc32.h"
+#include "model/member_arena.h"
 #include "tools/sample_db/sample_data.h"
 
 namespace {
@@ -104,7 +107,9 @@ void BM_MemoryPerLoadedPlayer(benchmark::State& state) {
   }
   long long growth = 0;
   for (auto _ : state) {
-    malloc_trim(0);  // what earlier work freed goes back, so that it is not reused unseen
+    // What earlier work freed goes back, so that it is not reused unseen.
+    TrimMemberArenaPool();
+    malloc_trim(0);
     const bool peakReset = ResetPeak();
     const long long before = StatusBytes("VmRSS");
     auto loaded = std::make_unique<Loaded>();
@@ -123,6 +128,13 @@ void BM_MemoryPerLoadedPlayer(benchmark::State& state) {
   state.counters["peak_bytes_per_player"] = static_cast<double>(growth) / players;
   state.counters["file_bytes_per_player"] = fileSize / players;
   state.counters["peak_over_file_per_player"] = (static_cast<double>(growth) - fileSize) / players;
+  constexpr double kGoal = 200;
+  const double perPlayer = static_cast<double>(growth) / players;
+  state.counters["goal_bytes_per_player"] = kGoal;
+  char label[120];
+  std::snprintf(label, sizeof label, "peak memory per loaded player: %.0f B (goal <= %.0f B)%s",
+                perPlayer, kGoal, perPlayer <= kGoal ? "" : " OVER THE GOAL");
+  state.SetLabel(label);
 }
 BENCHMARK(BM_MemoryPerLoadedPlayer)
     ->Arg(100000)
@@ -179,6 +191,62 @@ void BM_ReadBytesAndCrc(benchmark::State& state) {
                           static_cast<int64_t>(std::filesystem::file_size(path)));
 }
 BENCHMARK(BM_ReadBytesAndCrc)->Arg(100000)->Arg(999999)->Unit(benchmark::kMillisecond);
+
+// The floor of a load: the file's bytes read in 64 KB blocks with the CRC-32 run over them.
+uint32_t ReadFileWithCrc(const std::string& path, std::vector<unsigned char>& block) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  uint32_t crc = 0xFFFFFFFFu;
+  size_t n;
+  while ((n = std::fread(block.data(), 1, block.size(), f)) > 0) {
+    crc = Crc32Update(crc, block.data(), static_cast<int>(n));
+  }
+  std::fclose(f);
+  return crc;
+}
+
+// A repeated load of 100,000 players (read, ranked, handed over) and its floor, in turns.
+void BM_LoadOverReadFloor(benchmark::State& state) {
+  const std::string& path = DatabaseFile(100000);
+  if (path.empty()) {
+    state.SkipWithError("no database");
+    return;
+  }
+  std::vector<unsigned char> block(1 << 16);
+  bool failed = false;
+  bench::FloorRatio result;
+  for (auto _ : state) {
+    {  // a first load, so that every measured one is a repeated one
+      Loaded warm;
+      CDBCompiler compiler;
+      failed = compiler.Read(path, warm.clubs, warm.database) != kDbReadOk;
+    }
+    result = bench::MeasureAgainstFloor(
+        9,
+        [&](bench::RoundTimer& timer) {
+          auto loaded = std::make_unique<Loaded>();
+          CDBCompiler compiler;
+          timer.Start();
+          const int code = compiler.Read(path, loaded->clubs, loaded->database);
+          timer.Stop();
+          return code == kDbReadOk;
+        },
+        [&](bench::RoundTimer& timer) {
+          timer.Start();
+          benchmark::DoNotOptimize(ReadFileWithCrc(path, block));
+          timer.Stop();
+          return true;
+        });
+    failed = failed || !result.ok;
+  }
+  if (failed) {
+    state.SkipWithError("read failed");
+    return;
+  }
+  // Player database load, 100,000 players, repeated: at most 6 times its floor.
+  bench::ReportFloorRatio(state, result, 6.0);
+}
+BENCHMARK(BM_LoadOverReadFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_Write(benchmark::State& state) {
   const int players = static_cast<int>(state.range(0));

@@ -58,6 +58,17 @@ void CDataBase::AddMember(CMember* member) {
   if (member != nullptr) members_.push_back(member);
 }
 
+void CDataBase::AppendMembers(std::vector<CMember*>&& members) {
+  if (members_.empty()) {
+    members_.swap(members);
+    members.clear();
+    return;
+  }
+  members_.reserve(members_.size() + members.size());
+  members_.insert(members_.end(), members.begin(), members.end());
+  members.clear();
+}
+
 bool CDataBase::RemoveMember(CMember* member) {
   auto it = std::find(members_.begin(), members_.end(), member);
   if (it == members_.end()) return false;

@@ -43,6 +43,9 @@ class CDataBase : public CAsciiParser, public CInfoObj {
   // --- Members -------------------------------------------------------------------------------
   // Appends the member; the database takes over one reference.
   void AddMember(CMember* member);
+  // Appends the members in their order, taking over one reference each (an empty database takes
+  // the list itself). On a failure of memory nothing changes and the references stay the caller's.
+  void AppendMembers(std::vector<CMember*>&& members);
   // Room for n more members, so that adding many grows the list once.
   void ReserveMembers(size_t n) { members_.reserve(members_.size() + n); }
   // Removes the first occurrence, keeping the order of the others; the reference goes back to

@@ -1,5 +1,7 @@
 #include "database/db_compiler.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +12,9 @@
 #include "database/database.h"
 #include "database/ranking_positions.h"
 #include "database/societa.h"
+#include "foundation/crc32.h"
 #include "model/member.h"
+#include "model/member_arena.h"
 #include "model/member_record.h"
 #include "model/model_state.h"
 #include "model/my_file.h"
@@ -29,6 +33,125 @@ constexpr const char* kOldMagic = "DBPJ";
 // three int8 fields and two empty strings (length and terminator each). A count is never
 // trusted for more room than the rest of the file can fill.
 constexpr int64_t kMinMemberRecordSize = 4 + 1 + 21 * 4 + 3 + 2 * 3;
+
+// The database file read in blocks of 64 KB into one buffer. The records before the players are
+// read through the stream's typed helpers (the buffer is their read window); the players, the
+// final chunk list and the trailer are then decoded from the buffer in place, and the CRC runs
+// once over every byte taken.
+class DbFileReader : public CMyFile {
+ public:
+  static constexpr size_t kBlock = 65536;
+
+  ~DbFileReader() override {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  bool Open(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "rb");
+    if (file_ == nullptr) return false;
+    // Two blocks; the buffer grows when a record is longer than a block.
+    buffer_.resize(2 * kBlock);
+    return true;
+  }
+  // The size of the file, 0 when unknown.
+  int64_t FileSize() {
+    struct stat st {};
+    return fstat(fileno(file_), &st) == 0 && st.st_size > 0 ? st.st_size : 0;
+  }
+
+  // The stream, while the records before the players are read through it.
+  int64_t Seek(int64_t, int) override { return -1; }
+  int64_t Tell() override { return consumed_ + static_cast<int64_t>(begin_ + WindowTaken()); }
+  int Read(void* buffer, int length) override {
+    if (length < 0) return -1;
+    auto* out = static_cast<unsigned char*>(buffer);
+    size_t got = TakeFromWindow(out, static_cast<size_t>(length));
+    while (got < static_cast<size_t>(length)) {
+      begin_ += ReleaseWindow();
+      if (!Fill(1)) break;
+      SetWindow(buffer_.data() + begin_, end_ - begin_);
+      got += TakeFromWindow(out + got, static_cast<size_t>(length) - got);
+    }
+    return static_cast<int>(got);
+  }
+  int Write(const void*, int) override { return -1; }
+  // The window over the first block.
+  bool Start() {
+    if (!Fill(1)) return true;  // an empty file: the first read fails as it should
+    SetWindow(buffer_.data() + begin_, end_ - begin_);
+    return true;
+  }
+
+  // From here on the bytes are taken in place: the stream's window ends and the CRC goes on
+  // from its register.
+  void TakeOver() {
+    begin_ += ReleaseWindow();
+    crc_ = CrcRegister();
+    crcFrom_ = begin_;
+  }
+  // The bytes at hand, and their number.
+  const unsigned char* Data() const { return buffer_.data() + begin_; }
+  size_t Available() const { return end_ - begin_; }
+  void Take(size_t n) { begin_ += n; }
+  // Makes at least n bytes available when the file holds them (false otherwise).
+  bool Fill(size_t n) {
+    while (end_ - begin_ < n) {
+      if (eof_) return false;
+      // The CRC takes the bytes taken so far; what is left moves to the front.
+      crc_ = Crc32Update(crc_, buffer_.data() + crcFrom_, static_cast<int>(begin_ - crcFrom_));
+      const size_t left = end_ - begin_;
+      if (left > 0 && begin_ > 0) std::memmove(buffer_.data(), buffer_.data() + begin_, left);
+      consumed_ += static_cast<int64_t>(begin_);
+      begin_ = crcFrom_ = 0;
+      end_ = left;
+      if (buffer_.size() - end_ < kBlock) buffer_.resize(end_ + kBlock);
+      const size_t got = std::fread(buffer_.data() + end_, 1, kBlock, file_);
+      if (got < kBlock) eof_ = true;
+      end_ += got;
+    }
+    return true;
+  }
+  // Closes the file and gives back the buffer.
+  void Finish() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    std::vector<unsigned char>().swap(buffer_);
+    begin_ = end_ = crcFrom_ = 0;
+  }
+  // The CRC register over every byte taken (not inverted).
+  uint32_t TakenCrc() {
+    crc_ = Crc32Update(crc_, buffer_.data() + crcFrom_, static_cast<int>(begin_ - crcFrom_));
+    crcFrom_ = begin_;
+    return crc_;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::vector<unsigned char> buffer_;
+  size_t begin_ = 0;      // first byte not taken
+  size_t end_ = 0;        // end of the bytes read
+  int64_t consumed_ = 0;  // bytes of the file before the buffer's start
+  bool eof_ = false;
+  uint32_t crc_ = 0xFFFFFFFFu;
+  size_t crcFrom_ = 0;  // first taken byte not yet in crc_
+};
+
+// The final extension-chunk list, taken in place: as CMyFile::ReadExtensionChunks.
+bool SkipChunksInPlace(DbFileReader& file) {
+  int count = 0;
+  int64_t bytes = 0;
+  for (;;) {
+    if (!file.Fill(2)) return false;
+    const size_t length = static_cast<size_t>(file.Data()[0]) | static_cast<size_t>(file.Data()[1])
+                                                                    << 8;
+    file.Take(2);
+    if (length == 0) return true;
+    ++count;
+    bytes += 2 + static_cast<int64_t>(length);
+    if (count > kMaxExtensionChunks || bytes > kMaxExtensionChunkBytes) return false;
+    if (!file.Fill(length)) return false;
+    file.Take(length);
+  }
+}
 
 // Members read from a file, released unless handed over.
 class ReadMembers {
@@ -91,13 +214,12 @@ int CDBCompiler::Read(const std::string& path, CSocieta& clubs, CDataBase& datab
 
 int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& database,
                           int* stage) {
-  CMyCLibFile file;
-  if (file.Open(path, "rb") != 1) return kDbCannotOpen;
+  DbFileReader file;
+  if (!file.Open(path)) return kDbCannotOpen;
   // The size of the file bounds what the player count may make us reserve.
-  int64_t fileSize = 0;
-  if (file.Seek(0, 2) == 0) fileSize = std::max<int64_t>(file.Tell(), 0);
-  if (file.Seek(0, 0) != 0) return kDbCannotOpen;
+  const int64_t fileSize = file.FileSize();
   file.ResetCrc();
+  file.Start();
 
   // Everything goes into new containers; the caller's change only once the file proved sound.
   ReadMembers read;
@@ -132,10 +254,6 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   std::vector<CMember*>& players = read.List();
   const int64_t room = (fileSize - file.Tell()) / kMinMemberRecordSize;
   players.reserve(static_cast<size_t>(std::clamp<int64_t>(room, 0, count)));
-  MemberReadContext context;
-  context.lastIndex = -1;
-  context.fileVersion = fileVersion_;
-  context.plainForm = true;
   // Every player takes the name of his club and of his region: looked up once each here.
   // The players of a club share one copy of its name, those of a region one of the region's.
   std::unordered_map<int32_t, CMember::SharedText> clubNames;
@@ -147,57 +265,79 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   for (int r = 0; r <= RegionCount(); ++r) {
     regionNames.push_back(CMember::MakeSharedText(RegionName(r)));
   }
+  // The players live in an arena, their records decoded straight from the read buffer. Making a
+  // member one by one draws a word from the random generator: the draws are made all the same.
+  file.TakeOver();
+  CMemberArena arena;
+  int64_t pendingDraws = 0;
+  struct DrawsAtEnd {
+    int64_t& pending;
+    ~DrawsAtEnd() { SkipMemberDraws(pending); }
+  } drawsAtEnd{pendingDraws};
+  CPlainMemberRecord record;
   size_t keptCount = 0;
+  int32_t lastClub = 0;
+  const CMember::SharedText* lastClubName = nullptr;
   for (int32_t i = 0; i < count; ++i) {
-    CMember* m = ReadMemberRecord(file, context);
-    if (m == nullptr) return kDbBadMember;
-    if (m->IsLeader()) {
-      ReleaseMember(m);
+    int64_t size;
+    while ((size = record.Decode(file.Data(), file.Available(), i)) == 0) {
+      if (!file.Fill(file.Available() + 1)) return kDbBadMember;
+    }
+    if (size < 0) return kDbBadMember;
+    file.Take(static_cast<size_t>(size));
+    if (record.IsLeader()) {
+      ++pendingDraws;  // the pair was made before it was refused
       return kDbNotSinglePlayer;
     }
+    CMember* m = record.MakePlayer(arena, pendingDraws);
     players.push_back(m);
-    const auto club = clubNames.find(m->GetClubId());
-    m->SetClubNameText(club != clubNames.end() ? club->second : CMember::SharedText());
+    // Players of one club often follow each other: the last club found is tried first.
+    if (lastClubName == nullptr || m->GetClubId() != lastClub) {
+      const auto club = clubNames.find(m->GetClubId());
+      static const CMember::SharedText kNoText;
+      lastClub = m->GetClubId();
+      lastClubName = club != clubNames.end() ? &club->second : &kNoText;
+    }
+    m->SetClubNameText(*lastClubName);
     const int32_t r = m->GetClubRegion();
     m->SetRegionNameText(r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)]
                                                       : CMember::SharedText());
     if (kept(m)) ++keptCount;
   }
   *stage = kDbBadStampOrChunks;
-  if (file.ReadExtensionChunks() < 0) return kDbBadStampOrChunks;
+  if (!SkipChunksInPlace(file)) return kDbBadStampOrChunks;
   *stage = kDbBadChecksum;
-  if (file.CrcTrailer() != 1) return kDbBadChecksum;
+  // The trailer: the CRC-32 of every byte before it.
+  const uint32_t crc = ~file.TakenCrc();
+  if (!file.Fill(4)) return kDbBadChecksum;
+  const unsigned char* t = file.Data();
+  const uint32_t trailer = static_cast<uint32_t>(t[0]) | static_cast<uint32_t>(t[1]) << 8 |
+                           static_cast<uint32_t>(t[2]) << 16 | static_cast<uint32_t>(t[3]) << 24;
+  if (trailer != crc) return kDbBadChecksum;
+  // What the reading needed goes before the ranking needs its own.
+  file.Finish();
+  std::unordered_map<int32_t, CMember::SharedText>().swap(clubNames);
 
   // Positions among all players of the file, also those of other regions.
   *stage = kDbBadMember;
   RankPlayers(players);
 
-  // Hand over. The kept players are appended in file order (a failure on the way takes them
-  // back out); then the registry takes the record as read, through its own reader.
-  std::vector<CMember*> others;  // a regional load's kept players (a national one keeps all)
+  // A regional load keeps the players of its region, in file order; the others go now.
   if (keptCount != players.size()) {
-    others.reserve(keptCount);
+    size_t w = 0;
     for (CMember* m : players) {
-      if (kept(m)) others.push_back(m);
+      if (kept(m)) {
+        players[w++] = m;
+      } else {
+        ReleaseMember(m);
+      }
     }
+    players.resize(w);
   }
-  const std::vector<CMember*>& keep = keptCount != players.size() ? others : players;
-  size_t added = 0;
-  try {
-    database.ReserveMembers(keep.size());
-    for (; added < keep.size(); ++added) database.AddMember(keep[added]);
-    CMyMemFile copy;  // the registry read from the file reaches the caller's through memory
-    if (newClubs.WriteSection(copy) != 1) throw std::bad_alloc();
-    copy.Rewind();
-    if (clubs.ReadSection(copy, fileVersion_) != 1) throw std::bad_alloc();
-  } catch (const std::bad_alloc&) {
-    while (added > 0) database.RemoveMember(keep[--added]);
-    throw;
-  }
-  for (CMember* m : players) {
-    if (!kept(m)) ReleaseMember(m);
-  }
+  // Hand over: the players (a failure of memory changes nothing), then the registry as read.
+  database.AppendMembers(std::move(players));
   read.Forget();
+  clubs.TakeSection(std::move(newClubs));
 
   database.SetProvenance(newDatabase.GetProvenance());
   database.SetRegionIndex(newDatabase.GetRegionIndex());

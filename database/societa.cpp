@@ -407,6 +407,18 @@ int CSocieta::ReadSection(CMyFile& s, int32_t /*formatVersion*/) {
   return 1;
 }
 
+void CSocieta::TakeSection(CSocieta&& other) {
+  provenance_ = other.provenance_;
+  name_ = std::move(other.name_);
+  fingerprint_ = other.fingerprint_;
+  notes_ = std::move(other.notes_);
+  source_ = "<archivio locale>";
+  timeStamp_ = other.timeStamp_;
+  clubs_ = std::move(other.clubs_);
+  other.clubs_.clear();
+  DetectType();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Information lines
 

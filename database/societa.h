@@ -138,6 +138,9 @@ class CSocieta : public CAsciiParser, public CInfoObj, public CClubLookup {
   // success. The format version is not consulted.
   int WriteSection(CMyFile& stream) const;
   int ReadSection(CMyFile& stream, int32_t formatVersion);
+  // Takes over the record of a registry that ReadSection filled: afterwards this registry is
+  // what reading the section that registry would write gives; other is left empty.
+  void TakeSection(CSocieta&& other);
 
   // Object, name, type, club count, fingerprint, time stamp, source and, for withNotes > 0,
   // the notes. The number of lines appended.

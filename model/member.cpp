@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "foundation/text_helpers.h"
 #include "model/categories.h"
 #include "model/club_lookup.h"
+#include "model/member_arena.h"
 #include "model/member_format.h"
 #include "model/model_state.h"
 #include "model/sectors.h"
@@ -110,19 +112,95 @@ void ReleaseMember(CMember* member) {
 
 CPlayer::CPlayer() : m_tieBreakKey(DrawWord()) { g_livePersons.fetch_add(1); }
 
-CPlayer::~CPlayer() { g_livePersons.fetch_sub(1); }
+CPlayer::CPlayer(uint32_t tieBreakKey) : m_tieBreakKey(tieBreakKey) { g_livePersons.fetch_add(1); }
+
+CPlayer::~CPlayer() {
+  FreeTexts();
+  g_livePersons.fetch_sub(1);
+}
+
+size_t CPlayer::TextRecordSize(std::string_view surname, std::string_view firstName,
+                               std::string_view note, bool* wide) {
+  const size_t chars = surname.size() + firstName.size() + note.size();
+  *wide = surname.size() > 255 || firstName.size() > 255 || note.size() > 255;
+  if (chars == 0) return 0;
+  return (*wide ? 12 : 3) + chars;
+}
+
+void CPlayer::WriteTextRecord(char* out, bool wide, std::string_view surname,
+                              std::string_view firstName, std::string_view note) {
+  const std::string_view texts[3] = {surname, firstName, note};
+  for (const std::string_view& t : texts) {
+    if (wide) {
+      const auto n = static_cast<uint32_t>(t.size());
+      std::memcpy(out, &n, 4);
+      out += 4;
+    } else {
+      *out++ = static_cast<char>(static_cast<unsigned char>(t.size()));
+    }
+  }
+  for (const std::string_view& t : texts) {
+    if (!t.empty()) std::memcpy(out, t.data(), t.size());
+    out += t.size();
+  }
+}
+
+std::string_view CPlayer::TextAt(int i) const {
+  if (m_texts == nullptr) return {};
+  size_t lengths[3];
+  const char* chars;
+  if ((m_storage & kWideTexts) != 0) {
+    for (int k = 0; k < 3; ++k) {
+      uint32_t n;
+      std::memcpy(&n, m_texts + 4 * k, 4);
+      lengths[k] = n;
+    }
+    chars = m_texts + 12;
+  } else {
+    for (int k = 0; k < 3; ++k) lengths[k] = static_cast<unsigned char>(m_texts[k]);
+    chars = m_texts + 3;
+  }
+  for (int k = 0; k < i; ++k) chars += lengths[k];
+  return {chars, lengths[i]};
+}
+
+void CPlayer::FreeTexts() {
+  if ((m_storage & kOwnTexts) != 0) delete[] m_texts;
+  m_texts = nullptr;
+}
+
+void CPlayer::SetTexts(std::string_view surname, std::string_view firstName,
+                       std::string_view note) {
+  bool wide = false;
+  const size_t size = TextRecordSize(surname, firstName, note, &wide);
+  char* record = nullptr;
+  if (size > 0) {
+    record = new char[size];
+    WriteTextRecord(record, wide, surname, firstName, note);
+  }
+  // The views may point into the old record: it goes only now.
+  FreeTexts();
+  m_texts = record;
+  m_storage = static_cast<uint8_t>((m_storage & ~kWideTexts) | kOwnTexts | (wide ? kWideTexts : 0));
+}
+
+void CPlayer::SetNames(std::string_view surname, std::string_view firstName) {
+  SetTexts(surname, firstName, NoteView());
+}
+
+void CPlayer::SetNote(const std::string& note) { SetTexts(SurnameView(), FirstNameView(), note); }
 
 bool CPlayer::IsSameData(const CPlayer& other) const {
-  return m_cardNumber == other.m_cardNumber && m_firstName == other.m_firstName &&
-         m_surname == other.m_surname && m_uniqueId == other.m_uniqueId &&
+  return m_cardNumber == other.m_cardNumber && FirstNameView() == other.FirstNameView() &&
+         SurnameView() == other.SurnameView() && m_uniqueId == other.m_uniqueId &&
          m_clubId == other.m_clubId && m_nationalPoints == other.m_nationalPoints &&
          m_tieBreakKey == other.m_tieBreakKey;
 }
 
 bool CPlayer::IsSameFull(const CPlayer& other) const {
   return m_cardNumber == other.m_cardNumber && m_uniqueId == other.m_uniqueId &&
-         m_nationalPoints == other.m_nationalPoints && m_firstName == other.m_firstName &&
-         m_surname == other.m_surname && m_nationality == other.m_nationality &&
+         m_nationalPoints == other.m_nationalPoints && FirstNameView() == other.FirstNameView() &&
+         SurnameView() == other.SurnameView() && m_nationality == other.m_nationality &&
          m_clubRegion == other.m_clubRegion && m_clubId == other.m_clubId &&
          m_clubProvince == other.m_clubProvince && m_tieBreakKey == other.m_tieBreakKey;
 }
@@ -161,14 +239,20 @@ int CPlayer::GetBibNumber() const { return 0; }
 std::string CPlayer::GetBibText() const { return "nd."; }
 
 std::string CPlayer::PersonDisplayName(bool full) const {
-  std::string name = m_surname;
-  if (!m_firstName.empty()) {
+  const std::string_view surname = SurnameView();
+  const std::string_view firstName = FirstNameView();
+  const std::string_view note = full ? NoteView() : std::string_view();
+  const bool withNote = !note.empty();
+  std::string name;
+  name.reserve(surname.size() + firstName.size() + 1 + (withNote ? note.size() + 3 : 0));
+  name += surname;
+  if (!firstName.empty()) {
     name += ' ';
-    name += m_firstName;
+    name += firstName;
   }
-  if (full && !m_note.empty()) {
+  if (withNote) {
     name += " (";
-    name += m_note;
+    name += note;
     name += ')';
   }
   return name;
@@ -194,10 +278,7 @@ int CPlayer::GetSeparationKeys(SeparationKeys& keys) const {
   return result;
 }
 
-void CPlayer::SetName(const std::string& text) {
-  m_surname = text;
-  m_firstName.clear();
-}
+void CPlayer::SetName(const std::string& text) { SetNames(text, std::string_view()); }
 
 bool CPlayer::SetNationalityText(const std::string& text) {
   return ParseNationality(text, &m_nationality);
@@ -229,11 +310,25 @@ void CPlayer::SetPoints(int32_t v) {
 CMember::CMember(int initialRefCount)
     : m_refCount(initialRefCount), m_birthDate(DateToDay(1, 1, 2000)) {}
 
+CMember::CMember(ArenaTag, uint32_t tieBreakKey)
+    : CPlayer(tieBreakKey), m_refCount(1), m_birthDate(DateToDay(1, 1, 2000)) {
+  MarkInArena();
+}
+
 CMember::~CMember() = default;
+
+CSharedText::CSharedText(std::string text) : m_block(new Block{{1}, std::move(text)}) {}
+
+void CSharedText::Drop() {
+  if (m_block != nullptr && m_block->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    delete m_block;
+  }
+  m_block = nullptr;
+}
 
 CMember::SharedText CMember::MakeSharedText(const std::string& text) {
   if (text.empty()) return nullptr;
-  return std::make_shared<const std::string>(text);
+  return CSharedText(text);
 }
 
 const std::string& CMember::TextOf(const SharedText& text) {
@@ -249,10 +344,21 @@ CMember* CMember::AddRef() {
 int CMember::Release() {
   const int count = --m_refCount;
   if (count <= 0) {
-    delete this;
+    Destroy();
     return 0;
   }
   return count;
+}
+
+void CMember::Destroy() {
+  if (!InArena()) {
+    delete this;
+    return;
+  }
+  // The arena's block outlives every member made in it: the member goes, then its hold.
+  void* place = this;
+  this->~CMember();
+  CMemberArena::ReleasePlace(place);
 }
 
 std::string CMember::GetClubCodeText() const { return StringFormat("%06d", GetClubId()); }
@@ -316,7 +422,7 @@ bool CMember::IsSameFull(const CPlayer& other) const {
   if (!CPlayer::IsSameFull(other)) return false;
   const auto* m = dynamic_cast<const CMember*>(&other);
   return m != nullptr && m_sexCode == m->m_sexCode && m_birthDate == m->m_birthDate &&
-         m_foreignFlag == m->m_foreignFlag;
+         GetForeignFlag() == m->GetForeignFlag();
 }
 
 int CMember::GetBibNumber() const { return m_bibNumber; }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +47,44 @@ inline constexpr int32_t kSectorFromBirthDate = 1000;
 // The separation keys of the draws: two groups of nationality, club region, club id, club province.
 using SeparationKeys = std::array<int, 8>;
 
+// An immutable text shared by reference count (null for empty): the name of a club or of a
+// region, held by every player of that club. The count is atomic, as the players themselves may
+// be copied on a worker thread.
+class CSharedText {
+ public:
+  CSharedText() = default;
+  CSharedText(std::nullptr_t) {}  // NOLINT: null converts, as a shared pointer's does
+  explicit CSharedText(std::string text);
+  CSharedText(const CSharedText& other) : m_block(other.m_block) { Hold(); }
+  CSharedText(CSharedText&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+  CSharedText& operator=(const CSharedText& other) {
+    CSharedText copy(other);
+    std::swap(m_block, copy.m_block);
+    return *this;
+  }
+  CSharedText& operator=(CSharedText&& other) noexcept {
+    std::swap(m_block, other.m_block);
+    return *this;
+  }
+  ~CSharedText() { Drop(); }
+
+  explicit operator bool() const { return m_block != nullptr; }
+  const std::string& operator*() const { return m_block->text; }
+  const std::string* operator->() const { return &m_block->text; }
+
+ private:
+  struct Block {
+    std::atomic<int32_t> refs;
+    std::string text;
+  };
+  void Hold() {
+    if (m_block != nullptr) m_block->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  void Drop();
+
+  Block* m_block = nullptr;
+};
+
 class CPlayer {
  public:
   CPlayer();
@@ -74,8 +115,11 @@ class CPlayer {
   int GetSeparationKeys(SeparationKeys& keys) const;
 
   void SetName(const std::string& text);  // surname := text, first name := empty
-  std::string GetFirstName() const { return m_firstName; }
-  std::string GetSurname() const { return m_surname; }
+  std::string GetFirstName() const { return std::string(FirstNameView()); }
+  std::string GetSurname() const { return std::string(SurnameView()); }
+  // The names without a copy (valid until the member changes them or goes).
+  std::string_view FirstNameView() const { return TextAt(1); }
+  std::string_view SurnameView() const { return TextAt(0); }
 
   bool SetNationalityText(const std::string& text);
   std::string GetNationalityText() const;  // "?UNK" when the code cannot be shown
@@ -94,8 +138,9 @@ class CPlayer {
 
   int32_t GetPlaceholderKind() const { return m_placeholderKind; }
   int32_t GetPlaceholderValue() const { return m_placeholderValue; }
-  const std::string& GetNote() const { return m_note; }
-  void SetNote(std::string note) { m_note = std::move(note); }
+  std::string GetNote() const { return std::string(NoteView()); }
+  std::string_view NoteView() const { return TextAt(2); }
+  void SetNote(const std::string& note);
   int32_t GetNationality() const { return m_nationality; }
   void SetNationality(int32_t code) { m_nationality = code; }
   int32_t GetClubRegion() const { return m_clubRegion; }
@@ -129,36 +174,73 @@ class CPlayer {
   void SetCounterpart(CMember* member) { m_counterpart = member; }
 
  protected:
-  void SetNames(const std::string& surname, const std::string& firstName) {
-    m_surname = surname;
-    m_firstName = firstName;
-  }
+  // A person whose tie-break key is given rather than drawn (a member made in a player arena).
+  explicit CPlayer(uint32_t tieBreakKey);
+  void SetNames(std::string_view surname, std::string_view firstName);
   // The single person's display name: surname, first name and, when full, the note.
   std::string PersonDisplayName(bool full) const;
 
+  // Where the texts are kept: kOwnTexts, a record of the member's own (else one in its arena);
+  // kArenaMember, the member lives in a player arena; kWideTexts, the record's lengths take four
+  // bytes each (else one).
+  static constexpr uint8_t kOwnTexts = 1;
+  static constexpr uint8_t kArenaMember = 2;
+  static constexpr uint8_t kWideTexts = 4;
+  // Two of CMember's flags share the byte (a member is counted in hundreds of thousands).
+  static constexpr uint8_t kMarkBit = 8;
+  static constexpr uint8_t kForeignBit = 16;
+  void SetStorageBit(uint8_t bit, bool on) {
+    m_storage = static_cast<uint8_t>(on ? (m_storage | bit) : (m_storage & ~bit));
+  }
+  bool StorageBit(uint8_t bit) const { return (m_storage & bit) != 0; }
+  // The size of the record of the three texts (surname, first name, note), 0 when all are empty;
+  // *wide tells its form. WriteTextRecord writes it at out.
+  static size_t TextRecordSize(std::string_view surname, std::string_view firstName,
+                               std::string_view note, bool* wide);
+  static void WriteTextRecord(char* out, bool wide, std::string_view surname,
+                              std::string_view firstName, std::string_view note);
+  // Texts kept in an arena by the arena itself (see member_arena.h).
+  void SetArenaTexts(const char* record, bool wide) {
+    m_texts = record;
+    m_storage =
+        static_cast<uint8_t>((m_storage & ~(kOwnTexts | kWideTexts)) | (wide ? kWideTexts : 0));
+  }
+  bool InArena() const { return (m_storage & kArenaMember) != 0; }
+  void MarkInArena() { m_storage = static_cast<uint8_t>(m_storage | kArenaMember); }
+
  private:
-  std::string m_firstName;
-  std::string m_surname;
+  void SetTexts(std::string_view surname, std::string_view firstName, std::string_view note);
+  void FreeTexts();
+  // Text i of the record (0 surname, 1 first name, 2 note).
+  std::string_view TextAt(int i) const;
+
+  // The texts as one record: the lengths of surname, first name and note (one byte each, or four
+  // little-end-first bytes each with kWideTexts), then their characters; null while all are
+  // empty. A member holds tens of thousands of copies in a database: one pointer, no padding.
+  const char* m_texts = nullptr;
+  CMember* m_counterpart = nullptr;
   int32_t m_nationalPoints = 0;
   int32_t m_regionalPoints = 0;
   int32_t m_placeholderKind = -1;
   int32_t m_placeholderValue = 0;
-  std::string m_note;
   int32_t m_nationality = kNationalityItaly;
   int32_t m_clubRegion = -1;
   int32_t m_clubId = -1;
   int32_t m_clubProvince = -1;
   int32_t m_reserved1 = -1;
-  int8_t m_reservedFlag2 = 0;
   uint32_t m_tieBreakKey = 0;
-  int8_t m_reservedFlag3 = 0;
   int32_t m_drawOrder = -1;
   int32_t m_cardNumber = -1;
   int32_t m_uniqueId = 0;
   int32_t m_serialIndex = 0;
   int32_t m_rankPosition = kNoRankPosition;
   int32_t m_estimatedRankPosition = kNoRankPosition;
-  CMember* m_counterpart = nullptr;
+  int8_t m_reservedFlag2 = 0;
+  int8_t m_reservedFlag3 = 0;
+  uint8_t m_storage = kOwnTexts;
+
+ protected:
+  int8_t m_origin = 0;  // CMember's origin, kept here where the bytes fit without padding
 };
 
 // A participant, shared by reference count: every holder keeps one reference and the last Release
@@ -196,7 +278,7 @@ class CMember : public CPlayer {
   int GetRefCount() const { return m_refCount; }
 
   using CPlayer::SetName;
-  void SetName(const std::string& surname, const std::string& firstName) {
+  void SetName(std::string_view surname, std::string_view firstName) {
     SetNames(surname, firstName);
   }
 
@@ -216,8 +298,8 @@ class CMember : public CPlayer {
   std::string GetRankPositionText() const;
   bool HasGeneratedId() const { return (GetUniqueId() & kGeneratedMemberIdBit) != 0; }
 
-  int GetMarkFlag() const { return m_markFlag; }
-  void SetMarkFlag(int v) { m_markFlag = v != 0 ? 1 : 0; }
+  int GetMarkFlag() const { return StorageBit(kMarkBit) ? 1 : 0; }
+  void SetMarkFlag(int v) { SetStorageBit(kMarkBit, v != 0); }
   int32_t GetStoredRefCount() const { return m_storedRefCount; }
   void SetStoredRefCount(int32_t v) { m_storedRefCount = v; }
   int32_t GetNationalCategory() const { return m_nationalCategory; }
@@ -225,12 +307,12 @@ class CMember : public CPlayer {
   int32_t GetRegionalCategory() const { return m_regionalCategory; }
   void SetRegionalCategory(int32_t v) { m_regionalCategory = v; }
   void SetBirthDate(int32_t day) { m_birthDate = day; }
-  int GetForeignFlag() const { return m_foreignFlag; }
-  void SetForeignFlag(int v) { m_foreignFlag = v != 0 ? 1 : 0; }
-  bool IsForeignPlayer() const { return m_foreignFlag != 0; }
+  int GetForeignFlag() const { return StorageBit(kForeignBit) ? 1 : 0; }
+  void SetForeignFlag(int v) { SetStorageBit(kForeignBit, v != 0); }
+  bool IsForeignPlayer() const { return StorageBit(kForeignBit); }
   // The two further texts: the name of the club's region and the club's name. Members of one
   // club share one copy of each (SharedText); the texts never change in place.
-  using SharedText = std::shared_ptr<const std::string>;
+  using SharedText = CSharedText;
   static SharedText MakeSharedText(const std::string& text);
   const std::string& GetRegionNameText() const { return TextOf(m_regionNameText); }
   void SetRegionNameText(const std::string& text) { m_regionNameText = MakeSharedText(text); }
@@ -265,22 +347,25 @@ class CMember : public CPlayer {
   ~CMember() override;
 
  private:
+  friend class CMemberArena;
+  // A single player with one reference made in a player arena, with the tie-break key given.
+  struct ArenaTag {};
+  CMember(ArenaTag, uint32_t tieBreakKey);
+  // The last reference went: the member is destroyed and its memory goes back where it came from.
+  void Destroy();
+  static const std::string& TextOf(const SharedText& text);
+
   int32_t m_sectorChoice = kSectorFromBirthDate;
   int32_t m_refCount;
   int32_t m_storedRefCount = -1;
   int32_t m_nationalCategory = 0;
   int32_t m_regionalCategory = 0;
-  int32_t m_markFlag = 0;
   int32_t m_birthDate;
-  int32_t m_foreignFlag = 0;
-  static const std::string& TextOf(const SharedText& text);
-
-  SharedText m_regionNameText;
-  SharedText m_clubNameText;
   int32_t m_sexCode = 1;
-  int8_t m_origin = 0;
   int32_t m_lastEntryNumber = 0;
   int32_t m_bibNumber = 0;
+  SharedText m_regionNameText;
+  SharedText m_clubNameText;
 };
 
 // A pair or team. It holds one reference on each component and releases them when destroyed.

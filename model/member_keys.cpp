@@ -34,7 +34,7 @@ int IndexByKey(std::map<std::string, Value>& map, const std::vector<CMember*>& m
 
 void CopyFields(CMember* dst, const CMember& src) {
   dst->SetSerialIndex(-1);
-  dst->SetName(src.GetSurname(), src.GetFirstName());
+  dst->SetName(src.SurnameView(), src.FirstNameView());
   dst->SetBirthDate(src.GetBirthDate());
   dst->SetNationalCategory(src.GetNationalCategory());
   dst->SetRegionalCategory(src.GetRegionalCategory());
@@ -65,9 +65,9 @@ void CopyFields(CMember* dst, const CMember& src) {
 
 std::string CPlayer::GetKeyString() const {
   std::string key = StringFormat("%d|", m_cardNumber);
-  key += m_firstName;
+  key += FirstNameView();
   key += '|';
-  key += m_surname;
+  key += SurnameView();
   key += StringFormat("|%d|%d|%d|%d", m_uniqueId, m_clubId, m_nationalPoints,
                       static_cast<int>(m_tieBreakKey));
   return key;

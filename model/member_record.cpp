@@ -1,9 +1,11 @@
 #include "model/member_record.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
 #include "model/member.h"
+#include "model/member_arena.h"
 #include "model/my_file.h"
 
 namespace qorn {
@@ -142,6 +144,120 @@ CMember* ReadMemberRecord(CMyFile& s, MemberReadContext& context) {
   } else {
     ++context.singlesRead;
   }
+  return m;
+}
+
+namespace {
+
+// The stored sizes of the plain record: index and flag, then the fields up to the names.
+constexpr size_t kIndexAndFlagBytes = 5;
+constexpr size_t kPlainFieldBytes = 10 * 4 + 1 + 10 * 4 + 1 + 1 + 4;
+
+int32_t LoadInt32(const unsigned char* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
+}
+
+// A stored string at p (uint16 length n, n characters, a terminator) within end: its text (cut at
+// a NUL, as ReadString does) and the bytes it takes, or 0 when it runs past end.
+size_t DecodeString(const unsigned char* p, const unsigned char* end, std::string_view* text) {
+  if (end - p < 2) return 0;
+  const size_t n = static_cast<size_t>(p[0]) | static_cast<size_t>(p[1]) << 8;
+  if (static_cast<size_t>(end - p) < 2 + n + 1) return 0;
+  const char* chars = reinterpret_cast<const char*>(p + 2);
+  *text = std::string_view(chars, strnlen(chars, n));
+  return 2 + n + 1;
+}
+
+}  // namespace
+
+int64_t CPlainMemberRecord::Decode(const unsigned char* p, size_t n, int32_t expectedIndex) {
+  if (n < kIndexAndFlagBytes) return 0;
+  const int32_t index = LoadInt32(p);
+  const auto flag = static_cast<int8_t>(p[4]);
+  if (flag != 0 && flag != 1) return -1;
+  if (index != expectedIndex) return -1;
+  if (n < kIndexAndFlagBytes + kPlainFieldBytes) return 0;
+  const unsigned char* end = p + n;
+  const unsigned char* q = p + kIndexAndFlagBytes + kPlainFieldBytes;
+  const size_t surname = DecodeString(q, end, &surname_);
+  if (surname == 0) return 0;
+  q += surname;
+  const size_t firstName = DecodeString(q, end, &firstName_);
+  if (firstName == 0) return 0;
+  q += firstName;
+  fields_ = p + kIndexAndFlagBytes;
+  leader_ = flag == 1;
+  return q - p;
+}
+
+CMember* CPlainMemberRecord::MakePlayer(CMemberArena& arena, int64_t& pendingDraws) const {
+  const unsigned char* p = fields_;
+  // The fields in stored order (see ReadFields).
+  auto next32 = [&p] {
+    const int32_t v = LoadInt32(p);
+    p += 4;
+    return v;
+  };
+  auto next8 = [&p] { return static_cast<int8_t>(*p++); };
+  StoredMember f;
+  f.refCount = next32();
+  f.birthDate = next32();
+  f.nationalCategory = next32();
+  f.regionalCategory = next32();
+  f.sectorChoice = next32();
+  f.markFlag = next32();
+  f.foreignFlag = next32();
+  f.lastEntryNumber = next32();
+  f.bibNumber = next32();
+  f.sexCode = next32();
+  f.origin = next8();
+  f.nationalPoints = next32();
+  f.regionalPoints = next32();
+  f.nationality = next32();
+  f.clubRegion = next32();
+  f.clubProvince = next32();
+  f.clubId = next32();
+  f.tieBreakKey = static_cast<uint32_t>(next32());
+  f.drawOrder = next32();
+  f.cardNumber = next32();
+  f.uniqueId = next32();
+  f.reservedFlag3 = next8();
+  f.reservedFlag2 = next8();
+  f.reserved1 = next32();
+
+  CMember* m = arena.NewPlayer(f.tieBreakKey, surname_, firstName_);
+  ++pendingDraws;
+  m->SetStoredRefCount(f.refCount);
+  m->SetBirthDate(f.birthDate);
+  m->SetNationalCategory(f.nationalCategory);
+  m->SetRegionalCategory(f.regionalCategory);
+  m->SetSectorChoiceCode(f.sectorChoice);
+  m->SetMarkFlag(f.markFlag);
+  m->SetForeignFlag(f.foreignFlag);
+  m->SetLastEntryNumber(f.lastEntryNumber);
+  m->SetBibNumber(f.bibNumber);
+  m->SetSexCode(f.sexCode);
+  m->SetOrigin(f.origin);
+  m->SetNationalPoints(f.nationalPoints);
+  m->SetRegionalPoints(f.regionalPoints);
+  m->SetNationality(f.nationality);
+  m->SetClubRegion(f.clubRegion);
+  m->SetClubProvince(f.clubProvince);
+  m->SetClubId(f.clubId);
+  m->SetDrawOrder(f.drawOrder);
+  m->SetCardNumber(f.cardNumber);
+  m->SetUniqueId(f.uniqueId);
+  m->SetReservedFlag3(f.reservedFlag3);
+  m->SetReservedFlag2(f.reservedFlag2);
+  m->SetReserved1(f.reserved1);
+  if (f.uniqueId == 0) {
+    SkipMemberDraws(pendingDraws);
+    pendingDraws = 0;
+    m->SetUniqueId(NewMemberId());
+  }
+  if (f.nationalCategory == 0) m->UpdateCategoryFromPoints();
   return m;
 }
 

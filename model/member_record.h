@@ -1,11 +1,14 @@
 // The member record: one stored member of the member pool or of the player database file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace qorn {
 
 class CMember;
+class CMemberArena;
 class CMyFile;
 
 // The format version from which the document stores the two ranking positions.
@@ -31,5 +34,29 @@ int WriteMemberRecord(CMyFile& stream, const CMember& member, bool extended);
 // last index plus 1. A unique id of 0 is replaced by a new local id; a national category of 0 is
 // computed from the points.
 CMember* ReadMemberRecord(CMyFile& stream, MemberReadContext& context);
+
+// The plain record (without ranking positions) decoded from stored bytes that a reader holds in
+// memory: the database file's players, read in blocks.
+class CPlainMemberRecord {
+ public:
+  // Decodes the record at p, of which n bytes are at hand: the number of bytes the record takes;
+  // 0 when the n bytes do not hold all of it; -1 when its pair/team flag is not 0 or 1 or its index
+  // is not expectedIndex (ReadMemberRecord fails on the same records).
+  int64_t Decode(const unsigned char* p, size_t n, int32_t expectedIndex);
+  // The record is a pair's or team's.
+  bool IsLeader() const { return leader_; }
+  // A single player made in arena, holding one reference, with the fields of the last record
+  // decoded, as ReadMemberRecord makes it: a unique id of 0 replaced by a new local id, a national
+  // category of 0 computed from the points. Making a member draws a word from the random generator
+  // (its tie-break key): here the draws are counted in pendingDraws instead, and made
+  // (SkipMemberDraws) before a new id is drawn; the caller makes those still pending at its end.
+  CMember* MakePlayer(CMemberArena& arena, int64_t& pendingDraws) const;
+
+ private:
+  const unsigned char* fields_ = nullptr;  // the fields after the flag
+  std::string_view surname_;
+  std::string_view firstName_;
+  bool leader_ = false;
+};
 
 }  // namespace qorn

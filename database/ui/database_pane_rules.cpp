@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
 
 #include "database/database.h"
 #include "document/qorn_doc.h"
@@ -194,10 +195,24 @@ int CompareClubKeys(int32_t idA, const CSocieta::CSocRecord& a, int32_t idB,
 
 namespace {
 
-std::string LowerCopy(const std::string& text) {
-  std::string lower = text;
+std::string LowerCopy(std::string_view text) {
+  std::string lower(text);
   for (char& c : lower) c = static_cast<char>(LowerAscii(static_cast<unsigned char>(c)));
   return lower;
+}
+
+// A number that orders category codes as CompareCategories(a, b, false) does: a code outside the
+// table counts as 0, which comes after every other; a higher place in the table comes first.
+int32_t CategorySortKey(int code) {
+  const int rank = CategoryRank(code);
+  if (rank < 0 || code == 0) return INT32_MAX;
+  return -rank;
+}
+
+// An unsigned number in the order of value (up) or in the reverse order.
+uint32_t OrderKey(int32_t value, bool up) {
+  const uint32_t key = static_cast<uint32_t>(value) ^ 0x80000000u;
+  return up ? key : ~key;
 }
 
 // Sorts the rows through a permutation ordered by less(i, j) over row indexes.
@@ -217,10 +232,13 @@ void SortByIndexes(std::vector<CPlayerRow>& rows, Less less) {
 void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, const CSocieta* clubs) {
   if (rows.size() < 2) return;
   // Rows without a member (none in practice) go last.
-  auto nullLast = std::stable_partition(rows.begin(), rows.end(),
-                                        [](const CPlayerRow& r) { return r.member != nullptr; });
-  std::vector<CPlayerRow> empty(nullLast, rows.end());
-  rows.erase(nullLast, rows.end());
+  std::vector<CPlayerRow> empty;
+  if (std::any_of(rows.begin(), rows.end(), [](const CPlayerRow& r) { return !r.member; })) {
+    auto nullLast = std::stable_partition(rows.begin(), rows.end(),
+                                          [](const CPlayerRow& r) { return r.member != nullptr; });
+    empty.assign(nullLast, rows.end());
+    rows.erase(nullLast, rows.end());
+  }
 
   const int column = sort.GetColumn();
   // The sex column cycles through the four orders of its comparison; the others reverse on
@@ -240,8 +258,8 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       } else if (column == 3) {
         first[i] = LowerCopy(m.GetClubLocationText(clubs, true));
       } else {
-        first[i] = LowerCopy(m.GetSurname());
-        second[i] = LowerCopy(m.GetFirstName());
+        first[i] = LowerCopy(m.SurnameView());
+        second[i] = LowerCopy(m.FirstNameView());
       }
     }
     SortByIndexes(rows, [&](size_t x, size_t y) {
@@ -250,9 +268,44 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       return direction * Sign(r) < 0;
     });
   } else {
-    std::stable_sort(rows.begin(), rows.end(), [&](const CPlayerRow& x, const CPlayerRow& y) {
-      return direction * ComparePlayerKeys(*x.member, *y.member, column, clubs, sexOrder) < 0;
+    // The numbers compared are taken once per row too: each row gets one key, an unsigned number
+    // that orders as ComparePlayerKeys does (turned for a descending order), and the row's place
+    // breaks ties, so that equal keys keep the rows' order.
+    const int turn = ((sexOrder % 4) + 4) % 4;
+    const bool up = direction > 0;
+    // The row travels with its key: the sorted keys give the rows back in order, with no second
+    // list to fill.
+    struct Keyed {
+      uint64_t key;
+      CMember* member;
+      int index;
+      uint32_t place;
+    };
+    std::vector<Keyed> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      CMember& m = *rows[i].member;
+      uint64_t key;
+      switch (column) {
+        case 1:
+          key = OrderKey(m.GetPoints(), up);
+          break;
+        case 4:
+          key = OrderKey(m.GetBirthDate(), up);
+          break;
+        case 5:
+          key = OrderKey(CategorySortKey(m.GetCategory()), up);
+          break;
+        default:  // 6: the sex, then the ranking position, each way as the click count says
+          key = uint64_t{OrderKey(m.GetSexCode(), turn >= 2)} << 32 |
+                OrderKey(m.GetRankPosition(), turn == 0 || turn == 2);
+          break;
+      }
+      keys[i] = {key, &m, rows[i].index, static_cast<uint32_t>(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [](const Keyed& x, const Keyed& y) {
+      return x.key != y.key ? x.key < y.key : x.place < y.place;
     });
+    for (size_t i = 0; i < keys.size(); ++i) rows[i] = CPlayerRow{keys[i].member, keys[i].index};
   }
   rows.insert(rows.end(), empty.begin(), empty.end());
 }

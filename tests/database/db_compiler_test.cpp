@@ -15,8 +15,10 @@
 #include "database/societa.h"
 #include "database_test_util.h"
 #include "foundation/crc32.h"
+#include "foundation/prng.h"
 #include "model/member.h"
 #include "model/member_record.h"
+#include "model/member_ref.h"
 #include "model/memory_stream.h"
 #include "model/model_state.h"
 #include "support/temp_env.h"
@@ -245,6 +247,56 @@ TEST_F(DbCompilerTest, RoundTripKeepsPlayersClubsAndHeaderAndRanks) {
   CDataBase d2;
   EXPECT_EQ(reader.Read(dir_.File("empty.tdb"), c2, d2), kDbReadOk);
   EXPECT_EQ(d2.MemberCount(), 0);
+}
+
+// The players of a load share blocks of memory: one kept by a holder outlives the database and
+// the registry it came with, and stays a member like any other (its texts can change, long texts
+// included); the load takes from the random generator what making its players one by one takes.
+TEST_F(DbCompilerTest, LoadedPlayersOutliveTheirDatabase) {
+  CSocieta clubs;
+  CDataBase db;
+  Fill(clubs, db);
+  const std::string longName(300, 'L');
+  db.MemberAt(3)->SetName(longName, "Lunga");
+  CDBCompiler compiler;
+  const std::string path = dir_.File("kept.tdb");
+  ASSERT_EQ(compiler.Write(path, clubs, db), 1);
+
+  CPRNG* prng = CPRNG::GetInstance();
+  ASSERT_NE(prng, nullptr);
+  prng->Seed("draws", 5);
+  for (int i = 0; i < 6; ++i) ReleaseMember(new CMember(1));
+  const unsigned afterOneByOne = prng->NextUInt32();
+
+  prng->Seed("draws", 5);
+  CMemberRef kept;
+  CMemberRef longOne;
+  {
+    CSocieta loadedClubs;
+    CDataBase loaded;
+    ASSERT_EQ(compiler.Read(path, loadedClubs, loaded), kDbReadOk);
+    EXPECT_EQ(prng->NextUInt32(), afterOneByOne);
+    kept = CMemberRef(loaded.MemberAt(2));
+    longOne = CMemberRef(loaded.MemberAt(3));
+    EXPECT_EQ(longOne->GetSurname(), longName);
+    EXPECT_EQ(longOne->GetFirstName(), "Lunga");
+    loaded.MemberAt(0)->SetName("Nuovo", "Nome");
+    EXPECT_EQ(loaded.MemberAt(0)->GetFullDisplayName(), "Nuovo Nome");
+  }
+  EXPECT_EQ(kept->GetRefCount(), 1);
+  EXPECT_EQ(kept->GetSurname(), "Carli");
+  EXPECT_EQ(kept->GetClubNameText(), "T.T. Prova");
+  EXPECT_EQ(kept->GetRegionNameText(), "Veneto");
+  kept->SetNote("nota");
+  EXPECT_EQ(kept->GetFullDisplayName(), "Carli Nome (nota)");
+  kept->SetNote("");
+  EXPECT_EQ(longOne->GetFullDisplayName(), longName + " Lunga");
+  longOne->SetNote(std::string(400, 'n'));
+  EXPECT_EQ(longOne->GetSurname(), longName);
+  EXPECT_EQ(longOne->GetNote(), std::string(400, 'n'));
+  // Released last, after everything the load made: the sanitizers watch the blocks go.
+  kept.Reset();
+  longOne.Reset();
 }
 
 TEST_F(DbCompilerTest, OldMagicHasNoVersionField) {

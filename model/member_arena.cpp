@@ -1,0 +1,155 @@
+#include "model/member_arena.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
+
+#include "foundation/prng.h"
+#include "model/member.h"
+
+namespace qorn {
+
+namespace {
+
+// Blocks are aligned on their size, so that a member finds its block from its own address (a
+// member always lies within the first kBlockBytes of its block).
+constexpr size_t kBlockBytes = size_t{1} << 20;
+constexpr size_t kHeaderBytes = 64;
+
+size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
+
+// Blocks of arenas that ended, kept for the next load (at most kPoolBlocks: about 200,000
+// players): a database loaded again finds its memory already in place instead of asking the
+// system for new pages, which costs more than the load itself on some machines.
+constexpr size_t kPoolBlocks = 32;
+
+struct BlockPool {
+  std::mutex mutex;
+  std::vector<void*> blocks;
+};
+
+// Never destroyed: members may go after the static objects at exit.
+BlockPool& Pool() {
+  static BlockPool* pool = new BlockPool;
+  return *pool;
+}
+
+void* TakeBlock() {
+  BlockPool& pool = Pool();
+  std::lock_guard<std::mutex> lock(pool.mutex);
+  if (pool.blocks.empty()) return nullptr;
+  void* block = pool.blocks.back();
+  pool.blocks.pop_back();
+  return block;
+}
+
+// True when the pool took the block.
+bool KeepBlock(void* block) {
+  BlockPool& pool = Pool();
+  std::lock_guard<std::mutex> lock(pool.mutex);
+  if (pool.blocks.size() >= kPoolBlocks) return false;
+  if (pool.blocks.capacity() == 0) pool.blocks.reserve(kPoolBlocks);
+  pool.blocks.push_back(block);
+  return true;
+}
+
+}  // namespace
+
+void TrimMemberArenaPool() {
+  std::vector<void*> blocks;
+  {
+    BlockPool& pool = Pool();
+    std::lock_guard<std::mutex> lock(pool.mutex);
+    blocks.swap(pool.blocks);
+  }
+  for (void* block : blocks) std::free(block);
+}
+
+struct CMemberArena::Block {
+  // The members alive in the block, plus one while the arena fills it.
+  std::atomic<int64_t> holds{1};
+  size_t bytes = 0;
+};
+
+CMemberArena::~CMemberArena() {
+  if (block_ != nullptr) DropHold(block_);
+}
+
+CMemberArena::Block* CMemberArena::NewBlock(size_t bytes) {
+  const size_t total = RoundUp(kHeaderBytes + bytes, kBlockBytes);
+  void* raw = total == kBlockBytes ? TakeBlock() : nullptr;
+  if (raw == nullptr) raw = std::aligned_alloc(kBlockBytes, total);
+  if (raw == nullptr) throw std::bad_alloc();
+  Block* block = new (raw) Block;
+  block->bytes = total;
+  return block;
+}
+
+void CMemberArena::DropHold(Block* block) {
+  if (block->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    const bool ordinary = block->bytes == kBlockBytes;
+    block->~Block();
+    if (!ordinary || !KeepBlock(block)) std::free(block);
+  }
+}
+
+void CMemberArena::ReleasePlace(void* place) {
+  const auto address = reinterpret_cast<uintptr_t>(place);
+  DropHold(reinterpret_cast<Block*>(address & ~static_cast<uintptr_t>(kBlockBytes - 1)));
+}
+
+CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
+                                 std::string_view firstName) {
+  static_assert(alignof(CMember) <= 8 && kHeaderBytes % 8 == 0);
+  const size_t objectBytes = RoundUp(sizeof(CMember), alignof(CMember));
+  bool wide = false;
+  const size_t textBytes = CMember::TextRecordSize(surname, firstName, {}, &wide);
+  const size_t need = objectBytes + textBytes;
+
+  Block* block;
+  char* object;
+  char* text;
+  if (need > kBlockBytes - kHeaderBytes) {
+    // A member with names longer than a block holds gets a block of its own.
+    block = NewBlock(need);
+    object = reinterpret_cast<char*>(block) + kHeaderBytes;
+    text = object + objectBytes;
+  } else {
+    if (block_ == nullptr || static_cast<size_t>(back_ - front_) < need) {
+      Block* fresh = NewBlock(kBlockBytes - kHeaderBytes);
+      if (block_ != nullptr) DropHold(block_);
+      block_ = fresh;
+      front_ = reinterpret_cast<char*>(fresh) + kHeaderBytes;
+      back_ = reinterpret_cast<char*>(fresh) + fresh->bytes;
+    }
+    block = block_;
+    object = front_;
+    front_ += objectBytes;
+    back_ -= textBytes;
+    text = back_;
+    // The block's own hold is the arena's; this member adds its own.
+    block->holds.fetch_add(1, std::memory_order_relaxed);
+  }
+  if (textBytes > 0) CMember::WriteTextRecord(text, wide, surname, firstName, {});
+  auto* member = new (object) CMember(CMember::ArenaTag{}, tieBreakKey);
+  member->SetArenaTexts(textBytes > 0 ? text : nullptr, wide);
+  return member;
+}
+
+void SkipMemberDraws(int64_t count) {
+  CPRNG* prng = count > 0 ? CPRNG::GetInstance() : nullptr;
+  if (prng == nullptr) return;
+  // Each member takes one word: four bytes of the stream.
+  constexpr int64_t kStep = int64_t{1} << 28;
+  while (count > 0) {
+    const int64_t n = std::min(count, kStep);
+    prng->Discard(static_cast<int>(n * 4));
+    count -= n;
+  }
+}
+
+}  // namespace qorn

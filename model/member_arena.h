@@ -1,0 +1,54 @@
+// Player arenas: the players of a loaded database made in large blocks, with their names stored
+// beside them, instead of one heap block (and one for each long name) per player.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace qorn {
+
+class CMember;
+
+// The members made here are ordinary reference-counted single players: holders keep them with
+// CMemberRef as any other, and the last Release destroys one. A block goes back to the heap once
+// the arena has moved past it (or ended) and its last member has been destroyed, so a player
+// taken into a meeting keeps its block, and only its block, after the database it was loaded with
+// is gone. The block's count is atomic: members of one block may go on different threads.
+class CMemberArena {
+ public:
+  CMemberArena() = default;
+  // Lets go of the block being filled; the members made stay.
+  ~CMemberArena();
+  CMemberArena(const CMemberArena&) = delete;
+  CMemberArena& operator=(const CMemberArena&) = delete;
+
+  // A new single player holding one reference, with the tie-break key given (nothing is drawn
+  // from the random generator: see SkipMemberDraws) and the two names. Throws std::bad_alloc
+  // when memory runs out.
+  CMember* NewPlayer(uint32_t tieBreakKey, std::string_view surname, std::string_view firstName);
+
+  // For CMember: the member made at place has been destroyed.
+  static void ReleasePlace(void* place);
+
+ private:
+  struct Block;
+  // A new block of at least bytes usable bytes, holding one count for the arena while current.
+  static Block* NewBlock(size_t bytes);
+  static void DropHold(Block* block);
+
+  Block* block_ = nullptr;
+  char* front_ = nullptr;  // next free byte for members (from the start of the block)
+  char* back_ = nullptr;   // end of the free bytes; names are stored downward from the end
+};
+
+// Gives the blocks kept for later arenas back to the heap. An ended arena's blocks (at most about
+// 32 MB) are kept for the next, so that loading a database again reuses its memory.
+void TrimMemberArenaPool();
+
+// Moves the random generator on by what making count members one by one (with new CMember, which
+// draws a tie-break word each) would have taken from it, so that a load through an arena leaves
+// the generator as a load one by one left it.
+void SkipMemberDraws(int64_t count);
+
+}  // namespace qorn
