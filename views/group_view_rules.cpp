@@ -633,7 +633,7 @@ bool CGroupViewRules::IsCommandEnabled(int id) {
 
 bool CGroupViewRules::IsCommandChecked(int id) {
   if (id == kCmdGroupCompactResults) return m_compact;
-  if (id == kCmdGroupExcludePlayer) {
+  if (id == kCmdGroupExclusion) {
     CGroupedMatches* group = GetSelectedGroup();
     CMember* player = group != nullptr ? group->GetPlayer(m_selectedPlayer) : nullptr;
     return player != nullptr && group->IsPlayerExcluded(player);

@@ -266,7 +266,7 @@ TEST_F(BracketUtilityTest, DisplayCommands) {
 
   commands_->Run(kCmdBracketKeyList);
   view_.selected = Node(Deepest(), 0);
-  commands_->Run(kCmdBracketMatchInfo);
+  commands_->Run(kCmdMatchInfo);
   EXPECT_EQ(view_.keyLists, 1);
   EXPECT_EQ(view_.infos, std::vector<CGTree*>{view_.selected});
 }

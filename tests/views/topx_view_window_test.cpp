@@ -154,9 +154,9 @@ TEST_F(TopXMainWindowTest, ATop8AndATopABInTheTopXTab) {
   wxMenuBar* bar = frame_->GetMenuBar();
   ASSERT_NE(bar, nullptr);
   EXPECT_NE(bar->FindMenu("&Top X"), wxNOT_FOUND);
-  EXPECT_NE(bar->FindItem(ToWindowId(32922)), nullptr);
+  EXPECT_NE(bar->FindItem(ToWindowId(kCmdTopXStepForward)), nullptr);
   frame_->OnTabMessage(kTabActivate, kViewDatabase);
-  EXPECT_FALSE(frame_->RunCommand(32922));
+  EXPECT_FALSE(frame_->RunCommand(kCmdTopXStepForward));
   frame_->OnTabMessage(kTabActivate, kViewTopX);
   RunPending();
   EXPECT_EQ(::test::SaveWindowPicture(frame_, "topx_view_top8").empty(), false);
