@@ -266,7 +266,7 @@ bool CBracketCommands::Enabled(int id, const State& s) {
     case kCmdBracketReopenPrevious:
       return s.t->CanReopenPreviousPhase() != 0;
     case kCmdBracketCreateTopStage:
-      return s.t->GetFormatCode() == 3 && s.t->CanCreateTopXStage();
+      return s.t->GetFormatCode() == kFormulaTopX && s.t->CanCreateTopXStage();
     case kCmdBracketAutoLogistics:
       return s.t->IsPhaseEditable(2);
     case kCmdBracketQuickSheet:

@@ -606,7 +606,7 @@ bool CGroupViewRules::IsCommandEnabled(int id) {
     case kCmdGroupShowPrequalified:
       return t->GetPreQualifiedCount() != 0;
     case kCmdGroupShowQualifiers:
-      return t->GetGroupsStatus() == 2 && t->GetFormatCode() == 0;
+      return t->GetGroupsStatus() == 2 && t->GetFormatCode() == kFormulaCombined;
     case kCmdGroupNextPhase:
       t->GetGroupsStatus();
       return t->CanCreateNextPhaseDraw() == 1;

@@ -48,7 +48,7 @@ class BracketMainWindowTest : public test::MainWindowTest {
   CGara* DrawKnockout(const char* sigla, int n, int first) {
     CQornDoc& doc = controller_->Doc();
     CGara* gara = test::AddGara(doc.Meeting(), "SMN", sigla);
-    gara->SetFormula(2, 0, 0);
+    gara->SetFormula(kFormulaKnockOut, 0, 0);
     EnterMen(gara, n, first);
     DrawFromMenu(gara);
     return gara;
@@ -223,7 +223,7 @@ TEST_F(BracketMainWindowTest, TheConsolationSheetShownAndBack) {
   CQornDoc& doc = controller_->Doc();
   ASSERT_EQ(doc.LoadPlayerDatabase(test::SampleDatabase().string(), 0, true), 1);
   CGara* gara = test::AddGara(doc.Meeting(), "SMN", "CON");
-  gara->SetFormula(0, 0, 0);
+  gara->SetFormula(kFormulaCombined, 0, 0);
   gara->SetGroupSize(4);
   gara->SetOption(kGaraConsolation, true);
   EnterMen(gara, 32);

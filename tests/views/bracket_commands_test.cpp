@@ -300,7 +300,7 @@ class BracketTopStageTest : public test::BracketDocTest {
   void OpenTop8() {
     CGara* gara = test::AddGara(doc_->Meeting(), "SMN", "TOP");
     gara->SetName("Singolo Top 8");
-    gara->SetFormula(3, 8, 0);
+    gara->SetFormula(kFormulaTopX, 8, 0);
     gara->SetGroupSize(4);
     Fill(*gara, 32);
     Draw(*gara);

@@ -592,7 +592,7 @@ TEST_F(GroupPlayerCommandsTest, ManualSeed) {
 
 TEST_F(GroupPlayerCommandsTest, TeamsAreNotDeclaredAbsentHere) {
   CGara* teams = test::AddGara(doc_->Meeting(), "TMG", "TMG");
-  teams->SetFormula(0, 0, 0);
+  teams->SetFormula(kFormulaCombined, 0, 0);
   for (int t = 0; t < 8; ++t) {
     CLeader* team = test::NewTeam({Player(40 + 3 * t), Player(41 + 3 * t), Player(42 + 3 * t)}, 4);
     team->SetName(StringFormat("Squadra %d", t + 1), "");
@@ -642,7 +642,7 @@ TEST_F(GroupPlayerCommandsTest, NotifyPlayersOfEveryGroup) {
   }
 
   CGara* knockout = test::AddGara(doc_->Meeting(), "SMN", "KO");
-  knockout->SetFormula(2, 0, 0);
+  knockout->SetFormula(kFormulaKnockOut, 0, 0);
   Fill(*knockout, 8);
   Draw(*knockout);
   view_.gara = knockout;

@@ -89,7 +89,7 @@ class TopXMainWindowTest : public test::MainWindowTest {
   CTopXTournament* ShowTopX(const char* sigla, int kind, int n) {
     CQornDoc& doc = controller_->Doc();
     CGara* gara = test::AddGara(doc.Meeting(), "SMN", sigla);
-    gara->SetFormula(3, kind, 0);
+    gara->SetFormula(kFormulaTopX, kind, 0);
     gara->SetGroupSize(4);
     gara->SetThirdPlaceMatch(0);
     gara->SetOptionFlags(gara->GetOptionFlags() & ~(kGaraConsolation | kGaraNoGroupPhase));
@@ -200,7 +200,7 @@ TEST_P(TopXEndToEndTest, DrawnPlayedToTheStageOneResultTypedAndAStepBackAndForwa
   const int kind = GetParam();
   CQornDoc& doc = controller_->Doc();
   CGara* gara = test::AddGara(doc.Meeting(), "SMN", "TX");
-  gara->SetFormula(3, kind, kind == 12 ? 8 : 0);
+  gara->SetFormula(kFormulaTopX, kind, kind == 12 ? 8 : 0);
   gara->SetGroupSize(4);
   gara->SetThirdPlaceMatch(0);
   gara->SetOptionFlags(gara->GetOptionFlags() & ~(kGaraConsolation | kGaraNoGroupPhase));
