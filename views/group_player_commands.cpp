@@ -433,9 +433,9 @@ void CGroupPlayerCommands::Exchange(const State& s) {
     s.t->ResetStageResult(1);
     m_context.RebuildGroupsList();
     m_context.SetModified();
-  } else if (result == -5) {
+  } else if (result == kSwapSameMember) {
     Say(kSelfExchangeText);
-  } else if (result == -3 || result == -4) {
+  } else if (result == kSwapFirstGroupStarted || result == kSwapSecondGroupStarted) {
     Say(kExchangeStartedText);
   } else {
     Say(StringFormat(kExchangeErrorFormat, result));

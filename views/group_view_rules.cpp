@@ -64,7 +64,6 @@ namespace {
 
 constexpr const char* kSettings = "Settings";
 constexpr const char* kCompactKey = "CompactResultsInRounds";
-constexpr int kNoUpset = -1000000000;
 
 void Tell(const std::string& text, MessageKind kind = MessageKind::Plain) {
   ShowMessage(text, kind, MessageButtons::Ok);
@@ -379,7 +378,8 @@ CGroupMatchRow CGroupViewRules::MakeMatchRow(CTMatch& match, int row, CRound* gr
     const CMember* b = match.GetParticipant(1);
     sameClub = a != nullptr && b != nullptr && a->GetClubId() == b->GetClubId();
   }
-  const bool upset = GetScoreWarnCheck() && match.GetRankingGap(GetScoreWarn()) != kNoUpset;
+  const bool upset =
+      GetScoreWarnCheck() && match.GetRankingGap(GetScoreWarn()) != CTMatch::kNoRankingGap;
   r.textColour = MatchRowColour(upset, sameClub, moved);
   return r;
 }

@@ -733,9 +733,9 @@ void CTopXCommands::Exchange(const State& s) {
   if (result > 0) {
     m_context.RefreshStage();
     m_context.SetModified();
-  } else if (result == -5) {
+  } else if (result == kSwapSameMember) {
     Say(kSelfExchangeText);
-  } else if (result == -3 || result == -4) {
+  } else if (result == kSwapFirstGroupStarted || result == kSwapSecondGroupStarted) {
     Say(kExchangeStartedText);
   } else {
     Say(StringFormat(kExchangeErrorFormat, result));
