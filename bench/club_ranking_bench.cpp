@@ -76,7 +76,7 @@ qorn::CManifestazione* Meeting(benchmark::State& state) {
     gara->SetId(c + 1);
     gara->SetSigla(qorn::StringFormat("G%03d", c + 1));
     gara->SetName(qorn::StringFormat("Gara %d", c + 1));
-    gara->SetFormula(2, 0, 0);
+    gara->SetFormula(qorn::kFormulaKnockOut, 0, 0);
     for (int e = 0; e < kEntrantsPerCompetition; ++e) {
       const size_t player = static_cast<size_t>((c * kEntrantsPerCompetition + e) % kPlayers);
       gara->AddEntry(Players()[player], 5.0);

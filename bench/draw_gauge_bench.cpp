@@ -122,7 +122,7 @@ CGara& Competition() {
   static CGara gara(qorn::CGaraTypeTable::Instance()->FindBySigla("SMN"));
   static const bool filled = [] {
     gara.SetId(7);
-    gara.SetFormula(2, 0, 32);  // straight knock-out, 32 seeds
+    gara.SetFormula(qorn::kFormulaKnockOut, 0, 32);  // straight knock-out, 32 seeds
     for (CMember* m : Players()) gara.AddEntry(m, 5.0);
     return true;
   }();

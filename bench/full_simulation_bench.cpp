@@ -64,13 +64,13 @@ void BM_FullSimulationOfAFakeMeeting(benchmark::State& state) {
       gara->SetId(c + 1);
       switch (c % 3) {
         case 0:
-          gara->SetFormula(0, 0, 0);
+          gara->SetFormula(qorn::kFormulaCombined, 0, 0);
           break;
         case 1:
-          gara->SetFormula(2, 0, 16);
+          gara->SetFormula(qorn::kFormulaKnockOut, 0, 16);
           break;
         default:
-          gara->SetFormula(3, 8, 0);
+          gara->SetFormula(qorn::kFormulaTopX, 8, 0);
           break;
       }
       for (int e = 0; e < kEntrants; ++e) {

@@ -118,7 +118,7 @@ BENCHMARK(BM_CreateDraw)
 void BM_CreateSingleGroupDraw(benchmark::State& state) {
   Wire();
   CGara gara(qorn::CGaraTypeTable::Instance()->FindBySigla("SMN"));
-  gara.SetFormula(1, 0, 0);
+  gara.SetFormula(qorn::kFormulaSingleGroup, 0, 0);
   for (int i = 0; i < 12; ++i) gara.AddEntry(Players()[static_cast<size_t>(i)], 5.0);
   for (auto _ : state) {
     if (gara.CreateTournament() < 1 || gara.GetTournament()->StepForward() < 1) {

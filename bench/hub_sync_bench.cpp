@@ -55,7 +55,7 @@ struct HubSyncBenchMeeting {
     auto made = std::make_unique<CGara>(CGaraTypeTable::Instance()->FindBySigla("SMN"));
     made->SetSigla("RR");
     made->SetName("Gironi");
-    made->SetFormula(0, 0, 0);
+    made->SetFormula(kFormulaCombined, 0, 0);
     made->SetGroupSize(8);
     for (int e = 0; e < kEntrants; ++e) made->AddEntry(doc->GetDatabase()->MemberAt(e), -1.0);
     gara = made.get();

@@ -65,7 +65,7 @@ struct CBigMeeting {
       auto gara = std::make_unique<CGara>(typeId);
       gara->SetSigla(StringFormat("G%03d", c));
       gara->SetName(StringFormat("Gara %03d", c));
-      gara->SetFormula(2, 0, 0);
+      gara->SetFormula(kFormulaKnockOut, 0, 0);
       for (int e = 0; e < kEntrants; ++e) {
         gara->AddEntry(players[static_cast<size_t>((c * 7 + e) % kPlayers)], 5.0 + c % 3);
       }

@@ -51,7 +51,7 @@ std::unique_ptr<Meeting> MakeMeeting() {
   auto meeting = std::make_unique<Meeting>();
   auto gara = std::make_unique<CGara>(CGaraTypeTable::Instance()->FindBySigla("SMN"));
   gara->SetSigla("MX");
-  gara->SetFormula(0, 0, 0);
+  gara->SetFormula(kFormulaCombined, 0, 0);
   gara->SetGroupSize(4);
   gara->SetQualifiersPerGroup(2);
   gara->SetThirdPlaceMatch(1);

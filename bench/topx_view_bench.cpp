@@ -58,7 +58,7 @@ struct TopAB {
     auto gara = std::make_unique<CGara>(type);
     gara->SetSigla("TAB");
     gara->SetName("Top AB di prova");
-    gara->SetFormula(3, kTopKindAB, 0);
+    gara->SetFormula(kFormulaTopX, kTopKindAB, 0);
     gara->SetGroupSize(4);
     for (int i = 0; i < kEntrants; ++i) {
       auto* m = new CMember(1);

@@ -86,8 +86,11 @@ class CSocieta : public CAsciiParser, public CInfoObj, public CClubLookup {
                                     std::optional<int32_t> excludeId = std::nullopt) const;
 
   // Changes. Nothing changes on a failure.
-  // 1 (the new id in newId when given); -1 the name is in use; -2 no id can be made or the
-  // registry is full. The new club has status 1 and zero counts.
+  // The failures of AddClub, UpdateClub and AddOrUpdateClub.
+  static constexpr int kClubNameTaken = -1;
+  static constexpr int kClubNoSuchId = -2;  // updating: unknown id; adding: no id or full
+  // 1 (the new id in newId when given); kClubNameTaken the name is in use; kClubNoSuchId no id
+  // can be made or the registry is full. The new club has status 1 and zero counts.
   int AddClub(const std::string& name, int32_t regionId, int32_t nationCode, int32_t provinceCode,
               int32_t* newId = nullptr);
   // 1; -1 another club has the name; -2 unknown id. Status 0 becomes 2; counts stay.

@@ -193,7 +193,7 @@ int CDataExtractor::WalkPhase(CTournament* phase) {
     }
   }
 
-  if (phase->HasTopXPhase() && phase->GetFormatCode() == 3) {
+  if (phase->HasTopXPhase() && phase->GetFormatCode() == kFormulaTopX) {
     phaseKind_ = kWalkingTopX;
     if (EnterTopXPhase(phase) >= 1) {
       topXPlay_ = phase->GetTopXPlay();

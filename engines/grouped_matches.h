@@ -16,6 +16,9 @@
 
 namespace qorn {
 
+// SetMatchReferee: the position is not one of the group's players.
+inline constexpr int kRefereeOutOfRange = -3;
+
 class CExportMatch;
 class CMember;
 class CMyFile;
@@ -65,6 +68,8 @@ class CGroupedMatches {
                                   const std::function<bool(const CTMatch&)>& filter) = 0;
   virtual int GetTurnLayout(int* matchesPerTurn, int* turns) const = 0;
   virtual int GetTurnRange(int turn, int* first, int* end) const = 0;
+  // Sets the referee of a match to the player at position: 1 set, 0 the player plays the match,
+  // kRefereeOutOfRange no such position, another negative code a match that takes none.
   virtual int SetMatchReferee(int matchIndex, int position) = 0;
   // CTMatch::SimulateResult on every match; the number that gave a positive result.
   virtual int SimulateMatches();

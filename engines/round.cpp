@@ -248,7 +248,7 @@ int CRound::SetMatchReferee(int matchIndex, int position) {
   CTMatch* m = GetMatch(matchIndex);
   if (m == nullptr) return -1;
   if (m->GetRefereeFlag()) return -2;
-  if (position < 0 || position >= GetPlayerCount()) return -3;
+  if (position < 0 || position >= GetPlayerCount()) return kRefereeOutOfRange;
   if (m->GetParticipant(0) == nullptr || m->GetParticipant(1) == nullptr) return -4;
   const int pa = FindPlayer(m->GetParticipant(0));
   const int pb = FindPlayer(m->GetParticipant(1));
@@ -489,15 +489,15 @@ int SwapGroupPlayers(CRound* g1, int p1, CRound* g2, int p2) {
   CMember* m2 = g2->GetPlayer(p2);
   if (m1 == nullptr) return -1;  // out of range or free
   if (m2 == nullptr) return -2;
-  if (m1 == m2) return -5;
+  if (m1 == m2) return kSwapSameMember;
   auto started = [](const CRound* g) {
     for (const CTMatch& m : g->GetMatchVector()) {
       if (m.GetStatus() > kMatchPlayable) return true;
     }
     return false;
   };
-  if (started(g1)) return -3;
-  if (started(g2)) return -4;
+  if (started(g1)) return kSwapFirstGroupStarted;
+  if (started(g2)) return kSwapSecondGroupStarted;
   if (g1 != g2) {
     // Both sides are checked before either group changes.
     if (g1->FindPlayer(m2) >= 0 || g1->ReplacePlayer(m1, m2, true) < 0) return -10;

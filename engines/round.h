@@ -121,9 +121,12 @@ inline bool IsExcluded(int32_t flags) { return (flags & kExclusionRetired) != 0;
 inline bool IsDisqualified(int32_t flags) { return (flags & kExclusionDisqualified) != 0; }
 
 // Exchanges the players at p1 of g1 and p2 of g2 (the same group or two groups): 1, or -1 / -2
-// a position out of range or free, -5 the same member, -3 / -4 a group has started, -10 / -11
-// the replacement in g1 / g2 is refused, -12 the exchange within one group is refused. Nothing
-// changes unless the result is 1.
+// a position out of range or free, kSwapSameMember, kSwapFirstGroupStarted /
+// kSwapSecondGroupStarted a group has started, -10 / -11 the replacement in g1 / g2 is refused,
+// -12 the exchange within one group is refused. Nothing changes unless the result is 1.
+inline constexpr int kSwapFirstGroupStarted = -3;
+inline constexpr int kSwapSecondGroupStarted = -4;
+inline constexpr int kSwapSameMember = -5;
 int SwapGroupPlayers(CRound* g1, int p1, CRound* g2, int p2);
 
 // The debugging check of the match orders for 2 to 12 players: 1 all pass, 0 a size fails (text

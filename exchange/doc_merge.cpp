@@ -230,19 +230,19 @@ int CMergeEngine::MergeCompetition(CGara& destination, CGara& source) {
   int rc = 0;
   const char* failure = "";
   switch (source.GetFormulaCode()) {
-    case 0:
+    case kFormulaCombined:
       rc = MergeGroupsAndKnockout(destination, source);
       failure = "fusione eliminatoria+giorni fallita";
       break;
-    case 1:
+    case kFormulaSingleGroup:
       rc = MergeSingleGroup(destination, source);
       failure = "fusione girone unico fallita";
       break;
-    case 2:
+    case kFormulaKnockOut:
       rc = MergeKnockout(destination, source);
       failure = "fusione eliminatoria fallita";
       break;
-    case 3:
+    case kFormulaTopX:
       rc = MergeTopX(destination, source);
       failure = "fusione top x fallita";
       break;

@@ -13,6 +13,20 @@ namespace qorn {
 class CGaraCreationDialog;
 class CQornDoc;
 
+// The command ids of these commands.
+inline constexpr int kCmdExportAllEntries = 32874;
+inline constexpr int kCmdExportSelectedEntries = 32875;
+inline constexpr int kCmdExportPlayerActivity = 32907;
+inline constexpr int kCmdExportBibList = 32944;
+inline constexpr int kCmdExportAbsentList = 32945;
+inline constexpr int kCmdImportEntries = 32877;
+inline constexpr int kCmdReassignBibNumbers = 32771;
+inline constexpr int kCmdImportBibNumbers = 32982;
+inline constexpr int kCmdExportFirstCommitments = 32876;
+inline constexpr int kCmdExportFinalRanking = 32899;
+inline constexpr int kCmdExportSinglesPlacings = 32953;
+inline constexpr int kCmdExportDoublesPlacings = 32952;
+
 // The hint with which the views are refreshed after the entries or their numbers changed.
 inline constexpr int kEntriesChangedHint = 2;
 

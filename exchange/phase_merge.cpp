@@ -57,7 +57,7 @@ std::string SidesIdText(const CTMatch& m) {
 // that is unknown or a structure that does not fit it, else 1.
 int ResyncTeamTie(CTMatch& m, int* count) {
   int shown = 0;
-  if (!m.IsTeamTie() || m.UpdateTeamTie(&shown) == -2) return -2;
+  if (!m.IsTeamTie() || m.UpdateTeamTie(&shown) == CTMatch::kTeamTieBadFormat) return -2;
   if (count != nullptr) *count = m.GetSubMatchCount();
   return 1;
 }

@@ -160,7 +160,7 @@ int CSerpentinedMatches::SetMatchReferee(int matchIndex, int position) {
   CTMatch* m = GetMatch(matchIndex);
   if (m == nullptr) return -1;
   if (m->GetRefereeFlag()) return -2;
-  if (position < 0 || position >= GetPlayerCount()) return -3;
+  if (position < 0 || position >= GetPlayerCount()) return kRefereeOutOfRange;
   CMember* a = m->GetParticipant(0);
   CMember* b = m->GetParticipant(1);
   if (a == nullptr || b == nullptr) return -4;

@@ -910,7 +910,7 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
     int soft = 0;
     for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
       const int s = MergeSubMatchLine(copy, j, noResync, linesRead, soft);
-      if (s == -22 || s == -89) return s;
+      if (s == kCoSyncReceiveFailed || s == kCoSyncResyncFailed) return s;
     }
     // Sub-matches that took the hub's version change the tie's own score: recount it once even
     // when the line-up did not change.

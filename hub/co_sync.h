@@ -38,6 +38,10 @@ inline constexpr int kCoSyncNoLogger = -101;
 inline constexpr int kCoSyncConfigUnreadable = -111;
 inline constexpr int kCoSyncHostTooLong = -112;
 inline constexpr int kCoSyncNoSecret = -113;
+// The failures of a team tie's sub-match line that end the merge: the line was not received, the
+// tie could not be recounted after the sub-match changed.
+inline constexpr int kCoSyncReceiveFailed = -22;
+inline constexpr int kCoSyncResyncFailed = -89;
 
 // Size of the user-facing error text (at most 199 characters are kept).
 inline constexpr int kCoSyncErrorTextSize = 200;

@@ -137,18 +137,20 @@ void CNotifyOverviewRules::SetMeeting(CManifestazione* meeting) {
     int formula = 0, topKind = 0, count = 0;
     gara->GetFormula(&formula, &topKind, &count);
     // Groups: the single group, or the groups of a competition still in its group phase.
-    const bool groups = formula == 1 || (formula == 0 && phase->GetCurrentPhase() == 1);
+    const bool groups = formula == kFormulaSingleGroup ||
+                        (formula == kFormulaCombined && phase->GetCurrentPhase() == 1);
     // Draw sheets: a knock-out, or groups followed by a knock-out once in the knock-out.
-    const bool sheets = formula == 2 || (formula == 0 && phase->GetCurrentPhase() == 2);
+    const bool sheets = formula == kFormulaKnockOut ||
+                        (formula == kFormulaCombined && phase->GetCurrentPhase() == 2);
     if (groups) {
-      const int n = formula == 1 ? 1 : phase->GetGroupCount();
+      const int n = formula == kFormulaSingleGroup ? 1 : phase->GetGroupCount();
       for (int i = 0; i < n; ++i) {
         CGroupedMatches* group = phase->GetGroup(i);
         if (group == nullptr) continue;
         CNotifyNode groupItem;
         groupItem.kind = CNotifyNode::kGroup;
-        groupItem.label =
-            formula == 1 ? std::string("Girone unico") : StringFormat("Girone #%d", i + 1);
+        groupItem.label = formula == kFormulaSingleGroup ? std::string("Girone unico")
+                                                         : StringFormat("Girone #%d", i + 1);
         groupItem.parent = garaIndex;
         groupItem.live = &group->NotifyFlags();
         const int groupIndex = Add(std::move(groupItem));

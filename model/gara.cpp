@@ -185,21 +185,21 @@ std::string CGara::GetDateText(bool iso) const {
 
 int CGara::SetFormula(int formula, int topKind, int count) {
   switch (formula) {
-    case 0:
-      m_formula = 0;
+    case kFormulaCombined:
+      m_formula = kFormulaCombined;
       m_topKind = 0;
       m_preQualified = count;
       return 2;
-    case 3: {
-      m_formula = 3;
+    case kFormulaTopX: {
+      m_formula = kFormulaTopX;
       m_topKind = topKind;
       const int places = TopXQualifierCount(topKind, 1, count);
       if (places < 0) return -1;
       m_preQualified = places;
       return 1;
     }
-    case 1:
-    case 2:
+    case kFormulaSingleGroup:
+    case kFormulaKnockOut:
       m_formula = formula;
       m_preQualified = 0;
       m_seedCount = count;
@@ -212,9 +212,10 @@ int CGara::SetFormula(int formula, int topKind, int count) {
 
 void CGara::GetFormula(int* formula, int* topKind, int* count) const {
   if (formula != nullptr) *formula = m_formula;
-  if (topKind != nullptr) *topKind = m_formula == 3 ? m_topKind : 0;
+  if (topKind != nullptr) *topKind = m_formula == kFormulaTopX ? m_topKind : 0;
   if (count != nullptr) {
-    *count = (m_formula == 1 || m_formula == 2) ? m_seedCount : m_preQualified;
+    *count = (m_formula == kFormulaSingleGroup || m_formula == kFormulaKnockOut) ? m_seedCount
+                                                                                 : m_preQualified;
   }
 }
 
@@ -224,7 +225,7 @@ std::string CGara::GetFormulaName() const {
 }
 
 std::string CGara::GetFormulaDescription() const {
-  return m_formula == 3 ? GetTopKindName() : GetFormulaName();
+  return m_formula == kFormulaTopX ? GetTopKindName() : GetFormulaName();
 }
 
 std::string CGara::GetTopKindName() const {
@@ -243,7 +244,7 @@ std::string CGara::GetTopKindName() const {
 }
 
 std::string CGara::GetFormulaLabel() const {
-  if (m_formula != 3) return GetFormulaName();
+  if (m_formula != kFormulaTopX) return GetFormulaName();
   if (m_topKind == kGaraTopAB) return "Top AB";
   return StringFormat("Top %d", m_topKind);
 }
@@ -532,10 +533,10 @@ int CGara::GetInfo(CPropertyList* list, int flags) const {
   AddInfoLine(list, "Giocatori iscritti", StringFormat("%d", CountEntries()));
   AddInfoLine(list, "Giocatori paganti", StringFormat("%d", m_entries->CountPaying()));
 
-  if (m_formula == 0 && m_preQualified > 0) {
+  if (m_formula == kFormulaCombined && m_preQualified > 0) {
     AddInfoLine(list, "Qualificati al 2' turno", StringFormat("%d", m_preQualified));
   }
-  if (m_formula == 3) {
+  if (m_formula == kFormulaTopX) {
     AddInfoLine(list, "Qualificati al " + GetTopKindName(), StringFormat("%d", m_preQualified));
     AddInfoLine(list, "Presenza fase a gironi", YesNo(!HasOption(kGaraNoGroupPhase)));
   }
@@ -548,7 +549,8 @@ int CGara::GetInfo(CPropertyList* list, int flags) const {
       AddInfoLine(list, "Min. numero iscritti", StringFormat("%d", minimum));
       AddInfoLine(list, "Max. numero iscritti", StringFormat("%d", maximum));
       if (flexible > 0) AddInfoLine(list, "Max. round flessibili", StringFormat("%d", flexible));
-      if ((m_formula == 0 || m_formula == 3) && 2 * static_cast<int64_t>(m_groupSize) < minimum) {
+      if ((m_formula == kFormulaCombined || m_formula == kFormulaTopX) &&
+          2 * static_cast<int64_t>(m_groupSize) < minimum) {
         AddInfoLine(list, "Eccezioni al numero minimo",
                     StringFormat("almeno 2 giorni e giorni con almeno %lld gioc.",
                                  static_cast<long long>(m_groupSize) - 1));
@@ -563,7 +565,7 @@ int CGara::GetInfo(CPropertyList* list, int flags) const {
 
   AddInfoLine(list, "Valida punti squadra", YesNo(m_clubPoints != 0));
   AddInfoLine(list, "Valida assegnazione medaglie", YesNo(IsValidForMedals()));
-  if (m_formula == 0 || m_formula == 2) {
+  if (m_formula == kFormulaCombined || m_formula == kFormulaKnockOut) {
     AddInfoLine(list, "Prevista finale 3'/4' posto", YesNo(m_thirdPlace != 0));
   }
   if (m_tournament) m_tournament->GetInfo(list, flags);

@@ -107,12 +107,12 @@ int CGara::CreateTournament(const std::string& placementPath) {
     return 0;
   }
   // 2. The entrants admitted straight to the second round come in pairs.
-  if (m_formula == 0 && m_preQualified % 2 == 1) {
+  if (m_formula == kFormulaCombined && m_preQualified % 2 == 1) {
     SetMessage("il numero di giocatori da qualificare direttamente al 2' turno deve essere pari.");
     return 0;
   }
   // 3. Top kinds.
-  if (m_formula == 3 && !IsValidTopKind(m_topKind)) {
+  if (m_formula == kFormulaTopX && !IsValidTopKind(m_topKind)) {
     SetMessage(
         "sono supportati soltanto i Top X a 4, 8 e 12 giocatori prequalificati ed il Top AB");
     return 0;
@@ -138,7 +138,7 @@ int CGara::CreateTournament(const std::string& placementPath) {
   }
   // 5. A knock-out of fewer than 4 has no match for third place. The setting changes only once
   // the draw is made, so that a refusal leaves it as it was.
-  const bool dropThirdPlace = m_formula == 2 && n < 4 && m_thirdPlace != 0;
+  const bool dropThirdPlace = m_formula == kFormulaKnockOut && n < 4 && m_thirdPlace != 0;
   const int32_t thirdPlace = dropThirdPlace ? 0 : m_thirdPlace;
   // 6. The format's limits.
   CTournamentFactory::CFormatParams params;
@@ -147,7 +147,8 @@ int CGara::CreateTournament(const std::string& placementPath) {
   int flexibleLimit = 0;
   if (!QueryEntryLimits(&params, &minimum, &maximum, &flexibleLimit)) return 0;
   // 7. A consolation sheet without groups.
-  if (HasOption(kGaraConsolation) && m_formula != 0 && HasOption(kGaraNoGroupPhase)) {
+  if (HasOption(kGaraConsolation) && m_formula != kFormulaCombined &&
+      HasOption(kGaraNoGroupPhase)) {
     SetMessage(
         "Impossibile generare il torneo. Il tabellone di consolazione puo' essere usato solo con "
         "la formula gironi+eliminatoria");
@@ -165,9 +166,9 @@ int CGara::CreateTournament(const std::string& placementPath) {
   if (n < minimum) {
     bool allowed = false;
     CTournamentFactory* factory = Factory();
-    if (m_formula == 0 && factory != nullptr) {
+    if (m_formula == kFormulaCombined && factory != nullptr) {
       allowed = factory->AllowsBelowMinimum(params, n);
-    } else if (m_formula == 3) {
+    } else if (m_formula == kFormulaTopX) {
       AdjustTopFourGroupSize();
       params.groupSize = m_groupSize;
       allowed = factory != nullptr && factory->AllowsBelowMinimum(params, n);
@@ -177,7 +178,7 @@ int CGara::CreateTournament(const std::string& placementPath) {
           "numero minimo di iscritti per garantire la disputabilita' di questa gara "
           "(%s): %d",
           GetFormulaDescription().c_str(), minimum);
-      if (m_formula == 3 && m_topKind == kGaraTopAB) {
+      if (m_formula == kFormulaTopX && m_topKind == kGaraTopAB) {
         text +=
             "\n\nPer il TopAB deve essere possibile qualificare almeno 4 giocatori per ogni "
             "meta' albero della ";
@@ -186,7 +187,7 @@ int CGara::CreateTournament(const std::string& placementPath) {
                     ? std::string(".")
                     : StringFormat(", tenendo conto dei qualificati diretti al secondo turno (%d)",
                                    m_preQualified);
-      } else if (m_formula == 0 || m_formula == 3) {
+      } else if (m_formula == kFormulaCombined || m_formula == kFormulaTopX) {
         text +=
             "\n\nFanno eccezione situazioni in cui e' comunque possibile ripartire i giocatori in "
             "almeno due gironi ";
@@ -214,7 +215,7 @@ int CGara::CreateTournament(const std::string& placementPath) {
     }
     std::string text = StringFormat("numero massimo di iscritti per questa gara (%s): %d",
                                     description.c_str(), maximum);
-    if ((m_formula == 0 || m_formula == 3) && m_groupSize != 4) {
+    if ((m_formula == kFormulaCombined || m_formula == kFormulaTopX) && m_groupSize != 4) {
       text += StringFormat("\nNota: sono stati richiesti per questa gara gironi da %d giocatori.",
                            m_groupSize);
     }
@@ -267,7 +268,9 @@ int CGara::CreateTournament(const std::string& placementPath) {
 int CGara::SheetCountForDraw() const {
   // Only the combined formats have a consolation sheet; the others keep their one sheet whatever
   // the flag says (a straight knock-out given two sheets could never be drawn).
-  return HasOption(kGaraConsolation) && (m_formula == 0 || m_formula == 3) ? 2 : 1;
+  return HasOption(kGaraConsolation) && (m_formula == kFormulaCombined || m_formula == kFormulaTopX)
+             ? 2
+             : 1;
 }
 
 bool CGara::ConfigureTournament(CTournament& t, int32_t flexibleGroups, CGara* messages) const {
@@ -342,7 +345,7 @@ int CGara::CopyDrawInto(CGara& other) const {
 }
 
 bool CGara::CanUsePlacementFile() const {
-  return !m_tournament && (m_formula == 0 || m_formula == 3);
+  return !m_tournament && (m_formula == kFormulaCombined || m_formula == kFormulaTopX);
 }
 
 int CGara::LoadPlacementFile(const std::string& path) {
@@ -356,8 +359,8 @@ int CGara::LoadPlacementFile(const std::string& path) {
 
 bool CGara::UsesFlexibleGroups() const {
   if (!HasOption(kGaraFlexibleGroups) || m_groupSize <= 3) return false;
-  if (m_formula == 0) return true;
-  return m_formula == 3 && !(m_topKind == kGaraTopAB && HasOption(kGaraNoGroupPhase));
+  if (m_formula == kFormulaCombined) return true;
+  return m_formula == kFormulaTopX && !(m_topKind == kGaraTopAB && HasOption(kGaraNoGroupPhase));
 }
 
 int CGara::GetFlexibleEntrantCount() const {
@@ -366,12 +369,12 @@ int CGara::GetFlexibleEntrantCount() const {
 
 int CGara::GetSeedPlaces() const {
   switch (m_formula) {
-    case 1:
+    case kFormulaSingleGroup:
       return 2;
-    case 2:
+    case kFormulaKnockOut:
       return m_seedCount;
-    case 0:
-    case 3:
+    case kFormulaCombined:
+    case kFormulaTopX:
       return m_tournament ? m_tournament->GetSeedCount() : 0;
     default:
       return 0;
@@ -379,7 +382,7 @@ int CGara::GetSeedPlaces() const {
 }
 
 bool CGara::CanChangeThirdPlaceMatch() const {
-  if (m_formula == 1 || m_formula == 3) return false;
+  if (m_formula == kFormulaSingleGroup || m_formula == kFormulaTopX) return false;
   if (!m_tournament) return true;
   return m_tournament->GetThirdPlaceMatch() > 0 ? m_tournament->CanRemoveThirdPlaceMatch()
                                                 : m_tournament->CanAddThirdPlaceMatch();

@@ -282,7 +282,8 @@ class CTMatch : public CLiveScore, public CInfoObj {
   int GetPairingState() const;
   // Status above 3, both participants set, both outcomes 0.
   bool IsCleanResult() const;
-  // Points by which the loser outranks the winner when at least threshold; else -1000000000.
+  // Points by which the loser outranks the winner when at least threshold; else kNoRankingGap.
+  static constexpr int kNoRankingGap = -1000000000;
   int GetRankingGap(int threshold) const;
 
   // ---- Team ties, placeholders, sides ----
@@ -298,9 +299,10 @@ class CTMatch : public CLiveScore, public CInfoObj {
   // Makes the first sub-matches playable after a reset and recomputes the tie. Nested calls
   // return at once.
   void ActivateSubMatches();
-  // Recomputes the tie from its sub-matches: -2 bad format or too few sub-matches, -1
-  // inconsistent results, 0 undecided, 2 undecided with the tie's live score active, 1 decided
+  // Recomputes the tie from its sub-matches: kTeamTieBadFormat bad format or too few sub-matches,
+  // -1 inconsistent results, 0 undecided, 2 undecided with the tie's live score active, 1 decided
   // or cancelled. shown (may be null) receives the number of sub-matches to show.
+  static constexpr int kTeamTieBadFormat = -2;
   int UpdateTeamTie(int* shown);
   // Appends the synthetic set for a sub-match won by side 1 or 2 and counts it; false otherwise.
   bool AddSubMatchWin(int winnerSide, int& wins0, int& wins1);

@@ -260,8 +260,7 @@ bool CTMatch::IsCleanResult() const {
 }
 
 int CTMatch::GetRankingGap(int threshold) const {
-  constexpr int kNoGap = -1000000000;
-  if (m_partner[0] != nullptr || m_partner[1] != nullptr || !IsCleanResult()) return kNoGap;
+  if (m_partner[0] != nullptr || m_partner[1] != nullptr || !IsCleanResult()) return kNoRankingGap;
   const CMember* winner = nullptr;
   const CMember* loser = nullptr;
   if (m_winnerSide == 1) {
@@ -274,7 +273,7 @@ int CTMatch::GetRankingGap(int threshold) const {
   const int64_t winnerPoints = winner != nullptr ? winner->GetPoints() : 0;
   const int64_t loserPoints = loser != nullptr ? loser->GetPoints() : 0;
   const int64_t gap = loserPoints - winnerPoints;
-  if (gap < threshold) return kNoGap;
+  if (gap < threshold) return kNoRankingGap;
   return static_cast<int>(std::min<int64_t>(gap, INT_MAX));
 }
 

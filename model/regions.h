@@ -24,7 +24,8 @@ const ProvinceRecord* GetProvinceByIndex(int index);
 // The province whose code equals code ignoring ASCII case; null when none (or code is null).
 const ProvinceRecord* FindProvince(const char* code);
 // 1 when the province exists and belongs to region, -2 when it belongs to another region,
-// -1 when no province has that code.
+// kProvinceUnknown when no province has that code.
+inline constexpr int kProvinceUnknown = -1;
 int CheckProvinceRegion(const char* code, int region);
 
 }  // namespace qorn

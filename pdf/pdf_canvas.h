@@ -127,8 +127,10 @@ class CPdfDocument {
   virtual void SetCompression(bool on) = 0;
 
   // Writes the document to path atomically (a complete file or the old one, never half a file).
-  // 1 on success; -3 when the file cannot be written (folder missing, no permission, disk full);
+  // 1 on success; kPdfNotWritable when the file cannot be written (folder missing, no permission,
+  // disk full);
   // 0 when the library fails to produce the document. *error then holds the reason.
+  static constexpr int kPdfNotWritable = -3;
   virtual int SaveToFile(const std::string& path, std::string* error = nullptr) = 0;
 };
 

@@ -276,7 +276,7 @@ int CPdfRend::Save(const std::string& path) {
   std::string error;
   const int result = m_document->SaveToFile(path, &error);
   if (result == 1) return 1;
-  if (result == -3) {
+  if (result == CPdfDocument::kPdfNotWritable) {
     ShowError(kFileInUseText);
   } else {
     ShowError(error);

@@ -39,7 +39,7 @@ int GroupTablesFormula(const CGara* gara) {
 
 bool GroupTablesSingleGroup(const CGara* gara) {
   const int formula = GroupTablesFormula(gara);
-  return formula == 1 || formula == 2;
+  return formula == kFormulaSingleGroup || formula == kFormulaKnockOut;
 }
 
 void GroupTablesText(CTable& table, int column, int row, const std::string& text) {
@@ -230,7 +230,7 @@ std::unique_ptr<CTable> CPdfRend::BuildGroupResultsTable(CGara* gara, CGroupedMa
   auto* play = gara->GetTournament() != nullptr
                    ? dynamic_cast<CTopABPlay*>(gara->GetTournament()->GetTopXPlay())
                    : nullptr;
-  if (GroupTablesFormula(gara) == 3 && kind == 3 && play != nullptr &&
+  if (GroupTablesFormula(gara) == kFormulaTopX && kind == 3 && play != nullptr &&
       gara->GetTournament()->GetTopKind() == kTopKindAB) {
     const int column = group->GetGroupNumber();
     std::string previous;
@@ -391,7 +391,7 @@ std::unique_ptr<CTable> CPdfRend::BuildTopABStandingsTable(CGara* gara, CGrouped
     if (code != nullptr) *code = value;
     return std::unique_ptr<CTable>();
   };
-  if (gara == nullptr || GroupTablesFormula(gara) != 3) return fail(-1);
+  if (gara == nullptr || GroupTablesFormula(gara) != kFormulaTopX) return fail(-1);
   CTournament* t = gara->GetTournament();
   CTopXInterface* topX = t != nullptr ? t->GetTopXPlay() : nullptr;
   if (topX == nullptr) return fail(-3);

@@ -83,15 +83,17 @@ int CPdfRend::RenderGroupPhase(CGara* gara, CPdfOutline* garaItem) {
   CTournament* t = gara->GetTournament();
   if (t == nullptr) return 1;
   const int formula = t->GetFormatCode();
-  if (formula != 0 && formula != 1 && formula != 3) return -1;
+  if (formula != kFormulaCombined && formula != kFormulaSingleGroup && formula != kFormulaTopX)
+    return -1;
   // The single-group format answers "no groups" to HasGroups: its one group is there once built.
-  const bool hasGroups = formula == 1 ? t->GetGroupCount() > 0 : t->HasGroups() != 0;
+  const bool hasGroups =
+      formula == kFormulaSingleGroup ? t->GetGroupCount() > 0 : t->HasGroups() != 0;
   if (!hasGroups) return 1;
   LogMessage(10, "rendering gironi");
   const int count = t->GetGroupCount();
   if (count <= 0) return 0;
   CPdfOutline* item = m_document->CreateOutline(garaItem, GetLabelIn(count > 1 ? 3 : 2, 0));
-  if (formula != 1) return RenderCombinedGroups(gara, item);
+  if (formula != kFormulaSingleGroup) return RenderCombinedGroups(gara, item);
 
   CGroupedMatches* group = t->GetGroup(0);
   if (group == nullptr) return -1;
@@ -205,7 +207,7 @@ int CPdfRend::RenderPartialRanking(const CGaraExportItem& record, CPdfOutline* i
   board->SetContinuous(true, 30);
   const int formula = t->GetFormatCode();
   int direct = 0;
-  if (formula != 3 && t->GetPreQualifiedCount() > 0) {
+  if (formula != kFormulaTopX && t->GetPreQualifiedCount() > 0) {
     auto qualifiers = BuildDirectQualifiersTable(gara);
     if (qualifiers) {
       direct = qualifiers->GetDataRows();
@@ -257,7 +259,7 @@ int CPdfRend::RenderPartialRanking(const CGaraExportItem& record, CPdfOutline* i
 int CPdfRend::RenderTopX(CGara* gara, CPdfOutline* item) {
   if (gara == nullptr || m_document == nullptr) return -1;
   CTournament* t = gara->GetTournament();
-  if (t == nullptr || t->GetFormatCode() != 3) return -1;
+  if (t == nullptr || t->GetFormatCode() != kFormulaTopX) return -1;
   CTopXInterface* play = t->GetTopXPlay();
   if (play == nullptr) return -1;
   const int stages = play->GetStageCount();

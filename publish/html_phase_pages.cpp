@@ -252,7 +252,7 @@ CHTMLTopXPage::CHTMLTopXPage() = default;
 
 std::string CHTMLTopXPage::PhaseName() const {
   CTournament* t = GetTournament();
-  if (t == nullptr || t->GetFormatCode() != 3) return "<non definito>";
+  if (t == nullptr || t->GetFormatCode() != kFormulaTopX) return "<non definito>";
   if (t->GetTopKind() == kTopKindAB && t->GetTopXPlay() != nullptr) {
     return t->GetTopXPlay()->GetPlayName() + ", parte alta";
   }
@@ -262,7 +262,7 @@ std::string CHTMLTopXPage::PhaseName() const {
 int CHTMLTopXPage::HasContent() {
   if (CHTMLPage::HasContent() < 1) return 0;
   CTournament* t = GetTournament();
-  if (t == nullptr || t->GetFormatCode() != 3) return 0;
+  if (t == nullptr || t->GetFormatCode() != kFormulaTopX) return 0;
   CTopXInterface* play = t->GetTopXPlay();
   if (play == nullptr) return 0;
   m_groups.clear();
@@ -282,7 +282,7 @@ void CHTMLTopXPage::WriteFinalRankingHeader() {
 
 int CHTMLTopXPage::WriteGroup(int index, CGroupedMatches* stage) {
   CTournament* t = GetTournament();
-  if (t == nullptr || t->GetFormatCode() != 3 || stage == nullptr) return 1;
+  if (t == nullptr || t->GetFormatCode() != kFormulaTopX || stage == nullptr) return 1;
   CTopXInterface* play = t->GetTopXPlay();
   if (play == nullptr) return 1;
   if (t->GetTopKind() == kTopKindAB) return WriteTopABStage(index, stage);
@@ -305,7 +305,7 @@ int CHTMLTopXPage::WriteGroup(int index, CGroupedMatches* stage) {
 int CHTMLTopXPage::WriteTopABStage(int index, CGroupedMatches* column) {
   CTournament* t = GetTournament();
   CTopXInterface* play = t != nullptr ? t->GetTopXPlay() : nullptr;
-  if (t == nullptr || t->GetFormatCode() != 3 || play == nullptr) return 0;
+  if (t == nullptr || t->GetFormatCode() != kFormulaTopX || play == nullptr) return 0;
   const int written = WriteTopABMatchTable(column, play->GetStageName(index));
   if (written <= 0) return written;
   if (IsRoundRobinGroup(*column)) return WriteTopABFinalRanking(column);

@@ -79,7 +79,7 @@ std::string CClassificaSocieta::FormatCellPoints(int tenths) {
 bool CClassificaSocieta::IsParalympicGroupsAndKnockout(const CGara* gara) {
   if (gara == nullptr || gara->GetTournament() == nullptr) return false;
   const int group = TypeGroupOf(gara);
-  return (group == 19 || group == 22) && gara->GetTournament()->GetFormatCode() == 0;
+  return (group == 19 || group == 22) && gara->GetTournament()->GetFormatCode() == kFormulaCombined;
 }
 
 int CClassificaSocieta::GetInfo(CPropertyList* list, int) const {
@@ -201,7 +201,7 @@ int CClassificaSocieta::VisitGroupStanding(int position, const CGroupStandingsRo
   if (disqualified) return 1;
   CTournament* phase = GetPhase();
   const int formula = phase != nullptr ? phase->GetFormatCode() : -1;
-  if (formula == 1) {
+  if (formula == kFormulaSingleGroup) {
     if (IsCountedEntry(row->member)) AddPlacingPoints(position, row->member, 0, false);
   } else if (IsParalympicGroupsAndKnockout(GetGara())) {
     m_paralympicPending.insert(row->member);
@@ -227,7 +227,7 @@ int CClassificaSocieta::VisitTreeNode(int round, int index, CGTree* node) {
     }
   }
   CTournament* phase = GetPhase();
-  if (phase != nullptr && phase->GetFormatCode() == 3 && round <= 1) return 1;
+  if (phase != nullptr && phase->GetFormatCode() == kFormulaTopX && round <= 1) return 1;
 
   int winnerPlacing = 0;
   int loserPlacing = 1;

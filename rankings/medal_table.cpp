@@ -323,7 +323,7 @@ void CMedalRanker::Place(int place, CMember* member, int offset, bool force) {
 }
 
 int CMedalRanker::VisitGroupStanding(int position, const CGroupStandingsRow* row) {
-  if (Formula() != 1 || row == nullptr) return 1;
+  if (Formula() != kFormulaSingleGroup || row == nullptr) return 1;
   // A player excluded from the next round or disqualified in the group takes no place.
   if (IsExcluded(row->exclusionFlags) || IsDisqualified(row->exclusionFlags)) return 1;
   if (IsEligible(row->member)) Place(position, row->member, 0, false);
@@ -334,7 +334,7 @@ int CMedalRanker::EnterTreeTable(CTreeTable*) { return GetSheetIndex() == 1 ? 0 
 
 int CMedalRanker::VisitTreeNode(int round, int index, CGTree* node) {
   if (node == nullptr) return 1;
-  if (Formula() == 3 && round <= 1) return 1;
+  if (Formula() == kFormulaTopX && round <= 1) return 1;
   CMember* winner = node->GetWinner();
   CMember* loser = node->GetLoser();
   auto placeBoth = [&](int winnerPlace, int loserPlace, int loserOffset) {

@@ -47,7 +47,6 @@ inline constexpr int kCmdSavePublicationFile = 32949;
 inline constexpr int kCmdExportMeetingHtml = 32905;
 inline constexpr int kCmdUpdateRatings = 33004;
 inline constexpr int kCmdEnterPlaceholders = 32999;
-inline constexpr int kCmdPlayerActivity = 33010;
 inline constexpr int kCmdShowSectorTable = 32839;
 // The developer commands: no menu entry, reached by their numbers (CMainFrame::RunSetupCommand).
 inline constexpr int kCmdTestRollingDraw = 32834;

@@ -65,7 +65,9 @@
 #include "ui/generic_dialogs.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
+#include "views/bracket_commands.h"
 #include "views/bracket_view.h"
+#include "views/group_player_commands.h"
 #include "views/group_view.h"
 #include "views/topx_view.h"
 
@@ -130,31 +132,31 @@ wxBitmap ToolBitmap(int id) {
     case kCmdEditPaste:
       art = wxART_PASTE;
       break;
-    case 32835:  // "Trova giocatore nei gironi"
-    case 32862:  // "Trova incontro nei gironi"
-    case 32836:  // "Trova giocatore nell'eliminatoria"
-    case 32863:  // "Trova incontro nell'eliminatoria"
+    case kCmdGroupFindPlayer:    // "Trova giocatore nei gironi"
+    case kCmdGroupFindMatch:     // "Trova incontro nei gironi"
+    case kCmdBracketFindPlayer:  // "Trova giocatore nell'eliminatoria"
+    case kCmdBracketFindMatch:   // "Trova incontro nell'eliminatoria"
       art = wxART_FIND;
       break;
-    case 32801:  // "Zoom Reset"
+    case kCmdBracketZoomReset:  // "Zoom Reset"
       art = wxART_GO_HOME;
       break;
-    case 32799:  // "Zoom In"
+    case kCmdBracketZoomIn:  // "Zoom In"
       art = wxART_PLUS;
       break;
-    case 32800:  // "Zoom Out"
+    case kCmdBracketZoomOut:  // "Zoom Out"
       art = wxART_MINUS;
       break;
-    case 32988:  // "Mostra tabellone di consolazione"
+    case kCmdBracketConsolation:  // "Mostra tabellone di consolazione"
       art = wxART_REDO;
       break;
-    case 32806:  // "Restringi traverse"
+    case kCmdBracketNarrow:  // "Restringi traverse"
       art = wxART_GO_BACK;
       break;
-    case 32805:  // "Allarga traverse"
+    case kCmdBracketWiden:  // "Allarga traverse"
       art = wxART_GO_FORWARD;
       break;
-    case 32970:  // "Sincronizzazione gara corrente"
+    case kCmdLiveScoreSyncCompetition:  // "Sincronizzazione gara corrente"
       art = wxART_REFRESH;
       break;
     default:
@@ -647,18 +649,18 @@ bool CMainFrame::RunCommand(int id) {
         controller_.SetModified();
       }
       return true;
-    case 32874:
-    case 32875:
-    case 32907:
-    case 32944:
-    case 32945:
-    case 32877:
-    case 32771:
-    case 32982:
-    case 32876:
-    case 32899:
-    case 32953:
-    case 32952:
+    case kCmdExportAllEntries:
+    case kCmdExportSelectedEntries:
+    case kCmdExportPlayerActivity:
+    case kCmdExportBibList:
+    case kCmdExportAbsentList:
+    case kCmdImportEntries:
+    case kCmdReassignBibNumbers:
+    case kCmdImportBibNumbers:
+    case kCmdExportFirstCommitments:
+    case kCmdExportFinalRanking:
+    case kCmdExportSinglesPlacings:
+    case kCmdExportDoublesPlacings:
       if (IsCommandEnabled(id, ReadCommandState(controller_.Doc())) && RunExchangeCommand(id)) {
         // The command marked the document itself; the controller shows it in the title.
         controller_.Doc().SetModifiedFlag(false);
@@ -802,33 +804,33 @@ void CMainFrame::RunTextCommand(int id) {
 bool CMainFrame::RunExchangeCommand(int id) {
   CQornDoc& doc = controller_.Doc();
   switch (id) {
-    case 32874:
+    case kCmdExportAllEntries:
       return OnExportAllEntries(doc);
-    case 32875:
+    case kCmdExportSelectedEntries:
       return OnExportSelectedEntries(doc);
-    case 32907:
+    case kCmdExportPlayerActivity:
       return OnExportPlayerActivity(doc);
-    case 32944:
+    case kCmdExportBibList:
       return OnExportBibList(doc);
-    case 32945:
+    case kCmdExportAbsentList:
       return OnExportAbsentList(doc);
-    case 32877: {
+    case kCmdImportEntries: {
       CWxGaraCreationDialog creation(this);
       return OnImportEntries(doc, &creation);
     }
-    case 32771: {
+    case kCmdReassignBibNumbers: {
       CWxNSLogicDialog dialog(this);
       return OnReassignBibNumbers(doc, dialog);
     }
-    case 32982:
+    case kCmdImportBibNumbers:
       return OnImportBibNumbers(doc);
-    case 32876:
+    case kCmdExportFirstCommitments:
       return OnExportFirstCommitments(doc);
-    case 32899:
+    case kCmdExportFinalRanking:
       return OnExportFinalRanking(doc);
-    case 32953:
+    case kCmdExportSinglesPlacings:
       return OnExportSinglesPlacings(doc);
-    case 32952:
+    case kCmdExportDoublesPlacings:
       return OnExportDoublesPlacings(doc);
     default:
       return false;

@@ -106,17 +106,17 @@ struct FakeRow {
   int entries;
 };
 constexpr FakeRow kFakeMeeting[] = {
-    {"Singolo Maschile Allievi", 0, "DB01", 0},
-    {"Singolo Femminile Under21", 0, "DB02", 0},
-    {"Singolo Femminile 4°", 0, "DB03", 0},
-    {"Singolo Maschile Allievi", 0, "DB04", 0},
-    {"Doppio Misto Allievi", 0, "DB05", 31},
-    {"Singolo Maschile Assoluto", 1, "DB06", 10},
-    {"Doppio Maschile Assoluto", 1, "DB07", 10},
-    {"Singolo Femminile Veterani 40-50", 1, "DB08", 8},
-    {"Singolo Maschile Veterani 50-60", 2, "DB09", 512},
-    {"Singolo Femminile Veterani 40-50", 2, "DB10", 7},
-    {"Doppio Femminile Veterani 40-50", 2, "DB11", 12},
+    {"Singolo Maschile Allievi", kFormulaCombined, "DB01", 0},
+    {"Singolo Femminile Under21", kFormulaCombined, "DB02", 0},
+    {"Singolo Femminile 4°", kFormulaCombined, "DB03", 0},
+    {"Singolo Maschile Allievi", kFormulaCombined, "DB04", 0},
+    {"Doppio Misto Allievi", kFormulaCombined, "DB05", 31},
+    {"Singolo Maschile Assoluto", kFormulaSingleGroup, "DB06", 10},
+    {"Doppio Maschile Assoluto", kFormulaSingleGroup, "DB07", 10},
+    {"Singolo Femminile Veterani 40-50", kFormulaSingleGroup, "DB08", 8},
+    {"Singolo Maschile Veterani 50-60", kFormulaKnockOut, "DB09", 512},
+    {"Singolo Femminile Veterani 40-50", kFormulaKnockOut, "DB10", 7},
+    {"Doppio Femminile Veterani 40-50", kFormulaKnockOut, "DB11", 12},
 };
 
 }  // namespace
@@ -267,14 +267,15 @@ void CSetupCommands::CreateDraw(const std::string& placementPath) {
     doc_.PostToMainFrame(kTabEnable, kViewKnockout);
     doc_.PostToMainFrame(kTabActivate, kViewKnockout);
     Refresh(kHintKnockout);
-  } else if (format->GetFormatCode() == 3) {
+  } else if (format->GetFormatCode() == kFormulaTopX) {
     doc_.PostToMainFrame(kTabEnable, kViewTopX);
     doc_.PostToMainFrame(kTabActivate, kViewTopX);
     Refresh(kHintTopX);
   }
 
-  if (format->GetFormatCode() == 1 && rules.GetResult() == 2) ShowMessage(kNoFederationTableText);
-  if (gara->GetFormulaCode() == 0 && format->GetPreQualifiedCount() > 0) {
+  if (format->GetFormatCode() == kFormulaSingleGroup && rules.GetResult() == 2)
+    ShowMessage(kNoFederationTableText);
+  if (gara->GetFormulaCode() == kFormulaCombined && format->GetPreQualifiedCount() > 0) {
     Inform(StringFormat(kDirectEntrantsFormat, format->GetPreQualifiedCount()));
   }
   if (!note.empty()) Inform("Note: " + note);
@@ -448,7 +449,7 @@ void CSetupCommands::OnFakeMeeting() {
       made = AddFakePairs(*gara, mixed ? 1 : type->sex, mixed ? 2 : type->sex, row.entries);
     }
     if (made != 0) {
-      if (row.formula == 2) gara->SetSeedCount(made / 2);
+      if (row.formula == kFormulaKnockOut) gara->SetSeedCount(made / 2);
       meeting.Gare().Add(std::move(gara));
     } else {
       ShowMessage(StringFormat(kFakeCompetitionErrorFormat, row.typeName));
@@ -482,7 +483,8 @@ void CSetupCommands::OnFakeCompetitions() {
     auto gara = std::make_unique<CGara>(type->id);
     gara->SetName(StringFormat("(IN%03d) %s", count + 1 + static_cast<int>(i), type->name));
     gara->SetSigla(type->sigla);
-    const int formula = type->kind == 3 ? 2 : static_cast<int>(CPRNG::GetInstance()->Modulo(3));
+    const int formula =
+        type->kind == 3 ? kFormulaKnockOut : static_cast<int>(CPRNG::GetInstance()->Modulo(3));
     gara->SetFormula(formula, 0, 0);
     gara->SetDate(today);
     gara->SetDefaultFee(15.0);

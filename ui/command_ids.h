@@ -13,5 +13,8 @@ constexpr int ToCommandId(int windowId) { return windowId + kCommandIdShift; }
 // command numbers reach the view in front.
 inline constexpr int kCmdFilePrint = 57607;
 inline constexpr int kCmdFilePrintPreview = 57609;
+// The selected match's information ("Informazioni > Incontro selezionato"): the phase view in
+// front answers it.
+inline constexpr int kCmdMatchInfo = 32978;
 
 }  // namespace qorn

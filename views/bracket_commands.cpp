@@ -221,7 +221,7 @@ bool CBracketCommands::Handles(int id) const {
     case kCmdBracketExtended:
     case kCmdBracketBranchNumbers:
     case kCmdBracketKeyList:
-    case kCmdBracketMatchInfo:
+    case kCmdMatchInfo:
     case kCmdBracketDumpTree:
     case kCmdBracketRollSemifinals:
       return true;
@@ -253,7 +253,7 @@ bool CBracketCommands::Enabled(int id, const State& s) {
       return s.match != nullptr && s.t->GetNodeEditMode(s.node) > 0;
     case kCmdBracketDumpTree:
       return s.knockout;
-    case kCmdBracketMatchInfo:
+    case kCmdMatchInfo:
       return s.match != nullptr;
     case kCmdBracketAdvanceAll:
     case kCmdBracketSimulateAll:
@@ -266,7 +266,7 @@ bool CBracketCommands::Enabled(int id, const State& s) {
     case kCmdBracketReopenPrevious:
       return s.t->CanReopenPreviousPhase() != 0;
     case kCmdBracketCreateTopStage:
-      return s.t->GetFormatCode() == 3 && s.t->CanCreateTopXStage();
+      return s.t->GetFormatCode() == kFormulaTopX && s.t->CanCreateTopXStage();
     case kCmdBracketAutoLogistics:
       return s.t->IsPhaseEditable(2);
     case kCmdBracketQuickSheet:
@@ -346,7 +346,7 @@ std::vector<std::pair<int, std::string>> CBracketCommands::GetContextMenu() {
   };
   add(kCmdBracketSetResult, GetMenuText(kCmdBracketSetResult));
   add(kCmdBracketSimulateMatch, "Simula incontro selezionato");
-  add(kCmdBracketMatchInfo, "Informazioni incontro");
+  add(kCmdMatchInfo, "Informazioni incontro");
   const size_t results = menu.size();
   add(kCmdBracketClearRoundLogistics, "Cancellazione logistica turno selezionato (e superiori)");
   add(kCmdBracketQuickSheet, "Crea refertino veloce");
@@ -431,7 +431,7 @@ bool CBracketCommands::Run(int id) {
     case kCmdBracketKeyList:
       m_context.ShowKeyList();
       break;
-    case kCmdBracketMatchInfo:
+    case kCmdMatchInfo:
       m_context.ShowMatchInfo(s.node);
       break;
     case kCmdBracketDumpTree:

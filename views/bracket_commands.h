@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/command_ids.h"
 #include "views/group_player_commands.h"
 
 namespace qorn {
@@ -60,7 +61,7 @@ inline constexpr int kCmdBracketConflicts = 32896;
 inline constexpr int kCmdBracketExtended = 32830;
 inline constexpr int kCmdBracketBranchNumbers = 32942;
 inline constexpr int kCmdBracketKeyList = 32943;
-inline constexpr int kCmdBracketMatchInfo = 32978;
+// The selected match's information: kCmdMatchInfo (ui/command_ids.h).
 // Developer commands: no menu entry, reached by their numbers.
 inline constexpr int kCmdBracketDumpTree = 32895;
 inline constexpr int kCmdBracketRollSemifinals = 32976;
@@ -135,8 +136,9 @@ class CBracketCommands {
   // Simulates the node's match; with confirmation the person is asked first. 1 simulated, 0 not
   // confirmed, -2 refused with a message.
   int SimulateNodeMatch(CGTree* node, bool confirm);
-  // The quick score sheet of node's match on the current sheet (32886); with askParent the
-  // person may add the sheet of the parent's match. 1 written, 0 stopped, -2 not written.
+  // The quick score sheet of node's match on the current sheet (kCmdBracketQuickSheet); with
+  // askParent the person may add the sheet of the parent's match. 1 written, 0 stopped, -2 not
+  // written.
   int PrintQuickScoreSheet(CGTree* node, bool askParent);
 
  private:

@@ -18,6 +18,7 @@
 #include "views/group_dialogs.h"
 #include "views/group_dialogs_rules.h"
 #include "views/group_view_context.h"
+#include "views/group_view_rules.h"
 #include "views/referee_prompts.h"
 
 namespace qorn {
@@ -63,10 +64,6 @@ constexpr const char* kPlaceholderExclusionText =
 constexpr const char* kNoGroupText = "Nessun girone selezionato";
 constexpr const char* kNotifyGroupsQuestionFormat =
     "Procedere con l'assegnazione automatica delle notifiche ai giocatori per tutti i %d gironi?";
-
-// Commands of the view itself that its context menus carry.
-constexpr int kViewSetResult = 32775;
-constexpr int kViewScoreSheets = 32860;
 
 // The placeholder kind of an entrant that stands for one still to come.
 constexpr int32_t kPlaceholderKind = 3;
@@ -294,7 +291,7 @@ std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(in
   switch (list) {
     case 0:
       add(kCmdGroupQuickAbsences, "Gestione veloce assenze");
-      addView(kViewScoreSheets, "Refertini girone");
+      addView(kCmdGroupQuickScoreSheets, "Refertini girone");
       add(kCmdGroupReferee, "Imposta arbitro girone");
       add(kCmdGroupOrderFree, "Modifica sequenza incontri");
       break;
@@ -304,7 +301,7 @@ std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(in
       add(kCmdGroupExclusion, "Esclusione turno successivo");
       break;
     case 2:
-      addView(kViewSetResult, "Imposta risultato");
+      addView(kCmdGroupSetResult, "Imposta risultato");
       add(kCmdGroupMatchLogistics, "Imposta tavolo/orario");
       add(kCmdGroupMatchReferee, "Imposta ID arbitro singolo incontro");
       break;
@@ -436,9 +433,9 @@ void CGroupPlayerCommands::Exchange(const State& s) {
     s.t->ResetStageResult(1);
     m_context.RebuildGroupsList();
     m_context.SetModified();
-  } else if (result == -5) {
+  } else if (result == kSwapSameMember) {
     Say(kSelfExchangeText);
-  } else if (result == -3 || result == -4) {
+  } else if (result == kSwapFirstGroupStarted || result == kSwapSecondGroupStarted) {
     Say(kExchangeStartedText);
   } else {
     Say(StringFormat(kExchangeErrorFormat, result));

@@ -96,7 +96,8 @@ class CGroupPlayerCommands {
   bool Run(int id);
   // The context menu of a list of the view (0 groups, 1 players, 2 matches, 3 standings): command
   // ids with their texts. Items of these commands are there only when enabled; the view's own
-  // items ("Imposta risultato" 32775, "Refertini girone" 32860) always, for the view to keep
+  // items ("Imposta risultato" kCmdGroupSetResult, "Refertini girone"
+  // kCmdGroupQuickScoreSheets) always, for the view to keep
   // when it enables them. The view shows the menu of the groups and players lists even when
   // empty, that of the matches list only when it has an item; the standings list has none.
   std::vector<std::pair<int, std::string>> GetContextMenu(int list);

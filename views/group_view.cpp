@@ -11,6 +11,7 @@
 #include "ui/icon_pictures.h"
 #include "ui/my_icons.h"
 #include "ui/wx_text.h"
+#include "views/group_player_commands.h"
 #include "views/players_ranking_dlg.h"
 
 namespace qorn {
@@ -106,23 +107,23 @@ bool CGironeView::HandlesCommand(int id) {
   if (CGroupViewRules::HandlesCommand(id)) return true;
   // The player, order and logistics commands.
   switch (id) {
-    case 32847:
-    case 32865:
-    case 32935:
-    case 32933:
-    case 33005:
-    case 32852:
-    case 32851:
-    case 32835:
-    case 32862:
-    case 32838:
-    case 32900:
-    case 32902:
-    case 32901:
-    case 32961:
-    case 32861:
-    case 32864:
-    case 33003:
+    case kCmdGroupAutoLogistics:
+    case kCmdGroupMatchLogistics:
+    case kCmdGroupMatchReferee:
+    case kCmdGroupReferee:
+    case kCmdGroupNotifications:
+    case kCmdGroupClearLogistics:
+    case kCmdGroupClearAllLogistics:
+    case kCmdGroupFindPlayer:
+    case kCmdGroupFindMatch:
+    case kCmdGroupExchange:
+    case kCmdGroupOrderFree:
+    case kCmdGroupOrderSameClub:
+    case kCmdGroupOrderRestore:
+    case kCmdGroupQuickAbsences:
+    case kCmdGroupDeclareAbsent:
+    case kCmdGroupExclusion:
+    case kCmdGroupManualSeed:
       return true;
     default:
       return false;

@@ -64,7 +64,6 @@ namespace {
 
 constexpr const char* kSettings = "Settings";
 constexpr const char* kCompactKey = "CompactResultsInRounds";
-constexpr int kNoUpset = -1000000000;
 
 void Tell(const std::string& text, MessageKind kind = MessageKind::Plain) {
   ShowMessage(text, kind, MessageButtons::Ok);
@@ -375,7 +374,8 @@ CGroupMatchRow CGroupViewRules::MakeMatchRow(CTMatch& match, int row, CRound* gr
     const CMember* b = match.GetParticipant(1);
     sameClub = a != nullptr && b != nullptr && a->GetClubId() == b->GetClubId();
   }
-  const bool upset = GetScoreWarnCheck() && match.GetRankingGap(GetScoreWarn()) != kNoUpset;
+  const bool upset =
+      GetScoreWarnCheck() && match.GetRankingGap(GetScoreWarn()) != CTMatch::kNoRankingGap;
   r.textColour = MatchRowColour(upset, sameClub, moved);
   return r;
 }
@@ -602,7 +602,7 @@ bool CGroupViewRules::IsCommandEnabled(int id) {
     case kCmdGroupShowPrequalified:
       return t->GetPreQualifiedCount() != 0;
     case kCmdGroupShowQualifiers:
-      return t->GetGroupsStatus() == 2 && t->GetFormatCode() == 0;
+      return t->GetGroupsStatus() == 2 && t->GetFormatCode() == kFormulaCombined;
     case kCmdGroupNextPhase:
       t->GetGroupsStatus();
       return t->CanCreateNextPhaseDraw() == 1;
@@ -629,7 +629,7 @@ bool CGroupViewRules::IsCommandEnabled(int id) {
 
 bool CGroupViewRules::IsCommandChecked(int id) {
   if (id == kCmdGroupCompactResults) return m_compact;
-  if (id == kCmdGroupExcludePlayer) {
+  if (id == kCmdGroupExclusion) {
     CGroupedMatches* group = GetSelectedGroup();
     CMember* player = group != nullptr ? group->GetPlayer(m_selectedPlayer) : nullptr;
     return player != nullptr && group->IsPlayerExcluded(player);

@@ -45,8 +45,6 @@ inline constexpr int kCmdGroupShowQualifiers = 32786;
 inline constexpr int kCmdGroupNextPhase = 32785;
 inline constexpr int kCmdGroupQuickScoreSheets = 32860;
 inline constexpr int kCmdGroupStandingsCheck = 32897;  // no menu entry
-// The player command whose menu item carries a check mark (run by CGroupPlayerCommands).
-inline constexpr int kCmdGroupExcludePlayer = 32864;
 
 // ---- View-update hints ----
 inline constexpr int kGroupHintGroupsList = 0x8;
@@ -279,8 +277,8 @@ class CGroupViewRules : public CGroupViewContext {
   bool RunCommand(int id);
   CGroupPlayerCommands& PlayerCommands() { return *m_playerCommands; }
 
-  // Result entry (command 32775 and the posted request), and the posted notice of a group that
-  // has just become complete.
+  // Result entry (command kCmdGroupSetResult and the posted request), and the posted notice of a
+  // group that has just become complete.
   bool CanSetResult();
   void OnImpostaRisultato();
   void RunPostedResultEntry() { OnImpostaRisultato(); }
@@ -343,7 +341,8 @@ class CGroupViewRules : public CGroupViewContext {
 
  private:
   CGroupRow MakeGroupRow(int group);
-  // The quick score sheets of the selected group (32860): 1 written, 0 cancelled, -2 failed.
+  // The quick score sheets of the selected group (kCmdGroupQuickScoreSheets): 1 written, 0
+  // cancelled, -2 failed.
   int PrintQuickScoreSheets();
   void FillMatchRows(CGroupedMatches* group);
   CGroupMatchRow MakeMatchRow(CTMatch& match, int row, CRound* group, int kind);

@@ -61,7 +61,7 @@ RefereePromptResult PromptMatchReferee(CGroupedMatches& group, CTMatch& match) {
     case 0:
       Say(kRefereePlaysText);
       break;
-    case -3:
+    case kRefereeOutOfRange:
       Say(StringFormat(kRefereeRangeFormat, group.GetPlayerCount()));
       break;
     default:

@@ -187,7 +187,7 @@ bool CTopXCommands::Handles(int id) const {
     case kCmdTopXStepForward:
     case kCmdTopXStepBack:
     case kCmdTopXQuickSheets:
-    case kCmdTopXMatchInfo:
+    case kCmdMatchInfo:
       return true;
     default:
       return false;
@@ -282,7 +282,7 @@ bool CTopXCommands::Enabled(int id, const State& s) {
       return s.topx->CanStepTopX(1);
     case kCmdTopXStepBack:
       return play != nullptr && s.topx->CanStepTopX(-1);
-    case kCmdTopXMatchInfo:
+    case kCmdMatchInfo:
       return s.match != nullptr;
     default:
       return false;
@@ -369,7 +369,7 @@ bool CTopXCommands::Run(int id) {
     case kCmdTopXStepBack:
       StepBack(s);
       break;
-    case kCmdTopXMatchInfo:
+    case kCmdMatchInfo:
       m_dialogs.ShowMatchInfo(*s.match, kMatchInfoTitle);
       break;
     case kCmdTopXMatchLogistics:
@@ -733,9 +733,9 @@ void CTopXCommands::Exchange(const State& s) {
   if (result > 0) {
     m_context.RefreshStage();
     m_context.SetModified();
-  } else if (result == -5) {
+  } else if (result == kSwapSameMember) {
     Say(kSelfExchangeText);
-  } else if (result == -3 || result == -4) {
+  } else if (result == kSwapFirstGroupStarted || result == kSwapSecondGroupStarted) {
     Say(kExchangeStartedText);
   } else {
     Say(StringFormat(kExchangeErrorFormat, result));

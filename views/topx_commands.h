@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/command_ids.h"
+
 namespace qorn {
 
 class CExchgRules;
@@ -57,7 +59,7 @@ inline constexpr int kCmdTopXQuickSheets = 32926;
 // The file name proposed for the quick score sheets of a stage: code, Top kind, stage from 1 and
 // the number of the stage's first match.
 inline constexpr const char* kTopXQuickSheetsNameFormat = "%s-T%d-%02d-M%03d.pdf";
-inline constexpr int kCmdTopXMatchInfo = 32978;
+// The selected match's information: kCmdMatchInfo (ui/command_ids.h).
 
 // The dialogs the commands open. Each Run... shows its dialog over the filled rules and returns
 // true on its affirmative button, the rules then holding what was chosen.
@@ -114,7 +116,8 @@ class CTopXCommands {
   void SetResult(const State& s);
   void SimulateSelected(const State& s);
   void SimulateStage(const State& s);
-  // The quick score sheets of the selected stage (32926): 1 written, 0 stopped, -2 not written.
+  // The quick score sheets of the selected stage (kCmdTopXQuickSheets): 1 written, 0 stopped, -2
+  // not written.
   int PrintQuickScoreSheets(const State& s);
   void ExportHtml(const State& s);
   void SimulateStep(const State& s);

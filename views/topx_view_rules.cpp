@@ -23,7 +23,6 @@ namespace qorn {
 namespace {
 
 constexpr const char* kSettings = "Settings";
-constexpr int kNoUpset = -1000000000;
 // The singles kind of the competition-type catalogue.
 constexpr int kSinglesKind = 1;
 
@@ -443,7 +442,8 @@ uint32_t CTopXViewRules::MatchTextColour(int row) {
   CGara* gara = GetCurrentGara();
   if (gara != nullptr && gara->GetKind() == kSinglesKind) {
     if (a->GetClubId() == b->GetClubId()) colour = kTopXMagenta;
-    if (GetScoreWarnCheck() && match->GetRankingGap(GetScoreWarn()) != kNoUpset) colour = kTopXRed;
+    if (GetScoreWarnCheck() && match->GetRankingGap(GetScoreWarn()) != CTMatch::kNoRankingGap)
+      colour = kTopXRed;
   }
   return colour;
 }

@@ -422,7 +422,7 @@ void CTreeRender::ChooseNodeColours(CTreeCanvas& canvas, const CTreeColourScheme
             break;
         }
       }
-      if (m_upsetColouring && m->GetRankingGap(m_upsetThreshold) != -1000000000) {
+      if (m_upsetColouring && m->GetRankingGap(m_upsetThreshold) != CTMatch::kNoRankingGap) {
         const CMember* winner = PeekWinner(*m);
         if (winner != nullptr && !winner->IsLeader()) text = kTreeUpsetColour;
       }

@@ -83,7 +83,7 @@ int CSocietaDlgRules::ValidateAndStoreClub(std::string* error) {
     switch (CheckProvinceRegion(province.c_str(), regionNumber)) {
       case 1:
         break;
-      case -1:
+      case kProvinceUnknown:
         if (ShowMessage(StringFormat(kClubProvinceUnknownFormat, province.c_str()),
                         MessageKind::Question, MessageButtons::YesNo) != Answer::Yes) {
           return -1;
@@ -112,12 +112,12 @@ int CSocietaDlgRules::ValidateAndStoreClub(std::string* error) {
   }
   const int result = registry->AddOrUpdateClub(name, regionNumber, nationCode,
                                                modifyMode ? clubId : -1, provinceCode);
-  if (result == -1) {
+  if (result == CSocieta::kClubNameTaken) {
     *error = StringFormat(modifyMode ? kClubModifyNameTakenFormat : kClubNewNameTakenFormat,
                           name.c_str());
     return 0;
   }
-  if (result == -2) {
+  if (result == CSocieta::kClubNoSuchId) {
     *error = modifyMode ? kClubModifyNameText : kClubNewIdText;
     return 0;
   }

@@ -18,8 +18,6 @@ inline constexpr int kCmdExportDatabase = 32820;
 inline constexpr int kCmdDatabaseInfo = 32821;
 inline constexpr int kCmdCompetitionInfo = 32884;
 inline constexpr int kCmdRecomputeRanking = 32959;
-inline constexpr int kCmdUpdateRatingsFromFile = 33004;
-inline constexpr int kCmdDumpDatabaseText = 32973;
 
 inline constexpr const char* kDatabaseFileFilter = "Tennis Tavolo DataBase (*.tdb)|*.tdb||";
 inline constexpr const char* kImportDatabaseFailedText =

@@ -205,7 +205,8 @@ void CDataBasePlayersDlg::BuildControls() {
         wxEVT_BUTTON, [this, id](wxCommandEvent&) { RunCommand(id); }, id);
   }
   Bind(
-      wxEVT_MENU, [this](wxCommandEvent&) { RunCommand(kCmdQuickTeam); }, kIdQuickTeam);
+      wxEVT_MENU, [this](wxCommandEvent&) { RunCommand(CDatabaseCommands::kCmdQuickPair); },
+      kIdQuickTeam);
 }
 
 void CDataBasePlayersDlg::OnInitialUpdate() {

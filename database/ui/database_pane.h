@@ -70,10 +70,8 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
     kIdKindIcon = 1536,  // warning icon of the database-kind label
     kIdKindLabel = 1537,
   };
-  // The program's command "Creazione Veloce Squadra" of the context menu, and the id of its menu
-  // item.
-  static constexpr int kCmdQuickTeam = 32772;
-  static constexpr int kIdQuickTeam = ToWindowId(kCmdQuickTeam);
+  // The id of the context menu's item "Creazione Veloce Squadra".
+  static constexpr int kIdQuickTeam = ToWindowId(CDatabaseCommands::kCmdQuickPair);
   // The image lists' sizes (players, clubs).
   static constexpr int kPlayerIconsSize = 10;
   static constexpr int kClubIconsSize = 32;

@@ -170,17 +170,17 @@ class CEntriesCommands {
   void EntryDetails(const CEntriesSelection& selection);
   // Button 1006.
   void DeleteEntries(const CEntriesSelection& selection);
-  // 32928
+  // kCmdFindInRightPane
   void FindInRightPane(const CEntriesSelection& selection);
-  // 32939
+  // kCmdSanctions
   void Sanctions(const CEntriesSelection& selection);
-  // 32940
+  // kCmdLastMatch
   void LastMatchInfo(const CEntriesSelection& selection);
-  // 32946
+  // kCmdReassignFee
   void ReassignFee(const CEntriesSelection& selection);
-  // 32995
+  // kCmdFindEntry
   void FindEntry(const CEntriesSelection& selection);
-  // 33001
+  // kCmdRestorePlaceholders
   void RestorePlaceholders(const CEntriesSelection& selection);
 
   // The rows of the selection, in selection order (null for a row outside the list).

@@ -74,13 +74,6 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
     kIdPanelArea = 1057,
     kIdStatus = 1086,
   };
-  // The menu commands the pane carries.
-  static constexpr int kCmdFindInRightPane = 32928;
-  static constexpr int kCmdSanctions = 32939;
-  static constexpr int kCmdLastMatch = 32940;
-  static constexpr int kCmdReassignFee = 32946;
-  static constexpr int kCmdFindEntry = 32995;
-  static constexpr int kCmdRestorePlaceholders = 33001;
   // The height of the components panel.
   static constexpr int kPanelHeight = 170;
   // The room beside a bib number in its column (the list's own margins).

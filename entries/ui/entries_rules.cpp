@@ -364,11 +364,11 @@ bool CanReassignFee(const CGara* gara, int selectedRows) {
 std::vector<std::pair<int, const char*>> EntriesContextMenu(const CGara* gara, int selectedRows) {
   std::vector<std::pair<int, const char*>> items;
   if (HasSingleDrawnSelection(gara, selectedRows)) {
-    items.emplace_back(32928, "Cerca giocatore/team nella finestra a destra");
-    items.emplace_back(32940, "Informazioni ultima partita");
+    items.emplace_back(kCmdFindInRightPane, "Cerca giocatore/team nella finestra a destra");
+    items.emplace_back(kCmdLastMatch, "Informazioni ultima partita");
   }
-  if (selectedRows == 1) items.emplace_back(32939, "Sanzioni disciplinari");
-  if (selectedRows >= 1) items.emplace_back(32946, "Riassegna quota iscrizione");
+  if (selectedRows == 1) items.emplace_back(kCmdSanctions, "Sanzioni disciplinari");
+  if (selectedRows >= 1) items.emplace_back(kCmdReassignFee, "Riassegna quota iscrizione");
   return items;
 }
 

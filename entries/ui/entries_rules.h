@@ -114,6 +114,14 @@ std::vector<std::pair<int, int>> PhaseTabMessages(const CGara* gara);
 
 // ---- Enablers ----
 
+// The menu commands the pane carries.
+inline constexpr int kCmdFindInRightPane = 32928;
+inline constexpr int kCmdSanctions = 32939;
+inline constexpr int kCmdLastMatch = 32940;
+inline constexpr int kCmdReassignFee = 32946;
+inline constexpr int kCmdFindEntry = 32995;
+inline constexpr int kCmdRestorePlaceholders = 33001;
+
 // "Cerca giocatore/team selezionato" and "Informazioni ultima partita": a competition with a
 // phase object past its entries, and exactly one row selected.
 bool HasSingleDrawnSelection(const CGara* gara, int selectedRows);

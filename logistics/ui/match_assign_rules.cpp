@@ -101,11 +101,12 @@ void CMatchAssignRules::FillScopeCombos() {
   m_groupItems.clear();
   m_groupSelection = -1;
   const int formula = GetFormula();
-  if (formula == 1) {
+  if (formula == kFormulaSingleGroup) {
     m_groupItems.push_back(kSingleGroupItem);
     m_groupSelection = 0;
-  } else if ((formula == 0 || formula == 2 || formula == 3) && m_tournament != nullptr &&
-             m_tournament->IsPhaseEditable(m_phaseKind)) {
+  } else if ((formula == kFormulaCombined || formula == kFormulaKnockOut ||
+              formula == kFormulaTopX) &&
+             m_tournament != nullptr && m_tournament->IsPhaseEditable(m_phaseKind)) {
     if (m_phaseKind == 1 || m_phaseKind == 3) {
       const int n = GetGroupCount();
       for (int i = 0; i < n; ++i) m_groupItems.push_back(GetGroupName(i));
@@ -125,7 +126,8 @@ void CMatchAssignRules::Init() {
   FillScopeCombos();
   m_scope = 0;
   const int formula = GetFormula();
-  if (formula == 1 || (formula == 3 && m_phaseKind == 3)) m_values.distribute = true;
+  if (formula == kFormulaSingleGroup || (formula == kFormulaTopX && m_phaseKind == 3))
+    m_values.distribute = true;
   if (!IsTablesOnlyEnabled()) m_values.tablesOnly = false;
   OnScopeChanged();
 }
@@ -215,7 +217,7 @@ void CMatchAssignRules::CollectWholePhase() {
   m_tablesNeeded = 1;
   if (m_tournament == nullptr) return;
   const int formula = GetFormula();
-  if (formula == 1) {
+  if (formula == kFormulaSingleGroup) {
     CGroupedMatches* group = m_tournament->GetGroup(0);
     if (HasSettable(group)) {
       int base = 0;
@@ -226,7 +228,7 @@ void CMatchAssignRules::CollectWholePhase() {
     }
     return;
   }
-  if (formula != 0 && formula != 2 && formula != 3) return;
+  if (formula != kFormulaCombined && formula != kFormulaKnockOut && formula != kFormulaTopX) return;
   if (m_phaseKind == 2) {
     CTreeTable* sheet = CurrentSheet();
     if (sheet == nullptr) return;
@@ -272,7 +274,9 @@ void CMatchAssignRules::CollectWholePhase() {
 
 void CMatchAssignRules::MergeFirstTwoGroups() {
   const int formula = GetFormula();
-  if (m_list.size() < 10 || (formula != 0 && formula != 3) || m_phaseKind != 1) return;
+  if (m_list.size() < 10 || (formula != kFormulaCombined && formula != kFormulaTopX) ||
+      m_phaseKind != 1)
+    return;
   auto* mixed = dynamic_cast<CMixedTournament*>(m_tournament);
   if (mixed == nullptr || mixed->GetGroupSize() != 4 || mixed->GetReducedGroups() < 2) return;
   // The lanes of the first two listed groups of three. A fresh draw puts them first, but a
@@ -317,11 +321,11 @@ void CMatchAssignRules::CollectOneGroupOrLevel() {
       m_tablesNeeded = 0;
     }
   };
-  if (formula == 1) {
+  if (formula == kFormulaSingleGroup) {
     addGroup(m_tournament->GetGroup(0));
     return;
   }
-  if (formula != 0 && formula != 2 && formula != 3) return;
+  if (formula != kFormulaCombined && formula != kFormulaKnockOut && formula != kFormulaTopX) return;
   if (m_phaseKind == 2) {
     CTreeTable* sheet = CurrentSheet();
     if (sheet == nullptr) return;
@@ -360,14 +364,14 @@ CMatchAssignRules::CCounters CMatchAssignRules::Counters() const {
 void CMatchAssignRules::BuildMatchCandidates(CCheckMatchesRules& panel) const {
   if (m_tournament == nullptr) return;
   const int formula = GetFormula();
-  if (formula == 1) {
+  if (formula == kFormulaSingleGroup) {
     if (std::vector<CTMatch>* matches = m_tournament->GetGroupMatches(0)) {
       for (size_t i = 0; i < matches->size(); ++i)
         panel.AddMatch(&(*matches)[i], 1, 1, static_cast<int>(i) + 1);
     }
     return;
   }
-  if (formula != 0 && formula != 2 && formula != 3) return;
+  if (formula != kFormulaCombined && formula != kFormulaKnockOut && formula != kFormulaTopX) return;
   if (m_phaseKind == 2) {
     CTreeTable* sheet = CurrentSheet();
     if (sheet == nullptr) return;
@@ -495,10 +499,10 @@ int CMatchAssignRules::RunAssignment(const PreviewRunner& preview) {
 
     CGameScheduler scheduler;
     const int formula = GetFormula();
-    if ((formula == 0 || formula == 3) && m_phaseKind == 1) {
+    if ((formula == kFormulaCombined || formula == kFormulaTopX) && m_phaseKind == 1) {
       scheduler.SetMode(CGameScheduler::kModeGrouped);
       scheduler.SetReverse(m_values.reverse);
-    } else if ((formula == 0 || formula == 3) && m_phaseKind == 3) {
+    } else if ((formula == kFormulaCombined || formula == kFormulaTopX) && m_phaseKind == 3) {
       if (m_tournament->GetTopKind() == kTopKindAB) {
         scheduler.SetMode(CGameScheduler::kModeSimple);
       } else {
@@ -506,8 +510,9 @@ int CMatchAssignRules::RunAssignment(const PreviewRunner& preview) {
         scheduler.SetReverse(m_values.reverse);
       }
     } else {
-      scheduler.SetMode(formula == 1 && m_values.distribute ? CGameScheduler::kModeGrouped
-                                                            : CGameScheduler::kModeSimple);
+      scheduler.SetMode(formula == kFormulaSingleGroup && m_values.distribute
+                            ? CGameScheduler::kModeGrouped
+                            : CGameScheduler::kModeSimple);
     }
     scheduler.SetTimeBands(m_bands);
 

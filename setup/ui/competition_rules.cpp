@@ -104,7 +104,7 @@ void CDettagliGaraRules::StoreToGara(CGara& gara) const {
   gara.SetSigla(m_sigla);
   gara.SetDefaultFee(m_fee);
   gara.SetDate(m_date);
-  gara.SetThirdPlaceMatch(m_thirdPlace != 0 && gara.GetFormulaCode() != 3 ? 1 : 0);
+  gara.SetThirdPlaceMatch(m_thirdPlace != 0 && gara.GetFormulaCode() != kFormulaTopX ? 1 : 0);
   gara.SetClubPoints(static_cast<uint8_t>(m_clubPoints != 0 ? 1 : 0));
   gara.SetGroupSize(m_groupSizeIndex + 3);
   gara.SetQualifiersPerGroup(m_qualifiersPerGroup);
@@ -152,7 +152,7 @@ void CDettagliGaraRules::Open() {
   ApplyLocks();
   m_seedsText = IntToString(static_cast<int>(m_seeds));
   m_feeText = FeeToText(m_fee);
-  if (m_formula == 3) {
+  if (m_formula == kFormulaTopX) {
     FillTopChoices();
     m_topRow = 0;
     SelectTopKind(m_topKind);
@@ -161,7 +161,7 @@ void CDettagliGaraRules::Open() {
     m_topRow = 0;
   }
   OnTypeChanged();
-  m_savedTopRow = m_formula == 3 ? -1 : 0;
+  m_savedTopRow = m_formula == kFormulaTopX ? -1 : 0;
   OnFormulaChanged();
 }
 
@@ -326,7 +326,7 @@ bool CDettagliGaraRules::Confirm() {
   const int groupSize = m_groupSizeIndex + 3;
   const int seeds = static_cast<int>(m_seeds);
   if (m_consolation != 0) {
-    if (m_formula != 0) {
+    if (m_formula != kFormulaCombined) {
       Say("Il tabellone di consolazione puo' essere utilizzato solo con la formula: "
           "gironi+eliminatoria");
       return false;
@@ -343,7 +343,7 @@ bool CDettagliGaraRules::Confirm() {
     }
   }
   if (m_qualifiersPerGroup > 2) {
-    if (m_formula != 0) {
+    if (m_formula != kFormulaCombined) {
       Say("La modalita' con 3 o piu' qualificati per girone puo' essere utilizzata solo con la "
           "formula: gironi+eliminatoria");
       return false;
@@ -357,7 +357,7 @@ bool CDettagliGaraRules::Confirm() {
       return false;
     }
   }
-  if (m_formula == 0) {
+  if (m_formula == kFormulaCombined) {
     if (seeds % 2 != 0) {
       Say("Il numero di giocatori da qualificare direttamente al 2' turno deve essere pari.");
       return false;
@@ -401,7 +401,7 @@ bool CDettagliGaraRules::Confirm() {
       return false;
     }
   }
-  if (m_formula == 3) {
+  if (m_formula == kFormulaTopX) {
     if (m_topKind != 4 && m_topKind != 8 && m_topKind != 12 && m_topKind != kTopAB) {
       Say("Tipologia di gara Top non valida");
       return false;
@@ -444,7 +444,7 @@ bool CDettagliGaraRules::Confirm() {
       return false;
     }
   }
-  if (!m_modify && m_formula == 2 && seeds == 0) {
+  if (!m_modify && m_formula == kFormulaKnockOut && seeds == 0) {
     if (ShowMessage("Si e' sicuri che non vi siano teste di serie in questa gara a eliminatoria "
                     "diretta ?",
                     MessageKind::Question, MessageButtons::YesNo) == Answer::No) {
@@ -457,7 +457,7 @@ bool CDettagliGaraRules::Confirm() {
 }
 
 bool CDettagliGaraRules::CheckHierarchicalDraw() {
-  if (m_formula != 0 && m_formula != 3) return true;
+  if (m_formula != kFormulaCombined && m_formula != kFormulaTopX) return true;
   const int t = SelectedTypeId();
   const bool youth = t >= 21 && t <= 35;
   if (!youth) {
@@ -472,8 +472,8 @@ bool CDettagliGaraRules::CheckHierarchicalDraw() {
     return true;
   }
   if (m_hierarchical != 0 && m_seeds == 4) return true;
-  if (m_formula != 3 || m_topKind == kTopAB || m_hierarchical != 0) {
-    if (m_seeds == 4 || (m_formula == 3 && m_topKind == 8)) return true;
+  if (m_formula != kFormulaTopX || m_topKind == kTopAB || m_hierarchical != 0) {
+    if (m_seeds == 4 || (m_formula == kFormulaTopX && m_topKind == 8)) return true;
     Answer a = ShowMessage(
         "Per questo tipo di gara/formula ci si aspetta che 4 giocatori si qualifichino "
         "direttamente al secondo turno e che sia attiva la spunta: \"Sorteggio gerarchico\" nel "

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/gara.h"
+
 namespace qorn {
 
 class CGara;
@@ -107,7 +109,7 @@ class CDettagliGaraRules {
   // False when the selected type is not found (nothing happens then).
   bool CanOpenAdvanced() const { return SelectedType() != nullptr; }
   bool ShowsTeamPage() const;
-  bool ShowsTopXPage() const { return m_formatChangeable && m_formula == 3; }
+  bool ShowsTopXPage() const { return m_formatChangeable && m_formula == kFormulaTopX; }
   CGaraLocalOptions LocalOptions() const;
   void SetLocalOptions(const CGaraLocalOptions& options);
 

@@ -128,7 +128,7 @@ void CIscAutoRules::ComputeFlags() {
   m_flagsKnown = true;
   CTournament* t = m_source != nullptr ? m_source->GetTournament() : nullptr;
   if (t == nullptr) return;
-  m_knockout = t->HasKnockoutPhase() && t->GetFormatCode() != 3;
+  m_knockout = t->HasKnockoutPhase() && t->GetFormatCode() != kFormulaTopX;
   m_singleThird = t->IsThirdPlaceMatchEnabled() != 0;
 }
 

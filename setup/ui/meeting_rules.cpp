@@ -138,7 +138,7 @@ bool CGaraDefRules::ModifyGara(int row, const CompetitionDialogRunner& run) {
     const int result = gara->ChangeThirdPlaceMatch(wanted);
     // 1 switched, 2 nothing to do; anything else leaves the draw as it was, so the competition
     // keeps the choice its draw matches.
-    if (result != 1 && result != 2 && gara->GetFormulaCode() != 3) {
+    if (result != 1 && result != 2 && gara->GetFormulaCode() != kFormulaTopX) {
       gara->SetThirdPlaceMatch(thirdPlace);
       ShowMessage(kInternalError);
     }

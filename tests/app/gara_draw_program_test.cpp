@@ -74,25 +74,28 @@ TEST_F(GaraDrawProgramTest, CreateTournamentTable) {
     const char* message;  // null: not checked
   };
   const std::vector<Case> cases = {
-      {"odd pre-qualified count first", 1, [](CGara& g) { g.SetFormula(0, 0, 3); }, 0,
-       "il numero di giocatori da qualificare direttamente al 2' turno deve essere pari."},
-      {"a knock-out of 3 loses its third place", 3, [](CGara& g) { g.SetFormula(2, 0, 0); }, 2,
+      {"odd pre-qualified count first", 1, [](CGara& g) { g.SetFormula(kFormulaCombined, 0, 3); },
+       0, "il numero di giocatori da qualificare direttamente al 2' turno deve essere pari."},
+      {"a knock-out of 3 loses its third place", 3,
+       [](CGara& g) { g.SetFormula(kFormulaKnockOut, 0, 0); }, 2,
        "La finale per il 3' e 4' posto e' stata rimossa poiche' vi sono solo 3 partecipanti"},
-      {"a knock-out of 1025 is too large", 1025, [](CGara& g) { g.SetFormula(2, 0, 0); }, 0,
+      {"a knock-out of 1025 is too large", 1025,
+       [](CGara& g) { g.SetFormula(kFormulaKnockOut, 0, 0); }, 0,
        "numero massimo di iscritti per questa gara (eliminatoria diretta): 1024"},
       {"a knock-out of 2 is drawn", 2,
        [](CGara& g) {
-         g.SetFormula(2, 0, 0);
+         g.SetFormula(kFormulaKnockOut, 0, 0);
          g.SetThirdPlaceMatch(0);
        },
        1, ""},
       {"a knock-out with the consolation flag is drawn", 8,
        [](CGara& g) {
-         g.SetFormula(2, 0, 0);
+         g.SetFormula(kFormulaKnockOut, 0, 0);
          g.SetOption(kGaraConsolation, true);
        },
        1, ""},
-      {"a single group of 1 is too small", 1, [](CGara& g) { g.SetFormula(1, 0, 0); }, 0, nullptr},
+      {"a single group of 1 is too small", 1,
+       [](CGara& g) { g.SetFormula(kFormulaSingleGroup, 0, 0); }, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +128,7 @@ TEST_F(GaraDrawProgramTest, CreateTournamentTable) {
 TEST_F(GaraDrawProgramTest, TopFourOfTenWithGroupsOfSixIsMeasuredWithGroupsOfFive) {
   ASSERT_TRUE(HasFormat(3));
   CGara gara(test::TypeIdOf("SMN"));
-  gara.SetFormula(3, 4, 0);
+  gara.SetFormula(kFormulaTopX, 4, 0);
   gara.SetGroupSize(6);
   Fill(gara, 10);
   ASSERT_EQ(gara.CreateTournament(), 1) << gara.GetMessage();
@@ -141,7 +144,7 @@ TEST_F(GaraDrawProgramTest, AFailingPlacementFileLeavesNoDraw) {
   std::fputs("1, 1, 1000\r\n1, x\r\n", f);
   std::fclose(f);
   CGara gara(test::TypeIdOf("SMN"));
-  gara.SetFormula(0, 0, 0);
+  gara.SetFormula(kFormulaCombined, 0, 0);
   Fill(gara, 12);
   ASSERT_TRUE(gara.CanUsePlacementFile());
   EXPECT_LE(gara.CreateTournament(path), 0);
@@ -153,7 +156,7 @@ TEST_F(GaraDrawProgramTest, AFailingPlacementFileLeavesNoDraw) {
 
 TEST_F(GaraDrawProgramTest, ThirdPlaceRemovalCopiesAndNewKnockoutScoreSheets) {
   CGara gara(test::TypeIdOf("SMN"));
-  gara.SetFormula(2, 0, 2);
+  gara.SetFormula(kFormulaKnockOut, 0, 2);
   Fill(gara, 8);
   ASSERT_EQ(gara.CreateTournament(), 1) << gara.GetMessage();
   CTournament* t = gara.GetTournament();

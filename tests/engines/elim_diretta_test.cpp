@@ -44,7 +44,7 @@ TEST_F(KnockoutTest, TheFactoryMakesTheStraightKnockoutWithOneSheet) {
   auto* format = dynamic_cast<CElimDiretta*>(made.get());
   ASSERT_NE(format, nullptr);
   EXPECT_EQ(format->GetSheetCount(), 1);
-  EXPECT_EQ(format->GetFormatCode(), 2);
+  EXPECT_EQ(format->GetFormatCode(), kStraightKnockoutFormatCode);
   EXPECT_EQ(format->GetCurrentPhase(), 2);
   EXPECT_EQ(format->GetKnockoutBase(), format);
   EXPECT_FALSE(format->IsBuilt());

@@ -118,7 +118,7 @@ class KnockoutDocumentTest : public DocumentTest {
   // round decided (the lower seed wins).
   CElimDiretta* Build(TestDocument& doc, int n) {
     CGara* gara = test::AddGara(doc.Meeting(), "SMN", "K1");
-    gara->SetFormula(2, 0, 4);
+    gara->SetFormula(kFormulaKnockOut, 0, 4);
     gara->SetThirdPlaceMatch(1);
     for (int i = 0; i < n; ++i) {
       char name[16];

@@ -38,7 +38,7 @@ TEST(EnginesRegistry, TheFactoryMakesTheSingleGroup) {
   EXPECT_EQ(factory->QueryExtraLimit(params), 0);
   std::unique_ptr<CTournament> format = factory->Create(nullptr, 1);
   ASSERT_NE(dynamic_cast<CSingoloGirone*>(format.get()), nullptr);
-  EXPECT_EQ(format->GetFormatCode(), 1);
+  EXPECT_EQ(format->GetFormatCode(), kSingleGroupFormatCode);
   format.reset();
   test::WithdrawAllFormats();
 }

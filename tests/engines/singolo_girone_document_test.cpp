@@ -51,7 +51,7 @@ class SingleGroupDocumentTest : public QornDocTest {
     EXPECT_NE(format, nullptr);
     if (format == nullptr) return nullptr;
     for (int i = 0; i < gara->CountEntries(); ++i) format->AddEntrant(gara->Entries().GetMember(i));
-    EXPECT_EQ(gara->SetFormula(1, 0, 0), 1);
+    EXPECT_EQ(gara->SetFormula(kFormulaSingleGroup, 0, 0), 1);
     gara->SetDrawFlags(kGaraDrawCreated);
     gara->SetTournament(std::move(made));
     return format;

@@ -151,8 +151,8 @@ TEST_F(EntriesRulesTest, EnablersAndContextMenu) {
   EXPECT_TRUE(EntriesContextMenu(singles, 0).empty());
   const auto one = EntriesContextMenu(singles, 1);
   ASSERT_EQ(one.size(), 2u);
-  EXPECT_EQ(one[0].first, 32939);
-  EXPECT_EQ(one[1].first, 32946);
+  EXPECT_EQ(one[0].first, kCmdSanctions);
+  EXPECT_EQ(one[1].first, kCmdReassignFee);
   EXPECT_EQ(EntriesContextMenu(singles, 3).size(), 1u);
 }
 

@@ -367,7 +367,7 @@ TEST_F(EntriesCsvEmptyMeetingTest, AFileImportedAgainLeavesEveryEntryAsItIsAndCo
 }
 
 TEST_F(EntriesCsvEmptyMeetingTest, ADrawnCompetitionTakesNoEntries) {
-  s1_->SetFormula(1, 0, 0);
+  s1_->SetFormula(kFormulaSingleGroup, 0, 0);
   EnterAndDraw(s1_, 4);
   const int count = s1_->CountEntries();
   EXPECT_LT(Import("S1, G, 110, 0\n"), 0);

@@ -49,7 +49,7 @@ class CommitmentsTest : public test::WiredDocTest {
   // A drawn group of two pairs.
   void DoublesGroup(int first) {
     CGara* gara = test::AddGara(Meeting(), "DMN", "D1");
-    gara->SetFormula(1, 0, 0);
+    gara->SetFormula(kFormulaSingleGroup, 0, 0);
     for (int i = 0; i < 2; ++i) {
       CLeader* pair = test::NewTeam({Player(first + 2 * i), Player(first + 2 * i + 1)}, 2);
       EXPECT_EQ(gara->AddEntry(pair, -1.0), 1);

@@ -26,7 +26,7 @@ class GroupImportTest : public test::WiredDocTest {
     WiredDocTest::SetUp();
     if (HasFatalFailure()) return;
     CGara* gara = test::AddGara(doc_->Meeting(), "SMN", "S1");
-    gara->SetFormula(1, 0, 0);
+    gara->SetFormula(kFormulaSingleGroup, 0, 0);
     EnterAndDraw(gara, 4);  // one group of four: six matches
     ASSERT_NE(gara->GetTournament(), nullptr);
     group_ = gara->GetTournament()->GetGroup(0);

@@ -35,7 +35,7 @@ class MergeCmdTest : public test::WiredDocTest {
 
   CGara* Singles(const char* sigla, int firstPlayer, bool draw) {
     CGara* gara = test::AddGara(doc_->Meeting(), "SMN", sigla);
-    gara->SetFormula(1, 0, 0);
+    gara->SetFormula(kFormulaSingleGroup, 0, 0);
     for (int i = firstPlayer; i < firstPlayer + 5; ++i) {
       EXPECT_EQ(gara->AddEntry(doc_->GetDatabase()->MemberAt(i), -1.0), 1);
     }

@@ -311,7 +311,7 @@ TEST_F(MergeDocTest, ResultsPlayedInTheSourceReachTheDestinationAndSurviveTheFil
   ASSERT_EQ(SimulateGaraToEnd(*se), 1);
   // A competition made only on the other computer.
   CGara* fresh = test::AddGara(src_->Meeting(), "SMN", "NU");
-  fresh->SetFormula(1, 0, 0);
+  fresh->SetFormula(kFormulaSingleGroup, 0, 0);
   for (int i = 10; i < 14; ++i) {
     ASSERT_EQ(fresh->AddEntry(src_->GetDatabase()->MemberAt(i), -1.0), 1);
   }
@@ -451,7 +451,7 @@ TEST_F(MergeDocTest, KnockOutResultsAreCarriedRoundByRound) {
 TEST_F(MergeDocTest, TeamTiesAreMergedSubMatchBySubMatch) {
   for (const char* sigla : {"SQ", "SN"}) {
     CGara* teams = test::AddGara(doc_->Meeting(), "TMG", sigla);
-    teams->SetFormula(1, 0, 0);
+    teams->SetFormula(kFormulaSingleGroup, 0, 0);
     ASSERT_TRUE(teams->SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
     for (int t = 0; t < 4; ++t) {
       CLeader* team = test::NewTeam({Player(3 * t), Player(3 * t + 1), Player(3 * t + 2)}, 4);
@@ -516,7 +516,7 @@ TEST_F(MergeDocTest, TopStagesAreMergedStageByStage) {
   } kinds[] = {{"T8", 8, 16}, {"TC", 12, 24}, {"TB", 171, 16}};
   for (const Kind& k : kinds) {
     CGara* gara = test::AddGara(doc_->Meeting(), "SMN", k.sigla);
-    gara->SetFormula(3, k.topKind, 0);
+    gara->SetFormula(kFormulaTopX, k.topKind, 0);
     gara->SetGroupSize(4);
     for (int i = 0; i < k.entrants; ++i) ASSERT_EQ(gara->AddEntry(Player(i), -1.0), 1);
     ASSERT_EQ(gara->CreateTournament(), 1) << k.sigla << ": " << gara->GetMessage();
@@ -546,7 +546,7 @@ TEST_F(MergeDocTest, TopStagesAreMergedStageByStage) {
   }
   // A Top AB drawn on the other computer only.
   CGara* later = test::AddGara(doc_->Meeting(), "SMN", "TN");
-  later->SetFormula(3, 171, 0);
+  later->SetFormula(kFormulaTopX, 171, 0);
   later->SetGroupSize(4);
   for (int i = 0; i < 16; ++i) ASSERT_EQ(later->AddEntry(Player(i), -1.0), 1);
   LoadBoth();

@@ -66,7 +66,7 @@ class MixedTest : public DocumentTest {
     static int serial = 0;
     const std::string sigla = "MX" + std::to_string(++serial);
     CGara* gara = AddGara(doc.Meeting(), "SMN", sigla.c_str());
-    gara->SetFormula(0, 0, s.direct);
+    gara->SetFormula(kFormulaCombined, 0, s.direct);
     gara->SetGroupSize(s.groupSize);
     gara->SetQualifiersPerGroup(s.qualifiers);
     gara->SetDistributionMode(s.distribution);

@@ -44,7 +44,7 @@ class TopXTest : public MixedTest {
     static int serial = 0;
     const std::string sigla = "TX" + std::to_string(++serial);
     CGara* gara = AddGara(doc.Meeting(), "SMN", sigla.c_str());
-    gara->SetFormula(3, s.kind, s.direct);
+    gara->SetFormula(kFormulaTopX, s.kind, s.direct);
     gara->SetGroupSize(s.groupSize);
     gara->SetThirdPlaceMatch(0);
     int32_t flags = gara->GetOptionFlags() & ~(kGaraConsolation | kGaraNoGroupPhase);

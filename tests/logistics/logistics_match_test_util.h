@@ -28,13 +28,13 @@ class LogisticsMeetingTest : public SetupTest {
     meeting.SetName("Campionati provinciali");
     singles_ = AddGara(meeting, "SMN", "SMN");
     singles_->SetName("Singolo Maschile 5^ categoria");
-    singles_->SetFormula(0, 0, 0);
+    singles_->SetFormula(kFormulaCombined, 0, 0);
     Fill(*singles_, 16);
     Draw(*singles_);
 
     doubles_ = AddGara(meeting, "DMN", "DMN");
     doubles_->SetName("Doppio Maschile");
-    doubles_->SetFormula(0, 0, 0);
+    doubles_->SetFormula(kFormulaCombined, 0, 0);
     for (int i = 0; i < 8; ++i) {
       // Coppia 3 holds players 0 and 20; the others hold two of the players 16 to 31.
       CLeader* pair = NewTeam({Player(i == 2 ? 0 : 17 + 2 * i), Player(16 + 2 * i)}, 2);
@@ -57,7 +57,7 @@ class LogisticsMeetingTest : public SetupTest {
 
     knockout_ = AddGara(meeting, "SMN", "KO");
     knockout_->SetName("Coppa Primavera");
-    knockout_->SetFormula(2, 0, 0);
+    knockout_->SetFormula(kFormulaKnockOut, 0, 0);
     for (int i = 0; i < 16; ++i) ASSERT_EQ(knockout_->AddEntry(Player(60 + i), 5.0), 1);
     ASSERT_GE(knockout_->CreateTournament(), 1) << knockout_->GetMessage();
     ASSERT_GE(knockout_->GetTournament()->StepForward(), 0);

@@ -293,7 +293,7 @@ TEST_F(MatchAssignTest, DistributionSpreadsAGroupOverItsLanes) {
 
 TEST_F(MatchAssignTest, KnockOutRoundsKeysAndLevels) {
   CGara* gara = test::AddGara(doc_->Meeting(), "SMN", "S2");
-  gara->SetFormula(2, 0, 0);
+  gara->SetFormula(kFormulaKnockOut, 0, 0);
   gara->SetThirdPlaceMatch(1);
   for (int i = 0; i < 32; ++i) ASSERT_EQ(gara->AddEntry(doc_->GetDatabase()->MemberAt(i), -1.0), 1);
   ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
@@ -337,7 +337,7 @@ TEST_F(MatchAssignTest, KnockOutRoundsKeysAndLevels) {
 
 TEST_F(MatchAssignTest, TopABStagesArePlannedInOneStream) {
   CGara* top = test::AddGara(doc_->Meeting(), "SMN", "T1");
-  top->SetFormula(3, 171, 0);
+  top->SetFormula(kFormulaTopX, 171, 0);
   top->SetGroupSize(4);
   top->SetThirdPlaceMatch(0);
   top->SetOptionFlags((top->GetOptionFlags() & ~kGaraConsolation) | kGaraNoGroupPhase);

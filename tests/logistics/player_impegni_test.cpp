@@ -91,7 +91,7 @@ TEST_F(PlayerImpegniTest, ConcludedCompetitionsGiveThePlaces) {
 
   // A single group of pairs: each component has its pair's place.
   CGara* group = test::AddGara(doc_->Meeting(), "DMN", "DG");
-  group->SetFormula(1, 0, 0);
+  group->SetFormula(kFormulaSingleGroup, 0, 0);
   for (int i = 0; i < 4; ++i) {
     CLeader* pair = test::NewTeam({Player(80 + 2 * i), Player(81 + 2 * i)}, 2);
     pair->SetName(StringFormat("Girone %d", i + 1), "");

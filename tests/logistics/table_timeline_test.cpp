@@ -175,7 +175,7 @@ TEST_F(TableTimeLineTest, SegmentsOfAWindowAndFilingAgain) {
 TEST_F(TableTimeLineTest, TopXMatchesAreFiledWithTheirStage) {
   // A Top AB without groups: its stages are built at once.
   CGara* top = test::AddGara(doc_->Meeting(), "SMN", "T1");
-  top->SetFormula(3, 171, 0);
+  top->SetFormula(kFormulaTopX, 171, 0);
   top->SetGroupSize(4);
   top->SetThirdPlaceMatch(0);
   top->SetOptionFlags((top->GetOptionFlags() & ~kGaraConsolation) | kGaraNoGroupPhase);

@@ -54,7 +54,7 @@ class GaraDrawTest : public GaraTest {
 TEST_F(GaraDrawTest, DrawConfiguresThePhaseObjectInOrderAndRefusesASecondDraw) {
   CGara gara(TypeId("SMN"));
   gara.SetId(7);
-  gara.SetFormula(0, 0, 2);
+  gara.SetFormula(kFormulaCombined, 0, 2);
   gara.SetGroupSize(3);
   gara.SetTtxMatches(false);
   Fill(gara, *this, 14);
@@ -88,30 +88,30 @@ TEST_F(GaraDrawTest, RefusalsLeaveTheCompetitionWithoutDraw) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"odd pre-qualified", [](CGara& g) { g.SetFormula(0, 0, 3); },
+      {"odd pre-qualified", [](CGara& g) { g.SetFormula(kFormulaCombined, 0, 3); },
        "il numero di giocatori da qualificare direttamente al 2' turno deve essere pari."},
-      {"top kind", [](CGara& g) { g.SetFormula(3, 5, 0); },
+      {"top kind", [](CGara& g) { g.SetFormula(kFormulaTopX, 5, 0); },
        "sono supportati soltanto i Top X a 4, 8 e 12 giocatori prequalificati ed il Top AB"},
       {"consolation without groups",
        [](CGara& g) {
-         g.SetFormula(3, 171, 0);
+         g.SetFormula(kFormulaTopX, 171, 0);
          g.SetOption(kGaraConsolation | kGaraNoGroupPhase, true);
        },
        "Impossibile generare il torneo. Il tabellone di consolazione puo' essere usato solo con la "
        "formula gironi+eliminatoria"},
       {"flexible groups",
        [](CGara& g) {
-         g.SetFormula(0, 0, 0);
+         g.SetFormula(kFormulaCombined, 0, 0);
          g.SetFlexibleGroupCount(6);
        },
        "Il numero di gironi (flessibili) selezionato (6) eccede il massimo consentito per questa "
        "gara (5)"},
-      {"too few, single group", [](CGara& g) { g.SetFormula(1, 0, 0); },
+      {"too few, single group", [](CGara& g) { g.SetFormula(kFormulaSingleGroup, 0, 0); },
        "numero minimo di iscritti per garantire la disputabilita' di questa gara (girone unico): "
        "14"},
       {"too few, groups",
        [](CGara& g) {
-         g.SetFormula(0, 0, 2);
+         g.SetFormula(kFormulaCombined, 0, 2);
          g.SetGroupSize(5);
        },
        "numero minimo di iscritti per garantire la disputabilita' di questa gara "
@@ -121,7 +121,7 @@ TEST_F(GaraDrawTest, RefusalsLeaveTheCompetitionWithoutDraw) {
        "e si e' scelto di far qualificare automaticamente i primi 2 al turno successivo)."},
       {"too few, Top AB",
        [](CGara& g) {
-         g.SetFormula(3, 171, 4);
+         g.SetFormula(kFormulaTopX, 171, 4);
          g.SetGroupSize(6);
        },
        "numero minimo di iscritti per garantire la disputabilita' di questa gara (Top AB): 16\n\n"
@@ -130,14 +130,14 @@ TEST_F(GaraDrawTest, RefusalsLeaveTheCompetitionWithoutDraw) {
        "(4)"},
       {"top kind refused by the format",
        [](CGara& g) {
-         g.SetFormula(3, 8, 0);
+         g.SetFormula(kFormulaTopX, 8, 0);
          g.SetGroupSize(2);
          NextFormatAnswers().setTopKind = -1;
        },
        "problema con la tipologia di TopX"},
       {"team format refused by the format",
        [](CGara& g) {
-         g.SetFormula(2, 0, 0);
+         g.SetFormula(kFormulaKnockOut, 0, 0);
          g.SetGroupSize(2);
          NextFormatAnswers().setTeamFormat = false;
        },
@@ -160,7 +160,7 @@ TEST_F(GaraDrawTest, RefusalsLeaveTheCompetitionWithoutDraw) {
 
 TEST_F(GaraDrawTest, TooManyEntriesNamesThePreQualifiedAndTheGroupSize) {
   CGara gara(TypeId("SMN"));
-  gara.SetFormula(0, 0, 2);
+  gara.SetFormula(kFormulaCombined, 0, 2);
   gara.SetGroupSize(3);
   Fill(gara, *this, 103);
   EXPECT_EQ(gara.CreateTournament(), 0);
@@ -180,13 +180,13 @@ TEST_F(GaraDrawTest, ACombinedFormatMayAllowFewerEntriesThanItsMinimum) {
   CTournamentFactory::ProvideFormat(0, entry);
   CTournamentFactory::DestroyInstance();
   CGara gara(TypeId("SMN"));
-  gara.SetFormula(0, 0, 0);
+  gara.SetFormula(kFormulaCombined, 0, 0);
   Fill(gara, *this, 12);
   EXPECT_EQ(gara.CreateTournament(), 1) << gara.GetMessage();
   EXPECT_EQ(asked, std::vector<std::string>{"12 4 0"});
   // A single group has no exception.
   CGara single(TypeId("SMN"));
-  single.SetFormula(1, 0, 0);
+  single.SetFormula(kFormulaSingleGroup, 0, 0);
   Fill(single, *this, 12);
   EXPECT_EQ(single.CreateTournament(), 0);
 }
@@ -201,7 +201,7 @@ TEST_F(GaraDrawTest, TopFourIsMeasuredWithTheAdjustedGroupSize) {
   CTournamentFactory::ProvideFormat(3, entry);
   CTournamentFactory::DestroyInstance();
   CGara gara(TypeId("SMN"));
-  gara.SetFormula(3, 4, 0);
+  gara.SetFormula(kFormulaTopX, 4, 0);
   gara.SetGroupSize(6);
   Fill(gara, *this, 10);
   EXPECT_EQ(gara.CreateTournament(), 1) << gara.GetMessage();
@@ -227,7 +227,7 @@ TEST_F(GaraDrawTest, APlacementFileIsReadOrItsFailureLeavesNoDraw) {
     NextFormatAnswers().placement = answer;
     FormatCalls().clear();
     CGara gara(TypeId("SMN"));
-    gara.SetFormula(0, 0, 0);
+    gara.SetFormula(kFormulaCombined, 0, 0);
     gara.SetGroupSize(3);
     Fill(gara, *this, 13);
     EXPECT_TRUE(gara.CanUsePlacementFile());
@@ -253,7 +253,7 @@ TEST_F(GaraDrawTest, ASortFailureDropsTheNewPhaseObject) {
   CTournamentFactory::ProvideFormat(2, entry);
   CTournamentFactory::DestroyInstance();
   CGara gara(TypeId("DMN"));
-  gara.SetFormula(2, 0, 0);
+  gara.SetFormula(kFormulaKnockOut, 0, 0);
   ASSERT_EQ(gara.AddEntry(Pair(Player("A"), Player("B")), 5.0), 1);
   ASSERT_EQ(gara.AddEntry(Player("C"), 5.0), 1);
   EXPECT_THROW(gara.CreateTournament(), std::runtime_error);
@@ -276,7 +276,7 @@ TEST_F(GaraDrawTest, TeamCompetitionsNeedCompleteTeams) {
   ASSERT_EQ(gara.AddEntry(team.get(), 5.0), 1);
   EXPECT_EQ(gara.CheckTeamsComplete(&minimum), 0);
   EXPECT_EQ(minimum, needed);
-  gara.SetFormula(2, 0, 0);
+  gara.SetFormula(kFormulaKnockOut, 0, 0);
   EXPECT_EQ(gara.CreateTournament(), 0);
   EXPECT_EQ(std::string(gara.GetMessage()),
             StringFormat("Impossibile generare il torneo. Per questa gara tutte le squadre devono "
@@ -299,7 +299,7 @@ TEST_F(GaraDrawTest, TeamCompetitionsNeedCompleteTeams) {
 
 TEST_F(GaraDrawTest, DeleteAndCopyADraw) {
   CGara gara(TypeId("SMN"));
-  gara.SetFormula(0, 0, 4);
+  gara.SetFormula(kFormulaCombined, 0, 4);
   gara.SetGroupSize(2);
   gara.SetOption(kGaraPhaseBit7, true);
   Fill(gara, *this, 12);
@@ -341,7 +341,7 @@ TEST_F(GaraDrawTest, DeleteAndCopyADraw) {
 
 TEST_F(GaraDrawTest, FlexibleGroupsAndSeedPlaces) {
   CGara gara(TypeId("SMN"));
-  gara.SetFormula(0, 0, 2);
+  gara.SetFormula(kFormulaCombined, 0, 2);
   Fill(gara, *this, 10);
   EXPECT_EQ(gara.GetFlexibleEntrantCount(), -1);
   gara.SetOption(kGaraFlexibleGroups, true);
@@ -349,19 +349,19 @@ TEST_F(GaraDrawTest, FlexibleGroupsAndSeedPlaces) {
   gara.SetGroupSize(3);
   EXPECT_FALSE(gara.UsesFlexibleGroups());
   gara.SetGroupSize(4);
-  gara.SetFormula(3, 171, 2);
+  gara.SetFormula(kFormulaTopX, 171, 2);
   EXPECT_TRUE(gara.UsesFlexibleGroups());
   gara.SetOption(kGaraNoGroupPhase, true);
   EXPECT_FALSE(gara.UsesFlexibleGroups());
-  gara.SetFormula(1, 0, 0);
+  gara.SetFormula(kFormulaSingleGroup, 0, 0);
   EXPECT_EQ(gara.GetSeedPlaces(), 2);
-  gara.SetFormula(2, 0, 6);
+  gara.SetFormula(kFormulaKnockOut, 0, 6);
   EXPECT_EQ(gara.GetSeedPlaces(), 6);
-  gara.SetFormula(0, 0, 0);
+  gara.SetFormula(kFormulaCombined, 0, 0);
   EXPECT_EQ(gara.GetSeedPlaces(), 0);
   EXPECT_TRUE(gara.CanChangeThirdPlaceMatch());
   EXPECT_EQ(gara.ChangeThirdPlaceMatch(0), 1);
-  gara.SetFormula(1, 0, 0);
+  gara.SetFormula(kFormulaSingleGroup, 0, 0);
   EXPECT_EQ(gara.ChangeThirdPlaceMatch(0), -2);
   EXPECT_FALSE(gara.ApplyPlacementMode());
 }
@@ -579,7 +579,7 @@ TEST_F(GaraDrawTest, RatingPlayersAndTeamPoints) {
 
 TEST_F(GaraDrawTest, SubstitutionIsCheckedThenAppliedAcrossFormatEntriesAndEntrants) {
   CGara gara(TypeId("SMN"));
-  gara.SetFormula(2, 0, 0);
+  gara.SetFormula(kFormulaKnockOut, 0, 0);
   gara.SetGroupSize(2);
   Fill(gara, *this, 11);
   CMember* placeholder = CIscritti::NewPlaceholderMember();
@@ -621,7 +621,7 @@ TEST_F(GaraDrawTest, SubstitutionIsCheckedThenAppliedAcrossFormatEntriesAndEntra
   // Formats that do not substitute.
   NextFormatAnswers().substitutedMatches = -1;
   CGara other(TypeId("SMN"));
-  other.SetFormula(1, 0, 0);
+  other.SetFormula(kFormulaSingleGroup, 0, 0);
   other.SetGroupSize(2);
   Fill(other, *this, 12);
   ASSERT_EQ(other.CreateTournament(), 1);
@@ -633,7 +633,7 @@ TEST_F(GaraDrawTest, SubstitutionIsCheckedThenAppliedAcrossFormatEntriesAndEntra
 
 TEST_F(GaraDrawTest, FinalRankingKeepsOnlyEntriesWithoutFlags) {
   CGara gara(TypeId("SMN"));
-  gara.SetFormula(2, 0, 0);
+  gara.SetFormula(kFormulaKnockOut, 0, 0);
   gara.SetGroupSize(2);
   Fill(gara, *this, 13);
   NextFormatAnswers().finalResult = 1;

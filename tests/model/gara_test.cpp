@@ -148,6 +148,15 @@ std::string ValueOf(const CPropertyList& list, const std::string& label) {
 // ---------------------------------------------------------------------------------------------
 // Defaults, preferences and flags
 
+// The formula codes are stored in the meeting file and exchanged with peers: they keep their
+// numbers. This is the one place where they are written besides their definitions.
+TEST(GaraFormula, CodesKeepTheirNumbers) {
+  EXPECT_EQ(kFormulaCombined, 0);
+  EXPECT_EQ(kFormulaSingleGroup, 1);
+  EXPECT_EQ(kFormulaKnockOut, 2);
+  EXPECT_EQ(kFormulaTopX, 3);
+}
+
 TEST_F(GaraTest, NewCompetitionDefaults) {
   CGara g(TypeId("SMN"));
   EXPECT_EQ(g.GetOptionFlags(), 16);
@@ -394,9 +403,9 @@ TEST_F(GaraTest, FormulaSetters) {
     g.GetFormula(nullptr, nullptr, nullptr);
   }
   CGara g;
-  g.SetFormula(2, 0, 4);
+  g.SetFormula(kFormulaKnockOut, 0, 4);
   EXPECT_EQ(g.SetFormula(4, 0, 1), 0);
-  EXPECT_EQ(g.GetFormulaCode(), 2);
+  EXPECT_EQ(g.GetFormulaCode(), kFormulaKnockOut);
   EXPECT_EQ(g.GetSeedCount(), 4);
 }
 
@@ -412,7 +421,7 @@ TEST_F(GaraTest, TopKindNamesAndFormulaTexts) {
                 {16, false, "No Top X", "Top 16"}};
   for (const auto& c : kCases) {
     CGara g;
-    g.SetFormula(3, c.topKind, 4);
+    g.SetFormula(kFormulaTopX, c.topKind, 4);
     g.SetOption(kGaraNoGroupPhase, c.noGroups);
     EXPECT_EQ(g.GetTopKindName(), c.name) << c.topKind;
     EXPECT_EQ(g.GetFormulaLabel(), c.label) << c.topKind;
@@ -433,13 +442,13 @@ TEST_F(GaraTest, TopKindNamesAndFormulaTexts) {
   int maximum = -1;
   g.GetEntryLimits(nullptr, &maximum, nullptr);
   EXPECT_EQ(maximum, 0);
-  g.SetFormula(1, 0, 0);
+  g.SetFormula(kFormulaSingleGroup, 0, 0);
   EXPECT_EQ(g.GetFormulaName(), kFakeFormatNames[1]);
 }
 
 TEST_F(GaraTest, EntryLimitsAndGroupSizeAdjustments) {
   CGara g;
-  g.SetFormula(0, 0, 2);
+  g.SetFormula(kFormulaCombined, 0, 2);
   g.SetGroupSize(6);
   int minimum = 0;
   int maximum = 0;
@@ -457,7 +466,7 @@ TEST_F(GaraTest, EntryLimitsAndGroupSizeAdjustments) {
   GaraPool pool;
   // Top 4: 9 or 10 entries with groups of 6 take 5; 11 with groups of 5 take 6.
   CGara top(TypeId("SMN"));
-  top.SetFormula(3, 4, 0);
+  top.SetFormula(kFormulaTopX, 4, 0);
   top.SetGroupSize(6);
   for (int i = 0; i < 9; ++i)
     top.Entries().Add(pool.NewPlayer("P" + std::to_string(i))->AddRef(), 0);
@@ -468,7 +477,7 @@ TEST_F(GaraTest, EntryLimitsAndGroupSizeAdjustments) {
   top.Entries().Add(pool.NewPlayer("P10")->AddRef(), 0);
   EXPECT_TRUE(top.AdjustTopFourGroupSize());
   EXPECT_EQ(top.GetGroupSize(), 6);
-  top.SetFormula(3, 8, 0);
+  top.SetFormula(kFormulaTopX, 8, 0);
   top.SetGroupSize(5);
   EXPECT_FALSE(top.AdjustTopFourGroupSize());
 
@@ -506,7 +515,7 @@ TEST_F(GaraTest, EntryLimitsAndGroupSizeAdjustments) {
 TEST_F(GaraTest, CloneSettingsCopiesTheSettingsOnly) {
   GaraPool pool;
   CGara a(TypeId("SMN"));
-  a.SetFormula(3, 12, 0);
+  a.SetFormula(kFormulaTopX, 12, 0);
   a.SetName("Singolare");
   a.SetNotes("note");
   a.SetSigla("S5");
@@ -532,7 +541,7 @@ TEST_F(GaraTest, CloneSettingsCopiesTheSettingsOnly) {
 
   std::unique_ptr<CGara> c = a.CloneSettings();
   EXPECT_EQ(c->GetTypeId(), a.GetTypeId());
-  EXPECT_EQ(c->GetFormulaCode(), 3);
+  EXPECT_EQ(c->GetFormulaCode(), kFormulaTopX);
   EXPECT_EQ(c->GetTopKind(), 12);
   EXPECT_EQ(c->GetPreQualifiedCount(), 8);
   EXPECT_EQ(c->GetName(), "Singolare");
@@ -572,15 +581,20 @@ TEST_F(GaraTest, SameStructureComparesTheDrawSettings) {
     auto g = std::make_unique<CGara>(TypeId("SMN"));
     g->SetSigla("S5");
     g->SetId(3);
-    g->SetFormula(0, 0, 2);
+    g->SetFormula(kFormulaCombined, 0, 2);
     return g;
   };
   const std::vector<std::function<void(CGara&)>> kDifferences = {
-      [](CGara& g) { g.SetSigla("s5"); },           [](CGara& g) { g.SetId(4); },
-      [](CGara& g) { g.SetTypeId(TypeId("SFN")); }, [](CGara& g) { g.SetFormula(2, 0, 0); },
-      [](CGara& g) { g.SetGroupSize(5); },          [](CGara& g) { g.SetSeedCount(1); },
-      [](CGara& g) { g.SetPreQualifiedCount(4); },  [](CGara& g) { g.SetFormula(3, 8, 0); },
-      [](CGara& g) { g.SetThirdPlaceMatch(0); },    [](CGara& g) { g.SetDistributionMode(1); },
+      [](CGara& g) { g.SetSigla("s5"); },
+      [](CGara& g) { g.SetId(4); },
+      [](CGara& g) { g.SetTypeId(TypeId("SFN")); },
+      [](CGara& g) { g.SetFormula(kFormulaKnockOut, 0, 0); },
+      [](CGara& g) { g.SetGroupSize(5); },
+      [](CGara& g) { g.SetSeedCount(1); },
+      [](CGara& g) { g.SetPreQualifiedCount(4); },
+      [](CGara& g) { g.SetFormula(kFormulaTopX, 8, 0); },
+      [](CGara& g) { g.SetThirdPlaceMatch(0); },
+      [](CGara& g) { g.SetDistributionMode(1); },
       [](CGara& g) { g.SetTtxMatches(true); },
   };
   for (size_t i = 0; i < kDifferences.size(); ++i) {
@@ -601,8 +615,8 @@ TEST_F(GaraTest, SameStructureComparesTheDrawSettings) {
 
   // Both apply the Top 4 adjustment first.
   GaraPool pool;
-  a->SetFormula(3, 4, 0);
-  b->SetFormula(3, 4, 0);
+  a->SetFormula(kFormulaTopX, 4, 0);
+  b->SetFormula(kFormulaTopX, 4, 0);
   a->SetGroupSize(6);
   b->SetGroupSize(5);
   for (int i = 0; i < 10; ++i)
@@ -619,7 +633,7 @@ TEST_F(GaraTest, PropertyListOfASinglesCompetition) {
   CGara g(TypeId("SMN"));
   g.SetName("Singolare");
   g.SetSigla("S5");
-  g.SetFormula(0, 0, 4);
+  g.SetFormula(kFormulaCombined, 0, 4);
   g.SetDate("05/03/2024");
   g.SetDefaultFee(7.5);
   g.SetGroupSize(6);
@@ -668,7 +682,7 @@ TEST_F(GaraTest, PropertyListOfASinglesCompetition) {
 
 TEST_F(GaraTest, PropertyListOfTopXAndTeamCompetitions) {
   CGara top(TypeId("SMN"));
-  top.SetFormula(3, 8, 0);
+  top.SetFormula(kFormulaTopX, 8, 0);
   top.SetOption(kGaraNoGroupPhase, true);
   CPropertyList rows;
   top.GetInfo(&rows, 0);
@@ -688,7 +702,7 @@ TEST_F(GaraTest, PropertyListOfTopXAndTeamCompetitions) {
   }
   CGara team(teamId);
   ASSERT_TRUE(team.SetTeamFormat(CGaraSquadraCode(0, 2).Pack()));
-  team.SetFormula(2, 0, 0);
+  team.SetFormula(kFormulaKnockOut, 0, 0);
   rows.clear();
   team.GetInfo(&rows, 0);
   const std::vector<std::string> kLabels = {"Gara",
@@ -731,7 +745,7 @@ TEST_F(GaraRecordTest, RoundTripWithEntriesArchiveLinksAndPhaseObject) {
   a.SetId(12);
   a.SetDate("05/03/2024");
   a.SetDefaultFee(7.5);
-  a.SetFormula(3, 171, 4);
+  a.SetFormula(kFormulaTopX, 171, 4);
   a.SetSeedCount(2);
   a.SetGroupSize(3);
   a.SetQualifiersPerGroup(3);
@@ -775,7 +789,7 @@ TEST_F(GaraRecordTest, RoundTripWithEntriesArchiveLinksAndPhaseObject) {
   EXPECT_EQ(r.GetDateText(), "05/03/2024");
   EXPECT_EQ(r.GetDayNumber(), a.GetDayNumber());
   EXPECT_EQ(r.GetDefaultFee(), 7.5);
-  EXPECT_EQ(r.GetFormulaCode(), 3);
+  EXPECT_EQ(r.GetFormulaCode(), kFormulaTopX);
   EXPECT_EQ(r.GetTopKind(), 171);
   EXPECT_EQ(r.GetPreQualifiedCount(), 4);
   EXPECT_EQ(r.GetSeedCount(), 2);
@@ -813,7 +827,7 @@ TEST_F(GaraRecordTest, RoundTripWithEntriesArchiveLinksAndPhaseObject) {
 
   // The phase object was made through the factory and configured in the fixed order.
   ASSERT_NE(r.GetTournament(), nullptr);
-  EXPECT_EQ(r.GetTournament()->GetFormatCode(), 3);
+  EXPECT_EQ(r.GetTournament()->GetFormatCode(), kFormulaTopX);
   EXPECT_EQ(r.GetTournament()->GetCompetition(), &r);
   EXPECT_EQ(r.GetTournament()->GetId(), t->GetId());
   EXPECT_EQ(r.GetTournament()->GetEntrantMember(0), p2);
@@ -981,7 +995,7 @@ TEST_F(GaraRecordTest, TopABMarkerAndDateFromTheDayNumber) {
 
   // The marker is written after the Top kind.
   CGara a(TypeId("SMN"));
-  a.SetFormula(3, 171, 4);
+  a.SetFormula(kFormulaTopX, 171, 4);
   const std::vector<unsigned char> bytes = Write(a, pool);
   const unsigned char kTail[] = {4, 0, 0, 0, 171, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF};
   ASSERT_GT(bytes.size(), sizeof kTail + 8);

@@ -598,7 +598,7 @@ TEST_F(GareTest, DamagedRecordsNeverBreakTheReader) {
   a->Entries().Add(r->AddRef(), 500);
   a->Entries().Add(v->AddRef(), 0);
   b->Entries().Add(v->AddRef(), 1000);
-  b->SetFormula(3, 171, 2);
+  b->SetFormula(kFormulaTopX, 171, 2);
   CTMatch m(5);
   m.SetParticipant(0, r);
   a->MatchArchive().Add(CRefertinoRecord(&m, kSheetPositionGroup, 1, 2));

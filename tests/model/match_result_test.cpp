@@ -272,7 +272,7 @@ TEST_F(MatchResultTest, RankingGapWarnsAboutUpsets) {
   m.SetParticipant(1, loser);
   EnterResult(m, Sets({{11, 9}, {11, 9}, {11, 9}}));
   EXPECT_EQ(m.GetRankingGap(500), 800);
-  EXPECT_EQ(m.GetRankingGap(1000), -1000000000);
+  EXPECT_EQ(m.GetRankingGap(1000), CTMatch::kNoRankingGap);
   // Regional points when the regional ranking is active.
   loser->SetRegionalPoints(100);
   winner->SetRegionalPoints(50);

@@ -79,7 +79,7 @@ class BracketPdfTest : public QornDocTest {
   // playable.
   CGara* DrawKnockout(const char* sigla, int n, bool thirdPlace = true) {
     CGara* gara = AddGara(doc_->Meeting(), "SMN", sigla);
-    gara->SetFormula(2, 0, 0);
+    gara->SetFormula(kFormulaKnockOut, 0, 0);
     gara->SetThirdPlaceMatch(thirdPlace ? 1 : 0);
     for (int i = 0; i < n; ++i) EXPECT_EQ(gara->AddEntry(Player(i), -1.0), 1);
     EXPECT_GE(gara->CreateTournament(), 1) << gara->GetMessage();
@@ -110,7 +110,7 @@ class BracketPdfTest : public QornDocTest {
   // A Top AB (or, withoutGroups, a Top A) of n players, drawn and its Top stage entered.
   CTopXTournament* DrawTopAB(const char* sigla, int n, bool withoutGroups = false) {
     CGara* gara = AddGara(doc_->Meeting(), "SMN", sigla);
-    gara->SetFormula(3, kTopKindAB, 0);
+    gara->SetFormula(kFormulaTopX, kTopKindAB, 0);
     gara->SetGroupSize(4);
     gara->SetThirdPlaceMatch(0);
     int32_t flags = gara->GetOptionFlags() & ~(kGaraConsolation | kGaraNoGroupPhase);

@@ -122,7 +122,7 @@ TEST_F(GroupSectionTest, SingleGroupOfEightStartsOnOnePageOfNineOnAPageATable) {
 
 TEST_F(GroupSectionTest, PartialRankingAfterTheGroupsWithDirectQualifiers) {
   CGara* gara = AddGara(doc_->Meeting(), "SMN", "PQ");
-  gara->SetFormula(0, 0, 2);
+  gara->SetFormula(kFormulaCombined, 0, 2);
   gara->SetGroupSize(4);
   ASSERT_EQ(gara->SetDate("12/05/2026"), 1);
   for (int i = 0; i < 18; ++i) ASSERT_EQ(gara->AddEntry(Player(i), -1.0), 1);

@@ -398,7 +398,7 @@ TEST_F(LivePagesTest, TheTopXPageNeedsATopXPlay) {
 
 TEST_F(LivePagesTest, TheTopAFinalRankingSkipsPlaceholdersButKeepsTheirPositions) {
   CGara* gara = AddGara(doc_->Meeting(), "SMN", "TA");
-  gara->SetFormula(3, kTopKindAB, 0);
+  gara->SetFormula(kFormulaTopX, kTopKindAB, 0);
   gara->SetGroupSize(4);
   gara->SetOptionFlags((gara->GetOptionFlags() & ~kGaraConsolation) | kGaraNoGroupPhase);
   for (int i = 0; i < 7; ++i) ASSERT_EQ(gara->AddEntry(Player(i), -1.0), 1);

@@ -49,7 +49,7 @@ class BracketMainWindowTest : public test::MainWindowTest {
   CGara* DrawKnockout(const char* sigla, int n, int first) {
     CQornDoc& doc = controller_->Doc();
     CGara* gara = test::AddGara(doc.Meeting(), "SMN", sigla);
-    gara->SetFormula(2, 0, 0);
+    gara->SetFormula(kFormulaKnockOut, 0, 0);
     EnterMen(gara, n, first);
     DrawFromMenu(gara);
     return gara;
@@ -99,7 +99,7 @@ TEST_F(BracketMainWindowTest, ADrawnKnockoutOfSixtyFourPartlyPlayedAndACompetiti
 
   // The commands of the tab are enabled by the view, and only while it is in front.
   frame_->OnTabMessage(kTabActivate, kViewDatabase);
-  EXPECT_FALSE(frame_->RunCommand(32801));
+  EXPECT_FALSE(frame_->RunCommand(kCmdBracketZoomReset));
   frame_->OnTabMessage(kTabActivate, kViewKnockout);
   RunPending();
 
@@ -240,7 +240,7 @@ TEST_F(BracketMainWindowTest, TheConsolationSheetShownAndBack) {
   CQornDoc& doc = controller_->Doc();
   ASSERT_EQ(doc.LoadPlayerDatabase(test::SampleDatabase().string(), 0, true), 1);
   CGara* gara = test::AddGara(doc.Meeting(), "SMN", "CON");
-  gara->SetFormula(0, 0, 0);
+  gara->SetFormula(kFormulaCombined, 0, 0);
   gara->SetGroupSize(4);
   gara->SetOption(kGaraConsolation, true);
   EnterMen(gara, 32);
@@ -279,12 +279,12 @@ TEST_F(BracketMainWindowTest, TheConsolationSheetShownAndBack) {
   EXPECT_EQ(mainDepth, t->GetSheet(0)->GetRoundCount());
 
   // Zoomed in on the main sheet, then the consolation sheet: all its rounds, its colours.
-  ASSERT_TRUE(frame_->RunCommand(32799));
+  ASSERT_TRUE(frame_->RunCommand(kCmdBracketZoomIn));
   EXPECT_EQ(rules.Render().GetDepth(), mainDepth - 1);
-  ASSERT_TRUE(frame_->RunCommand(32988));
+  ASSERT_TRUE(frame_->RunCommand(kCmdBracketConsolation));
   RunPending();
   EXPECT_EQ(t->GetCurrentSheet(), 1);
-  EXPECT_TRUE(view->IsCommandChecked(32988));
+  EXPECT_TRUE(view->IsCommandChecked(kCmdBracketConsolation));
   EXPECT_EQ(rules.Render().GetDepth(), t->GetSheet(1)->GetRoundCount()) << "zoom reset";
   EXPECT_EQ(rules.Render().GetSheetCode(), 1);
   CRecordingTreeCanvas screen;
@@ -295,11 +295,11 @@ TEST_F(BracketMainWindowTest, TheConsolationSheetShownAndBack) {
   EXPECT_FALSE(::test::SaveWindowPicture(frame_, "bracket_consolation").empty());
 
   // And back to the main sheet, the zoom reset again.
-  ASSERT_TRUE(frame_->RunCommand(32799));
-  ASSERT_TRUE(frame_->RunCommand(32988));
+  ASSERT_TRUE(frame_->RunCommand(kCmdBracketZoomIn));
+  ASSERT_TRUE(frame_->RunCommand(kCmdBracketConsolation));
   RunPending();
   EXPECT_EQ(t->GetCurrentSheet(), 0);
-  EXPECT_FALSE(view->IsCommandChecked(32988));
+  EXPECT_FALSE(view->IsCommandChecked(kCmdBracketConsolation));
   EXPECT_EQ(rules.Render().GetDepth(), mainDepth);
   EXPECT_EQ(rules.BackgroundColour(screen), (CTreeColour{0, 144, 0}));
 

@@ -40,7 +40,7 @@ TEST_F(ChartPdfEndToEndTest, SavePdfButtonWritesTheChart) {
   doc.Meeting().SetName("Torneo città di Forlì");
   doc.Meeting().SetPlace("Forlì");
   CGara* gara = test::AddGara(doc.Meeting(), "SMN", "G16");
-  gara->SetFormula(0, 0, 0);
+  gara->SetFormula(kFormulaCombined, 0, 0);
   gara->SetGroupSize(4);
   ASSERT_EQ(gara->SetDate("14/03/2027"), 1);
   EnterMen(gara, 16);

@@ -8,11 +8,25 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "database/ui/database_commands.h"
+#include "database/ui/database_doc_commands.h"
 #include "document/meeting.h"
 #include "document/qorn_doc_test_util.h"
+#include "entries/ui/entries_rules.h"
+#include "exchange/exchange_commands.h"
+#include "hub/notifications.h"
+#include "hub/notify_commands.h"
+#include "hub/ui/live_score_commands.h"
+#include "network/ui/web_update_command.h"
 #include "shell/startup.h"
+#include "ui/command_ids.h"
+#include "views/bracket_commands.h"
+#include "views/group_player_commands.h"
+#include "views/group_view_rules.h"
+#include "views/topx_commands.h"
 
 namespace qorn {
 namespace {
@@ -61,6 +75,226 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   for (const CommandTableEntry& e : CommandTable()) EXPECT_TRUE(e.built) << e.menuPath;
 }
 
+// Every command keeps the number the program gives it (the menus, the toolbar and the developer
+// commands reached by number): this is the one place where the numbers are written besides the
+// constants themselves. Every command of the table and the toolbar is among them.
+TEST(CommandTable, CommandsKeepTheirNumbers) {
+  const std::vector<std::pair<int, int>> numbers = {
+      {kCmdReassignBibNumbers, 32771},
+      {CDatabaseCommands::kCmdQuickPair, 32772},
+      {kCmdCreateDraw, 32773},
+      {kCmdGroupSetResult, 32775},
+      {kCmdTestMatchEntry, 32777},
+      {kCmdGroupSimulateAll, 32778},
+      {kCmdGroupSimulateGroup, 32779},
+      {kCmdGroupClearMatch, 32780},
+      {kCmdGroupClearGroup, 32781},
+      {kCmdGroupClearAll, 32782},
+      {kCmdGroupSimulateMatch, 32783},
+      {kCmdGroupReopenEntries, 32784},
+      {kCmdGroupNextPhase, 32785},
+      {kCmdGroupShowQualifiers, 32786},
+      {kCmdBracketSetResult, 32787},
+      {kCmdBracketSimulateAll, 32791},
+      {kCmdBracketReopenPrevious, 32795},
+      {kCmdFakeMeeting, 32797},
+      {kCmdBracketZoomIn, 32799},
+      {kCmdBracketZoomOut, 32800},
+      {kCmdBracketZoomReset, 32801},
+      {kCmdBracketWiden, 32805},
+      {kCmdBracketNarrow, 32806},
+      {kCmdFeesStatement, 32811},
+      {CDatabaseCommands::kCmdNewPlayer, 32813},
+      {CDatabaseCommands::kCmdModifyPlayer, 32814},
+      {CDatabaseCommands::kCmdDeletePlayers, 32815},
+      {CDatabaseCommands::kCmdNewClub, 32816},
+      {CDatabaseCommands::kCmdModifyClub, 32817},
+      {CDatabaseCommands::kCmdDeleteClub, 32818},
+      {kCmdImportDatabase, 32819},
+      {kCmdExportDatabase, 32820},
+      {kCmdDatabaseInfo, 32821},
+      {CDatabaseCommands::kCmdShowClubs, 32822},
+      {kCmdTestGroupMatches, 32823},
+      {kCmdBracketClearResults, 32825},
+      {kCmdFakeEntries, 32826},
+      {kCmdFakeCompetitions, 32829},
+      {kCmdBracketExtended, 32830},
+      {kCmdOpenLogFolder, 32831},
+      {kCmdTestFindDialog, 32833},
+      {kCmdTestRollingDraw, 32834},
+      {kCmdGroupFindPlayer, 32835},
+      {kCmdBracketFindPlayer, 32836},
+      {kCmdBracketSimulateMatch, 32837},
+      {kCmdGroupExchange, 32838},
+      {kCmdShowSectorTable, 32839},
+      {kCmdTestConflicts, 32840},
+      {kCmdTipOfTheDay, 32841},
+      {kCmdTestClubQuickFind, 32842},
+      {kCmdWebUpdate, 32843},
+      {kCmdExportPdf, 32844},
+      {kCmdPreferences, 32845},
+      {kCmdRetiredTablesBox, 32846},
+      {kCmdGroupAutoLogistics, 32847},
+      {kCmdBracketAutoLogistics, 32848},
+      {kCmdTestTimePreview, 32849},
+      {kCmdGroupClearAllLogistics, 32851},
+      {kCmdGroupClearLogistics, 32852},
+      {kCmdBracketClearRoundLogistics, 32853},
+      {kCmdBracketClearAllLogistics, 32854},
+      {kCmdScoreSheetTable, 32858},
+      {kCmdGroupQuickScoreSheets, 32860},
+      {kCmdGroupDeclareAbsent, 32861},
+      {kCmdGroupFindMatch, 32862},
+      {kCmdBracketFindMatch, 32863},
+      {kCmdGroupExclusion, 32864},
+      {kCmdGroupMatchLogistics, 32865},
+      {kCmdBracketMatchLogistics, 32866},
+      {kCmdRetiredCommitmentsDump, 32867},
+      {kCmdClubRanking, 32868},
+      {CDatabaseCommands::kCmdCommitments, 32869},
+      {kCmdTablesTimesChart, 32870},
+      {kCmdBracketAdvanceAll, 32872},
+      {kCmdExportAllEntries, 32874},
+      {kCmdExportSelectedEntries, 32875},
+      {kCmdExportFirstCommitments, 32876},
+      {kCmdImportEntries, 32877},
+      {kCmdGroupExportCsv, 32879},
+      {kCmdCreateDrawFromCsv, 32880},
+      {kCmdAutoEnterWinners, 32881},
+      {kCmdGroupCompactResults, 32882},
+      {kCmdDumpEntries, 32883},
+      {kCmdCompetitionInfo, 32884},
+      {kCmdBracketQuickSheet, 32886},
+      {kCmdBracketQuickSheetsNew, 32891},
+      {kCmdBracketSwap, 32892},
+      {kCmdBracketExportBase, 32894},
+      {kCmdBracketDumpTree, 32895},
+      {kCmdBracketConflicts, 32896},
+      {kCmdGroupStandingsCheck, 32897},
+      {kCmdGroupShowPrequalified, 32898},
+      {kCmdExportFinalRanking, 32899},
+      {kCmdGroupOrderFree, 32900},
+      {kCmdGroupOrderRestore, 32901},
+      {kCmdGroupOrderSameClub, 32902},
+      {kCmdBracketExportHtml, 32903},
+      {kCmdGroupExportHtml, 32904},
+      {kCmdExportMeetingHtml, 32905},
+      {kCmdShowHistory, 32906},
+      {kCmdExportPlayerActivity, 32907},
+      {kCmdTopXSetResult, 32908},
+      {kCmdBracketCreateTopStage, 32910},
+      {kCmdTopXReopenKnockout, 32911},
+      {kCmdTopXMatchLogistics, 32912},
+      {kCmdTopXSimulateMatch, 32913},
+      {kCmdTopXSimulateStage, 32914},
+      {kCmdTopXClearMatch, 32915},
+      {kCmdTopXClearStage, 32916},
+      {kCmdTopXClearStep, 32917},
+      {kCmdTopXStepBack, 32921},
+      {kCmdTopXStepForward, 32922},
+      {kCmdTopXSimulateStep, 32923},
+      {kCmdTopXExportHtml, 32925},
+      {kCmdTopXQuickSheets, 32926},
+      {kCmdTopXAutoLogistics, 32927},
+      {kCmdFindInRightPane, 32928},
+      {kCmdTopXExchange, 32929},
+      {kCmdTopXOrderFree, 32930},
+      {kCmdTopXOrderSameClub, 32931},
+      {kCmdTopXOrderRestore, 32932},
+      {kCmdGroupReferee, 32933},
+      {kCmdTopXStageReferee, 32934},
+      {kCmdGroupMatchReferee, 32935},
+      {kCmdTopXMatchReferee, 32936},
+      {kCmdTopXClearStageLogistics, 32937},
+      {kCmdTopXClearAllLogistics, 32938},
+      {kCmdSanctions, 32939},
+      {kCmdLastMatch, 32940},
+      {kCmdTopXDeclareAbsent, 32941},
+      {kCmdBracketBranchNumbers, 32942},
+      {kCmdBracketKeyList, 32943},
+      {kCmdExportBibList, 32944},
+      {kCmdExportAbsentList, 32945},
+      {kCmdReassignFee, 32946},
+      {kCmdWritePublicationFile, 32947},
+      {kCmdSavePublicationFile, 32949},
+      {kCmdPublishToServer, 32950},
+      {kCmdTestStreamTiming, 32951},
+      {kCmdExportDoublesPlacings, 32952},
+      {kCmdExportSinglesPlacings, 32953},
+      {kCmdGroupImportResults, 32955},
+      {kCmdBracketExportLogistics, 32956},
+      {kCmdBracketImportLogistics, 32957},
+      {kCmdBracketQuorum, 32958},
+      {kCmdRecomputeRanking, 32959},
+      {kCmdFullSimulation, 32960},
+      {kCmdGroupQuickAbsences, 32961},
+      {kCmdSelectPublished, 32962},
+      {kCmdImportMeeting, 32963},
+      {kCmdTopXAdvanceWaiting, 32964},
+      {kCmdSyncTestUpload, 32965},
+      {kCmdSyncTestDownload, 32966},
+      {kCmdSyncTestMerge, 32967},
+      {kCmdDumpPlayerStatus, 32968},
+      {kCmdLiveScoreAutoSync, 32969},
+      {kCmdLiveScoreSyncCompetition, 32970},
+      {kCmdLiveScoreUpload, 32971},
+      {kCmdLiveScoreDownload, 32972},
+      {kCmdDumpDatabase, 32973},
+      {kCmdUpdateMatchStatus, 32975},
+      {kCmdBracketRollSemifinals, 32976},
+      {kCmdMatchInfo, 32978},
+      {kCmdSubstitutePlayer, 32979},
+      {kCmdImportBibNumbers, 32982},
+      {CDatabaseCommands::kCmdCrop, 32984},
+      {kCmdTopXSwapPanel, 32985},
+      {kCmdDumpDayAthletes, 32986},
+      {kCmdMedalTable, 32987},
+      {kCmdBracketConsolation, 32988},
+      {kCmdFindEntry, 32995},
+      {kCmdDumpGeneric, 32996},
+      {kCmdEloCompetition, 32997},
+      {kCmdEloMeeting, 32998},
+      {kCmdEnterPlaceholders, 32999},
+      {CDatabaseCommands::kCmdNamePlaceholder, 33000},
+      {kCmdRestorePlaceholders, 33001},
+      {kCmdGroupManualSeed, 33003},
+      {kCmdUpdateRatings, 33004},
+      {kCmdGroupNotifications, 33005},
+      {kCmdNotifyAssign, 33006},
+      {kCmdNotificationSummary, 33008},
+      {kCmdExportNotificationData, 33009},
+      {CDatabaseCommands::kCmdActivity, 33010},
+      {kCmdTopXQuorum, 33011},
+      {kCmdFileNew, 57600},
+      {kCmdFileOpen, 57601},
+      {kCmdFileSave, 57603},
+      {kCmdFileSaveAs, 57604},
+      {kCmdFilePrint, 57607},
+      {kCmdFilePrintPreview, 57609},
+      {kCmdFileRecent1, 57616},
+      {kCmdEditCopy, 57634},
+      {kCmdEditCut, 57635},
+      {kCmdEditPaste, 57637},
+      {kCmdAppAbout, 57664},
+      {kCmdAppExit, 57665},
+  };
+  std::set<int> named;
+  for (const auto& [id, number] : numbers) {
+    EXPECT_EQ(id, number);
+    EXPECT_TRUE(named.insert(id).second) << "number twice: " << number;
+  }
+  for (const CommandTableEntry& e : CommandTable()) {
+    if (e.kind != CommandKind::kSeparator && e.kind != CommandKind::kRecentFile) {
+      EXPECT_EQ(named.count(e.id), 1u) << e.menuPath;
+    }
+  }
+  for (int id : ToolbarLayout()) {
+    if (id != 0) {
+      EXPECT_EQ(named.count(id), 1u) << id;
+    }
+  }
+}
+
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
   ASSERT_EQ(bar.size(), 9u);
@@ -100,8 +334,10 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(bar[7]), (std::vector<int>{32858, 0, 32939, 32940, 32987, 32868, 32870, 32884,
-                                           32869, 0, 0, 0, 0}));
+  EXPECT_EQ(ids(bar[7]),
+            (std::vector<int>{kCmdScoreSheetTable, 0, kCmdSanctions, kCmdLastMatch, kCmdMedalTable,
+                              kCmdClubRanking, kCmdTablesTimesChart, kCmdCompetitionInfo,
+                              CDatabaseCommands::kCmdCommitments, 0, 0, 0, 0}));
   EXPECT_EQ(bar[7].items[1].text, "Refertini veloci");
   // The publication commands; "Live Score": the automatic and the competition synchronisation,
   // and the manual upload and download; then the meeting's HTML among the exports.
@@ -109,22 +345,28 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   EXPECT_EQ(ids(bar[7].items[9]),
             (std::vector<int>{kCmdSelectPublished, kCmdPublishToServer, kCmdSavePublicationFile}));
   EXPECT_EQ(bar[7].items[10].text, "Live Score");
-  EXPECT_EQ(ids(bar[7].items[10]), (std::vector<int>{32969, 32970, 0}));
+  EXPECT_EQ(ids(bar[7].items[10]),
+            (std::vector<int>{kCmdLiveScoreAutoSync, kCmdLiveScoreSyncCompetition, 0}));
   EXPECT_EQ(bar[7].items[10].items[2].text, "Sincronizzazione manuale");
-  EXPECT_EQ(ids(bar[7].items[10].items[2]), (std::vector<int>{32971, 32972}));
+  EXPECT_EQ(ids(bar[7].items[10].items[2]),
+            (std::vector<int>{kCmdLiveScoreUpload, kCmdLiveScoreDownload}));
   const std::vector<int> exports = ids(bar[7].items[12]);
   EXPECT_EQ(exports.size(), 6u);
   EXPECT_EQ(exports[4], kCmdExportMeetingHtml);
-  EXPECT_EQ(exports[5], kCmdPlayerActivity);
-  EXPECT_EQ(ids(bar[7].items[1]), (std::vector<int>{32860, 32886, 32891, 32926}));
+  EXPECT_EQ(exports[5], CDatabaseCommands::kCmdActivity);
+  EXPECT_EQ(ids(bar[7].items[1]),
+            (std::vector<int>{kCmdGroupQuickScoreSheets, kCmdBracketQuickSheet,
+                              kCmdBracketQuickSheetsNew, kCmdTopXQuickSheets}));
   // The player notifications: the overview and the data export, always enabled.
   EXPECT_EQ(bar[7].items[11].text, "Notifiche ai giocatori");
-  EXPECT_EQ(ids(bar[7].items[11]), (std::vector<int>{33008, 33009}));
+  EXPECT_EQ(ids(bar[7].items[11]),
+            (std::vector<int>{kCmdNotificationSummary, kCmdExportNotificationData}));
   EXPECT_EQ(bar[7].items[11].items[0].text, "Quadro riepilogativo");
   EXPECT_EQ(bar[7].items[11].items[1].text, "Esporta dati");
-  EXPECT_TRUE(IsCommandEnabled(33008, CommandModelState{}));
-  EXPECT_TRUE(IsCommandEnabled(33009, CommandModelState{}));
-  EXPECT_EQ(ids(bar[3].items[11]), (std::vector<int>{33000, 33001}));
+  EXPECT_TRUE(IsCommandEnabled(kCmdNotificationSummary, CommandModelState{}));
+  EXPECT_TRUE(IsCommandEnabled(kCmdExportNotificationData, CommandModelState{}));
+  EXPECT_EQ(ids(bar[3].items[11]),
+            (std::vector<int>{CDatabaseCommands::kCmdNamePlaceholder, kCmdRestorePlaceholders}));
   std::vector<std::string> file;
   for (const MenuItemSpec& item : bar[0].items) {
     file.push_back(item.kind == CommandKind::kSeparator ? "-" : item.text);
@@ -149,10 +391,10 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
                 "Importa database", "Esporta database", "Informazioni", "Ricalcola classifica",
                 "Aggiornamento via Web", "Aggiorna rating giocatori", "", "Nuovo giocatore",
                 "Modifica giocatore", "Elimina giocatore", "Società", "Segnaposto", "Crop"}));
-  EXPECT_EQ(ids(bar[3].items[2]), (std::vector<int>{32821, 32978}));
+  EXPECT_EQ(ids(bar[3].items[2]), (std::vector<int>{kCmdDatabaseInfo, kCmdMatchInfo}));
   const MenuItemSpec& clubs = bar[3].items[10];
   ASSERT_EQ(clubs.items.size(), 4u);
-  EXPECT_EQ(clubs.items[3].id, 32822);
+  EXPECT_EQ(clubs.items[3].id, CDatabaseCommands::kCmdShowClubs);
   EXPECT_EQ(clubs.items[3].kind, CommandKind::kCheck);
 
   // The whole table makes the full menus, nested popups included.
@@ -169,7 +411,7 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   ASSERT_NE(pub, gestione.items.end());
   ASSERT_TRUE(pub->IsPopup());
   EXPECT_EQ(pub->items.size(), 3u);
-  EXPECT_EQ(pub->items[0].id, 32962);
+  EXPECT_EQ(pub->items[0].id, kCmdSelectPublished);
 }
 
 // The "&Gironi" menu: every command of the group view in the menu order, with its popups and
@@ -184,7 +426,7 @@ TEST(CommandTable, GroupsMenuInMenuOrder) {
                     : item.IsPopup() ? item.text + "/" + std::to_string(item.items.size())
                                      : std::to_string(item.id));
   }
-  EXPECT_EQ(items, (std::vector<std::string>{"32775",
+  EXPECT_EQ(items, (std::vector<std::string>{std::to_string(kCmdGroupSetResult),
                                              "Simulazione risultati/3",
                                              "Cancella risultati nel girone/5",
                                              "Logistica/8",
@@ -192,42 +434,48 @@ TEST(CommandTable, GroupsMenuInMenuOrder) {
                                              "Import dati/1",
                                              "Export dati/2",
                                              "-",
-                                             "32835",
-                                             "32862",
-                                             "32838",
+                                             std::to_string(kCmdGroupFindPlayer),
+                                             std::to_string(kCmdGroupFindMatch),
+                                             std::to_string(kCmdGroupExchange),
                                              "Sequenza incontri/4",
                                              "-",
-                                             "32961",
-                                             "32861",
-                                             "32864",
+                                             std::to_string(kCmdGroupQuickAbsences),
+                                             std::to_string(kCmdGroupDeclareAbsent),
+                                             std::to_string(kCmdGroupExclusion),
                                              "Sorteggio/1",
                                              "-",
-                                             "32882",
-                                             "32898",
-                                             "32786",
+                                             std::to_string(kCmdGroupCompactResults),
+                                             std::to_string(kCmdGroupShowPrequalified),
+                                             std::to_string(kCmdGroupShowQualifiers),
                                              "-",
-                                             "32785"}));
+                                             std::to_string(kCmdGroupNextPhase)}));
   auto ids = [](const MenuItemSpec& menu) {
     std::vector<int> out;
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(gironi.items[1]), (std::vector<int>{32783, 32779, 32778}));
-  EXPECT_EQ(ids(gironi.items[2]), (std::vector<int>{32780, 32781, 32782, 0, 32784}));
+  EXPECT_EQ(ids(gironi.items[1]), (std::vector<int>{kCmdGroupSimulateMatch, kCmdGroupSimulateGroup,
+                                                    kCmdGroupSimulateAll}));
+  EXPECT_EQ(ids(gironi.items[2]), (std::vector<int>{kCmdGroupClearMatch, kCmdGroupClearGroup,
+                                                    kCmdGroupClearAll, 0, kCmdGroupReopenEntries}));
   EXPECT_EQ(ids(gironi.items[3]),
-            (std::vector<int>{32847, 32865, 32935, 32933, 33005, 0, 32852, 32851}));
-  EXPECT_EQ(ids(gironi.items[11]), (std::vector<int>{32900, 0, 32902, 32901}));
+            (std::vector<int>{kCmdGroupAutoLogistics, kCmdGroupMatchLogistics,
+                              kCmdGroupMatchReferee, kCmdGroupReferee, kCmdGroupNotifications, 0,
+                              kCmdGroupClearLogistics, kCmdGroupClearAllLogistics}));
+  EXPECT_EQ(ids(gironi.items[11]), (std::vector<int>{kCmdGroupOrderFree, 0, kCmdGroupOrderSameClub,
+                                                     kCmdGroupOrderRestore}));
   EXPECT_EQ(gironi.items[15].kind, CommandKind::kCheck);  // "Escludi dal turno successivo"
   EXPECT_EQ(gironi.items[18].kind, CommandKind::kCheck);  // compact results
   EXPECT_EQ(gironi.items[11].items[2].text,
             "Anticipa gli incontri dei giocatori della stessa società");
-  for (int id : {32775, 32785, 32882, 32860, 32838}) {
+  for (int id : {kCmdGroupSetResult, kCmdGroupNextPhase, kCmdGroupCompactResults,
+                 kCmdGroupQuickScoreSheets, kCmdGroupExchange}) {
     ASSERT_NE(FindCommand(id), nullptr) << id;
     EXPECT_EQ(FindCommand(id)->enabler, CommandEnabler::kGroupView) << id;
     EXPECT_FALSE(IsEnabled(CommandEnabler::kGroupView, CommandModelState{}));
   }
   // The debug check has no menu entry.
-  EXPECT_EQ(FindCommand(32897), nullptr);
+  EXPECT_EQ(FindCommand(kCmdGroupStandingsCheck), nullptr);
 }
 
 // The "&Eliminatoria" menu: the bracket view's result, phase and utility commands in the menu
@@ -243,36 +491,47 @@ TEST(CommandTable, KnockoutMenuInMenuOrder) {
                     : item.IsPopup() ? item.text + "/" + std::to_string(item.items.size())
                                      : std::to_string(item.id));
   }
-  EXPECT_EQ(items,
-            (std::vector<std::string>{"32787", "32872", "Simulazione risultati/2",
-                                      "Cancella risultati nell'eliminatoria/3", "-", "Logistica/8",
-                                      "-", "Export dati/2", "-", "32836", "32863", "32892", "32958",
-                                      "-", "Tabellone/14", "-", "32910"}));
+  EXPECT_EQ(items, (std::vector<std::string>{
+                       std::to_string(kCmdBracketSetResult), std::to_string(kCmdBracketAdvanceAll),
+                       "Simulazione risultati/2", "Cancella risultati nell'eliminatoria/3", "-",
+                       "Logistica/8", "-", "Export dati/2", "-",
+                       std::to_string(kCmdBracketFindPlayer), std::to_string(kCmdBracketFindMatch),
+                       std::to_string(kCmdBracketSwap), std::to_string(kCmdBracketQuorum), "-",
+                       "Tabellone/14", "-", std::to_string(kCmdBracketCreateTopStage)}));
   auto ids = [](const MenuItemSpec& menu) {
     std::vector<int> out;
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(elim.items[2]), (std::vector<int>{32837, 32791}));
-  EXPECT_EQ(ids(elim.items[3]), (std::vector<int>{32825, 0, 32795}));
-  EXPECT_EQ(ids(elim.items[5]), (std::vector<int>{32848, 32866, 0, 32853, 32854, 0, 32957, 32956}));
-  EXPECT_EQ(ids(elim.items[7]), (std::vector<int>{32894, 32903}));
+  EXPECT_EQ(ids(elim.items[2]),
+            (std::vector<int>{kCmdBracketSimulateMatch, kCmdBracketSimulateAll}));
+  EXPECT_EQ(ids(elim.items[3]),
+            (std::vector<int>{kCmdBracketClearResults, 0, kCmdBracketReopenPrevious}));
+  EXPECT_EQ(ids(elim.items[5]),
+            (std::vector<int>{kCmdBracketAutoLogistics, kCmdBracketMatchLogistics, 0,
+                              kCmdBracketClearRoundLogistics, kCmdBracketClearAllLogistics, 0,
+                              kCmdBracketImportLogistics, kCmdBracketExportLogistics}));
+  EXPECT_EQ(ids(elim.items[7]), (std::vector<int>{kCmdBracketExportBase, kCmdBracketExportHtml}));
   const MenuItemSpec& tree = elim.items[14];
-  EXPECT_EQ(ids(tree), (std::vector<int>{32988, 0, 32801, 32799, 32800, 0, 32805, 32806, 0, 32896,
-                                         32830, 32942, 0, 32943}));
+  EXPECT_EQ(ids(tree),
+            (std::vector<int>{kCmdBracketConsolation, 0, kCmdBracketZoomReset, kCmdBracketZoomIn,
+                              kCmdBracketZoomOut, 0, kCmdBracketWiden, kCmdBracketNarrow, 0,
+                              kCmdBracketConflicts, kCmdBracketExtended, kCmdBracketBranchNumbers,
+                              0, kCmdBracketKeyList}));
   for (int i : {0, 9, 10, 11})
     EXPECT_EQ(tree.items[static_cast<size_t>(i)].kind, CommandKind::kCheck);
   EXPECT_EQ(tree.items[13].text, "Riepilogo tasti funzione");
-  for (int id : {32787, 32910, 32988, 32943, 32886, 32891}) {
+  for (int id : {kCmdBracketSetResult, kCmdBracketCreateTopStage, kCmdBracketConsolation,
+                 kCmdBracketKeyList, kCmdBracketQuickSheet, kCmdBracketQuickSheetsNew}) {
     ASSERT_NE(FindCommand(id), nullptr) << id;
     EXPECT_EQ(FindCommand(id)->enabler, CommandEnabler::kBracketView) << id;
   }
   EXPECT_FALSE(IsEnabled(CommandEnabler::kBracketView, CommandModelState{}));
   // The selected match's information belongs to the visible phase view.
-  EXPECT_EQ(FindCommand(32978)->enabler, CommandEnabler::kPhaseView);
+  EXPECT_EQ(FindCommand(kCmdMatchInfo)->enabler, CommandEnabler::kPhaseView);
   EXPECT_FALSE(IsEnabled(CommandEnabler::kPhaseView, CommandModelState{}));
-  EXPECT_EQ(FindCommand(32895), nullptr);
-  EXPECT_EQ(FindCommand(32976), nullptr);
+  EXPECT_EQ(FindCommand(kCmdBracketDumpTree), nullptr);
+  EXPECT_EQ(FindCommand(kCmdBracketRollSemifinals), nullptr);
 }
 
 // The "&Top X" menu: every command of the Top X view in the menu order with its popups and
@@ -289,19 +548,29 @@ TEST(CommandTable, TopXMenuInMenuOrder) {
                                      : std::to_string(item.id));
   }
   EXPECT_EQ(items, (std::vector<std::string>{
-                       "32908", "Logistica/7", "32964", "-", "Simulazione risultati/3",
-                       "Cancella risultati Top X/5", "Export dati/1", "-", "32929", "32985",
-                       "Sequenza incontri/4", "32941", "33011", "-", "32922", "32921"}));
+                       std::to_string(kCmdTopXSetResult), "Logistica/7",
+                       std::to_string(kCmdTopXAdvanceWaiting), "-", "Simulazione risultati/3",
+                       "Cancella risultati Top X/5", "Export dati/1", "-",
+                       std::to_string(kCmdTopXExchange), std::to_string(kCmdTopXSwapPanel),
+                       "Sequenza incontri/4", std::to_string(kCmdTopXDeclareAbsent),
+                       std::to_string(kCmdTopXQuorum), "-", std::to_string(kCmdTopXStepForward),
+                       std::to_string(kCmdTopXStepBack)}));
   auto ids = [](const MenuItemSpec& menu) {
     std::vector<int> out;
     for (const MenuItemSpec& item : menu.items) out.push_back(item.id);
     return out;
   };
-  EXPECT_EQ(ids(topx.items[1]), (std::vector<int>{32927, 32912, 32936, 32934, 0, 32937, 32938}));
-  EXPECT_EQ(ids(topx.items[4]), (std::vector<int>{32913, 32914, 32923}));
-  EXPECT_EQ(ids(topx.items[5]), (std::vector<int>{32915, 32916, 32917, 0, 32911}));
-  EXPECT_EQ(ids(topx.items[6]), (std::vector<int>{32925}));
-  EXPECT_EQ(ids(topx.items[10]), (std::vector<int>{32930, 0, 32931, 32932}));
+  EXPECT_EQ(ids(topx.items[1]),
+            (std::vector<int>{kCmdTopXAutoLogistics, kCmdTopXMatchLogistics, kCmdTopXMatchReferee,
+                              kCmdTopXStageReferee, 0, kCmdTopXClearStageLogistics,
+                              kCmdTopXClearAllLogistics}));
+  EXPECT_EQ(ids(topx.items[4]),
+            (std::vector<int>{kCmdTopXSimulateMatch, kCmdTopXSimulateStage, kCmdTopXSimulateStep}));
+  EXPECT_EQ(ids(topx.items[5]), (std::vector<int>{kCmdTopXClearMatch, kCmdTopXClearStage,
+                                                  kCmdTopXClearStep, 0, kCmdTopXReopenKnockout}));
+  EXPECT_EQ(ids(topx.items[6]), (std::vector<int>{kCmdTopXExportHtml}));
+  EXPECT_EQ(ids(topx.items[10]),
+            (std::vector<int>{kCmdTopXOrderFree, 0, kCmdTopXOrderSameClub, kCmdTopXOrderRestore}));
   EXPECT_EQ(topx.items[1].items[0].text,
             "Impostazione automatica tavoli/orari nella parte alta del Top X");
   EXPECT_EQ(topx.items[2].text, "Avanza tutti i giocatori in aspettito");
@@ -312,7 +581,7 @@ TEST(CommandTable, TopXMenuInMenuOrder) {
       EXPECT_EQ(e.enabler, CommandEnabler::kTopXView) << e.id;
     }
   }
-  EXPECT_EQ(FindCommand(32926)->enabler, CommandEnabler::kTopXView);
+  EXPECT_EQ(FindCommand(kCmdTopXQuickSheets)->enabler, CommandEnabler::kTopXView);
   EXPECT_FALSE(IsEnabled(CommandEnabler::kTopXView, CommandModelState{}));
 }
 
@@ -326,23 +595,23 @@ TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
                                                     kCmdEditCopy,
                                                     kCmdEditPaste,
                                                     0,
-                                                    32884,
+                                                    kCmdCompetitionInfo,
                                                     0,
-                                                    32835,
-                                                    32862,
-                                                    32836,
-                                                    32863,
+                                                    kCmdGroupFindPlayer,
+                                                    kCmdGroupFindMatch,
+                                                    kCmdBracketFindPlayer,
+                                                    kCmdBracketFindMatch,
                                                     0,
-                                                    32801,
-                                                    32799,
-                                                    32800,
+                                                    kCmdBracketZoomReset,
+                                                    kCmdBracketZoomIn,
+                                                    kCmdBracketZoomOut,
                                                     0,
-                                                    32988,
+                                                    kCmdBracketConsolation,
                                                     0,
-                                                    32806,
-                                                    32805,
+                                                    kCmdBracketNarrow,
+                                                    kCmdBracketWiden,
                                                     0,
-                                                    32970,
+                                                    kCmdLiveScoreSyncCompetition,
                                                     0,
                                                     kCmdAppAbout}));
   // The text commands are toolbar buttons that the focused text control enables.
@@ -360,10 +629,16 @@ struct EnablerCase {
   std::set<int> enabled;
 };
 
-const std::set<int> kAlwaysOn = {32963, 32877, 32821, 32843, 32870, 32841,
-                                 32906, 32845, 33008, 33009, 33004};
-const std::set<int> kCountOn = {32844, 32771, 32907, 32874, 32944,
-                                32945, 32811, 32987, 32868, 32905};
+const std::set<int> kAlwaysOn = {kCmdImportMeeting,       kCmdImportEntries,
+                                 kCmdDatabaseInfo,        kCmdWebUpdate,
+                                 kCmdTablesTimesChart,    kCmdTipOfTheDay,
+                                 kCmdShowHistory,         kCmdPreferences,
+                                 kCmdNotificationSummary, kCmdExportNotificationData,
+                                 kCmdUpdateRatings};
+const std::set<int> kCountOn = {
+    kCmdExportPdf,     kCmdReassignBibNumbers, kCmdExportPlayerActivity, kCmdExportAllEntries,
+    kCmdExportBibList, kCmdExportAbsentList,   kCmdFeesStatement,        kCmdMedalTable,
+    kCmdClubRanking,   kCmdExportMeetingHtml};
 
 std::set<int> Union(std::initializer_list<std::set<int>> sets) {
   std::set<int> all;
@@ -401,20 +676,31 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // No competition: the import commands, the simulations that make competitions, the
         // database import and information, the web update, the overview and the "&?" commands.
-        EnablerCase{"NoCompetition", Count(0), Union({kAlwaysOn, {32797, 32829, 32819}})},
+        EnablerCase{
+            "NoCompetition", Count(0),
+            Union({kAlwaysOn, {kCmdFakeMeeting, kCmdFakeCompetitions, kCmdImportDatabase}})},
         // Competitions but none selected.
         EnablerCase{"CountNoSelection", Count(3),
-                    Union({kAlwaysOn, kCountOn, {32797, 32829, 32819}})},
+                    Union({kAlwaysOn,
+                           kCountOn,
+                           {kCmdFakeMeeting, kCmdFakeCompetitions, kCmdImportDatabase}})},
         // A selected competition in its entry phase.
-        EnablerCase{
-            "SelectedEntryPhase", Selected(3, 0),
-            Union({kAlwaysOn, kCountOn, {32829, 32826, 32875, 32982, 32839, 32819, 32858, 32884}})},
+        EnablerCase{"SelectedEntryPhase", Selected(3, 0),
+                    Union({kAlwaysOn,
+                           kCountOn,
+                           {kCmdFakeCompetitions, kCmdFakeEntries, kCmdExportSelectedEntries,
+                            kCmdImportBibNumbers, kCmdShowSectorTable, kCmdImportDatabase,
+                            kCmdScoreSheetTable, kCmdCompetitionInfo}})},
         // Drawn: the fake entries are no longer possible.
-        EnablerCase{
-            "SelectedDrawn", Selected(3, 1),
-            Union({kAlwaysOn, kCountOn, {32829, 32875, 32982, 32839, 32819, 32858, 32884}})},
+        EnablerCase{"SelectedDrawn", Selected(3, 1),
+                    Union({kAlwaysOn,
+                           kCountOn,
+                           {kCmdFakeCompetitions, kCmdExportSelectedEntries, kCmdImportBibNumbers,
+                            kCmdShowSectorTable, kCmdImportDatabase, kCmdScoreSheetTable,
+                            kCmdCompetitionInfo}})},
         // 255 competitions: no more fake competitions.
-        EnablerCase{"Full", Count(255), Union({kAlwaysOn, kCountOn, {32797, 32819}})},
+        EnablerCase{"Full", Count(255),
+                    Union({kAlwaysOn, kCountOn, {kCmdFakeMeeting, kCmdImportDatabase}})},
         // Entries disable the database import; a database with data enables its export.
         EnablerCase{"EntriesAndDatabase",
                     With(Count(1),
@@ -422,7 +708,9 @@ INSTANTIATE_TEST_SUITE_P(
                            s.meetingHasEntries = true;
                            s.databaseHasData = true;
                          }),
-                    Union({kAlwaysOn, kCountOn, {32797, 32829, 32820}})},
+                    Union({kAlwaysOn,
+                           kCountOn,
+                           {kCmdFakeMeeting, kCmdFakeCompetitions, kCmdExportDatabase}})},
         // The database alone decides the export and the ranking recomputation.
         EnablerCase{"DatabaseOnly",
                     With(Count(0),
@@ -430,14 +718,20 @@ INSTANTIATE_TEST_SUITE_P(
                            s.databaseHasData = true;
                            s.canRecomputeRanking = true;
                          }),
-                    Union({kAlwaysOn, {32797, 32829, 32819, 32820, 32959}})},
+                    Union({kAlwaysOn,
+                           {kCmdFakeMeeting, kCmdFakeCompetitions, kCmdImportDatabase,
+                            kCmdExportDatabase, kCmdRecomputeRanking}})},
         // The publication commands need competitions and the meeting's switch.
-        EnablerCase{"PublicationWithoutCompetitions",
-                    With(Count(0), [](CommandModelState& s) { s.publicationSwitch = true; }),
-                    Union({kAlwaysOn, {32797, 32829, 32819}})},
+        EnablerCase{
+            "PublicationWithoutCompetitions",
+            With(Count(0), [](CommandModelState& s) { s.publicationSwitch = true; }),
+            Union({kAlwaysOn, {kCmdFakeMeeting, kCmdFakeCompetitions, kCmdImportDatabase}})},
         EnablerCase{"Publication",
                     With(Count(2), [](CommandModelState& s) { s.publicationSwitch = true; }),
-                    Union({kAlwaysOn, kCountOn, {32797, 32829, 32819, 32962, 32950, 32949}})},
+                    Union({kAlwaysOn,
+                           kCountOn,
+                           {kCmdFakeMeeting, kCmdFakeCompetitions, kCmdImportDatabase,
+                            kCmdSelectPublished, kCmdPublishToServer, kCmdSavePublicationFile}})},
         // The live-score commands: all of them, or the download alone.
         EnablerCase{"LiveScore",
                     With(Count(0),
@@ -445,10 +739,15 @@ INSTANTIATE_TEST_SUITE_P(
                            s.liveScoreSync = true;
                            s.liveScoreDownload = true;
                          }),
-                    Union({kAlwaysOn, {32797, 32829, 32819, 32969, 32970, 32971, 32972}})},
+                    Union({kAlwaysOn,
+                           {kCmdFakeMeeting, kCmdFakeCompetitions, kCmdImportDatabase,
+                            kCmdLiveScoreAutoSync, kCmdLiveScoreSyncCompetition,
+                            kCmdLiveScoreUpload, kCmdLiveScoreDownload}})},
         EnablerCase{"LiveScoreDownloadOnly",
                     With(Count(0), [](CommandModelState& s) { s.liveScoreDownload = true; }),
-                    Union({kAlwaysOn, {32797, 32829, 32819, 32972}})},
+                    Union({kAlwaysOn,
+                           {kCmdFakeMeeting, kCmdFakeCompetitions, kCmdImportDatabase,
+                            kCmdLiveScoreDownload}})},
         // The rules of the document's own questions.
         EnablerCase{"DocumentRules",
                     With(Selected(1, 0),
@@ -463,14 +762,18 @@ INSTANTIATE_TEST_SUITE_P(
                          }),
                     Union({kAlwaysOn,
                            kCountOn,
-                           {32829, 32826, 32875, 32982, 32839, 32858, 32884, 32773, 32881, 32880,
-                            32876, 32899, 32953, 32952, 32999}})}),
+                           {kCmdFakeCompetitions, kCmdFakeEntries, kCmdExportSelectedEntries,
+                            kCmdImportBibNumbers, kCmdShowSectorTable, kCmdScoreSheetTable,
+                            kCmdCompetitionInfo, kCmdCreateDraw, kCmdAutoEnterWinners,
+                            kCmdCreateDrawFromCsv, kCmdExportFirstCommitments,
+                            kCmdExportFinalRanking, kCmdExportSinglesPlacings,
+                            kCmdExportDoublesPlacings, kCmdEnterPlaceholders}})}),
     [](const testing::TestParamInfo<EnablerCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandTable, LayoutRuleNeedsASelection) {
   CommandModelState s = Count(1);
   s.selectionTakesGroupLayout = true;
-  EXPECT_FALSE(IsCommandEnabled(32880, s));
+  EXPECT_FALSE(IsCommandEnabled(kCmdCreateDrawFromCsv, s));
   EXPECT_FALSE(IsCommandEnabled(99999, s));
 }
 
@@ -487,7 +790,10 @@ TEST_F(CommandStateTest, ReadsTheDocument) {
   EXPECT_FALSE(empty.databaseHasData);
   EXPECT_FALSE(empty.publicationSwitch);
   // An empty database is a national one: its ranking can be recomputed.
-  EXPECT_EQ(EnabledOf(empty), Union({kAlwaysOn, {32797, 32829, 32819, 32959}}));
+  EXPECT_EQ(
+      EnabledOf(empty),
+      Union({kAlwaysOn,
+             {kCmdFakeMeeting, kCmdFakeCompetitions, kCmdImportDatabase, kCmdRecomputeRanking}}));
 
   FillDocument(doc);
   ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(0));
@@ -502,12 +808,12 @@ TEST_F(CommandStateTest, ReadsTheDocument) {
   EXPECT_FALSE(filled.anyConcluded);
   EXPECT_FALSE(filled.canAutoEnterWinners);  // nothing drawn yet
   EXPECT_TRUE(filled.canEnterPlaceholders);  // a singles competition taking entries
-  EXPECT_TRUE(IsCommandEnabled(32884, filled));
-  EXPECT_FALSE(IsCommandEnabled(32819, filled));
-  EXPECT_FALSE(IsCommandEnabled(32962, filled));
+  EXPECT_TRUE(IsCommandEnabled(kCmdCompetitionInfo, filled));
+  EXPECT_FALSE(IsCommandEnabled(kCmdImportDatabase, filled));
+  EXPECT_FALSE(IsCommandEnabled(kCmdSelectPublished, filled));
 
   doc.Meeting().SetPublicationAllowed(true);
-  EXPECT_TRUE(IsCommandEnabled(32962, ReadCommandState(doc)));
+  EXPECT_TRUE(IsCommandEnabled(kCmdSelectPublished, ReadCommandState(doc)));
   // Placeholders are entered in singles competitions only.
   ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(1));
   EXPECT_FALSE(ReadCommandState(doc).canEnterPlaceholders);
@@ -546,8 +852,8 @@ TEST_F(CommandStateTest, ManyCompetitionsStopTheFakeOnes) {
   }
   CommandModelState s = ReadCommandState(doc);
   EXPECT_EQ(s.competitionCount, 255);
-  EXPECT_FALSE(IsCommandEnabled(32829, s));
-  EXPECT_TRUE(IsCommandEnabled(32987, s));
+  EXPECT_FALSE(IsCommandEnabled(kCmdFakeCompetitions, s));
+  EXPECT_TRUE(IsCommandEnabled(kCmdMedalTable, s));
 }
 
 }  // namespace

@@ -246,13 +246,14 @@ TEST_F(EntriesEndToEndTest, SixteenPlayersAndEightPairsEnteredThroughTheCommands
   EXPECT_EQ(pane->CellText(0, 3), "999");
   EXPECT_EQ(pane->CellText(0, 8), "8.20");
   // The pane's menu commands are in the menus, enabled by its selection.
-  for (int id : {32928, 32939, 32940, 32946, 32995, 33001}) {
+  for (int id : {kCmdFindInRightPane, kCmdSanctions, kCmdLastMatch, kCmdReassignFee, kCmdFindEntry,
+                 kCmdRestorePlaceholders}) {
     EXPECT_NE(frame_->GetMenuBar()->FindItem(ToWindowId(id)), nullptr) << id;
   }
-  EXPECT_TRUE(pane->IsCommandEnabled(CPlayersDlg::kCmdFindEntry));
-  EXPECT_FALSE(pane->IsCommandEnabled(CPlayersDlg::kCmdSanctions));
+  EXPECT_TRUE(pane->IsCommandEnabled(kCmdFindEntry));
+  EXPECT_FALSE(pane->IsCommandEnabled(kCmdSanctions));
   pane->SelectRows({0});
-  EXPECT_TRUE(pane->IsCommandEnabled(CPlayersDlg::kCmdSanctions));
+  EXPECT_TRUE(pane->IsCommandEnabled(kCmdSanctions));
   EXPECT_FALSE(::test::SaveWindowPicture(frame_, "entries_main_window").empty());
 
   // Saved and read back.

@@ -57,7 +57,7 @@ TEST_F(ExchangeCommandsEndToEndTest, RenumberingAndExportsFromTheMenu) {
         test::PressEnabledButton(dialog, wxID_OK);
       },
       &shown);
-  EXPECT_TRUE(frame_->RunCommand(32771));
+  EXPECT_TRUE(frame_->RunCommand(kCmdReassignBibNumbers));
   ASSERT_TRUE(shown);
   EXPECT_TRUE(controller_->Doc().IsModified());
   int lowest = 1 << 30;
@@ -70,10 +70,10 @@ TEST_F(ExchangeCommandsEndToEndTest, RenumberingAndExportsFromTheMenu) {
   prompter_.ExpectSaveFile("Lista Iscritti (*.csv)|*.csv||", entries);
   prompter_.ExpectMessage("Dati esportati con successo", MessageKind::Information,
                           MessageButtons::Ok, Answer::Ok);
-  EXPECT_TRUE(frame_->RunCommand(32874));
+  EXPECT_TRUE(frame_->RunCommand(kCmdExportAllEntries));
   const std::string bibs = Path("schiene.csv");
   prompter_.ExpectSaveFile(kBibListFilter, bibs);
-  EXPECT_TRUE(frame_->RunCommand(32944));
+  EXPECT_TRUE(frame_->RunCommand(kCmdExportBibList));
   prompter_.Verify();
   EXPECT_NE(XCommandsFile(entries).find("#Gara: "), std::string::npos);
   EXPECT_EQ(XCommandsFile(bibs).rfind("301;SMA;", 0), 0u) << XCommandsFile(bibs);
@@ -107,7 +107,7 @@ TEST_F(ExchangeCommandsEndToEndTest, EntriesImportCreatesTheCompetitionThroughIt
         test::PressEnabledButton(dialog, wxID_OK);
       },
       &shown);
-  EXPECT_TRUE(frame_->RunCommand(32877));
+  EXPECT_TRUE(frame_->RunCommand(kCmdImportEntries));
   ASSERT_TRUE(shown);
   prompter_.Verify();
   CGare& gare = controller_->Doc().Meeting().Gare();

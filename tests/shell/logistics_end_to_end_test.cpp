@@ -257,7 +257,7 @@ TEST_F(LogisticsEndToEndTest, GroupsAssignedShiftedOnTheChartAndAPlayersCommitme
       },
       &listShown);
   person.texts.clear();
-  EXPECT_TRUE(frame_->RunCommand(32869));
+  EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdCommitments));
   RunPending();
   EXPECT_TRUE(listShown) << (person.texts.empty() ? "" : person.texts.back());
   EXPECT_FALSE(listPicture.empty());

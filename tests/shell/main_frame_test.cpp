@@ -263,24 +263,24 @@ TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
       dynamic_cast<CDataBasePlayersDlg*>(frame_->GetTabPage(kViewDatabase)->GetChildren().front());
   ASSERT_NE(pane, nullptr);
   const bool shown = pane->GetShowCompanies();
-  EXPECT_TRUE(frame_->RunCommand(32822));  // "Visualizza nomi società"
+  EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdShowClubs));  // "Visualizza nomi società"
   EXPECT_EQ(pane->GetShowCompanies(), !shown);
-  wxUpdateUIEvent check(ToWindowId(32822));
+  wxUpdateUIEvent check(ToWindowId(CDatabaseCommands::kCmdShowClubs));
   frame_->ProcessWindowEvent(check);
   EXPECT_EQ(check.GetChecked(), !shown);
   // The crop waits for a competition.
-  wxUpdateUIEvent crop(ToWindowId(32984));
+  wxUpdateUIEvent crop(ToWindowId(CDatabaseCommands::kCmdCrop));
   frame_->ProcessWindowEvent(crop);
   EXPECT_FALSE(crop.GetEnabled());
   // The activity file of a player needs one selected player.
   prompter_.ExpectMessage("Nessun giocatore selezionato", MessageKind::Plain, MessageButtons::Ok,
                           Answer::Ok);
-  EXPECT_TRUE(frame_->RunCommand(kCmdPlayerActivity));
+  EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdActivity));
   prompter_.Verify();
 
   // The commitments of the selected player: nothing without a selection; a player entered
   // nowhere is told so.
-  EXPECT_TRUE(frame_->RunCommand(32869));
+  EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdCommitments));
   CDataBase* database = controller_->Doc().GetDatabase();
   ASSERT_NE(database, nullptr);
   CMember* player = test::NewPlayer("Bianchi", 4711, 0, 3, 1500);
@@ -290,7 +290,7 @@ TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
   prompter_.ExpectMessage("Il giocatore \"" + player->GetDisplayName(false) +
                               "\" non e' al momento iscritto a nessuna gara",
                           MessageKind::Information, MessageButtons::Ok, Answer::Ok);
-  EXPECT_TRUE(frame_->RunCommand(32869));
+  EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdCommitments));
 }
 
 TEST_F(MainFrameTest, ViewsTakeThePlaceOfThePlaceholders) {

@@ -374,12 +374,12 @@ TEST_F(MaintenanceCommandsTest, TheSectorTableThePreviewAndTheActivityFileOpen) 
   ASSERT_TRUE(gara->Entries().GetEntry(0, &entry));
   pane->FillPlayerList();
   ASSERT_TRUE(pane->SelectMemberRow(entry.member));
-  EXPECT_TRUE(Enabled(kCmdPlayerActivity));
+  EXPECT_TRUE(Enabled(CDatabaseCommands::kCmdActivity));
   const std::string activity = Path("attivita.html");
   prompter_.ExpectSaveFile(kCmdActivityFilter, activity).WithDefaultExtension("html");
   prompter_.ExpectMessage(kCmdActivityDoneText, MessageKind::Information, MessageButtons::Ok,
                           Answer::Ok);
-  EXPECT_TRUE(frame_->RunCommand(kCmdPlayerActivity));
+  EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdActivity));
   prompter_.Verify();
   EXPECT_NE(ReadText(activity).find("<html"), std::string::npos);
 }

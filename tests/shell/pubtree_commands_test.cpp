@@ -47,7 +47,7 @@ class PubTreeCommandsTest : public test::MainWindowTest {
     ASSERT_TRUE(DrawFromMenu(group));
     ASSERT_EQ(SimulateGaraToEnd(*group), 1);
     CGara* knockout = test::AddGara(Meeting(), "SMN", "KO");
-    knockout->SetFormula(2, 0, 0);
+    knockout->SetFormula(kFormulaKnockOut, 0, 0);
     EnterMen(knockout, 8, 5);
     ASSERT_TRUE(DrawFromMenu(knockout));
     Meeting().SetPublicationAllowed(true);

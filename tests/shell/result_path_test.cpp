@@ -115,7 +115,7 @@ class ResultPathTest : public test::MainWindowTest {
     ASSERT_TRUE(fs::exists(sample)) << sample;
     ASSERT_EQ(doc.LoadPlayerDatabase(sample.string(), 0, true), 1);
     gara_ = test::AddGara(doc.Meeting(), "SMN", "GIR");
-    gara_->SetFormula(0, 0, 0);
+    gara_->SetFormula(kFormulaCombined, 0, 0);
     gara_->SetGroupSize(6);
     CDataBase& db = *doc.GetDatabase();
     for (int i = 0, entered = 0; i < db.MemberCount() && entered < 24; ++i) {

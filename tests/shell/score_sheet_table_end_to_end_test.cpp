@@ -38,7 +38,7 @@ TEST_F(ScoreSheetTableEndToEndTest, TheTableOfAKnockoutAddsEveryMatchAndSavesThe
   ASSERT_EQ(doc.LoadPlayerDatabase(test::SampleDatabase().string(), 0, true), 1);
   CGara* gara = test::AddGara(doc.Meeting(), "SMN", "K16");
   gara->SetName("Singolo Maschile Città di Pavia");
-  gara->SetFormula(2, 0, 0);
+  gara->SetFormula(kFormulaKnockOut, 0, 0);
   EnterMen(gara, 16);
   ASSERT_TRUE(DrawFromMenu(gara));
   doc.SetModifiedFlag(false);

@@ -30,7 +30,7 @@ TEST_F(SelectiveMergeWindowTest, ConfirmTakesTheCheckedRowsAndRefusesNone) {
   for (int g = 0; g < 3; ++g) {
     CGara* gara = test::AddGara(doc_->Meeting(), "SMN", siglas[g]);
     gara->SetName(names[g]);
-    gara->SetFormula(1, 0, 0);
+    gara->SetFormula(kFormulaSingleGroup, 0, 0);
     for (int i = g * 5; i < g * 5 + 5; ++i) {
       ASSERT_EQ(gara->AddEntry(doc_->GetDatabase()->MemberAt(i), -1.0), 1);
     }

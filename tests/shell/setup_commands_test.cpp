@@ -215,7 +215,8 @@ TEST_F(SetupTest, EveryFormulaIsDrawnWithItsTabsAndNotices) {
     } else {
       ASSERT_EQ(commands.AddFakePairs(*gara, 1, 2, c.entries), c.entries);
     }
-    if (c.formula == 0) gara->SetFormula(0, 0, 2);  // two entrants straight to the knock-out
+    if (c.formula == 0)
+      gara->SetFormula(kFormulaCombined, 0, 2);  // two entrants straight to the knock-out
     shell_.posts.clear();
     shell_.updates.clear();
     Doc().SetModifiedFlag(false);

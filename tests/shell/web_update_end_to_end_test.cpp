@@ -500,7 +500,7 @@ TEST_F(UpdE2eTest, UpdE2ePublishToServerSendsThePublicationFile) {
   ASSERT_EQ(SimulateGaraToEnd(*group), 1);
   CManifestazione& meeting = controller_->Doc().Meeting();
   CGara* knockout = test::AddGara(meeting, "SMN", "KO");
-  knockout->SetFormula(2, 0, 0);
+  knockout->SetFormula(kFormulaKnockOut, 0, 0);
   EnterMen(knockout, 8, 5);
   ASSERT_TRUE(DrawFromMenu(knockout));
   meeting.SetPublicationAllowed(true);

@@ -10,6 +10,7 @@
 #include "bracket_commands_test_util.h"
 #include "engines/grouped_matches.h"
 #include "engines/ko_tree.h"
+#include "views/group_view_rules.h"
 
 namespace qorn {
 namespace {
@@ -19,8 +20,8 @@ class BracketCommandsTest : public test::BracketDocTest {};
 TEST_F(BracketCommandsTest, EnablingRulesAndMenuText) {
   Open(16);
   EXPECT_TRUE(commands_->Handles(kCmdBracketSetResult));
-  EXPECT_FALSE(commands_->Handles(32775));
-  EXPECT_FALSE(commands_->Run(32775));
+  EXPECT_FALSE(commands_->Handles(kCmdGroupSetResult));
+  EXPECT_FALSE(commands_->Run(kCmdGroupSetResult));
   EXPECT_EQ(T()->GetCurrentPhase(), 2);
 
   // No selection.
@@ -299,7 +300,7 @@ class BracketTopStageTest : public test::BracketDocTest {
   void OpenTop8() {
     CGara* gara = test::AddGara(doc_->Meeting(), "SMN", "TOP");
     gara->SetName("Singolo Top 8");
-    gara->SetFormula(3, 8, 0);
+    gara->SetFormula(kFormulaTopX, 8, 0);
     gara->SetGroupSize(4);
     Fill(*gara, 32);
     Draw(*gara);

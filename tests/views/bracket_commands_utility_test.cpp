@@ -266,7 +266,7 @@ TEST_F(BracketUtilityTest, DisplayCommands) {
 
   commands_->Run(kCmdBracketKeyList);
   view_.selected = Node(Deepest(), 0);
-  commands_->Run(kCmdBracketMatchInfo);
+  commands_->Run(kCmdMatchInfo);
   EXPECT_EQ(view_.keyLists, 1);
   EXPECT_EQ(view_.infos, std::vector<CGTree*>{view_.selected});
 }
@@ -281,7 +281,7 @@ namespace {
 TEST_F(BracketUtilityTest, ConsolationSheetSwitchesAndClearsWithTheOther) {
   view_.doc = doc_.get();
   CGara* gara = test::AddGara(doc_->Meeting(), "SMN", "CON");
-  gara->SetFormula(0, 0, 0);
+  gara->SetFormula(kFormulaCombined, 0, 0);
   gara->SetGroupSize(4);
   gara->SetOption(kGaraConsolation, true);
   Fill(*gara, 16);
@@ -323,7 +323,7 @@ namespace {
 TEST_F(BracketUtilityTest, ReopeningGoesBackToTheGroups) {
   view_.doc = doc_.get();
   CGara* gara = test::AddGara(doc_->Meeting(), "SMN", "GRP");
-  gara->SetFormula(0, 0, 0);
+  gara->SetFormula(kFormulaCombined, 0, 0);
   gara->SetGroupSize(4);
   Fill(*gara, 16);
   Draw(*gara);

@@ -70,7 +70,7 @@ class BracketViewTest : public GroupViewTest {
   // A straight knock-out of n players of the database (from the first), drawn and selected.
   CGara* DrawKnockout(const char* sigla, int n, int first = 0) {
     CGara* gara = AddGara(doc_->Meeting(), "SMN", sigla);
-    gara->SetFormula(2, 0, 0);
+    gara->SetFormula(kFormulaKnockOut, 0, 0);
     for (int i = 0; i < n; ++i) {
       EXPECT_EQ(gara->AddEntry(doc_->GetDatabase()->MemberAt(first + i), -1.0), 1);
     }

@@ -225,7 +225,7 @@ class QuorumRules : public GroupDocTest {
   void SetUp() override {
     GroupDocTest::SetUp();
     knockout_ = test::AddGara(doc_->Meeting(), "SM4", "SM4");
-    knockout_->SetFormula(2, 0, 2);
+    knockout_->SetFormula(kFormulaKnockOut, 0, 2);
     Fill(*knockout_, 8);
     Draw(*knockout_);
     sheet_ = knockout_->GetTournament()->GetSheet(knockout_->GetTournament()->GetCurrentSheet());

@@ -34,12 +34,12 @@ class GroupDocTest : public SetupTest {
     meeting.SetName("Campionati provinciali");
     singles_ = AddGara(meeting, "SMN", "SMN");
     singles_->SetName("Singolo Maschile 5^ categoria");
-    singles_->SetFormula(0, 0, 0);
+    singles_->SetFormula(kFormulaCombined, 0, 0);
     Fill(*singles_, 16);
     Draw(*singles_);
     doubles_ = AddGara(meeting, "DMN", "DMN");
     doubles_->SetName("Doppio Maschile");
-    doubles_->SetFormula(0, 0, 0);
+    doubles_->SetFormula(kFormulaCombined, 0, 0);
     for (int i = 0; i < 8; ++i) {
       CLeader* pair = NewTeam({Player(20 + 2 * i), Player(21 + 2 * i)}, 2);
       pair->SetName(StringFormat("Coppia %d", i + 1), "");

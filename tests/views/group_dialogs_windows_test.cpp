@@ -169,7 +169,7 @@ TEST_F(GroupDialogsWindows, Seed) {
 
 TEST_F(GroupDialogsWindows, SetQuorumAndItsCompanion) {
   CGara* knockout = test::AddGara(doc_->Meeting(), "SM4", "SM4");
-  knockout->SetFormula(2, 0, 2);
+  knockout->SetFormula(kFormulaKnockOut, 0, 2);
   Fill(*knockout, 16);
   Draw(*knockout);
   CTreeTable* sheet =

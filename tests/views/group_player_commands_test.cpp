@@ -11,6 +11,7 @@
 #include "engines/engines_state.h"
 #include "group_dialogs_test_util.h"
 #include "model/match.h"
+#include "views/group_view_rules.h"
 
 namespace qorn {
 namespace {
@@ -63,8 +64,8 @@ std::map<int, bool> Enabled(CGroupPlayerCommands& c) {
 
 TEST_F(GroupPlayerCommandsTest, EnablingRules) {
   for (int id : kAll) EXPECT_TRUE(commands_->Handles(id)) << id;
-  EXPECT_FALSE(commands_->Handles(32775));
-  EXPECT_FALSE(commands_->Run(32775));
+  EXPECT_FALSE(commands_->Handles(kCmdGroupSetResult));
+  EXPECT_FALSE(commands_->Run(kCmdGroupSetResult));
 
   // A group selected, no player, no match.
   std::map<int, bool> e = Enabled(*commands_);
@@ -116,15 +117,16 @@ TEST_F(GroupPlayerCommandsTest, EnablingRules) {
 }
 
 TEST_F(GroupPlayerCommandsTest, ContextMenusCarryTheEnabledItems) {
-  // The view's own items (32775, 32860) are always there: the view keeps them when enabled.
+  // The view's own items (kCmdGroupSetResult, kCmdGroupQuickScoreSheets) are always there: the view
+  // keeps them when enabled.
   using Menu = std::vector<std::pair<int, std::string>>;
   EXPECT_EQ(commands_->GetContextMenu(0),
             (Menu{{kCmdGroupQuickAbsences, "Gestione veloce assenze"},
-                  {32860, "Refertini girone"},
+                  {kCmdGroupQuickScoreSheets, "Refertini girone"},
                   {kCmdGroupReferee, "Imposta arbitro girone"},
                   {kCmdGroupOrderFree, "Modifica sequenza incontri"}}));
   EXPECT_TRUE(commands_->GetContextMenu(1).empty()) << "no player selected";
-  EXPECT_EQ(commands_->GetContextMenu(2), (Menu{{32775, "Imposta risultato"}}))
+  EXPECT_EQ(commands_->GetContextMenu(2), (Menu{{kCmdGroupSetResult, "Imposta risultato"}}))
       << "no match selected";
   view_.playerRow = 0;
   view_.match = Selected()->GetMatch(0);
@@ -133,7 +135,7 @@ TEST_F(GroupPlayerCommandsTest, ContextMenusCarryTheEnabledItems) {
                   {kCmdGroupDeclareAbsent, "Imposta come assente"},
                   {kCmdGroupExclusion, "Esclusione turno successivo"}}));
   EXPECT_EQ(commands_->GetContextMenu(2),
-            (Menu{{32775, "Imposta risultato"},
+            (Menu{{kCmdGroupSetResult, "Imposta risultato"},
                   {kCmdGroupMatchLogistics, "Imposta tavolo/orario"},
                   {kCmdGroupMatchReferee, "Imposta ID arbitro singolo incontro"}}));
   EXPECT_TRUE(commands_->GetContextMenu(3).empty());
@@ -590,7 +592,7 @@ TEST_F(GroupPlayerCommandsTest, ManualSeed) {
 
 TEST_F(GroupPlayerCommandsTest, TeamsAreNotDeclaredAbsentHere) {
   CGara* teams = test::AddGara(doc_->Meeting(), "TMG", "TMG");
-  teams->SetFormula(0, 0, 0);
+  teams->SetFormula(kFormulaCombined, 0, 0);
   for (int t = 0; t < 8; ++t) {
     CLeader* team = test::NewTeam({Player(40 + 3 * t), Player(41 + 3 * t), Player(42 + 3 * t)}, 4);
     team->SetName(StringFormat("Squadra %d", t + 1), "");
@@ -640,7 +642,7 @@ TEST_F(GroupPlayerCommandsTest, NotifyPlayersOfEveryGroup) {
   }
 
   CGara* knockout = test::AddGara(doc_->Meeting(), "SMN", "KO");
-  knockout->SetFormula(2, 0, 0);
+  knockout->SetFormula(kFormulaKnockOut, 0, 0);
   Fill(*knockout, 8);
   Draw(*knockout);
   view_.gara = knockout;

@@ -689,7 +689,7 @@ TEST_F(GroupViewTest, WithoutADrawEveryCommandButTheCompactDisplayIsOff) {
     EXPECT_TRUE(CGroupViewRules::HandlesCommand(id)) << id;
   }
   EXPECT_TRUE(rules.IsCommandEnabled(kCmdGroupCompactResults));
-  EXPECT_FALSE(CGroupViewRules::HandlesCommand(32838));
+  EXPECT_FALSE(CGroupViewRules::HandlesCommand(kCmdGroupExchange));
   // On a drawn competition the groups' HTML page may be written; the quick score sheets of a
   // group without results stay disabled.
   DrawGroups("G6", 0, 6, 36);

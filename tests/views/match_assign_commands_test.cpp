@@ -1,8 +1,8 @@
-// The phase views' table assignment commands (group view 32847, bracket view 32848, Top X view
-// 32927): enabled
-// while the phase's tables and times may be set; the dialog opens on the phase with a fresh band
-// list, the competition's date and match length; an accepted plan refreshes the view and marks
-// the document modified, a cancelled one changes nothing.
+// The phase views' table assignment commands (group view kCmdGroupAutoLogistics, bracket view
+// kCmdBracketAutoLogistics, Top X view kCmdTopXAutoLogistics): enabled while the phase's tables and
+// times may be set; the dialog opens on the phase with a fresh band list, the competition's date
+// and match length; an accepted plan refreshes the view and marks the document modified, a
+// cancelled one changes nothing.
 #include <gtest/gtest.h>
 
 #include <memory>

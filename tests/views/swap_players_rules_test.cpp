@@ -424,7 +424,7 @@ TEST_F(SwapTopABTest, AttachesOnlyToATopABInItsTopStage) {
   EXPECT_FALSE(rules.Attach(nullptr));
   EXPECT_FALSE(rules.Attach(MakeKnockout("SMO", 8)->GetTournament()));
   CGara* early = test::AddGara(doc_->Meeting(), "SMN", "SFE");
-  early->SetFormula(3, 171, 0);
+  early->SetFormula(kFormulaTopX, 171, 0);
   early->SetGroupSize(4);
   Fill(*early, 16);
   Draw(*early);

@@ -37,7 +37,7 @@ class SwapDocTest : public SetupTest {
   CGara* MakeKnockout(const char* sigla, int n) {
     CGara* gara = AddGara(doc_->Meeting(), "SMN", sigla);
     gara->SetName("Singolo Maschile Open");
-    gara->SetFormula(2, 0, 0);
+    gara->SetFormula(kFormulaKnockOut, 0, 0);
     Fill(*gara, n);
     Draw(*gara);
     return gara;
@@ -58,7 +58,7 @@ class SwapDocTest : public SetupTest {
   CGara* MakeTopAB(const char* sigla, bool withoutGroups = false, int n = 16) {
     CGara* gara = AddGara(doc_->Meeting(), "SMN", sigla);
     gara->SetName("Singolo Femminile Top AB");
-    gara->SetFormula(3, 171, 0);
+    gara->SetFormula(kFormulaTopX, 171, 0);
     gara->SetGroupSize(4);
     gara->SetThirdPlaceMatch(0);
     int32_t flags = gara->GetOptionFlags() & ~(kGaraConsolation | kGaraNoGroupPhase);

@@ -11,6 +11,7 @@
 
 #include "model/refertino.h"
 #include "topx_commands_test_util.h"
+#include "views/group_view_rules.h"
 
 namespace qorn {
 namespace {
@@ -47,8 +48,8 @@ TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
     SCOPED_TRACE(c.kind);
     MakeTop(c.kind);
     ASSERT_EQ(PlayOf()->GetStageCount(), c.stages);
-    EXPECT_FALSE(commands_->Handles(32775));
-    EXPECT_FALSE(commands_->Run(32775));
+    EXPECT_FALSE(commands_->Handles(kCmdGroupSetResult));
+    EXPECT_FALSE(commands_->Run(kCmdGroupSetResult));
     // The first stage, no row selected.
     EXPECT_TRUE(commands_->IsEnabled(kCmdTopXSetResult));
     EXPECT_TRUE(commands_->IsEnabled(kCmdTopXSimulateStage));
@@ -60,7 +61,7 @@ TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
     EXPECT_TRUE(commands_->IsEnabled(kCmdTopXAutoLogistics));
     EXPECT_FALSE(commands_->IsEnabled(kCmdTopXStepForward));
     EXPECT_FALSE(commands_->IsEnabled(kCmdTopXStepBack));
-    EXPECT_FALSE(commands_->IsEnabled(kCmdTopXMatchInfo));
+    EXPECT_FALSE(commands_->IsEnabled(kCmdMatchInfo));
     EXPECT_FALSE(commands_->IsEnabled(kCmdTopXMatchReferee));
     EXPECT_EQ(commands_->IsEnabled(kCmdTopXOrderFree), c.order);
     EXPECT_EQ(commands_->IsEnabled(kCmdTopXSwapPanel), c.kind == kTopKindAB);
@@ -69,7 +70,7 @@ TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
     EXPECT_FALSE(commands_->IsEnabled(kCmdTopXMatchLogistics));
     // A match selected.
     view_.matchRow = 0;
-    EXPECT_TRUE(commands_->IsEnabled(kCmdTopXMatchInfo));
+    EXPECT_TRUE(commands_->IsEnabled(kCmdMatchInfo));
     EXPECT_TRUE(commands_->IsEnabled(kCmdTopXMatchLogistics));
     EXPECT_TRUE(commands_->IsEnabled(kCmdTopXSimulateMatch));
     view_.playerRow = 0;
@@ -78,7 +79,7 @@ TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
     // A stage out of the play.
     view_.stage = c.stages;
     EXPECT_FALSE(commands_->IsEnabled(kCmdTopXSetResult));
-    EXPECT_FALSE(commands_->IsEnabled(kCmdTopXMatchInfo));
+    EXPECT_FALSE(commands_->IsEnabled(kCmdMatchInfo));
     EXPECT_FALSE(commands_->IsEnabled(kCmdTopXStageReferee));
     view_.matchRow = -1;
     view_.playerRow = -1;
@@ -96,8 +97,8 @@ TEST_F(TopXCommandsTest, EnablingRulesOfEachTopKind) {
   // Without a competition nothing is enabled, and running does nothing.
   view_.gara = nullptr;
   for (int id : {kCmdTopXSetResult, kCmdTopXSimulateStage, kCmdTopXSimulateStep, kCmdTopXClearStep,
-                 kCmdTopXReopenKnockout, kCmdTopXQuorum, kCmdTopXClearAllLogistics,
-                 kCmdTopXMatchInfo, kCmdTopXAutoLogistics}) {
+                 kCmdTopXReopenKnockout, kCmdTopXQuorum, kCmdTopXClearAllLogistics, kCmdMatchInfo,
+                 kCmdTopXAutoLogistics}) {
     EXPECT_FALSE(commands_->IsEnabled(id)) << id;
     EXPECT_TRUE(commands_->Run(id)) << id;
   }
@@ -650,7 +651,7 @@ TEST_F(TopXCommandsTest, QuorumSwapPanelAndMatchInformation) {
   // The match information.
   view_.stage = 0;
   view_.matchRow = 0;
-  commands_->Run(kCmdTopXMatchInfo);
+  commands_->Run(kCmdMatchInfo);
   EXPECT_EQ(dialogs_.infos, std::vector<std::string>{std::to_string(StageMatch(0, 0)->GetNumber()) +
                                                      " Informazioni incontro"});
   // One match's table and time: stored after OK, the row rewritten.

@@ -124,7 +124,7 @@ class TopXDocTest : public SwapDocTest {
       const int entrants = kind == kTopKind4 ? 16 : kind == kTopKind8 ? 32 : 24;
       gara = AddGara(doc_->Meeting(), "SMN", StringFormat("T%d", kind).c_str());
       gara->SetName(StringFormat("Singolo Top %d", kind));
-      gara->SetFormula(3, kind, kind == kTopKind12 ? 8 : 0);
+      gara->SetFormula(kFormulaTopX, kind, kind == kTopKind12 ? 8 : 0);
       gara->SetGroupSize(4);
       gara->SetThirdPlaceMatch(0);
       gara->SetOptionFlags(gara->GetOptionFlags() & ~(kGaraConsolation | kGaraNoGroupPhase));

@@ -63,7 +63,7 @@ TEST_F(TopXCommandsWindows, CommandsOpenTheProgramsDialogs) {
     ExpectFits(d);
     EXPECT_FALSE(::test::SaveWindowPicture(d, "topx_match_info").empty());
   });
-  commands.Run(kCmdTopXMatchInfo);
+  commands.Run(kCmdMatchInfo);
   wxTheApp->ProcessPendingEvents();
 
   // The table assignment over the Top X part: its scopes and stages; cancelled, nothing changes.

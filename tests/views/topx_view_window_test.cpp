@@ -94,7 +94,7 @@ class TopXMainWindowTest : public test::MainWindowTest {
   CTopXTournament* ShowTopX(const char* sigla, int kind, int n) {
     CQornDoc& doc = controller_->Doc();
     CGara* gara = test::AddGara(doc.Meeting(), "SMN", sigla);
-    gara->SetFormula(3, kind, 0);
+    gara->SetFormula(kFormulaTopX, kind, 0);
     gara->SetGroupSize(4);
     gara->SetThirdPlaceMatch(0);
     gara->SetOptionFlags(gara->GetOptionFlags() & ~(kGaraConsolation | kGaraNoGroupPhase));
@@ -159,9 +159,9 @@ TEST_F(TopXMainWindowTest, ATop8AndATopABInTheTopXTab) {
   wxMenuBar* bar = frame_->GetMenuBar();
   ASSERT_NE(bar, nullptr);
   EXPECT_NE(bar->FindMenu("&Top X"), wxNOT_FOUND);
-  EXPECT_NE(bar->FindItem(ToWindowId(32922)), nullptr);
+  EXPECT_NE(bar->FindItem(ToWindowId(kCmdTopXStepForward)), nullptr);
   frame_->OnTabMessage(kTabActivate, kViewDatabase);
-  EXPECT_FALSE(frame_->RunCommand(32922));
+  EXPECT_FALSE(frame_->RunCommand(kCmdTopXStepForward));
   frame_->OnTabMessage(kTabActivate, kViewTopX);
   RunPending();
   EXPECT_EQ(::test::SaveWindowPicture(frame_, "topx_view_top8").empty(), false);
@@ -246,7 +246,7 @@ TEST_P(TopXEndToEndTest, DrawnPlayedToTheStageOneResultTypedAndAStepBackAndForwa
   const int kind = GetParam();
   CQornDoc& doc = controller_->Doc();
   CGara* gara = test::AddGara(doc.Meeting(), "SMN", "TX");
-  gara->SetFormula(3, kind, kind == 12 ? 8 : 0);
+  gara->SetFormula(kFormulaTopX, kind, kind == 12 ? 8 : 0);
   gara->SetGroupSize(4);
   gara->SetThirdPlaceMatch(0);
   gara->SetOptionFlags(gara->GetOptionFlags() & ~(kGaraConsolation | kGaraNoGroupPhase));

@@ -66,7 +66,7 @@ class TreeRenderWindowTest : public test::GroupViewTest {
   }
   CTreeTable* DrawKnockout(const char* sigla, int n) {
     CGara* gara = test::AddGara(doc_->Meeting(), "SMN", sigla);
-    gara->SetFormula(2, 0, 0);
+    gara->SetFormula(kFormulaKnockOut, 0, 0);
     for (int i = 0; i < n; ++i) {
       EXPECT_EQ(gara->AddEntry(doc_->GetDatabase()->MemberAt(i), -1.0), 1);
     }

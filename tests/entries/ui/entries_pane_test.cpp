@@ -126,21 +126,20 @@ TEST_F(EntriesPaneTest, ColumnClicksSortAndTheSelectionFollows) {
 }
 
 TEST_F(EntriesPaneTest, CommandsAreEnabledByTheSelectionAndThePictureIsTaken) {
-  using P = CPlayersDlg;
-  EXPECT_TRUE(pane_->IsCommandEnabled(P::kCmdFindEntry));
-  EXPECT_TRUE(pane_->IsCommandEnabled(P::kCmdRestorePlaceholders));
-  EXPECT_FALSE(pane_->IsCommandEnabled(P::kCmdSanctions));
-  EXPECT_FALSE(pane_->IsCommandEnabled(P::kCmdReassignFee));
+  EXPECT_TRUE(pane_->IsCommandEnabled(kCmdFindEntry));
+  EXPECT_TRUE(pane_->IsCommandEnabled(kCmdRestorePlaceholders));
+  EXPECT_FALSE(pane_->IsCommandEnabled(kCmdSanctions));
+  EXPECT_FALSE(pane_->IsCommandEnabled(kCmdReassignFee));
   EXPECT_EQ(pane_->MakeContextMenu(), nullptr);
   pane_->SelectRows({2});
-  EXPECT_TRUE(pane_->IsCommandEnabled(P::kCmdSanctions));
-  EXPECT_TRUE(pane_->IsCommandEnabled(P::kCmdReassignFee));
-  EXPECT_FALSE(pane_->IsCommandEnabled(P::kCmdFindInRightPane));  // not drawn
+  EXPECT_TRUE(pane_->IsCommandEnabled(kCmdSanctions));
+  EXPECT_TRUE(pane_->IsCommandEnabled(kCmdReassignFee));
+  EXPECT_FALSE(pane_->IsCommandEnabled(kCmdFindInRightPane));  // not drawn
   std::unique_ptr<wxMenu> menu = pane_->MakeContextMenu();
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->GetMenuItemCount(), 2u);
   pane_->SelectRows({2, 3});
-  EXPECT_FALSE(pane_->IsCommandEnabled(P::kCmdSanctions));
+  EXPECT_FALSE(pane_->IsCommandEnabled(kCmdSanctions));
 
   // A sanctioned and a free entry, as the list colours them.
   CGara* singles = doc_->GetSelectedGara();
@@ -188,7 +187,7 @@ TEST_F(EntriesPaneTest, FeeReassignmentAndSanctionsRunTheEntryDialogs) {
     ASSERT_TRUE(dialog->Validate() && dialog->TransferDataFromWindow());
     dialog->EndModal(wxID_OK);
   });
-  pane->RunCommand(CPlayersDlg::kCmdReassignFee);
+  pane->RunCommand(kCmdReassignFee);
   EXPECT_TRUE(shown);
   CGara* singles = doc_->GetSelectedGara();
   CIscrizione e;
@@ -206,7 +205,7 @@ TEST_F(EntriesPaneTest, FeeReassignmentAndSanctionsRunTheEntryDialogs) {
     ASSERT_NE(dialog, nullptr);
     dialog->EndModal(wxID_CANCEL);
   });
-  pane->RunCommand(CPlayersDlg::kCmdSanctions);
+  pane->RunCommand(kCmdSanctions);
   ASSERT_TRUE(singles->Entries().GetEntry(2, &e));
   EXPECT_EQ(e.flags, 0);
   frame->Destroy();

@@ -31,7 +31,7 @@ class SheetDocTest : public WiredDocTest {
   CGara* MakeCompetition() {
     CGara* gara = AddGara(doc_->Meeting(), "SMN", "SMO");
     gara->SetName("Singolo Maschile Città di Pavia");
-    gara->SetFormula(2, 0, 0);
+    gara->SetFormula(kFormulaKnockOut, 0, 0);
     for (int i = 0; i < 8; ++i) {
       EXPECT_EQ(gara->AddEntry(doc_->GetDatabase()->MemberAt(i), -1.0), 1);
     }

@@ -32,7 +32,7 @@ class PubTreeWindowsTest : public test::WiredDocTest {
     for (int g = 0; g < 3; ++g) {
       CGara* gara = test::AddGara(doc_->Meeting(), "SMN", siglas[g]);
       gara->SetName(names[g]);
-      gara->SetFormula(1, 0, 0);
+      gara->SetFormula(kFormulaSingleGroup, 0, 0);
     }
     doc_->Meeting().Gare().GetAt(1)->SetPublished(true);
     EnterAndDraw(doc_->Meeting().Gare().GetAt(0), 5);

@@ -38,7 +38,7 @@ class UploadModeTest : public test::WiredDocTest {
     const char* siglas[] = {"SM", "SF"};
     for (const char* sigla : siglas) {
       CGara* gara = test::AddGara(doc_->Meeting(), "SMN", sigla);
-      gara->SetFormula(1, 0, 0);
+      gara->SetFormula(kFormulaSingleGroup, 0, 0);
     }
     EnterAndDraw(doc_->Meeting().Gare().GetAt(0), 5);
     doc_->Meeting().SetPublicationAllowed(true);

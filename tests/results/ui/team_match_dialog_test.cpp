@@ -91,7 +91,7 @@ class TeamMatchDialogTest : public test::QornDocTest {
     CManifestazione& meeting = doc_->Meeting();
     meeting.SetName("Campionato a squadre");
     gara_ = test::AddGara(meeting, "TMG", "T1");
-    gara_->SetFormula(1, 0, 0);
+    gara_->SetFormula(kFormulaSingleGroup, 0, 0);
     gara_->SetGroupSize(4);
     ASSERT_TRUE(gara_->SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
     const char* names[] = {"Città di Pavia", "Brescia", "Lodi", "Crema"};

@@ -74,7 +74,7 @@ TEST_F(CompetitionRulesTest, AnExistingCompetitionShowsItsTypesSiglaAndNameAsSpe
   gara.SetSigla("S1");
   gara.SetName("Open di Pavia");
   gara.SetDate("14/12/2026");
-  gara.SetFormula(2, 0, 4);
+  gara.SetFormula(kFormulaKnockOut, 0, 4);
   R rules;
   rules.SetModifyMode(true);
   ASSERT_TRUE(rules.LoadFromGara(gara));
@@ -300,7 +300,7 @@ TEST_F(CompetitionRulesTest, JuniorTypeAsksForFourDirectQualifiersAndTheHierarch
   CGara gara(test::TypeIdOf("SMJ"));
   gara.SetSigla("SMJ");
   gara.SetDate("14/12/2026");
-  gara.SetFormula(0, 0, 0);
+  gara.SetFormula(kFormulaCombined, 0, 0);
   const std::string question =
       "Per questo tipo di gara/formula ci si aspetta che 4 giocatori si qualifichino "
       "direttamente al secondo turno e che sia attiva la spunta: \"Sorteggio gerarchico\" nel "
@@ -357,7 +357,7 @@ TEST_F(CompetitionRulesTest, StoreAndLoadKeepEveryValue) {
   CGara gara;
   rules.StoreToGara(gara);
   EXPECT_EQ(gara.GetTypeId(), test::TypeIdOf("SMN"));
-  EXPECT_EQ(gara.GetFormulaCode(), 3);
+  EXPECT_EQ(gara.GetFormulaCode(), kFormulaTopX);
   EXPECT_EQ(gara.GetTopKind(), 171);
   EXPECT_EQ(gara.GetThirdPlaceMatch(), 0);  // never for a Top X
   EXPECT_EQ(gara.GetDefaultFee(), 7.5);

@@ -59,7 +59,7 @@ TEST_F(SetupTest, ProgressDialogRunsTheDrawOnItsWorker) {
   CGara knockout(test::TypeIdOf("SMN"));
   CGara* gara = &knockout;
   gara->SetSigla("KO");
-  gara->SetFormula(2, 0, 0);
+  gara->SetFormula(kFormulaKnockOut, 0, 0);
   Fill(*gara, 64);
   ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
   CDrawGaugeRules rules(gara->GetTournament());
@@ -104,7 +104,7 @@ TEST_F(SetupTest, ProgressDialogCancelledStopsTheDraw) {
   CGara knockout(test::TypeIdOf("SMN"));
   CGara* gara = &knockout;
   gara->SetSigla("KO");
-  gara->SetFormula(2, 0, 0);
+  gara->SetFormula(kFormulaKnockOut, 0, 0);
   Fill(*gara, 64);
   ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
   CDrawGaugeRules rules(gara->GetTournament());

@@ -33,7 +33,7 @@ class ExportPageRulesTest : public test::SetupTest {
     // A knock-out with its third place played to its end, and a promotional one (type id 111).
     for (const char* type : {"SM4", "SMB"}) {
       CGara* gara = test::AddGara(meeting_, type, type);
-      gara->SetFormula(2, 0, 2);
+      gara->SetFormula(kFormulaKnockOut, 0, 2);
       Fill(*gara, 4);
       Draw(*gara);
       EXPECT_GT(gara->GetTournament()->Simulate(nullptr), 0);

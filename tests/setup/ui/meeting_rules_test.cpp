@@ -36,7 +36,7 @@ class MeetingRulesTest : public test::SetupTest {
   CGara* PlayedKnockout(CManifestazione& meeting, const char* type, const char* sigla, int n,
                         bool thirdPlace = true) {
     CGara* gara = AddGara(meeting, type, sigla);
-    gara->SetFormula(2, 0, 2);
+    gara->SetFormula(kFormulaKnockOut, 0, 2);
     gara->SetThirdPlaceMatch(thirdPlace ? 1 : 0);
     gara->SetDate("14/12/2026");
     gara->SetDefaultFee(5.0);
@@ -102,7 +102,7 @@ TEST_F(MeetingRulesTest, ModifyAsksAboutTheFeesOfTwelveEntries) {
   CQornDoc doc(&shell_);
   CGara* gara = AddGara(doc.Meeting(), "SMN", "SMN");
   gara->SetDate("14/12/2026");
-  gara->SetFormula(1, 0, 0);
+  gara->SetFormula(kFormulaSingleGroup, 0, 0);
   gara->SetDefaultFee(5.0);
   Fill(*gara, 12);
   CGaraDefRules rules(&doc.Meeting().Gare());
@@ -144,7 +144,7 @@ TEST_F(MeetingRulesTest, ASheetAlreadyWithoutThirdPlaceIsASuccess) {
   CGara* gara = AddGara(doc.Meeting(), "SMN", "SMN");
   gara->SetDate("14/12/2026");
   gara->SetDefaultFee(5.0);
-  gara->SetFormula(2, 0, 2);
+  gara->SetFormula(kFormulaKnockOut, 0, 2);
   Fill(*gara, 8);
   Draw(*gara);
   // The sheet lost its third place behind the competition's back: switching it off has nothing
@@ -168,7 +168,7 @@ TEST_F(MeetingRulesTest, DeleteAsksAndRefusesWhatCannotGo) {
   CGara* entered = AddGara(doc.Meeting(), "SM6", "S2");
   Fill(*entered, 2);
   CGara* drawn = AddGara(doc.Meeting(), "SF2", "S3");
-  drawn->SetFormula(2, 0, 0);
+  drawn->SetFormula(kFormulaKnockOut, 0, 0);
   Fill(*drawn, 4);
   Draw(*drawn);
   CGaraDefRules rules(&gare);
@@ -312,7 +312,7 @@ TEST_F(MeetingRulesTest, AutomaticEntryOffersItsLimits) {
       source = PlayedKnockout(doc.Meeting(), "SMN", "S", c.candidates, c.thirdPlace);
     } else {
       source = AddGara(doc.Meeting(), "SMN", "S");
-      source->SetFormula(1, 0, 0);
+      source->SetFormula(kFormulaSingleGroup, 0, 0);
       Fill(*source, c.candidates);
       Draw(*source);
       ASSERT_GT(source->GetTournament()->Simulate(nullptr), 0);
@@ -465,7 +465,7 @@ TEST_F(MeetingRulesTest, AutomaticEntryCommandChecksEntersAndCounts) {
 TEST_F(MeetingRulesTest, ATopQualifierSourceOpensInManualSelection) {
   CQornDoc doc(&shell_);
   CGara* source = AddGara(doc.Meeting(), "SFT80", "Q");
-  source->SetFormula(2, 0, 0);
+  source->SetFormula(kFormulaKnockOut, 0, 0);
   Fill(*source, 8);
   Draw(*source);
   CTournament* t = source->GetTournament();

@@ -61,14 +61,14 @@ class SetupWindowsTest : public test::SetupTest {
     // Groups and a knock-out, drawn.
     CGara* groups = test::AddGara(meeting, "SMN", "SMN");
     groups->SetName("Singolo Maschile 5^ categoria");
-    groups->SetFormula(0, 0, 0);
+    groups->SetFormula(kFormulaCombined, 0, 0);
     groups->SetDate("14/12/2026");
     Fill(*groups, 16);
     Draw(*groups);
     // A straight knock-out, played to the end.
     CGara* knockout = test::AddGara(meeting, "SM4", "SM4");
     knockout->SetName("Coppa Città di Castello");
-    knockout->SetFormula(2, 0, 2);
+    knockout->SetFormula(kFormulaKnockOut, 0, 2);
     knockout->SetDate("14/12/2026");
     Fill(*knockout, 8);
     Draw(*knockout);
@@ -76,12 +76,12 @@ class SetupWindowsTest : public test::SetupTest {
     // A single group and a Top 8, in their entries.
     CGara* single = test::AddGara(meeting, "SF2", "SF2");
     single->SetName("Singolo Femminile 2^ categoria");
-    single->SetFormula(1, 0, 0);
+    single->SetFormula(kFormulaSingleGroup, 0, 0);
     single->SetDate("15/12/2026");
     Fill(*single, 6);
     CGara* top = test::AddGara(meeting, "SM3", "SM3");
     top->SetName("Top 8 Maschile 3^ categoria");
-    top->SetFormula(3, 8, 0);
+    top->SetFormula(kFormulaTopX, 8, 0);
     top->SetDate("15/12/2026");
     ASSERT_EQ(top->AddDependency(knockout), 1);
   }
@@ -154,7 +154,7 @@ TEST_F(SetupWindowsTest, CompetitionDialogChangesATopCompetitionIntoGroups) {
   dlg->Destroy();
   RunPending();
   rules.StoreToGara(*top);
-  EXPECT_EQ(top->GetFormulaCode(), 0);
+  EXPECT_EQ(top->GetFormulaCode(), kFormulaCombined);
   EXPECT_EQ(top->GetPreQualifiedCount(), 2);
   EXPECT_EQ(top->GetName(), "Singolo Maschile 3^ – Città di Castello");
   EXPECT_NE(top->GetNotes().find("Sig. Rossi"), std::string::npos);
