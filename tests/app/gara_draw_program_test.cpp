@@ -296,7 +296,7 @@ TEST_F(GaraDrawProgramTest, AWholeMeetingOfEveryFormulaIsPlayedSavedAndOpenedEqu
       CPlacementList ranking;
       EXPECT_GT(gara->GetFinalRanking(ranking), 0);
       EXPECT_EQ(static_cast<int>(ranking.size()), f.placed);
-      if (f.formula == 3) {
+      if (f.formula == kFormulaTopX) {
         // The results export reaches the Top stage: its lines carry the stages' result codes
         // (15 and above; a knock-out of this size gives 10 at most).
         std::string text;

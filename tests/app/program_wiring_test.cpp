@@ -48,7 +48,7 @@ class ProgramWiringTest : public QornDocTest {
       ADD_FAILURE() << "the factory has no format " << formula;
       return nullptr;
     }
-    EXPECT_EQ(gara->SetFormula(formula, 0, formula == 1 ? 0 : 4), 1);
+    EXPECT_EQ(gara->SetFormula(formula, 0, formula == kFormulaSingleGroup ? 0 : 4), 1);
     CTournament* format = made.get();
     for (int i = 0; i < gara->CountEntries(); ++i) format->AddEntrant(gara->Entries().GetMember(i));
     gara->SetDrawFlags(kGaraDrawCreated);

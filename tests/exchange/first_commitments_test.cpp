@@ -39,7 +39,7 @@ class CommitmentsTest : public test::WiredDocTest {
   CGara* Singles(const char* sigla, int formula, int first, int n, bool thirdPlace = false) {
     CGara* gara = test::AddGara(Meeting(), "SMN", sigla);
     gara->SetFormula(formula, 0, 0);
-    if (formula == 1) gara->SetGroupSize(n);
+    if (formula == kFormulaSingleGroup) gara->SetGroupSize(n);
     gara->SetThirdPlaceMatch(thirdPlace ? 1 : 0);
     for (int i = 0; i < n; ++i) EXPECT_EQ(gara->AddEntry(Player(first + i), -1.0), 1);
     EXPECT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();

@@ -240,7 +240,7 @@ class MergeDocTest : public test::WiredDocTest {
   CGara* Singles(const char* sigla, int formula, int n, bool draw) {
     CGara* gara = test::AddGara(doc_->Meeting(), "SMN", sigla);
     gara->SetFormula(formula, 0, 0);
-    if (formula == 0) gara->SetGroupSize(4);
+    if (formula == kFormulaCombined) gara->SetGroupSize(4);
     for (int i = 0; i < n; ++i) EXPECT_EQ(gara->AddEntry(Player(i), -1.0), 1);
     if (draw) {
       EXPECT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
@@ -775,7 +775,7 @@ TEST_F(MergeDocTest, TwoCopiesOfOnePhaseMergeWhateverTheFormulaAndItsHistory) {
   for (const Formula& f : formulas) {
     CGara* gara = test::AddGara(doc_->Meeting(), "SMN", f.sigla);
     gara->SetFormula(f.formula, f.topKind, 0);
-    if (f.formula == 0 || f.formula == 3) gara->SetGroupSize(4);
+    if (f.formula == kFormulaCombined || f.formula == kFormulaTopX) gara->SetGroupSize(4);
     for (int i = 0; i < f.entrants; ++i) ASSERT_EQ(gara->AddEntry(Player(i), -1.0), 1);
   }
   // The history the open meeting goes through; after each step its copies part.

@@ -218,7 +218,8 @@ TEST_F(GaraDrawTest, OnlyTheCombinedFormatsGetAConsolationSheet) {
     gara.SetOption(kGaraConsolation, true);
     Fill(gara, *this, 13);
     ASSERT_EQ(gara.CreateTournament(), 1) << gara.GetMessage();
-    EXPECT_EQ(FormatCalls().front(), formula == 0 ? "CreateSheets 2 1" : "CreateSheets 1 1");
+    EXPECT_EQ(FormatCalls().front(),
+              formula == kFormulaCombined ? "CreateSheets 2 1" : "CreateSheets 1 1");
   }
 }
 

@@ -38,7 +38,7 @@ struct GaraImage {
   uint8_t marker = 0xF8;
   std::string sigla = "S5";
   double fee = 7.5;
-  int32_t formula = 0;
+  int32_t formula = kFormulaCombined;
   int32_t seedCount = 2;
   int32_t groupSize = 5;
   int32_t qualifiers = 3;

@@ -237,7 +237,8 @@ class JourneyTest : public test::SetupTest {
         if (p.topKind != 0) {
           EXPECT_TRUE(r.SelectTopKind(p.topKind));
         }
-        if (p.formula == 0 || p.formula == 3) r.SetGroupSizeIndex(1);  // groups of four
+        if (p.formula == kFormulaCombined || p.formula == kFormulaTopX)
+          r.SetGroupSizeIndex(1);  // groups of four
         if (p.seeds != nullptr) r.SetSeedsText(p.seeds);
         // Team competitions give no points to the clubs' ranking, and a tie takes the table
         // longer ("Avanzate").

@@ -65,7 +65,7 @@ class LogisticsEndToEndTest : public test::MainWindowTest {
     CQornDoc& doc = controller_->Doc();
     CGara* gara = test::AddGara(doc.Meeting(), "SMN", sigla);
     gara->SetFormula(formula, 0, 0);
-    if (formula == 0) gara->SetGroupSize(4);
+    if (formula == kFormulaCombined) gara->SetGroupSize(4);
     EXPECT_EQ(gara->SetDate("14/03/2027"), 1);
     EnterMen(gara, n, first);
     DrawFromMenu(gara);

@@ -104,7 +104,7 @@ TEST_F(SetupTest, MeetingIsSetUpDrawnSimulatedSavedAndOpenedAgain) {
     // The phase tabs follow the competition the entries pane shows: groups only for the
     // groups-plus-knock-out.
     RunPending();
-    EXPECT_EQ(frame->Tabs().IsEnabled(kViewGroups), m.formula == 0) << m.sigla;
+    EXPECT_EQ(frame->Tabs().IsEnabled(kViewGroups), m.formula == kFormulaCombined) << m.sigla;
     EXPECT_TRUE(frame->Tabs().IsEnabled(kViewKnockout)) << m.sigla;
   }
   EXPECT_TRUE(doc.IsModified());

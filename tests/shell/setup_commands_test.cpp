@@ -215,7 +215,7 @@ TEST_F(SetupTest, EveryFormulaIsDrawnWithItsTabsAndNotices) {
     } else {
       ASSERT_EQ(commands.AddFakePairs(*gara, 1, 2, c.entries), c.entries);
     }
-    if (c.formula == 0)
+    if (c.formula == kFormulaCombined)
       gara->SetFormula(kFormulaCombined, 0, 2);  // two entrants straight to the knock-out
     shell_.posts.clear();
     shell_.updates.clear();
@@ -229,7 +229,7 @@ TEST_F(SetupTest, EveryFormulaIsDrawnWithItsTabsAndNotices) {
     ASSERT_FALSE(shell_.updates.empty());
     EXPECT_EQ(shell_.updates.back(), c.hint);
     EXPECT_TRUE(Doc().IsModified());
-    if (c.formula == 0) {
+    if (c.formula == kFormulaCombined) {
       EXPECT_TRUE(yes.Saw(StringFormat(kDirectEntrantsFormat, 2)));
     }
     // Drawn: the command is no longer enabled for it.
