@@ -6,9 +6,7 @@
 #include "engines/engines_state.h"
 #include "engines/grouped_matches.h"
 #include "engines/round.h"
-#include "foundation/leading_int.h"
 #include "foundation/text_helpers.h"
-#include "logistics/time_bands.h"
 #include "logistics/ui/match_assign_rules.h"
 #include "model/gara.h"
 #include "model/match.h"
@@ -18,6 +16,7 @@
 #include "views/group_dialogs.h"
 #include "views/group_dialogs_rules.h"
 #include "views/group_view_context.h"
+#include "views/phase_commands_common.h"
 #include "views/referee_prompts.h"
 
 namespace qorn {
@@ -28,18 +27,10 @@ namespace {
 constexpr const char* kClearGroupQuestion = "Cancellare la logistica del girone selezionato ?";
 constexpr const char* kClearAllQuestion = "Cancellare la logistica di tutti i gironi ?";
 constexpr const char* kFindPlayerTitle = "Trova giocatore nel girone";
-constexpr const char* kFindPlayerLabel = "Nome giocatore da trovare";
 constexpr const char* kPlayerNotFoundFormat = "Giocatore \"%s\" non trovato nei gironi";
 constexpr const char* kFindMatchTitle = "Trova incontro nel girone";
 constexpr const char* kFindMatchLabel = "Numero dell'incontro da trovare";
-constexpr const char* kFindMatchCheck = "Apri automaticamente i parziali";
-constexpr const char* kBadMatchNumberText = "Numero incontro non valido";
 constexpr const char* kMatchNotFoundFormat = "Incontro n.%d non trovato nei gironi";
-constexpr const char* kSelfExchangeText = "Impossibile scambiare il giocatore con se stesso";
-constexpr const char* kExchangeStartedText =
-    "Impossibile effettuare lo scambio perche' alcuni incontri di uno dei gironi \""
-    "sono gia' stati disputati.";
-constexpr const char* kExchangeErrorFormat = "Impossibile effettuare lo scambio: errore %d";
 constexpr const char* kInternalError583Text = "Errore interno #583";
 constexpr const char* kSinglesOnlyText = "Questa opzione è disponibile solo per gare di singolo";
 constexpr const char* kSameClubQuestion =
@@ -56,8 +47,6 @@ constexpr const char* kPlaceholderAbsentText = "Non è possibile segnare come as
 constexpr const char* kPairAbsentQuestionFormat =
     "Si desidera specificare le assenze dei singoli membri del doppio \"%s\", per le partite non "
     "ancora disputate ?";
-constexpr const char* kAbsentQuestionFormat =
-    "Impostare come assente il giocatore \"%s\" nelle partite non ancora disputate ?";
 constexpr const char* kPlaceholderExclusionText =
     "Non è possibile escludere dal turno successivo un segnaposto";
 constexpr const char* kNoGroupText = "Nessun girone selezionato";
@@ -70,10 +59,6 @@ constexpr int kViewScoreSheets = 32860;
 
 // The placeholder kind of an entrant that stands for one still to come.
 constexpr int32_t kPlaceholderKind = 3;
-
-bool AskYesNo(const std::string& text) {
-  return ShowMessage(text, MessageKind::Question, MessageButtons::YesNo) == Answer::Yes;
-}
 
 bool IsPlaceholder(const CMember* m) {
   return m != nullptr && m->GetPlaceholderKind() == kPlaceholderKind;
@@ -285,33 +270,29 @@ void CGroupPlayerCommands::MatchLogistics(const State& s) {
 }
 
 std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(int list) {
-  std::vector<std::pair<int, std::string>> items;
   const State s = Gather();
-  auto add = [&](int id, const char* text) {
-    if (Enabled(id, s)) items.emplace_back(id, text);
-  };
-  auto addView = [&](int id, const char* text) { items.emplace_back(id, text); };
+  CContextMenuBuilder menu([&](int id) { return Enabled(id, s); });
   switch (list) {
     case 0:
-      add(kCmdGroupQuickAbsences, "Gestione veloce assenze");
-      addView(kViewScoreSheets, "Refertini girone");
-      add(kCmdGroupReferee, "Imposta arbitro girone");
-      add(kCmdGroupOrderFree, "Modifica sequenza incontri");
+      menu.Add(kCmdGroupQuickAbsences, "Gestione veloce assenze");
+      menu.AddAlways(kViewScoreSheets, "Refertini girone");
+      menu.Add(kCmdGroupReferee, "Imposta arbitro girone");
+      menu.Add(kCmdGroupOrderFree, "Modifica sequenza incontri");
       break;
     case 1:
-      add(kCmdGroupExchange, "Scambia giocatore");
-      add(kCmdGroupDeclareAbsent, "Imposta come assente");
-      add(kCmdGroupExclusion, "Esclusione turno successivo");
+      menu.Add(kCmdGroupExchange, "Scambia giocatore");
+      menu.Add(kCmdGroupDeclareAbsent, "Imposta come assente");
+      menu.Add(kCmdGroupExclusion, "Esclusione turno successivo");
       break;
     case 2:
-      addView(kViewSetResult, "Imposta risultato");
-      add(kCmdGroupMatchLogistics, "Imposta tavolo/orario");
-      add(kCmdGroupMatchReferee, "Imposta ID arbitro singolo incontro");
+      menu.AddAlways(kViewSetResult, "Imposta risultato");
+      menu.Add(kCmdGroupMatchLogistics, "Imposta tavolo/orario");
+      menu.Add(kCmdGroupMatchReferee, "Imposta ID arbitro singolo incontro");
       break;
     default:
       break;
   }
-  return items;
+  return menu.Take();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -337,12 +318,10 @@ void CGroupPlayerCommands::SetGroupReferee(const State& s) {
 // Logistics
 
 void CGroupPlayerCommands::AutoLogistics(const State& s) {
-  // The bands live as long as this one assignment.
-  CFasciaTurno bands;
-  CMatchAssignRules rules(1, s.t, &bands, s.gara->GetDateText());
-  rules.SetCompetitionMatchLength(*s.gara);
-  rules.Init();
-  if (!m_dialogs.RunMatchAssign(rules)) return;
+  if (!RunAutoLogistics(1, s.t, *s.gara,
+                        [this](CMatchAssignRules& r) { return m_dialogs.RunMatchAssign(r); })) {
+    return;
+  }
   m_context.RebuildGroupLists();
   if (s.group != nullptr) m_context.RefreshGroupRow(s.groupRow);
   m_context.SetModified();
@@ -370,35 +349,27 @@ void CGroupPlayerCommands::ClearAllLogistics(const State& s) {
 // Finding
 
 void CGroupPlayerCommands::FindPlayer(const State& s) {
-  const std::optional<std::string> typed = PromptText(kFindPlayerTitle, kFindPlayerLabel);
-  if (!typed) return;
-  const std::string wanted = ToLowerString(*typed);
+  const std::optional<CPlayerSearch> search = PromptPlayerSearch(kFindPlayerTitle);
+  if (!search) return;
   for (int g = 0; g < s.t->GetGroupCount(); ++g) {
     std::vector<CMember*> members;
     s.t->GetGroupMembers(g, members);
     for (CMember* m : members) {
-      if (m == nullptr) continue;
-      if (ToLowerString(m->GetDisplayName(true)).find(wanted) == std::string::npos) continue;
+      if (m == nullptr || !search->Matches(*m)) continue;
       m_context.SelectGroupRow(g);
       m_context.PostSelectPlayer(m);
       return;
     }
   }
-  Say(StringFormat(kPlayerNotFoundFormat, typed->c_str()));
+  search->SayNotFound(kPlayerNotFoundFormat);
 }
 
 void CGroupPlayerCommands::FindMatch(const State& s) {
-  CCheckPromptRequest request;
-  request.title = kFindMatchTitle;
-  request.question = kFindMatchLabel;
-  request.checkText = kFindMatchCheck;
-  const std::optional<CCheckPromptAnswer> answer = m_dialogs.RunCheckPrompt(request);
-  if (!answer) return;
-  const int number = ReadTypedNumber(answer->text);
-  if (number <= 0) {
-    Say(kBadMatchNumberText);
-    return;
-  }
+  const std::optional<CMatchSearch> search = PromptMatchSearch(
+      [this](const CCheckPromptRequest& r) { return m_dialogs.RunCheckPrompt(r); }, kFindMatchTitle,
+      kFindMatchLabel);
+  if (!search) return;
+  const int number = search->number;
   for (int g = 0; g < s.t->GetGroupCount(); ++g) {
     CGroupedMatches* group = s.t->GetGroup(g);
     if (group == nullptr) continue;
@@ -407,7 +378,7 @@ void CGroupPlayerCommands::FindMatch(const State& s) {
       m_context.SelectGroupRow(g);
       m_context.SelectMatch(&m);
       m_context.FocusMatchesList();
-      if (answer->checked) m_context.PostOpenSelectedResult();
+      if (search->openResult) m_context.PostOpenSelectedResult();
       return;
     }
   }
@@ -421,9 +392,7 @@ void CGroupPlayerCommands::Exchange(const State& s) {
   CExchgRules rules;
   for (int i = 0; i < s.t->GetGroupCount(); ++i) rules.AddGroup(s.t->GetGroup(i));
   rules.SetPreselectedGroup(s.groupRow + 1);
-  rules.SetFirstPlayerText(StringFormat("%d, %s <%s>", s.groupRow + 1,
-                                        s.player->GetDisplayName(true).c_str(),
-                                        s.player->GetIdOrNoteText(false).c_str()));
+  rules.SetFirstPlayerText(ExchangeFirstPlayerText(s.groupRow + 1, *s.player));
   if (!m_dialogs.RunExchange(rules)) return;
   const int target = rules.GetChosenGroup();
   if (target < 0 || target >= s.t->GetGroupCount()) return;
@@ -436,12 +405,8 @@ void CGroupPlayerCommands::Exchange(const State& s) {
     s.t->ResetStageResult(1);
     m_context.RebuildGroupsList();
     m_context.SetModified();
-  } else if (result == -5) {
-    Say(kSelfExchangeText);
-  } else if (result == -3 || result == -4) {
-    Say(kExchangeStartedText);
   } else {
-    Say(StringFormat(kExchangeErrorFormat, result));
+    SayExchangeRefused(result);
   }
 }
 
@@ -531,7 +496,7 @@ void CGroupPlayerCommands::DeclareAbsent(const State& s) {
     } else {
       mask = 3;
     }
-  } else if (!AskYesNo(StringFormat(kAbsentQuestionFormat, name.c_str()))) {
+  } else if (!AskDeclareAbsent(name)) {
     return;
   }
   if (s.group->DeclareAbsent(s.player, mask) > 0) {
