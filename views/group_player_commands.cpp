@@ -269,6 +269,12 @@ void CGroupPlayerCommands::MatchLogistics(const State& s) {
   m_context.RefreshMatchRow(s.match);
 }
 
+void CGroupPlayerCommands::GroupChanged(const State& s) {
+  m_context.RebuildGroupLists();
+  if (s.group != nullptr) m_context.RefreshGroupRow(s.groupRow);
+  m_context.SetModified();
+}
+
 std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(int list) {
   const State s = Gather();
   CContextMenuBuilder menu([&](int id) { return Enabled(id, s); });
@@ -322,17 +328,13 @@ void CGroupPlayerCommands::AutoLogistics(const State& s) {
                         [this](CMatchAssignRules& r) { return m_dialogs.RunMatchAssign(r); })) {
     return;
   }
-  m_context.RebuildGroupLists();
-  if (s.group != nullptr) m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  GroupChanged(s);
 }
 
 void CGroupPlayerCommands::ClearLogistics(const State& s) {
   if (!AskYesNo(kClearGroupQuestion)) return;
   s.group->ClearLogistics();
-  m_context.RebuildGroupLists();
-  m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  GroupChanged(s);
 }
 
 void CGroupPlayerCommands::ClearAllLogistics(const State& s) {
@@ -340,9 +342,7 @@ void CGroupPlayerCommands::ClearAllLogistics(const State& s) {
   for (int i = 0; i < s.t->GetGroupCount(); ++i) {
     if (CGroupedMatches* g = s.t->GetGroup(i)) g->ClearLogistics();
   }
-  m_context.RebuildGroupLists();
-  if (s.group != nullptr) m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  GroupChanged(s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -472,9 +472,7 @@ void CGroupPlayerCommands::QuickAbsences(const State& s) {
   const int result = round->ApplyAbsences(marks.data(), rules.GetPlayerCount(), s.kind == 2 ? 3 : 1,
                                           rules.GetExcludeAbsent() ? 3 : 0);
   if (result < 0) Say(kQuickAbsenceFailedText, MessageKind::Error);
-  m_context.RebuildGroupLists();
-  m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  GroupChanged(s);
 }
 
 void CGroupPlayerCommands::DeclareAbsent(const State& s) {
@@ -500,9 +498,7 @@ void CGroupPlayerCommands::DeclareAbsent(const State& s) {
     return;
   }
   if (s.group->DeclareAbsent(s.player, mask) > 0) {
-    m_context.RebuildGroupLists();
-    m_context.RefreshGroupRow(s.groupRow);
-    m_context.SetModified();
+    GroupChanged(s);
   }
 }
 
@@ -521,9 +517,7 @@ void CGroupPlayerCommands::Exclusion(const State& s) {
   if (!m_dialogs.RunExclusion(rules)) return;
   rules.ApplyToFlags(&flags);
   round->SetExclusionFlags(s.player, flags);
-  m_context.RebuildGroupLists();
-  m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  GroupChanged(s);
 }
 
 void CGroupPlayerCommands::ManualSeed(const State& s) {
@@ -536,9 +530,7 @@ void CGroupPlayerCommands::ManualSeed(const State& s) {
   if (!m_dialogs.RunSeed(rules)) return;
   s.group->SetTieBreakSeed(rules.GetSeed());
   s.t->RecomputeGroupStandings(s.groupRow);
-  m_context.RebuildGroupLists();
-  m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  GroupChanged(s);
 }
 
 void CGroupPlayerCommands::NotifyPlayers(const State& s) {
