@@ -10,11 +10,7 @@
 #include "engines/ko_tree.h"
 #include "engines/tree_table.h"
 #include "formats/topx_tournament.h"
-#include "foundation/leading_int.h"
 #include "foundation/text_helpers.h"
-#include "logistics/time_bands.h"
-#include "logistics/ui/match_assign_dlg.h"
-#include "logistics/ui/match_assign_rules.h"
 #include "logistics/ui/match_logistics_dlg.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
@@ -31,6 +27,7 @@
 #include "views/bracket_view_context.h"
 #include "views/group_dialogs.h"
 #include "views/group_dialogs_rules.h"
+#include "views/phase_commands_common.h"
 #include "views/quick_score_sheets.h"
 #include "views/swap_players_dlg.h"
 #include "views/tree_render.h"
@@ -42,7 +39,6 @@ namespace {
 // Messages of the results and phases.
 constexpr const char* kSetResultText = "Imposta risultato";
 constexpr const char* kAdvanceWaitingText = "Avanza giocatore in aspettito";
-constexpr const char* kInternalStopText = "Errore interno, impossibile continuare !";
 constexpr const char* kBoundWinnerText =
     "Impossibile cambiare l'esito dell'incontro perchè vi è una partita che "
     "ne vincola il risultato a monte. E' possibile solo alterare il punteggio "
@@ -76,7 +72,6 @@ constexpr const char* kReopenQuestion =
 constexpr const char* kTrimmedSheetsFormat =
     "Sono stati eliminati anche n.%d refertini dalla tabella,\n"
     "perche' inerenti a gare che non esistono piu'.";
-constexpr const char* kResetFailedText = "Errore nella rimozione della gara";
 constexpr const char* kTopStageFewerFormat =
     "La parte alta del %s e' stata creata con meno giocatori del previsto perche' "
     "non tutti i qualificandi dall'eliminatoria risultano disponibili.\n\n"
@@ -108,12 +103,9 @@ constexpr const char* kBaseSavedText = "Dati salvati correttamente";
 constexpr const char* kBaseFailedText = "Errore nel'export CSV del tabellone";
 constexpr const char* kCsvExtension = "*.csv";
 constexpr const char* kFindPlayerTitle = "Trova giocatore nell'eliminatoria";
-constexpr const char* kFindPlayerLabel = "Nome giocatore da trovare";
 constexpr const char* kPlayerNotFoundFormat = "Giocatore \"%s\" non trovato nell'eliminatoria";
 constexpr const char* kFindMatchTitle = "Trova incontro nell'eliminatoria";
 constexpr const char* kFindMatchLabel = "Numero incontro da trovare";
-constexpr const char* kFindMatchCheck = "Apri automaticamente i parziali";
-constexpr const char* kBadMatchNumberText = "Numero incontro non valido";
 constexpr const char* kMatchNotFoundFormat = "Incontro n.%d non trovato nell'eliminatoria";
 // Messages of the developer commands.
 constexpr const char* kDumpFilter = "Dump Eliminatoria (*.txt)|*.txt||";
@@ -128,10 +120,6 @@ constexpr int kActionScoreOnly = 2;
 constexpr int kActionAdvanceWaiting = 3;
 constexpr int kActionAdvanceVacant = 4;
 
-Answer Ask(const std::string& text, MessageButtons buttons = MessageButtons::YesNo) {
-  return ShowMessage(text, MessageKind::Question, buttons);
-}
-
 // The program's dialogs over the view's window.
 class CWxBracketDialogs : public CBracketDialogs {
  public:
@@ -139,10 +127,7 @@ class CWxBracketDialogs : public CBracketDialogs {
   bool RunSwap(CTreeTable* sheet, const std::string& competitionCode) override {
     return RunSwapEliminDlg(Parent(), sheet, competitionCode);
   }
-  bool RunQuorum(CSetQuroumRules& rules) override {
-    CSetQuroumDlg dialog(Parent(), rules);
-    return dialog.ShowModal() == wxID_OK;
-  }
+  bool RunQuorum(CSetQuroumRules& rules) override { return ShowQuorumDialog(Parent(), rules); }
   std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) override {
     CWxGroupDialogs dialogs(Parent());
     return dialogs.RunCheckPrompt(request);
@@ -151,15 +136,14 @@ class CWxBracketDialogs : public CBracketDialogs {
     return ::qorn::RunMatchLogistics(Parent(), match, nullptr);
   }
   bool RunMatchAssign(CMatchAssignRules& rules) override {
-    CMatchAssign dialog(Parent(), rules);
-    return dialog.ShowModal() == wxID_OK;
+    return ShowMatchAssignDialog(Parent(), rules);
   }
   bool RunScoreSheetTable(CQornDoc* doc) override {
     return doc != nullptr && ShowScoreSheetTable(Parent(), *doc);
   }
 
  private:
-  wxWindow* Parent() const { return static_cast<wxWindow*>(m_context.GetDialogParent()); }
+  wxWindow* Parent() const { return m_context.GetDialogParent(); }
   CBracketViewContext& m_context;
 };
 
@@ -340,18 +324,15 @@ std::string CBracketCommands::GetMenuText(int id) {
 
 std::vector<std::pair<int, std::string>> CBracketCommands::GetContextMenu() {
   State s = Gather();
-  std::vector<std::pair<int, std::string>> menu;
-  auto add = [&](int id, const std::string& text) {
-    if (Enabled(id, s)) menu.emplace_back(id, text);
-  };
-  add(kCmdBracketSetResult, GetMenuText(kCmdBracketSetResult));
-  add(kCmdBracketSimulateMatch, "Simula incontro selezionato");
-  add(kCmdMatchInfo, "Informazioni incontro");
-  const size_t results = menu.size();
-  add(kCmdBracketClearRoundLogistics, "Cancellazione logistica turno selezionato (e superiori)");
-  add(kCmdBracketQuickSheet, "Crea refertino veloce");
-  if (results > 0 && menu.size() > results) menu.insert(menu.begin() + results, {0, ""});
-  return menu;
+  CContextMenuBuilder menu([&](int id) { return Enabled(id, s); });
+  menu.Add(kCmdBracketSetResult, GetMenuText(kCmdBracketSetResult));
+  menu.Add(kCmdBracketSimulateMatch, "Simula incontro selezionato");
+  menu.Add(kCmdMatchInfo, "Informazioni incontro");
+  menu.Separate();
+  menu.Add(kCmdBracketClearRoundLogistics,
+           "Cancellazione logistica turno selezionato (e superiori)");
+  menu.Add(kCmdBracketQuickSheet, "Crea refertino veloce");
+  return menu.Take();
 }
 
 bool CBracketCommands::Run(int id) {
@@ -513,7 +494,7 @@ void CBracketCommands::OfferQuickScoreSheet(const State& s, CGTree* node) {
       !s.sheet->FindNode(parent, nullptr, nullptr)) {
     return;
   }
-  const Answer answer = Ask(
+  const Answer answer = AskQuestion(
       StringFormat(kQuickSheetOfferFormat, parent->GetMatch()->GetNumber()) + kQuickSheetOfferNote,
       MessageButtons::YesNoCancel);
   if (answer == Answer::Yes) {
@@ -544,8 +525,9 @@ int CBracketCommands::PrintQuickScoreSheet(CGTree* node, bool askParent) {
   CGTree* parent = node->GetParent();
   const CTMatch* parentMatch = parent != nullptr ? parent->GetMatch() : nullptr;
   if (askParent && parentMatch != nullptr && parentMatch->GetStatus() >= kMatchPlayable) {
-    const Answer answer = Ask(StringFormat(kQuickSheetParentFormat, parentMatch->GetNumber()),
-                              MessageButtons::YesNoCancel);
+    const Answer answer =
+        AskQuestion(StringFormat(kQuickSheetParentFormat, parentMatch->GetNumber()),
+                    MessageButtons::YesNoCancel);
     if (answer == Answer::Cancel) return 0;
     if (answer == Answer::Yes) add(*parentMatch);
   }
@@ -558,7 +540,8 @@ int CBracketCommands::AdvanceWaitingPlace(const State& s, CGTree* node) {
   const int status = match->GetStatus();
   const int present = match->CountParticipants();
   if (status <= kMatchPlayable) {
-    if (Ask(present == 1 ? kQualifyWaitingQuestion : kPropagateVacantQuestion) != Answer::Yes) {
+    if (AskQuestion(present == 1 ? kQualifyWaitingQuestion : kPropagateVacantQuestion) !=
+        Answer::Yes) {
       return 0;
     }
     const ParentWatch watch = NoteParentState(node);
@@ -568,7 +551,7 @@ int CBracketCommands::AdvanceWaitingPlace(const State& s, CGTree* node) {
       OfferQuickScoreSheet(s, node);
     }
   } else {
-    if (Ask(present == 1 ? kUndoWaitingQuestion : kWithdrawVacantQuestion) != Answer::Yes) {
+    if (AskQuestion(present == 1 ? kUndoWaitingQuestion : kWithdrawVacantQuestion) != Answer::Yes) {
       return 0;
     }
     match->Reset(false);
@@ -584,7 +567,7 @@ int CBracketCommands::AdvanceWaitingPlace(const State& s, CGTree* node) {
 
 void CBracketCommands::AdvanceAll(const State& s) {
   if (s.sheet == nullptr) return;
-  if (Ask(kAdvanceAllQuestion) != Answer::Yes) return;
+  if (AskQuestion(kAdvanceAllQuestion) != Answer::Yes) return;
   int advanced = 0;
   for (int r = s.sheet->GetRoundCount() - 1; r >= s.sheet->GetFirstLevel(); --r) {
     for (int i = 0; i < s.sheet->GetRoundSize(r); ++i) {
@@ -629,7 +612,7 @@ int CBracketCommands::SimulateNodeMatch(CGTree* node, bool confirm) {
       Say(kCannotSimulateText);
       return -2;
   }
-  if (confirm && Ask(kSimulateQuestion) != Answer::Yes) return 0;
+  if (confirm && AskQuestion(kSimulateQuestion) != Answer::Yes) return 0;
   SimulateOne(s, node);
   m_context.SetModified();
   m_context.Repaint();
@@ -638,7 +621,7 @@ int CBracketCommands::SimulateNodeMatch(CGTree* node, bool confirm) {
 
 void CBracketCommands::SimulateAll(const State& s) {
   if (s.sheet == nullptr) return;
-  const Answer keep = Ask(kKeepPlayedQuestion, MessageButtons::YesNoCancel);
+  const Answer keep = AskQuestion(kKeepPlayedQuestion, MessageButtons::YesNoCancel);
   if (keep != Answer::Yes && keep != Answer::No) return;
   if (keep == Answer::No) s.t->ClearKnockoutResults(true);
   BusyCursor busy;
@@ -663,7 +646,7 @@ void CBracketCommands::ClearResults(const State& s) {
   std::string question = kClearQuestionStart;
   if (s.t->GetSheetCount() > 1) question += kClearQuestionOther;
   question += kClearQuestionEnd;
-  const Answer a = Ask(question, MessageButtons::YesNoCancel);
+  const Answer a = AskQuestion(question, MessageButtons::YesNoCancel);
   if (a != Answer::Yes && a != Answer::No) return;
   s.t->ClearKnockoutResults(a == Answer::No);
   m_context.UpdateOtherViews(kBracketHintResultsCleared);
@@ -672,7 +655,7 @@ void CBracketCommands::ClearResults(const State& s) {
 }
 
 void CBracketCommands::ReopenPrevious(const State& s) {
-  if (Ask(kReopenQuestion) == Answer::No) return;
+  if (AskQuestion(kReopenQuestion) == Answer::No) return;
   switch (s.t->ReopenPreviousPhase()) {
     case 1: {
       s.gara->SetNextPhaseCreated(false);
@@ -725,7 +708,7 @@ void CBracketCommands::CreateTopStage(const State& s) {
                                "non verranno disputate le partite della fase successiva.\n\n"
                                "Procedere con la creazione della parte alta del " +
                                top + " ?";
-  if (Ask(question) == Answer::No) return;
+  if (AskQuestion(question) == Answer::No) return;
   const int step = topx->StepAfterEliminatoria();
   if (step <= 0) {
     Say(StringFormat(kTopStageFailedFormat, top.c_str(), step), MessageKind::Error);
@@ -757,7 +740,7 @@ void CBracketCommands::MatchLogistics(const State& s) {
 }
 
 void CBracketCommands::ClearRoundLogistics(const State& s) {
-  if (Ask(kClearRoundQuestion) != Answer::Yes) return;
+  if (AskQuestion(kClearRoundQuestion) != Answer::Yes) return;
   int round = -1;
   int index = -1;
   if (s.sheet != nullptr && s.sheet->FindNode(s.node, &round, &index)) {
@@ -768,19 +751,17 @@ void CBracketCommands::ClearRoundLogistics(const State& s) {
 }
 
 void CBracketCommands::ClearAllLogistics(const State& s) {
-  if (Ask(kClearAllQuestion) != Answer::Yes) return;
+  if (AskQuestion(kClearAllQuestion) != Answer::Yes) return;
   if (s.sheet != nullptr) s.sheet->ClearLogistics(99);
   m_context.SetModified();
   m_context.Repaint();
 }
 
 void CBracketCommands::AutoLogistics(const State& s) {
-  // The bands live as long as this one assignment.
-  CFasciaTurno bands;
-  CMatchAssignRules rules(2, s.t, &bands, s.gara->GetDateText());
-  rules.SetCompetitionMatchLength(*s.gara);
-  rules.Init();
-  if (!m_dialogs.RunMatchAssign(rules)) return;
+  if (!RunAutoLogistics(2, s.t, *s.gara,
+                        [this](CMatchAssignRules& r) { return m_dialogs.RunMatchAssign(r); })) {
+    return;
+  }
   m_context.SetModified();
   m_context.Repaint();
 }
@@ -796,7 +777,7 @@ void CBracketCommands::ExportLogistics(const State& s) {
 }
 
 void CBracketCommands::ImportLogistics(const State& s) {
-  if (Ask(kLogisticsImportQuestion) != Answer::Yes) return;
+  if (AskQuestion(kLogisticsImportQuestion) != Answer::Yes) return;
   const std::optional<std::string> path = AskOpenFile(kLogisticsImportFilter, kCsvExtension);
   if (!path) return;
   int result = 0;
@@ -825,54 +806,42 @@ void CBracketCommands::ExportBase(const State& s) {
 
 void CBracketCommands::ExportHtml(const State& s) {
   CHTMLTreePage page;
-  page.SetManifestazione(s.doc != nullptr ? &s.doc->Meeting() : nullptr);
-  page.SetGara(s.gara);
-  const std::optional<std::string> path = AskSaveFile(kHtmlFilter, kHtmlExtension);
-  if (!path || path->empty()) return;
-  if (page.WriteFile(*path) <= 0) Say(kHtmlFailedText);
+  ExportPhaseHtml(page, s.doc, s.gara, kHtmlFilter, kHtmlExtension, kHtmlFailedText);
 }
 
 void CBracketCommands::FindPlayer(const State& s) {
-  const std::optional<std::string> typed = PromptText(kFindPlayerTitle, kFindPlayerLabel);
-  if (!typed) return;
+  const std::optional<CPlayerSearch> search = PromptPlayerSearch(kFindPlayerTitle);
+  if (!search) return;
   const int deepest = s.sheet->GetRoundCount() - 1;
   if (deepest < 0 || !s.sheet->HasRounds()) return;
-  const std::string wanted = ToLowerString(*typed);
   for (int i = 0; i < s.sheet->GetRoundSize(deepest); ++i) {
     CGTree* node = s.sheet->GetNode(deepest, i);
     CTMatch* m = node != nullptr ? node->GetMatch() : nullptr;
     if (m == nullptr) continue;
     for (int side = 0; side < 2; ++side) {
       const CMember* p = m->GetParticipant(side);
-      if (p == nullptr) continue;
-      if (ToLowerString(p->GetDisplayName(true)).find(wanted) != std::string::npos) {
+      if (p != nullptr && search->Matches(*p)) {
         m_context.CenterOnNode(node);
         return;
       }
     }
   }
-  Say(StringFormat(kPlayerNotFoundFormat, typed->c_str()));
+  search->SayNotFound(kPlayerNotFoundFormat);
 }
 
 void CBracketCommands::FindMatch(const State& s) {
-  CCheckPromptRequest request;
-  request.title = kFindMatchTitle;
-  request.question = kFindMatchLabel;
-  request.checkText = kFindMatchCheck;
-  const std::optional<CCheckPromptAnswer> answer = m_dialogs.RunCheckPrompt(request);
-  if (!answer) return;
-  const int number = ReadTypedNumber(answer->text);
-  if (number <= 0) {
-    Say(kBadMatchNumberText);
-    return;
-  }
+  const std::optional<CMatchSearch> search = PromptMatchSearch(
+      [this](const CCheckPromptRequest& r) { return m_dialogs.RunCheckPrompt(r); }, kFindMatchTitle,
+      kFindMatchLabel);
+  if (!search) return;
+  const int number = search->number;
   for (int r = s.sheet->GetRoundCount() - 1; r >= s.sheet->GetFirstLevel(); --r) {
     for (int i = 0; i < s.sheet->GetRoundSize(r); ++i) {
       CGTree* node = s.sheet->GetNode(r, i);
       if (node == nullptr || node->GetMatch() == nullptr) continue;
       if (node->GetMatch()->GetNumber() != number) continue;
       m_context.CenterOnNode(node);
-      if (answer->checked) m_context.PostResultEntry();
+      if (search->openResult) m_context.PostResultEntry();
       return;
     }
   }

@@ -4,6 +4,8 @@
 // through it.
 #pragma once
 
+class wxWindow;
+
 namespace qorn {
 
 class CGara;
@@ -45,7 +47,7 @@ class CBracketViewContext {
   // CQornDoc::SetModifiedFlag(1), with the title.
   virtual void SetModified() = 0;
   // The window that the commands' dialogs open over (null: the top window).
-  virtual void* GetDialogParent() { return nullptr; }
+  virtual wxWindow* GetDialogParent() { return nullptr; }
   // Scrolls the node into the middle of the view and selects it.
   virtual void CenterOnNode(CGTree* node) { SelectNode(node); }
   // Posts the view the request to open the result entry of the selected node.

@@ -6,9 +6,7 @@
 #include "engines/engines_state.h"
 #include "engines/grouped_matches.h"
 #include "engines/round.h"
-#include "foundation/leading_int.h"
 #include "foundation/text_helpers.h"
-#include "logistics/time_bands.h"
 #include "logistics/ui/match_assign_rules.h"
 #include "model/gara.h"
 #include "model/match.h"
@@ -19,6 +17,7 @@
 #include "views/group_dialogs_rules.h"
 #include "views/group_view_context.h"
 #include "views/group_view_rules.h"
+#include "views/phase_commands_common.h"
 #include "views/referee_prompts.h"
 
 namespace qorn {
@@ -29,18 +28,10 @@ namespace {
 constexpr const char* kClearGroupQuestion = "Cancellare la logistica del girone selezionato ?";
 constexpr const char* kClearAllQuestion = "Cancellare la logistica di tutti i gironi ?";
 constexpr const char* kFindPlayerTitle = "Trova giocatore nel girone";
-constexpr const char* kFindPlayerLabel = "Nome giocatore da trovare";
 constexpr const char* kPlayerNotFoundFormat = "Giocatore \"%s\" non trovato nei gironi";
 constexpr const char* kFindMatchTitle = "Trova incontro nel girone";
 constexpr const char* kFindMatchLabel = "Numero dell'incontro da trovare";
-constexpr const char* kFindMatchCheck = "Apri automaticamente i parziali";
-constexpr const char* kBadMatchNumberText = "Numero incontro non valido";
 constexpr const char* kMatchNotFoundFormat = "Incontro n.%d non trovato nei gironi";
-constexpr const char* kSelfExchangeText = "Impossibile scambiare il giocatore con se stesso";
-constexpr const char* kExchangeStartedText =
-    "Impossibile effettuare lo scambio perche' alcuni incontri di uno dei gironi \""
-    "sono gia' stati disputati.";
-constexpr const char* kExchangeErrorFormat = "Impossibile effettuare lo scambio: errore %d";
 constexpr const char* kInternalError583Text = "Errore interno #583";
 constexpr const char* kSinglesOnlyText = "Questa opzione è disponibile solo per gare di singolo";
 constexpr const char* kSameClubQuestion =
@@ -57,8 +48,6 @@ constexpr const char* kPlaceholderAbsentText = "Non è possibile segnare come as
 constexpr const char* kPairAbsentQuestionFormat =
     "Si desidera specificare le assenze dei singoli membri del doppio \"%s\", per le partite non "
     "ancora disputate ?";
-constexpr const char* kAbsentQuestionFormat =
-    "Impostare come assente il giocatore \"%s\" nelle partite non ancora disputate ?";
 constexpr const char* kPlaceholderExclusionText =
     "Non è possibile escludere dal turno successivo un segnaposto";
 constexpr const char* kNoGroupText = "Nessun girone selezionato";
@@ -67,10 +56,6 @@ constexpr const char* kNotifyGroupsQuestionFormat =
 
 // The placeholder kind of an entrant that stands for one still to come.
 constexpr int32_t kPlaceholderKind = 3;
-
-bool AskYesNo(const std::string& text) {
-  return ShowMessage(text, MessageKind::Question, MessageButtons::YesNo) == Answer::Yes;
-}
 
 bool IsPlaceholder(const CMember* m) {
   return m != nullptr && m->GetPlaceholderKind() == kPlaceholderKind;
@@ -281,34 +266,36 @@ void CGroupPlayerCommands::MatchLogistics(const State& s) {
   m_context.RefreshMatchRow(s.match);
 }
 
+void CGroupPlayerCommands::GroupChanged(const State& s) {
+  m_context.RebuildGroupLists();
+  if (s.group != nullptr) m_context.RefreshGroupRow(s.groupRow);
+  m_context.SetModified();
+}
+
 std::vector<std::pair<int, std::string>> CGroupPlayerCommands::GetContextMenu(int list) {
-  std::vector<std::pair<int, std::string>> items;
   const State s = Gather();
-  auto add = [&](int id, const char* text) {
-    if (Enabled(id, s)) items.emplace_back(id, text);
-  };
-  auto addView = [&](int id, const char* text) { items.emplace_back(id, text); };
+  CContextMenuBuilder menu([&](int id) { return Enabled(id, s); });
   switch (list) {
     case 0:
-      add(kCmdGroupQuickAbsences, "Gestione veloce assenze");
-      addView(kCmdGroupQuickScoreSheets, "Refertini girone");
-      add(kCmdGroupReferee, "Imposta arbitro girone");
-      add(kCmdGroupOrderFree, "Modifica sequenza incontri");
+      menu.Add(kCmdGroupQuickAbsences, "Gestione veloce assenze");
+      menu.AddAlways(kCmdGroupQuickScoreSheets, "Refertini girone");
+      menu.Add(kCmdGroupReferee, "Imposta arbitro girone");
+      menu.Add(kCmdGroupOrderFree, "Modifica sequenza incontri");
       break;
     case 1:
-      add(kCmdGroupExchange, "Scambia giocatore");
-      add(kCmdGroupDeclareAbsent, "Imposta come assente");
-      add(kCmdGroupExclusion, "Esclusione turno successivo");
+      menu.Add(kCmdGroupExchange, "Scambia giocatore");
+      menu.Add(kCmdGroupDeclareAbsent, "Imposta come assente");
+      menu.Add(kCmdGroupExclusion, "Esclusione turno successivo");
       break;
     case 2:
-      addView(kCmdGroupSetResult, "Imposta risultato");
-      add(kCmdGroupMatchLogistics, "Imposta tavolo/orario");
-      add(kCmdGroupMatchReferee, "Imposta ID arbitro singolo incontro");
+      menu.AddAlways(kCmdGroupSetResult, "Imposta risultato");
+      menu.Add(kCmdGroupMatchLogistics, "Imposta tavolo/orario");
+      menu.Add(kCmdGroupMatchReferee, "Imposta ID arbitro singolo incontro");
       break;
     default:
       break;
   }
-  return items;
+  return menu.Take();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,23 +321,17 @@ void CGroupPlayerCommands::SetGroupReferee(const State& s) {
 // Logistics
 
 void CGroupPlayerCommands::AutoLogistics(const State& s) {
-  // The bands live as long as this one assignment.
-  CFasciaTurno bands;
-  CMatchAssignRules rules(1, s.t, &bands, s.gara->GetDateText());
-  rules.SetCompetitionMatchLength(*s.gara);
-  rules.Init();
-  if (!m_dialogs.RunMatchAssign(rules)) return;
-  m_context.RebuildGroupLists();
-  if (s.group != nullptr) m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  if (!RunAutoLogistics(1, s.t, *s.gara,
+                        [this](CMatchAssignRules& r) { return m_dialogs.RunMatchAssign(r); })) {
+    return;
+  }
+  GroupChanged(s);
 }
 
 void CGroupPlayerCommands::ClearLogistics(const State& s) {
   if (!AskYesNo(kClearGroupQuestion)) return;
   s.group->ClearLogistics();
-  m_context.RebuildGroupLists();
-  m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  GroupChanged(s);
 }
 
 void CGroupPlayerCommands::ClearAllLogistics(const State& s) {
@@ -358,44 +339,34 @@ void CGroupPlayerCommands::ClearAllLogistics(const State& s) {
   for (int i = 0; i < s.t->GetGroupCount(); ++i) {
     if (CGroupedMatches* g = s.t->GetGroup(i)) g->ClearLogistics();
   }
-  m_context.RebuildGroupLists();
-  if (s.group != nullptr) m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  GroupChanged(s);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Finding
 
 void CGroupPlayerCommands::FindPlayer(const State& s) {
-  const std::optional<std::string> typed = PromptText(kFindPlayerTitle, kFindPlayerLabel);
-  if (!typed) return;
-  const std::string wanted = ToLowerString(*typed);
+  const std::optional<CPlayerSearch> search = PromptPlayerSearch(kFindPlayerTitle);
+  if (!search) return;
   for (int g = 0; g < s.t->GetGroupCount(); ++g) {
     std::vector<CMember*> members;
     s.t->GetGroupMembers(g, members);
     for (CMember* m : members) {
-      if (m == nullptr) continue;
-      if (ToLowerString(m->GetDisplayName(true)).find(wanted) == std::string::npos) continue;
+      if (m == nullptr || !search->Matches(*m)) continue;
       m_context.SelectGroupRow(g);
       m_context.PostSelectPlayer(m);
       return;
     }
   }
-  Say(StringFormat(kPlayerNotFoundFormat, typed->c_str()));
+  search->SayNotFound(kPlayerNotFoundFormat);
 }
 
 void CGroupPlayerCommands::FindMatch(const State& s) {
-  CCheckPromptRequest request;
-  request.title = kFindMatchTitle;
-  request.question = kFindMatchLabel;
-  request.checkText = kFindMatchCheck;
-  const std::optional<CCheckPromptAnswer> answer = m_dialogs.RunCheckPrompt(request);
-  if (!answer) return;
-  const int number = ReadTypedNumber(answer->text);
-  if (number <= 0) {
-    Say(kBadMatchNumberText);
-    return;
-  }
+  const std::optional<CMatchSearch> search = PromptMatchSearch(
+      [this](const CCheckPromptRequest& r) { return m_dialogs.RunCheckPrompt(r); }, kFindMatchTitle,
+      kFindMatchLabel);
+  if (!search) return;
+  const int number = search->number;
   for (int g = 0; g < s.t->GetGroupCount(); ++g) {
     CGroupedMatches* group = s.t->GetGroup(g);
     if (group == nullptr) continue;
@@ -404,7 +375,7 @@ void CGroupPlayerCommands::FindMatch(const State& s) {
       m_context.SelectGroupRow(g);
       m_context.SelectMatch(&m);
       m_context.FocusMatchesList();
-      if (answer->checked) m_context.PostOpenSelectedResult();
+      if (search->openResult) m_context.PostOpenSelectedResult();
       return;
     }
   }
@@ -418,9 +389,7 @@ void CGroupPlayerCommands::Exchange(const State& s) {
   CExchgRules rules;
   for (int i = 0; i < s.t->GetGroupCount(); ++i) rules.AddGroup(s.t->GetGroup(i));
   rules.SetPreselectedGroup(s.groupRow + 1);
-  rules.SetFirstPlayerText(StringFormat("%d, %s <%s>", s.groupRow + 1,
-                                        s.player->GetDisplayName(true).c_str(),
-                                        s.player->GetIdOrNoteText(false).c_str()));
+  rules.SetFirstPlayerText(ExchangeFirstPlayerText(s.groupRow + 1, *s.player));
   if (!m_dialogs.RunExchange(rules)) return;
   const int target = rules.GetChosenGroup();
   if (target < 0 || target >= s.t->GetGroupCount()) return;
@@ -433,12 +402,8 @@ void CGroupPlayerCommands::Exchange(const State& s) {
     s.t->ResetStageResult(1);
     m_context.RebuildGroupsList();
     m_context.SetModified();
-  } else if (result == kSwapSameMember) {
-    Say(kSelfExchangeText);
-  } else if (result == kSwapFirstGroupStarted || result == kSwapSecondGroupStarted) {
-    Say(kExchangeStartedText);
   } else {
-    Say(StringFormat(kExchangeErrorFormat, result));
+    SayExchangeRefused(result);
   }
 }
 
@@ -504,9 +469,7 @@ void CGroupPlayerCommands::QuickAbsences(const State& s) {
   const int result = round->ApplyAbsences(marks.data(), rules.GetPlayerCount(), s.kind == 2 ? 3 : 1,
                                           rules.GetExcludeAbsent() ? 3 : 0);
   if (result < 0) Say(kQuickAbsenceFailedText, MessageKind::Error);
-  m_context.RebuildGroupLists();
-  m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  GroupChanged(s);
 }
 
 void CGroupPlayerCommands::DeclareAbsent(const State& s) {
@@ -528,13 +491,11 @@ void CGroupPlayerCommands::DeclareAbsent(const State& s) {
     } else {
       mask = 3;
     }
-  } else if (!AskYesNo(StringFormat(kAbsentQuestionFormat, name.c_str()))) {
+  } else if (!AskDeclareAbsent(name)) {
     return;
   }
   if (s.group->DeclareAbsent(s.player, mask) > 0) {
-    m_context.RebuildGroupLists();
-    m_context.RefreshGroupRow(s.groupRow);
-    m_context.SetModified();
+    GroupChanged(s);
   }
 }
 
@@ -553,9 +514,7 @@ void CGroupPlayerCommands::Exclusion(const State& s) {
   if (!m_dialogs.RunExclusion(rules)) return;
   rules.ApplyToFlags(&flags);
   round->SetExclusionFlags(s.player, flags);
-  m_context.RebuildGroupLists();
-  m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  GroupChanged(s);
 }
 
 void CGroupPlayerCommands::ManualSeed(const State& s) {
@@ -568,9 +527,7 @@ void CGroupPlayerCommands::ManualSeed(const State& s) {
   if (!m_dialogs.RunSeed(rules)) return;
   s.group->SetTieBreakSeed(rules.GetSeed());
   s.t->RecomputeGroupStandings(s.groupRow);
-  m_context.RebuildGroupLists();
-  m_context.RefreshGroupRow(s.groupRow);
-  m_context.SetModified();
+  GroupChanged(s);
 }
 
 void CGroupPlayerCommands::NotifyPlayers(const State& s) {

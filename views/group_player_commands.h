@@ -124,6 +124,9 @@ class CGroupPlayerCommands {
   void Exclusion(const State& s);
   void ManualSeed(const State& s);
   void NotifyPlayers(const State& s);
+  // The selected group's lists rebuilt, its row of the groups list rewritten, the document
+  // modified.
+  void GroupChanged(const State& s);
 
   CGroupViewContext& m_context;
   std::unique_ptr<CGroupDialogs> m_ownDialogs;

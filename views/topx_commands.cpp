@@ -10,11 +10,7 @@
 #include "engines/grouped_matches.h"
 #include "formats/topx_interface.h"
 #include "formats/topx_tournament.h"
-#include "foundation/leading_int.h"
 #include "foundation/text_helpers.h"
-#include "logistics/time_bands.h"
-#include "logistics/ui/match_assign_dlg.h"
-#include "logistics/ui/match_assign_rules.h"
 #include "logistics/ui/match_logistics_dlg.h"
 #include "model/gara.h"
 #include "model/match.h"
@@ -27,6 +23,7 @@
 #include "ui/generic_dialogs.h"
 #include "views/group_dialogs.h"
 #include "views/group_dialogs_rules.h"
+#include "views/phase_commands_common.h"
 #include "views/quick_score_sheets.h"
 #include "views/referee_prompts.h"
 #include "views/swap_players_dlg.h"
@@ -39,7 +36,6 @@ namespace {
 
 // Messages of the results, the simulation and the phases.
 constexpr const char* kPlaceholderQuestion = "Convalidare il match fittizio?";
-constexpr const char* kInternalStopText = "Errore interno, impossibile continuare !";
 constexpr const char* kSimulateMatchQuestion = "Simulare il risultato dell'incontro selezionato ?";
 constexpr const char* kSimulateFailedText = "Impossibile effettuare la simulazione";
 constexpr const char* kResimulateQuestion =
@@ -57,7 +53,6 @@ constexpr const char* kClearStepQuestion =
     "Cancellare risultati e logistica di tutti gli stadi attivi (passo corrente) ?";
 constexpr const char* kReopenQuestionStart = "Si e' sicuri di voler chiudere la fase ";
 constexpr const char* kReopenQuestionEnd = " e tornare alla fase precedente?";
-constexpr const char* kResetFailedText = "Errore nella rimozione della gara";
 constexpr const char* kAdvanceQuestion = "Avanzare i giocatori in aspettito nel round attuale?";
 constexpr const char* kAdvancedFormat = "Avanzati %d giocator%c";
 // Messages of the logistics.
@@ -66,15 +61,8 @@ constexpr const char* kClearStageLogisticsQuestion =
 constexpr const char* kClearAllLogisticsFormat =
     "Cancellare la logistica di tutta la parte alta del %s ?";
 // Messages of the players and the match order.
-constexpr const char* kSelfExchangeText = "Impossibile scambiare il giocatore con se stesso";
-constexpr const char* kExchangeStartedText =
-    "Impossibile effettuare lo scambio perche' alcuni incontri di uno dei gironi \""
-    "sono gia' stati disputati.";
-constexpr const char* kExchangeErrorFormat = "Impossibile effettuare lo scambio: errore %d";
 constexpr const char* kOrderFailedText = "Errore interno #585";
 constexpr const char* kReorderFailedText = "Operazione fallita";
-constexpr const char* kAbsentQuestionFormat =
-    "Impostare come assente il giocatore \"%s\" nelle partite non ancora disputate ?";
 constexpr const char* kQuorumFailedText = "Impossibile impostare il quorum";
 constexpr const char* kMatchInfoTitle = "Informazioni incontro";
 
@@ -82,10 +70,6 @@ constexpr const char* kMatchInfoTitle = "Informazioni incontro";
 constexpr int kHintStepChanged = 0x2;
 constexpr int kHintKnockoutReopened = 0xC0;
 constexpr int kHintGroupsReopened = 0x8;
-
-Answer Ask(const std::string& text, MessageButtons buttons = MessageButtons::YesNo) {
-  return ShowMessage(text, MessageKind::Question, buttons);
-}
 
 // The program's dialogs over the view's window.
 class CWxTopXDialogs : public CTopXDialogs {
@@ -99,10 +83,7 @@ class CWxTopXDialogs : public CTopXDialogs {
     CWxGroupDialogs dialogs(Parent());
     return dialogs.RunMatchOrder(rules);
   }
-  bool RunQuorum(CSetQuroumRules& rules) override {
-    CSetQuroumDlg dialog(Parent(), rules);
-    return dialog.ShowModal() == wxID_OK;
-  }
+  bool RunQuorum(CSetQuroumRules& rules) override { return ShowQuorumDialog(Parent(), rules); }
   bool RunSwapTopAB(CTournament* tournament, const std::string& competitionCode,
                     bool* attached) override {
     CSwapTopABRules rules;
@@ -117,8 +98,7 @@ class CWxTopXDialogs : public CTopXDialogs {
     return ::qorn::RunMatchLogistics(Parent(), match, nullptr);
   }
   bool RunMatchAssign(CMatchAssignRules& rules) override {
-    CMatchAssign dialog(Parent(), rules);
-    return dialog.ShowModal() == wxID_OK;
+    return ShowMatchAssignDialog(Parent(), rules);
   }
   void ShowMatchInfo(const CTMatch& match, const std::string& title) override {
     CDBInfoDlg dialog(Parent());
@@ -385,27 +365,22 @@ bool CTopXCommands::Run(int id) {
 }
 
 std::vector<std::pair<int, std::string>> CTopXCommands::GetMatchesContextMenu() {
-  std::vector<std::pair<int, std::string>> items;
   const State s = Gather();
-  auto add = [&](int id, const char* text) {
-    if (Enabled(id, s)) items.emplace_back(id, text);
-  };
-  add(kCmdTopXSetResult, "Imposta risultato");
-  add(kCmdTopXMatchLogistics, "Imposta tavolo/orario");
-  add(kCmdTopXMatchReferee, "Imposta ID arbitro singolo incontro");
-  return items;
+  CContextMenuBuilder menu([&](int id) { return Enabled(id, s); });
+  menu.Add(kCmdTopXSetResult, "Imposta risultato");
+  menu.Add(kCmdTopXMatchLogistics, "Imposta tavolo/orario");
+  menu.Add(kCmdTopXMatchReferee, "Imposta ID arbitro singolo incontro");
+  return menu.Take();
 }
 
 std::vector<std::pair<int, std::string>> CTopXCommands::GetPlayersContextMenu() {
-  std::vector<std::pair<int, std::string>> items;
   const State s = Gather();
+  CContextMenuBuilder menu([&](int id) { return Enabled(id, s); });
   // The exchange is offered while the stage's match order may change.
-  if (s.stage >= 0 && s.play->CanSwapInStage(s.stage) && Enabled(kCmdTopXExchange, s)) {
-    items.emplace_back(kCmdTopXExchange, "Scambia giocatore");
-  }
-  if (Enabled(kCmdTopXDeclareAbsent, s))
-    items.emplace_back(kCmdTopXDeclareAbsent, "Imposta come assente");
-  return items;
+  if (s.stage >= 0 && s.play->CanSwapInStage(s.stage))
+    menu.Add(kCmdTopXExchange, "Scambia giocatore");
+  menu.Add(kCmdTopXDeclareAbsent, "Imposta come assente");
+  return menu.Take();
 }
 
 void CTopXCommands::RefreshPlay(CTopXInterface* play) {
@@ -420,7 +395,7 @@ void CTopXCommands::SetResult(const State& s) {
   if (s.match == nullptr) return;
   CTMatch* match = s.match;
   if (match->HasPlaceholder()) {
-    const Answer a = Ask(kPlaceholderQuestion, MessageButtons::YesNoCancel);
+    const Answer a = AskQuestion(kPlaceholderQuestion, MessageButtons::YesNoCancel);
     if (a != Answer::Yes && a != Answer::No) return;
     if (a == Answer::Yes) {
       match->ResolvePlaceholderWalkover();
@@ -472,7 +447,7 @@ int CTopXCommands::SimulateMatch(int stage, int row, bool resimulate) {
 
 void CTopXCommands::SimulateSelected(const State& s) {
   if (s.match == nullptr) return;
-  if (Ask(kSimulateMatchQuestion) != Answer::Yes) return;
+  if (AskQuestion(kSimulateMatchQuestion) != Answer::Yes) return;
   if (SimulateMatch(s.stage, s.row, true) > 0) {
     RefreshPlay(s.play);
     m_context.RefreshStandings();
@@ -484,7 +459,7 @@ void CTopXCommands::SimulateSelected(const State& s) {
 
 void CTopXCommands::SimulateStage(const State& s) {
   if (s.play == nullptr || s.stage < 0) return;
-  const Answer a = Ask(kResimulateQuestion, MessageButtons::YesNoCancel);
+  const Answer a = AskQuestion(kResimulateQuestion, MessageButtons::YesNoCancel);
   if (a != Answer::Yes && a != Answer::No) return;
   BusyCursor busy;
   s.play->AdvanceWaitingPlayers(s.stage);
@@ -507,8 +482,8 @@ void CTopXCommands::SimulateStep(const State& s) {
     if (play->CanSetResult(i, kAnyStageMatch)) first = i;
   }
   if (first < 0) return;
-  const Answer a =
-      Ask(std::string(kSimulateStepIntro) + kResimulateQuestion, MessageButtons::YesNoCancel);
+  const Answer a = AskQuestion(std::string(kSimulateStepIntro) + kResimulateQuestion,
+                               MessageButtons::YesNoCancel);
   if (a != Answer::Yes && a != Answer::No) return;
   BusyCursor busy;
   for (int i = first; play->IsStageActive(i);) {
@@ -534,7 +509,7 @@ void CTopXCommands::SimulateStep(const State& s) {
 
 void CTopXCommands::ClearMatch(const State& s) {
   if (s.match == nullptr) return;
-  if (Ask(kClearMatchQuestion) != Answer::Yes) return;
+  if (AskQuestion(kClearMatchQuestion) != Answer::Yes) return;
   s.match->Reset(false);
   s.match->ResetLogistics();
   // The play takes back whatever the result had moved on.
@@ -546,7 +521,7 @@ void CTopXCommands::ClearMatch(const State& s) {
 
 void CTopXCommands::ClearStage(const State& s) {
   if (s.play == nullptr || s.group == nullptr) return;
-  if (Ask(kClearStageQuestion) != Answer::Yes) return;
+  if (AskQuestion(kClearStageQuestion) != Answer::Yes) return;
   s.play->ClearStageResults(s.stage);
   s.group->ClearLogistics();
   RefreshPlay(s.play);
@@ -556,7 +531,7 @@ void CTopXCommands::ClearStage(const State& s) {
 
 void CTopXCommands::ClearStep(const State& s) {
   if (s.play == nullptr) return;
-  if (Ask(kClearStepQuestion) != Answer::Yes) return;
+  if (AskQuestion(kClearStepQuestion) != Answer::Yes) return;
   s.play->ClearStageResults(-1);
   for (int i = 0; i < s.play->GetStageCount(); ++i) {
     if (!s.play->IsStageActive(i)) continue;
@@ -569,7 +544,7 @@ void CTopXCommands::ClearStep(const State& s) {
 
 void CTopXCommands::AdvanceWaiting(const State& s) {
   if (!s.play->HasWaitingPlayers(s.stage)) return;
-  if (Ask(kAdvanceQuestion) != Answer::Yes) return;
+  if (AskQuestion(kAdvanceQuestion) != Answer::Yes) return;
   const int n = s.play->AdvanceWaitingPlayers(s.stage);
   if (n > 0) RefreshPlay(s.play);
   m_context.SetModified();
@@ -602,7 +577,7 @@ void CTopXCommands::StepBack(const State& s) {
 
 void CTopXCommands::ReopenKnockout(const State& s) {
   const int kind = s.topx->GetTopKind();
-  if (Ask(kReopenQuestionStart + StringFormat("Top %d", kind) + kReopenQuestionEnd) !=
+  if (AskQuestion(kReopenQuestionStart + StringFormat("Top %d", kind) + kReopenQuestionEnd) !=
       Answer::Yes) {
     return;
   }
@@ -658,11 +633,7 @@ int CTopXCommands::PrintQuickScoreSheets(const State& s) {
 
 void CTopXCommands::ExportHtml(const State& s) {
   CHTMLTopXPage page;
-  page.SetManifestazione(s.doc != nullptr ? &s.doc->Meeting() : nullptr);
-  page.SetGara(s.gara);
-  const std::optional<std::string> path = AskSaveFile(kTopXHtmlFilter, "html");
-  if (!path || path->empty()) return;
-  if (page.WriteFile(*path) <= 0) Say(kTopXHtmlFailedText);
+  ExportPhaseHtml(page, s.doc, s.gara, kTopXHtmlFilter, "html", kTopXHtmlFailedText);
 }
 
 void CTopXCommands::SetGroupReferee(const State& s) {
@@ -682,18 +653,16 @@ void CTopXCommands::SetMatchReferee(const State& s) {
 }
 
 void CTopXCommands::AutoLogistics(const State& s) {
-  // The bands live as long as this one assignment.
-  CFasciaTurno bands;
-  CMatchAssignRules rules(3, s.topx, &bands, s.gara->GetDateText());
-  rules.SetCompetitionMatchLength(*s.gara);
-  rules.Init();
-  if (!m_dialogs.RunMatchAssign(rules)) return;
+  if (!RunAutoLogistics(3, s.topx, *s.gara,
+                        [this](CMatchAssignRules& r) { return m_dialogs.RunMatchAssign(r); })) {
+    return;
+  }
   m_context.SetModified();
   m_context.RefreshStage();
 }
 
 void CTopXCommands::ClearStageLogistics(const State& s) {
-  if (Ask(kClearStageLogisticsQuestion) != Answer::Yes) return;
+  if (AskQuestion(kClearStageLogisticsQuestion) != Answer::Yes) return;
   s.group->ClearLogistics();
   m_context.SetModified();
   m_context.RefreshStage();
@@ -702,7 +671,7 @@ void CTopXCommands::ClearStageLogistics(const State& s) {
 void CTopXCommands::ClearAllLogistics(const State& s) {
   CTopXInterface* play = s.play != nullptr ? s.play : m_context.GetPlay();
   const std::string name = play != nullptr ? play->GetPlayName() : std::string();
-  if (Ask(StringFormat(kClearAllLogisticsFormat, name.c_str())) != Answer::Yes) return;
+  if (AskQuestion(StringFormat(kClearAllLogisticsFormat, name.c_str())) != Answer::Yes) return;
   if (play != nullptr) {
     for (int i = 0; i < play->GetStageCount(); ++i) {
       if (CGroupedMatches* g = play->GetStageMatches(i)) g->ClearLogistics();
@@ -723,9 +692,7 @@ void CTopXCommands::Exchange(const State& s) {
     rules.AddGroup(g);
   }
   rules.SetPreselectedGroup(s.stage + 1);
-  rules.SetFirstPlayerText(StringFormat("%d, %s <%s>", s.stage + 1,
-                                        s.player->GetDisplayName(true).c_str(),
-                                        s.player->GetIdOrNoteText(false).c_str()));
+  rules.SetFirstPlayerText(ExchangeFirstPlayerText(s.stage + 1, *s.player));
   if (!m_dialogs.RunExchange(rules)) return;
   const int target = rules.GetChosenGroup();
   if (target < 0 || target >= s.play->GetStageCount()) return;
@@ -733,12 +700,8 @@ void CTopXCommands::Exchange(const State& s) {
   if (result > 0) {
     m_context.RefreshStage();
     m_context.SetModified();
-  } else if (result == kSwapSameMember) {
-    Say(kSelfExchangeText);
-  } else if (result == kSwapFirstGroupStarted || result == kSwapSecondGroupStarted) {
-    Say(kExchangeStartedText);
   } else {
-    Say(StringFormat(kExchangeErrorFormat, result));
+    SayExchangeRefused(result);
   }
 }
 
@@ -774,7 +737,7 @@ void CTopXCommands::Reorder(const State& s, bool sameClub) {
 
 void CTopXCommands::DeclareAbsent(const State& s) {
   const std::string name = s.player->GetDisplayName(true);
-  if (Ask(StringFormat(kAbsentQuestionFormat, name.c_str())) != Answer::Yes) return;
+  if (!AskDeclareAbsent(name)) return;
   if (s.play->DeclareAbsent(s.stage, s.playerRow, 3) <= 0) return;
   RefreshPlay(s.play);
   m_context.SetModified();
