@@ -20,6 +20,7 @@
 #include "database/ui/database_doc_commands.h"
 #include "database/ui/database_pane.h"
 #include "database/ui/entry_dialogs.h"
+#include "engines/phase_records.h"
 #include "hub/ui/hub_dialogs.h"
 #include "logistics/ui/match_logistics_dlg.h"
 #include "model/iscritti.h"
