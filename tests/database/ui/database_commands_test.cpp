@@ -131,7 +131,7 @@ TEST_F(DatabaseCommandsTest, TeamWithoutRoomRefusesTheSelectionWithItsMaximum) {
 // ---- Quick pair ----
 
 TEST_F(DatabaseCommandsTest, QuickPairProposesBothNamesAndAsksAgainForAUsedName) {
-  CGara* gara = Select("TMG", "T1");
+  CGara* gara = Select("DMN", "D1");
   CLeader* other = test::NewTeam({Player(5), Player(6)}, 2);
   other->SetName("Usato", "");
   ASSERT_EQ(gara->AddEntry(other, 0.0), 1);
