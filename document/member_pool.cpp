@@ -9,6 +9,7 @@
 #include "document/meeting.h"
 #include "model/gara.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/my_file.h"
 #include "model/regions.h"
 
@@ -254,7 +255,8 @@ std::unique_ptr<CDataBase> CMbSerializer::BuildDatabase(CMyFile& stream, const C
     if (found == clubIndex.end()) continue;
     member->SetClubNameText(found->second.name);
     member->SetRegionNameText(found->second.regionName);
-    if (region == 0 || region == member->GetClubRegion()) database->AddMember(member->AddRef());
+    if (region == 0 || region == member->GetClubRegion())
+      database->AddMember(CMemberRef(member).Detach());
   }
   return database;
 }

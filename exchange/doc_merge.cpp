@@ -16,6 +16,7 @@
 #include "model/iscritti.h"
 #include "model/member.h"
 #include "model/member_keys.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 
 namespace qorn {
@@ -309,18 +310,18 @@ CMember* CMergeEngine::ImportEntry(CGara& destination, const CIscrizione& entry)
       AddError("errore interno di mappatura dei giocatori", 0);
       return nullptr;
     }
-    c->AddRef();
+    CMemberRef held(c);
     if (destination.Entries().Add(c, entry.fee) != 1) {
-      c->Release();
       AddError("import iscrizione fallita", 0);
       return nullptr;
     }
+    held.Detach();
     return c;
   }
   const auto* team = static_cast<const CLeader*>(source);
   CLeader* copy = new (std::nothrow) CLeader();
+  CMemberRef held = CMemberRef::Adopt(copy);
   if (copy == nullptr || !CopyTeamData(copy, team)) {
-    ReleaseMember(copy);
     AddError("impossibile allocare memoria", 0);
     return nullptr;
   }
@@ -328,22 +329,20 @@ CMember* CMergeEngine::ImportEntry(CGara& destination, const CIscrizione& entry)
   for (int i = 0; i < team->GetComponentCount(); ++i) {
     CMember* c = GetCounterpart(team->GetComponent(i));
     if (c == nullptr) {
-      ReleaseMember(copy);
       AddError("errore interno consistenza leader", 0);
       return nullptr;
     }
     if (copy->AddComponent(c, rating) < 1) {
-      ReleaseMember(copy);
       AddError("impossibile importare giocatore nella squadra", 0);
       return nullptr;
     }
   }
   // The entry takes over the one reference the new pair or team was made with.
   if (destination.Entries().Add(copy, entry.fee) != 1) {
-    ReleaseMember(copy);
     AddError("import iscrizione fallita", 0);
     return nullptr;
   }
+  held.Detach();
   return copy;
 }
 

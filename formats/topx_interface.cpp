@@ -74,29 +74,26 @@ CMember* CTopXInterface::GetPlaceholder(int key, int index, const std::string& n
   auto k = m_placeholders.find(key);
   if (k != m_placeholders.end()) {
     auto n = k->second.find(name);
-    if (n != k->second.end()) return n->second;
+    if (n != k->second.end()) return n->second.Get();
   }
-  CMember* member = m_memberKind > 1 ? new CLeader() : new CMember(1);
+  CMemberRef member = CMemberRef::Adopt(m_memberKind > 1 ? new CLeader() : new CMember(1));
   member->SetName(name);
-  if (!member->SetPlaceholderKind(key, index)) {
-    ReleaseMember(member);
-    return nullptr;
-  }
-  RegisterPlaceholder(key, member);
-  return member;
+  if (!member->SetPlaceholderKind(key, index)) return nullptr;
+  CMember* made = member.Get();
+  RegisterPlaceholder(key, std::move(member));
+  return made;
 }
 
-void CTopXInterface::RegisterPlaceholder(int key, CMember* member) {
-  if (member == nullptr) return;
-  CMember*& slot = m_placeholders[key][member->GetSurname()];
-  if (slot == nullptr) slot = member;
+void CTopXInterface::RegisterPlaceholder(int key, CMemberRef member) {
+  if (!member) return;
+  CMemberRef& slot = m_placeholders[key][member->GetSurname()];
+  if (!slot) slot = std::move(member);
 }
 
 int CTopXInterface::ReleasePlaceholders(int key) {
   int count = 0;
   for (auto& [k, names] : m_placeholders) {
     if (key != -1 && k != key) continue;
-    for (auto& entry : names) ReleaseMember(entry.second);
     count += static_cast<int>(names.size());
     names.clear();
   }

@@ -14,6 +14,7 @@
 #include "engines/set_q_interface.h"
 #include "model/info_obj.h"
 #include "model/match.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 
 namespace qorn {
@@ -183,10 +184,10 @@ class CTopXInterface : public CSetQInterface {
 
  protected:
   // Adds a new placeholder under its name; GetPlaceholder makes sure the name is free.
-  void RegisterPlaceholder(int key, CMember* member);
+  void RegisterPlaceholder(int key, CMemberRef member);
 
   int32_t* m_matchCounter = nullptr;
-  std::map<int32_t, std::map<std::string, CMember*>> m_placeholders;
+  std::map<int32_t, std::map<std::string, CMemberRef>> m_placeholders;
   int32_t m_memberKind = 0;
   int32_t m_teamFormat = 0;
   int32_t m_topMode = 1;

@@ -11,6 +11,7 @@
 #include "model/gara_types.h"
 #include "model/match_export.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "model/tournament.h"
 
@@ -25,11 +26,10 @@ int CGara::AddEntry(CMember* member, double fee) {
   const double amount = fee >= 0.0 ? fee : m_defaultFee;
   int32_t cents = 0;
   if (!AmountToCents(amount, &cents)) return 0;
-  member->AddRef();
-  if (m_entries->Add(member, cents) != 1) {
-    member->Release();
-    return 0;
-  }
+  // The entries take over the reference only when the entry is made.
+  CMemberRef held(member);
+  if (m_entries->Add(held.Get(), cents) != 1) return 0;
+  held.Detach();
   return 1;
 }
 

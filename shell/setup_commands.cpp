@@ -366,10 +366,9 @@ int CSetupCommands::AddFakePairs(CGara& gara, int sex1, int sex2, int count) {
           used.count(b) != 0) {
         continue;
       }
-      CLeader* pair = MakeFakeLeader({a, b}, PlayerName(a) + " : " + PlayerName(b), rating,
-                                     doc_.GetClubs(), true);
-      entered = gara.AddEntry(pair, -1.0) == 1;
-      ReleaseMember(pair);
+      const CMemberRef pair = CMemberRef::Adopt(MakeFakeLeader(
+          {a, b}, PlayerName(a) + " : " + PlayerName(b), rating, doc_.GetClubs(), true));
+      entered = gara.AddEntry(pair.Get(), -1.0) == 1;
       if (entered) {
         used.insert(a);
         used.insert(b);
@@ -408,11 +407,11 @@ int CSetupCommands::AddFakeTeams(CGara& gara, int, int size, int count) {
       if (names.count(name) == 0) break;
     }
     CLeader* team = MakeFakeLeader(players, name, rating, doc_.GetClubs(), false);
+    const CMemberRef held = CMemberRef::Adopt(team);
     for (int i = 0; i < team->GetComponentCount(); ++i) {
       team->GetComponent(i)->SetBibNumber(AutoBibNumbers() ? CGara::TakeNextBibNumber() : -1);
     }
     const bool entered = gara.AddEntry(team, -1.0) == 1;
-    ReleaseMember(team);
     if (entered) {
       names.insert(name);
       ++made;

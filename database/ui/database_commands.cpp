@@ -10,6 +10,7 @@
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
 #include "foundation/text_helpers.h"
+#include "model/gara.h"
 #include "model/gare.h"
 #include "model/iscritti.h"
 #include "model/member.h"
@@ -40,6 +41,15 @@ void GiveBibNumber(CMember* member) {
   if (AutoBibNumbers() && member->GetBibNumber() <= 0) {
     member->SetBibNumber(CGara::TakeNextBibNumber());
   }
+}
+
+// True when the member is entered in a competition of the meeting, alone or in a pair or team.
+bool IsEnteredInMeeting(const CGare& gare, const CMember* member) {
+  for (int i = 0; i < gare.Count(); ++i) {
+    const CGara* gara = gare.GetAt(i);
+    if (gara != nullptr && gara->Entries().IsPersonEntered(member)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -523,7 +533,7 @@ void CDatabaseCommands::ModifyPlayer() {
       !AskYesNo(StringFormat(kCmdModifyFederationFormat, member->GetDisplayName(false).c_str()))) {
     return;
   }
-  if (member->GetRefCount() > 1 &&
+  if (IsEnteredInMeeting(doc_.Meeting().Gare(), member) &&
       !AskYesNo(StringFormat(kCmdModifyEnteredFormat, member->GetDisplayName(false).c_str()))) {
     return;
   }
@@ -576,16 +586,16 @@ int CDatabaseCommands::RemoveDatabasePlayer(CMember* member) {
                       member->GetOrigin() == 2 ? kCmdDeleteModifiedTail : ""));
     return -1;
   }
-  if (member->GetRefCount() > 1) {
+  if (IsEnteredInMeeting(doc_.Meeting().Gare(), member)) {
     Tell(StringFormat(kCmdDeleteEnteredFormat, member->GetDisplayName(false).c_str(),
                       member->GetSexCode() == 1 ? 'o' : 'a'));
     return -1;
   }
   // Out of the database (the reference comes back), out of the list, and only then destroyed:
   // no repaint ever reads a destroyed member.
-  const bool held = doc_.GetDatabase()->RemoveMember(member);
+  CMemberRef held;
+  if (doc_.GetDatabase()->RemoveMember(member)) held = CMemberRef::Adopt(member);
   pane_.RemoveMemberRow(member);
-  if (held) ReleaseMember(member);
   return 1;
 }
 
@@ -692,7 +702,7 @@ void CDatabaseCommands::ExportActivity() {
     return;
   }
   CMember* member = members[0];
-  if (member->GetRefCount() <= 1) {
+  if (!IsEnteredInMeeting(doc_.Meeting().Gare(), member)) {
     Tell(kCmdNoActivityText);
     return;
   }

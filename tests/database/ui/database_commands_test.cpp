@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "document/qorn_doc_test_util.h"
 #include "model/gare.h"
 #include "model/iscritti.h"
+#include "model/member_ref.h"
 #include "model/my_file.h"
 #include "model/stored_time.h"
 
@@ -206,6 +208,33 @@ TEST_F(DatabaseCommandsTest, EnteredPlayersAreNotDeleted) {
     EXPECT_EQ(Db().MemberAt(Db().MemberCount() - 1), m);
   }
   EXPECT_FALSE(doc_->IsModified());
+}
+
+// Entered means entered in a competition of the meeting, alone or in an entered pair or team; a
+// reference held anywhere else does not keep a player in the database.
+TEST_F(DatabaseCommandsTest, OnlyPlayersOfTheMeetingsEntriesAreKeptFromDeletion) {
+  CGara* gara = Select("TMG", "T1");
+  CMember* paired = test::MakeDbPlayer("Coppia", "X", clubIds_[0], 100, 1);
+  CMember* held = test::MakeDbPlayer("Tenuto", "Y", clubIds_[0], 100, 1);
+  for (CMember* m : {paired, held}) {
+    m->SetOrigin(1);
+    Db().AddMember(m);
+  }
+  const CMemberRef pair = CMemberRef::Adopt(test::NewTeam({paired, Player(0), Player(1)}, 4));
+  ASSERT_EQ(gara->AddEntry(pair.Get(), 0.0), 1);
+  pane_.selected = {paired};
+  ExpectQuestion(kCmdDeleteAskText, Answer::Yes);
+  ExpectMessage("Impossibile eliminare \"" + paired->GetDisplayName(false) +
+                "\" perché correntemente iscritto ad una o più gare");
+  commands_->DeletePlayers();
+  EXPECT_EQ(std::count(Db().Members().begin(), Db().Members().end(), paired), 1);
+
+  const CMemberRef elsewhere(held);
+  pane_.selected = {held};
+  ExpectQuestion(kCmdDeleteAskText, Answer::Yes);
+  commands_->DeletePlayers();
+  EXPECT_EQ(std::count(Db().Members().begin(), Db().Members().end(), held), 0);
+  EXPECT_EQ(elsewhere->GetRefCount(), 1);
 }
 
 // ---- Player card ----
