@@ -97,7 +97,7 @@ CGroupPlayerCommands::CGroupPlayerCommands(CGroupViewContext& context, CGroupDia
 
 CGroupPlayerCommands::~CGroupPlayerCommands() = default;
 
-bool CGroupPlayerCommands::Handles(int id) const {
+bool CGroupPlayerCommands::Handles(int id) {
   switch (id) {
     case kCmdGroupAutoLogistics:
     case kCmdGroupMatchLogistics:

@@ -88,7 +88,7 @@ class CGroupPlayerCommands {
   CGroupPlayerCommands(CGroupViewContext& context, CGroupDialogs& dialogs);
   ~CGroupPlayerCommands();
   // Whether the command is one of these.
-  bool Handles(int id) const;
+  static bool Handles(int id);
   bool IsEnabled(int id);
   // Whether the command's menu item carries a check mark (the exclusion of the selected player).
   bool IsChecked(int id);

@@ -104,30 +104,8 @@ CGironeView::~CGironeView() {
 }
 
 bool CGironeView::HandlesCommand(int id) {
-  if (CGroupViewRules::HandlesCommand(id)) return true;
-  // The player, order and logistics commands.
-  switch (id) {
-    case kCmdGroupAutoLogistics:
-    case kCmdGroupMatchLogistics:
-    case kCmdGroupMatchReferee:
-    case kCmdGroupReferee:
-    case kCmdGroupNotifications:
-    case kCmdGroupClearLogistics:
-    case kCmdGroupClearAllLogistics:
-    case kCmdGroupFindPlayer:
-    case kCmdGroupFindMatch:
-    case kCmdGroupExchange:
-    case kCmdGroupOrderFree:
-    case kCmdGroupOrderSameClub:
-    case kCmdGroupOrderRestore:
-    case kCmdGroupQuickAbsences:
-    case kCmdGroupDeclareAbsent:
-    case kCmdGroupExclusion:
-    case kCmdGroupManualSeed:
-      return true;
-    default:
-      return false;
-  }
+  // The view's own commands, then the player, order and logistics commands.
+  return CGroupViewRules::HandlesCommand(id) || CGroupPlayerCommands::Handles(id);
 }
 
 void CGironeView::BuildLists() {
