@@ -223,8 +223,13 @@ TEST_F(SockPairTest, LargeSendsGoWhole) {
             static_cast<int>(data.size()));
   reader.join();
   EXPECT_TRUE(got == data);
-  // A peer that reads nothing holds the sender no longer than the time-out.
-  EXPECT_LT(SockSend(client_, data.data(), static_cast<int>(data.size())), 0);
+  // A peer that reads nothing holds the sender no longer than the time-out: once the two sockets'
+  // buffers (which the kernel may grow to several megabytes) are full, a send fails.
+  int sent = 0;
+  for (int k = 0;
+       k < 16 && (sent = SockSend(client_, data.data(), static_cast<int>(data.size()))) > 0; ++k) {
+  }
+  EXPECT_LT(sent, 0);
   // A send on a closed connection is a failure, never a short success.
   SockClose(server_);
   int r = 1;
