@@ -26,6 +26,7 @@
 #include "document/qorn_doc_test_util.h"
 #include "engines/grouped_matches.h"
 #include "engines/round.h"
+#include "journey_test_util.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/match.h"
@@ -72,23 +73,8 @@ void WhenResultDialogOpens(std::function<void(CMatchNew&)> fn, bool* seen) {
   });
 }
 
-// The sets typed as the person does, one field after the other.
-void TypeSets(CMatchNew& dialog, const std::vector<std::pair<int, int>>& sets) {
-  for (size_t row = 0; row < sets.size(); ++row) {
-    const int r = static_cast<int>(row);
-    Control<wxTextCtrl>(&dialog, CMatchNew::kIdSide1Set + r)
-        ->ChangeValue(wxString::Format("%d", sets[row].first));
-    Control<wxTextCtrl>(&dialog, CMatchNew::kIdSide2Set + r)
-        ->ChangeValue(wxString::Format("%d", sets[row].second));
-  }
-  // The person leaves the last field: the sets won are counted.
-  if (sets.empty()) return;
-  const int last = CMatchNew::kIdSide2Set + static_cast<int>(sets.size()) - 1;
-  wxFocusEvent leave(wxEVT_KILL_FOCUS, last);
-  leave.SetEventObject(dialog.FindWindow(last));
-  dialog.FindWindow(last)->ProcessWindowEvent(leave);
-  wxTheApp->ProcessPendingEvents();
-}
+// The sets typed as the person does, one field after the other, and the last field left.
+using test::TypeSets;
 
 // Three sets to the side that wins.
 std::vector<std::pair<int, int>> StraightSets(int winner) {
