@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <memory>
 #include <random>
@@ -90,6 +91,21 @@ class Phase {
 
   int MatchCount() const { return static_cast<int>(matches_.size()); }
 
+  // The floor of a plan: the four fields a plan writes (table, day, start, length) written into
+  // the same matches in the same order, group after group, without planning anything.
+  void WriteFieldsOnly(int day) {
+    int start = 8 * 3600;
+    for (size_t i = 0; i < matches_.size(); ++i) {
+      CTMatch& match = matches_[i];
+      match.SetTable(static_cast<int>(i % static_cast<size_t>(tables_)) + 1);
+      match.SetDay(day);
+      match.SetStartSecond(start);
+      match.SetDuration(1200);
+      start += 20;
+    }
+    benchmark::DoNotOptimize(matches_.back().GetStartSecond());
+  }
+
  private:
   int tables_;
   std::vector<CMember*> players_;
@@ -121,39 +137,67 @@ BENCHMARK(BM_ScheduleMeetingDay)
     ->Unit(benchmark::kMillisecond);
 
 // How the grouped plan grows with the matches: 1,000 to 8,000 matches on 24 tables, the sizes
-// taken in turn over five rounds; the figure is the worst ratio of the median processor times of
-// one size and of half that size. A plan linear in the matches doubles; the goal allows x2.3.
+// taken in turn over fifteen rounds, each size planning 64,000 matches in a round (the small
+// phases more often), so that every size repeats its plan and none is timed only cold. The figure
+// is the worst ratio of the median processor times of a plan at one size and at half that size:
+// a plan linear in the matches doubles; the goal allows x2.3. Beside it, the plan's floor: the
+// same fields written into the same matches without a plan. The largest phase's matches fill
+// 2.6 MB, past the processor's middle cache, so on most machines the writing alone grows faster
+// than the matches; the floor's growth, and that of the scheduler's own time (a plan's time less
+// its floor), are printed with the figure.
 void BM_ScheduleGroupedGrowth(benchmark::State& state) {
   const std::vector<int> sizes = {1000, 2000, 4000, 8000};
+  constexpr int kMatchesPerRound = 64000;
+  constexpr int kRounds = 15;
   std::vector<std::unique_ptr<Phase>> phases;
   for (int n : sizes) phases.push_back(std::make_unique<Phase>(n, 24, 30));
+  const int day = qorn::DateToJulianDay(5, 2, 2027);
   std::vector<std::vector<double>> times(sizes.size());
+  std::vector<std::vector<double>> floors(sizes.size());
+  std::vector<std::vector<double>> own(sizes.size());
   bool ok = true;
   for (auto _ : state) {
-    for (int round = 0; round < qorn::bench::kSideBySideRounds; ++round) {
+    for (int round = 0; round < kRounds; ++round) {
       for (size_t k = 0; k < sizes.size(); ++k) {
-        // The same number of matches planned at every size: the small plans are repeated.
-        const int repeats = sizes.back() / sizes[k];
-        const double seconds = qorn::bench::CpuSecondsOf([&] {
-          for (int r = 0; r < repeats; ++r)
-            ok = phases[k]->Plan(CGameScheduler::kModeGrouped) && ok;
-        });
-        times[k].push_back(seconds / repeats);
+        const int repeats = kMatchesPerRound / sizes[k];
+        const double plan = qorn::bench::CpuSecondsOf([&] {
+                              for (int r = 0; r < repeats; ++r)
+                                ok = phases[k]->Plan(CGameScheduler::kModeGrouped) && ok;
+                            }) /
+                            repeats;
+        const double floor = qorn::bench::CpuSecondsOf([&] {
+                               for (int r = 0; r < repeats; ++r) phases[k]->WriteFieldsOnly(day);
+                             }) /
+                             repeats;
+        times[k].push_back(plan);
+        floors[k].push_back(floor);
+        own[k].push_back(plan - floor);
       }
     }
   }
   if (!ok) state.SkipWithError("the bands do not hold the phase");
-  double worst = 0.0;
-  for (size_t k = 0; k < sizes.size(); ++k) {
-    const double median = qorn::bench::MedianOf(times[k]);
-    state.counters["ms_" + std::to_string(sizes[k])] = median * 1e3;
-    if (k > 0) {
-      const double ratio = median / qorn::bench::MedianOf(times[k - 1]);
-      state.counters["x_to_" + std::to_string(sizes[k])] = ratio;
+  // The worst growth per doubling of the medians of one series.
+  auto worstGrowth = [&](const std::vector<std::vector<double>>& series, const char* name) {
+    double worst = 0.0;
+    for (size_t k = 1; k < sizes.size(); ++k) {
+      const double ratio = qorn::bench::MedianOf(series[k]) / qorn::bench::MedianOf(series[k - 1]);
+      state.counters[std::string(name) + "_x_to_" + std::to_string(sizes[k])] = ratio;
       worst = std::max(worst, ratio);
     }
+    return worst;
+  };
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    state.counters["ms_" + std::to_string(sizes[k])] = qorn::bench::MedianOf(times[k]) * 1e3;
+    state.counters["floor_ms_" + std::to_string(sizes[k])] = qorn::bench::MedianOf(floors[k]) * 1e3;
   }
+  const double worst = worstGrowth(times, "whole");
+  const double floorGrowth = worstGrowth(floors, "floor");
+  const double ownGrowth = worstGrowth(own, "own");
   state.counters["worst_per_doubling"] = worst;
+  std::printf(
+      "grouped scheduler: its floor (the fields written) x%.2f per doubling, the "
+      "scheduler's own time x%.2f\n",
+      floorGrowth, ownGrowth);
   qorn::bench::PrintBesideGoal("grouped scheduler, 1,000 to 8,000 matches", "time per doubling x",
                                worst, "<= x2.3", worst <= 2.3);
 }
