@@ -248,9 +248,37 @@ std::string HtmlEscapeChar(char c) {
 }
 
 std::string HtmlEscape(const std::string& text) {
+  // Most texts hold nothing to escape: they are copied whole, the others in runs between the
+  // escaped characters.
+  const size_t first = text.find_first_of("\"&<>");
+  if (first == std::string::npos) return text;
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) out += HtmlEscapeChar(c);
+  out.reserve(text.size() + 16);
+  out.append(text, 0, first);
+  size_t run = first;
+  for (size_t i = first; i < text.size(); ++i) {
+    const char* entity = nullptr;
+    switch (text[i]) {
+      case '"':
+        entity = "&quot;";
+        break;
+      case '&':
+        entity = "&amp;";
+        break;
+      case '<':
+        entity = "&lt;";
+        break;
+      case '>':
+        entity = "&gt;";
+        break;
+      default:
+        continue;
+    }
+    out.append(text, run, i - run);
+    out += entity;
+    run = i + 1;
+  }
+  out.append(text, run, std::string::npos);
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "publish/html_tree.h"
 
+#include <charconv>
+
 #include "foundation/text_helpers.h"
 #include "stream/stream_obj.h"
 
@@ -9,6 +11,25 @@ namespace {
 
 [[noreturn]] void RefuseTable(const std::string& text) { throw CStreamException(text); }
 
+// The pieces of the bracket table, as "%d" and "%s" would write them (a text up to its first NUL):
+// a table of a large draw is tens of thousands of them.
+void AppendNumber(std::string* out, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out->append(digits, static_cast<size_t>(end - digits));
+}
+
+void AppendText(std::string* out, const std::string& text) { *out += text.c_str(); }
+
+// "<td width=\"%d\"><font size=\"1\">%s</font></td>\n"
+void AppendEntrantCell(std::string* out, int cellWidth, const std::string& text) {
+  *out += "<td width=\"";
+  AppendNumber(out, cellWidth);
+  *out += "\"><font size=\"1\">";
+  AppendText(out, text);
+  *out += "</font></td>\n";
+}
+
 }  // namespace
 
 void CKnockoutHtmlTable::WriteMatchCell(std::string* out, int rowSpan, int cellWidth, int round,
@@ -17,10 +38,19 @@ void CKnockoutHtmlTable::WriteMatchCell(std::string* out, int rowSpan, int cellW
   cell.line1 = "&lt; X &gt;";
   cell.loserLine = "&lt; X &gt;";
   if (!MatchCellTexts(round, index, &cell)) return;
-  *out +=
-      StringFormat("<td rowspan=\"%d\" width=\"%d\"><font %ssize=\"1\">%s<br>%s%s%s</font></td>\n",
-                   rowSpan, cellWidth, cell.fontAttribute.c_str(), cell.line1.c_str(),
-                   cell.linkOpen.c_str(), cell.line2.c_str(), cell.linkClose.c_str());
+  *out += "<td rowspan=\"";
+  AppendNumber(out, rowSpan);
+  *out += "\" width=\"";
+  AppendNumber(out, cellWidth);
+  *out += "\"><font ";
+  AppendText(out, cell.fontAttribute);
+  *out += "size=\"1\">";
+  AppendText(out, cell.line1);
+  *out += "<br>";
+  AppendText(out, cell.linkOpen);
+  AppendText(out, cell.line2);
+  AppendText(out, cell.linkClose);
+  *out += "</font></td>\n";
 }
 
 void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRoundMatches,
@@ -37,8 +67,11 @@ void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRound
   *out += "<table border=\"1\">\n";
   *out += "<tbody>\n";
   const int rows = 2 * firstRoundMatches;
+  std::string text;
   for (int r = 1; r <= rows; ++r) {
-    *out += StringFormat("<tr>  <!-- START: %d -->\n", r);
+    *out += "<tr>  <!-- START: ";
+    AppendNumber(out, r);
+    *out += " -->\n";
     old = pos;
     for (int c = 0; c <= rounds; ++c) {
       ++pos[c];
@@ -48,16 +81,16 @@ void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRound
     }
     for (int c = 0; c <= rounds; ++c) {
       if (c == 0) {
-        std::string text;
-        if (EntrantCellText(old[0], &text))
-          *out += StringFormat("<td width=\"%d\"><font size=\"1\">%s</font></td>\n", cellWidth,
-                               text.c_str());
+        text.clear();
+        if (EntrantCellText(old[0], &text)) AppendEntrantCell(out, cellWidth, text);
       } else {
         WriteMatchCell(out, 1 << c, cellWidth, rounds - c, old[c]);
       }
       if (digit[c] != 0) break;
     }
-    *out += StringFormat("</tr>  <!-- END: %d -->\n", r);
+    *out += "</tr>  <!-- END: ";
+    AppendNumber(out, r);
+    *out += " -->\n";
   }
   if (thirdPlace) {
     *out += "<tr>  <!-- START: 3' e 4' posto -->\n";
@@ -67,9 +100,7 @@ void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRound
       *out += StringFormat(
           "<td colspan=\"%d\" rowspan=\"2\" align=\"right\"><font size=\"1\">%s</font></td>\n",
           rounds - 1, "3° e 4° posto");
-    const std::string first = ThirdPlaceEntrantText(1);
-    *out += StringFormat("<td width=\"%d\"><font size=\"1\">%s</font></td>\n", cellWidth,
-                         first.c_str());
+    AppendEntrantCell(out, cellWidth, ThirdPlaceEntrantText(1));
     BracketCell cell;
     cell.line1 = "&lt; X &gt;";
     cell.loserLine = "&lt; X &gt;";
@@ -78,9 +109,7 @@ void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRound
         "<td width=\"%d\" rowspan=\"2\"><font size=\"1\">%s%s<br>%s%s</font></td>\n", cellWidth,
         cell.linkOpen.c_str(), cell.line1.c_str(), cell.line2.c_str(), cell.linkClose.c_str());
     *out += "</tr><tr>\n";
-    const std::string second = ThirdPlaceEntrantText(2);
-    *out += StringFormat("<td width=\"%d\"><font size=\"1\">%s</font></td>\n", cellWidth,
-                         second.c_str());
+    AppendEntrantCell(out, cellWidth, ThirdPlaceEntrantText(2));
     *out += "</tr>  <!-- END: 3' e 4' posto -->\n";
   }
   *out += "</tbody></table>\n";

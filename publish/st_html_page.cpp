@@ -1,11 +1,13 @@
 #include "publish/st_html_page.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/text_helpers.h"
@@ -167,11 +169,62 @@ void CSTHTMLPage::AppendWithCrLf(const char* text, size_t size) {
   for (;;) {
     const auto* line = static_cast<const char*>(std::memchr(text, '\n', end - text));
     if (line == nullptr) break;
-    m_out.append(text, line);
+    m_out.append(text, static_cast<size_t>(line - text));
     m_out.append("\r\n", 2);
     text = line + 1;
   }
-  m_out.append(text, end);
+  m_out.append(text, static_cast<size_t>(end - text));
+}
+
+void CSTHTMLPage::Put(int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  m_out.append(digits, static_cast<size_t>(end - digits));
+}
+
+void CSTHTMLPage::Put(ZeroPadded number) {
+  char digits[16];
+  const char* end = std::to_chars(digits, digits + sizeof digits, number.value).ptr;
+  const char* first = digits;
+  if (*first == '-') {
+    m_out += '-';
+    ++first;
+  }
+  const int length = static_cast<int>(end - digits);
+  if (number.width > length) m_out.append(static_cast<size_t>(number.width - length), '0');
+  m_out.append(first, static_cast<size_t>(end - first));
+}
+
+void CSTHTMLPage::Put(Escaped escaped) {
+  // HtmlEscape and the CR LF line ends in one pass.
+  const char* run = escaped.text;
+  const char* p = run;
+  for (; *p != '\0'; ++p) {
+    std::string_view replacement;
+    switch (*p) {
+      case '"':
+        replacement = "&quot;";
+        break;
+      case '&':
+        replacement = "&amp;";
+        break;
+      case '<':
+        replacement = "&lt;";
+        break;
+      case '>':
+        replacement = "&gt;";
+        break;
+      case '\n':
+        replacement = "\r\n";
+        break;
+      default:
+        continue;
+    }
+    m_out.append(run, static_cast<size_t>(p - run));
+    m_out.append(replacement);
+    run = p + 1;
+  }
+  m_out.append(run, static_cast<size_t>(p - run));
 }
 
 void CSTHTMLPage::WriteF(const char* format, ...) {
@@ -273,18 +326,35 @@ std::string CSTHTMLPage::PlaceTitle() const {
   return title;
 }
 
+const CMiniDbEntry* CSTHTMLPage::EntryOf(uint16_t id) const {
+  if (m_database == nullptr || id < 1 || id > m_database->GetCount()) return nullptr;
+  return &m_database->m_entries[id - 1u];
+}
+
+const char* CSTHTMLPage::PlainNameOf(uint16_t id, const char* unknown) const {
+  const CMiniDbEntry* entry = EntryOf(id);
+  return entry != nullptr ? entry->name.c_str() : unknown;
+}
+
 std::string CSTHTMLPage::NameOf(uint16_t id, const char* unknown) const {
-  std::string name;
-  std::vector<uint32_t> ids;
-  if (m_database == nullptr || !m_database->Get(id, name, ids)) return HtmlEscape(unknown);
-  return HtmlEscape(name);
+  const CMiniDbEntry* entry = EntryOf(id);
+  return HtmlEscape(entry != nullptr ? entry->name : std::string(unknown));
 }
 
 std::string CSTHTMLPage::NameWithClubs(uint16_t id) const {
-  std::string name;
-  std::string clubs;
-  if (m_database == nullptr || !m_database->GetText(id, name, clubs)) return "&lt; X &gt;";
-  return HtmlEscape(name) + " (" + HtmlEscape(clubs) + ")";
+  const CMiniDbEntry* entry = EntryOf(id);
+  if (entry == nullptr) return "&lt; X &gt;";
+  // The club ids are digits and need no escaping.
+  std::string text = HtmlEscape(entry->name);
+  text += " (";
+  for (size_t i = 0; i < entry->ids.size(); ++i) {
+    if (i > 0) text += ", ";
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, entry->ids[i]).ptr;
+    text.append(digits, static_cast<size_t>(end - digits));
+  }
+  text += ')';
+  return text;
 }
 
 int CSTHTMLPage::WriteHead() {
@@ -302,16 +372,14 @@ int CSTHTMLPage::WriteHead() {
       completeness = CompletenessText(progress);
     }
   }
-  std::string headExtra;
-  if (SiteSettings().refreshSeconds > 0)
-    headExtra =
-        StringFormat("<META HTTP-EQUIV=\"refresh\" CONTENT=\"%d\">", SiteSettings().refreshSeconds);
   Write("<!DOCTYPE html>\n");
-  WriteF("<html><head><meta charset=\"windows-1252\">%s%s</head><body bgcolor=\"#ffffff\">\n",
-         headExtra.c_str(), StylesheetLink().c_str());
-  WriteF("<h1><font face=\"Arial\">%s</font></h1>\n", HtmlEscape(title1).c_str());
-  WriteF("<h2><font face=\"Arial\">%s</font></h2>\n", HtmlEscape(title2).c_str());
-  WriteF("<h3><font face=\"Arial\">%s</font></h3>\n", HtmlEscape(title3).c_str());
+  Put("<html><head><meta charset=\"windows-1252\">");
+  if (SiteSettings().refreshSeconds > 0)
+    WriteParts("<META HTTP-EQUIV=\"refresh\" CONTENT=\"", SiteSettings().refreshSeconds, "\">");
+  WriteParts(StylesheetLink(), "</head><body bgcolor=\"#ffffff\">\n");
+  WriteParts("<h1><font face=\"Arial\">", Escaped{title1.c_str()}, "</font></h1>\n");
+  WriteParts("<h2><font face=\"Arial\">", Escaped{title2.c_str()}, "</font></h2>\n");
+  WriteParts("<h3><font face=\"Arial\">", Escaped{title3.c_str()}, "</font></h3>\n");
   if (SiteSettings().liveScoreMode > 0) {
     const LocalTime now = GetLocalTime();
     WriteF(
@@ -319,14 +387,14 @@ int CSTHTMLPage::WriteHead() {
         "%02d:%02d:%02d</font><br><br>\n",
         now.day, now.month, now.year, now.hour, now.minute, now.second);
   }
-  if (!completeness.empty()) WriteF("<h4>%s</h4>\n", completeness.c_str());
+  if (!completeness.empty()) WriteParts("<h4>", completeness, "</h4>\n");
   return 1;
 }
 
 int CSTHTMLPage::WriteTail() {
   if (m_hasUpperLink)
-    WriteF("<br>\n<a href=\"%s\">Pagina superiore</a><br>\n",
-           HtmlEscape(m_upperLinkTarget).c_str());
+    WriteParts("<br>\n<a href=\"", Escaped{m_upperLinkTarget.c_str()},
+               "\">Pagina superiore</a><br>\n");
   Write("</body></html>\n");
   return 1;
 }

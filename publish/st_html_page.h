@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,27 @@ class CSTHTMLPage : public CLogInterface {
   void Write(const std::string& text) { AppendWithCrLf(text.data(), text.size()); }
   void WriteF(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void AppendWithCrLf(const char* text, size_t size);
+  // The parts of a line written one after the other, each as WriteF writes it with "%s" (texts up
+  // to their first NUL) or "%d", without a format to read: a site is made of hundreds of thousands
+  // of such small pieces.
+  template <typename... Parts>
+  void WriteParts(const Parts&... parts) {
+    (Put(parts), ...);
+  }
+  // A number as "%0*d": at least width characters, zeros after the sign.
+  struct ZeroPadded {
+    int value;
+    int width;
+  };
+  // A text written through HtmlEscape (up to its first NUL).
+  struct Escaped {
+    const char* text;
+  };
+  void Put(const char* text) { AppendWithCrLf(text, std::strlen(text)); }
+  void Put(const std::string& text) { Put(text.c_str()); }
+  void Put(int value);
+  void Put(ZeroPadded number);
+  void Put(Escaped text);
   // The stylesheet link element of every page's head.
   static std::string StylesheetLink();
   // Title 2: the place, " - " and the second title (each when not empty).
@@ -125,6 +147,10 @@ class CSTHTMLPage : public CLogInterface {
   std::string NameWithClubs(uint16_t id) const;
   // A participant's name, or unknown when the database has no such entry; escaped.
   std::string NameOf(uint16_t id, const char* unknown) const;
+  // The database entry of a participant; null when there is none.
+  const CMiniDbEntry* EntryOf(uint16_t id) const;
+  // NameOf before escaping: the entry's name or unknown.
+  const char* PlainNameOf(uint16_t id, const char* unknown) const;
 
   std::string m_out;
   CStreamManifestazione* m_meeting = nullptr;

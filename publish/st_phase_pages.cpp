@@ -162,9 +162,9 @@ void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
   if (rows.empty()) return;
   if (rr) {
     Write("<table border='black' width='100%'><tr bgcolor='silver'>\n");
-    WriteF("\t<td colspan='2' align='center'>Classifica girone %d</td>\n", index + 1);
+    WriteParts("\t<td colspan='2' align='center'>Classifica girone ", index + 1, "</td>\n");
     for (const char* name : {"PTS", "G", "V", "P"})
-      WriteF("\t<td width='%d' align='center'>%s</td>\n", m_numberWidth, name);
+      WriteParts("\t<td width='", m_numberWidth, "' align='center'>", name, "</td>\n");
     Write("</tr>\n");
     int position = 1;
     for (const CFlowRankRow& row : rows) WriteStandingsRow(position++, row);
@@ -175,9 +175,9 @@ void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
     int k = 0;
     for (const CFlowRankRow& row : rows) {
       Write("\t<tr>\n");
-      WriteF("\t\t<td width='%d' align='center'>%d</td>\n", m_positionWidth, k + 1);
-      WriteF("\t\t<td width='%d'>&nbsp;%s</td></tr>\n", m_standingsNameWidth,
-             NameOf(row.m_id, "").c_str());
+      WriteParts("\t\t<td width='", m_positionWidth, "' align='center'>", k + 1, "</td>\n");
+      WriteParts("\t\t<td width='", m_standingsNameWidth, "'>&nbsp;",
+                 Escaped{PlainNameOf(row.m_id, "")}, "</td></tr>\n");
       ++k;
     }
   }
@@ -186,12 +186,16 @@ void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
 
 void CSTHTMLGironiPage::WriteStandingsRow(int position, const CFlowRankRow& row) {
   Write("<tr>\n");
-  const std::string pos = row.m_notQualified ? std::string("R") : StringFormat("%d", position);
-  WriteF("\t<td width='%d' align='center'>%s</td>\n", m_positionWidth, pos.c_str());
-  WriteF("\t<td width='%d'>&nbsp;%s</td>\n", m_standingsNameWidth, NameOf(row.m_id, "").c_str());
+  WriteParts("\t<td width='", m_positionWidth, "' align='center'>");
+  if (row.m_notQualified)
+    Put("R");
+  else
+    Put(position);
+  WriteParts("</td>\n\t<td width='", m_standingsNameWidth, "'>&nbsp;",
+             Escaped{PlainNameOf(row.m_id, "")}, "</td>\n");
   for (int value : {static_cast<int>(row.m_points), static_cast<int>(row.m_won + row.m_lost),
                     static_cast<int>(row.m_won), static_cast<int>(row.m_lost)})
-    WriteF("\t<td width='%d' align='center'>%d</td>\n", m_numberWidth, value);
+    WriteParts("\t<td width='", m_numberWidth, "' align='center'>", value, "</td>\n");
   Write("</tr>\n");
 }
 
@@ -199,36 +203,32 @@ int CSTHTMLGironiPage::WriteMatchTable(const CFlowMatchList& list, const std::st
                                        bool rr) {
   const char* title = list.CountScheduled() > 0 ? "Orari / Risultati" : "Risultati";
   Write("<table border='black' width='100%'>\n\t<tr bgcolor='silver'>\n");
-  WriteF(
-      "\t\t<td colspan='%d' align='center'>%s</td>\n\t\t<td colspan='2' "
-      "align='center'>%s</td>\n\t</tr>\n",
-      rr ? 2 : 3, HtmlEscape(caption).c_str(), title);
+  WriteParts("\t\t<td colspan='", rr ? 2 : 3, "' align='center'>", Escaped{caption.c_str()},
+             "</td>\n\t\t<td colspan='2' align='center'>", title, "</td>\n\t</tr>\n");
   int counter = 1;
   for (const CFlowMatch& match : list.m_matches) {
     if (!match.m_units.empty()) {
       SetCurrentMatch(&match);
-      const std::string name1 = NameOf(match.m_sideId[0], "<?>");
-      const std::string name2 = NameOf(match.m_sideId[1], "<?>");
-      const std::string result = HtmlEscape(match.GetScoreText());
-      std::string note = "&nbsp;" + HtmlEscape(match.GetDetailText());
+      const std::string result = match.GetScoreText();
+      const std::string detail = match.GetDetailText();
       Write("\t<tr>\n");
       if (!rr)
-        WriteF("<td width='%d' align='center'>%d&#186;/%d&#186; pos.</td>", m_stagePositionWidth,
-               counter, counter + 1);
+        WriteParts("<td width='", m_stagePositionWidth, "' align='center'>", counter, "&#186;/",
+                   counter + 1, "&#186; pos.</td>");
       const int n = m_detailPage != nullptr ? m_detailPage->AddMatch(match) : -1;
       const std::string open = MatchLinkOpen(n);
       const std::string close = MatchLinkClose(n);
-      bool red = false;
-      if (open.empty() && match.GetLiveWinner() == 2) {
-        note += " (P)";
-        red = true;
-      }
-      WriteF("\t\t<td width='%d'>&nbsp;%s</td>\n", m_nameWidth1, name1.c_str());
-      WriteF("\t\t<td width='%d'>&nbsp;%s</td>\n", m_nameWidth2, name2.c_str());
-      WriteF("\t\t<td width='%d' align='center'>%s%s%s</td>\n", m_resultWidth, open.c_str(),
-             result.c_str(), close.c_str());
-      WriteF("\t\t<td width='%d'>%s%s%s</td>\n", m_noteWidth, red ? "<font color='red'>" : "",
-             note.c_str(), red ? "</font>" : "");
+      const bool red = open.empty() && match.GetLiveWinner() == 2;
+      WriteParts("\t\t<td width='", m_nameWidth1, "'>&nbsp;",
+                 Escaped{PlainNameOf(match.m_sideId[0], "<?>")}, "</td>\n");
+      WriteParts("\t\t<td width='", m_nameWidth2, "'>&nbsp;",
+                 Escaped{PlainNameOf(match.m_sideId[1], "<?>")}, "</td>\n");
+      WriteParts("\t\t<td width='", m_resultWidth, "' align='center'>", open,
+                 Escaped{result.c_str()}, close, "</td>\n");
+      WriteParts("\t\t<td width='", m_noteWidth, "'>", red ? "<font color='red'>" : "", "&nbsp;",
+                 Escaped{detail.c_str()});
+      if (red) Put(" (P)");
+      WriteParts(red ? "</font>" : "", "</td>\n");
       Write("\n\t</tr>\n");
     }
     counter += 2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
@@ -25,6 +26,20 @@ std::string Printf(const char* format, ...) {
   va_end(args);
   if (n < 0) return std::string();
   return std::string(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
+}
+
+// "%d" of value, appended: the texts of a page are made of many small numbers.
+void AppendInt(std::string& text, int value) {
+  char digits[16];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, static_cast<size_t>(end - digits));
+}
+
+// "%d-%d" of a and b, appended.
+void AppendPair(std::string& text, int a, int b) {
+  AppendInt(text, a);
+  text += '-';
+  AppendInt(text, b);
 }
 
 int ClampSets(int n) { return std::clamp(n, 0, kFlowMaxSets); }
@@ -202,7 +217,9 @@ void CFlowMatchUnit::Decode(CStreamReader& reader, const StreamHeader* /*context
 
 std::string CFlowMatchUnit::GetSetsText() const {
   if (m_status == kFlowNotPlayable) return std::string();
-  return Printf("%d-%d", m_setsWon[0], m_setsWon[1]);
+  std::string text;
+  AppendPair(text, m_setsWon[0], m_setsWon[1]);
+  return text;
 }
 
 std::string CFlowMatchUnit::GetDetailText() const {
@@ -218,7 +235,7 @@ std::string CFlowMatchUnit::GetDetailText() const {
   std::string text;
   for (int i = 0; i < ClampSets(m_setsPlayed); ++i) {
     if (!text.empty()) text += ", ";
-    text += Printf("%d-%d", m_points[0][i], m_points[1][i]);
+    AppendPair(text, m_points[0][i], m_points[1][i]);
   }
   return text;
 }
@@ -235,7 +252,12 @@ std::string CFlowMatchUnit::GetScoreText() const {
     if (i > 0) text += ",";
     const int own = m_points[winner][i];
     const int other = m_points[1 - winner][i];
-    text += own > other ? Printf("%d", other) : Printf("-%d", own);
+    if (own > other) {
+      AppendInt(text, other);
+    } else {
+      text += '-';
+      AppendInt(text, own);
+    }
   }
   if (m_outcome[0] == kFlowRetired || m_outcome[1] == kFlowRetired) text += " (R)";
   return text;
@@ -424,7 +446,9 @@ std::string CFlowMatch::GetScoreText() const {
     return (m_tieFlags & kFlowTieSide2Wins) != 0 ? Printf("%d-%d*", count[0], count[1])
                                                  : Printf("%d*-%d", count[0], count[1]);
   }
-  return Printf("%d-%d", count[0], count[1]);
+  std::string text;
+  AppendPair(text, count[0], count[1]);
+  return text;
 }
 
 std::string CFlowMatch::GetWinnerScoreText() const {
@@ -463,7 +487,7 @@ std::string CFlowMatch::GetDetailText() const {
     for (const CFlowMatchUnit& u : m_units) {
       if (!first) text += ", ";
       first = false;
-      if (u.m_status != kFlowNotPlayable) text += Printf("%d-%d", u.m_setsWon[0], u.m_setsWon[1]);
+      if (u.m_status != kFlowNotPlayable) AppendPair(text, u.m_setsWon[0], u.m_setsWon[1]);
     }
     return text + " }";
   }
