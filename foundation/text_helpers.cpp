@@ -248,16 +248,19 @@ std::string HtmlEscapeChar(char c) {
 }
 
 std::string HtmlEscape(const std::string& text) {
-  // Most texts hold nothing to escape: they are copied whole, the others in runs between the
-  // escaped characters.
-  const size_t first = text.find_first_of("\"&<>");
-  if (first == std::string::npos) return text;
+  // Most texts hold nothing to escape and are copied whole.
+  if (text.find_first_of("\"&<>") == std::string::npos) return text;
   std::string out;
   out.reserve(text.size() + 16);
-  out.append(text, 0, first);
-  size_t run = first;
-  for (size_t i = first; i < text.size(); ++i) {
-    const char* entity = nullptr;
+  AppendHtmlEscaped(&out, text);
+  return out;
+}
+
+void AppendHtmlEscaped(std::string* out, std::string_view text) {
+  // The runs between the escaped characters go in whole.
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    std::string_view entity;
     switch (text[i]) {
       case '"':
         entity = "&quot;";
@@ -274,12 +277,11 @@ std::string HtmlEscape(const std::string& text) {
       default:
         continue;
     }
-    out.append(text, run, i - run);
-    out += entity;
+    out->append(text.data() + run, i - run);
+    out->append(entity);
     run = i + 1;
   }
-  out.append(text, run, std::string::npos);
-  return out;
+  out->append(text.data() + run, text.size() - run);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "publish/html_tree.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "foundation/text_helpers.h"
 #include "stream/stream_obj.h"
@@ -19,38 +20,55 @@ void AppendNumber(std::string* out, int value) {
   out->append(digits, static_cast<size_t>(end - digits));
 }
 
-void AppendText(std::string* out, const std::string& text) { *out += text.c_str(); }
+void AppendText(std::string* out, const std::string& text) {
+  out->append(text.c_str(), std::strlen(text.c_str()));
+}
+
+// A literal of this file (no NUL inside), its length known where it is compiled.
+template <size_t N>
+void AppendLiteral(std::string* out, const char (&text)[N]) {
+  out->append(text, N - 1);
+}
 
 // "<td width=\"%d\"><font size=\"1\">%s</font></td>\n"
 void AppendEntrantCell(std::string* out, int cellWidth, const std::string& text) {
-  *out += "<td width=\"";
+  AppendLiteral(out, "<td width=\"");
   AppendNumber(out, cellWidth);
-  *out += "\"><font size=\"1\">";
+  AppendLiteral(out, "\"><font size=\"1\">");
   AppendText(out, text);
-  *out += "</font></td>\n";
+  AppendLiteral(out, "</font></td>\n");
 }
 
 }  // namespace
 
-void CKnockoutHtmlTable::WriteMatchCell(std::string* out, int rowSpan, int cellWidth, int round,
-                                        int index) {
-  BracketCell cell;
-  cell.line1 = "&lt; X &gt;";
-  cell.loserLine = "&lt; X &gt;";
-  if (!MatchCellTexts(round, index, &cell)) return;
-  *out += "<td rowspan=\"";
+void BracketCell::Reset() {
+  line1 = "&lt; X &gt;";
+  fontAttribute.clear();
+  loserLine = "&lt; X &gt;";
+  linkOpen.clear();
+  line2.clear();
+  linkClose.clear();
+  linkNumber = -1;
+}
+
+void CKnockoutHtmlTable::WriteMatchCell(std::string* out, BracketCell* scratch, int rowSpan,
+                                        int cellWidth, int round, int index) {
+  scratch->Reset();
+  if (!MatchCellTexts(round, index, scratch)) return;
+  const BracketCell& cell = *scratch;
+  AppendLiteral(out, "<td rowspan=\"");
   AppendNumber(out, rowSpan);
-  *out += "\" width=\"";
+  AppendLiteral(out, "\" width=\"");
   AppendNumber(out, cellWidth);
-  *out += "\"><font ";
+  AppendLiteral(out, "\"><font ");
   AppendText(out, cell.fontAttribute);
-  *out += "size=\"1\">";
+  AppendLiteral(out, "size=\"1\">");
   AppendText(out, cell.line1);
-  *out += "<br>";
+  AppendLiteral(out, "<br>");
   AppendText(out, cell.linkOpen);
   AppendText(out, cell.line2);
   AppendText(out, cell.linkClose);
-  *out += "</font></td>\n";
+  AppendLiteral(out, "</font></td>\n");
 }
 
 void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRoundMatches,
@@ -64,14 +82,15 @@ void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRound
   std::vector<int> digit(rounds + 1, 1);
   std::vector<int> pos(rounds + 1, 0);
   std::vector<int> old(rounds + 1, 0);
-  *out += "<table border=\"1\">\n";
-  *out += "<tbody>\n";
+  AppendLiteral(out, "<table border=\"1\">\n");
+  AppendLiteral(out, "<tbody>\n");
   const int rows = 2 * firstRoundMatches;
   std::string text;
+  BracketCell cell;
   for (int r = 1; r <= rows; ++r) {
-    *out += "<tr>  <!-- START: ";
+    AppendLiteral(out, "<tr>  <!-- START: ");
     AppendNumber(out, r);
-    *out += " -->\n";
+    AppendLiteral(out, " -->\n");
     old = pos;
     for (int c = 0; c <= rounds; ++c) {
       ++pos[c];
@@ -84,35 +103,34 @@ void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRound
         text.clear();
         if (EntrantCellText(old[0], &text)) AppendEntrantCell(out, cellWidth, text);
       } else {
-        WriteMatchCell(out, 1 << c, cellWidth, rounds - c, old[c]);
+        WriteMatchCell(out, &cell, 1 << c, cellWidth, rounds - c, old[c]);
       }
       if (digit[c] != 0) break;
     }
-    *out += "</tr>  <!-- END: ";
+    AppendLiteral(out, "</tr>  <!-- END: ");
     AppendNumber(out, r);
-    *out += " -->\n";
+    AppendLiteral(out, " -->\n");
   }
   if (thirdPlace) {
-    *out += "<tr>  <!-- START: 3' e 4' posto -->\n";
+    AppendLiteral(out, "<tr>  <!-- START: 3' e 4' posto -->\n");
     if (rounds - 1 < 2)
-      *out += "<td rowspan=\"2\" align=\"right\"><font size=\"1\">3° e 4° posto</font></td>\n";
+      AppendLiteral(
+          out, "<td rowspan=\"2\" align=\"right\"><font size=\"1\">3° e 4° posto</font></td>\n");
     else
       *out += StringFormat(
           "<td colspan=\"%d\" rowspan=\"2\" align=\"right\"><font size=\"1\">%s</font></td>\n",
           rounds - 1, "3° e 4° posto");
     AppendEntrantCell(out, cellWidth, ThirdPlaceEntrantText(1));
-    BracketCell cell;
-    cell.line1 = "&lt; X &gt;";
-    cell.loserLine = "&lt; X &gt;";
+    cell.Reset();
     ThirdPlaceCellTexts(&cell);
     *out += StringFormat(
         "<td width=\"%d\" rowspan=\"2\"><font size=\"1\">%s%s<br>%s%s</font></td>\n", cellWidth,
         cell.linkOpen.c_str(), cell.line1.c_str(), cell.line2.c_str(), cell.linkClose.c_str());
-    *out += "</tr><tr>\n";
+    AppendLiteral(out, "</tr><tr>\n");
     AppendEntrantCell(out, cellWidth, ThirdPlaceEntrantText(2));
-    *out += "</tr>  <!-- END: 3' e 4' posto -->\n";
+    AppendLiteral(out, "</tr>  <!-- END: 3' e 4' posto -->\n");
   }
-  *out += "</tbody></table>\n";
+  AppendLiteral(out, "</tbody></table>\n");
 }
 
 std::string TreeTableStyle() {

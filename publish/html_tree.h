@@ -38,6 +38,10 @@ struct BracketCell {
   std::string line2;
   std::string linkClose;
   int linkNumber = -1;
+
+  // The texts a cell starts with (the strings keep their room, so that a table fills one cell
+  // after another without allocating).
+  void Reset();
 };
 
 // The knock-out bracket table of one draw sheet. R rounds (round 0 the final, round R - 1 the first
@@ -70,7 +74,8 @@ class CKnockoutHtmlTable {
                   bool thirdPlace);
 
  private:
-  void WriteMatchCell(std::string* out, int rowSpan, int cellWidth, int round, int index);
+  void WriteMatchCell(std::string* out, BracketCell* cell, int rowSpan, int cellWidth, int round,
+                      int index);
 };
 
 // "<style>...</style>", the style block that a page writes before a full-placement table.

@@ -32,26 +32,26 @@ bool g_stylesheetRead = false;
 constexpr size_t kKeptPageText = size_t{16} << 20;
 constexpr size_t kKeptPageTexts = 4;
 
-std::vector<std::string>& SparePageTexts() {
-  thread_local std::vector<std::string> spares;
+std::vector<CPageText>& SparePageTexts() {
+  thread_local std::vector<CPageText> spares;
   return spares;
 }
 
-std::string TakePageText() {
-  std::vector<std::string>& spares = SparePageTexts();
-  if (spares.empty()) return std::string();
-  std::string text = std::move(spares.back());
+CPageText TakePageText() {
+  std::vector<CPageText>& spares = SparePageTexts();
+  if (spares.empty()) return CPageText();
+  CPageText text = std::move(spares.back());
   spares.pop_back();
   return text;
 }
 
-void GiveBackPageText(std::string& text) {
-  std::vector<std::string>& spares = SparePageTexts();
-  text.clear();
-  if (text.capacity() <= kKeptPageText && spares.size() < kKeptPageTexts) {
+void GiveBackPageText(CPageText& text) {
+  std::vector<CPageText>& spares = SparePageTexts();
+  text.Clear();
+  if (text.Capacity() <= kKeptPageText && spares.size() < kKeptPageTexts) {
     spares.push_back(std::move(text));
   }
-  text = std::string();
+  text = CPageText();
 }
 
 // Windows-1252 bytes as UTF-8 (undefined bytes of the code page as the replacement character).
@@ -169,34 +169,33 @@ void CSTHTMLPage::AppendWithCrLf(const char* text, size_t size) {
   for (;;) {
     const auto* line = static_cast<const char*>(std::memchr(text, '\n', end - text));
     if (line == nullptr) break;
-    m_out.append(text, static_cast<size_t>(line - text));
-    m_out.append("\r\n", 2);
+    m_out.Append(text, static_cast<size_t>(line - text));
+    m_out.Append("\r\n", 2);
     text = line + 1;
   }
-  m_out.append(text, static_cast<size_t>(end - text));
+  m_out.Append(text, static_cast<size_t>(end - text));
 }
 
-void CSTHTMLPage::Put(int value) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  m_out.append(digits, static_cast<size_t>(end - digits));
+void CSTHTMLPage::Append(int value) {
+  constexpr size_t kDigits = 16;
+  char* digits = m_out.Reserve(kDigits);
+  m_out.Commit(static_cast<size_t>(std::to_chars(digits, digits + kDigits, value).ptr - digits));
 }
 
-void CSTHTMLPage::Put(ZeroPadded number) {
+void CSTHTMLPage::Append(ZeroPadded number) {
   char digits[16];
   const char* end = std::to_chars(digits, digits + sizeof digits, number.value).ptr;
   const char* first = digits;
   if (*first == '-') {
-    m_out += '-';
+    m_out.Append('-');
     ++first;
   }
   const int length = static_cast<int>(end - digits);
-  if (number.width > length) m_out.append(static_cast<size_t>(number.width - length), '0');
-  m_out.append(first, static_cast<size_t>(end - first));
+  for (int i = length; i < number.width; ++i) m_out.Append('0');
+  m_out.Append(first, static_cast<size_t>(end - first));
 }
 
-void CSTHTMLPage::Put(Escaped escaped) {
-  // HtmlEscape and the CR LF line ends in one pass.
+void CSTHTMLPage::Append(Escaped escaped) {
   const char* run = escaped.text;
   const char* p = run;
   for (; *p != '\0'; ++p) {
@@ -220,11 +219,11 @@ void CSTHTMLPage::Put(Escaped escaped) {
       default:
         continue;
     }
-    m_out.append(run, static_cast<size_t>(p - run));
-    m_out.append(replacement);
+    m_out.Append(run, static_cast<size_t>(p - run));
+    m_out.Append(replacement);
     run = p + 1;
   }
-  m_out.append(run, static_cast<size_t>(p - run));
+  m_out.Append(run, static_cast<size_t>(p - run));
 }
 
 void CSTHTMLPage::WriteF(const char* format, ...) {
@@ -273,6 +272,7 @@ void CSTHTMLPage::SetMeeting(CStreamObj* meeting) {
   for (CSTHTMLPage* page = this; page != nullptr; page = page->m_detailPage.get()) {
     page->m_meeting = static_cast<CStreamManifestazione*>(meeting);
     page->m_database = database;
+    page->m_namesWithClubs.clear();
   }
 }
 
@@ -341,11 +341,16 @@ std::string CSTHTMLPage::NameOf(uint16_t id, const char* unknown) const {
   return HtmlEscape(entry != nullptr ? entry->name : std::string(unknown));
 }
 
-std::string CSTHTMLPage::NameWithClubs(uint16_t id) const {
+const std::string& CSTHTMLPage::NameWithClubs(uint16_t id) const {
+  static const std::string kNoEntry = "&lt; X &gt;";
   const CMiniDbEntry* entry = EntryOf(id);
-  if (entry == nullptr) return "&lt; X &gt;";
+  if (entry == nullptr) return kNoEntry;
+  if (m_namesWithClubs.size() <= id) m_namesWithClubs.resize(m_database->m_entries.size() + 1);
+  std::string& text = m_namesWithClubs[id];
+  if (!text.empty()) return text;
   // The club ids are digits and need no escaping.
-  std::string text = HtmlEscape(entry->name);
+  text.reserve(entry->name.size() + 3 + 12 * entry->ids.size());
+  AppendHtmlEscaped(&text, entry->name);
   text += " (";
   for (size_t i = 0; i < entry->ids.size(); ++i) {
     if (i > 0) text += ", ";
@@ -373,7 +378,7 @@ int CSTHTMLPage::WriteHead() {
     }
   }
   Write("<!DOCTYPE html>\n");
-  Put("<html><head><meta charset=\"windows-1252\">");
+  Write("<html><head><meta charset=\"windows-1252\">");
   if (SiteSettings().refreshSeconds > 0)
     WriteParts("<META HTTP-EQUIV=\"refresh\" CONTENT=\"", SiteSettings().refreshSeconds, "\">");
   WriteParts(StylesheetLink(), "</head><body bgcolor=\"#ffffff\">\n");
@@ -403,6 +408,7 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
   LogPage(9, CLogInterface::kDefaultAttribute, "Writing: %s", path.c_str());
   m_ownPath = path;
   m_ownFileName = FileNameOf(path);
+  m_namesWithClubs.clear();
   if (BeforeWrite() < 1) return -3;
   if (HasContent() < 1) return -4;
   AtomicFile file;
@@ -421,11 +427,11 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
   } catch (const std::exception& e) {
     const int count = ++SiteSettings().pageExceptionCount;
     LogPage(3, 207, "exception: #%d, %s", count, e.what());
-    m_out.clear();
+    m_out.Clear();
     const std::string text = ErrorPageText(e.what());
     AppendWithCrLf(text.data(), text.size());
   }
-  const bool written = file.Write(m_out);
+  const bool written = file.Write(m_out.View());
   GiveBackPageText(m_out);
   m_currentMatch = nullptr;
   if (!written || !file.Commit()) {

@@ -188,9 +188,9 @@ void CSTHTMLGironiPage::WriteStandingsRow(int position, const CFlowRankRow& row)
   Write("<tr>\n");
   WriteParts("\t<td width='", m_positionWidth, "' align='center'>");
   if (row.m_notQualified)
-    Put("R");
+    WriteParts("R");
   else
-    Put(position);
+    WriteParts(position);
   WriteParts("</td>\n\t<td width='", m_standingsNameWidth, "'>&nbsp;",
              Escaped{PlainNameOf(row.m_id, "")}, "</td>\n");
   for (int value : {static_cast<int>(row.m_points), static_cast<int>(row.m_won + row.m_lost),
@@ -227,7 +227,7 @@ int CSTHTMLGironiPage::WriteMatchTable(const CFlowMatchList& list, const std::st
                  Escaped{result.c_str()}, close, "</td>\n");
       WriteParts("\t\t<td width='", m_noteWidth, "'>", red ? "<font color='red'>" : "", "&nbsp;",
                  Escaped{detail.c_str()});
-      if (red) Put(" (P)");
+      if (red) Write(" (P)");
       WriteParts(red ? "</font>" : "", "</td>\n");
       Write("\n\t</tr>\n");
     }
@@ -246,7 +246,8 @@ namespace {
 class CSiteSheetTable : public CKnockoutHtmlTable {
  public:
   CSiteSheetTable(CSTHTMLTreePage* page, const std::vector<CFlowMatchList>& levels,
-                  const CFlowMatch* thirdPlace, std::function<std::string(uint16_t)> nameWithClubs)
+                  const CFlowMatch* thirdPlace,
+                  std::function<const std::string&(uint16_t)> nameWithClubs)
       : m_page(page),
         m_levels(levels),
         m_thirdPlace(thirdPlace),
@@ -261,7 +262,10 @@ class CSiteSheetTable : public CKnockoutHtmlTable {
       *text = "-";
     } else {
       const uint16_t id = m.m_sideId[slot % 2];
-      *text = IsValidFlowId(id) ? m_nameWithClubs(id) : "&lt; X &gt;";
+      if (IsValidFlowId(id))
+        *text = m_nameWithClubs(id);
+      else
+        *text = "&lt; X &gt;";
     }
     return true;
   }
@@ -289,7 +293,7 @@ class CSiteSheetTable : public CKnockoutHtmlTable {
   CSTHTMLTreePage* m_page;
   const std::vector<CFlowMatchList>& m_levels;
   const CFlowMatch* m_thirdPlace;
-  std::function<std::string(uint16_t)> m_nameWithClubs;
+  std::function<const std::string&(uint16_t)> m_nameWithClubs;
 };
 
 }  // namespace
@@ -330,7 +334,7 @@ int CSTHTMLTreePage::WriteSheet(const std::vector<CFlowMatchList>& levels,
                                 const CFlowMatch* thirdPlace) {
   if (levels.empty()) return WriteNote("Questa pagina non contiene dati");
   CSiteSheetTable table(this, levels, thirdPlace,
-                        [this](uint16_t id) { return NameWithClubs(id); });
+                        [this](uint16_t id) -> const std::string& { return NameWithClubs(id); });
   std::string html;
   table.WriteTable(&html, static_cast<int>(levels.size()),
                    static_cast<int>(levels.front().m_matches.size()), m_cellWidth,
