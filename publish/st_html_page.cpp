@@ -1,5 +1,6 @@
 #include "publish/st_html_page.h"
 
+#include <array>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -182,48 +183,40 @@ void CSTHTMLPage::Append(int value) {
   m_out.Commit(static_cast<size_t>(std::to_chars(digits, digits + kDigits, value).ptr - digits));
 }
 
-void CSTHTMLPage::Append(ZeroPadded number) {
-  char digits[16];
-  const char* end = std::to_chars(digits, digits + sizeof digits, number.value).ptr;
-  const char* first = digits;
-  if (*first == '-') {
-    m_out.Append('-');
-    ++first;
-  }
-  const int length = static_cast<int>(end - digits);
-  for (int i = length; i < number.width; ++i) m_out.Append('0');
-  m_out.Append(first, static_cast<size_t>(end - first));
-}
-
 void CSTHTMLPage::Append(Escaped escaped) {
+  // The bytes that end a run copied as it is: the end of the text, those HtmlEscape replaces and
+  // the line end.
+  static constexpr std::array<bool, 256> kStops = [] {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {'\0', '"', '&', '<', '>', '\n'}) stops[c] = true;
+    return stops;
+  }();
   const char* run = escaped.text;
-  const char* p = run;
-  for (; *p != '\0'; ++p) {
-    std::string_view replacement;
+  for (;;) {
+    const char* p = run;
+    while (!kStops[static_cast<unsigned char>(*p)]) ++p;
+    m_out.Append(run, static_cast<size_t>(p - run));
     switch (*p) {
       case '"':
-        replacement = "&quot;";
+        m_out.Append("&quot;", 6);
         break;
       case '&':
-        replacement = "&amp;";
+        m_out.Append("&amp;", 5);
         break;
       case '<':
-        replacement = "&lt;";
+        m_out.Append("&lt;", 4);
         break;
       case '>':
-        replacement = "&gt;";
+        m_out.Append("&gt;", 4);
         break;
       case '\n':
-        replacement = "\r\n";
+        m_out.Append("\r\n", 2);
         break;
       default:
-        continue;
+        return;
     }
-    m_out.Append(run, static_cast<size_t>(p - run));
-    m_out.Append(replacement);
     run = p + 1;
   }
-  m_out.Append(run, static_cast<size_t>(p - run));
 }
 
 void CSTHTMLPage::WriteF(const char* format, ...) {

@@ -119,6 +119,11 @@ class CSTHTMLPage : public CLogInterface {
  protected:
   // The page text is kept with CR LF line ends as it is written (each "\n" becomes "\r\n").
   void Write(const std::string& text) { AppendWithCrLf(text.data(), text.size()); }
+  // A literal (up to its first NUL, as the string made of it would be), as WriteParts writes it.
+  template <size_t N>
+  [[gnu::always_inline]] void Write(const char (&text)[N]) {
+    WriteParts(text);
+  }
   void WriteF(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void AppendWithCrLf(const char* text, size_t size);
   // The parts of a line written one after the other, each as WriteF writes it with "%s" (texts up
@@ -128,11 +133,6 @@ class CSTHTMLPage : public CLogInterface {
   [[gnu::always_inline]] void WriteParts(const Parts&... parts) {
     (AppendPart(parts), ...);
   }
-  // A number as "%0*d": at least width characters, zeros after the sign.
-  struct ZeroPadded {
-    int value;
-    int width;
-  };
   // A text written through HtmlEscape (up to its first NUL).
   struct Escaped {
     const char* text;
@@ -189,7 +189,6 @@ class CSTHTMLPage : public CLogInterface {
   void Append(const char* text) { AppendWithCrLf(text, std::strlen(text)); }
   void Append(const std::string& text) { Append(text.c_str()); }
   void Append(int value);
-  void Append(ZeroPadded number);
   // HtmlEscape, with CR LF line ends.
   void Append(Escaped text);
 };

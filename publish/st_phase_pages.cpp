@@ -216,19 +216,21 @@ int CSTHTMLGironiPage::WriteMatchTable(const CFlowMatchList& list, const std::st
         WriteParts("<td width='", m_stagePositionWidth, "' align='center'>", counter, "&#186;/",
                    counter + 1, "&#186; pos.</td>");
       const int n = m_detailPage != nullptr ? m_detailPage->AddMatch(match) : -1;
-      const std::string open = MatchLinkOpen(n);
-      const std::string close = MatchLinkClose(n);
-      const bool red = open.empty() && match.GetLiveWinner() == 2;
+      // MatchLinkOpen and MatchLinkClose are empty without a link.
+      const bool red = n < 0 && match.GetLiveWinner() == 2;
       WriteParts("\t\t<td width='", m_nameWidth1, "'>&nbsp;",
                  Escaped{PlainNameOf(match.m_sideId[0], "<?>")}, "</td>\n");
       WriteParts("\t\t<td width='", m_nameWidth2, "'>&nbsp;",
                  Escaped{PlainNameOf(match.m_sideId[1], "<?>")}, "</td>\n");
-      WriteParts("\t\t<td width='", m_resultWidth, "' align='center'>", open,
-                 Escaped{result.c_str()}, close, "</td>\n");
-      WriteParts("\t\t<td width='", m_noteWidth, "'>", red ? "<font color='red'>" : "", "&nbsp;",
-                 Escaped{detail.c_str()});
-      if (red) Write(" (P)");
-      WriteParts(red ? "</font>" : "", "</td>\n");
+      WriteParts("\t\t<td width='", m_resultWidth, "' align='center'>");
+      if (n >= 0) WriteParts(MatchLinkOpen(n));
+      WriteParts(Escaped{result.c_str()});
+      if (n >= 0) WriteParts(MatchLinkClose(n));
+      WriteParts("</td>\n\t\t<td width='", m_noteWidth, "'>");
+      if (red) Write("<font color='red'>");
+      WriteParts("&nbsp;", Escaped{detail.c_str()});
+      if (red) Write(" (P)</font>");
+      Write("</td>\n");
       Write("\n\t</tr>\n");
     }
     counter += 2;
