@@ -149,7 +149,7 @@ int CSTHTMLGironiPage::WriteBody() {
 void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
   std::string caption;
   if (rr) {
-    caption = StringFormat("Incontri girone %d", index + 1);
+    caption = "Incontri girone " + std::to_string(index + 1);
   } else if (index == 2) {
     caption = "Semifinali incrociate";
   } else if (index == 3) {
