@@ -12,32 +12,24 @@ namespace {
 
 [[noreturn]] void RefuseTable(const std::string& text) { throw CStreamException(text); }
 
-// The pieces of the bracket table, as "%d" and "%s" would write them (a text up to its first NUL):
-// a table of a large draw is tens of thousands of them.
-void AppendNumber(std::string* out, int value) {
-  char digits[16];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out->append(digits, static_cast<size_t>(end - digits));
-}
+// A bracket table appended to a string.
+class StringTableOutput {
+ public:
+  explicit StringTableOutput(std::string* out) : m_out(out) {}
+  template <size_t N>
+  void Literal(const char (&text)[N]) {
+    m_out->append(text, N - 1);
+  }
+  void Text(const std::string& text) { m_out->append(text.c_str(), std::strlen(text.c_str())); }
+  void Number(int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    m_out->append(digits, static_cast<size_t>(end - digits));
+  }
 
-void AppendText(std::string* out, const std::string& text) {
-  out->append(text.c_str(), std::strlen(text.c_str()));
-}
-
-// A literal of this file (no NUL inside), its length known where it is compiled.
-template <size_t N>
-void AppendLiteral(std::string* out, const char (&text)[N]) {
-  out->append(text, N - 1);
-}
-
-// "<td width=\"%d\"><font size=\"1\">%s</font></td>\n"
-void AppendEntrantCell(std::string* out, int cellWidth, const std::string& text) {
-  AppendLiteral(out, "<td width=\"");
-  AppendNumber(out, cellWidth);
-  AppendLiteral(out, "\"><font size=\"1\">");
-  AppendText(out, text);
-  AppendLiteral(out, "</font></td>\n");
-}
+ private:
+  std::string* m_out;
+};
 
 }  // namespace
 
@@ -51,86 +43,17 @@ void BracketCell::Reset() {
   linkNumber = -1;
 }
 
-void CKnockoutHtmlTable::WriteMatchCell(std::string* out, BracketCell* scratch, int rowSpan,
-                                        int cellWidth, int round, int index) {
-  scratch->Reset();
-  if (!MatchCellTexts(round, index, scratch)) return;
-  const BracketCell& cell = *scratch;
-  AppendLiteral(out, "<td rowspan=\"");
-  AppendNumber(out, rowSpan);
-  AppendLiteral(out, "\" width=\"");
-  AppendNumber(out, cellWidth);
-  AppendLiteral(out, "\"><font ");
-  AppendText(out, cell.fontAttribute);
-  AppendLiteral(out, "size=\"1\">");
-  AppendText(out, cell.line1);
-  AppendLiteral(out, "<br>");
-  AppendText(out, cell.linkOpen);
-  AppendText(out, cell.line2);
-  AppendText(out, cell.linkClose);
-  AppendLiteral(out, "</font></td>\n");
-}
-
-void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRoundMatches,
-                                    int cellWidth, bool thirdPlace) {
+void CKnockoutHtmlTable::CheckTableSize(int rounds, int firstRoundMatches) {
   if (rounds < 1 || rounds > kMaxKnockoutTableRounds)
     RefuseTable(StringFormat("bracket table with %d rounds", rounds));
   if (firstRoundMatches < 0)
     RefuseTable(StringFormat("bracket table with %d matches", firstRoundMatches));
-  // A binary counter and a cell counter per column: the row r (from 1) holds the cells of the
-  // columns 0 .. t, t being the number of trailing zero bits of r - 1 (every column in row 1).
-  std::vector<int> digit(rounds + 1, 1);
-  std::vector<int> pos(rounds + 1, 0);
-  std::vector<int> old(rounds + 1, 0);
-  AppendLiteral(out, "<table border=\"1\">\n");
-  AppendLiteral(out, "<tbody>\n");
-  const int rows = 2 * firstRoundMatches;
-  std::string text;
-  BracketCell cell;
-  for (int r = 1; r <= rows; ++r) {
-    AppendLiteral(out, "<tr>  <!-- START: ");
-    AppendNumber(out, r);
-    AppendLiteral(out, " -->\n");
-    old = pos;
-    for (int c = 0; c <= rounds; ++c) {
-      ++pos[c];
-      ++digit[c];
-      if (digit[c] < 2) break;
-      digit[c] = 0;
-    }
-    for (int c = 0; c <= rounds; ++c) {
-      if (c == 0) {
-        text.clear();
-        if (EntrantCellText(old[0], &text)) AppendEntrantCell(out, cellWidth, text);
-      } else {
-        WriteMatchCell(out, &cell, 1 << c, cellWidth, rounds - c, old[c]);
-      }
-      if (digit[c] != 0) break;
-    }
-    AppendLiteral(out, "</tr>  <!-- END: ");
-    AppendNumber(out, r);
-    AppendLiteral(out, " -->\n");
-  }
-  if (thirdPlace) {
-    AppendLiteral(out, "<tr>  <!-- START: 3' e 4' posto -->\n");
-    if (rounds - 1 < 2)
-      AppendLiteral(
-          out, "<td rowspan=\"2\" align=\"right\"><font size=\"1\">3° e 4° posto</font></td>\n");
-    else
-      *out += StringFormat(
-          "<td colspan=\"%d\" rowspan=\"2\" align=\"right\"><font size=\"1\">%s</font></td>\n",
-          rounds - 1, "3° e 4° posto");
-    AppendEntrantCell(out, cellWidth, ThirdPlaceEntrantText(1));
-    cell.Reset();
-    ThirdPlaceCellTexts(&cell);
-    *out += StringFormat(
-        "<td width=\"%d\" rowspan=\"2\"><font size=\"1\">%s%s<br>%s%s</font></td>\n", cellWidth,
-        cell.linkOpen.c_str(), cell.line1.c_str(), cell.line2.c_str(), cell.linkClose.c_str());
-    AppendLiteral(out, "</tr><tr>\n");
-    AppendEntrantCell(out, cellWidth, ThirdPlaceEntrantText(2));
-    AppendLiteral(out, "</tr>  <!-- END: 3' e 4' posto -->\n");
-  }
-  AppendLiteral(out, "</tbody></table>\n");
+}
+
+void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRoundMatches,
+                                    int cellWidth, bool thirdPlace) {
+  StringTableOutput output(out);
+  WriteTableTo(output, rounds, firstRoundMatches, cellWidth, thirdPlace);
 }
 
 std::string TreeTableStyle() {

@@ -181,7 +181,7 @@ void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
       ++k;
     }
   }
-  Write("</table><br>\n<hr>\n<br>\n");
+  WriteParts("</table><br>\n", "<hr>\n", "<br>\n");
 }
 
 void CSTHTMLGironiPage::WriteStandingsRow(int position, const CFlowRankRow& row) {
@@ -191,7 +191,7 @@ void CSTHTMLGironiPage::WriteStandingsRow(int position, const CFlowRankRow& row)
     WriteParts("R");
   else
     WriteParts(position);
-  WriteParts("</td>\n\t<td width='", m_standingsNameWidth, "'>&nbsp;",
+  WriteParts("</td>\n", "\t<td width='", m_standingsNameWidth, "'>&nbsp;",
              Escaped{PlainNameOf(row.m_id, "")}, "</td>\n");
   for (int value : {static_cast<int>(row.m_points), static_cast<int>(row.m_won + row.m_lost),
                     static_cast<int>(row.m_won), static_cast<int>(row.m_lost)})
@@ -202,7 +202,7 @@ void CSTHTMLGironiPage::WriteStandingsRow(int position, const CFlowRankRow& row)
 int CSTHTMLGironiPage::WriteMatchTable(const CFlowMatchList& list, const std::string& caption,
                                        bool rr) {
   const char* title = list.CountScheduled() > 0 ? "Orari / Risultati" : "Risultati";
-  Write("<table border='black' width='100%'>\n\t<tr bgcolor='silver'>\n");
+  WriteParts("<table border='black' width='100%'>\n", "\t<tr bgcolor='silver'>\n");
   WriteParts("\t\t<td colspan='", rr ? 2 : 3, "' align='center'>", Escaped{caption.c_str()},
              "</td>\n\t\t<td colspan='2' align='center'>", title, "</td>\n\t</tr>\n");
   int counter = 1;
@@ -226,12 +226,12 @@ int CSTHTMLGironiPage::WriteMatchTable(const CFlowMatchList& list, const std::st
       if (n >= 0) WriteParts(MatchLinkOpen(n));
       WriteParts(Escaped{result.c_str()});
       if (n >= 0) WriteParts(MatchLinkClose(n));
-      WriteParts("</td>\n\t\t<td width='", m_noteWidth, "'>");
+      WriteParts("</td>\n", "\t\t<td width='", m_noteWidth, "'>");
       if (red) Write("<font color='red'>");
       WriteParts("&nbsp;", Escaped{detail.c_str()});
       if (red) Write(" (P)</font>");
       Write("</td>\n");
-      Write("\n\t</tr>\n");
+      WriteParts("\n", "\t</tr>\n");
     }
     counter += 2;
   }
@@ -300,6 +300,20 @@ class CSiteSheetTable : public CKnockoutHtmlTable {
 
 }  // namespace
 
+class CSTHTMLTreePage::SheetOutput {
+ public:
+  explicit SheetOutput(CSTHTMLTreePage* page) : m_page(page) {}
+  template <size_t N>
+  [[gnu::always_inline]] void Literal(const char (&text)[N]) {
+    m_page->WriteParts(text);
+  }
+  void Text(const std::string& text) { m_page->WriteParts(text); }
+  void Number(int value) { m_page->WriteParts(value); }
+
+ private:
+  CSTHTMLTreePage* m_page;
+};
+
 CSTHTMLTreePage::CSTHTMLTreePage() { m_detailPage = std::make_unique<CSTHTMLTeamMatches>(); }
 
 bool CSTHTMLTreePage::SetCompetition(CStreamGara* competition) {
@@ -337,11 +351,10 @@ int CSTHTMLTreePage::WriteSheet(const std::vector<CFlowMatchList>& levels,
   if (levels.empty()) return WriteNote("Questa pagina non contiene dati");
   CSiteSheetTable table(this, levels, thirdPlace,
                         [this](uint16_t id) -> const std::string& { return NameWithClubs(id); });
-  std::string html;
-  table.WriteTable(&html, static_cast<int>(levels.size()),
-                   static_cast<int>(levels.front().m_matches.size()), m_cellWidth,
-                   thirdPlace != nullptr);
-  Write(html);
+  SheetOutput output(this);
+  table.WriteTableTo(output, static_cast<int>(levels.size()),
+                     static_cast<int>(levels.front().m_matches.size()), m_cellWidth,
+                     thirdPlace != nullptr);
   SetCurrentMatch(nullptr);
   return 1;
 }

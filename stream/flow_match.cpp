@@ -39,7 +39,15 @@ class NumbersText {
     while (*text != '\0') *m_end++ = *text++;
   }
   // "%d"
-  void Number(int value) { m_end = std::to_chars(m_end, std::end(m_buffer), value).ptr; }
+  void Number(int value) {
+    // Points and sets are mostly below 100.
+    if (value >= 0 && value < 100) {
+      if (value >= 10) *m_end++ = static_cast<char>('0' + value / 10);
+      *m_end++ = static_cast<char>('0' + value % 10);
+    } else {
+      m_end = std::to_chars(m_end, std::end(m_buffer), value).ptr;
+    }
+  }
   // "%d-%d"
   void Pair(int a, int b) {
     Number(a);
