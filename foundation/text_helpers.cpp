@@ -1,6 +1,7 @@
 #include "foundation/text_helpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
@@ -247,11 +248,54 @@ std::string HtmlEscapeChar(char c) {
   }
 }
 
+namespace {
+
+// The bytes HtmlEscape replaces.
+constexpr std::array<bool, 256> kHtmlSpecial = [] {
+  std::array<bool, 256> special{};
+  for (unsigned char c : {'"', '&', '<', '>'}) special[c] = true;
+  return special;
+}();
+
+// The first byte from `from` on that HtmlEscape replaces; the size of the text when none.
+size_t FindHtmlSpecial(std::string_view text, size_t from) {
+  while (from < text.size() && !kHtmlSpecial[static_cast<unsigned char>(text[from])]) ++from;
+  return from;
+}
+
+}  // namespace
+
 std::string HtmlEscape(const std::string& text) {
+  // Most texts hold nothing to escape and are copied whole.
+  if (FindHtmlSpecial(text, 0) == text.size()) return text;
   std::string out;
-  out.reserve(text.size());
-  for (char c : text) out += HtmlEscapeChar(c);
+  out.reserve(text.size() + 16);
+  AppendHtmlEscaped(&out, text);
   return out;
+}
+
+void AppendHtmlEscaped(std::string* out, std::string_view text) {
+  // The runs between the escaped characters go in whole.
+  for (size_t run = 0;;) {
+    const size_t i = FindHtmlSpecial(text, run);
+    out->append(text.data() + run, i - run);
+    if (i == text.size()) return;
+    switch (text[i]) {
+      case '"':
+        out->append("&quot;", 6);
+        break;
+      case '&':
+        out->append("&amp;", 5);
+        break;
+      case '<':
+        out->append("&lt;", 4);
+        break;
+      default:
+        out->append("&gt;", 4);
+        break;
+    }
+    run = i + 1;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

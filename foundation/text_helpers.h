@@ -87,6 +87,8 @@ int BalancedChunkSize(int total, int maxChunk);
 // Escaping for HTML: the double quote, "&", "<" and ">" become entities.
 std::string HtmlEscapeChar(char c);
 std::string HtmlEscape(const std::string& text);
+// Appends HtmlEscape(text) to out.
+void AppendHtmlEscaped(std::string* out, std::string_view text);
 // text as one quoted CSV field: quotes doubled, control characters made blanks, and a leading
 // "=", "+", "-" or "@" (which a spreadsheet would take for a formula) made harmless by a quote.
 std::string CsvQuotedField(const std::string& text);

@@ -1,5 +1,8 @@
 #include "publish/html_tree.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "foundation/text_helpers.h"
 #include "stream/stream_obj.h"
 
@@ -9,81 +12,48 @@ namespace {
 
 [[noreturn]] void RefuseTable(const std::string& text) { throw CStreamException(text); }
 
+// A bracket table appended to a string.
+class StringTableOutput {
+ public:
+  explicit StringTableOutput(std::string* out) : m_out(out) {}
+  template <size_t N>
+  void Literal(const char (&text)[N]) {
+    m_out->append(text, N - 1);
+  }
+  void Text(const std::string& text) { m_out->append(text.c_str(), std::strlen(text.c_str())); }
+  void Number(int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    m_out->append(digits, static_cast<size_t>(end - digits));
+  }
+
+ private:
+  std::string* m_out;
+};
+
 }  // namespace
 
-void CKnockoutHtmlTable::WriteMatchCell(std::string* out, int rowSpan, int cellWidth, int round,
-                                        int index) {
-  BracketCell cell;
-  cell.line1 = "&lt; X &gt;";
-  cell.loserLine = "&lt; X &gt;";
-  if (!MatchCellTexts(round, index, &cell)) return;
-  *out +=
-      StringFormat("<td rowspan=\"%d\" width=\"%d\"><font %ssize=\"1\">%s<br>%s%s%s</font></td>\n",
-                   rowSpan, cellWidth, cell.fontAttribute.c_str(), cell.line1.c_str(),
-                   cell.linkOpen.c_str(), cell.line2.c_str(), cell.linkClose.c_str());
+void BracketCell::Reset() {
+  line1 = "&lt; X &gt;";
+  fontAttribute.clear();
+  loserLine = "&lt; X &gt;";
+  linkOpen.clear();
+  line2.clear();
+  linkClose.clear();
+  linkNumber = -1;
 }
 
-void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRoundMatches,
-                                    int cellWidth, bool thirdPlace) {
+void CKnockoutHtmlTable::CheckTableSize(int rounds, int firstRoundMatches) {
   if (rounds < 1 || rounds > kMaxKnockoutTableRounds)
     RefuseTable(StringFormat("bracket table with %d rounds", rounds));
   if (firstRoundMatches < 0)
     RefuseTable(StringFormat("bracket table with %d matches", firstRoundMatches));
-  // A binary counter and a cell counter per column: the row r (from 1) holds the cells of the
-  // columns 0 .. t, t being the number of trailing zero bits of r - 1 (every column in row 1).
-  std::vector<int> digit(rounds + 1, 1);
-  std::vector<int> pos(rounds + 1, 0);
-  std::vector<int> old(rounds + 1, 0);
-  *out += "<table border=\"1\">\n";
-  *out += "<tbody>\n";
-  const int rows = 2 * firstRoundMatches;
-  for (int r = 1; r <= rows; ++r) {
-    *out += StringFormat("<tr>  <!-- START: %d -->\n", r);
-    old = pos;
-    for (int c = 0; c <= rounds; ++c) {
-      ++pos[c];
-      ++digit[c];
-      if (digit[c] < 2) break;
-      digit[c] = 0;
-    }
-    for (int c = 0; c <= rounds; ++c) {
-      if (c == 0) {
-        std::string text;
-        if (EntrantCellText(old[0], &text))
-          *out += StringFormat("<td width=\"%d\"><font size=\"1\">%s</font></td>\n", cellWidth,
-                               text.c_str());
-      } else {
-        WriteMatchCell(out, 1 << c, cellWidth, rounds - c, old[c]);
-      }
-      if (digit[c] != 0) break;
-    }
-    *out += StringFormat("</tr>  <!-- END: %d -->\n", r);
-  }
-  if (thirdPlace) {
-    *out += "<tr>  <!-- START: 3' e 4' posto -->\n";
-    if (rounds - 1 < 2)
-      *out += "<td rowspan=\"2\" align=\"right\"><font size=\"1\">3° e 4° posto</font></td>\n";
-    else
-      *out += StringFormat(
-          "<td colspan=\"%d\" rowspan=\"2\" align=\"right\"><font size=\"1\">%s</font></td>\n",
-          rounds - 1, "3° e 4° posto");
-    const std::string first = ThirdPlaceEntrantText(1);
-    *out += StringFormat("<td width=\"%d\"><font size=\"1\">%s</font></td>\n", cellWidth,
-                         first.c_str());
-    BracketCell cell;
-    cell.line1 = "&lt; X &gt;";
-    cell.loserLine = "&lt; X &gt;";
-    ThirdPlaceCellTexts(&cell);
-    *out += StringFormat(
-        "<td width=\"%d\" rowspan=\"2\"><font size=\"1\">%s%s<br>%s%s</font></td>\n", cellWidth,
-        cell.linkOpen.c_str(), cell.line1.c_str(), cell.line2.c_str(), cell.linkClose.c_str());
-    *out += "</tr><tr>\n";
-    const std::string second = ThirdPlaceEntrantText(2);
-    *out += StringFormat("<td width=\"%d\"><font size=\"1\">%s</font></td>\n", cellWidth,
-                         second.c_str());
-    *out += "</tr>  <!-- END: 3' e 4' posto -->\n";
-  }
-  *out += "</tbody></table>\n";
+}
+
+void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRoundMatches,
+                                    int cellWidth, bool thirdPlace) {
+  StringTableOutput output(out);
+  WriteTableTo(output, rounds, firstRoundMatches, cellWidth, thirdPlace);
 }
 
 std::string TreeTableStyle() {

@@ -38,6 +38,10 @@ struct BracketCell {
   std::string line2;
   std::string linkClose;
   int linkNumber = -1;
+
+  // The texts a cell starts with (the strings keep their room, so that a table fills one cell
+  // after another without allocating).
+  void Reset();
 };
 
 // The knock-out bracket table of one draw sheet. R rounds (round 0 the final, round R - 1 the first
@@ -68,10 +72,106 @@ class CKnockoutHtmlTable {
   // CStreamException for rounds outside 1 .. kMaxKnockoutTableRounds or a negative match count.
   void WriteTable(std::string* out, int rounds, int firstRoundMatches, int cellWidth,
                   bool thirdPlace);
+  // The same table written to out, which takes the pieces of the table: Literal(text) (a literal
+  // of this table, line ends "\n"), Text(text) (a text up to its first NUL, as "%s") and
+  // Number(n) ("%d").
+  template <typename Out>
+  void WriteTableTo(Out& out, int rounds, int firstRoundMatches, int cellWidth, bool thirdPlace);
 
  private:
-  void WriteMatchCell(std::string* out, int rowSpan, int cellWidth, int round, int index);
+  // Throws CStreamException for rounds outside 1 .. kMaxKnockoutTableRounds or a negative match
+  // count.
+  static void CheckTableSize(int rounds, int firstRoundMatches);
 };
+
+template <typename Out>
+void CKnockoutHtmlTable::WriteTableTo(Out& out, int rounds, int firstRoundMatches, int cellWidth,
+                                      bool thirdPlace) {
+  CheckTableSize(rounds, firstRoundMatches);
+  auto entrantCell = [&](const std::string& text) {
+    out.Literal("<td width=\"");
+    out.Number(cellWidth);
+    out.Literal("\"><font size=\"1\">");
+    out.Text(text);
+    out.Literal("</font></td>\n");
+  };
+  // A binary counter and a cell counter per column: the row r (from 1) holds the cells of the
+  // columns 0 .. t, t being the number of trailing zero bits of r - 1 (every column in row 1).
+  std::vector<int> digit(rounds + 1, 1);
+  std::vector<int> pos(rounds + 1, 0);
+  std::vector<int> old(rounds + 1, 0);
+  out.Literal("<table border=\"1\">\n");
+  out.Literal("<tbody>\n");
+  const int rows = 2 * firstRoundMatches;
+  std::string text;
+  // One cell filled after another, its strings keeping their room.
+  BracketCell cell;
+  for (int r = 1; r <= rows; ++r) {
+    out.Literal("<tr>  <!-- START: ");
+    out.Number(r);
+    out.Literal(" -->\n");
+    old = pos;
+    for (int c = 0; c <= rounds; ++c) {
+      ++pos[c];
+      ++digit[c];
+      if (digit[c] < 2) break;
+      digit[c] = 0;
+    }
+    for (int c = 0; c <= rounds; ++c) {
+      if (c == 0) {
+        text.clear();
+        if (EntrantCellText(old[0], &text)) entrantCell(text);
+      } else {
+        cell.Reset();
+        if (MatchCellTexts(rounds - c, old[c], &cell)) {
+          out.Literal("<td rowspan=\"");
+          out.Number(1 << c);
+          out.Literal("\" width=\"");
+          out.Number(cellWidth);
+          out.Literal("\"><font ");
+          out.Text(cell.fontAttribute);
+          out.Literal("size=\"1\">");
+          out.Text(cell.line1);
+          out.Literal("<br>");
+          out.Text(cell.linkOpen);
+          out.Text(cell.line2);
+          out.Text(cell.linkClose);
+          out.Literal("</font></td>\n");
+        }
+      }
+      if (digit[c] != 0) break;
+    }
+    out.Literal("</tr>  <!-- END: ");
+    out.Number(r);
+    out.Literal(" -->\n");
+  }
+  if (thirdPlace) {
+    out.Literal("<tr>  <!-- START: 3' e 4' posto -->\n");
+    if (rounds - 1 < 2) {
+      out.Literal("<td rowspan=\"2\" align=\"right\"><font size=\"1\">3° e 4° posto</font></td>\n");
+    } else {
+      out.Literal("<td colspan=\"");
+      out.Number(rounds - 1);
+      out.Literal("\" rowspan=\"2\" align=\"right\"><font size=\"1\">3° e 4° posto</font></td>\n");
+    }
+    entrantCell(ThirdPlaceEntrantText(1));
+    cell.Reset();
+    ThirdPlaceCellTexts(&cell);
+    out.Literal("<td width=\"");
+    out.Number(cellWidth);
+    out.Literal("\" rowspan=\"2\"><font size=\"1\">");
+    out.Text(cell.linkOpen);
+    out.Text(cell.line1);
+    out.Literal("<br>");
+    out.Text(cell.line2);
+    out.Text(cell.linkClose);
+    out.Literal("</font></td>\n");
+    out.Literal("</tr><tr>\n");
+    entrantCell(ThirdPlaceEntrantText(2));
+    out.Literal("</tr>  <!-- END: 3' e 4' posto -->\n");
+  }
+  out.Literal("</tbody></table>\n");
+}
 
 // "<style>...</style>", the style block that a page writes before a full-placement table.
 std::string TreeTableStyle();

@@ -1,11 +1,14 @@
 #include "publish/st_html_page.h"
 
+#include <array>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/text_helpers.h"
@@ -30,26 +33,26 @@ bool g_stylesheetRead = false;
 constexpr size_t kKeptPageText = size_t{16} << 20;
 constexpr size_t kKeptPageTexts = 4;
 
-std::vector<std::string>& SparePageTexts() {
-  thread_local std::vector<std::string> spares;
+std::vector<CPageText>& SparePageTexts() {
+  thread_local std::vector<CPageText> spares;
   return spares;
 }
 
-std::string TakePageText() {
-  std::vector<std::string>& spares = SparePageTexts();
-  if (spares.empty()) return std::string();
-  std::string text = std::move(spares.back());
+CPageText TakePageText() {
+  std::vector<CPageText>& spares = SparePageTexts();
+  if (spares.empty()) return CPageText();
+  CPageText text = std::move(spares.back());
   spares.pop_back();
   return text;
 }
 
-void GiveBackPageText(std::string& text) {
-  std::vector<std::string>& spares = SparePageTexts();
-  text.clear();
-  if (text.capacity() <= kKeptPageText && spares.size() < kKeptPageTexts) {
+void GiveBackPageText(CPageText& text) {
+  std::vector<CPageText>& spares = SparePageTexts();
+  text.Clear();
+  if (text.Capacity() <= kKeptPageText && spares.size() < kKeptPageTexts) {
     spares.push_back(std::move(text));
   }
-  text = std::string();
+  text = CPageText();
 }
 
 // Windows-1252 bytes as UTF-8 (undefined bytes of the code page as the replacement character).
@@ -167,11 +170,53 @@ void CSTHTMLPage::AppendWithCrLf(const char* text, size_t size) {
   for (;;) {
     const auto* line = static_cast<const char*>(std::memchr(text, '\n', end - text));
     if (line == nullptr) break;
-    m_out.append(text, line);
-    m_out.append("\r\n", 2);
+    m_out.Append(text, static_cast<size_t>(line - text));
+    m_out.Append("\r\n", 2);
     text = line + 1;
   }
-  m_out.append(text, end);
+  m_out.Append(text, static_cast<size_t>(end - text));
+}
+
+void CSTHTMLPage::Append(int value) {
+  constexpr size_t kDigits = 16;
+  char* digits = m_out.Reserve(kDigits);
+  m_out.Commit(static_cast<size_t>(std::to_chars(digits, digits + kDigits, value).ptr - digits));
+}
+
+void CSTHTMLPage::Append(Escaped escaped) {
+  // The bytes that end a run copied as it is: the end of the text, those HtmlEscape replaces and
+  // the line end.
+  static constexpr std::array<bool, 256> kStops = [] {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {'\0', '"', '&', '<', '>', '\n'}) stops[c] = true;
+    return stops;
+  }();
+  const char* run = escaped.text;
+  for (;;) {
+    const char* p = run;
+    while (!kStops[static_cast<unsigned char>(*p)]) ++p;
+    m_out.Append(run, static_cast<size_t>(p - run));
+    switch (*p) {
+      case '"':
+        m_out.Append("&quot;", 6);
+        break;
+      case '&':
+        m_out.Append("&amp;", 5);
+        break;
+      case '<':
+        m_out.Append("&lt;", 4);
+        break;
+      case '>':
+        m_out.Append("&gt;", 4);
+        break;
+      case '\n':
+        m_out.Append("\r\n", 2);
+        break;
+      default:
+        return;
+    }
+    run = p + 1;
+  }
 }
 
 void CSTHTMLPage::WriteF(const char* format, ...) {
@@ -220,6 +265,7 @@ void CSTHTMLPage::SetMeeting(CStreamObj* meeting) {
   for (CSTHTMLPage* page = this; page != nullptr; page = page->m_detailPage.get()) {
     page->m_meeting = static_cast<CStreamManifestazione*>(meeting);
     page->m_database = database;
+    page->m_namesWithClubs.clear();
   }
 }
 
@@ -273,18 +319,40 @@ std::string CSTHTMLPage::PlaceTitle() const {
   return title;
 }
 
-std::string CSTHTMLPage::NameOf(uint16_t id, const char* unknown) const {
-  std::string name;
-  std::vector<uint32_t> ids;
-  if (m_database == nullptr || !m_database->Get(id, name, ids)) return HtmlEscape(unknown);
-  return HtmlEscape(name);
+const CMiniDbEntry* CSTHTMLPage::EntryOf(uint16_t id) const {
+  if (m_database == nullptr || id < 1 || id > m_database->GetCount()) return nullptr;
+  return &m_database->m_entries[id - 1u];
 }
 
-std::string CSTHTMLPage::NameWithClubs(uint16_t id) const {
-  std::string name;
-  std::string clubs;
-  if (m_database == nullptr || !m_database->GetText(id, name, clubs)) return "&lt; X &gt;";
-  return HtmlEscape(name) + " (" + HtmlEscape(clubs) + ")";
+const char* CSTHTMLPage::PlainNameOf(uint16_t id, const char* unknown) const {
+  const CMiniDbEntry* entry = EntryOf(id);
+  return entry != nullptr ? entry->name.c_str() : unknown;
+}
+
+std::string CSTHTMLPage::NameOf(uint16_t id, const char* unknown) const {
+  const CMiniDbEntry* entry = EntryOf(id);
+  return HtmlEscape(entry != nullptr ? entry->name : std::string(unknown));
+}
+
+const std::string& CSTHTMLPage::NameWithClubs(uint16_t id) const {
+  static const std::string kNoEntry = "&lt; X &gt;";
+  const CMiniDbEntry* entry = EntryOf(id);
+  if (entry == nullptr) return kNoEntry;
+  if (m_namesWithClubs.size() <= id) m_namesWithClubs.resize(m_database->m_entries.size() + 1);
+  std::string& text = m_namesWithClubs[id];
+  if (!text.empty()) return text;
+  // The club ids are digits and need no escaping.
+  text.reserve(entry->name.size() + 3 + 12 * entry->ids.size());
+  AppendHtmlEscaped(&text, entry->name);
+  text += " (";
+  for (size_t i = 0; i < entry->ids.size(); ++i) {
+    if (i > 0) text += ", ";
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, entry->ids[i]).ptr;
+    text.append(digits, static_cast<size_t>(end - digits));
+  }
+  text += ')';
+  return text;
 }
 
 int CSTHTMLPage::WriteHead() {
@@ -302,16 +370,14 @@ int CSTHTMLPage::WriteHead() {
       completeness = CompletenessText(progress);
     }
   }
-  std::string headExtra;
-  if (SiteSettings().refreshSeconds > 0)
-    headExtra =
-        StringFormat("<META HTTP-EQUIV=\"refresh\" CONTENT=\"%d\">", SiteSettings().refreshSeconds);
   Write("<!DOCTYPE html>\n");
-  WriteF("<html><head><meta charset=\"windows-1252\">%s%s</head><body bgcolor=\"#ffffff\">\n",
-         headExtra.c_str(), StylesheetLink().c_str());
-  WriteF("<h1><font face=\"Arial\">%s</font></h1>\n", HtmlEscape(title1).c_str());
-  WriteF("<h2><font face=\"Arial\">%s</font></h2>\n", HtmlEscape(title2).c_str());
-  WriteF("<h3><font face=\"Arial\">%s</font></h3>\n", HtmlEscape(title3).c_str());
+  Write("<html><head><meta charset=\"windows-1252\">");
+  if (SiteSettings().refreshSeconds > 0)
+    WriteParts("<META HTTP-EQUIV=\"refresh\" CONTENT=\"", SiteSettings().refreshSeconds, "\">");
+  WriteParts(StylesheetLink(), "</head><body bgcolor=\"#ffffff\">\n");
+  WriteParts("<h1><font face=\"Arial\">", Escaped{title1.c_str()}, "</font></h1>\n");
+  WriteParts("<h2><font face=\"Arial\">", Escaped{title2.c_str()}, "</font></h2>\n");
+  WriteParts("<h3><font face=\"Arial\">", Escaped{title3.c_str()}, "</font></h3>\n");
   if (SiteSettings().liveScoreMode > 0) {
     const LocalTime now = GetLocalTime();
     WriteF(
@@ -319,14 +385,14 @@ int CSTHTMLPage::WriteHead() {
         "%02d:%02d:%02d</font><br><br>\n",
         now.day, now.month, now.year, now.hour, now.minute, now.second);
   }
-  if (!completeness.empty()) WriteF("<h4>%s</h4>\n", completeness.c_str());
+  if (!completeness.empty()) WriteParts("<h4>", completeness, "</h4>\n");
   return 1;
 }
 
 int CSTHTMLPage::WriteTail() {
   if (m_hasUpperLink)
-    WriteF("<br>\n<a href=\"%s\">Pagina superiore</a><br>\n",
-           HtmlEscape(m_upperLinkTarget).c_str());
+    WriteParts("<br>\n<a href=\"", Escaped{m_upperLinkTarget.c_str()},
+               "\">Pagina superiore</a><br>\n");
   Write("</body></html>\n");
   return 1;
 }
@@ -335,6 +401,7 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
   LogPage(9, CLogInterface::kDefaultAttribute, "Writing: %s", path.c_str());
   m_ownPath = path;
   m_ownFileName = FileNameOf(path);
+  m_namesWithClubs.clear();
   if (BeforeWrite() < 1) return -3;
   if (HasContent() < 1) return -4;
   AtomicFile file;
@@ -353,11 +420,11 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
   } catch (const std::exception& e) {
     const int count = ++SiteSettings().pageExceptionCount;
     LogPage(3, 207, "exception: #%d, %s", count, e.what());
-    m_out.clear();
+    m_out.Clear();
     const std::string text = ErrorPageText(e.what());
     AppendWithCrLf(text.data(), text.size());
   }
-  const bool written = file.Write(m_out);
+  const bool written = file.Write(m_out.View());
   GiveBackPageText(m_out);
   m_currentMatch = nullptr;
   if (!written || !file.Commit()) {

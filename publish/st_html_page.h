@@ -10,12 +10,16 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "foundation/logger.h"
 #include "foundation/text_helpers.h"
 #include "publish/html_tree.h"
+#include "publish/page_text.h"
 #include "stream/flow_match.h"
 #include "stream/stream_types.h"
 
@@ -115,18 +119,39 @@ class CSTHTMLPage : public CLogInterface {
  protected:
   // The page text is kept with CR LF line ends as it is written (each "\n" becomes "\r\n").
   void Write(const std::string& text) { AppendWithCrLf(text.data(), text.size()); }
+  // A literal (up to its first NUL, as the string made of it would be), as WriteParts writes it.
+  template <size_t N>
+  [[gnu::always_inline]] void Write(const char (&text)[N]) {
+    WriteParts(text);
+  }
   void WriteF(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void AppendWithCrLf(const char* text, size_t size);
+  // The parts of a line written one after the other, each as WriteF writes it with "%s" (texts up
+  // to their first NUL) or "%d", without a format to read: a site is made of hundreds of thousands
+  // of such small pieces. The line ends of a literal part are found where it is compiled.
+  template <typename... Parts>
+  [[gnu::always_inline]] void WriteParts(const Parts&... parts) {
+    (AppendPart(parts), ...);
+  }
+  // A text written through HtmlEscape (up to its first NUL).
+  struct Escaped {
+    const char* text;
+  };
   // The stylesheet link element of every page's head.
   static std::string StylesheetLink();
   // Title 2: the place, " - " and the second title (each when not empty).
   std::string PlaceTitle() const;
   // A participant's name with " (club ids)", escaped; "&lt; X &gt;" for an id without entry.
-  std::string NameWithClubs(uint16_t id) const;
+  // Made once per page and participant: a bracket names each entrant in every round it reaches.
+  const std::string& NameWithClubs(uint16_t id) const;
   // A participant's name, or unknown when the database has no such entry; escaped.
   std::string NameOf(uint16_t id, const char* unknown) const;
+  // The database entry of a participant; null when there is none.
+  const CMiniDbEntry* EntryOf(uint16_t id) const;
+  // NameOf before escaping: the entry's name or unknown.
+  const char* PlainNameOf(uint16_t id, const char* unknown) const;
 
-  std::string m_out;
+  CPageText m_out;
   CStreamManifestazione* m_meeting = nullptr;
   CStreamDatabase* m_database = nullptr;
   CStreamGara* m_competition = nullptr;
@@ -137,6 +162,35 @@ class CSTHTMLPage : public CLogInterface {
   std::string m_upperLinkTarget;
   std::string m_upperLinkCaption;
   bool m_hasUpperLink = false;
+
+ private:
+  // NameWithClubs by id ("" not made yet).
+  mutable std::vector<std::string> m_namesWithClubs;
+
+  template <typename Part>
+  [[gnu::always_inline]] void AppendPart(const Part& part) {
+    if constexpr (std::is_array_v<Part>)
+      AppendLiteral(part, std::char_traits<char>::length(part));
+    else
+      Append(part);
+  }
+  // Inline, so that for a literal the search for its line end is done by the compiler.
+  [[gnu::always_inline]] void AppendLiteral(const char* text, size_t size) {
+    const void* lineEnd = std::memchr(text, '\n', size);
+    if (lineEnd == nullptr) {
+      m_out.Append(text, size);
+    } else if (lineEnd == text + size - 1) {
+      m_out.Append(text, size - 1);
+      m_out.Append("\r\n", 2);
+    } else {
+      AppendWithCrLf(text, size);
+    }
+  }
+  void Append(const char* text) { AppendWithCrLf(text, std::strlen(text)); }
+  void Append(const std::string& text) { Append(text.c_str()); }
+  void Append(int value);
+  // HtmlEscape, with CR LF line ends.
+  void Append(Escaped text);
 };
 
 }  // namespace qorn

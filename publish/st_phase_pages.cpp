@@ -149,7 +149,7 @@ int CSTHTMLGironiPage::WriteBody() {
 void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
   std::string caption;
   if (rr) {
-    caption = StringFormat("Incontri girone %d", index + 1);
+    caption = "Incontri girone " + std::to_string(index + 1);
   } else if (index == 2) {
     caption = "Semifinali incrociate";
   } else if (index == 3) {
@@ -162,9 +162,9 @@ void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
   if (rows.empty()) return;
   if (rr) {
     Write("<table border='black' width='100%'><tr bgcolor='silver'>\n");
-    WriteF("\t<td colspan='2' align='center'>Classifica girone %d</td>\n", index + 1);
+    WriteParts("\t<td colspan='2' align='center'>Classifica girone ", index + 1, "</td>\n");
     for (const char* name : {"PTS", "G", "V", "P"})
-      WriteF("\t<td width='%d' align='center'>%s</td>\n", m_numberWidth, name);
+      WriteParts("\t<td width='", m_numberWidth, "' align='center'>", name, "</td>\n");
     Write("</tr>\n");
     int position = 1;
     for (const CFlowRankRow& row : rows) WriteStandingsRow(position++, row);
@@ -175,61 +175,63 @@ void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
     int k = 0;
     for (const CFlowRankRow& row : rows) {
       Write("\t<tr>\n");
-      WriteF("\t\t<td width='%d' align='center'>%d</td>\n", m_positionWidth, k + 1);
-      WriteF("\t\t<td width='%d'>&nbsp;%s</td></tr>\n", m_standingsNameWidth,
-             NameOf(row.m_id, "").c_str());
+      WriteParts("\t\t<td width='", m_positionWidth, "' align='center'>", k + 1, "</td>\n");
+      WriteParts("\t\t<td width='", m_standingsNameWidth, "'>&nbsp;",
+                 Escaped{PlainNameOf(row.m_id, "")}, "</td></tr>\n");
       ++k;
     }
   }
-  Write("</table><br>\n<hr>\n<br>\n");
+  WriteParts("</table><br>\n", "<hr>\n", "<br>\n");
 }
 
 void CSTHTMLGironiPage::WriteStandingsRow(int position, const CFlowRankRow& row) {
   Write("<tr>\n");
-  const std::string pos = row.m_notQualified ? std::string("R") : StringFormat("%d", position);
-  WriteF("\t<td width='%d' align='center'>%s</td>\n", m_positionWidth, pos.c_str());
-  WriteF("\t<td width='%d'>&nbsp;%s</td>\n", m_standingsNameWidth, NameOf(row.m_id, "").c_str());
+  WriteParts("\t<td width='", m_positionWidth, "' align='center'>");
+  if (row.m_notQualified)
+    WriteParts("R");
+  else
+    WriteParts(position);
+  WriteParts("</td>\n", "\t<td width='", m_standingsNameWidth, "'>&nbsp;",
+             Escaped{PlainNameOf(row.m_id, "")}, "</td>\n");
   for (int value : {static_cast<int>(row.m_points), static_cast<int>(row.m_won + row.m_lost),
                     static_cast<int>(row.m_won), static_cast<int>(row.m_lost)})
-    WriteF("\t<td width='%d' align='center'>%d</td>\n", m_numberWidth, value);
+    WriteParts("\t<td width='", m_numberWidth, "' align='center'>", value, "</td>\n");
   Write("</tr>\n");
 }
 
 int CSTHTMLGironiPage::WriteMatchTable(const CFlowMatchList& list, const std::string& caption,
                                        bool rr) {
   const char* title = list.CountScheduled() > 0 ? "Orari / Risultati" : "Risultati";
-  Write("<table border='black' width='100%'>\n\t<tr bgcolor='silver'>\n");
-  WriteF(
-      "\t\t<td colspan='%d' align='center'>%s</td>\n\t\t<td colspan='2' "
-      "align='center'>%s</td>\n\t</tr>\n",
-      rr ? 2 : 3, HtmlEscape(caption).c_str(), title);
+  WriteParts("<table border='black' width='100%'>\n", "\t<tr bgcolor='silver'>\n");
+  WriteParts("\t\t<td colspan='", rr ? 2 : 3, "' align='center'>", Escaped{caption.c_str()},
+             "</td>\n\t\t<td colspan='2' align='center'>", title, "</td>\n\t</tr>\n");
   int counter = 1;
   for (const CFlowMatch& match : list.m_matches) {
     if (!match.m_units.empty()) {
       SetCurrentMatch(&match);
-      const std::string name1 = NameOf(match.m_sideId[0], "<?>");
-      const std::string name2 = NameOf(match.m_sideId[1], "<?>");
-      const std::string result = HtmlEscape(match.GetScoreText());
-      std::string note = "&nbsp;" + HtmlEscape(match.GetDetailText());
+      const std::string result = match.GetScoreText();
+      const std::string detail = match.GetDetailText();
       Write("\t<tr>\n");
       if (!rr)
-        WriteF("<td width='%d' align='center'>%d&#186;/%d&#186; pos.</td>", m_stagePositionWidth,
-               counter, counter + 1);
+        WriteParts("<td width='", m_stagePositionWidth, "' align='center'>", counter, "&#186;/",
+                   counter + 1, "&#186; pos.</td>");
       const int n = m_detailPage != nullptr ? m_detailPage->AddMatch(match) : -1;
-      const std::string open = MatchLinkOpen(n);
-      const std::string close = MatchLinkClose(n);
-      bool red = false;
-      if (open.empty() && match.GetLiveWinner() == 2) {
-        note += " (P)";
-        red = true;
-      }
-      WriteF("\t\t<td width='%d'>&nbsp;%s</td>\n", m_nameWidth1, name1.c_str());
-      WriteF("\t\t<td width='%d'>&nbsp;%s</td>\n", m_nameWidth2, name2.c_str());
-      WriteF("\t\t<td width='%d' align='center'>%s%s%s</td>\n", m_resultWidth, open.c_str(),
-             result.c_str(), close.c_str());
-      WriteF("\t\t<td width='%d'>%s%s%s</td>\n", m_noteWidth, red ? "<font color='red'>" : "",
-             note.c_str(), red ? "</font>" : "");
-      Write("\n\t</tr>\n");
+      // MatchLinkOpen and MatchLinkClose are empty without a link.
+      const bool red = n < 0 && match.GetLiveWinner() == 2;
+      WriteParts("\t\t<td width='", m_nameWidth1, "'>&nbsp;",
+                 Escaped{PlainNameOf(match.m_sideId[0], "<?>")}, "</td>\n");
+      WriteParts("\t\t<td width='", m_nameWidth2, "'>&nbsp;",
+                 Escaped{PlainNameOf(match.m_sideId[1], "<?>")}, "</td>\n");
+      WriteParts("\t\t<td width='", m_resultWidth, "' align='center'>");
+      if (n >= 0) WriteParts(MatchLinkOpen(n));
+      WriteParts(Escaped{result.c_str()});
+      if (n >= 0) WriteParts(MatchLinkClose(n));
+      WriteParts("</td>\n", "\t\t<td width='", m_noteWidth, "'>");
+      if (red) Write("<font color='red'>");
+      WriteParts("&nbsp;", Escaped{detail.c_str()});
+      if (red) Write(" (P)</font>");
+      Write("</td>\n");
+      WriteParts("\n", "\t</tr>\n");
     }
     counter += 2;
   }
@@ -246,7 +248,8 @@ namespace {
 class CSiteSheetTable : public CKnockoutHtmlTable {
  public:
   CSiteSheetTable(CSTHTMLTreePage* page, const std::vector<CFlowMatchList>& levels,
-                  const CFlowMatch* thirdPlace, std::function<std::string(uint16_t)> nameWithClubs)
+                  const CFlowMatch* thirdPlace,
+                  std::function<const std::string&(uint16_t)> nameWithClubs)
       : m_page(page),
         m_levels(levels),
         m_thirdPlace(thirdPlace),
@@ -261,7 +264,10 @@ class CSiteSheetTable : public CKnockoutHtmlTable {
       *text = "-";
     } else {
       const uint16_t id = m.m_sideId[slot % 2];
-      *text = IsValidFlowId(id) ? m_nameWithClubs(id) : "&lt; X &gt;";
+      if (IsValidFlowId(id))
+        *text = m_nameWithClubs(id);
+      else
+        *text = "&lt; X &gt;";
     }
     return true;
   }
@@ -289,10 +295,24 @@ class CSiteSheetTable : public CKnockoutHtmlTable {
   CSTHTMLTreePage* m_page;
   const std::vector<CFlowMatchList>& m_levels;
   const CFlowMatch* m_thirdPlace;
-  std::function<std::string(uint16_t)> m_nameWithClubs;
+  std::function<const std::string&(uint16_t)> m_nameWithClubs;
 };
 
 }  // namespace
+
+class CSTHTMLTreePage::SheetOutput {
+ public:
+  explicit SheetOutput(CSTHTMLTreePage* page) : m_page(page) {}
+  template <size_t N>
+  [[gnu::always_inline]] void Literal(const char (&text)[N]) {
+    m_page->WriteParts(text);
+  }
+  void Text(const std::string& text) { m_page->WriteParts(text); }
+  void Number(int value) { m_page->WriteParts(value); }
+
+ private:
+  CSTHTMLTreePage* m_page;
+};
 
 CSTHTMLTreePage::CSTHTMLTreePage() { m_detailPage = std::make_unique<CSTHTMLTeamMatches>(); }
 
@@ -330,12 +350,11 @@ int CSTHTMLTreePage::WriteSheet(const std::vector<CFlowMatchList>& levels,
                                 const CFlowMatch* thirdPlace) {
   if (levels.empty()) return WriteNote("Questa pagina non contiene dati");
   CSiteSheetTable table(this, levels, thirdPlace,
-                        [this](uint16_t id) { return NameWithClubs(id); });
-  std::string html;
-  table.WriteTable(&html, static_cast<int>(levels.size()),
-                   static_cast<int>(levels.front().m_matches.size()), m_cellWidth,
-                   thirdPlace != nullptr);
-  Write(html);
+                        [this](uint16_t id) -> const std::string& { return NameWithClubs(id); });
+  SheetOutput output(this);
+  table.WriteTableTo(output, static_cast<int>(levels.size()),
+                     static_cast<int>(levels.front().m_matches.size()), m_cellWidth,
+                     thirdPlace != nullptr);
   SetCurrentMatch(nullptr);
   return 1;
 }

@@ -85,6 +85,9 @@ class CSTHTMLTreePage : public CSTHTMLPage {
   int PhaseCode() const override { return 2; }
 
  private:
+  // The pieces of a bracket table, written straight into the page text.
+  class SheetOutput;
+
   int m_cellWidth = kBracketCellWidth;
   CStreamElimin* m_knockout = nullptr;
 };

@@ -133,17 +133,17 @@ int CSTHTMLTopXPage::WriteBody() {
       WriteRound(n - 1, static_cast<CStreamRound*>(last), false);
     return 1;
   }
-  WriteF("%s\n", TreeTableStyle().c_str());
+  WriteParts(TreeTableStyle(), "\n");
   BuildGrid(n);
   m_gridRowOffset = 0;
   SetTableTags(false);
-  WriteF("\t%s\n", GetOpeningTag().c_str());
+  WriteParts("\t", GetOpeningTag(), "\n");
   SetDepth(n);
   SetMirrorSecondHalf(false);
   SetTwoRowsPerBranch(true);
   SetHeaderRows(true);
   Render();
-  WriteF("%s\n", GetOutput().c_str());
+  WriteParts(GetOutput(), "\n");
   Clear();
   if (HasSecondHalf()) {
     m_gridRowOffset = 1 << n;
@@ -152,7 +152,7 @@ int CSTHTMLTopXPage::WriteBody() {
     SetTwoRowsPerBranch(true);
     SetFirstPosition((1 << n) + 1);
     Render();
-    WriteF("%s\n", GetOutput().c_str());
+    WriteParts(GetOutput(), "\n");
     Clear();
   }
   Write("\t</table>\n");

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <stdexcept>
+#include <string_view>
 
 #include "foundation/dates.h"
 
@@ -26,6 +29,42 @@ std::string Printf(const char* format, ...) {
   if (n < 0) return std::string();
   return std::string(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
 }
+
+// A text of a match's numbers built on the stack and made a string once: a site prints such a
+// text for every match. It holds the longest, seven sets of two numbers with their separators.
+class NumbersText {
+ public:
+  void Put(char c) { *m_end++ = c; }
+  void Put(const char* text) {
+    while (*text != '\0') *m_end++ = *text++;
+  }
+  // "%d"
+  void Number(int value) {
+    // Points and sets are mostly below 100.
+    if (value >= 0 && value < 100) {
+      if (value >= 10) *m_end++ = static_cast<char>('0' + value / 10);
+      *m_end++ = static_cast<char>('0' + value % 10);
+    } else {
+      m_end = std::to_chars(m_end, std::end(m_buffer), value).ptr;
+    }
+  }
+  // "%d-%d"
+  void Pair(int a, int b) {
+    Number(a);
+    Put('-');
+    Number(b);
+  }
+  bool Empty() const { return m_end == m_buffer; }
+  std::string_view View() const {
+    return std::string_view(m_buffer, static_cast<size_t>(m_end - m_buffer));
+  }
+  std::string Text() const { return std::string(View()); }
+
+ private:
+  // Per set at most ", " and two numbers of 11 characters with "-" between them.
+  char m_buffer[kFlowMaxSets * 25 + 8];
+  char* m_end = m_buffer;
+};
 
 int ClampSets(int n) { return std::clamp(n, 0, kFlowMaxSets); }
 
@@ -202,7 +241,9 @@ void CFlowMatchUnit::Decode(CStreamReader& reader, const StreamHeader* /*context
 
 std::string CFlowMatchUnit::GetSetsText() const {
   if (m_status == kFlowNotPlayable) return std::string();
-  return Printf("%d-%d", m_setsWon[0], m_setsWon[1]);
+  NumbersText text;
+  text.Pair(m_setsWon[0], m_setsWon[1]);
+  return text.Text();
 }
 
 std::string CFlowMatchUnit::GetDetailText() const {
@@ -215,12 +256,12 @@ std::string CFlowMatchUnit::GetDetailText() const {
   if (absent2) return "[gioc.2 assente]";
   if (m_outcome[0] == kFlowRetired) return "[gioc.1 ritirato]";
   if (m_outcome[1] == kFlowRetired) return "[gioc.2 ritirato]";
-  std::string text;
+  NumbersText text;
   for (int i = 0; i < ClampSets(m_setsPlayed); ++i) {
-    if (!text.empty()) text += ", ";
-    text += Printf("%d-%d", m_points[0][i], m_points[1][i]);
+    if (!text.Empty()) text.Put(", ");
+    text.Pair(m_points[0][i], m_points[1][i]);
   }
-  return text;
+  return text.Text();
 }
 
 std::string CFlowMatchUnit::GetScoreText() const {
@@ -230,15 +271,20 @@ std::string CFlowMatchUnit::GetScoreText() const {
   if (m_setsWon[0] == m_setsWon[1]) return std::string();
   const int winner = m_setsWon[0] > m_setsWon[1] ? 0 : 1;
   const int sets = ClampSets(m_setsWon[0] + m_setsWon[1]);
-  std::string text;
+  NumbersText text;
   for (int i = 0; i < sets; ++i) {
-    if (i > 0) text += ",";
+    if (i > 0) text.Put(',');
     const int own = m_points[winner][i];
     const int other = m_points[1 - winner][i];
-    text += own > other ? Printf("%d", other) : Printf("-%d", own);
+    if (own > other) {
+      text.Number(other);
+    } else {
+      text.Put('-');
+      text.Number(own);
+    }
   }
-  if (m_outcome[0] == kFlowRetired || m_outcome[1] == kFlowRetired) text += " (R)";
-  return text;
+  if (m_outcome[0] == kFlowRetired || m_outcome[1] == kFlowRetired) text.Put(" (R)");
+  return text.Text();
 }
 
 void CFlowMatchUnit::Dump() const {
@@ -424,7 +470,9 @@ std::string CFlowMatch::GetScoreText() const {
     return (m_tieFlags & kFlowTieSide2Wins) != 0 ? Printf("%d-%d*", count[0], count[1])
                                                  : Printf("%d*-%d", count[0], count[1]);
   }
-  return Printf("%d-%d", count[0], count[1]);
+  NumbersText text;
+  text.Pair(count[0], count[1]);
+  return text.Text();
 }
 
 std::string CFlowMatch::GetWinnerScoreText() const {
@@ -463,7 +511,11 @@ std::string CFlowMatch::GetDetailText() const {
     for (const CFlowMatchUnit& u : m_units) {
       if (!first) text += ", ";
       first = false;
-      if (u.m_status != kFlowNotPlayable) text += Printf("%d-%d", u.m_setsWon[0], u.m_setsWon[1]);
+      if (u.m_status != kFlowNotPlayable) {
+        NumbersText pair;
+        pair.Pair(u.m_setsWon[0], u.m_setsWon[1]);
+        text += pair.View();
+      }
     }
     return text + " }";
   }
