@@ -35,14 +35,14 @@ void* AlignedAlloc(std::size_t size, std::align_val_t align) {
 
 }  // namespace
 
-namespace bench {
+namespace qorn::bench {
 
 long AllocationCount() { return g_allocations.load(); }
 long long BytesInUse() { return g_inUse.load(); }
 long long PeakBytes() { return g_peak.load(); }
 void ResetPeakBytes() { g_peak = g_inUse.load(); }
 
-}  // namespace bench
+}  // namespace qorn::bench
 
 // The replaced operators pair malloc with free.
 #pragma GCC diagnostic push

@@ -2,7 +2,7 @@
 // a benchmark can report the allocations and the bytes in use of the work it measures.
 #pragma once
 
-namespace bench {
+namespace qorn::bench {
 
 // Allocations made so far.
 long AllocationCount();
@@ -11,4 +11,4 @@ long long BytesInUse();
 long long PeakBytes();
 void ResetPeakBytes();
 
-}  // namespace bench
+}  // namespace qorn::bench

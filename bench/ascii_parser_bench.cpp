@@ -9,7 +9,7 @@
 
 #include "foundation/ascii_parser.h"
 
-namespace {
+namespace ascii_parser_bench {
 
 constexpr size_t kFileSize = 100u * 1024 * 1024;
 
@@ -79,7 +79,7 @@ void Run(benchmark::State& state, const char* lineEnd) {
 void BM_AsciiParserLf(benchmark::State& state) { Run(state, "\n"); }
 void BM_AsciiParserCrLf(benchmark::State& state) { Run(state, "\r\n"); }
 
-}  // namespace
-
 BENCHMARK(BM_AsciiParserLf)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AsciiParserCrLf)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace ascii_parser_bench

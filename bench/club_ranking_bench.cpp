@@ -23,7 +23,7 @@
 #include "model/tournament.h"
 #include "rankings/classifica_societa.h"
 
-namespace {
+namespace club_ranking_bench {
 
 using qorn::CGara;
 using qorn::CMember;
@@ -112,4 +112,4 @@ void BM_ClubRankingOfALargeMeeting(benchmark::State& state) {
 }
 BENCHMARK(BM_ClubRankingOfALargeMeeting)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+}  // namespace club_ranking_bench

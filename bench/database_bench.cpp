@@ -13,7 +13,7 @@
 #include "database/ranking_positions.h"
 #include "model/member.h"
 
-namespace {
+namespace database_bench {
 
 using qorn::CDataBase;
 using qorn::CMember;
@@ -103,4 +103,4 @@ void BM_RankPlayers(benchmark::State& state) {
 }
 BENCHMARK(BM_RankPlayers)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace database_bench

@@ -19,7 +19,7 @@
 #include "model/member.h"
 #include "ui/sort_column.h"
 
-namespace {
+namespace database_pane_bench {
 
 using namespace qorn;
 
@@ -108,4 +108,4 @@ void BM_PaneFillByName(benchmark::State& state) {
 }
 BENCHMARK(BM_PaneFillByName)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace database_pane_bench

@@ -32,7 +32,7 @@
 #include "model/member_arena.h"
 #include "tools/sample_db/sample_data.h"
 
-namespace {
+namespace db_compiler_bench {
 
 using namespace qorn;
 
@@ -274,4 +274,4 @@ void BM_Write(benchmark::State& state) {
 }
 BENCHMARK(BM_Write)->Arg(100000)->Arg(999999)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace db_compiler_bench

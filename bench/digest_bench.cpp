@@ -9,7 +9,7 @@
 #include "foundation/crc32.h"
 #include "foundation/sha.h"
 
-namespace {
+namespace digest_bench {
 
 const std::vector<unsigned char>& Buffer() {
   static const std::vector<unsigned char> buffer = [] {
@@ -91,4 +91,4 @@ BENCHMARK(BM_CryptoppSha1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sha256)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CryptoppSha256)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace digest_bench

@@ -32,7 +32,7 @@
 #include "model/my_file.h"
 #include "tools/sample_db/sample_data.h"
 
-namespace {
+namespace document_bench {
 
 using namespace qorn;
 
@@ -347,4 +347,4 @@ void BM_PasswordKeyDerivation(benchmark::State& state) {
 }
 BENCHMARK(BM_PasswordKeyDerivation)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace document_bench

@@ -24,7 +24,7 @@
 #include "setup/ui/draw_gauge_rules.h"
 #include "ui/worker_protocol.h"
 
-namespace {
+namespace draw_gauge_bench {
 
 using qorn::CGara;
 using qorn::CMember;
@@ -194,4 +194,4 @@ BENCHMARK(BM_KnockoutDrawCancel)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-}  // namespace
+}  // namespace draw_gauge_bench

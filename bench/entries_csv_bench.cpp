@@ -19,7 +19,7 @@
 #include "model/member.h"
 #include "platform/atomic_file.h"
 
-namespace {
+namespace entries_csv_bench {
 
 using qorn::CGara;
 
@@ -77,4 +77,4 @@ void BM_ImportEntries10000Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportEntries10000Lines)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace entries_csv_bench

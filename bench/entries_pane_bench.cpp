@@ -15,7 +15,7 @@
 #include "model/iscritti.h"
 #include "model/member.h"
 
-namespace {
+namespace entries_pane_bench {
 
 using namespace qorn;
 
@@ -129,4 +129,4 @@ void BM_EnterOnePlayerWithChecks(benchmark::State& state) {
 }
 BENCHMARK(BM_EnterOnePlayerWithChecks)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace entries_pane_bench

@@ -19,7 +19,7 @@
 #include "formats/general_round_search.h"
 #include "formats/split_annealer.h"
 
-namespace {
+namespace formats_search_bench {
 
 using qorn::CGeneralRoundSearch;
 using qorn::CSplitAnnealer;
@@ -190,9 +190,9 @@ void BM_SplitAnnealer512Pairs(benchmark::State& state) {
   state.counters["best_score"] = score;
 }
 
-}  // namespace
-
 BENCHMARK(BM_Distribution512GroupsOf12)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Distribution2048InGroupsOf4)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Distribution2048InGroupsOf4OneClub30)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SplitAnnealer512Pairs)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace formats_search_bench

@@ -17,7 +17,7 @@
 #include "model/member.h"
 #include "model/tournament.h"
 
-namespace {
+namespace full_simulation_bench {
 
 using qorn::CGara;
 using qorn::CMember;
@@ -93,4 +93,4 @@ void BM_FullSimulationOfAFakeMeeting(benchmark::State& state) {
 }
 BENCHMARK(BM_FullSimulationOfAFakeMeeting)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+}  // namespace full_simulation_bench

@@ -33,7 +33,7 @@
 
 extern char** environ;
 
-namespace {
+namespace gara_draw_bench {
 
 using qorn::CGara;
 using qorn::CMember;
@@ -276,4 +276,4 @@ void BM_StraightKnockOutBesidePeer(benchmark::State& state) {
 }
 BENCHMARK(BM_StraightKnockOutBesidePeer)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace gara_draw_bench

@@ -15,7 +15,7 @@
 #include "model/member.h"
 #include "model/my_file.h"
 
-namespace {
+namespace gare_bench {
 
 using qorn::CGara;
 using qorn::CGare;
@@ -147,4 +147,4 @@ void BM_ReadGthd(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadGthd)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace gare_bench

@@ -24,7 +24,7 @@
 #include "setup/ui/draw_gauge_rules.h"
 #include "views/group_view_rules.h"
 
-namespace {
+namespace group_view_bench {
 
 using namespace qorn;
 using qorn::bench::PrivateFolders;
@@ -127,4 +127,4 @@ void BM_StoreResultInAGroupOfTwelve(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreResultInAGroupOfTwelve)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace group_view_bench

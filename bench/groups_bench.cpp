@@ -12,7 +12,7 @@
 #include "model/match.h"
 #include "model/member.h"
 
-namespace {
+namespace groups_bench {
 
 using qorn::CMember;
 using qorn::CPlacementList;
@@ -149,4 +149,4 @@ void BM_SingleGroupOf12BuiltSimulatedRanked10000Times(benchmark::State& state) {
 }
 BENCHMARK(BM_SingleGroupOf12BuiltSimulatedRanked10000Times)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace groups_bench

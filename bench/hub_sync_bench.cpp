@@ -30,7 +30,7 @@
 #include "support/fake_hub.h"
 #include "tools/sample_db/sample_data.h"
 
-namespace {
+namespace hub_sync_bench {
 
 using namespace qorn;
 
@@ -127,4 +127,4 @@ void BM_UpdateSession(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateSession)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+}  // namespace hub_sync_bench

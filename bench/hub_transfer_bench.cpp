@@ -13,7 +13,7 @@
 #include "network/hub_client.h"
 #include "support/fake_hub.h"
 
-namespace {
+namespace hub_transfer_bench {
 
 double ProcessCpuSeconds() {
   timespec t{};
@@ -91,4 +91,4 @@ void BM_HubUploadDownload5MB(benchmark::State& state) {
 }
 BENCHMARK(BM_HubUploadDownload5MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
-}  // namespace
+}  // namespace hub_transfer_bench

@@ -22,7 +22,7 @@
 #include "foundation/prng.h"
 #include "model/member.h"
 
-namespace {
+namespace ko_placement_bench {
 
 using qorn::CElimSearchContext;
 using qorn::CElimSearchEntry;
@@ -253,8 +253,8 @@ void BM_PlacementMemory(benchmark::State& state) {
   for (auto _ : state) {
     unsigned seed = 3;
     CPRNG::GetInstance()->Seed(&seed, sizeof seed);
-    const long long base = bench::BytesInUse();
-    bench::ResetPeakBytes();
+    const long long base = qorn::bench::BytesInUse();
+    qorn::bench::ResetPeakBytes();
     {
       CGaugedGenlElimSearch s(StraightContext());
       Fill(s, d);
@@ -262,7 +262,7 @@ void BM_PlacementMemory(benchmark::State& state) {
       benchmark::DoNotOptimize(s.Prepare());
       benchmark::DoNotOptimize(s.Run());
     }
-    peak = bench::PeakBytes() - base;
+    peak = qorn::bench::PeakBytes() - base;
   }
   state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
   state.counters["peak_bytes_per_place"] = static_cast<double>(peak) / places;
@@ -298,4 +298,4 @@ void BM_SheetMakeDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetMakeDraw)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+}  // namespace ko_placement_bench

@@ -24,7 +24,7 @@
 #include "publish/html_phase_pages.h"
 #include "tools/sample_db/sample_data.h"
 
-namespace {
+namespace live_pages_bench {
 
 using namespace qorn;
 
@@ -108,4 +108,4 @@ void BM_LiveGroupPage128Groups(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveGroupPage128Groups)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace live_pages_bench

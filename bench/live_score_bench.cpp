@@ -5,7 +5,7 @@
 
 #include "model/live_score.h"
 
-namespace {
+namespace live_score_bench {
 
 // 5000 events: a few games, then deuce after deuce in a doubles match.
 qorn::CLiveScore LongRecord(int kind) {
@@ -51,8 +51,8 @@ void BM_DecodeCompact5000(benchmark::State& state) {
   }
 }
 
-}  // namespace
-
 BENCHMARK(BM_Replay5000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodeCompact5000)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeCompact5000)->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+}  // namespace live_score_bench

@@ -27,7 +27,7 @@
 #include "model/match.h"
 #include "model/member.h"
 
-namespace {
+namespace logistics_bench {
 
 using qorn::CFasciaTurno;
 using qorn::CGameScheduler;
@@ -385,4 +385,4 @@ void BM_MeetingDayChartShiftAndRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_MeetingDayChartShiftAndRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace logistics_bench

@@ -12,7 +12,7 @@
 #include "model/member.h"
 #include "model/team_formats.h"
 
-namespace {
+namespace match_sim_bench {
 
 using qorn::CGaraSquadraCode;
 using qorn::CLeader;
@@ -122,4 +122,4 @@ void BM_SimulateTeamTies(benchmark::State& state) {
 }
 BENCHMARK(BM_SimulateTeamTies)->ArgName("live")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace match_sim_bench

@@ -26,7 +26,7 @@
 #include "rankings/fees.h"
 #include "rankings/medal_table.h"
 
-namespace {
+namespace medal_fee_bench {
 
 using namespace qorn;
 
@@ -141,4 +141,4 @@ void BM_FeeStatementPdfOfALargeMeeting(benchmark::State& state) {
 }
 BENCHMARK(BM_FeeStatementPdfOfALargeMeeting)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace medal_fee_bench

@@ -38,7 +38,7 @@
 #include "pdf/pdf_state.h"
 #include "tools/sample_db/sample_data.h"
 
-namespace {
+namespace meeting_pdf_bench {
 
 using namespace qorn;
 
@@ -569,4 +569,4 @@ void BM_MeetingPdfOverHaruFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_MeetingPdfOverHaruFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
+}  // namespace meeting_pdf_bench

@@ -15,7 +15,7 @@
 #include "model/member_record.h"
 #include "model/my_file.h"
 
-namespace {
+namespace member_bench {
 
 using qorn::CMember;
 
@@ -158,4 +158,4 @@ void BM_ReadMemberRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadMemberRecords)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace member_bench

@@ -19,7 +19,7 @@
 #include "model/member.h"
 #include "model/member_keys.h"
 
-namespace {
+namespace merge_bench {
 
 using namespace qorn;
 
@@ -81,4 +81,4 @@ void BM_MergeDocuments(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+}  // namespace merge_bench

@@ -33,7 +33,7 @@
 #include "model/tournament_factory.h"
 
 namespace qorn {
-namespace {
+namespace mixed_tournament_bench {
 
 constexpr int kEntrants = 1024;
 constexpr int32_t kVersion = 0x40034;
@@ -195,5 +195,6 @@ void BM_MixedCompetition1024(benchmark::State& state) {
 }
 BENCHMARK(BM_MixedCompetition1024)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+}  // namespace mixed_tournament_bench
+
 }  // namespace qorn

@@ -14,7 +14,7 @@
 #include "model/my_file.h"
 
 namespace qorn {
-namespace {
+namespace my_file_bench {
 
 constexpr int kRecords = 100000;
 
@@ -179,5 +179,6 @@ void BM_KeyedRead(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedRead)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace my_file_bench
+
 }  // namespace qorn

@@ -21,7 +21,7 @@
 #include "pdf/pdf_haru.h"
 #include "pdf/pdf_recording.h"
 
-namespace {
+namespace pdf_board_bench {
 
 namespace fs = std::filesystem;
 using qorn::CTMatch;
@@ -142,4 +142,4 @@ void BM_MultiTableBoardRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_MultiTableBoardRecording)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace pdf_board_bench

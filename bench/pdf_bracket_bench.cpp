@@ -12,7 +12,7 @@
 #include "pdf/tree_box.h"
 #include "pdf/virtual_sheet.h"
 
-namespace {
+namespace pdf_bracket_bench {
 
 using namespace qorn;
 
@@ -68,4 +68,4 @@ void BM_Write2048EntrantBracket(benchmark::State& state) {
 }
 BENCHMARK(BM_Write2048EntrantBracket)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace pdf_bracket_bench

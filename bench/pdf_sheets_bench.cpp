@@ -9,7 +9,7 @@
 #include "foundation/text_helpers.h"
 #include "pdf/refertino.h"
 
-namespace {
+namespace pdf_sheets_bench {
 
 using namespace qorn;
 
@@ -49,4 +49,4 @@ void BM_WriteScoreSheets(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteScoreSheets)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace pdf_sheets_bench

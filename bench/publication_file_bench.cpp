@@ -18,7 +18,7 @@
 #include "stream/stream_types.h"
 
 namespace qorn {
-namespace {
+namespace publication_file_bench {
 
 constexpr int kEntrants = 1024;
 
@@ -221,5 +221,6 @@ void BM_WriteAndReadPublicationFile(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteAndReadPublicationFile)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace publication_file_bench
+
 }  // namespace qorn

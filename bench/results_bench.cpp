@@ -9,7 +9,7 @@
 #include "model/member_ref.h"
 #include "results/ui/match_new_rules.h"
 
-namespace {
+namespace results_bench {
 
 using qorn::CMemberRef;
 
@@ -74,4 +74,4 @@ void BM_LiveScoreConfirm(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveScoreConfirm);
 
-}  // namespace
+}  // namespace results_bench

@@ -20,7 +20,7 @@
 #include "publish/stream_server.h"
 #include "stream/stream_types.h"
 
-namespace {
+namespace static_site_bench {
 
 using namespace qorn;
 
@@ -260,4 +260,4 @@ void BM_WholeSite30Competitions(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeSite30Competitions)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace static_site_bench

@@ -17,7 +17,7 @@
 #include "model/member.h"
 #include "model/my_file.h"
 
-namespace {
+namespace topab_bench {
 
 using qorn::CEntrant;
 using qorn::CMember;
@@ -166,13 +166,13 @@ void BM_TopABPropagateOneResult(benchmark::State& state) {
   long allocations = 0;
   for (auto _ : state) {
     Decide(m);
-    const long before = bench::AllocationCount();
+    const long before = qorn::bench::AllocationCount();
     wholeWalk ? play->PropagateResults() : play->PropagateResult(m);
-    allocations += bench::AllocationCount() - before;
+    allocations += qorn::bench::AllocationCount() - before;
     m->Reset(false);
-    const long again = bench::AllocationCount();
+    const long again = qorn::bench::AllocationCount();
     wholeWalk ? play->PropagateResults() : play->PropagateResult(m);
-    allocations += bench::AllocationCount() - again;
+    allocations += qorn::bench::AllocationCount() - again;
   }
   state.SetItemsProcessed(2 * state.iterations());
   state.counters["allocations"] = static_cast<double>(allocations);
@@ -256,4 +256,4 @@ void BM_TopABLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_TopABLoad)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace topab_bench

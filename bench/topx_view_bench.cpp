@@ -26,7 +26,7 @@
 #include "results/ui/match_base.h"
 #include "views/topx_view_rules.h"
 
-namespace {
+namespace topx_view_bench {
 
 using namespace qorn;
 using qorn::bench::PrivateFolders;
@@ -143,4 +143,4 @@ void BM_EnterOneTopABResult(benchmark::State& state) {
 }
 BENCHMARK(BM_EnterOneTopABResult)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace topx_view_bench

@@ -10,7 +10,7 @@
 #include "model/member.h"
 #include "tests/model/fake_tournament.h"
 
-namespace {
+namespace tournament_bench {
 
 using qorn::CMember;
 
@@ -48,4 +48,4 @@ void BM_SortEntrants(benchmark::State& state) {
 }
 BENCHMARK(BM_SortEntrants)->Arg(1024)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace tournament_bench

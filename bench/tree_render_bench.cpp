@@ -14,7 +14,7 @@
 #include "views/tree_canvas.h"
 #include "views/tree_render.h"
 
-namespace {
+namespace tree_render_bench {
 
 using namespace qorn;
 
@@ -92,4 +92,4 @@ void BM_HitTest(benchmark::State& state) {
 }
 BENCHMARK(BM_HitTest)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace tree_render_bench

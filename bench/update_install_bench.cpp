@@ -21,7 +21,7 @@
 #include "network/update_run.h"
 #include "platform/folders.h"
 
-namespace {
+namespace update_install_bench {
 
 constexpr size_t kDatabaseBytes = 20u << 20;
 
@@ -120,4 +120,4 @@ void BM_InstallUpgradeDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_InstallUpgradeDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-}  // namespace
+}  // namespace update_install_bench

@@ -12,7 +12,7 @@
 #include "network/web_sock.h"
 #include "support/fake_web.h"
 
-namespace {
+namespace web_download_bench {
 
 using namespace qorn;
 
@@ -88,4 +88,4 @@ void BM_WebDownload(benchmark::State& state) {
 }
 BENCHMARK(BM_WebDownload)->Arg(2)->Arg(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+}  // namespace web_download_bench
