@@ -2,7 +2,8 @@
 // as the program's own database, against its floor: a program that shows a bare wx frame. Both
 // are started as processes, the same way and in alternating rounds, in one home folder of the
 // benchmark (no splash, no tip of the day, no reminder); each writes, once its window is shown
-// and idle, the processor time it has used and the clock ("--test-idle-report", shell/idle_mark.h).
+// and idle, the processor time it has used, the clock and its page faults ("--test-idle-report",
+// shell/idle_mark.h).
 //
 // Target: the program's processor time at most 1.5 times the floor's (BM_StartupOverBareFrame
 // prints the ratio beside its goal; the wall times are shown beside it). It needs a display:
@@ -197,6 +198,7 @@ bool StartOnce(const std::string& program, const std::vector<std::string>& argum
   }
   elapsed->cpu = values["cpu"];
   elapsed->wall = values["clock"] - start;
+  elapsed->faults = values["faults"];
   return true;
 }
 
@@ -224,7 +226,7 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
     if (!StartOnce(program, {"--test-close"}, &warm, &error) ||
         !StartOnce(floor, {}, &warm, &error))
       break;
-    std::vector<double> pathCpu, pathWall, floorCpu, floorWall;
+    std::vector<double> pathCpu, pathWall, pathFaults, floorCpu, floorWall, floorFaults;
     for (int round = 0; round < kRounds && error.empty(); ++round) {
       for (int side = 0; side < 2; ++side) {
         const bool path = (round + side) % 2 == 0;
@@ -235,12 +237,13 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
           break;
         (path ? pathCpu : floorCpu).push_back(e.cpu);
         (path ? pathWall : floorWall).push_back(e.wall);
+        (path ? pathFaults : floorFaults).push_back(e.faults);
       }
     }
     if (!error.empty()) break;
     bench::FloorRatio r;
-    r.path = {bench::Median(pathCpu), bench::Median(pathWall), 0};
-    r.floor = {bench::Median(floorCpu), bench::Median(floorWall), 0};
+    r.path = {bench::Median(pathCpu), bench::Median(pathWall), bench::Median(pathFaults)};
+    r.floor = {bench::Median(floorCpu), bench::Median(floorWall), bench::Median(floorFaults)};
     r.ratio = r.floor.cpu > 0 ? r.path.cpu / r.floor.cpu : 0;
     r.wallRatio = r.floor.wall > 0 ? r.path.wall / r.floor.wall : 0;
     bench::ReportFloorRatio(state, r, kGoal);
@@ -248,10 +251,10 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
                            "processor time over a bare wx frame's", r.ratio, "<= 1.5",
                            r.ratio <= kGoal);
     std::printf(
-        "  program %.1f ms (wall %.1f ms), bare frame %.1f ms (wall %.1f ms), wall "
-        "ratio %.2f\n",
-        r.path.cpu * 1000, r.path.wall * 1000, r.floor.cpu * 1000, r.floor.wall * 1000,
-        r.wallRatio);
+        "  program %.1f ms (wall %.1f ms, %.0f page faults), bare frame %.1f ms (wall %.1f "
+        "ms, %.0f page faults), wall ratio %.2f\n",
+        r.path.cpu * 1000, r.path.wall * 1000, r.path.faults, r.floor.cpu * 1000,
+        r.floor.wall * 1000, r.floor.faults, r.wallRatio);
   }
   if (!error.empty()) state.SkipWithError(error.c_str());
 }

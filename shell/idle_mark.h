@@ -1,10 +1,11 @@
 // The moment a program has started: its main window shown, painted, and no event waiting. The
 // program's test switch "--test-idle-report=FILE" writes then the processor time the process has
-// used since it began and the monotonic clock, so that whoever started it can time its start-up;
-// the start-up benchmark's bare frame marks its own moment with the same code. Only wxWidgets is
-// used here, so that a program with nothing of this one can include it.
+// used since it began, the monotonic clock and the page faults so far, so that whoever started it
+// can time its start-up; the start-up benchmark's bare frame marks its own moment with the same
+// code. Only wxWidgets is used here, so that a program with nothing of this one can include it.
 #pragma once
 
+#include <sys/resource.h>
 #include <time.h>
 #include <wx/app.h>
 #include <wx/window.h>
@@ -16,11 +17,11 @@ namespace qorn {
 
 // Once armed, waits for the first idle time at which the window, updated on screen, leaves no
 // event waiting; then writes "cpu=<seconds>" and "clock=<seconds>" lines (CLOCK_PROCESS_CPUTIME_ID
-// and CLOCK_MONOTONIC) and the idle times it took ("passes=<n>") into the file and forgets it. Arm
-// it once the start-up has posted all it posts.
+// and CLOCK_MONOTONIC), the minor page faults ("faults=<n>") and the idle times it took
+// ("passes=<n>") into the file and forgets it. Arm it once the start-up has posted all it posts.
 class CIdleMark {
  public:
-  // False when the file cannot be written (nothing is then armed).
+  // False without a window, an application or a path (nothing is then armed).
   bool Arm(wxWindow* window, const std::string& path) {
     if (window == nullptr || wxTheApp == nullptr || path.empty()) return false;
     window_ = window;
@@ -54,9 +55,12 @@ class CIdleMark {
     }
     const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     const double clock = Seconds(CLOCK_MONOTONIC);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
     written_ = true;
     if (FILE* file = std::fopen(path_.c_str(), "wb")) {
-      std::fprintf(file, "cpu=%.6f\nclock=%.6f\npasses=%d\n", cpu, clock, passes_);
+      std::fprintf(file, "cpu=%.6f\nclock=%.6f\nfaults=%ld\npasses=%d\n", cpu, clock,
+                   static_cast<long>(usage.ru_minflt), passes_);
       std::fclose(file);
     }
   }
