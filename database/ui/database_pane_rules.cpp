@@ -292,15 +292,17 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       uint8_t firstLength;  // longer texts count as kLongText
       uint8_t secondLength;
     };
-    std::vector<Keyed> keys(rows.size());
+    // Reserved, not sized: each key is written once, with no clearing pass before.
+    std::vector<Keyed> keys;
+    keys.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       const uint32_t place = static_cast<uint32_t>(i);
       if (column == 3) locations[i] = rows[i].member->GetClubLocationText(clubs, true);
       const std::string_view a = text(place, 0);
       const std::string_view b = twoTexts ? text(place, 1) : std::string_view();
-      keys[i] = {LowerPrefixKey(a), LowerPrefixKey(b), place,
-                 static_cast<uint8_t>(std::min(a.size(), kLongText)),
-                 static_cast<uint8_t>(std::min(b.size(), kLongText))};
+      keys.push_back({LowerPrefixKey(a), LowerPrefixKey(b), place,
+                      static_cast<uint8_t>(std::min(a.size(), kLongText)),
+                      static_cast<uint8_t>(std::min(b.size(), kLongText))});
     }
     auto compare = [&](const LowerPrefix& kx, const LowerPrefix& ky, size_t lx, size_t ly,
                        const Keyed& x, const Keyed& y, int which) {
@@ -332,7 +334,9 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       int index;
       uint32_t place;
     };
-    std::vector<Keyed> keys(rows.size());
+    // Reserved, not sized: each key is written once, with no clearing pass before.
+    std::vector<Keyed> keys;
+    keys.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       CMember& m = *rows[i].member;
       uint64_t key;
