@@ -334,9 +334,7 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       int index;
       uint32_t place;
     };
-    // Reserved, not sized: each key is written once, with no clearing pass before.
-    std::vector<Keyed> keys;
-    keys.reserve(rows.size());
+    std::vector<Keyed> keys(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       CMember& m = *rows[i].member;
       uint64_t key;
