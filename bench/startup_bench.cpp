@@ -202,6 +202,16 @@ bool StartOnce(const std::string& program, const std::vector<std::string>& argum
   return true;
 }
 
+// A value of a "key=value" report; empty when missing.
+std::string ReportValue(const std::string& path, const std::string& key) {
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, key.size() + 1, key + "=") == 0) return line.substr(key.size() + 1);
+  }
+  return std::string();
+}
+
 void BM_StartupOverBareFrame(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
@@ -221,11 +231,18 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
   }
   std::string error;
   for (auto _ : state) {
-    // One start of each first, so that both find the files they read in the page cache.
+    // One start of each first, so that both find the files they read in the page cache; the
+    // program's report says that it did load the 100,000 players.
     bench::Elapsed warm;
-    if (!StartOnce(program, {"--test-close"}, &warm, &error) ||
+    const std::string report = Folder().Path() + "/report.txt";
+    if (!StartOnce(program, {"--test-close", "--test-report=" + report}, &warm, &error) ||
         !StartOnce(floor, {}, &warm, &error))
       break;
+    if (ReportValue(report, "players") != std::to_string(kPlayers)) {
+      error = "the program did not load the benchmark's database (players=" +
+              ReportValue(report, "players") + ")";
+      break;
+    }
     std::vector<double> pathCpu, pathWall, pathFaults, floorCpu, floorWall, floorFaults;
     for (int round = 0; round < kRounds && error.empty(); ++round) {
       for (int side = 0; side < 2; ++side) {
