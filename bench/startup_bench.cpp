@@ -45,7 +45,7 @@ using namespace qorn;
 namespace fs = std::filesystem;
 
 constexpr int kPlayers = 100000;
-constexpr int kRounds = 7;
+constexpr int kRounds = 9;
 constexpr double kGoal = 1.5;
 
 // The benchmark's folder: the home, settings and data folders the programs run with, and the
