@@ -13,5 +13,11 @@ fi
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQORN_BUILD_TESTS=OFF
 cmake --build build/release -j "$(nproc)"
 for b in build/release/bench/*_bench; do
-  [ -x "$b" ] && "$b" "$@"
+  [ -x "$b" ] || continue
+  # The start-up benchmark shows windows: without a display it runs on a virtual one.
+  if [ "$(basename "$b")" = startup_bench ] && [ -z "${DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$b" "$@"
+  else
+    "$b" "$@"
+  fi
 done

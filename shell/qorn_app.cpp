@@ -27,6 +27,7 @@
 #include "shell/about_dlg.h"
 #include "shell/doc_controller.h"
 #include "shell/hand_over.h"
+#include "shell/idle_mark.h"
 #include "shell/main_frame.h"
 #include "shell/splash.h"
 #include "shell/tab_protocol.h"
@@ -54,6 +55,7 @@ void ReleaseSingletons() {
 
 constexpr const char* kTestReportOption = "--test-report=";
 constexpr const char* kTestScreenshotOption = "--test-screenshot=";
+constexpr const char* kTestIdleReportOption = "--test-idle-report=";
 constexpr const char* kTestCloseOption = "--test-close";
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -71,6 +73,9 @@ CProgramOptions ParseProgramArguments(const std::vector<std::string>& arguments)
     } else if (StartsWith(argument, kTestScreenshotOption)) {
       options.testScreenshotPath =
           argument.substr(std::char_traits<char>::length(kTestScreenshotOption));
+    } else if (StartsWith(argument, kTestIdleReportOption)) {
+      options.testIdleReportPath =
+          argument.substr(std::char_traits<char>::length(kTestIdleReportOption));
     } else if (argument == kTestCloseOption) {
       options.testCloseAfterStart = true;
     } else if (StartsWith(argument, "-")) {
@@ -148,6 +153,7 @@ bool CQornApp::OnInit() {
 }
 
 int CQornApp::OnExit() {
+  idleMark_.reset();
   handOver_.reset();
   CloseSplash();
   // The document goes first, so that the shut-down counts only what outlived it.
@@ -220,6 +226,10 @@ void CQornApp::Yield() { YieldForPaint(); }
 // ---- After start-up ----
 
 void CQornApp::AfterStartup() {
+  if (!options_.testIdleReportPath.empty() && frame_) {
+    idleMark_ = std::make_unique<CIdleMark>();
+    idleMark_->Arm(frame_, options_.testIdleReportPath);
+  }
   if (options_.testReportPath.empty() && options_.testScreenshotPath.empty() &&
       !options_.testCloseAfterStart)
     return;

@@ -17,6 +17,7 @@ namespace qorn {
 
 class CDocController;
 class CHandOverReceiver;
+class CIdleMark;
 class CMainFrame;
 class CSplashFactory;
 class CWxPrompter;
@@ -24,15 +25,18 @@ class CWxPrompter;
 // What the command line asks: a document to open after start-up, and the test-only switches,
 // which act once the program has started and the document is open: a report of the main window
 // written to a file, a picture of the main window saved as PNG, and a close request (the program
-// then ends as when the person closes it).
+// then ends as when the person closes it); and the time start-up took, written to a file once the
+// main window is shown and idle (shell/idle_mark.h).
 struct CProgramOptions {
   std::string documentPath;
   std::string testReportPath;
   std::string testScreenshotPath;
   bool testCloseAfterStart = false;
+  std::string testIdleReportPath;
 };
 // The first argument that is not an option is the document; "--test-report=FILE",
-// "--test-screenshot=FILE" and "--test-close" are the test switches; other options are ignored.
+// "--test-screenshot=FILE", "--test-idle-report=FILE" and "--test-close" are the test switches;
+// other options are ignored.
 CProgramOptions ParseProgramArguments(const std::vector<std::string>& arguments);
 
 class CQornApp : public wxApp, private CStartupHost {
@@ -83,6 +87,7 @@ class CQornApp : public wxApp, private CStartupHost {
   std::unique_ptr<CStartup> startup_;
   std::unique_ptr<CSplashFactory> splash_;
   std::unique_ptr<CDocController> controller_;
+  std::unique_ptr<CIdleMark> idleMark_;
   CMainFrame* frame_ = nullptr;
   int startupExitCode_ = 1;
   bool startupRan_ = false;

@@ -1,7 +1,6 @@
 #include "database/ui/database_pane_rules.h"
 
 #include <algorithm>
-#include <numeric>
 #include <string_view>
 
 #include "database/database.h"
@@ -201,6 +200,42 @@ std::string LowerCopy(std::string_view text) {
   return lower;
 }
 
+// Sixteen bytes of a text from offset, lower-cased, as two numbers (the first byte highest, zeros
+// after a shorter text): two texts whose numbers differ order as those numbers do.
+struct LowerPrefix {
+  uint64_t high = 0;
+  uint64_t low = 0;
+  bool operator==(const LowerPrefix&) const = default;
+  bool operator<(const LowerPrefix& o) const {
+    return high != o.high ? high < o.high : low < o.low;
+  }
+};
+constexpr size_t kPrefixBytes = 16;
+
+LowerPrefix LowerPrefixKey(std::string_view text) {
+  LowerPrefix key;
+  const size_t n = std::min(text.size(), kPrefixBytes);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t byte = LowerAscii(static_cast<unsigned char>(text[i]));
+    if (i < 8)
+      key.high |= byte << (56 - 8 * i);
+    else
+      key.low |= byte << (56 - 8 * (i - 8));
+  }
+  return key;
+}
+
+// CompareTextNoCase over views.
+int CompareLowered(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char ca = LowerAscii(static_cast<unsigned char>(a[i]));
+    const unsigned char cb = LowerAscii(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return Sign(static_cast<int64_t>(a.size()) - static_cast<int64_t>(b.size()));
+}
+
 // A number that orders category codes as CompareCategories(a, b, false) does: a code outside the
 // table counts as 0, which comes after every other; a higher place in the table comes first.
 int32_t CategorySortKey(int code) {
@@ -213,18 +248,6 @@ int32_t CategorySortKey(int code) {
 uint32_t OrderKey(int32_t value, bool up) {
   const uint32_t key = static_cast<uint32_t>(value) ^ 0x80000000u;
   return up ? key : ~key;
-}
-
-// Sorts the rows through a permutation ordered by less(i, j) over row indexes.
-template <class Less>
-void SortByIndexes(std::vector<CPlayerRow>& rows, Less less) {
-  std::vector<size_t> order(rows.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::stable_sort(order.begin(), order.end(), less);
-  std::vector<CPlayerRow> sorted;
-  sorted.reserve(rows.size());
-  for (size_t i : order) sorted.push_back(rows[i]);
-  rows.swap(sorted);
 }
 
 }  // namespace
@@ -247,26 +270,56 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
   const int sexOrder = sort.GetCounterModulo(4);
   const bool textColumn = column == 2 || column == 3 || column < 1 || column > 6;
   if (textColumn) {
-    // The texts compared are made once per row (lower-cased: the comparison ignores ASCII case
-    // and takes bytes as unsigned, as std::string's comparison does), not once per comparison.
-    std::vector<std::string> first(rows.size());
-    std::vector<std::string> second(column == 2 || column == 3 ? 0 : rows.size());
+    // Each row gets, once, two numbers of the first sixteen bytes of each text it is sorted by
+    // (the comparison ignores ASCII case and takes bytes as unsigned, as std::string's comparison
+    // does); the texts themselves are compared only where those numbers tie and a text is longer
+    // than that or the lengths differ. The row's place breaks ties, so that equal texts keep the
+    // rows' order.
+    const bool twoTexts = column != 2 && column != 3;
+    // The club's location is made for the row: kept for the comparisons.
+    std::vector<std::string> locations(column == 3 ? rows.size() : 0);
+    auto text = [&](uint32_t place, int which) -> std::string_view {
+      const CMember& m = *rows[place].member;
+      if (column == 2) return m.GetClubNameText();
+      if (column == 3) return locations[place];
+      return which == 0 ? m.SurnameView() : m.FirstNameView();
+    };
+    constexpr size_t kLongText = kPrefixBytes + 1;
+    struct Keyed {
+      LowerPrefix first;
+      LowerPrefix second;
+      uint32_t place;
+      uint8_t firstLength;  // longer texts count as kLongText
+      uint8_t secondLength;
+    };
+    // Reserved, not sized: each key is written once, with no clearing pass before.
+    std::vector<Keyed> keys;
+    keys.reserve(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-      const CMember& m = *rows[i].member;
-      if (column == 2) {
-        first[i] = LowerCopy(m.GetClubNameText());
-      } else if (column == 3) {
-        first[i] = LowerCopy(m.GetClubLocationText(clubs, true));
-      } else {
-        first[i] = LowerCopy(m.SurnameView());
-        second[i] = LowerCopy(m.FirstNameView());
-      }
+      const uint32_t place = static_cast<uint32_t>(i);
+      if (column == 3) locations[i] = rows[i].member->GetClubLocationText(clubs, true);
+      const std::string_view a = text(place, 0);
+      const std::string_view b = twoTexts ? text(place, 1) : std::string_view();
+      keys.push_back({LowerPrefixKey(a), LowerPrefixKey(b), place,
+                      static_cast<uint8_t>(std::min(a.size(), kLongText)),
+                      static_cast<uint8_t>(std::min(b.size(), kLongText))});
     }
-    SortByIndexes(rows, [&](size_t x, size_t y) {
-      int r = first[x].compare(first[y]);
-      if (r == 0 && !second.empty()) r = second[x].compare(second[y]);
-      return direction * Sign(r) < 0;
+    auto compare = [&](const LowerPrefix& kx, const LowerPrefix& ky, size_t lx, size_t ly,
+                       const Keyed& x, const Keyed& y, int which) {
+      if (!(kx == ky)) return kx < ky ? -1 : 1;
+      if (lx == ly && lx <= kPrefixBytes) return 0;
+      return CompareLowered(text(x.place, which), text(y.place, which));
+    };
+    std::sort(keys.begin(), keys.end(), [&](const Keyed& x, const Keyed& y) {
+      int r = compare(x.first, y.first, x.firstLength, y.firstLength, x, y, 0);
+      if (r == 0 && twoTexts)
+        r = compare(x.second, y.second, x.secondLength, y.secondLength, x, y, 1);
+      return r != 0 ? direction * r < 0 : x.place < y.place;
     });
+    std::vector<CPlayerRow> sorted;
+    sorted.reserve(rows.size());
+    for (const Keyed& k : keys) sorted.push_back(rows[k.place]);
+    rows.swap(sorted);
   } else {
     // The numbers compared are taken once per row too: each row gets one key, an unsigned number
     // that orders as ComparePlayerKeys does (turned for a descending order), and the row's place

@@ -89,11 +89,13 @@ TEST(ProgramArguments, DocumentAndTestSwitches) {
   };
   const std::vector<Case> cases = {
       {{}, {}},
-      {{"/tmp/gara.man"}, {"/tmp/gara.man", "", "", false}},
-      {{"a.man", "b.man"}, {"a.man", "", "", false}},
-      {{"--test-report=/tmp/r.txt", "--test-close", "x.man"}, {"x.man", "/tmp/r.txt", "", true}},
-      {{"--test-screenshot=/tmp/s.png", "-v", "--other"}, {"", "", "/tmp/s.png", false}},
-      {{"", "c.man"}, {"c.man", "", "", false}},
+      {{"/tmp/gara.man"}, {"/tmp/gara.man", "", "", false, ""}},
+      {{"a.man", "b.man"}, {"a.man", "", "", false, ""}},
+      {{"--test-report=/tmp/r.txt", "--test-close", "x.man"},
+       {"x.man", "/tmp/r.txt", "", true, ""}},
+      {{"--test-screenshot=/tmp/s.png", "-v", "--other"}, {"", "", "/tmp/s.png", false, ""}},
+      {{"", "c.man"}, {"c.man", "", "", false, ""}},
+      {{"--test-idle-report=/tmp/i.txt", "--test-close"}, {"", "", "", true, "/tmp/i.txt"}},
   };
   for (const Case& c : cases) {
     const CProgramOptions o = ParseProgramArguments(c.args);
@@ -101,6 +103,7 @@ TEST(ProgramArguments, DocumentAndTestSwitches) {
     EXPECT_EQ(o.testReportPath, c.expected.testReportPath);
     EXPECT_EQ(o.testScreenshotPath, c.expected.testScreenshotPath);
     EXPECT_EQ(o.testCloseAfterStart, c.expected.testCloseAfterStart);
+    EXPECT_EQ(o.testIdleReportPath, c.expected.testIdleReportPath);
   }
 }
 

@@ -134,12 +134,20 @@ TEST_F(ProgramTest, StartsOpensTheDocumentShowsItsWindowAndEndsCleanlyWhenClosed
 
   const std::string document = SaveSampleDocument();
   const std::string report = Path("report.txt");
+  const std::string idleReport = Path("idle.txt");
   std::string error;
-  const pid_t pid = StartProgram({program.string(), "--test-report=" + report,
-                                  "--test-screenshot=" + screenshot, "--test-close", document},
-                                 &error);
+  const pid_t pid =
+      StartProgram({program.string(), "--test-report=" + report, "--test-screenshot=" + screenshot,
+                    "--test-idle-report=" + idleReport, "--test-close", document},
+                   &error);
   ASSERT_GT(pid, 0) << error;
   EXPECT_EQ(WaitWithTimeout(pid, std::chrono::seconds(120)), 0);
+
+  // The moment the window was shown and idle, with the processor time spent up to it.
+  const std::map<std::string, std::string> idle = ReadReport(idleReport);
+  ASSERT_TRUE(idle.count("cpu") && idle.count("clock")) << "no idle report";
+  EXPECT_GT(std::stod(idle.at("cpu")), 0.0);
+  EXPECT_GT(std::stod(idle.at("clock")), 0.0);
 
   const std::map<std::string, std::string> values = ReadReport(report);
   EXPECT_EQ(values.count("window") ? values.at("window") : "", "shown");

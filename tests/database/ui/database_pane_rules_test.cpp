@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,32 @@ TEST_F(PaneRulesTest, ClubsSortByEachColumn) {
   EXPECT_EQ(regions.back() == a, threeFirst);
   // Provinces without case: BG, mi, RM.
   EXPECT_EQ(sorted(4, 2), (std::vector<int32_t>{c, b, a}));
+}
+
+TEST_F(PaneRulesTest, NamesAlikeInTheirFirstEightLettersSortByTheWholeNameTiesKeepingTheirOrder) {
+  // Names that share their first eight letters, differ in case only, are prefixes of one another
+  // or are empty, in both directions, against a stable sort by the pane's comparison.
+  const char* surnames[] = {"Martinel",  "martinel", "Martinelli", "MARTINELLI",  "Martinello",
+                            "Martinell", "Martin",   "",           "Martinelli ", "martinelLA"};
+  const char* firstNames[] = {"Anna", "anna", "Annamaria", "ANNAMARIa", "Annamari", ""};
+  CDataBase db;
+  std::mt19937 rng(44);
+  for (int i = 0; i < 300; ++i)
+    db.AddMember(MakeDbPlayer(surnames[rng() % std::size(surnames)],
+                              firstNames[rng() % std::size(firstNames)], 1, 0));
+  for (int clicks : {0, 1}) {
+    SCOPED_TRACE(clicks);
+    std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
+    std::vector<CPlayerRow> expected = rows;
+    const int direction = clicks == 0 ? 1 : -1;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](const CPlayerRow& a, const CPlayerRow& b) {
+                       return direction * ComparePlayerKeys(*a.member, *b.member, 0, nullptr) < 0;
+                     });
+    SortAfterClicks(rows, 0, clicks, nullptr);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i].member, expected[i].member) << i;
+  }
 }
 
 TEST_F(PaneRulesTest, LargeDatabaseSortsInEveryColumn) {

@@ -1,0 +1,76 @@
+// The moment a program has started: its main window shown, painted, and no event waiting. The
+// program's test switch "--test-idle-report=FILE" writes then the processor time the process has
+// used since it began, the monotonic clock and the page faults so far, so that whoever started it
+// can time its start-up; the start-up benchmark's bare frame marks its own moment with the same
+// code. Only wxWidgets is used here, so that a program with nothing of this one can include it.
+#pragma once
+
+#include <sys/resource.h>
+#include <time.h>
+#include <wx/app.h>
+#include <wx/window.h>
+
+#include <cstdio>
+#include <string>
+
+namespace qorn {
+
+// Once armed, waits for the first idle time at which the window, updated on screen, leaves no
+// event waiting; then writes "cpu=<seconds>" and "clock=<seconds>" lines (CLOCK_PROCESS_CPUTIME_ID
+// and CLOCK_MONOTONIC), the minor page faults ("faults=<n>") and the idle times it took
+// ("passes=<n>") into the file and forgets it. Arm it once the start-up has posted all it posts.
+class CIdleMark {
+ public:
+  // False without a window, an application or a path (nothing is then armed).
+  bool Arm(wxWindow* window, const std::string& path) {
+    if (window == nullptr || wxTheApp == nullptr || path.empty()) return false;
+    window_ = window;
+    path_ = path;
+    wxTheApp->Bind(wxEVT_IDLE, &CIdleMark::OnIdle, this);
+    return true;
+  }
+  ~CIdleMark() {
+    if (!path_.empty() && wxTheApp != nullptr)
+      wxTheApp->Unbind(wxEVT_IDLE, &CIdleMark::OnIdle, this);
+  }
+  bool Written() const { return written_; }
+
+ private:
+  static double Seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+
+  void OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (written_ || path_.empty()) return;
+    // What the window has still to paint is painted now; the display's own events (exposures)
+    // that this brings are waited for by another idle time.
+    window_->Update();
+    // A display that never falls quiet (a blinking caret, say) is given up on after a while.
+    if (++passes_ < kMostPasses && (wxTheApp->HasPendingEvents() || wxTheApp->Pending())) {
+      event.RequestMore();
+      return;
+    }
+    const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double clock = Seconds(CLOCK_MONOTONIC);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    written_ = true;
+    if (FILE* file = std::fopen(path_.c_str(), "wb")) {
+      std::fprintf(file, "cpu=%.6f\nclock=%.6f\nfaults=%ld\npasses=%d\n", cpu, clock,
+                   static_cast<long>(usage.ru_minflt), passes_);
+      std::fclose(file);
+    }
+  }
+
+  static constexpr int kMostPasses = 100;
+
+  wxWindow* window_ = nullptr;
+  int passes_ = 0;
+  std::string path_;
+  bool written_ = false;
+};
+
+}  // namespace qorn
