@@ -39,7 +39,7 @@
 
 extern char** environ;
 
-namespace {
+namespace startup_bench {
 
 using namespace qorn;
 namespace fs = std::filesystem;
@@ -277,4 +277,4 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupOverBareFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace startup_bench
