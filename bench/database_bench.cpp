@@ -12,6 +12,7 @@
 #include "database/database.h"
 #include "database/ranking_positions.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ void BM_RankPlayers(benchmark::State& state) {
     benchmark::DoNotOptimize(players.front()->GetRankPosition());
   }
   state.SetItemsProcessed(state.iterations() * kPlayers);
-  for (CMember* m : players) qorn::ReleaseMember(m);
+  for (CMember* m : players) qorn::CMemberRef::Adopt(m).Reset();
 }
 BENCHMARK(BM_RankPlayers)->Unit(benchmark::kMillisecond);
 

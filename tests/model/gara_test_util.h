@@ -17,6 +17,7 @@
 #include "model/iscritti.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/member_test_util.h"
 #include "model/model_state.h"
 #include "model/tournament_factory.h"
@@ -31,7 +32,7 @@ class GaraPool : public CMemberIndex {
  public:
   ~GaraPool() override { Clear(); }
   void Clear() {
-    for (CMember* m : members_) ReleaseMember(m);
+    for (CMember* m : members_) CMemberRef::Adopt(m).Reset();
     members_.clear();
   }
   // A new player held by the pool only.
@@ -43,7 +44,7 @@ class GaraPool : public CMemberIndex {
   // Takes a reference of its own.
   CMember* Hold(CMember* m) {
     m->SetSerialIndex(static_cast<int32_t>(members_.size()));
-    members_.push_back(m->AddRef());
+    members_.push_back(CMemberRef(m).Detach());
     return m;
   }
   int32_t GetMemberIndex(const CMember* member) const override {
