@@ -68,30 +68,27 @@ class IscrittiTest : public test::MemberTest {
 class FakePool : public CMemberIndex {
  public:
   ~FakePool() override { Clear(); }
-  void Clear() {
-    for (CMember* m : members_) CMemberRef::Adopt(m).Reset();
-    members_.clear();
-  }
+  void Clear() { members_.Clear(); }
   // Takes a reference of its own.
   int32_t Hold(CMember* m) {
-    members_.push_back(CMemberRef(m).Detach());
-    return static_cast<int32_t>(members_.size()) - 1;
+    members_.Add(CMemberRef(m));
+    return static_cast<int32_t>(members_.Size()) - 1;
   }
   int32_t GetMemberIndex(const CMember* member) const override {
-    for (size_t i = 0; i < members_.size(); ++i) {
-      if (members_[i] == member) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < members_.Size(); ++i) {
+      if (members_.At(i) == member) return static_cast<int32_t>(i);
     }
     return -1;
   }
   CMember* GetMemberByIndex(int32_t index) const override {
-    if (index < 0 || index >= static_cast<int32_t>(members_.size())) return nullptr;
-    return members_[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int32_t>(members_.Size())) return nullptr;
+    return members_.At(static_cast<size_t>(index));
   }
-  CMember* At(int i) const { return members_[static_cast<size_t>(i)]; }
-  int Size() const { return static_cast<int>(members_.size()); }
+  CMember* At(int i) const { return members_.At(static_cast<size_t>(i)); }
+  int Size() const { return static_cast<int>(members_.Size()); }
 
  private:
-  std::vector<CMember*> members_;
+  CMemberRefList members_;
 };
 
 // ---------------------------------------------------------------------------------------------
