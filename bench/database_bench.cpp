@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/database.h"
 #include "database/ranking_positions.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace database_bench {
 
@@ -83,23 +85,22 @@ BENCHMARK(BM_AsciiImport)->Unit(benchmark::kMillisecond);
 
 void BM_RankPlayers(benchmark::State& state) {
   std::mt19937 rng(2027);
-  std::vector<CMember*> players;
-  players.reserve(kPlayers);
+  qorn::CMemberRefList players;
+  players.Reserve(kPlayers);
   for (int i = 0; i < kPlayers; ++i) {
-    auto* m = new CMember(1);
+    qorn::CMemberRef m = qorn::CMemberRef::Adopt(new CMember(1));
     m->SetName("Cognome" + std::to_string(i), "Nome");
     m->SetNationalPoints(static_cast<int>(rng() % 400) * 50);
     m->SetBirthDate(2440000 + static_cast<int>(rng() % 5000));
     m->SetSexCode(1 + static_cast<int>(rng() % 2));
     m->SetForeignFlag(rng() % 10 == 0 ? 1 : 0);
-    players.push_back(m);
+    players.Add(std::move(m));
   }
   for (auto _ : state) {
-    qorn::RankPlayers(players);
-    benchmark::DoNotOptimize(players.front()->GetRankPosition());
+    qorn::RankPlayers(players.Members());
+    benchmark::DoNotOptimize(players.At(0)->GetRankPosition());
   }
   state.SetItemsProcessed(state.iterations() * kPlayers);
-  for (CMember* m : players) qorn::ReleaseMember(m);
 }
 BENCHMARK(BM_RankPlayers)->Unit(benchmark::kMillisecond);
 

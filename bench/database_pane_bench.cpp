@@ -17,6 +17,7 @@
 #include "database/ranking_positions.h"
 #include "database/ui/database_pane_rules.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "ui/sort_column.h"
 
 namespace database_pane_bench {
@@ -40,7 +41,7 @@ CDataBase& Players() {
       m->SetNationalCategory(categories[rng() % 9]);
       m->SetSexCode(1 + static_cast<int>(rng() % 2));
       m->SetForeignFlag(rng() % 20 == 0 ? 1 : 0);
-      db->AddMember(m);
+      db->AddMember(CMemberRef::Adopt(m));
     }
     RankPlayers(db->Members());
     return db;

@@ -29,6 +29,7 @@
 #include "model/gara_types.h"
 #include "model/iscritti.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/my_file.h"
 #include "tools/sample_db/sample_data.h"
 
@@ -74,7 +75,7 @@ struct Meeting {
       gara->SetName(StringFormat("Gara %d", g));
       for (int e = 0; e < kEntries; ++e) {
         CMember* m = db.MemberAt((g * 499 + e * 1531) % kPlayers);
-        gara->Entries().Add(m->AddRef(), 800);
+        gara->Entries().Add(CMemberRef(m), 800);
       }
       if (!doc->Meeting().Gare().Add(std::move(gara))) {
         error = "cannot add a competition";

@@ -17,6 +17,7 @@
 #include "model/gara_types.h"
 #include "model/gare.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "platform/atomic_file.h"
 
 namespace entries_csv_bench {
@@ -37,7 +38,7 @@ void BM_ImportEntries10000Lines(benchmark::State& state) {
     auto* m = new qorn::CMember(1);
     m->SetName("Cognome" + std::to_string(i), "Nome");
     m->SetUniqueId(1000 + i);
-    database.AddMember(m);
+    database.AddMember(qorn::CMemberRef::Adopt(m));
   }
   std::string text = "# entries\n";
   for (int i = 0; i < 5000; ++i) text += qorn::StringFormat("S1, Singolo, %d, 500\n", 1000 + i);

@@ -14,6 +14,7 @@
 #include "model/gare.h"
 #include "model/iscritti.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace entries_pane_bench {
 
@@ -48,14 +49,14 @@ struct Meeting {
       m->UpdateCategoryFromPoints();
       if (i < kEntries) {
         big->AddEntry(m, 5.0);
-        m->Release();
+        qorn::CMemberRef::Adopt(m).Reset();
       } else {
         spare.push_back(m);
       }
     }
   }
   ~Meeting() {
-    for (CMember* m : spare) m->Release();
+    for (CMember* m : spare) qorn::CMemberRef::Adopt(m).Reset();
   }
 };
 

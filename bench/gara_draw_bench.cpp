@@ -28,6 +28,7 @@
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
 
@@ -251,7 +252,7 @@ void BM_StraightKnockOutBesidePeer(benchmark::State& state) {
     }
   }
   for (auto& field : fields) {
-    for (CMember* m : field) qorn::ReleaseMember(m);
+    for (CMember* m : field) qorn::CMemberRef::Adopt(m).Reset();
   }
   state.counters["r1_same_club_worst"] = meetings;
   qorn::bench::PrintBesideGoal("straight knock-out, same-club first-round meetings", "worst draw",

@@ -13,6 +13,7 @@
 #include "model/gare.h"
 #include "model/iscritti.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/my_file.h"
 
 namespace gare_bench {
@@ -72,7 +73,7 @@ class Pool : public qorn::CMemberIndex {
     }
   }
   ~Pool() override {
-    for (CMember* m : members_) qorn::ReleaseMember(m);
+    for (CMember* m : members_) qorn::CMemberRef::Adopt(m).Reset();
   }
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
@@ -99,7 +100,7 @@ void Fill(CGare& gare, const Pool& pool) {
     gara->SetDate("05/03/2024");
     for (int e = 0; e < kEntriesEach; ++e) {
       CMember* m = pool.GetMemberByIndex((g * 97 + e) % kMembers);
-      gara->Entries().Add(m->AddRef(), 750);
+      gara->Entries().Add(qorn::CMemberRef(m), 750);
     }
     CGara* raw = gara.get();
     gare.Add(std::move(gara));

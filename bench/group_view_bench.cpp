@@ -19,6 +19,7 @@
 #include "model/gare.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 #include "results/ui/match_base.h"
 #include "setup/ui/draw_gauge_rules.h"
@@ -79,7 +80,7 @@ struct Drawn {
   }
   ~Drawn() {
     doc.reset();
-    for (CMember* m : players) m->Release();
+    for (CMember* m : players) qorn::CMemberRef::Adopt(m).Reset();
   }
   CTournament* Format() { return doc->GetSelectedGara()->GetTournament(); }
 };

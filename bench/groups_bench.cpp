@@ -11,6 +11,7 @@
 #include "foundation/prng.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace groups_bench {
 
@@ -37,7 +38,7 @@ class Players {
     }
   }
   ~Players() {
-    for (CMember* m : members_) qorn::ReleaseMember(m);
+    for (CMember* m : members_) qorn::CMemberRef::Adopt(m).Reset();
   }
   Players(const Players&) = delete;
   Players& operator=(const Players&) = delete;

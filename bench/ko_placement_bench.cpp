@@ -21,6 +21,7 @@
 #include "engines/tree_table.h"
 #include "foundation/prng.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace ko_placement_bench {
 
@@ -293,7 +294,7 @@ void BM_SheetMakeDraw(benchmark::State& state) {
     for (CMember* m : members) sheet.AddEntrant(m, -1);
     failures += sheet.MakeDraw(1, 0, false) != 1;
   }
-  for (CMember* m : members) qorn::ReleaseMember(m);
+  for (CMember* m : members) qorn::CMemberRef::Adopt(m).Reset();
   state.counters["failures"] = failures;
 }
 BENCHMARK(BM_SheetMakeDraw)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();

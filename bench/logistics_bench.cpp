@@ -26,6 +26,7 @@
 #include "model/gara.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace logistics_bench {
 
@@ -62,7 +63,7 @@ class Phase {
   }
   ~Phase() {
     matches_.clear();
-    for (CMember* m : players_) qorn::ReleaseMember(m);
+    for (CMember* m : players_) qorn::CMemberRef::Adopt(m).Reset();
   }
 
   // Plans the phase and writes the plan into the matches: false when the bands do not hold it.

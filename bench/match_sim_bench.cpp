@@ -10,6 +10,7 @@
 #include "foundation/prng.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/team_formats.h"
 
 namespace match_sim_bench {
@@ -40,8 +41,8 @@ class Field {
     }
   }
   ~Field() {
-    for (CMember* m : teams_) qorn::ReleaseMember(m);
-    for (CMember* m : players_) qorn::ReleaseMember(m);
+    for (CMember* m : teams_) qorn::CMemberRef::Adopt(m).Reset();
+    for (CMember* m : players_) qorn::CMemberRef::Adopt(m).Reset();
   }
   Field(const Field&) = delete;
   Field& operator=(const Field&) = delete;

@@ -13,6 +13,7 @@
 #include "model/member.h"
 #include "model/member_info.h"
 #include "model/member_record.h"
+#include "model/member_ref.h"
 #include "model/my_file.h"
 
 namespace member_bench {
@@ -40,7 +41,7 @@ class Players {
     }
   }
   ~Players() {
-    for (CMember* m : members_) qorn::ReleaseMember(m);
+    for (CMember* m : members_) qorn::CMemberRef::Adopt(m).Reset();
   }
   Players(const Players&) = delete;
   Players& operator=(const Players&) = delete;
@@ -145,7 +146,7 @@ void BM_ReadMemberRecords(benchmark::State& state) {
     }
     state.PauseTiming();
     const bool complete = read.size() == static_cast<size_t>(kMembers);
-    for (CMember* m : read) qorn::ReleaseMember(m);
+    for (CMember* m : read) qorn::CMemberRef::Adopt(m).Reset();
     read.clear();
     state.ResumeTiming();
     if (!complete) {

@@ -18,6 +18,7 @@
 #include "model/gare.h"
 #include "model/member.h"
 #include "model/member_keys.h"
+#include "model/member_ref.h"
 
 namespace merge_bench {
 
@@ -38,7 +39,7 @@ std::unique_ptr<CAuxDocumentData> MakeDocument(int players, int entries, int fir
     m->SetName("Cognome" + std::to_string(i), "Nome" + std::to_string(i % 997));
     m->SetNationalPoints(i % 20000);
     m->SetTieBreakKey(static_cast<uint32_t>(i) * 2654435761u);
-    db.AddMember(m);
+    db.AddMember(CMemberRef::Adopt(m));
   }
   auto gara = std::make_unique<CGara>(CGaraTypeTable::Instance()->FindBySigla("SMN"));
   gara->SetSigla("S1");

@@ -29,6 +29,7 @@
 #include "model/gare.h"
 #include "model/iscritti.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/my_file.h"
 #include "model/tournament_factory.h"
 
@@ -71,7 +72,7 @@ std::unique_ptr<Meeting> MakeMeeting() {
     m->SetClubRegion(1 + club % 20);
     m->SetClubProvince(1 + club % 60);
     m->SetNationalPoints(20000 - i);
-    raw->Entries().Add(m, 500);
+    raw->Entries().Add(qorn::CMemberRef::Adopt(m), 500);
   }
   std::unique_ptr<CTournament> made = CTournamentFactory::GetInstance()->Create(raw, 0);
   CTournament& t = *made;

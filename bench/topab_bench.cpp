@@ -15,6 +15,7 @@
 #include "formats/topab_play.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/my_file.h"
 
 namespace topab_bench {
@@ -40,7 +41,7 @@ class Players {
     }
   }
   ~Players() {
-    for (CMember* m : members_) qorn::ReleaseMember(m);
+    for (CMember* m : members_) qorn::CMemberRef::Adopt(m).Reset();
   }
   CMember* operator[](int i) const { return members_[static_cast<size_t>(i)]; }
   qorn::MemberByIndex Pool() const {

@@ -22,6 +22,7 @@
 #include "model/gare.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 #include "results/ui/match_base.h"
 #include "views/topx_view_rules.h"
@@ -84,7 +85,7 @@ struct TopAB {
   }
   ~TopAB() {
     doc.reset();
-    for (CMember* m : players) m->Release();
+    for (CMember* m : players) qorn::CMemberRef::Adopt(m).Reset();
   }
 };
 

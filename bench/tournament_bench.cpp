@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "tests/model/fake_tournament.h"
 
 namespace tournament_bench {
@@ -43,7 +44,7 @@ void BM_SortEntrants(benchmark::State& state) {
     format.reset();
     state.ResumeTiming();
   }
-  for (CMember* m : members) qorn::ReleaseMember(m);
+  for (CMember* m : members) qorn::CMemberRef::Adopt(m).Reset();
   state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_SortEntrants)->Arg(1024)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include "engines/tree_table.h"
 #include "foundation/text_helpers.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "views/tree_canvas.h"
 #include "views/tree_render.h"
 
@@ -34,7 +35,7 @@ struct BigSheet {
   }
   ~BigSheet() {
     table.DestroyTree();
-    for (CMember* m : members) ReleaseMember(m);
+    for (CMember* m : members) qorn::CMemberRef::Adopt(m).Reset();
   }
 };
 

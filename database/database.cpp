@@ -6,6 +6,7 @@
 #include <map>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "database/database_detail.h"
 #include "database/societa.h"
@@ -49,41 +50,22 @@ CDataBase::CDataBase() : CAsciiParser(kLineBufferSize), timeStamp_(GetLocalTime(
   database_detail::NoteDatabaseCreated();
 }
 
-CDataBase::~CDataBase() {
-  for (CMember* m : members_) ReleaseMember(m);
-  members_.clear();
-}
+CDataBase::~CDataBase() = default;
 
-void CDataBase::AddMember(CMember* member) {
-  if (member != nullptr) members_.push_back(member);
-}
+void CDataBase::AddMember(CMemberRef member) { members_.Add(std::move(member)); }
 
-void CDataBase::AppendMembers(std::vector<CMember*>&& members) {
-  if (members_.empty()) {
-    members_.swap(members);
-    members.clear();
-    return;
-  }
-  members_.reserve(members_.size() + members.size());
-  members_.insert(members_.end(), members.begin(), members.end());
-  members.clear();
-}
+void CDataBase::AppendMembers(CMemberRefList&& members) { members_.Append(std::move(members)); }
 
-bool CDataBase::RemoveMember(CMember* member) {
-  auto it = std::find(members_.begin(), members_.end(), member);
-  if (it == members_.end()) return false;
-  members_.erase(it);
-  return true;
-}
+CMemberRef CDataBase::RemoveMember(const CMember* member) { return members_.Remove(member); }
 
 CMember* CDataBase::MemberAt(int index) const {
   if (index < 0 || index >= MemberCount()) return nullptr;
-  return members_[static_cast<size_t>(index)];
+  return members_.At(static_cast<size_t>(index));
 }
 
 int CDataBase::FindByCardNumber(int32_t cardNumber) const {
-  for (size_t i = 0; i < members_.size(); ++i) {
-    if (members_[i]->GetCardNumber() == cardNumber) return static_cast<int>(i);
+  for (size_t i = 0; i < members_.Size(); ++i) {
+    if (members_.At(i)->GetCardNumber() == cardNumber) return static_cast<int>(i);
   }
   return -1;
 }
@@ -94,10 +76,10 @@ bool CDataBase::IsCardNumberFree(const CMember* member) const {
 }
 
 int CDataBase::GetCoverage() const {
-  if (members_.empty()) return 0;
+  if (members_.Empty()) return 0;
   bool regional = false;
   bool international = false;
-  for (const CMember* m : members_) {
+  for (const CMember* m : Members()) {
     if (m->GetClubRegion() != 0) {
       regional = true;
     } else {
@@ -110,7 +92,7 @@ int CDataBase::GetCoverage() const {
 
 int CDataBase::ClearNotes() {
   int count = 0;
-  for (CMember* m : members_) {
+  for (CMember* m : Members()) {
     if (m->IsLeader()) continue;
     if (m->SetNoteFromField(-1)) ++count;
   }
@@ -118,7 +100,7 @@ int CDataBase::ClearNotes() {
 }
 
 int CDataBase::ListByOrigin(int mask, std::vector<CMember*>& list) const {
-  for (CMember* m : members_) {
+  for (CMember* m : Members()) {
     int bit;
     switch (m->GetOrigin()) {
       case 0:
@@ -185,7 +167,7 @@ int CDataBase::LinkClubs(CSocieta& clubs) const {
   // The kind depends only on the clubs, so settling it once gives what settling it before every
   // member would give.
   SettleKind(clubs);
-  for (CMember* m : members_) CopyClubData(clubs, m);
+  for (CMember* m : Members()) CopyClubData(clubs, m);
   return 1;
 }
 
@@ -273,7 +255,7 @@ int CDataBase::GetInfo(CPropertyList* list, int withNotes) const {
 
 int CDataBase::DumpText(const std::string& path, bool keyForm) const {
   std::string text;
-  for (const CMember* m : members_) {
+  for (const CMember* m : Members()) {
     if (keyForm) {
       text += m->GetKeyString();
     } else {
@@ -291,12 +273,12 @@ int CDataBase::DumpText(const std::string& path, bool keyForm) const {
 
 int CDataBase::Merge(const CDataBase& newer, bool log) {
   std::unordered_map<int32_t, CMember*> byId;
-  byId.reserve(members_.size());
-  for (CMember* m : members_) byId[m->GetUniqueId()] = m;  // a later member takes the id over
+  byId.reserve(members_.Size());
+  for (CMember* m : Members()) byId[m->GetUniqueId()] = m;  // a later member takes the id over
 
   int updated = 0;
   int untouched = 0;
-  for (const CMember* source : newer.members_) {
+  for (const CMember* source : newer.Members()) {
     auto it = byId.find(source->GetUniqueId());
     if (it == byId.end()) continue;
     CMember* found = it->second;
@@ -321,10 +303,10 @@ int CDataBase::Merge(const CDataBase& newer, bool log) {
 }
 
 bool CDataBase::LinkPairwise(CDataBase& other) {
-  if (members_.size() != other.members_.size()) return false;
-  for (size_t i = 0; i < members_.size(); ++i) {
-    CMember* mine = members_[i];
-    CMember* theirs = other.members_[i];
+  if (members_.Size() != other.members_.Size()) return false;
+  for (size_t i = 0; i < members_.Size(); ++i) {
+    CMember* mine = members_.At(i);
+    CMember* theirs = other.members_.At(i);
     if (!mine->IsSameData(*theirs)) return false;
     mine->SetCounterpart(theirs);
     theirs->SetCounterpart(mine);
@@ -333,15 +315,15 @@ bool CDataBase::LinkPairwise(CDataBase& other) {
 }
 
 int CDataBase::AbsorbMembers(CDataBase& other) {
-  for (CMember* m : members_) m->SetCounterpart(nullptr);
-  for (CMember* m : other.members_) m->SetCounterpart(nullptr);
+  for (CMember* m : Members()) m->SetCounterpart(nullptr);
+  for (CMember* m : other.Members()) m->SetCounterpart(nullptr);
   if (LinkPairwise(other)) return 0;
 
   std::map<std::string, CMember*> byKey;
-  if (IndexMembersByKey2(byKey, members_) != 1) return -1;
+  if (IndexMembersByKey2(byKey, Members()) != 1) return -1;
 
   int added = 0;
-  for (CMember* source : other.members_) {
+  for (CMember* source : other.Members()) {
     std::string key = source->GetKeyString();
     auto it = byKey.find(key);
     if (it != byKey.end()) {
@@ -351,11 +333,12 @@ int CDataBase::AbsorbMembers(CDataBase& other) {
     if (source->IsLeader()) continue;  // a database holds single players only
     CMember* copy = new (std::nothrow) CMember(1);
     if (copy == nullptr) return -2;
+    CMemberRef held = CMemberRef::Adopt(copy);
     CopyMemberData(copy, source);
     // The points are part of the key: without them the copy would not match its source.
     copy->SetNationalPoints(source->GetNationalPoints());
     copy->SetRegionalPoints(source->GetRegionalPoints());
-    AddMember(copy);
+    AddMember(std::move(held));
     byKey.emplace(std::move(key), copy);
     copy->SetCounterpart(source);
     source->SetCounterpart(copy);

@@ -10,6 +10,7 @@
 
 #include "foundation/ascii_parser.h"
 #include "model/info_obj.h"
+#include "model/member_ref.h"
 #include "platform/clock.h"
 
 namespace qorn {
@@ -41,19 +42,19 @@ class CDataBase : public CAsciiParser, public CInfoObj {
   ~CDataBase() override;
 
   // --- Members -------------------------------------------------------------------------------
-  // Appends the member; the database takes over one reference.
-  void AddMember(CMember* member);
-  // Appends the members in their order, taking over one reference each (an empty database takes
-  // the list itself). On a failure of memory nothing changes and the references stay the caller's.
-  void AppendMembers(std::vector<CMember*>&& members);
+  // Appends the member with the handle's reference (an empty handle adds nothing).
+  void AddMember(CMemberRef member);
+  // Appends the members in their order with their references; members becomes empty (an empty
+  // database takes the list itself). On a failure of memory nothing changes.
+  void AppendMembers(CMemberRefList&& members);
   // Room for n more members, so that adding many grows the list once.
-  void ReserveMembers(size_t n) { members_.reserve(members_.size() + n); }
-  // Removes the first occurrence, keeping the order of the others; the reference goes back to
-  // the caller. False when the member is not in the list.
-  bool RemoveMember(CMember* member);
-  int MemberCount() const { return static_cast<int>(members_.size()); }
+  void ReserveMembers(size_t n) { members_.Reserve(members_.Size() + n); }
+  // Removes the first occurrence, keeping the order of the others, and hands its reference back;
+  // an empty handle when the member is not in the list.
+  CMemberRef RemoveMember(const CMember* member);
+  int MemberCount() const { return static_cast<int>(members_.Size()); }
   CMember* MemberAt(int index) const;
-  const std::vector<CMember*>& Members() const { return members_; }
+  const std::vector<CMember*>& Members() const { return members_.Members(); }
   // Index of the first member with that card number, -1 when none.
   int FindByCardNumber(int32_t cardNumber) const;
   // False when the member's card number is not 0 and some member here (itself included) has it.
@@ -138,7 +139,7 @@ class CDataBase : public CAsciiParser, public CInfoObj {
   LocalTime timeStamp_{};
   std::unordered_set<int32_t> importedIds_;  // player ids accepted by the ASCII import
   std::string errorText_;
-  std::vector<CMember*> members_;
+  CMemberRefList members_;
 };
 
 // Import helpers. A number from 1 to 6 gives the category at that place of the ranking order,

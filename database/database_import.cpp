@@ -242,11 +242,11 @@ int CDataBase::ProcessLine(char* line) {
         L, member->GetCategoryName(false).c_str());
   }
 
-  AddMember(member.Detach());
+  AddMember(std::move(member));
 
   if (!importedIds_.insert(id).second) {
     database_detail::ImportNotice("Collisione id giocatore: impossibile continuare\n");
-    for (const CMember* m : members_) {
+    for (const CMember* m : Members()) {
       if (m->GetUniqueId() == id) {
         database_detail::ImportNotice("%06d -> %s\n", id, m->GetFullDisplayName().c_str());
       }

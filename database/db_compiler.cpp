@@ -16,6 +16,7 @@
 #include "model/member.h"
 #include "model/member_arena.h"
 #include "model/member_record.h"
+#include "model/member_ref.h"
 #include "model/model_state.h"
 #include "model/my_file.h"
 #include "model/regions.h"
@@ -153,24 +154,6 @@ bool SkipChunksInPlace(DbFileReader& file) {
   }
 }
 
-// Members read from a file, released unless handed over.
-class ReadMembers {
- public:
-  ReadMembers() = default;
-  ~ReadMembers() {
-    for (CMember* m : members_) ReleaseMember(m);
-  }
-  ReadMembers(const ReadMembers&) = delete;
-  ReadMembers& operator=(const ReadMembers&) = delete;
-
-  std::vector<CMember*>& List() { return members_; }
-  // Forgets every member (their references now belong elsewhere or were released).
-  void Forget() { members_.clear(); }
-
- private:
-  std::vector<CMember*> members_;
-};
-
 }  // namespace
 
 std::string MakeDbTimestamp() {
@@ -222,7 +205,8 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   file.Start();
 
   // Everything goes into new containers; the caller's change only once the file proved sound.
-  ReadMembers read;
+  // The members read, released unless handed over.
+  CMemberRefList players;
   const int magic = file.ReadOneOfTags({kOldMagic, kMagic});
   if (magic != 0 && magic != 1) return kDbBadMagic;
   if (magic == 0) {
@@ -251,9 +235,8 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   *stage = kDbBadMember;
   const int region = ActiveRegionIndex();
   auto kept = [region](const CMember* m) { return region == 0 || m->GetClubRegion() == region; };
-  std::vector<CMember*>& players = read.List();
   const int64_t room = (fileSize - file.Tell()) / kMinMemberRecordSize;
-  players.reserve(static_cast<size_t>(std::clamp<int64_t>(room, 0, count)));
+  players.Reserve(static_cast<size_t>(std::clamp<int64_t>(room, 0, count)));
   // Every player takes the name of his club and of his region: looked up once each here.
   // The players of a club share one copy of its name, those of a region one of the region's.
   std::unordered_map<int32_t, CMember::SharedText> clubNames;
@@ -290,7 +273,7 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
       return kDbNotSinglePlayer;
     }
     CMember* m = record.MakePlayer(arena, pendingDraws);
-    players.push_back(m);
+    players.Add(CMemberRef::Adopt(m));
     // Players of one club often follow each other: the last club found is tried first.
     if (lastClubName == nullptr || m->GetClubId() != lastClub) {
       const auto club = clubNames.find(m->GetClubId());
@@ -320,23 +303,12 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
 
   // Positions among all players of the file, also those of other regions.
   *stage = kDbBadMember;
-  RankPlayers(players);
+  RankPlayers(players.Members());
 
   // A regional load keeps the players of its region, in file order; the others go now.
-  if (keptCount != players.size()) {
-    size_t w = 0;
-    for (CMember* m : players) {
-      if (kept(m)) {
-        players[w++] = m;
-      } else {
-        ReleaseMember(m);
-      }
-    }
-    players.resize(w);
-  }
+  if (keptCount != players.Size()) players.KeepIf(kept);
   // Hand over: the players (a failure of memory changes nothing), then the registry as read.
   database.AppendMembers(std::move(players));
-  read.Forget();
   clubs.TakeSection(std::move(newClubs));
 
   database.SetProvenance(newDatabase.GetProvenance());

@@ -66,7 +66,9 @@ int CropDatabase(CBigStorage& root, CDataBase& database, CSocieta& registry, int
 
   std::vector<CMember*> players;
   for (CMember* member : database.Members()) {
-    if (entered.count(member) == 0 && member->GetRefCount() == 1) {
+    // A player neither entered nor held by anything but the database (a pair not entered, a
+    // format that still lists him) is of no use to the meeting.
+    if (entered.count(member) == 0 && member->HasSingleHolder()) {
       players.push_back(member);
     } else {
       clubsInUse.insert(member->GetClubId());
@@ -80,7 +82,7 @@ int CropDatabase(CBigStorage& root, CDataBase& database, CSocieta& registry, int
   std::vector<CMemberRef> removed;
   removed.reserve(players.size());
   for (CMember* member : players) {
-    if (database.RemoveMember(member)) removed.push_back(CMemberRef::Adopt(member));
+    if (CMemberRef held = database.RemoveMember(member)) removed.push_back(std::move(held));
   }
   int clubCount = 0;
   for (int32_t id : clubs) {

@@ -255,8 +255,7 @@ std::unique_ptr<CDataBase> CMbSerializer::BuildDatabase(CMyFile& stream, const C
     if (found == clubIndex.end()) continue;
     member->SetClubNameText(found->second.name);
     member->SetRegionNameText(found->second.regionName);
-    if (region == 0 || region == member->GetClubRegion())
-      database->AddMember(CMemberRef(member).Detach());
+    if (region == 0 || region == member->GetClubRegion()) database->AddMember(CMemberRef(member));
   }
   return database;
 }

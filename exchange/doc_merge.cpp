@@ -5,6 +5,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "database/database.h"
 #include "database/societa.h"
@@ -310,12 +311,10 @@ CMember* CMergeEngine::ImportEntry(CGara& destination, const CIscrizione& entry)
       AddError("errore interno di mappatura dei giocatori", 0);
       return nullptr;
     }
-    CMemberRef held(c);
-    if (destination.Entries().Add(c, entry.fee) != 1) {
+    if (destination.Entries().Add(CMemberRef(c), entry.fee) != 1) {
       AddError("import iscrizione fallita", 0);
       return nullptr;
     }
-    held.Detach();
     return c;
   }
   const auto* team = static_cast<const CLeader*>(source);
@@ -338,11 +337,10 @@ CMember* CMergeEngine::ImportEntry(CGara& destination, const CIscrizione& entry)
     }
   }
   // The entry takes over the one reference the new pair or team was made with.
-  if (destination.Entries().Add(copy, entry.fee) != 1) {
+  if (destination.Entries().Add(std::move(held), entry.fee) != 1) {
     AddError("import iscrizione fallita", 0);
     return nullptr;
   }
-  held.Detach();
   return copy;
 }
 

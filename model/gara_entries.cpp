@@ -26,11 +26,7 @@ int CGara::AddEntry(CMember* member, double fee) {
   const double amount = fee >= 0.0 ? fee : m_defaultFee;
   int32_t cents = 0;
   if (!AmountToCents(amount, &cents)) return 0;
-  // The entries take over the reference only when the entry is made.
-  CMemberRef held(member);
-  if (m_entries->Add(held.Get(), cents) != 1) return 0;
-  held.Detach();
-  return 1;
+  return m_entries->Add(CMemberRef(member), cents) == 1 ? 1 : 0;
 }
 
 int CGara::UpdateEntryFees(bool countOnly) {

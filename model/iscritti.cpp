@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <unordered_set>
+#include <utility>
 
 #include "foundation/text_helpers.h"
 #include "model/member.h"
@@ -87,10 +88,9 @@ CIscritti::~CIscritti() { Clear(); }
 
 void CIscritti::Clear() {
   // The containers are emptied first: a release may destroy a pair, which releases its components.
-  std::vector<CIscrizione> entries;
+  std::vector<CHeldEntry> entries;
   entries.swap(m_entries);
   m_numbers.clear();
-  for (CIscrizione& e : entries) ReleaseMember(e.member);
 }
 
 int CIscritti::TakeNextBibNumber() {
@@ -107,9 +107,10 @@ int32_t CIscritti::LowestFreePlaceholderNumber() const {
   return LowestFree(used);
 }
 
-int CIscritti::Add(CMember* member, int32_t fee) {
+int CIscritti::Add(CMemberRef held, int32_t fee) {
+  CMember* member = held.Get();
   if (member == nullptr || Count() >= kMaxEntries || m_numbers.count(member) != 0) return 0;
-  CIscrizione entry;
+  CHeldEntry entry;
   entry.member = member;
   entry.fee = fee;
   // The placeholder number is settled before the member is touched, so that a refusal changes
@@ -122,6 +123,7 @@ int CIscritti::Add(CMember* member, int32_t fee) {
   if (!member->IsLeader() && member->GetBibNumber() < 1 && g_autoBibNumbers) {
     member->SetBibNumber(TakeNextBibNumber());
   }
+  entry.held = std::move(held);
   m_entries.push_back(std::move(entry));
   const int32_t number = Count();
   m_numbers[member] = number;
@@ -260,8 +262,8 @@ int CIscritti::ListByKind(std::vector<std::pair<int, CMember*>>& out, int8_t kin
   return static_cast<int>(out.size());
 }
 
-CMember* CIscritti::NewPlaceholderMember() {
-  auto* member = new CMember(1);
+CMemberRef CIscritti::NewPlaceholderMember() {
+  CMemberRef member = CMemberRef::Adopt(new CMember(1));
   member->SetPlaceholderKind(kQualifierPlaceholderKind, 0);
   return member;
 }
@@ -279,7 +281,7 @@ int CIscritti::RenameQualifierPlaceholders() {
 bool CIscritti::ReplaceMember(const CEntrySubstitution& s) {
   const int number = IndexOf(s.oldMember);
   if (number < 1 || number > Count()) return false;
-  CIscrizione& e = m_entries[static_cast<size_t>(number - 1)];
+  CHeldEntry& e = m_entries[static_cast<size_t>(number - 1)];
   if (e.member != s.oldMember || e.kind != s.expectedKind) return false;
   // The new member must be a member not yet entered, or the list would hold it twice.
   if (s.newMember == nullptr || s.newMember == s.oldMember || m_numbers.count(s.newMember) != 0 ||
@@ -292,12 +294,12 @@ bool CIscritti::ReplaceMember(const CEntrySubstitution& s) {
   // A pair or team keeps its component count in its bib field.
   if (!newMember->IsLeader()) newMember->SetBibNumber(oldMember->GetOwnBibNumber());
   newMember->SetLastEntryNumber(oldMember->GetLastEntryNumber());
-  newMember->AddRef();
+  // The old member is released once the list is whole again.
+  const CMemberRef released = std::exchange(e.held, CMemberRef(newMember));
   e.member = newMember;
   e.kind = s.newKind;
   m_numbers.erase(oldMember);
   m_numbers[newMember] = number;
-  ReleaseMember(oldMember);
   return true;
 }
 
@@ -310,7 +312,7 @@ int CIscritti::RemoveMembers(const std::vector<CMember*>& members) {
   }
   bool error = false;
   std::vector<bool> removed(m_entries.size(), false);
-  std::vector<CMember*> released;
+  std::vector<CMemberRef> released;
   for (CMember* m : members) {
     const auto it = m_numbers.find(m);
     if (it == m_numbers.end()) {
@@ -324,10 +326,10 @@ int CIscritti::RemoveMembers(const std::vector<CMember*>& members) {
     }
     removed[at] = true;
     m_numbers.erase(it);
-    released.push_back(m);
+    released.push_back(std::move(m_entries[at].held));
   }
 
-  std::vector<CIscrizione> kept;
+  std::vector<CHeldEntry> kept;
   kept.reserve(m_entries.size() - released.size());
   for (size_t i = 0; i < m_entries.size(); ++i) {
     if (!removed[i]) kept.push_back(std::move(m_entries[i]));
@@ -341,7 +343,7 @@ int CIscritti::RemoveMembers(const std::vector<CMember*>& members) {
   }
   m_numbers.clear();
   for (size_t i = 0; i < kept.size(); ++i) {
-    CIscrizione& e = kept[i];
+    CHeldEntry& e = kept[i];
     if (e.kind == kEntryPlaceholder) {
       const int32_t n = LowestFree(used);
       if (n != 0) e.placeholderNumber = n;
@@ -353,7 +355,7 @@ int CIscritti::RemoveMembers(const std::vector<CMember*>& members) {
   }
   m_entries.swap(kept);
   // Released once the list is whole again: a release may destroy a pair and its components.
-  for (CMember* m : released) ReleaseMember(m);
+  released.clear();
   return error ? 0 : 1;
 }
 
@@ -374,7 +376,7 @@ int CIscritti::Reorder(const std::vector<CMember*>& members) {
     }
     order.push_back(static_cast<size_t>(it->second - 1));
   }
-  std::vector<CIscrizione> reordered;
+  std::vector<CHeldEntry> reordered;
   reordered.reserve(m_entries.size());
   for (size_t at : order) reordered.push_back(std::move(m_entries[at]));
   m_entries.swap(reordered);
@@ -405,10 +407,10 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
   if (count < 0 || count > kMaxEntries - Count()) return false;
 
   // Everything is read and checked before the list or any member changes.
-  std::vector<CIscrizione> read;
+  std::vector<CHeldEntry> read;
   std::unordered_set<const CMember*> seen;
   for (int32_t i = 0; i < count; ++i) {
-    CIscrizione e;
+    CHeldEntry e;
     int32_t index = -1;
     if (stream.ReadInt32(index) != 1) return false;
     if (fileVersion >= kEntryKindVersion) {
@@ -427,9 +429,9 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
   if (stream.ReadExtensionChunks() < 0) return false;
 
   m_entries.reserve(m_entries.size() + read.size());
-  for (CIscrizione& e : read) {
+  for (CHeldEntry& e : read) {
     if (e.kind == kEntryPlaceholder) e.member->SetPlaceholderKind(kQualifierPlaceholderKind, 0);
-    e.member->AddRef();
+    e.held = CMemberRef(e.member);
     m_entries.push_back(std::move(e));
     m_numbers[m_entries.back().member] = Count();
   }

@@ -10,9 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "model/member_ref.h"
+
 namespace qorn {
 
-class CMember;
 class CMyFile;
 
 // The most entries a competition holds.
@@ -54,7 +55,7 @@ class CMemberIndex {
   virtual CMember* GetMemberByIndex(int32_t index) const = 0;
 };
 
-// One entry. A copy does not own the member; the list holds the entry's reference.
+// One entry. A copy does not hold the member; the list holds the reference on it.
 struct CIscrizione {
   CMember* member = nullptr;
   int32_t fee = 0;    // cents
@@ -87,15 +88,16 @@ class CIscritti {
   CIscritti(const CIscritti&) = delete;
   CIscritti& operator=(const CIscritti&) = delete;
 
-  // Releases one reference of every entered member; the list and the map become empty.
+  // Releases the reference on every entered member; the list and the map become empty.
   void Clear();
   int Count() const { return static_cast<int>(m_entries.size()); }
 
-  // Enters member with fee (cents) and takes over the caller's reference: 1. Refused (0, nothing
-  // taken, nothing changed) for null, a member already entered, a full list, or a placeholder when
-  // every placeholder number is in use. A single person without a bib number gets the next one
-  // while automatic bib numbers are on; a placeholder gets the lowest free placeholder number.
-  int Add(CMember* member, int32_t fee);
+  // Enters the member with fee (cents); the list keeps the handle's reference: 1. Refused (0,
+  // nothing changed, the handle's reference dropped) for an empty handle, a member already
+  // entered, a full list, or a placeholder when every placeholder number is in use. A single
+  // person without a bib number gets the next one while automatic bib numbers are on; a
+  // placeholder gets the lowest free placeholder number.
+  int Add(CMemberRef member, int32_t fee);
 
   // The member's 1-based entry number, -1 when not entered.
   int IndexOf(const CMember* member) const;
@@ -131,8 +133,8 @@ class CIscritti {
   // then member, and returns its size.
   int ListByKind(std::vector<std::pair<int, CMember*>>& out, int8_t kind) const;
 
-  // A new member with one reference, marked as a qualifier placeholder.
-  static CMember* NewPlaceholderMember();
+  // A new member, marked as a qualifier placeholder.
+  static CMemberRef NewPlaceholderMember();
   // Names every placeholder entry "@qualificato%02d" after its placeholder number; how many.
   int RenameQualifierPlaceholders();
   // A placeholder replaced by the qualified member (see CEntrySubstitution): true when done (or,
@@ -160,8 +162,8 @@ class CIscritti {
   // with the list and every member as they were, on a wrong tag, a count outside 0..100000 (or
   // beyond the room left), an index the pool does not know, a member listed twice or already
   // entered, a kind outside 0..2 or a placeholder number outside 0..99999, or any failed read.
-  // A stream that raises CStoredDataError leaves everything as it was too. Each member read gets
-  // one reference, once the whole record is read.
+  // A stream that raises CStoredDataError leaves everything as it was too. The list takes a
+  // reference on each member read once the whole record is read.
   bool ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion);
 
  private:
@@ -169,7 +171,12 @@ class CIscritti {
   // 0 when all are used.
   int32_t LowestFreePlaceholderNumber() const;
 
-  std::vector<CIscrizione> m_entries;
+  // An entry with the list's reference on its member (held is the entry's member).
+  struct CHeldEntry : CIscrizione {
+    CMemberRef held;
+  };
+
+  std::vector<CHeldEntry> m_entries;
   std::unordered_map<const CMember*, int32_t> m_numbers;
 };
 

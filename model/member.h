@@ -276,6 +276,9 @@ class CMember : public CPlayer {
   // The count after the release; the member is destroyed when it reaches 0.
   int Release();
   int GetRefCount() const { return m_refCount; }
+  // True when one holder alone keeps the member: nothing else (an entry list, a format, a pair or
+  // team, a pending command) shares it with the holder that asks.
+  bool HasSingleHolder() const { return m_refCount == 1; }
 
   using CPlayer::SetName;
   void SetName(std::string_view surname, std::string_view firstName) {

@@ -1,8 +1,11 @@
-// CMemberRef: one reference on a member, held for as long as the handle holds it. Every holder
-// outside the member classes keeps its references in handles, never by AddRef and Release.
+// CMemberRef: one reference on a member, held for as long as the handle holds it. CMemberRefList:
+// a list of members holding one reference on each, read as plain pointers. Every holder outside
+// the member classes keeps its references in these, never by AddRef and Release.
 #pragma once
 
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "model/member.h"
 
@@ -47,6 +50,94 @@ class CMemberRef {
 
  private:
   CMember* m_member = nullptr;
+};
+
+// The members of a container that hands them out as plain pointers (the player database's
+// hundred thousand): the list holds one reference on each, takes them over and gives them back
+// as handles, and releases them when it is cleared or goes. Reading and growing the list counts
+// nothing.
+class CMemberRefList {
+ public:
+  CMemberRefList() = default;
+  CMemberRefList(const CMemberRefList&) = delete;
+  CMemberRefList& operator=(const CMemberRefList&) = delete;
+  CMemberRefList(CMemberRefList&& other) noexcept : m_members(std::move(other.m_members)) {
+    other.m_members.clear();
+  }
+  CMemberRefList& operator=(CMemberRefList&& other) noexcept {
+    if (this != &other) {
+      Clear();
+      m_members.swap(other.m_members);
+    }
+    return *this;
+  }
+  ~CMemberRefList() { Clear(); }
+
+  const std::vector<CMember*>& Members() const { return m_members; }
+  size_t Size() const { return m_members.size(); }
+  bool Empty() const { return m_members.empty(); }
+  CMember* At(size_t i) const { return m_members[i]; }
+  void Reserve(size_t n) { m_members.reserve(n); }
+
+  // Appends the member with the handle's reference (an empty handle adds nothing).
+  void Add(CMemberRef member) {
+    if (!member) return;
+    m_members.push_back(member.Get());  // a failure of memory leaves the handle holding it
+    member.Detach();
+  }
+  // Appends the members of other in their order with their references; other becomes empty (an
+  // empty list takes other's storage). On a failure of memory nothing changes.
+  void Append(CMemberRefList&& other) {
+    if (m_members.empty()) {
+      m_members.swap(other.m_members);
+      return;
+    }
+    m_members.insert(m_members.end(), other.m_members.begin(), other.m_members.end());
+    other.m_members.clear();
+  }
+  // Removes the first occurrence, keeping the order of the others, and hands its reference back
+  // (an empty handle when the member is not in the list).
+  CMemberRef Remove(const CMember* member) {
+    for (auto it = m_members.begin(); it != m_members.end(); ++it) {
+      if (*it != member) continue;
+      CMember* removed = *it;
+      m_members.erase(it);
+      return CMemberRef::Adopt(removed);
+    }
+    return CMemberRef();
+  }
+  // Keeps the members for which keep is true, in their order, and releases the others once the
+  // list is whole again.
+  template <typename Keep>
+  void KeepIf(Keep keep) {
+    size_t count = 0;
+    for (const CMember* m : m_members) {
+      if (!keep(m)) ++count;
+    }
+    if (count == 0) return;
+    std::vector<CMember*> dropped;
+    dropped.reserve(count);  // the one step that may fail, before anything changes
+    size_t w = 0;
+    for (CMember* m : m_members) {
+      if (keep(static_cast<const CMember*>(m))) {
+        m_members[w++] = m;
+      } else {
+        dropped.push_back(m);
+      }
+    }
+    m_members.resize(w);
+    for (CMember* m : dropped) m->Release();
+  }
+  // Releases every member; the list is emptied first, as a release may destroy a pair that
+  // releases its components.
+  void Clear() {
+    std::vector<CMember*> members;
+    members.swap(m_members);
+    for (CMember* m : members) m->Release();
+  }
+
+ private:
+  std::vector<CMember*> m_members;
 };
 
 }  // namespace qorn

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/prng.h"
 #include "foundation/sha.h"
@@ -70,7 +71,8 @@ void CTournament::SetPlacementProvider(std::unique_ptr<CPlacementProvider> provi
 
 int CTournament::AddEntrant(CMember* member) {
   if (member == nullptr || GetEntrantCount() >= kMaxEntrants) return 0;
-  m_entrants.push_back(CEntrant{member->AddRef(), 0});
+  m_held.emplace_back(member);
+  m_entrants.push_back(CEntrant{member, 0});
   return 1;
 }
 
@@ -87,9 +89,10 @@ bool CTournament::SetEntrantValue(int i, int32_t value) {
 
 void CTournament::ClearEntrants() {
   m_seedCount = 0;
-  std::vector<CEntrant> entrants;
-  entrants.swap(m_entrants);
-  for (const CEntrant& e : entrants) ReleaseMember(e.member);
+  // Emptied before the references go: a release may destroy a pair, which releases its components.
+  std::vector<CEntrant>().swap(m_entrants);
+  std::vector<CMemberRef> held;
+  held.swap(m_held);
 }
 
 int CTournament::SetSeedCount(int n) {
@@ -132,10 +135,13 @@ int CTournament::ReplaceEntrant(const CSubstitutionRequest& request) {
   }
   if (holders.empty() || request.checkOnly != 0) return static_cast<int>(holders.size());
   if (request.memberToEnter == nullptr) return 0;
-  for (size_t i : holders) {
-    CMember* old = m_entrants[i].member;
-    m_entrants[i].member = request.memberToEnter->AddRef();
-    ReleaseMember(old);
+  for (size_t i : holders) m_entrants[i].member = request.memberToEnter;
+  // The references follow; those on the member replaced go once the entrants are whole again.
+  std::vector<CMemberRef> released;
+  for (CMemberRef& held : m_held) {
+    if (held.Get() == request.memberToReplace) {
+      released.push_back(std::exchange(held, CMemberRef(request.memberToEnter)));
+    }
   }
   return static_cast<int>(holders.size());
 }

@@ -7,9 +7,9 @@
 //   format code  0 groups followed by a knock-out, 1 single group, 2 straight knock-out, 3 Top X
 //   draw sheet   0 the main sheet, 1 the consolation sheet
 //
-// Entrants are held by reference: the format takes one reference (CMember::AddRef) on every
-// entrant it holds and releases it when the entrant leaves or the format is destroyed. The
-// members-borrowed flag is kept and stored, but never decides whether a member is deleted.
+// Entrants are held by reference: the format keeps a handle (CMemberRef) on every entrant it
+// holds, dropped when the entrant leaves or the format is destroyed. The members-borrowed flag is
+// kept and stored, but never decides whether a member is deleted.
 //
 // Engine types (groups, draw sheets and their nodes, Top X plays) and the records of other
 // subsystems are only declared here; each format fills them for its own structures.
@@ -25,6 +25,7 @@
 
 #include "model/info_obj.h"
 #include "model/match.h"
+#include "model/member_ref.h"
 
 namespace qorn {
 
@@ -82,7 +83,8 @@ inline constexpr int32_t kMaxStoredNextMatchNumber = 1 << 30;
 inline constexpr int kUpdateNoMatch = -1001;
 inline constexpr int kUpdateNoSubMatch = -2001;
 
-// One entrant: the member (never null) and an integer the formats use (0 when added or read).
+// One entrant: the member (never null) and an integer the formats use (0 when added or read). A
+// copy does not hold the member; the format holds the reference on it.
 struct CEntrant {
   CMember* member = nullptr;
   int32_t value = 0;
@@ -543,6 +545,9 @@ class CTournament : public CInfoObj {
   int32_t m_seedCount = 0;
   int32_t m_auxValue = 0;
   std::vector<CEntrant> m_entrants;
+  // One reference on the member of every entrant, in the order they were added (a sort of the
+  // entrants leaves it).
+  std::vector<CMemberRef> m_held;
   uint32_t m_optionFlags = 0;
   CGara* m_competition = nullptr;
   Identifier m_id{};

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/my_file.h"
 #include "model/tournament.h"
 
@@ -63,10 +64,16 @@ int CTournament::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVe
   if (stream.ReadExtensionChunks() < 0) return 0;
 
   std::vector<CEntrant> entrants;
+  std::vector<CMemberRef> held;
   entrants.reserve(members.size());
-  for (CMember* member : members) entrants.push_back(CEntrant{member->AddRef(), 0});
+  held.reserve(members.size());
+  for (CMember* member : members) {
+    entrants.push_back(CEntrant{member, 0});
+    held.emplace_back(member);
+  }
   ClearEntrants();
   m_entrants.swap(entrants);
+  m_held.swap(held);
   m_id = id;
   m_membersBorrowed = borrowed;
   m_seedCount = seedCount;

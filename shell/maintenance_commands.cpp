@@ -115,7 +115,7 @@ bool OnEnterPlaceholders(CQornDoc& doc) {
   }
   int entered = 0;
   for (long long i = 0; i < count; ++i) {
-    CMemberRef placeholder = CMemberRef::Adopt(CIscritti::NewPlaceholderMember());
+    CMemberRef placeholder = CIscritti::NewPlaceholderMember();
     if (!placeholder) {
       Say(kPlaceholderFailedMessage, MessageKind::Error);
       break;

@@ -1,6 +1,7 @@
 #include "database/ui/database_commands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "database/database.h"
 #include "database/ranking_positions.h"
@@ -507,8 +508,8 @@ void CDatabaseCommands::NewPlayer() {
     if (!ids.empty()) club = ids.front();
   }
   doc_.MarkDatabaseChanged(0);
-  CMember* added = member.Detach();
-  database->AddMember(added);
+  CMember* added = member.Get();
+  database->AddMember(std::move(member));
   database->LinkClub(*clubs, added);
   RecountAndRank();
   doc_.SetModifiedFlag();
@@ -593,8 +594,7 @@ int CDatabaseCommands::RemoveDatabasePlayer(CMember* member) {
   }
   // Out of the database (the reference comes back), out of the list, and only then destroyed:
   // no repaint ever reads a destroyed member.
-  CMemberRef held;
-  if (doc_.GetDatabase()->RemoveMember(member)) held = CMemberRef::Adopt(member);
+  CMemberRef held = doc_.GetDatabase()->RemoveMember(member);
   pane_.RemoveMemberRow(member);
   return 1;
 }

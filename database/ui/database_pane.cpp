@@ -14,6 +14,7 @@
 #include "database/societa.h"
 #include "database/ui/club_dialogs.h"
 #include "database/ui/pane_dialogs.h"
+#include "document/meeting.h"
 #include "document/qorn_doc.h"
 #include "foundation/text_helpers.h"
 #include "model/member.h"
@@ -260,6 +261,7 @@ wxButton* CDataBasePlayersDlg::GetButton(int id) const {
 // Updates
 
 void CDataBasePlayersDlg::OnUpdate(int hint) {
+  enteredPersons_.reset();
   if (doublesRefreshWanted_) UpdateDoublesButton();
   if (initialised_ && (hint & 1) != 0) {
     FillClubList();
@@ -299,6 +301,7 @@ void CDataBasePlayersDlg::FillClubList() {
 
 void CDataBasePlayersDlg::FillPlayerList() {
   BusyCursor busy;
+  enteredPersons_.reset();
   players_->DeleteAllItems();
   playerRows_.clear();
   CDataBase* database = doc_ != nullptr ? doc_->GetDatabase() : nullptr;
@@ -330,6 +333,7 @@ int CDataBasePlayersDlg::InsertPlayerRow(int row, CMember* member) {
 
 void CDataBasePlayersDlg::FillPlayerRow(int row, CMember* member) {
   if (row < 0 || row >= GetPlayerRowCount()) return;
+  enteredPersons_.reset();  // the row is rewritten after its member was entered or changed
   CPlayerRow& entry = playerRows_[static_cast<size_t>(row)];
   if (entry.member != member) {
     entry.member = member;
@@ -522,7 +526,10 @@ std::string CDataBasePlayersDlg::ClubText(int row, int column) const {
 
 int CDataBasePlayersDlg::PlayerImage(int row) const {
   const CMember* member = GetRowMember(row);
-  return member != nullptr ? playerIcons_->ImageIndex(PlayerIconId(*member)) : -1;
+  if (member == nullptr) return -1;
+  if (!enteredPersons_) enteredPersons_ = EnteredPersons(doc_->Meeting().Gare());
+  const bool entered = enteredPersons_->count(member) != 0;
+  return playerIcons_->ImageIndex(PlayerIconId(*member, entered));
 }
 
 int CDataBasePlayersDlg::ClubImage(int row) const {

@@ -14,6 +14,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -233,6 +235,9 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   std::unique_ptr<CMyIcons> clubIcons_;
   std::vector<CPlayerRow> playerRows_;
   std::vector<int32_t> clubRows_;
+  // The persons entered in the meeting, for the player icons: asked of the meeting once after
+  // each change of the list or the document, not once a row.
+  mutable std::optional<std::set<const CMember*>> enteredPersons_;
 
   wxBoxSizer* buttonRow_ = nullptr;
   wxButton* enter_ = nullptr;

@@ -9,6 +9,8 @@
 #include "foundation/text_helpers.h"
 #include "model/categories.h"
 #include "model/gara.h"
+#include "model/gare.h"
+#include "model/iscritti.h"
 #include "model/member.h"
 #include "model/member_info.h"
 #include "model/regions.h"
@@ -90,9 +92,17 @@ std::string ClubCellText(int32_t clubId, const CSocieta::CSocRecord& club, int c
   }
 }
 
-int PlayerIconId(const CMember& member) {
+std::set<const CMember*> EnteredPersons(const CGare& gare) {
+  std::set<CMember*> persons;
+  for (int i = 0; i < gare.Count(); ++i) {
+    if (const CGara* gara = gare.GetAt(i)) gara->Entries().CollectPersons(persons);
+  }
+  return std::set<const CMember*>(persons.begin(), persons.end());
+}
+
+int PlayerIconId(const CMember& member, bool entered) {
   const bool male = member.GetSexCode() == 1;
-  if (member.GetRefCount() > 1) return male ? kIconPlayerEnteredMale : kIconPlayerEnteredFemale;
+  if (entered) return male ? kIconPlayerEnteredMale : kIconPlayerEnteredFemale;
   return male ? kIconPlayerMale : kIconPlayerFemale;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class CCommand;
 class CDataBase;
 class CFindTerms;
 class CGara;
+class CGare;
 class CMember;
 class CSortColumn;
 
@@ -43,8 +45,10 @@ std::string PlayerCellText(const CMember& member, int column, const CSocieta* cl
 // The text of a clubs-list cell; empty for a column outside the list.
 std::string ClubCellText(int32_t clubId, const CSocieta::CSocRecord& club, int column);
 
-// The icon of a player row: entered somewhere (held by more than the database) or not, by sex.
-int PlayerIconId(const CMember& member);
+// The persons entered in some competition of the meeting, alone or in a pair or team.
+std::set<const CMember*> EnteredPersons(const CGare& gare);
+// The icon of a player row: entered somewhere (see EnteredPersons) or not, by sex.
+int PlayerIconId(const CMember& member, bool entered);
 // The icon of a club row: with or without players.
 int ClubIconId(const CSocieta::CSocRecord& club);
 

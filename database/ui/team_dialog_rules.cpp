@@ -161,7 +161,8 @@ bool CComponentsPanelRules::RemoveComponent(CMember* component) {
     ShowMessage(kInternalErrorText, MessageKind::Error);
     return false;
   }
-  if (pair_->GetRefCount() == 1) {
+  // The competition's entry alone holds the pair: no other competition, format or pair uses it.
+  if (pair_->HasSingleHolder()) {
     if (pair_->RemoveComponent(component, true)) return true;
     // The component is no longer there: nothing to remove for this row.
     ShowMessage(kInternalErrorText, MessageKind::Error);

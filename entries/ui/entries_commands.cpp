@@ -377,7 +377,7 @@ void CEntriesCommands::RestorePlaceholders(const CEntriesSelection& selection) {
     Say(kNoPlaceholderText);
     return;
   }
-  CMemberRef check = CMemberRef::Adopt(CIscritti::NewPlaceholderMember());
+  CMemberRef check = CIscritti::NewPlaceholderMember();
   if (!check) {
     Say(kPlaceholderFailedText, MessageKind::Error);
     return;
@@ -407,7 +407,7 @@ void CEntriesCommands::RestorePlaceholders(const CEntriesSelection& selection) {
       return;
     }
     for (CMember* player : players) {
-      CMemberRef placeholder = CMemberRef::Adopt(CIscritti::NewPlaceholderMember());
+      CMemberRef placeholder = CIscritti::NewPlaceholderMember();
       if (!placeholder) {
         pass2 = false;
         break;

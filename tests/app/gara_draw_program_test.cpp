@@ -18,6 +18,7 @@
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/match_export.h"
+#include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "model/tournament_factory.h"
 #include "support/temp_env.h"
@@ -41,7 +42,7 @@ class GaraDrawProgramTest : public QornDocTest {
     WireProgram();
   }
   void TearDown() override {
-    for (CMember* m : members_) ReleaseMember(m);
+    for (CMember* m : members_) CMemberRef::Adopt(m).Reset();
     CTournamentFactory::DestroyInstance();
     ResetEnginesState();
     QornDocTest::TearDown();
@@ -281,7 +282,7 @@ TEST_F(GaraDrawProgramTest, AWholeMeetingOfEveryFormulaIsPlayedSavedAndOpenedEqu
         CLeader* team = test::NewTeam(players, 12);
         team->SetName(StringFormat("%s %d", kind == 2 ? "Coppia" : "Squadra", e + 1), "");
         ASSERT_EQ(gara->AddEntry(team, -1.0), 1);
-        ReleaseMember(team);
+        CMemberRef::Adopt(team).Reset();
       }
       ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
       CTournament* t = gara->GetTournament();

@@ -12,6 +12,7 @@
 #include "foundation/text_helpers.h"
 #include "model/categories.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/model_state.h"
 #include "support/temp_env.h"
 
@@ -55,7 +56,7 @@ TEST_F(ImportTest, GoodLineFillsEveryField) {
   const std::string path = WriteLines(lines);
   CDataBase db;
   CMember* before = NewPlayer("Esistente", 5);
-  db.AddMember(before);
+  db.AddMember(CMemberRef::Adopt(before));
   db.SetFingerprint(0x12345678u);
   testing::internal::CaptureStdout();
   EXPECT_EQ(db.ParseFile(path.c_str()), 1);

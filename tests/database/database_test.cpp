@@ -12,6 +12,7 @@
 #include "database_test_util.h"
 #include "foundation/dates.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/memory_stream.h"
 #include "model/model_state.h"
 #include "model/regions.h"
@@ -280,14 +281,14 @@ TEST_F(DatabaseTest, InfoLines) {
   EXPECT_EQ(value(national, "Provenienza"), "non N.O.R.B.A");
   CMember* a = DatabaseTest::NewPlayer("A", 1);
   a->SetClubRegion(3);
-  national.AddMember(a);
+  national.AddMember(CMemberRef::Adopt(a));
   EXPECT_EQ(value(national, "Copertura"), "Nazionale");
   EXPECT_EQ(value(national, "n.giocatori"), "1");
   a->SetClubRegion(0);
   EXPECT_EQ(value(national, "Copertura"), "Internazionale");
   CMember* b = DatabaseTest::NewPlayer("B", 2);
   b->SetClubRegion(5);
-  national.AddMember(b);
+  national.AddMember(CMemberRef::Adopt(b));
   EXPECT_EQ(national.GetCoverage(), -1);
   EXPECT_EQ(value(national, "Copertura"), "Non definita");
 }
@@ -309,9 +310,9 @@ TEST_F(DatabaseTest, MemberListOperations) {
   a->SetCardNumber(100);
   b->SetCardNumber(0);
   c->SetCardNumber(100);
-  db.AddMember(a);
-  db.AddMember(b);
-  db.AddMember(c);
+  db.AddMember(CMemberRef::Adopt(a));
+  db.AddMember(CMemberRef::Adopt(b));
+  db.AddMember(CMemberRef::Adopt(c));
   EXPECT_EQ(db.FindByCardNumber(100), 0);
   EXPECT_EQ(db.FindByCardNumber(5), -1);
 
@@ -327,14 +328,16 @@ TEST_F(DatabaseTest, MemberListOperations) {
   EXPECT_TRUE(db.IsCardNumberFree(fresh.get()));
 
   // Removal keeps the order and gives the reference back.
-  EXPECT_TRUE(db.RemoveMember(a));
+  CMemberRef back = db.RemoveMember(a);
+  EXPECT_EQ(back.Get(), a);
   EXPECT_FALSE(db.RemoveMember(a));
   ASSERT_EQ(db.MemberCount(), 2);
   EXPECT_EQ(db.MemberAt(0), b);
   EXPECT_EQ(db.MemberAt(1), c);
   EXPECT_EQ(db.MemberAt(2), nullptr);
   EXPECT_EQ(db.FindByCardNumber(100), 1);
-  EXPECT_EQ(a->Release(), 0);
+  EXPECT_TRUE(back->HasSingleHolder());
+  back.Reset();
 
   // Notes.
   b->SetNote("x");
@@ -349,7 +352,7 @@ TEST_F(DatabaseTest, ListByOriginFollowsTheMask) {
   for (int i = 0; i < 6; ++i) {
     CMember* m = NewPlayer("P" + std::to_string(i), i);
     m->SetOrigin(origins[i]);
-    db.AddMember(m);
+    db.AddMember(CMemberRef::Adopt(m));
   }
   auto ids = [&](int mask, std::vector<CMember*> start = {}) {
     const int n = db.ListByOrigin(mask, start);
@@ -368,22 +371,22 @@ TEST_F(DatabaseTest, ListByOriginFollowsTheMask) {
 
 TEST_F(DatabaseTest, MergeUpdatesPointsByIdAndLogsEachUpdate) {
   CDataBase mine;
-  mine.AddMember(NewPlayer("Rossi", 10, 1000));
-  mine.AddMember(NewPlayer("Bianchi", 20, 2000));
-  mine.AddMember(NewPlayer("Verdi", 30, 3000));
+  mine.AddMember(CMemberRef::Adopt(NewPlayer("Rossi", 10, 1000)));
+  mine.AddMember(CMemberRef::Adopt(NewPlayer("Bianchi", 20, 2000)));
+  mine.AddMember(CMemberRef::Adopt(NewPlayer("Verdi", 30, 3000)));
   CMember* twin = NewPlayer("Verdi bis", 30, 3100);  // the later one takes the id
-  mine.AddMember(twin);
+  mine.AddMember(CMemberRef::Adopt(twin));
   mine.MemberAt(0)->SetRegionalPoints(11);
 
   CDataBase newer;
   CMember* n1 = NewPlayer("Rossi nuovo", 10, 1500);
   n1->SetRegionalPoints(15);
-  newer.AddMember(n1);
-  newer.AddMember(NewPlayer("Bianchi", 20, 2000));  // same points: untouched
-  newer.AddMember(NewPlayer("Nuovo", 99, 5000));    // missing here: ignored
-  CMember* n3 = NewPlayer("Verdi", 30, 3000);       // only the regional points differ
+  newer.AddMember(CMemberRef::Adopt(n1));
+  newer.AddMember(CMemberRef::Adopt(NewPlayer("Bianchi", 20, 2000)));  // same points: untouched
+  newer.AddMember(CMemberRef::Adopt(NewPlayer("Nuovo", 99, 5000)));    // missing here: ignored
+  CMember* n3 = NewPlayer("Verdi", 30, 3000);  // only the regional points differ
   n3->SetRegionalPoints(7);
-  newer.AddMember(n3);
+  newer.AddMember(CMemberRef::Adopt(n3));
   TakeLog();
 
   EXPECT_EQ(mine.Merge(newer, true), 2);
@@ -402,10 +405,10 @@ TEST_F(DatabaseTest, MergeUpdatesPointsByIdAndLogsEachUpdate) {
   // Equal databases: nothing updated, every matched member untouched; no log without asking.
   CDataBase x, y;
   for (CDataBase* d : {&x, &y}) {
-    d->AddMember(NewPlayer("Uno", 1, 100));
-    d->AddMember(NewPlayer("Due", 2, 200));
+    d->AddMember(CMemberRef::Adopt(NewPlayer("Uno", 1, 100)));
+    d->AddMember(CMemberRef::Adopt(NewPlayer("Due", 2, 200)));
   }
-  y.AddMember(NewPlayer("Tre", 3, 300));
+  y.AddMember(CMemberRef::Adopt(NewPlayer("Tre", 3, 300)));
   EXPECT_EQ(x.Merge(y, false), 0);
   EXPECT_TRUE(TakeLog().empty());
   EXPECT_EQ(x.Merge(y, true), 0);
@@ -420,7 +423,7 @@ TEST_F(DatabaseTest, AbsorbMembersMatchesByPositionThenByKey) {
       CMember* m = NewPlayer("P" + std::to_string(id), id, id * 10);
       m->SetTieBreakKey(static_cast<uint32_t>(id));
       m->SetCardNumber(id + 1000);
-      db.AddMember(m);
+      db.AddMember(CMemberRef::Adopt(m));
     }
   };
   {  // Same members in the same order: linked by position, nothing added.
@@ -496,9 +499,9 @@ TEST_F(DatabaseTest, LinkClubCopiesTheClubAsTheRegistryKindSays) {
   CMember* c = NewPlayer("C", 3);
   c->SetClubId(12345);  // not in the registry
   c->SetClubRegion(4);
-  db.AddMember(a);
-  db.AddMember(b);
-  db.AddMember(c);
+  db.AddMember(CMemberRef::Adopt(a));
+  db.AddMember(CMemberRef::Adopt(b));
+  db.AddMember(CMemberRef::Adopt(c));
   EXPECT_EQ(db.LinkClubs(italian), 1);
   EXPECT_EQ(italian.GetKind(), CSocieta::kKindItalian);
   EXPECT_EQ(a->GetClubNameText(), "TT Milano");
@@ -559,8 +562,8 @@ TEST_F(DatabaseTest, DumpTextWritesKeysOrNames) {
   a->SetClubId(12);
   CMember* b = NewPlayer("Muller", 20, 10);
   ASSERT_TRUE(b->SetNationalityText("ger"));
-  db.AddMember(a);
-  db.AddMember(b);
+  db.AddMember(CMemberRef::Adopt(a));
+  db.AddMember(CMemberRef::Adopt(b));
   const std::string keys = dir.File("db.usl");
   ASSERT_EQ(db.DumpText(keys, true), 1);
   EXPECT_EQ(TempFolder::Read(keys), a->GetKeyString() + "\r\n" + b->GetKeyString() + "\r\n");

@@ -81,7 +81,7 @@ class DbCompilerTest : public DatabaseTest {
       m->SetForeignFlag(p.foreign ? 1 : 0);
       m->SetBirthDate(2440000 + p.id);
       m->UpdateCategoryFromPoints();  // a stored category of 0 would be computed on reading
-      db.AddMember(m);
+      db.AddMember(CMemberRef::Adopt(m));
     }
     db.LinkClubs(clubs);
     clubs.CountPlayers(db.Members());
@@ -265,7 +265,7 @@ TEST_F(DbCompilerTest, LoadedPlayersOutliveTheirDatabase) {
   CPRNG* prng = CPRNG::GetInstance();
   ASSERT_NE(prng, nullptr);
   prng->Seed("draws", 5);
-  for (int i = 0; i < 6; ++i) ReleaseMember(new CMember(1));
+  for (int i = 0; i < 6; ++i) CMemberRef::Adopt(new CMember(1)).Reset();
   const unsigned afterOneByOne = prng->NextUInt32();
 
   prng->Seed("draws", 5);
@@ -446,7 +446,7 @@ TEST_F(DbCompilerTest, EveryFailureHasItsCodeAndChangesNothing) {
     Parts p = good;
     CLeader* pair = new CLeader();
     p.records[3] = RecordOf(*pair, 3);
-    ReleaseMember(pair);
+    CMemberRef::Adopt(pair).Reset();
     add("pair record", p, kDbNotSinglePlayer);
   }
   {
@@ -489,7 +489,7 @@ TEST_F(DbCompilerTest, EveryFailureHasItsCodeAndChangesNothing) {
     CDataBase db;
     ASSERT_EQ(clubs.AddOrUpdateClub("Circolo Fermo", 2, kClubNationItaly, -1, 0), 1);
     db.SetNotes("prima");
-    db.AddMember(NewPlayer("Fermo", 99));
+    db.AddMember(CMemberRef::Adopt(NewPlayer("Fermo", 99)));
     const Snapshot before = Snapshot::Of(clubs, db);
     CDBCompiler reader;
     const int code = reader.Read(WriteBytes(dir_, "case.tdb", c.bytes), clubs, db);
@@ -563,7 +563,8 @@ TEST_F(DbCompilerTest, FailedWriteLeavesNoFileAndTheOldOneIntact) {
 
   // More players than the stored record can hold: the writer fails on a write, at the flush or
   // at the close depending on where the limit falls.
-  for (int i = 0; i < 200; ++i) db.AddMember(NewPlayer(std::string(300, 'x'), 1000 + i));
+  for (int i = 0; i < 200; ++i)
+    db.AddMember(CMemberRef::Adopt(NewPlayer(std::string(300, 'x'), 1000 + i)));
   struct rlimit saved;
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   auto* oldHandler = signal(SIGXFSZ, SIG_IGN);
@@ -586,7 +587,7 @@ TEST_F(DbCompilerTest, FailedWriteLeavesNoFileAndTheOldOneIntact) {
 
   // A pair in the database would make a file no reader takes: nothing is written.
   CLeader* pair = new CLeader();
-  db.AddMember(pair);
+  db.AddMember(CMemberRef::Adopt(pair));
   EXPECT_EQ(writer.Write(dir_.File("pair.tdb"), clubs, db), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_.File("pair.tdb")));
 }
@@ -620,7 +621,7 @@ TEST_F(DbCompilerTest, CorruptedFilesFailCleanly) {
     SetActiveRegionIndex(4);
     CSocieta clubs;
     CDataBase db;
-    db.AddMember(NewPlayer("Fermo", 99));
+    db.AddMember(CMemberRef::Adopt(NewPlayer("Fermo", 99)));
     const Snapshot before = Snapshot::Of(clubs, db);
     CDBCompiler reader;
     const int code = reader.Read(WriteBytes(dir_, "fuzz.tdb", b), clubs, db);

@@ -12,6 +12,7 @@
 #include "foundation/dates.h"
 #include "model/member.h"
 #include "model/member_info.h"
+#include "model/member_ref.h"
 #include "model/model_state.h"
 
 namespace qorn {
@@ -31,7 +32,7 @@ class RankingTest : public DatabaseTest {
     CMember* m =
         NewPlayer("P" + std::to_string(db_->MemberCount()), db_->MemberCount() + 1, points, sex);
     m->SetForeignFlag(foreign ? 1 : 0);
-    db_->AddMember(m);
+    db_->AddMember(CMemberRef::Adopt(m));
     return m;
   }
   static std::pair<int32_t, int32_t> Positions(const CMember* m) {

@@ -8,6 +8,7 @@
 #include "foundation/crc32.h"
 #include "foundation/log_sink.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/memory_stream.h"
 #include "support/log_capture.h"
 #include "support/temp_env.h"
@@ -341,7 +342,7 @@ TEST(ClubImport, HeaderFingerprintAndRepeatedImports) {
   auto* member = new CMember(1);
   member->SetClubId(300);
   reg.CountPlayers({member});
-  member->Release();
+  CMemberRef::Adopt(member).Reset();
   const std::string second =
       dir.Write("b.txt", "300;Nuovo nome;VE;5;45.44;12.33\n9;Nove;MI;4;50;9\n");
   EXPECT_EQ(reg.ParseFile(second.c_str()), -1);

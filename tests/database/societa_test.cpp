@@ -11,6 +11,7 @@
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/memory_stream.h"
 
 namespace qorn {
@@ -363,7 +364,7 @@ TEST(ClubRegistry, TypeDetectionAndRegions) {
 struct MemberList {
   std::vector<CMember*> members;
   ~MemberList() {
-    for (CMember* m : members) m->Release();
+    for (CMember* m : members) CMemberRef::Adopt(m).Reset();
   }
   void Add(int32_t club, int32_t region, int sex) {
     auto* m = new CMember(1);

@@ -20,6 +20,7 @@
 #include "model/gare.h"
 #include "model/iscritti.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace qorn::test {
 namespace {
@@ -35,7 +36,6 @@ class CropTest : public testing::Test {
     registry_ = std::make_unique<CSocieta>();
   }
   void TearDown() override {
-    for (CMember* m : held_) m->Release();
     held_.clear();
     root_.reset();
     database_.reset();
@@ -56,7 +56,7 @@ class CropTest : public testing::Test {
     m->SetClubId(club);
     m->SetNationalPoints(points);
     m->SetSexCode(1);
-    database_->AddMember(m);
+    database_->AddMember(CMemberRef::Adopt(m));
     return m;
   }
   CGara* AddGara(const std::string& sigla) {
@@ -67,17 +67,17 @@ class CropTest : public testing::Test {
     return raw;
   }
   static void Enter(CGara* gara, CMember* member) {
-    EXPECT_EQ(gara->Entries().Add(member->AddRef(), 0), 1);
+    EXPECT_EQ(gara->Entries().Add(CMemberRef(member), 0), 1);
   }
   static void EnterPair(CGara* gara, CMember* a, CMember* b) {
     CLeader* pair = new CLeader();
     pair->SetName("pair");
     EXPECT_EQ(pair->AddComponent(a, 0), 1);
     EXPECT_EQ(pair->AddComponent(b, 0), 1);
-    EXPECT_EQ(gara->Entries().Add(pair, 0), 1);
+    EXPECT_EQ(gara->Entries().Add(CMemberRef::Adopt(pair), 0), 1);
   }
   // Another holder of the member somewhere in the document.
-  void HoldElsewhere(CMember* m) { held_.push_back(m->AddRef()); }
+  void HoldElsewhere(CMember* m) { held_.emplace_back(m); }
 
   std::vector<std::string> DatabaseNames() const {
     std::vector<std::string> names;
@@ -101,7 +101,7 @@ class CropTest : public testing::Test {
   std::unique_ptr<CBigStorage> root_;
   std::unique_ptr<CDataBase> database_;
   std::unique_ptr<CSocieta> registry_;
-  std::vector<CMember*> held_;
+  std::vector<CMemberRef> held_;
 
  private:
   int livePersons_ = 0;
@@ -122,8 +122,7 @@ TEST_F(CropTest, RemovesUnusedPlayersAndClubsKeepsTheClubsOfThoseWhoStay) {
 
   CGara* singles = AddGara("S");
   Enter(singles, a1);
-  CMember* placeholder = CIscritti::NewPlaceholderMember();
-  ASSERT_EQ(singles->Entries().Add(placeholder, 0), 1);
+  ASSERT_EQ(singles->Entries().Add(CIscritti::NewPlaceholderMember(), 0), 1);
   CGara* doubles = AddGara("D");
   EnterPair(doubles, c1, c2);
   // Bruni is entered nowhere, but the document still holds him elsewhere.
@@ -180,7 +179,6 @@ TEST_F(CropTest, MeetingWithoutEntriesKeepsOnlyWhatTheDocumentStillHolds) {
   EXPECT_EQ(ClubIds(), (std::vector<int32_t>{beta}));
 
   // Once nothing holds him any more, he goes too, and his club with him.
-  held_.front()->Release();
   held_.clear();
   EXPECT_EQ(Crop(nullptr, nullptr), 1);
   EXPECT_EQ(database_->MemberCount(), 0);
@@ -219,7 +217,7 @@ TEST_F(CropTest, CropWalkerCollectsEnteredPersonsAndTheirClubs) {
   CLeader* pair = new CLeader();
   EXPECT_EQ(crop.VisitSingleEntry(pair), 1);
   EXPECT_EQ(crop.GetEnteredPlayers().size(), 3u);
-  pair->Release();
+  CMemberRef::Adopt(pair).Reset();
 }
 
 TEST_F(CropTest, AuxiliaryDocumentDataOwnsItsDatabaseAndRegistry) {
@@ -229,7 +227,7 @@ TEST_F(CropTest, AuxiliaryDocumentDataOwnsItsDatabaseAndRegistry) {
   EXPECT_EQ(aux.GetWriterValue(), 0);
   auto database = std::make_unique<CDataBase>();
   CMember* m = new CMember(1);
-  database->AddMember(m);
+  database->AddMember(CMemberRef::Adopt(m));
   aux.SetDatabase(std::move(database));
   aux.SetClubs(std::make_unique<CSocieta>());
   aux.SetWriterValue(3);

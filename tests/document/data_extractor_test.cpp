@@ -20,6 +20,7 @@
 #include "model/gare.h"
 #include "model/iscritti.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace qorn::test {
 namespace {
@@ -53,7 +54,7 @@ class DataExtractorTest : public testing::Test {
   static CMember* Enter(CGara* gara, const std::string& surname) {
     CMember* m = new CMember(1);
     m->SetName(surname);
-    EXPECT_EQ(gara->Entries().Add(m, 0), 1);
+    EXPECT_EQ(gara->Entries().Add(CMemberRef::Adopt(m), 0), 1);
     return m;
   }
   // Enters a new pair of two new players.
@@ -65,10 +66,10 @@ class DataExtractorTest : public testing::Test {
       CMember* m = new CMember(1);
       m->SetName(surname);
       EXPECT_EQ(pair->AddComponent(m, 0), 1);
-      m->Release();  // the pair holds it
+      CMemberRef::Adopt(m).Reset();  // the pair holds it
       (surname == first ? *a : *b) = m;
     }
-    EXPECT_EQ(gara->Entries().Add(pair, 0), 1);
+    EXPECT_EQ(gara->Entries().Add(CMemberRef::Adopt(pair), 0), 1);
     return pair;
   }
 

@@ -17,6 +17,7 @@
 #include "foundation/prng.h"
 #include "foundation/sha.h"
 #include "model/member_record.h"
+#include "model/member_ref.h"
 #include "model/model_state.h"
 
 namespace qorn {
@@ -483,7 +484,7 @@ TEST_F(DocumentFileTest, AnOldFormatFileLoads) {
     CMember* m = test::NewPlayer(i == 0 ? "Anziani" : "Bruni", 700 + i, club, 3, 1500 - i);
     m->SetSerialIndex(i);
     ASSERT_EQ(WriteMemberRecord(out, *m, false), 1);
-    ReleaseMember(m);
+    CMemberRef::Adopt(m).Reset();
   }
   out.WriteEndMarker();
   CDataBase header;

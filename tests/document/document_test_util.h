@@ -22,6 +22,7 @@
 #include "model/gara_types.h"
 #include "model/iscritti.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/memory_stream.h"
 #include "model/model_state.h"
 #include "model/sectors.h"
@@ -136,7 +137,7 @@ inline CGara* AddGara(CManifestazione& meeting, const char* typeSigla, const cha
 
 // Enters member with a reference of its own.
 inline void Enter(CGara* gara, CMember* member, int32_t fee = 500) {
-  ASSERT_EQ(gara->Entries().Add(member->AddRef(), fee), 1);
+  ASSERT_EQ(gara->Entries().Add(CMemberRef(member), fee), 1);
 }
 
 // A readable description of a member, for comparing two documents.

@@ -13,6 +13,7 @@
 #include "document/document_test_util.h"
 #include "model/fake_tournament.h"
 #include "model/match_export.h"
+#include "model/member_ref.h"
 #include "platform/atomic_file.h"
 #include "support/temp_env.h"
 
@@ -146,7 +147,7 @@ TEST_F(MeetingTest, OptionFlagsTitleAndCounts) {
   CMember* p = NewPlayer("Rossi", 1, 0, 0);
   Enter(a, p);
   Enter(b, p);
-  ReleaseMember(p);
+  CMemberRef::Adopt(p).Reset();
   EXPECT_EQ(meeting.CountEntries(), 2);
 
   EXPECT_EQ(MakeGaraSyncKey(a), "S1=1");
@@ -170,9 +171,9 @@ TEST_F(MeetingTest, GetInfoListsTheMeetingThenEachCompetitionAndNoPassword) {
   Enter(a, p);
   CLeader* pair = NewTeam({p, q}, 2);
   Enter(b, pair);
-  ReleaseMember(pair);
-  ReleaseMember(p);
-  ReleaseMember(q);
+  CMemberRef::Adopt(pair).Reset();
+  CMemberRef::Adopt(p).Reset();
+  CMemberRef::Adopt(q).Reset();
 
   CPropertyList list;
   EXPECT_EQ(meeting.GetInfo(&list, 0), 1);
@@ -221,7 +222,7 @@ TEST_F(MeetingTest, DecorateHomonymsMarksOnlyDistinctSinglesPlayersWithTheSameNa
   Enter(s1, bianchiA);
   CLeader* pair = NewTeam({bianchiB, verdi}, 2);  // doubles are not looked at
   Enter(d1, pair);
-  ReleaseMember(pair);
+  CMemberRef::Adopt(pair).Reset();
 
   EXPECT_EQ(meeting.DecorateHomonyms(3), 2);
   EXPECT_EQ(rossiA->GetNote(), "11");
@@ -232,7 +233,7 @@ TEST_F(MeetingTest, DecorateHomonymsMarksOnlyDistinctSinglesPlayersWithTheSameNa
   // The note does not make the names differ for the next run.
   EXPECT_EQ(meeting.DecorateHomonyms(1), 2);
   EXPECT_EQ(rossiA->GetNote(), StringFormat("%d", rossiA->GetCardNumber()));
-  for (CMember* m : {rossiA, rossiB, verdi, bianchiA, bianchiB}) ReleaseMember(m);
+  for (CMember* m : {rossiA, rossiB, verdi, bianchiA, bianchiB}) CMemberRef::Adopt(m).Reset();
 }
 
 // Same names are the same display text without the note, however surname and first name split
@@ -275,7 +276,7 @@ TEST_F(MeetingTest, DecorateHomonymsGroupsByTheWholeDisplayName) {
     for (size_t i = 0; i < players.size(); ++i) {
       EXPECT_EQ(players[i]->GetNote(), c.marked[i] ? std::to_string(101 + i) : "") << i;
     }
-    for (CMember* m : players) ReleaseMember(m);
+    for (CMember* m : players) CMemberRef::Adopt(m).Reset();
   }
 }
 
@@ -298,8 +299,8 @@ TEST_F(MeetingTest, NextBibNumberCountsThePlayersNotThePairs) {
   CLeader* pair = NewTeam({b, c}, 2);
   pair->SetBibNumber(900);  // a pair's own number is not counted
   Enter(d, pair);
-  ReleaseMember(pair);
-  for (CMember* m : {a, b, c}) ReleaseMember(m);
+  CMemberRef::Adopt(pair).Reset();
+  for (CMember* m : {a, b, c}) CMemberRef::Adopt(m).Reset();
   EXPECT_EQ(meeting.ComputeNextBibNumber(), 41);
   EXPECT_EQ(NextBibNumber(), 41);
 

@@ -9,6 +9,7 @@
 
 #include "document/document_test_util.h"
 #include "model/member_record.h"
+#include "model/member_ref.h"
 #include "model/regions.h"
 
 namespace qorn {
@@ -47,7 +48,7 @@ class MemberPoolTest : public DocumentTest {
       CMember* m = NewPlayer(StringFormat("Giocatore%05d", i), i + 1, clubIds_[c], clubRegions_[c],
                              1000 + i);
       m->SetBirthDate(2440000 + i);
-      doc.database->AddMember(m);
+      doc.database->AddMember(CMemberRef::Adopt(m));
     }
   }
   CMember* DbPlayer(TestDocument& doc, int i) { return doc.database->MemberAt(i); }
@@ -66,10 +67,10 @@ class MemberPoolTest : public DocumentTest {
     for (int i = 0; i < 40; ++i) Enter(singlesA, DbPlayer(doc, i * 7));
     for (int i = 0; i < 30; ++i) Enter(singlesB, DbPlayer(doc, i * 5));
     for (int i = 0; i < 2; ++i) {
-      CMember* placeholder = CIscritti::NewPlaceholderMember();
+      CMemberRef placeholder = CIscritti::NewPlaceholderMember();
       placeholder->SetUniqueId(NewMemberId());
       placeholder->UpdateCategoryFromPoints();
-      ASSERT_EQ(singlesA->Entries().Add(placeholder, 0), 1);
+      ASSERT_EQ(singlesA->Entries().Add(std::move(placeholder), 0), 1);
     }
     CMember* outsider = NewPlayer("Esterno", 900001, clubIds_[1], clubRegions_[1]);
     Enter(singlesB, outsider, 700);
@@ -82,14 +83,14 @@ class MemberPoolTest : public DocumentTest {
     CLeader* shared = NewTeam({DbPlayer(doc, 1), DbPlayer(doc, 2)}, 2);
     Enter(doublesA, shared);
     Enter(doublesB, shared);
-    ReleaseMember(shared);
+    CMemberRef::Adopt(shared).Reset();
     for (int i = 0; i < 5; ++i) {
       CLeader* pair = NewTeam({DbPlayer(doc, 100 + 2 * i), DbPlayer(doc, 101 + 2 * i)}, 2);
-      ASSERT_EQ(doublesA->Entries().Add(pair, 800), 1);
+      ASSERT_EQ(doublesA->Entries().Add(CMemberRef::Adopt(pair), 800), 1);
     }
     CLeader* mixed = NewTeam({DbPlayer(doc, 300), outsider}, 2);
-    ASSERT_EQ(doublesB->Entries().Add(mixed, 0), 1);
-    ReleaseMember(outsider);
+    ASSERT_EQ(doublesB->Entries().Add(CMemberRef::Adopt(mixed), 0), 1);
+    CMemberRef::Adopt(outsider).Reset();
 
     CLeader* teamA = NewTeam({DbPlayer(doc, 400), DbPlayer(doc, 401), DbPlayer(doc, 402)}, 4);
     teamA->SetName("Squadra A");
@@ -97,8 +98,8 @@ class MemberPoolTest : public DocumentTest {
         {DbPlayer(doc, 500), DbPlayer(doc, 501), DbPlayer(doc, 502), DbPlayer(doc, 503)}, 5);
     teamB->SetName("Squadra B");
     teamB->SetClubId(clubIds_[2]);
-    ASSERT_EQ(teams->Entries().Add(teamA, 2000), 1);
-    ASSERT_EQ(teams->Entries().Add(teamB, 2000), 1);
+    ASSERT_EQ(teams->Entries().Add(CMemberRef::Adopt(teamA), 2000), 1);
+    ASSERT_EQ(teams->Entries().Add(CMemberRef::Adopt(teamB), 2000), 1);
   }
 
   std::vector<unsigned char> Save(TestDocument& doc) {
@@ -175,7 +176,7 @@ TEST_F(MemberPoolTest, APairEnteredTwiceIsPooledOnce) {
   CLeader* pair = NewTeam({DbPlayer(doc, 3), DbPlayer(doc, 4)}, 2);
   Enter(a, pair);
   Enter(b, pair);
-  ReleaseMember(pair);
+  CMemberRef::Adopt(pair).Reset();
 
   CMbSerializer pool(kDocVersion);
   EXPECT_EQ(pool.CollectDatabaseMembers(doc.database.get(), doc.Meeting()), 10);
@@ -202,7 +203,7 @@ TEST_F(MemberPoolTest, PlayerWithoutClubSurvivesASecondSaveAndLoad) {
   Enter(singles, lostOnce);  // held by this entry only after the load
   CLeader* pair = NewTeam({lost, DbPlayer(doc, 45)}, 2);
   Enter(doubles, pair);
-  ReleaseMember(pair);
+  CMemberRef::Adopt(pair).Reset();
 
   std::unique_ptr<TestDocument> first = LoadBody(Save(doc), doc.clubs);
   ASSERT_NE(first, nullptr);
@@ -233,7 +234,7 @@ TEST_F(MemberPoolTest, CheckPoolAcceptsPlainPlayersPastTheDatabasePart) {
   CMember* outsider = NewPlayer("Fuori", 99, clubIds_[0], clubRegions_[0]);
   Enter(singles, outsider);
   Enter(singles, DbPlayer(doc, 1));
-  ReleaseMember(outsider);
+  CMemberRef::Adopt(outsider).Reset();
   MemoryStream out;
   CMbSerializer writer(kDocVersion);
   ASSERT_EQ(writer.Write(out, doc.database.get(), doc.Meeting()), 1);
@@ -261,7 +262,7 @@ TEST_F(MemberPoolTest, RegionalDatabaseKeepsOnlyItsRegionAndTeamsTakeTheirClub) 
   CLeader* pair = NewTeam({DbPlayer(doc, 4), DbPlayer(doc, 7)}, 2);  // club 1, region 5
   pair->SetClubId(-1);
   Enter(doubles, pair);
-  ReleaseMember(pair);
+  CMemberRef::Adopt(pair).Reset();
 
   std::unique_ptr<TestDocument> loaded = LoadBody(Save(doc), doc.clubs);
   ASSERT_NE(loaded, nullptr);
@@ -279,7 +280,7 @@ TEST_F(MemberPoolTest, RegionalDatabaseKeepsOnlyItsRegionAndTeamsTakeTheirClub) 
 TEST_F(MemberPoolTest, PoolBoundIsKeptByWriterAndReader) {
   TestDocument doc;
   for (int i = 0; i < kMaxPoolMembers; ++i) {
-    doc.database->AddMember(NewPlayer("P", i + 1, 0, 0));
+    doc.database->AddMember(CMemberRef::Adopt(NewPlayer("P", i + 1, 0, 0)));
   }
   CGara* singles = AddGara(doc.Meeting(), "SMN", "S1");
   ASSERT_EQ(singles->Entries().Add(CIscritti::NewPlaceholderMember(), 0), 1);
@@ -317,7 +318,7 @@ TEST_F(MemberPoolTest, WriterRefusesATeamNoReaderAccepts) {
   for (int i = 0; i < 13; ++i) thirteen.push_back(DbPlayer(doc, i));
   CLeader* team = NewTeam(thirteen, 12);
   ASSERT_EQ(team->ComponentCount(), 13);
-  ASSERT_EQ(teams->Entries().Add(team, 0), 1);
+  ASSERT_EQ(teams->Entries().Add(CMemberRef::Adopt(team), 0), 1);
   MemoryStream out;
   CMbSerializer writer(kDocVersion);
   EXPECT_EQ(writer.Write(out, doc.database.get(), doc.Meeting()), 0);
@@ -333,7 +334,7 @@ TEST_F(MemberPoolTest, DamagedPairRecordsFailTheRead) {
   CGara* doubles = AddGara(doc.Meeting(), "DMN", "D1");
   CLeader* pair = NewTeam({DbPlayer(doc, 0), DbPlayer(doc, 3)}, 2);
   Enter(doubles, pair);
-  ReleaseMember(pair);
+  CMemberRef::Adopt(pair).Reset();
   MemoryStream out;
   CMbSerializer writer(kDocVersion);
   ASSERT_EQ(writer.Write(out, doc.database.get(), doc.Meeting()), 1);

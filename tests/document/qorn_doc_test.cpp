@@ -16,6 +16,7 @@
 #include "model/gara.h"
 #include "model/live_score.h"
 #include "model/match.h"
+#include "model/member_ref.h"
 #include "model/model_state.h"
 #include "platform/atomic_file.h"
 #include "platform/profile.h"
@@ -478,9 +479,9 @@ TEST_F(QornDocObjectTest, TheDrawNeedsTwoEntriesOfTheRightShape) {
 
   for (CMember* m : {static_cast<CMember*>(pair), static_cast<CMember*>(pair2),
                      static_cast<CMember*>(single), static_cast<CMember*>(team)}) {
-    ReleaseMember(m);
+    CMemberRef::Adopt(m).Reset();
   }
-  for (CMember* m : people) ReleaseMember(m);
+  for (CMember* m : people) CMemberRef::Adopt(m).Reset();
 }
 
 // ---- Services ----
@@ -525,7 +526,7 @@ TEST_F(QornDocObjectTest, SmallServices) {
   EXPECT_EQ(member->GetRefCount(), 1);
   doc.DeleteCommand();
   EXPECT_EQ(doc.GetCommand(), nullptr);
-  member->Release();
+  CMemberRef::Adopt(member).Reset();
 
   // The random pool: a new "Stir" value at every stir.
   EXPECT_FALSE(GetProfileBinary("Settings", "Stir"));

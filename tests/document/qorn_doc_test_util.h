@@ -21,6 +21,7 @@
 #include "document/document_test_util.h"
 #include "document/qorn_doc.h"
 #include "foundation/labels.h"
+#include "model/member_ref.h"
 #include "model/memory_stream.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
@@ -137,8 +138,8 @@ class QornDocTest : public DocumentTest {
     }
     for (int i = 0; i < playerCount; ++i) {
       int c = i < playerCount - 4 ? i % 2 : 2;
-      database.AddMember(
-          NewPlayer(StringFormat("Giocatore%02d", i), 100 + i, ids[c], regions[c], 2000 - 10 * i));
+      database.AddMember(CMemberRef::Adopt(
+          NewPlayer(StringFormat("Giocatore%02d", i), 100 + i, ids[c], regions[c], 2000 - 10 * i)));
     }
     database.SetName("Database di prova");
     CDBCompiler compiler;
@@ -166,7 +167,7 @@ class QornDocTest : public DocumentTest {
       CLeader* pair = NewTeam({db.MemberAt(i), db.MemberAt(i + 1)}, 2);
       pair->SetName(StringFormat("Coppia %d", i / 2 + 1), "");
       Enter(doubles, pair);
-      ReleaseMember(pair);
+      CMemberRef::Adopt(pair).Reset();
     }
     CGara* teams = AddGara(meeting, "TMG", "T1");
     for (int t = 0; t < 2; ++t) {
@@ -174,7 +175,7 @@ class QornDocTest : public DocumentTest {
           NewTeam({db.MemberAt(6 + 3 * t), db.MemberAt(7 + 3 * t), db.MemberAt(8 + 3 * t)}, 4);
       team->SetName(StringFormat("Squadra %d", t + 1), "");
       Enter(teams, team);
-      ReleaseMember(team);
+      CMemberRef::Adopt(team).Reset();
     }
     // The points of pairs and teams as a load computes them.
     meeting.Gare().RecalcTeamPoints();

@@ -13,6 +13,7 @@
 #include "engines/elim_diretta.h"
 #include "engines/elim_test_util.h"
 #include "engines/record_bytes_util.h"
+#include "model/member_ref.h"
 #include "model/tournament_factory.h"
 #include "support/reset_state.h"
 
@@ -125,7 +126,7 @@ class KnockoutDocumentTest : public DocumentTest {
       std::snprintf(name, sizeof name, "Ko%02d", i);
       CMember* m = test::NewPlayer(name, 7000 + i, 10 + i, 1, 1000 - i);
       test::Enter(gara, m);
-      ReleaseMember(m);
+      CMemberRef::Adopt(m).Reset();
     }
     std::unique_ptr<CTournament> made = CTournamentFactory::GetInstance()->Create(gara, 2);
     auto* format = dynamic_cast<CElimDiretta*>(made.get());

@@ -13,11 +13,12 @@
 #include "foundation/prng.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace qorn::test {
 
 struct PlayerReleaser {
-  void operator()(CMember* m) const { ReleaseMember(m); }
+  void operator()(CMember* m) const { CMemberRef::Adopt(m).Reset(); }
 };
 using PlayerRef = std::unique_ptr<CMember, PlayerReleaser>;
 

@@ -11,6 +11,7 @@
 #include "foundation/prng.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/model_state.h"
 #include "model/my_file.h"
 
@@ -19,7 +20,7 @@ namespace qorn::test {
 inline constexpr int32_t kSheetDocumentVersion = 0x40034;
 
 struct SheetMemberReleaser {
-  void operator()(CMember* m) const { ReleaseMember(m); }
+  void operator()(CMember* m) const { CMemberRef::Adopt(m).Reset(); }
 };
 using SheetMemberRef = std::unique_ptr<CMember, SheetMemberReleaser>;
 

@@ -12,6 +12,7 @@
 #include "model/gara.h"
 #include "model/iscritti.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "support/scripted_prompter.h"
 
 namespace qorn {
@@ -33,7 +34,7 @@ class BibNumbersTest : public test::WiredDocTest {
     CGara* gara = test::AddGara(Meeting(), "DMN", sigla);
     CLeader* pair = test::NewTeam({Player(a), Player(b)}, 2);
     EXPECT_EQ(gara->AddEntry(pair, -1.0), 1);
-    ReleaseMember(pair);
+    CMemberRef::Adopt(pair).Reset();
     return gara;
   }
   void SetBibs(const std::vector<int>& bibs) {

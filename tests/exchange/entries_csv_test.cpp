@@ -15,6 +15,7 @@
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "platform/atomic_file.h"
 
 namespace qorn {
@@ -124,7 +125,7 @@ TEST_F(EntriesCsvTest, ExportOfEveryKindImportsIntoACopyWithTheSamePairsTeamsAnd
   empty->SetName("Vuota", "");
   empty->SetClubId(clubIds[0]);
   ASSERT_EQ(teams->AddEntry(empty, 0.0), 1);
-  ReleaseMember(empty);
+  CMemberRef::Adopt(empty).Reset();
   const std::string before[3] = {Describe(*gare.GetAt(0)), Describe(*doubles), Describe(*teams)};
 
   CCSVExpIscritti exporter;
@@ -305,7 +306,7 @@ TEST_F(EntriesCsvEmptyMeetingTest, AFailedLineTakesBackOnlyWhatThisFileEntered) 
   CLeader* old = test::NewTeam({Player(9), Player(10)}, 2);
   old->SetName("Vecchia", "");
   ASSERT_EQ(d1_->AddEntry(old, 4.0), 1);
-  ReleaseMember(old);
+  CMemberRef::Adopt(old).Reset();
   ASSERT_EQ(s1_->AddEntry(Player(5), 3.0), 1);
   const std::string before = Describe(*d1_);
   const std::string beforeSingles = Describe(*s1_);

@@ -14,6 +14,7 @@
 #include "model/gara.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 #include "pdf/meeting_pdf_test_util.h"
 
@@ -53,7 +54,7 @@ class CommitmentsTest : public test::WiredDocTest {
     for (int i = 0; i < 2; ++i) {
       CLeader* pair = test::NewTeam({Player(first + 2 * i), Player(first + 2 * i + 1)}, 2);
       EXPECT_EQ(gara->AddEntry(pair, -1.0), 1);
-      ReleaseMember(pair);
+      CMemberRef::Adopt(pair).Reset();
     }
     EXPECT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
     EXPECT_GE(gara->GetTournament()->StepForward(), 0);

@@ -31,6 +31,7 @@
 #include "model/match.h"
 #include "model/member.h"
 #include "model/member_keys.h"
+#include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "model/tournament.h"
 
@@ -69,10 +70,10 @@ class MergeMatchTest : public ::testing::Test {
   }
   void TearDown() override {
     for (int i = 0; i < 2; ++i) {
-      ReleaseMember(dst_[i]);
-      ReleaseMember(src_[i]);
+      CMemberRef::Adopt(dst_[i]).Reset();
+      CMemberRef::Adopt(src_[i]).Reset();
     }
-    ReleaseMember(other_);
+    CMemberRef::Adopt(other_).Reset();
   }
   // A match numbered 7 between the two players of one side, in the given status; a decided
   // status gets the sets of `score`.
@@ -457,7 +458,7 @@ TEST_F(MergeDocTest, TeamTiesAreMergedSubMatchBySubMatch) {
       CLeader* team = test::NewTeam({Player(3 * t), Player(3 * t + 1), Player(3 * t + 2)}, 4);
       team->SetName("Squadra " + std::to_string(t + 1), "");
       ASSERT_EQ(teams->AddEntry(team, -1.0), 1);
-      ReleaseMember(team);
+      CMemberRef::Adopt(team).Reset();
     }
   }
   doc_->Meeting().Gare().RecalcTeamPoints();
@@ -900,7 +901,7 @@ TEST_F(MergeDocTest, APlayerNewToTheDestinationIsAddedAndEntered) {
   CopyMemberData(newcomer, src_->GetDatabase()->MemberAt(30));
   newcomer->SetCardNumber(987654);
   newcomer->SetUniqueId(NewMemberId());
-  src_->GetDatabase()->AddMember(newcomer);
+  src_->GetDatabase()->AddMember(CMemberRef::Adopt(newcomer));
   ASSERT_EQ(Find(*src_, "S1")->AddEntry(newcomer, -1.0), 1);
 
   CMergeEngine engine;
@@ -919,14 +920,14 @@ TEST_F(MergeDocTest, APairNewToTheDestinationIsMadeOfItsCounterparts) {
   for (int p = 0; p < 2; ++p) {
     CLeader* pair = test::NewTeam({Player(2 * p), Player(2 * p + 1)}, 2);
     ASSERT_EQ(doubles->AddEntry(pair, -1.0), 1);
-    ReleaseMember(pair);
+    CMemberRef::Adopt(pair).Reset();
   }
   LoadBoth();
   CDataBase& sdb = *src_->GetDatabase();
   CLeader* pair = test::NewTeam({sdb.MemberAt(10), sdb.MemberAt(11)}, 2);
   CGara* sd = Find(*src_, "DM");
   ASSERT_EQ(sd->AddEntry(pair, 12.5), 1);
-  ReleaseMember(pair);
+  CMemberRef::Adopt(pair).Reset();
   // A sanction given on the other computer reaches the destination's entry.
   CIscrizione sanctioned;
   ASSERT_TRUE(sd->Entries().GetEntry(0, &sanctioned));

@@ -11,6 +11,7 @@
 
 #include "foundation/prng.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace qorn {
 namespace {
@@ -116,7 +117,7 @@ class SearchLayout {
     }
   }
   ~SearchLayout() {
-    for (CMember* m : members_) ReleaseMember(m);
+    for (CMember* m : members_) CMemberRef::Adopt(m).Reset();
   }
 
   void Fill(CGeneralRoundSearch& search) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "support/temp_env.h"
 
 namespace qorn {
@@ -30,7 +31,7 @@ class ManualSchedulerTest : public testing::Test {
     scheduler_.DefineGroup(2, 1, 4);
   }
   void TearDown() override {
-    for (CMember* m : members_) ReleaseMember(m);
+    for (CMember* m : members_) CMemberRef::Adopt(m).Reset();
   }
 
   std::string Write(const std::string& name, const std::string& text) {
@@ -123,7 +124,7 @@ TEST_F(ManualSchedulerTest, AKnownMemberIsReplacedByALaterOneWithItsId) {
   scheduler_.SetFileName(Write("one.txt", "1,1,501\n"));
   ASSERT_EQ(scheduler_.Run(), 1);
   EXPECT_EQ(scheduler_.GetMember(0, 0), other);
-  ReleaseMember(other);
+  CMemberRef::Adopt(other).Reset();
 }
 
 TEST(CopyCatScheduler, ChecksItsKeys) {
@@ -149,8 +150,8 @@ TEST(CopyCatScheduler, ChecksItsKeys) {
   EXPECT_EQ(scheduler.GetMember(1, 0), nullptr);
   EXPECT_EQ(CCopyCatScheduler::MakeKey(2, 3), 35);
   EXPECT_EQ(CCopyCatScheduler::MakeKey(0, 16), -1);
-  ReleaseMember(a);
-  ReleaseMember(b);
+  CMemberRef::Adopt(a).Reset();
+  CMemberRef::Adopt(b).Reset();
 }
 
 }  // namespace

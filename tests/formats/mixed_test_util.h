@@ -21,6 +21,7 @@
 #include "formats/mixed_tournament.h"
 #include "model/gara.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/tournament_factory.h"
 
 namespace qorn::test {
@@ -83,7 +84,7 @@ class MixedTest : public DocumentTest {
       CMember* m = NewPlayer(name, serial * 10000 + i + 1, club, 1 + i % 5, 5000 - i);
       m->SetClubProvince(10 + i % 7);
       Enter(gara, m);
-      ReleaseMember(m);
+      CMemberRef::Adopt(m).Reset();
     }
     std::unique_ptr<CTournament> made = CTournamentFactory::GetInstance()->Create(gara, 0);
     auto* format = dynamic_cast<CMixedTournament*>(made.get());

@@ -22,6 +22,7 @@
 #include "foundation/text_helpers.h"
 #include "mixed_test_util.h"
 #include "model/match_export.h"
+#include "model/member_ref.h"
 #include "model/refertino.h"
 #include "topx_test_util.h"
 
@@ -56,7 +57,7 @@ class TopXTest : public MixedTest {
       CMember* m =
           NewPlayer(name, serial * 10000 + i + 1, 1000 + serial * 2000 + i, 1 + i % 5, 5000 - i);
       Enter(gara, m);
-      ReleaseMember(m);
+      CMemberRef::Adopt(m).Reset();
     }
     EXPECT_GE(gara->CreateTournament(), 1) << gara->GetMessage();
     auto* format = dynamic_cast<CTopXTournament*>(gara->GetTournament());

@@ -17,6 +17,7 @@
 #include "hub/co_sync.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "network/hub_protocol.h"
 #include "network/update_agent.h"
@@ -74,8 +75,8 @@ class CoSyncTeams {
   }
   ~CoSyncTeams() {
     tie_.reset();
-    for (CLeader* t : teams_) ReleaseMember(t);
-    for (CMember* p : owned_) ReleaseMember(p);
+    for (CLeader* t : teams_) CMemberRef::Adopt(t).Reset();
+    for (CMember* p : owned_) CMemberRef::Adopt(p).Reset();
   }
   CoSyncTeams(const CoSyncTeams&) = delete;
   CoSyncTeams& operator=(const CoSyncTeams&) = delete;

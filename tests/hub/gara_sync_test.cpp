@@ -9,6 +9,7 @@
 #include "hub/co_sync.h"
 #include "hub/co_sync_test_util.h"
 #include "hub/lineup_codec.h"
+#include "model/member_ref.h"
 
 namespace qorn {
 namespace {
@@ -181,7 +182,7 @@ TEST_F(CoSyncTeamTest, TieTakesTheHubLineupAndSubMatchResults) {
     CLeader* team = test::NewTeam({Player(3 * t), Player(3 * t + 1), Player(3 * t + 2)}, 4);
     team->SetName(StringFormat("Squadra %d", t + 1), "");
     ASSERT_EQ(gara->AddEntry(team, -1.0), 1);
-    ReleaseMember(team);
+    CMemberRef::Adopt(team).Reset();
   }
   doc_->Meeting().Gare().RecalcTeamPoints();
   DrawAndPlay(gara, false);

@@ -16,6 +16,7 @@
 #include "logistics/time_bands.h"
 #include "logistics/time_test_util.h"
 #include "model/match.h"
+#include "model/member_ref.h"
 
 namespace qorn {
 namespace {
@@ -33,7 +34,7 @@ class GameSchedulerTest : public test::DocumentTest {
   }
   void TearDown() override {
     matches_.clear();
-    for (CMember* m : players_) ReleaseMember(m);
+    for (CMember* m : players_) CMemberRef::Adopt(m).Reset();
     DocumentTest::TearDown();
   }
 

@@ -15,6 +15,7 @@
 #include "model/gare.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "setup/ui/setup_test_util.h"
 
 namespace qorn::test {
@@ -40,7 +41,7 @@ class LogisticsMeetingTest : public SetupTest {
       CLeader* pair = NewTeam({Player(i == 2 ? 0 : 17 + 2 * i), Player(16 + 2 * i)}, 2);
       pair->SetName(StringFormat("Coppia %d", i + 1), "");
       ASSERT_EQ(doubles_->AddEntry(pair, 5.0), 1);
-      ReleaseMember(pair);
+      CMemberRef::Adopt(pair).Reset();
     }
     Draw(*doubles_);
 
@@ -52,7 +53,7 @@ class LogisticsMeetingTest : public SetupTest {
           NewTeam({Player(40 + 3 * t), Player(41 + 3 * t), Player(t == 1 ? 0 : 42 + 3 * t)}, 4);
       team->SetName(StringFormat("Squadra %d", t + 1), "");
       ASSERT_EQ(teams_->AddEntry(team, 5.0), 1);
-      ReleaseMember(team);
+      CMemberRef::Adopt(team).Reset();
     }
 
     knockout_ = AddGara(meeting, "SMN", "KO");

@@ -14,6 +14,7 @@
 #include "document/full_simulation.h"
 #include "logistics/ui/player_impegni_dlg.h"
 #include "logistics_match_test_util.h"
+#include "model/member_ref.h"
 
 namespace qorn {
 namespace {
@@ -96,7 +97,7 @@ TEST_F(PlayerImpegniTest, ConcludedCompetitionsGiveThePlaces) {
     CLeader* pair = test::NewTeam({Player(80 + 2 * i), Player(81 + 2 * i)}, 2);
     pair->SetName(StringFormat("Girone %d", i + 1), "");
     ASSERT_EQ(group->AddEntry(pair, 5.0), 1);
-    ReleaseMember(pair);
+    CMemberRef::Adopt(pair).Reset();
   }
   Draw(*group);
   ASSERT_EQ(SimulateGaraToEnd(*group), 1);

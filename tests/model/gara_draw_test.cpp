@@ -11,6 +11,7 @@
 #include "foundation/dates.h"
 #include "model/gara.h"
 #include "model/gara_test_util.h"
+#include "model/member_ref.h"
 #include "model/refertino.h"
 #include "model/sectors.h"
 #include "model/team_formats.h"
@@ -22,7 +23,7 @@ namespace {
 class GaraDrawTest : public GaraTest {
  protected:
   void TearDown() override {
-    for (CMember* m : held_) ReleaseMember(m);
+    for (CMember* m : held_) CMemberRef::Adopt(m).Reset();
     GaraTest::TearDown();
   }
   // A player kept alive by the test.
@@ -583,7 +584,7 @@ TEST_F(GaraDrawTest, SubstitutionIsCheckedThenAppliedAcrossFormatEntriesAndEntra
   gara.SetFormula(kFormulaKnockOut, 0, 0);
   gara.SetGroupSize(2);
   Fill(gara, *this, 11);
-  CMember* placeholder = CIscritti::NewPlaceholderMember();
+  CMember* placeholder = CIscritti::NewPlaceholderMember().Detach();
   held_.push_back(placeholder);
   ASSERT_EQ(gara.AddEntry(placeholder, 0.0), 1);
   NextFormatAnswers().substitutedMatches = 2;

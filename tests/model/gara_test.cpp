@@ -14,6 +14,7 @@
 
 #include "foundation/dates.h"
 #include "model/gara_test_util.h"
+#include "model/member_ref.h"
 #include "model/memory_stream.h"
 #include "model/refertino.h"
 #include "model/team_formats.h"
@@ -469,12 +470,12 @@ TEST_F(GaraTest, EntryLimitsAndGroupSizeAdjustments) {
   top.SetFormula(kFormulaTopX, 4, 0);
   top.SetGroupSize(6);
   for (int i = 0; i < 9; ++i)
-    top.Entries().Add(pool.NewPlayer("P" + std::to_string(i))->AddRef(), 0);
+    top.Entries().Add(CMemberRef(pool.NewPlayer("P" + std::to_string(i))), 0);
   EXPECT_TRUE(top.AdjustTopFourGroupSize());
   EXPECT_EQ(top.GetGroupSize(), 5);
   EXPECT_FALSE(top.AdjustTopFourGroupSize());
-  top.Entries().Add(pool.NewPlayer("P9")->AddRef(), 0);
-  top.Entries().Add(pool.NewPlayer("P10")->AddRef(), 0);
+  top.Entries().Add(CMemberRef(pool.NewPlayer("P9")), 0);
+  top.Entries().Add(CMemberRef(pool.NewPlayer("P10")), 0);
   EXPECT_TRUE(top.AdjustTopFourGroupSize());
   EXPECT_EQ(top.GetGroupSize(), 6);
   top.SetFormula(kFormulaTopX, 8, 0);
@@ -497,7 +498,7 @@ TEST_F(GaraTest, EntryLimitsAndGroupSizeAdjustments) {
   for (const auto& c : kCases) {
     CGara s;
     for (int i = 0; i < 11; ++i)
-      s.Entries().Add(pool.NewPlayer("Q" + std::to_string(i))->AddRef(), 0);
+      s.Entries().Add(CMemberRef(pool.NewPlayer("Q" + std::to_string(i))), 0);
     s.SetGroupSize(c.groupSize);
     s.SetPreQualifiedCount(c.preQualified);
     RecordingTournament t(c.code);
@@ -533,7 +534,7 @@ TEST_F(GaraTest, CloneSettingsCopiesTheSettingsOnly) {
   a.SetQualifiersPerGroup(3);
   a.SetFlexibleGroupCount(2);
   a.SetTopXOption(0);
-  a.Entries().Add(pool.NewPlayer("Rossi")->AddRef(), 500);
+  a.Entries().Add(CMemberRef(pool.NewPlayer("Rossi")), 500);
   CGara b(TypeId("SMN"));
   b.SetSigla("S4");
   ASSERT_EQ(a.AddDependency(&b), 1);
@@ -620,7 +621,7 @@ TEST_F(GaraTest, SameStructureComparesTheDrawSettings) {
   a->SetGroupSize(6);
   b->SetGroupSize(5);
   for (int i = 0; i < 10; ++i)
-    a->Entries().Add(pool.NewPlayer("P" + std::to_string(i))->AddRef(), 0);
+    a->Entries().Add(CMemberRef(pool.NewPlayer("P" + std::to_string(i))), 0);
   EXPECT_TRUE(a->SameStructure(*b));
   EXPECT_EQ(a->GetGroupSize(), 5);
 }
@@ -638,9 +639,9 @@ TEST_F(GaraTest, PropertyListOfASinglesCompetition) {
   g.SetDefaultFee(7.5);
   g.SetGroupSize(6);
   g.SetValidForMedals(false);
-  g.Entries().Add(pool.NewPlayer("A", 12)->AddRef(), 750);
-  g.Entries().Add(pool.NewPlayer("B", 12)->AddRef(), 0);
-  g.Entries().Add(pool.NewPlayer("C", 34)->AddRef(), 1025);
+  g.Entries().Add(CMemberRef(pool.NewPlayer("A", 12)), 750);
+  g.Entries().Add(CMemberRef(pool.NewPlayer("B", 12)), 0);
+  g.Entries().Add(CMemberRef(pool.NewPlayer("C", 34)), 1025);
 
   CPropertyList rows;
   EXPECT_EQ(g.GetInfo(&rows, 0), 1);
@@ -761,8 +762,8 @@ TEST_F(GaraRecordTest, RoundTripWithEntriesArchiveLinksAndPhaseObject) {
   a.NotifyFlags().SetValue(3);
   CMember* p1 = pool.NewPlayer("Rossi");
   CMember* p2 = pool.NewPlayer("Bianchi");
-  a.Entries().Add(p1->AddRef(), 750);
-  a.Entries().Add(p2->AddRef(), 0);
+  a.Entries().Add(CMemberRef(p1), 750);
+  a.Entries().Add(CMemberRef(p2), 0);
   CTMatch match(41);
   ASSERT_EQ(a.MatchArchive().Add(CRefertinoRecord(&match, kSheetPositionGroup, 0, 1)), 1);
   CGara b;
@@ -884,7 +885,7 @@ TEST_F(GaraRecordTest, WriterRefusesWhatTheReaderWouldRefuse) {
 
   // A member the pool does not know, and a failing stream.
   MemberRef stranger = MakePlayer("Verdi");
-  g.Entries().Add(stranger->AddRef(), 0);
+  g.Entries().Add(CMemberRef(stranger.get()), 0);
   MemoryStream t;
   EXPECT_EQ(g.WriteChunk(t, pool), 0);
   GaraPool pool2;
@@ -1034,7 +1035,7 @@ TEST_F(GaraRecordTest, MalformedRecordsAreRefusedAndChangeNothing) {
   CGara r(type);
   r.SetName("prima");
   r.SetSigla("X");
-  r.Entries().Add(pool.NewPlayer("Rossi")->AddRef(), 100);
+  r.Entries().Add(CMemberRef(pool.NewPlayer("Rossi")), 100);
   CGara other;
   ASSERT_EQ(r.AddDependency(&other), 1);
   for (const auto& c : kCases) {

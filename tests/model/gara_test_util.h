@@ -17,6 +17,7 @@
 #include "model/iscritti.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/member_test_util.h"
 #include "model/model_state.h"
 #include "model/tournament_factory.h"
@@ -30,10 +31,7 @@ inline constexpr int32_t kCurrentGaraVersion = 0x40034;
 class GaraPool : public CMemberIndex {
  public:
   ~GaraPool() override { Clear(); }
-  void Clear() {
-    for (CMember* m : members_) ReleaseMember(m);
-    members_.clear();
-  }
+  void Clear() { members_.Clear(); }
   // A new player held by the pool only.
   CMember* NewPlayer(const std::string& surname, int clubId = 0) {
     MemberRef m = MakePlayer(surname);
@@ -42,23 +40,23 @@ class GaraPool : public CMemberIndex {
   }
   // Takes a reference of its own.
   CMember* Hold(CMember* m) {
-    m->SetSerialIndex(static_cast<int32_t>(members_.size()));
-    members_.push_back(m->AddRef());
+    m->SetSerialIndex(static_cast<int32_t>(members_.Size()));
+    members_.Add(CMemberRef(m));
     return m;
   }
   int32_t GetMemberIndex(const CMember* member) const override {
-    for (size_t i = 0; i < members_.size(); ++i) {
-      if (members_[i] == member) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < members_.Size(); ++i) {
+      if (members_.At(i) == member) return static_cast<int32_t>(i);
     }
     return -1;
   }
   CMember* GetMemberByIndex(int32_t index) const override {
-    if (index < 0 || index >= static_cast<int32_t>(members_.size())) return nullptr;
-    return members_[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int32_t>(members_.Size())) return nullptr;
+    return members_.At(static_cast<size_t>(index));
   }
 
  private:
-  std::vector<CMember*> members_;
+  CMemberRefList members_;
 };
 
 // What the fake formats were asked, in order, by every format made since the last Clear.

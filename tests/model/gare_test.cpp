@@ -15,6 +15,7 @@
 
 #include "model/gara.h"
 #include "model/gara_test_util.h"
+#include "model/member_ref.h"
 #include "model/memory_stream.h"
 #include "model/refertino.h"
 #include "model/tournament.h"
@@ -184,7 +185,7 @@ TEST_F(GareTest, RemoveRefusesDrawnCompetitionsAndDropsLinks) {
 
   // The selected pair goes when the removed competition held it.
   CMember* p = pool.NewPlayer("Rossi");
-  b->Entries().Add(p->AddRef(), 0);
+  b->Entries().Add(CMemberRef(p), 0);
   gare.SetSelectedEntry(p);
   EXPECT_EQ(gare.Remove(b), 1);
   EXPECT_EQ(gare.GetSelectedEntry(), nullptr);
@@ -225,9 +226,9 @@ TEST_F(GareTest, CountsAndLookups) {
   pair->AddComponent(v, 2);
   pair->AddComponent(n, 2);
   pool.Hold(pair.get());
-  a->Entries().Add(r->AddRef(), 0);
-  a->Entries().Add(v->AddRef(), 0);
-  b->Entries().Add(pair->AddRef(), 0);
+  a->Entries().Add(CMemberRef(r), 0);
+  a->Entries().Add(CMemberRef(v), 0);
+  b->Entries().Add(CMemberRef(pair.get()), 0);
   EXPECT_EQ(gare.CountDistinctMembers(), 3);
   EXPECT_EQ(gare.CountDistinctMembers(b), 2);
 
@@ -458,7 +459,7 @@ TEST_F(GareTest, RecordRoundTripResolvesTheDependencies) {
   CGara* a = AddGara(gare, "A");
   CGara* b = AddGara(gare, "B");
   CGara* c = AddGara(gare, "C");
-  a->Entries().Add(pool.NewPlayer("Rossi")->AddRef(), 0);
+  a->Entries().Add(CMemberRef(pool.NewPlayer("Rossi")), 0);
   a->SetDrawFlags(1);
   b->SetDrawFlags(1);  // neither phase object nor entries: cleared on reading
   c->SetDrawFlags(1);
@@ -595,9 +596,9 @@ TEST_F(GareTest, DamagedRecordsNeverBreakTheReader) {
   AddGara(gare, "D", "DMN");
   CMember* r = pool.NewPlayer("Rossi", 12);
   CMember* v = pool.NewPlayer("Verdi", 34);
-  a->Entries().Add(r->AddRef(), 500);
-  a->Entries().Add(v->AddRef(), 0);
-  b->Entries().Add(v->AddRef(), 1000);
+  a->Entries().Add(CMemberRef(r), 500);
+  a->Entries().Add(CMemberRef(v), 0);
+  b->Entries().Add(CMemberRef(v), 1000);
   b->SetFormula(kFormulaTopX, 171, 2);
   CTMatch m(5);
   m.SetParticipant(0, r);

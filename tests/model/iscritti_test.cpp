@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/member_test_util.h"
 #include "model/memory_stream.h"
 #include "model/my_file.h"
@@ -41,13 +42,14 @@ class IscrittiTest : public test::MemberTest {
   // Enters a new player whose only reference goes to the list.
   static CMember* Enter(CIscritti& list, const std::string& surname, int32_t fee = 0) {
     CMember* m = MakePlayer(surname).release();
-    EXPECT_EQ(list.Add(m, fee), 1);
+    EXPECT_EQ(list.Add(CMemberRef::Adopt(m), fee), 1);
     return m;
   }
   static CMember* EnterPlaceholder(CIscritti& list) {
-    CMember* m = CIscritti::NewPlaceholderMember();
-    EXPECT_EQ(list.Add(m, 0), 1);
-    return m;
+    CMemberRef m = CIscritti::NewPlaceholderMember();
+    CMember* entered = m.Get();
+    EXPECT_EQ(list.Add(std::move(m), 0), 1);
+    return entered;
   }
   // Every entered member maps to its own 1-based position.
   static void ExpectConsistent(const CIscritti& list) {
@@ -66,30 +68,27 @@ class IscrittiTest : public test::MemberTest {
 class FakePool : public CMemberIndex {
  public:
   ~FakePool() override { Clear(); }
-  void Clear() {
-    for (CMember* m : members_) ReleaseMember(m);
-    members_.clear();
-  }
+  void Clear() { members_.Clear(); }
   // Takes a reference of its own.
   int32_t Hold(CMember* m) {
-    members_.push_back(m->AddRef());
-    return static_cast<int32_t>(members_.size()) - 1;
+    members_.Add(CMemberRef(m));
+    return static_cast<int32_t>(members_.Size()) - 1;
   }
   int32_t GetMemberIndex(const CMember* member) const override {
-    for (size_t i = 0; i < members_.size(); ++i) {
-      if (members_[i] == member) return static_cast<int32_t>(i);
+    for (size_t i = 0; i < members_.Size(); ++i) {
+      if (members_.At(i) == member) return static_cast<int32_t>(i);
     }
     return -1;
   }
   CMember* GetMemberByIndex(int32_t index) const override {
-    if (index < 0 || index >= static_cast<int32_t>(members_.size())) return nullptr;
-    return members_[static_cast<size_t>(index)];
+    if (index < 0 || index >= static_cast<int32_t>(members_.Size())) return nullptr;
+    return members_.At(static_cast<size_t>(index));
   }
-  CMember* At(int i) const { return members_[static_cast<size_t>(i)]; }
-  int Size() const { return static_cast<int>(members_.size()); }
+  CMember* At(int i) const { return members_.At(static_cast<size_t>(i)); }
+  int Size() const { return static_cast<int>(members_.Size()); }
 
  private:
-  std::vector<CMember*> members_;
+  CMemberRefList members_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -100,8 +99,8 @@ TEST_F(IscrittiTest, AddTakesTheCallersReferenceAndNumbersInOrder) {
   MemberRef b = MakePlayer("Bianchi");
   {
     CIscritti list;
-    EXPECT_EQ(list.Add(a->AddRef(), 500), 1);
-    EXPECT_EQ(list.Add(b->AddRef(), 0), 1);
+    EXPECT_EQ(list.Add(CMemberRef(a.get()), 500), 1);
+    EXPECT_EQ(list.Add(CMemberRef(b.get()), 0), 1);
     EXPECT_EQ(a->GetRefCount(), 2);
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(list.IndexOf(a.get()), 1);
@@ -109,8 +108,8 @@ TEST_F(IscrittiTest, AddTakesTheCallersReferenceAndNumbersInOrder) {
     EXPECT_EQ(b->GetLastEntryNumber(), 2);
 
     // The same member twice and null are refused, and nothing is taken.
-    EXPECT_EQ(list.Add(a.get(), 700), 0);
-    EXPECT_EQ(list.Add(nullptr, 0), 0);
+    EXPECT_EQ(list.Add(CMemberRef(a.get()), 700), 0);
+    EXPECT_EQ(list.Add(CMemberRef(), 0), 0);
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(a->GetRefCount(), 2);
 
@@ -139,8 +138,8 @@ TEST_F(IscrittiTest, MemberInTwoListsKeepsOneReferencePerList) {
   CIscritti first;
   {
     CIscritti second;
-    ASSERT_EQ(first.Add(a->AddRef(), 0), 1);
-    ASSERT_EQ(second.Add(a->AddRef(), 0), 1);
+    ASSERT_EQ(first.Add(CMemberRef(a.get()), 0), 1);
+    ASSERT_EQ(second.Add(CMemberRef(a.get()), 0), 1);
     EXPECT_EQ(a->GetRefCount(), 3);
   }
   EXPECT_EQ(a->GetRefCount(), 2);
@@ -153,9 +152,10 @@ TEST_F(IscrittiTest, MemberInTwoListsKeepsOneReferencePerList) {
 TEST_F(IscrittiTest, TheHundredThousandthEntryIsTheLast) {
   SetAutoBibNumbers(false);
   CIscritti list;
-  for (int i = 0; i < kMaxEntries; ++i) ASSERT_EQ(list.Add(new CMember(1), 0), 1) << i;
+  for (int i = 0; i < kMaxEntries; ++i)
+    ASSERT_EQ(list.Add(CMemberRef::Adopt(new CMember(1)), 0), 1) << i;
   MemberRef extra = MakePlayer("Extra");
-  EXPECT_EQ(list.Add(extra.get(), 0), 0);
+  EXPECT_EQ(list.Add(CMemberRef(extra.get()), 0), 0);
   EXPECT_EQ(list.Count(), kMaxEntries);
   EXPECT_EQ(list.IndexOf(list.GetMember(kMaxEntries - 1)), kMaxEntries);
   EXPECT_EQ(extra->GetRefCount(), 1);
@@ -170,13 +170,13 @@ TEST_F(IscrittiTest, AutomaticBibNumbersGoToSinglesWithoutOne) {
 
   MemberRef numbered = MakePlayer("Verdi");
   numbered->SetBibNumber(7);
-  ASSERT_EQ(list.Add(numbered->AddRef(), 0), 1);
+  ASSERT_EQ(list.Add(CMemberRef(numbered.get()), 0), 1);
   EXPECT_EQ(numbered->GetBibNumber(), 7);
   EXPECT_EQ(NextBibNumber(), 42);
 
   // A pair never receives one.
   LeaderRef pair = MakeLeader();
-  ASSERT_EQ(list.Add(pair->AddRef(), 0), 1);
+  ASSERT_EQ(list.Add(CMemberRef(pair.get()), 0), 1);
   EXPECT_EQ(pair->GetOwnBibNumber(), 0);
   EXPECT_EQ(NextBibNumber(), 42);
 
@@ -356,8 +356,8 @@ TEST_F(IscrittiTest, PersonQueriesLookIntoPairs) {
   pair->SetName("Coppia Uno");
   ASSERT_EQ(pair->AddComponent(b.get(), 0), 1);
   ASSERT_EQ(pair->AddComponent(c.get(), 0), 1);
-  ASSERT_EQ(list.Add(a->AddRef(), 0), 1);
-  ASSERT_EQ(list.Add(pair->AddRef(), 0), 1);
+  ASSERT_EQ(list.Add(CMemberRef(a.get()), 0), 1);
+  ASSERT_EQ(list.Add(CMemberRef(pair.get()), 0), 1);
 
   EXPECT_EQ(list.FindByName("ROSSI mario (alfa)"), a.get());
   EXPECT_EQ(list.FindByName("Rossi Mario"), nullptr);
@@ -415,8 +415,8 @@ TEST_F(IscrittiTest, ListByKindSortsTheWholeVector) {
 TEST_F(IscrittiTest, ReplaceMemberHandsThePlaceholderEntryToTheQualified) {
   CIscritti list;
   Enter(list, "Rossi");
-  MemberRef placeholder(CIscritti::NewPlaceholderMember());
-  ASSERT_EQ(list.Add(placeholder->AddRef(), 300), 1);
+  MemberRef placeholder(CIscritti::NewPlaceholderMember().Detach());
+  ASSERT_EQ(list.Add(CMemberRef(placeholder.get()), 300), 1);
   CIscrizione rec;
   ASSERT_TRUE(list.GetEntryOf(placeholder.get(), &rec));
   rec.flags = 1;
@@ -475,11 +475,12 @@ TEST_F(IscrittiTest, ReplaceMemberHandsThePlaceholderEntryToTheQualified) {
   EXPECT_EQ(rec.text, "kept");
 
   // And back: a new placeholder takes the entry of the replaced kind.
-  CMember* again = CIscritti::NewPlaceholderMember();
+  CMemberRef made = CIscritti::NewPlaceholderMember();
+  CMember* again = made.Get();
   CEntrySubstitution back{again, qualified.get(), false, kEntryReplacedPlaceholder,
                           kEntryPlaceholder};
   EXPECT_TRUE(list.ReplaceMember(back));
-  ReleaseMember(again);  // the list keeps its own reference
+  made.Reset();  // the list keeps its own reference
   EXPECT_EQ(again->GetRefCount(), 1);
   EXPECT_EQ(qualified->GetRefCount(), 1);
   EXPECT_EQ(list.RenameQualifierPlaceholders(), 1);
@@ -491,8 +492,8 @@ TEST_F(IscrittiTest, RemovingKeepsTheRemainingEntriesAndRenumbersPlaceholders) {
   CIscritti list;
   CMember* rossi = Enter(list, "Rossi", 1000);
   CMember* p1 = EnterPlaceholder(list);
-  MemberRef p2(CIscritti::NewPlaceholderMember());
-  ASSERT_EQ(list.Add(p2->AddRef(), 0), 1);
+  MemberRef p2(CIscritti::NewPlaceholderMember().Detach());
+  ASSERT_EQ(list.Add(CMemberRef(p2.get()), 0), 1);
   CMember* verdi = Enter(list, "Verdi", 250);
   CMember* p3 = EnterPlaceholder(list);
   // Rossi carries a sanction; Verdi took over placeholder 1, whose number stays reserved.
@@ -548,8 +549,8 @@ TEST_F(IscrittiTest, RemovingUnknownMembersReportsButRemovesTheRest) {
   CIscritti list;
   MemberRef a = MakePlayer("A");
   MemberRef b = MakePlayer("B");
-  ASSERT_EQ(list.Add(a->AddRef(), 0), 1);
-  ASSERT_EQ(list.Add(b->AddRef(), 0), 1);
+  ASSERT_EQ(list.Add(CMemberRef(a.get()), 0), 1);
+  ASSERT_EQ(list.Add(CMemberRef(b.get()), 0), 1);
   Enter(list, "C");
   MemberRef stranger = MakePlayer("X");
   // Unknown, null and a member listed twice are errors; a and b still go.
@@ -569,9 +570,9 @@ TEST_F(IscrittiTest, RemovingAPairReleasesItsComponentsOnce) {
   MemberRef a = MakePlayer("A");
   LeaderRef pair = MakeLeader();
   ASSERT_EQ(pair->AddComponent(a.get(), 0), 1);
-  ASSERT_EQ(list.Add(a->AddRef(), 0), 1);  // also entered on its own
-  CMember* p = pair.release();             // the list takes the only reference
-  ASSERT_EQ(list.Add(p, 0), 1);
+  ASSERT_EQ(list.Add(CMemberRef(a.get()), 0), 1);  // also entered on its own
+  CMember* p = pair.release();                     // the list takes the only reference
+  ASSERT_EQ(list.Add(CMemberRef::Adopt(p), 0), 1);
   EXPECT_EQ(a->GetRefCount(), 3);
   EXPECT_EQ(list.RemoveMembers({p}), 1);
   EXPECT_EQ(a->GetRefCount(), 2);
@@ -656,13 +657,14 @@ class IscrittiRecordTest : public IscrittiTest {
 };
 
 TEST_F(IscrittiRecordTest, RoundTripKeepsEveryField) {
-  CMember* placeholder = CIscritti::NewPlaceholderMember();
+  CMemberRef made = CIscritti::NewPlaceholderMember();
+  CMember* placeholder = made.Get();
   pool_.Hold(placeholder);
   {
     CIscritti list;
-    ASSERT_EQ(list.Add(pool_.At(2)->AddRef(), 1250), 1);
-    ASSERT_EQ(list.Add(placeholder, 0), 1);
-    ASSERT_EQ(list.Add(pool_.At(0)->AddRef(), -3), 1);
+    ASSERT_EQ(list.Add(CMemberRef(pool_.At(2)), 1250), 1);
+    ASSERT_EQ(list.Add(std::move(made), 0), 1);
+    ASSERT_EQ(list.Add(CMemberRef(pool_.At(0)), -3), 1);
     CIscrizione rec = *list.GetEntryPtr(0);
     rec.flags = 0x7FFF;
     rec.text = "Altro motivo";
@@ -744,9 +746,9 @@ TEST_F(IscrittiRecordTest, EmptyRecordRoundTrips) {
 
 TEST_F(IscrittiRecordTest, WriteFailuresAreReported) {
   CIscritti list;
-  ASSERT_EQ(list.Add(pool_.At(0)->AddRef(), 0), 1);
+  ASSERT_EQ(list.Add(CMemberRef(pool_.At(0)), 0), 1);
   MemberRef outside = MakePlayer("Fuori");
-  ASSERT_EQ(list.Add(outside->AddRef(), 0), 1);
+  ASSERT_EQ(list.Add(CMemberRef(outside.get()), 0), 1);
   MemoryStream s;
   EXPECT_EQ(list.WriteChunk(s, pool_), 0);  // a member the pool does not number
 
@@ -822,7 +824,7 @@ TEST_F(IscrittiRecordTest, MalformedRecordsLeaveEverythingAsItWas) {
 
 TEST_F(IscrittiRecordTest, ReadingAppendsOnlyWhatFits) {
   CIscritti list;
-  ASSERT_EQ(list.Add(pool_.At(0)->AddRef(), 0), 1);
+  ASSERT_EQ(list.Add(CMemberRef(pool_.At(0)), 0), 1);
   // A member already entered is refused, as is the whole record.
   MemoryStream twice(RecordBytes({{1, 0, 0, 0, 0, ""}, {0, 0, 0, 0, 0, ""}}, kCurrentVersion));
   EXPECT_FALSE(list.ReadChunk(twice, pool_, kCurrentVersion));
@@ -841,9 +843,7 @@ TEST_F(IscrittiRecordTest, ReadingAppendsOnlyWhatFits) {
 }
 
 TEST_F(IscrittiRecordTest, CorruptedRecordsNeverHurt) {
-  CMember* placeholder = CIscritti::NewPlaceholderMember();
-  pool_.Hold(placeholder);
-  ReleaseMember(placeholder);
+  pool_.Hold(CIscritti::NewPlaceholderMember().Get());
   const std::vector<unsigned char> base = RecordBytes({{0, 0, 0, 100, 0, ""},
                                                        {4, 1, 1, 0, 0, ""},
                                                        {2, 2, 7, 250, 2, "sanzione"},

@@ -8,6 +8,7 @@
 #include "model/live_score.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/member_test_util.h"
 #include "model/model_state.h"
 #include "model/team_formats.h"
@@ -50,7 +51,7 @@ class MatchSim : public test::MemberTest {
     MemberRef p = MakePlayer("Giocatore" + std::to_string(players_.size()), "", points);
     CMember* raw = p.get();
     players_.push_back(std::move(p));
-    return MemberRef(raw->AddRef());
+    return MemberRef(CMemberRef(raw).Detach());
   }
   CMember* Keep(MemberRef p) {
     CMember* raw = p.get();

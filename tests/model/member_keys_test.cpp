@@ -8,6 +8,7 @@
 
 #include "foundation/dates.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/member_test_util.h"
 
 namespace qorn {
@@ -108,7 +109,7 @@ TEST_F(MemberKeysTest, CopyMemberDataTakesThePersonButNotThePoints) {
 
   MemberRef dst = MakePlayer("Old", "", 100);
   dst->SetSerialIndex(3);
-  dst->AddRef();
+  CMemberRef secondHolder(dst.get());
   ASSERT_TRUE(CopyMemberData(dst.get(), src.get()));
   EXPECT_EQ(dst->GetSerialIndex(), -1);
   EXPECT_EQ(dst->GetSurname(), "Rossi");
@@ -145,7 +146,7 @@ TEST_F(MemberKeysTest, CopyMemberDataTakesThePersonButNotThePoints) {
   EXPECT_FALSE(dst->IsPlaceholder());
   EXPECT_EQ(dst->GetRefCount(), 2);
   EXPECT_EQ(dst->GetStoredRefCount(), -1);
-  dst->Release();
+  secondHolder.Reset();
 
   // A pair is not copied into a person, nor a person into a pair as a team copy.
   LeaderRef pair = MakeLeader();

@@ -59,5 +59,49 @@ TEST(MemberRef, AHandleAssignedAnotherMemberReleasesTheFirst) {
   EXPECT_EQ(LivePersonCount(), people + 2);
 }
 
+// The list holds one reference on each member it lists, reads them as plain pointers in order,
+// hands one back on removal and releases the rest when it goes.
+TEST(MemberRefList, HoldsOneReferenceOnEachMemberInOrder) {
+  const int people = LivePersonCount();
+  CMemberRef a = CMemberRef::Adopt(new CMember(1));
+  CMemberRef b = CMemberRef::Adopt(new CMember(1));
+  CMember* c = new CMember(1);
+  {
+    CMemberRefList list;
+    list.Add(a);
+    list.Add(CMemberRef());  // nothing
+    list.Add(CMemberRef::Adopt(c));
+    CMemberRefList more;
+    more.Add(b);
+    more.Add(a);
+    list.Append(std::move(more));
+    EXPECT_TRUE(more.Empty());
+    EXPECT_EQ(list.Members(), (std::vector<CMember*>{a.Get(), c, b.Get(), a.Get()}));
+    EXPECT_EQ(a->GetRefCount(), 3);
+
+    // Removal hands the first occurrence's reference back; a member not listed gives nothing.
+    CMemberRef back = list.Remove(a.Get());
+    EXPECT_EQ(back.Get(), a.Get());
+    EXPECT_EQ(a->GetRefCount(), 3);
+    back.Reset();
+    EXPECT_FALSE(list.Remove(nullptr));
+    EXPECT_EQ(list.Members(), (std::vector<CMember*>{c, b.Get(), a.Get()}));
+
+    // The members not kept are released, the others keep their order.
+    list.KeepIf([&](const CMember* m) { return m != c; });
+    EXPECT_EQ(list.Members(), (std::vector<CMember*>{b.Get(), a.Get()}));
+    EXPECT_EQ(LivePersonCount(), people + 2);  // c went with its only reference
+
+    // An empty list takes another's whole.
+    CMemberRefList taken;
+    taken.Append(std::move(list));
+    EXPECT_EQ(taken.Size(), 2u);
+    EXPECT_EQ(taken.At(0), b.Get());
+    EXPECT_EQ(b->GetRefCount(), 2);
+  }
+  EXPECT_EQ(a->GetRefCount(), 1);
+  EXPECT_EQ(b->GetRefCount(), 1);
+}
+
 }  // namespace
 }  // namespace qorn

@@ -11,13 +11,14 @@
 #include "foundation/prng.h"
 #include "model/club_lookup.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/model_state.h"
 #include "model/sectors.h"
 
 namespace qorn::test {
 
 struct MemberReleaser {
-  void operator()(CMember* m) const { ReleaseMember(m); }
+  void operator()(CMember* m) const { CMemberRef::Adopt(m).Reset(); }
 };
 // Owns one reference.
 using MemberRef = std::unique_ptr<CMember, MemberReleaser>;

@@ -16,6 +16,7 @@
 #include "model/match_test_util.h"
 #include "model/member.h"
 #include "model/member_info.h"
+#include "model/member_ref.h"
 
 namespace qorn::test {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(TournamentTest, TheBorrowedFlagNeverDeletesMembers) {
   FakeTournament t;
   CMember* own = new CMember(1);
   t.AddEntrant(own);
-  own->Release();
+  CMemberRef::Adopt(own).Reset();
   EXPECT_EQ(t.GetEntrantMember(0), own);
 }
 

@@ -14,6 +14,7 @@
 #include "database/societa.h"
 #include "foundation/labels.h"
 #include "foundation/text_helpers.h"
+#include "model/member_ref.h"
 #include "pdf/pdf_haru.h"
 #include "pdf/pdf_recording.h"
 #include "pdf/tree_fillers.h"
@@ -121,7 +122,7 @@ TEST_F(BracketFillersTest, ClubTextsOfPairsForeignersAndItalians) {
     sheet.DestroyTree();
   }
   for (CMember* m : {italian, foreigner, static_cast<CMember*>(pair), first, second, other}) {
-    m->Release();
+    CMemberRef::Adopt(m).Reset();
   }
 }
 

@@ -13,6 +13,7 @@
 #include "formats/topx_interface.h"
 #include "foundation/labels.h"
 #include "model/match.h"
+#include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "pdf/board_pages.h"
 #include "pdf/group_section_test_util.h"
@@ -284,7 +285,7 @@ TEST_F(GroupTablesTest, TeamGroupsShowTiesAndTeams) {
     CLeader* team = NewTeam({Player(100 + 3 * t), Player(101 + 3 * t), Player(102 + 3 * t)}, 4);
     team->SetName(StringFormat("Squadra %d", t + 1), "");
     ASSERT_EQ(teams->AddEntry(team, -1.0), 1);
-    ReleaseMember(team);
+    CMemberRef::Adopt(team).Reset();
   }
   doc_->Meeting().Gare().RecalcTeamPoints();
   DrawAndPlay(teams, true);

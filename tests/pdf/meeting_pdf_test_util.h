@@ -16,6 +16,7 @@
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 #include "pdf/pdf_recording.h"
 #include "pdf/pdf_rend.h"
@@ -78,7 +79,7 @@ class MeetingPdfTest : public WiredDocTest {
     for (int i = 0; i < n; ++i) {
       CLeader* pair = NewTeam({Player(first + 2 * i), Player(first + 2 * i + 1)}, 2);
       EXPECT_EQ(gara->AddEntry(pair, -1.0), 1);
-      ReleaseMember(pair);
+      CMemberRef::Adopt(pair).Reset();
     }
     doc_->Meeting().Gare().RecalcTeamPoints();
     DrawAndPlay(gara, simulate);
@@ -94,7 +95,7 @@ class MeetingPdfTest : public WiredDocTest {
           NewTeam({Player(first + 3 * t), Player(first + 3 * t + 1), Player(first + 3 * t + 2)}, 4);
       team->SetName(StringFormat("Squadra %d", t + 1), "");
       EXPECT_EQ(gara->AddEntry(team, -1.0), 1);
-      ReleaseMember(team);
+      CMemberRef::Adopt(team).Reset();
     }
     doc_->Meeting().Gare().RecalcTeamPoints();
     DrawAndPlay(gara, simulate);

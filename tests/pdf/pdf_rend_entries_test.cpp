@@ -12,6 +12,7 @@
 #include "engines/round.h"
 #include "model/iscritti.h"
 #include "model/match.h"
+#include "model/member_ref.h"
 #include "pdf/meeting_pdf_test_util.h"
 #include "pdf/pdf_haru.h"
 #include "pdf/retired_logic.h"
@@ -243,7 +244,7 @@ TEST_F(GaraEntriesTest, CompositionsRefuseSinglesInAPairCompetition) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->GetDataRows(), 1);
   EXPECT_EQ(table->GetCell(1, 1)->text, "N.D.");
-  ReleaseMember(lone);
+  CMemberRef::Adopt(lone).Reset();
 
   Enter(doubles, Player(70));
   EXPECT_EQ(rend_->RenderTeamCompositions(doubles, nullptr), 0);

@@ -13,6 +13,7 @@
 #include "model/gara.h"
 #include "model/iscritti.h"
 #include "model/match.h"
+#include "model/member_ref.h"
 #include "pdf/meeting_pdf_test_util.h"
 #include "pdf/pdf_haru.h"
 #include "support/artifacts.h"
@@ -241,8 +242,8 @@ TEST_F(RetiredTest, PairsAndTeamsRecordTheirComponents) {
     EXPECT_EQ(outcomes.at(Player(i)).at(gara).at(1).outcome, kOutcomeAbsent);
     EXPECT_EQ(outcomes.at(Player(i)).at(gara).at(2).outcome, kOutcomeRetired);
   }
-  ReleaseMember(pair);
-  ReleaseMember(team);
+  CMemberRef::Adopt(pair).Reset();
+  CMemberRef::Adopt(team).Reset();
 }
 
 // A meeting with every kind of row: a group absentee disqualified in the standings and a group

@@ -6,6 +6,7 @@
 
 #include "database/societa.h"
 #include "foundation/text_helpers.h"
+#include "model/member_ref.h"
 #include "model/regions.h"
 #include "pdf/meeting_pdf_test_util.h"
 #include "pdf/pdf_tab_iscritti.h"
@@ -37,7 +38,7 @@ class TabIscrittiTest : public MeetingPdfTest {
     CGara* gara = AddGara(doc_->Meeting(), "DMN", sigla.c_str());
     CLeader* pair = NewTeam({Player(a), Player(b)}, 2);
     EXPECT_EQ(gara->AddEntry(pair, -1.0), 1);
-    ReleaseMember(pair);
+    CMemberRef::Adopt(pair).Reset();
     return gara;
   }
 

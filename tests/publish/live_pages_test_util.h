@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "pdf/meeting_pdf_test_util.h"
 #include "platform/atomic_file.h"
@@ -113,7 +114,7 @@ class LivePagesTest : public MeetingPdfTest {
           NewTeam({Player(first + 3 * t), Player(first + 3 * t + 1), Player(first + 3 * t + 2)}, 4);
       team->SetName(StringFormat("Squadra <%d> & \"Co\"", t + 1), "");
       EXPECT_EQ(gara->AddEntry(team, -1.0), 1);
-      ReleaseMember(team);
+      CMemberRef::Adopt(team).Reset();
     }
     doc_->Meeting().Gare().RecalcTeamPoints();
     DrawAndPlay(gara, simulate);

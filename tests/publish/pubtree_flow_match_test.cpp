@@ -6,6 +6,7 @@
 
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "stream/flow_match.h"
 
@@ -15,12 +16,13 @@ namespace {
 // A player with a publication index, held by the test.
 class PubTreePlayer {
  public:
-  explicit PubTreePlayer(int index) : member_(new CMember(1)) { member_->SetSerialIndex(index); }
-  ~PubTreePlayer() { member_->Release(); }
-  CMember* get() const { return member_; }
+  explicit PubTreePlayer(int index) : member_(CMemberRef::Adopt(new CMember(1))) {
+    member_->SetSerialIndex(index);
+  }
+  CMember* get() const { return member_.Get(); }
 
  private:
-  CMember* member_;
+  CMemberRef member_;
 };
 
 TEST(PubTreeFlowTest, StatusClassesAndMemberIds) {

@@ -17,6 +17,7 @@
 #include "model/iscritti.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "model/tournament.h"
 #include "pdf/meeting_pdf_test_util.h"
@@ -88,7 +89,7 @@ TEST_F(PubTreeMeetingTest, EveryFormulaGivesTheTreeOfItsProducers) {
     CLeader* entry = test::NewTeam({Player(69 + 3 * n), Player(70 + 3 * n), Player(71 + 3 * n)}, 4);
     entry->SetName(StringFormat("Squadra %d", n + 1), "");
     ASSERT_EQ(sq->AddEntry(entry, -1.0), 1);
-    ReleaseMember(entry);
+    CMemberRef::Adopt(entry).Reset();
   }
   doc_->Meeting().Gare().RecalcTeamPoints();
   DrawAndPlay(sq, true);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "model/iscritti.h"
+#include "model/member_ref.h"
 #include "pdf/meeting_pdf_test_util.h"
 #include "rankings/classifica_societa.h"
 
@@ -33,7 +34,7 @@ class ClubRankingTest : public MeetingPdfTest {
       if (doubles) {
         CLeader* pair = NewTeam({Player(first + 2 * i), Player(first + 2 * i + 1)}, 2);
         EXPECT_EQ(gara->AddEntry(pair, -1.0), 1);
-        ReleaseMember(pair);
+        CMemberRef::Adopt(pair).Reset();
       } else {
         EXPECT_EQ(gara->AddEntry(Player(first + i), -1.0), 1);
       }

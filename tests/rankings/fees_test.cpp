@@ -13,6 +13,7 @@
 #include "database/societa.h"
 #include "foundation/text_helpers.h"
 #include "model/iscritti.h"
+#include "model/member_ref.h"
 #include "pdf/meeting_pdf_test_util.h"
 #include "pdf/pdf_recording.h"
 #include "platform/profile.h"
@@ -38,17 +39,17 @@ class FeesTest : public test::MeetingPdfTest {
     for (int i = 0; i < 3; ++i) {
       auto* placeholder = new CMember(1);
       placeholder->SetPlaceholderKind(1, i + 1);
-      ASSERT_EQ(singles_->Entries().Add(placeholder, 1000), 1);
+      ASSERT_EQ(singles_->Entries().Add(CMemberRef::Adopt(placeholder), 1000), 1);
     }
     doubles_ = AddGara(doc_->Meeting(), "DMN", "D1");
     doubles_->SetName("Doppio maschile");
     CLeader* pair = NewTeam({Player(0), Player(1)}, 2);
     test::Enter(doubles_, pair, 1501);
-    ReleaseMember(pair);
+    CMemberRef::Adopt(pair).Reset();
     teams_ = AddGara(doc_->Meeting(), "TMG", "T1");
     CLeader* team = NewTeam({Player(4), Player(5), Player(6)}, 4);
     test::Enter(teams_, team, 3000);
-    ReleaseMember(team);
+    CMemberRef::Adopt(team).Reset();
   }
   int32_t Share(const CCostiBox& box, CMember* player, CGara* gara) const {
     const CCostiBox::CClubFees* club = box.FindClub(player->GetClubId());

@@ -18,6 +18,7 @@
 #include "engines/standings.h"
 #include "foundation/text_helpers.h"
 #include "model/iscritti.h"
+#include "model/member_ref.h"
 #include "pdf/meeting_pdf_test_util.h"
 #include "pdf/pdf_recording.h"
 #include "support/artifacts.h"
@@ -144,7 +145,7 @@ TEST_F(MedalTableTest, SharedMedalsClubRowsAndTheirOrder) {
   EXPECT_EQ(medalist.AddMedal(kMedalSilver, other, Player(2), 1), 1);
   CLeader* pair = NewTeam({Player(1), Player(3)}, 2);
   EXPECT_EQ(medalist.AddMedal(kMedalGold, doubles, pair, 1), 2);
-  ReleaseMember(pair);
+  CMemberRef::Adopt(pair).Reset();
   ASSERT_EQ(medalist.BuildClubTable(doc_->GetClubs()), 1);
 
   const std::vector<MedalRow>& rows = medalist.GetRows();
@@ -324,7 +325,7 @@ TEST_F(MedalTableTest, TextFileBytes) {
   medalist.AddMedal(kMedalBronze, singles, Player(1), 1);
   CLeader* pair = NewTeam({Player(2), Player(3)}, 2);
   medalist.AddMedal(kMedalSilver, doubles, pair, 1);
-  ReleaseMember(pair);
+  CMemberRef::Adopt(pair).Reset();
   EXPECT_EQ(medalist.WriteText(Path("nessuno.txt")), -1);  // no registry yet
   medalist.BuildClubTable(doc_->GetClubs());
 

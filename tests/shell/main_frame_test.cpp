@@ -17,6 +17,7 @@
 
 #include "database/ui/database_pane.h"
 #include "document/qorn_doc_test_util.h"
+#include "model/member_ref.h"
 #include "platform/profile.h"
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
@@ -284,7 +285,7 @@ TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
   CDataBase* database = controller_->Doc().GetDatabase();
   ASSERT_NE(database, nullptr);
   CMember* player = test::NewPlayer("Bianchi", 4711, 0, 3, 1500);
-  database->AddMember(player);
+  database->AddMember(CMemberRef::Adopt(player));
   pane->FillPlayerList();
   ASSERT_TRUE(pane->SelectMemberRow(player));
   prompter_.ExpectMessage("Il giocatore \"" + player->GetDisplayName(false) +

@@ -12,6 +12,7 @@
 
 #include "document/qorn_doc_test_util.h"
 #include "foundation/dates.h"
+#include "model/member_ref.h"
 #include "model/regions.h"
 #include "platform/profile.h"
 #include "shell/database_changes_dlg.h"
@@ -144,7 +145,8 @@ TEST_F(SetupDialogsTest, DatabaseChangesListInsertedAndChangedItems) {
   ASSERT_EQ(clubs.ParseFile(Path("clubs.txt").c_str()), 1);
   CDataBase database;
   for (int i = 0; i < 6; ++i) {
-    database.AddMember(test::NewPlayer(StringFormat("Giocatore%d", i), 100 + i, 12, 4));
+    database.AddMember(
+        CMemberRef::Adopt(test::NewPlayer(StringFormat("Giocatore%d", i), 100 + i, 12, 4)));
   }
 
   // Nothing changed yet.

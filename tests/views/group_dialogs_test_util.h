@@ -18,6 +18,7 @@
 #include "engines/round.h"
 #include "model/gare.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "setup/ui/setup_test_util.h"
 #include "views/group_dialogs_rules.h"
 #include "views/group_player_commands.h"
@@ -44,7 +45,7 @@ class GroupDocTest : public SetupTest {
       CLeader* pair = NewTeam({Player(20 + 2 * i), Player(21 + 2 * i)}, 2);
       pair->SetName(StringFormat("Coppia %d", i + 1), "");
       ASSERT_EQ(doubles_->AddEntry(pair, 5.0), 1);
-      ReleaseMember(pair);
+      CMemberRef::Adopt(pair).Reset();
     }
     Draw(*doubles_);
   }

@@ -11,6 +11,7 @@
 #include "engines/engines_state.h"
 #include "group_dialogs_test_util.h"
 #include "model/match.h"
+#include "model/member_ref.h"
 #include "views/group_view_rules.h"
 
 namespace qorn {
@@ -597,7 +598,7 @@ TEST_F(GroupPlayerCommandsTest, TeamsAreNotDeclaredAbsentHere) {
     CLeader* team = test::NewTeam({Player(40 + 3 * t), Player(41 + 3 * t), Player(42 + 3 * t)}, 4);
     team->SetName(StringFormat("Squadra %d", t + 1), "");
     ASSERT_EQ(teams->AddEntry(team, 5.0), 1);
-    ReleaseMember(team);
+    CMemberRef::Adopt(team).Reset();
   }
   Draw(*teams);
   view_.gara = teams;

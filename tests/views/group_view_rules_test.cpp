@@ -15,6 +15,7 @@
 #include "foundation/text_helpers.h"
 #include "group_view_test_util.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "platform/profile.h"
 #include "ui/icon_pictures.h"
 #include "views/group_player_commands.h"
@@ -382,7 +383,7 @@ TEST_F(GroupViewTest, PairsAreNamedByTheirOwnNameInTheMatchesAndTheQuestions) {
         {doc_->GetDatabase()->MemberAt(2 * p), doc_->GetDatabase()->MemberAt(2 * p + 1)}, 2);
     pair->SetName(StringFormat("Coppia %d", p + 1), "");
     ASSERT_EQ(doubles->AddEntry(pair, -1.0), 1);
-    ReleaseMember(pair);
+    CMemberRef::Adopt(pair).Reset();
   }
   ASSERT_EQ(doubles->CreateTournament(), 1) << doubles->GetMessage();
   ASSERT_GE(doubles->GetTournament()->StepForward(), 0);

@@ -16,6 +16,7 @@
 #include "group_view_test_util.h"
 #include "model/match.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "views/tree_canvas.h"
 
 namespace qorn {
@@ -629,7 +630,7 @@ TEST_F(TreeRenderCaptionTest, APairShowsTheClubsOfItsPlayersInTheFirstRound) {
     CLeader* pair = test::NewTeam({db.MemberAt(2 * p), db.MemberAt(2 * p + 1)}, 2);
     pair->SetName("Coppia " + std::to_string(p), "");
     ASSERT_EQ(gara->AddEntry(pair, -1.0), 1);
-    ReleaseMember(pair);
+    CMemberRef::Adopt(pair).Reset();
   }
   ASSERT_GE(gara->CreateTournament(), 1) << gara->GetMessage();
   ASSERT_GE(gara->GetTournament()->StepForward(), 0);

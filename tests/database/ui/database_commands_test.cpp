@@ -125,7 +125,7 @@ TEST_F(DatabaseCommandsTest, TeamWithoutRoomRefusesTheSelectionWithItsMaximum) {
   EXPECT_EQ(team->GetComponentCount(), 4);
   EXPECT_GT(Player(3)->GetBibNumber(), 0);
   EXPECT_EQ(pane_.hints, std::vector<int>{4});
-  ReleaseMember(team);
+  CMemberRef::Adopt(team).Reset();
 }
 
 // ---- Quick pair ----
@@ -135,7 +135,7 @@ TEST_F(DatabaseCommandsTest, QuickPairProposesBothNamesAndAsksAgainForAUsedName)
   CLeader* other = test::NewTeam({Player(5), Player(6)}, 2);
   other->SetName("Usato", "");
   ASSERT_EQ(gara->AddEntry(other, 0.0), 1);
-  ReleaseMember(other);
+  CMemberRef::Adopt(other).Reset();
 
   pane_.selected = {Player(0)};
   ExpectMessage(kCmdQuickPairTwoText);
@@ -198,7 +198,7 @@ TEST_F(DatabaseCommandsTest, EnteredPlayersAreNotDeleted) {
   for (Case c : {Case{1, 'o'}, Case{2, 'a'}}) {
     CMember* m = test::MakeDbPlayer("Iscritt", "X", clubIds_[0], 100, c.sex);
     m->SetOrigin(1);
-    Db().AddMember(m);
+    Db().AddMember(CMemberRef::Adopt(m));
     ASSERT_EQ(gara->AddEntry(m, 0.0), 1);
     pane_.selected = {m};
     ExpectQuestion(kCmdDeleteAskText, Answer::Yes);
@@ -218,7 +218,7 @@ TEST_F(DatabaseCommandsTest, OnlyPlayersOfTheMeetingsEntriesAreKeptFromDeletion)
   CMember* held = test::MakeDbPlayer("Tenuto", "Y", clubIds_[0], 100, 1);
   for (CMember* m : {paired, held}) {
     m->SetOrigin(1);
-    Db().AddMember(m);
+    Db().AddMember(CMemberRef::Adopt(m));
   }
   const CMemberRef pair = CMemberRef::Adopt(test::NewTeam({paired, Player(0), Player(1)}, 4));
   ASSERT_EQ(gara->AddEntry(pair.Get(), 0.0), 1);

@@ -19,6 +19,7 @@
 #include "document/qorn_doc_test_util.h"
 #include "model/gare.h"
 #include "model/iscritti.h"
+#include "model/member_ref.h"
 #include "platform/folders.h"
 #include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
@@ -114,7 +115,7 @@ TEST_F(DatabaseDialogsTest, DoublesListShowsThePairsOfTheMeeting) {
       ASSERT_EQ(target->AddEntry(pair, 0.0), 1);
     }
     pairs.push_back(pair);
-    ReleaseMember(pair);
+    CMemberRef::Adopt(pair).Reset();
   }
   CListaDoppiDlg dialog(frame_);
   dialog.SetTargetGara(target);

@@ -7,7 +7,9 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/database.h"
@@ -19,7 +21,10 @@
 #include "model/categories.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
+#include "model/gare.h"
+#include "model/iscritti.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/model_state.h"
 #include "model/regions.h"
 #include "ui/find_terms.h"
@@ -66,7 +71,7 @@ TEST_F(PaneRulesTest, PlayerCellsShowTheMemberAndItsClub) {
   m->SetNote("nota");
   m->SetBirthDate(DateToDay(3, 7, 1985));
   m->SetRankPosition(42);
-  db.AddMember(m);
+  db.AddMember(CMemberRef::Adopt(m));
   db.LinkClubs(clubs);
 
   EXPECT_EQ(PlayerCellText(*m, 0, &clubs), "Rossi Mario");  // no note in the short form
@@ -108,26 +113,45 @@ TEST_F(PaneRulesTest, ClubCellsAndForeignLocation) {
 
   CMember* m = MakeDbPlayer("Dupont", "Jean", foreign, 10);
   EXPECT_EQ(PlayerCellText(*m, 3, &clubs), "FRA");
-  ReleaseMember(m);
+  CMemberRef::Adopt(m).Reset();
 }
 
 TEST_F(PaneRulesTest, IconsFollowEntryAndSex) {
   struct Case {
-    int refs;
+    bool entered;
     int sex;
     int icon;
   };
   const Case cases[] = {
-      {1, 1, kIconPlayerMale},          {1, 2, kIconPlayerFemale},
-      {2, 1, kIconPlayerEnteredMale},   {3, 2, kIconPlayerEnteredFemale},
-      {2, 0, kIconPlayerEnteredFemale},
+      {false, 1, kIconPlayerMale},         {false, 2, kIconPlayerFemale},
+      {true, 1, kIconPlayerEnteredMale},   {true, 2, kIconPlayerEnteredFemale},
+      {true, 0, kIconPlayerEnteredFemale},
   };
   for (const Case& c : cases) {
-    CMember* m = MakeDbPlayer("X", "Y", 1, 0, c.sex);
-    for (int i = 1; i < c.refs; ++i) m->AddRef();
-    EXPECT_EQ(PlayerIconId(*m), c.icon) << c.refs << "/" << c.sex;
-    for (int i = 0; i < c.refs; ++i) ReleaseMember(m);
+    CMemberRef m = CMemberRef::Adopt(MakeDbPlayer("X", "Y", 1, 0, c.sex));
+    EXPECT_EQ(PlayerIconId(*m, c.entered), c.icon) << c.entered << "/" << c.sex;
   }
+
+  // Entered is asked of the meeting: a player entered alone or in a pair or team, in any
+  // competition; one held by something else (here a pair not entered) is not entered.
+  CGare gare;
+  auto singles = std::make_unique<CGara>();
+  auto doubles = std::make_unique<CGara>();
+  singles->SetSigla("S1");
+  doubles->SetSigla("D1");
+  CMemberRef alone = CMemberRef::Adopt(MakeDbPlayer("A", "", 1, 0));
+  CMemberRef paired = CMemberRef::Adopt(MakeDbPlayer("B", "", 1, 0));
+  CMemberRef free = CMemberRef::Adopt(MakeDbPlayer("C", "", 1, 0));
+  CMemberRef pair = CMemberRef::Adopt(new CLeader());
+  CMemberRef idle = CMemberRef::Adopt(new CLeader());
+  ASSERT_EQ(static_cast<CLeader*>(pair.Get())->AddComponent(paired.Get(), 0), 1);
+  ASSERT_EQ(static_cast<CLeader*>(idle.Get())->AddComponent(free.Get(), 0), 1);
+  ASSERT_EQ(singles->Entries().Add(alone, 0), 1);
+  ASSERT_EQ(doubles->Entries().Add(pair, 0), 1);
+  ASSERT_TRUE(gare.Add(std::move(singles)));
+  ASSERT_TRUE(gare.Add(std::move(doubles)));
+  EXPECT_EQ(EnteredPersons(gare), (std::set<const CMember*>{alone.Get(), paired.Get()}));
+  EXPECT_TRUE(EnteredPersons(CGare()).empty());
   CSocieta::CSocRecord club;
   EXPECT_EQ(ClubIconId(club), kIconClubEmpty);
   club.players = 1;
@@ -144,7 +168,7 @@ TEST_F(PaneRulesTest, RowColours) {
   EXPECT_EQ(PlayerRowColours(*m).background, RgbColour(255, 255, 216));
   m->SetMarkFlag(0);
   EXPECT_EQ(PlayerRowColours(*m).text, RgbColour(0, 0, 0));
-  ReleaseMember(m);
+  CMemberRef::Adopt(m).Reset();
 
   struct Case {
     int status;
@@ -172,11 +196,11 @@ TEST_F(PaneRulesTest, ClubFilter) {
   CDataBase db;
   const int32_t a = AddItalianClub(clubs, "Alfa", 3, "MI");
   const int32_t b = AddItalianClub(clubs, "Beta", 3, "MI");
-  db.AddMember(MakeDbPlayer("A1", "", a, 0));
-  db.AddMember(MakeDbPlayer("B1", "", b, 0));
-  db.AddMember(MakeDbPlayer("A2", "", a, 0));
-  db.AddMember(MakeDbPlayer("Z0", "", 0, 0));  // club id 0
-  db.AddMember(MakeDbPlayer("N", "", -1, 0));  // no club
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("A1", "", a, 0)));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("B1", "", b, 0)));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("A2", "", a, 0)));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("Z0", "", 0, 0)));  // club id 0
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("N", "", -1, 0)));  // no club
 
   std::vector<CPlayerRow> all = FilterPlayerRows(db, kClubFilterAll);
   ASSERT_EQ(all.size(), 5u);
@@ -200,10 +224,10 @@ TEST_F(PaneRulesTest, ClubFilter) {
 
 TEST_F(PaneRulesTest, InitialOrderIsNamesAscendingAndPointsClickGoesDescendingThenAscending) {
   CDataBase db;
-  db.AddMember(MakeDbPlayer("verdi", "B", 1, 300));
-  db.AddMember(MakeDbPlayer("Bianchi", "Z", 1, 900));
-  db.AddMember(MakeDbPlayer("bianchi", "A", 1, 100));
-  db.AddMember(MakeDbPlayer("Alberti", "", 1, 300));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("verdi", "B", 1, 300)));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("Bianchi", "Z", 1, 900)));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("bianchi", "A", 1, 100)));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("Alberti", "", 1, 300)));
   std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
 
   CSortColumn sort;
@@ -232,9 +256,9 @@ TEST_F(PaneRulesTest, TextColumnsCompareWithoutCaseAndCategoriesPutNoneHighest) 
   const int32_t a = AddItalianClub(clubs, "zeta club", 3, "MI");
   const int32_t b = AddItalianClub(clubs, "Alfa", 12, "RM");
   const int32_t c = AddForeignClub(clubs, "Esteri", "ESP");
-  db.AddMember(MakeDbPlayer("P1", "", a, 0));
-  db.AddMember(MakeDbPlayer("P2", "", b, 0));
-  db.AddMember(MakeDbPlayer("P3", "", c, 0));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("P1", "", a, 0)));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("P2", "", b, 0)));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("P3", "", c, 0)));
   db.LinkClubs(clubs);
   std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
 
@@ -281,7 +305,7 @@ TEST_F(PaneRulesTest, SexColumnCyclesThroughFourOrders) {
   m2->SetRankPosition(5);
   f1->SetRankPosition(2);
   f2->SetRankPosition(9);
-  for (CMember* m : {m2, f2, m1, f1}) db.AddMember(m);
+  for (CMember* m : {m2, f2, m1, f1}) db.AddMember(CMemberRef::Adopt(m));
   std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
   // Clicks 1..4 give counters 2, 3, 4, 5: orders 2, 3, 0, 1 (no odd/even reversal).
   const std::vector<std::vector<std::string>> expected = {
@@ -304,9 +328,9 @@ TEST_F(PaneRulesTest, ClubsSortByEachColumn) {
   const int32_t b = AddItalianClub(clubs, "Alfa", 3, "mi");
   const int32_t c = AddItalianClub(clubs, "Gamma", 3, "BG");
   CDataBase db;
-  db.AddMember(MakeDbPlayer("x", "", c, 0));
-  db.AddMember(MakeDbPlayer("y", "", c, 0));
-  db.AddMember(MakeDbPlayer("z", "", a, 0));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("x", "", c, 0)));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("y", "", c, 0)));
+  db.AddMember(CMemberRef::Adopt(MakeDbPlayer("z", "", a, 0)));
   clubs.CountPlayers(db.Members());
   std::vector<int32_t> ids = ClubRows(clubs);
 
@@ -445,7 +469,7 @@ TEST_F(PaneRulesTest, SearchFieldsAndTexts) {
   const int32_t club = AddItalianClub(clubs, "TT Brescia", 9, "BS");
   CMember* m = MakeDbPlayer("Galli", "Anna", club, 840, 2);
   m->SetCardNumber(77123);
-  db.AddMember(m);
+  db.AddMember(CMemberRef::Adopt(m));
   db.LinkClubs(clubs);
   EXPECT_EQ(PlayerSearchText(*m, 0), "Galli Anna");
   EXPECT_EQ(PlayerSearchText(*m, 1), "TT Brescia");

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/database.h"
@@ -20,6 +21,7 @@
 #include "database/ui/pane_test_util.h"
 #include "document/qorn_doc_test_util.h"
 #include "model/gare.h"
+#include "model/member_ref.h"
 #include "platform/profile.h"
 #include "support/ui/window_test_util.h"
 #include "ui/generic_dialogs.h"
@@ -147,16 +149,21 @@ TEST_F(DatabasePaneTest, ListsEveryPlayerWithItsTextsIconsAndColours) {
         ComparePlayerKeys(*pane_->GetRowMember(row - 1), *pane_->GetRowMember(row), 0, nullptr), 0);
   }
 
-  // Entering a member somewhere changes its icon; marking it, its colour.
+  // Entering a member somewhere changes its icon (and only his); marking it, its colour.
   CMember* m = pane_->GetRowMember(10);
-  m->AddRef();
+  CGara* gara = test::AddGara(doc_->Meeting(), "SMN", "S1");
+  ASSERT_EQ(gara->AddEntry(m, 0.0), 1);
   m->SetMarkFlag(1);
   m->SetForeignFlag(1);
   pane_->FillPlayerRow(10, m);
   EXPECT_EQ(pane_->PlayerImage(10), m->GetSexCode() == 1 ? 2 : 3);
+  EXPECT_EQ(pane_->PlayerImage(11), pane_->GetRowMember(11)->GetSexCode() == 1 ? 0 : 1);
   EXPECT_EQ(pane_->PlayerColours(10),
             (CRowColours{RgbColour(255, 0, 0), RgbColour(255, 255, 216)}));
-  m->Release();
+  // Out of the entries again, the next refresh shows him as not entered.
+  ASSERT_EQ(gara->Entries().RemoveMembers({m}), 1);
+  pane_->FillPlayerRow(10, m);
+  EXPECT_EQ(pane_->PlayerImage(10), m->GetSexCode() == 1 ? 0 : 1);
 
   // Buttons: all enabled; no doubles competition.
   EXPECT_TRUE(pane_->GetButton(CDataBasePlayersDlg::kIdSearch)->IsEnabled());
@@ -469,7 +476,7 @@ TEST_F(DatabasePaneTest, LocateCommandSelectsClubThenPlayerOnce) {
                           MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
   pane_->OnUpdate(kDatabaseCommandHint);
   EXPECT_EQ(pane_->GetSelectedClubIds(), std::vector<int32_t>{club});
-  ReleaseMember(stranger);
+  CMemberRef::Adopt(stranger).Reset();
 
   // A command for another view, or without its member, does nothing.
   command = doc_->NewCommand();
@@ -526,7 +533,8 @@ TEST_F(DatabasePaneTest, RowsFollowRemovalsAndInsertions) {
   CMember* gone = pane_->GetRowMember(5);
   CMember* kept = pane_->GetRowMember(6);
   Players()->SetItemState(6, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-  ASSERT_TRUE(Db().RemoveMember(gone));
+  CMemberRef back = Db().RemoveMember(gone);
+  ASSERT_EQ(back.Get(), gone);
   ASSERT_TRUE(pane_->RemovePlayerRow(gone));
   EXPECT_FALSE(pane_->RemovePlayerRow(gone));
   EXPECT_EQ(Players()->GetItemCount(), kPlayers - 1);
@@ -536,7 +544,7 @@ TEST_F(DatabasePaneTest, RowsFollowRemovalsAndInsertions) {
   for (int row = 0; row < pane_->GetPlayerRowCount(); ++row) {
     ASSERT_NE(pane_->GetRowMember(row), nullptr) << row;
   }
-  Db().AddMember(gone);
+  Db().AddMember(std::move(back));
   EXPECT_EQ(pane_->InsertPlayerRow(0, gone), 0);
   EXPECT_EQ(pane_->GetRowMember(0), gone);
   EXPECT_EQ(Players()->GetItemCount(), kPlayers);

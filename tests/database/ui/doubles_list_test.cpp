@@ -9,6 +9,7 @@
 
 #include "database/ui/pane_test_util.h"
 #include "document/qorn_doc_test_util.h"
+#include "model/member_ref.h"
 
 namespace qorn {
 namespace {
@@ -35,7 +36,7 @@ class DoublesListTest : public test::QornDocTest {
     CLeader* pair = test::NewTeam(players, 2);
     pair->SetName(name, "");
     for (CGara* gara : in) EXPECT_EQ(gara->AddEntry(pair, 0.0), 1);
-    ReleaseMember(pair);
+    CMemberRef::Adopt(pair).Reset();
     return pair;
   }
   std::vector<std::string> Walk(CListaDoppi& walker) {
@@ -59,7 +60,7 @@ TEST_F(DoublesListTest, EachPairOnceThoseOfTheTargetGreyAndLast) {
   // A pair is named after its players: these surnames fix the order.
   auto player = [&](const char* surname) {
     CMember* m = test::MakeDbPlayer(surname, "N", 0, 100);
-    doc_->GetDatabase()->AddMember(m);
+    doc_->GetDatabase()->AddMember(CMemberRef::Adopt(m));
     return m;
   };
   CLeader* twice = Pair("", {player("beta"), player("x")}, {d1_, d2_});
@@ -91,7 +92,7 @@ TEST_F(DoublesListTest, CellsShowTheComponentsOrEmpty) {
   EXPECT_EQ(DoublesCellText(*single, 1), single->GetFullDisplayName());
   EXPECT_EQ(DoublesCellText(*single, 3), P(0)->GetFullDisplayName());
   EXPECT_EQ(DoublesCellText(*single, 4), "<vuoto>");
-  ReleaseMember(single);
+  CMemberRef::Adopt(single).Reset();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/text_helpers.h"
 #include "model/categories.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 
 namespace qorn::test {
 
@@ -74,7 +75,7 @@ inline std::vector<int32_t> FillSampleDatabase(CSocieta& clubs, CDataBase& datab
     m->SetUniqueId(i + 1);
     m->SetBirthDate(DateToDay(1 + i % 12, 1 + i % 28, 1960 + i % 50));
     m->SetRankPosition(i % 7 == 0 ? kNoRankPosition : 1 + i);
-    database.AddMember(m);
+    database.AddMember(CMemberRef::Adopt(m));
   }
   database.LinkClubs(clubs);
   clubs.CountPlayers(database.Members());

@@ -20,6 +20,7 @@
 #include "model/gara.h"
 #include "model/iscritti.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -164,7 +165,7 @@ TEST_F(TeamDialogsTest, NewTeamWithAClubPicked) {
   EXPECT_EQ(team->GetDisplayName(true), "Squadra A");
   EXPECT_EQ(team->GetClubId(), byName.List()[1].second);
   EXPECT_EQ(team->GetUniqueId(), dlg.GetDbid());
-  team->Release();
+  CMemberRef::Adopt(team).Reset();
 }
 
 TEST_F(TeamDialogsTest, ComponentsPanelListsAndRemoves) {

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "model/member_ref.h"
 #include "pdf/meeting_pdf_test_util.h"
 #include "platform/profile.h"
 #include "rankings/ui/medals_dlg.h"
@@ -86,7 +87,7 @@ TEST_F(MedalWindowTest, FeeListsCascadeAndThePropertiesSetTheExport) {
   doubles->SetName("Doppio misto");
   CLeader* pair = test::NewTeam({Player(0), Player(2)}, 2);
   test::Enter(doubles, pair, 1501);
-  ReleaseMember(pair);
+  CMemberRef::Adopt(pair).Reset();
 
   CCostiRules rules;
   rules.SetMeeting(&doc_->Meeting());

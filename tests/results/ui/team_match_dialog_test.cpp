@@ -25,6 +25,7 @@
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
@@ -100,7 +101,7 @@ class TeamMatchDialogTest : public test::QornDocTest {
           test::NewTeam({db.MemberAt(3 * t), db.MemberAt(3 * t + 1), db.MemberAt(3 * t + 2)}, 4);
       team->SetName(names[t], "");
       ASSERT_EQ(gara_->AddEntry(team, -1.0), 1);
-      ReleaseMember(team);
+      CMemberRef::Adopt(team).Reset();
     }
     meeting.Gare().RecalcTeamPoints();
     ASSERT_EQ(gara_->CreateTournament(), 1) << gara_->GetMessage();

@@ -10,6 +10,7 @@
 
 #include "foundation/prng.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "support/reset_state.h"
 #include "support/scripted_prompter.h"
@@ -44,7 +45,7 @@ class TeamMatchRulesTest : public testing::Test {
         auto* player = new CMember(1);
         player->SetName(std::string(t == 0 ? "Rossi" : "Bianchi") + std::to_string(p), "");
         team_[t]->AddComponent(player, 0);
-        player->Release();
+        CMemberRef::Adopt(player).Reset();
       }
     }
     rules_.SetLineUpChooser([this](CPLTeamAssignRules& lineUp) {
@@ -70,7 +71,7 @@ class TeamMatchRulesTest : public testing::Test {
     });
   }
   void TearDown() override {
-    for (CLeader* team : team_) ReleaseMember(team);
+    for (CLeader* team : team_) CMemberRef::Adopt(team).Reset();
     test::ResetAllLibraries();
   }
 
@@ -479,7 +480,7 @@ TEST(TeamAssignRules, ConfirmChecksTheChoicesInOrder) {
       auto* player = new CMember(1);
       player->SetName("Giocatore" + std::to_string(p), "");
       team->AddComponent(player, 0);
-      player->Release();
+      CMemberRef::Adopt(player).Reset();
     }
   }
   struct Case {
@@ -518,7 +519,7 @@ TEST(TeamAssignRules, ConfirmChecksTheChoicesInOrder) {
   EXPECT_EQ(rules.Choices(), (CPLTeamAssignRules::CChoices{-1, -1, 2, -1}));
   EXPECT_EQ(CPLTeamAssignRules::PlayerNames(teams[0]),
             (std::vector<std::string>{"Giocatore0", "Giocatore1", "Giocatore2"}));
-  for (CLeader* team : teams) ReleaseMember(team);
+  for (CLeader* team : teams) CMemberRef::Adopt(team).Reset();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "database/societa.h"
 #include "document/meeting.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/regions.h"
 #include "platform/profile.h"
 #include "setup_test_util.h"
@@ -39,7 +40,8 @@ class ExportPageRulesTest : public test::SetupTest {
       EXPECT_GT(gara->GetTournament()->Simulate(nullptr), 0);
     }
     for (int i = 0; i < 4; ++i) {
-      database_.AddMember(test::NewPlayer(StringFormat("Socio%d", i), 500 + i, 12, 4));
+      database_.AddMember(
+          CMemberRef::Adopt(test::NewPlayer(StringFormat("Socio%d", i), 500 + i, 12, 4)));
     }
   }
 

@@ -10,6 +10,7 @@
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_state.h"
 #include "model/gara.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
 
@@ -24,7 +25,7 @@ class SetupTest : public QornDocTest {
     WireProgram();
   }
   void TearDown() override {
-    for (CMember* m : members_) ReleaseMember(m);
+    for (CMember* m : members_) CMemberRef::Adopt(m).Reset();
     members_.clear();
     CTournamentFactory::DestroyInstance();
     ResetEnginesState();
