@@ -1,6 +1,7 @@
 #include "document/member_pool.h"
 
 #include <algorithm>
+#include <new>
 #include <unordered_map>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "document/meeting.h"
 #include "model/gara.h"
 #include "model/member.h"
+#include "model/member_arena.h"
 #include "model/member_ref.h"
 #include "model/my_file.h"
 #include "model/regions.h"
@@ -179,9 +181,40 @@ int CMbSerializer::Read(CMyFile& stream) {
       ReleaseAll();
       return 0;
     };
+    // The single players live in an arena, their records decoded straight from the bytes the
+    // stream holds. Making a member one by one draws a word from the random generator: the draws
+    // are made all the same, before anything else draws (a pair or team, a new id) and at the end.
+    CMemberArena arena;
+    int64_t pendingDraws = 0;
+    struct DrawsAtEnd {
+      int64_t& pending;
+      ~DrawsAtEnd() { SkipMemberDraws(pending); }
+    } drawsAtEnd{pendingDraws};
+    const bool withPositions =
+        context_.fileVersion >= kMemberPositionsVersion && !context_.plainForm;
+    CPlainMemberRecord record(withPositions);
     // The pool grows as records arrive: nothing is allocated from the stored count.
     for (int32_t i = 0; i < total; ++i) {
-      CMemberRef read = CMemberRef::Adopt(ReadMemberRecord(stream, context_));
+      CMember* made = nullptr;
+      const int64_t size =
+          record.Decode(stream.InPlaceData(), stream.InPlaceSize(), context_.lastIndex + 1);
+      if (size < 0) return fail();
+      if (size > 0 && !record.IsLeader()) {
+        stream.TakeInPlace(static_cast<size_t>(size));
+        try {
+          made = record.MakePlayer(arena, pendingDraws);
+        } catch (const std::bad_alloc&) {
+          return fail();
+        }
+        context_.lastIndex = i;
+        ++context_.singlesRead;
+      } else {
+        // A pair or team, or a record that runs past the bytes at hand: read field by field.
+        SkipMemberDraws(pendingDraws);
+        pendingDraws = 0;
+        made = ReadMemberRecord(stream, context_);
+      }
+      CMemberRef read = CMemberRef::Adopt(made);
       if (!read) return fail();
       CMember* member = read.Get();
       // Held at once: a failure below releases it with the others.
@@ -248,13 +281,22 @@ std::unique_ptr<CDataBase> CMbSerializer::BuildDatabase(CMyFile& stream, const C
                                                    : CMember::MakeSharedText(RegionName(r))});
   }
   database->ReserveMembers(static_cast<size_t>(std::max(count, 0)));
+  // Players of one club often follow each other: the last club found is tried first.
+  int32_t lastClub = 0;
+  const ClubTexts* lastTexts = nullptr;
+  bool lookedUp = false;
   for (int32_t i = 0; i < count; ++i) {
     CMember* member = pool_[static_cast<size_t>(i)];
     if (member->IsLeader()) continue;  // not a player of the database
-    const auto found = clubIndex.find(member->GetClubId());
-    if (found == clubIndex.end()) continue;
-    member->SetClubNameText(found->second.name);
-    member->SetRegionNameText(found->second.regionName);
+    if (!lookedUp || member->GetClubId() != lastClub) {
+      const auto found = clubIndex.find(member->GetClubId());
+      lastClub = member->GetClubId();
+      lastTexts = found != clubIndex.end() ? &found->second : nullptr;
+      lookedUp = true;
+    }
+    if (lastTexts == nullptr) continue;
+    member->SetClubNameText(lastTexts->name);
+    member->SetRegionNameText(lastTexts->regionName);
     if (region == 0 || region == member->GetClubRegion())
       database->AddMember(CMemberRef(member).Detach());
   }

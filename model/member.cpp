@@ -48,6 +48,8 @@ uint32_t DrawWord() {
 
 int LivePersonCount() { return g_livePersons.load(); }
 
+void AddLivePersons(int n) { g_livePersons.fetch_add(n); }
+
 // ---------------------------------------------------------------------------------------------
 // Nationality codes
 
@@ -112,7 +114,7 @@ void ReleaseMember(CMember* member) {
 
 CPlayer::CPlayer() : m_tieBreakKey(DrawWord()) { g_livePersons.fetch_add(1); }
 
-CPlayer::CPlayer(uint32_t tieBreakKey) : m_tieBreakKey(tieBreakKey) { g_livePersons.fetch_add(1); }
+CPlayer::CPlayer(uint32_t tieBreakKey) : m_tieBreakKey(tieBreakKey) {}
 
 CPlayer::~CPlayer() {
   FreeTexts();

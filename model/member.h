@@ -22,6 +22,8 @@ struct SectorEntry;
 
 // The live-person counter: how many CPlayer objects (of any of the three classes) exist.
 int LivePersonCount();
+// Adds n persons to the counter: a player arena counts the members it makes in bulk.
+void AddLivePersons(int n);
 
 // Nationality codes: 2 to 4 ASCII letters packed into an int32, first letter in the lowest byte,
 // the remaining high bytes 0. -1 stands for "IT".
@@ -174,7 +176,8 @@ class CPlayer {
   void SetCounterpart(CMember* member) { m_counterpart = member; }
 
  protected:
-  // A person whose tie-break key is given rather than drawn (a member made in a player arena).
+  // A person whose tie-break key is given rather than drawn (a member made in a player arena,
+  // which counts it with AddLivePersons).
   explicit CPlayer(uint32_t tieBreakKey);
   void SetNames(std::string_view surname, std::string_view firstName);
   // The single person's display name: surname, first name and, when full, the note.
