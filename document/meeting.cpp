@@ -200,8 +200,12 @@ int CManifestazione::DecorateHomonyms(int mode) {
   names.reserve(members.size());
   std::vector<std::pair<size_t, size_t>> order;  // (hash, index)
   order.reserve(members.size());
-  for (CMember* member : members) {
-    names.push_back(member->GetDisplayName(false));
+  // The members lie far apart in memory: each is asked for a few steps before it is read.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (i + 2 * kAhead < members.size()) members[i + 2 * kAhead]->Prefetch();
+    if (i + kAhead < members.size()) members[i + kAhead]->PrefetchTexts();
+    names.push_back(members[i]->GetDisplayName(false));
     order.emplace_back(std::hash<std::string>{}(names.back()), order.size());
   }
   std::sort(order.begin(), order.end());
@@ -231,8 +235,9 @@ int CManifestazione::DecorateHomonyms(int mode) {
   // members themselves.
   std::sort(homonyms.begin(), homonyms.end());
   int decorated = 0;
-  for (CMember* member : homonyms) {
-    if (member->SetNoteFromField(mode)) ++decorated;
+  for (size_t i = 0; i < homonyms.size(); ++i) {
+    if (i + kAhead < homonyms.size()) homonyms[i + kAhead]->Prefetch();
+    if (homonyms[i]->SetNoteFromField(mode)) ++decorated;
   }
   return decorated;
 }

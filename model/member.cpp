@@ -328,6 +328,21 @@ void CSharedText::Drop() {
   m_block = nullptr;
 }
 
+CSharedTextSource::~CSharedTextSource() {
+  // The source's own copy still holds a reference: the count cannot reach 0 here.
+  if (m_reserved > 0) m_text.m_block->refs.fetch_sub(m_reserved, std::memory_order_relaxed);
+}
+
+CSharedText CSharedTextSource::Copy() {
+  if (!m_text) return nullptr;
+  if (m_reserved == 0) {
+    m_text.m_block->refs.fetch_add(kBatch, std::memory_order_relaxed);
+    m_reserved = kBatch;
+  }
+  --m_reserved;
+  return CSharedText(CSharedText::AdoptTag{}, m_text.m_block);
+}
+
 CMember::SharedText CMember::MakeSharedText(const std::string& text) {
   if (text.empty()) return nullptr;
   return CSharedText(text);
