@@ -44,6 +44,12 @@ uint32_t DrawWord() {
   return prng != nullptr ? prng->NextUInt32() : 0u;
 }
 
+// The birth date of a new member: 1 January 2000.
+int32_t DefaultBirthDay() {
+  static const int32_t day = DateToDay(1, 1, 2000);
+  return day;
+}
+
 }  // namespace
 
 int LivePersonCount() { return g_livePersons.load(); }
@@ -310,10 +316,10 @@ void CPlayer::SetPoints(int32_t v) {
 // CMember
 
 CMember::CMember(int initialRefCount)
-    : m_refCount(initialRefCount), m_birthDate(DateToDay(1, 1, 2000)) {}
+    : m_refCount(initialRefCount), m_birthDate(DefaultBirthDay()) {}
 
 CMember::CMember(ArenaTag, uint32_t tieBreakKey)
-    : CPlayer(tieBreakKey), m_refCount(1), m_birthDate(DateToDay(1, 1, 2000)) {
+    : CPlayer(tieBreakKey), m_refCount(1), m_birthDate(DefaultBirthDay()) {
   MarkInArena();
 }
 
@@ -333,14 +339,9 @@ CSharedTextSource::~CSharedTextSource() {
   if (m_reserved > 0) m_text.m_block->refs.fetch_sub(m_reserved, std::memory_order_relaxed);
 }
 
-CSharedText CSharedTextSource::Copy() {
-  if (!m_text) return nullptr;
-  if (m_reserved == 0) {
-    m_text.m_block->refs.fetch_add(kBatch, std::memory_order_relaxed);
-    m_reserved = kBatch;
-  }
-  --m_reserved;
-  return CSharedText(CSharedText::AdoptTag{}, m_text.m_block);
+void CSharedTextSource::Reserve() {
+  m_text.m_block->refs.fetch_add(kBatch, std::memory_order_relaxed);
+  m_reserved = kBatch;
 }
 
 CMember::SharedText CMember::MakeSharedText(const std::string& text) {

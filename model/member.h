@@ -105,10 +105,16 @@ class CSharedTextSource {
   ~CSharedTextSource();
 
   // A copy of the text (null for a null text).
-  CSharedText Copy();
+  CSharedText Copy() {
+    if (!m_text) return nullptr;
+    if (m_reserved == 0) Reserve();
+    --m_reserved;
+    return CSharedText(CSharedText::AdoptTag{}, m_text.m_block);
+  }
 
  private:
   static constexpr int32_t kBatch = 256;
+  void Reserve();
   CSharedText m_text;
   int32_t m_reserved = 0;  // references taken and not yet handed out
 };
