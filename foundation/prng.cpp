@@ -115,7 +115,7 @@ void CPRNG::Discard(int count) {
 void CPRNG::FillBytes(char* buf, int len) {
   std::lock_guard<std::recursive_mutex> guard(m_mutex);
   if (buf == nullptr) return;
-  for (int n = 0; n < len; ++n) buf[n] = static_cast<char>(Rc4NextByte(&m_stream));
+  if (len > 0) Rc4Fill(&m_stream, reinterpret_cast<unsigned char*>(buf), len);
 }
 
 int CPRNG::NextByte() {

@@ -39,6 +39,25 @@ void Rc4Init(Rc4State* st, const void* key, int keyLen) {
 
 uint8_t Rc4NextByte(Rc4State* st) { return st->S[Step(st)]; }
 
+void Rc4Fill(Rc4State* st, unsigned char* out, int len) {
+  // The indexes stay in registers and the table is read through a pointer the output cannot
+  // alias, so a step does not wait for the last one's stores.
+  unsigned char* __restrict S = st->S;
+  unsigned i = static_cast<unsigned>(st->i) & 0xFFu;
+  unsigned j = static_cast<unsigned>(st->j) & 0xFFu;
+  for (int n = 0; n < len; ++n) {
+    i = (i + 1u) & 0xFFu;
+    const unsigned char a = S[i];
+    j = (j + a) & 0xFFu;
+    const unsigned char b = S[j];
+    S[i] = b;
+    S[j] = a;
+    out[n] = S[(static_cast<unsigned>(a) + b) & 0xFFu];
+  }
+  st->i = static_cast<int>(i);
+  st->j = static_cast<int>(j);
+}
+
 uint32_t Rc4NextWord(Rc4State* st) {
   uint32_t word = 0;
   for (int n = 0; n < 4; ++n) word = (word << 8) | Rc4NextByte(st);

@@ -17,6 +17,8 @@ void Rc4Init(Rc4State* st, const void* key, int keyLen);
 
 // The next standard keystream byte: S[(S[i] + S[j]) mod 256].
 uint8_t Rc4NextByte(Rc4State* st);
+// The next len bytes of the stream into out: the bytes len Rc4NextByte calls would give.
+void Rc4Fill(Rc4State* st, unsigned char* out, int len);
 // Four Rc4NextByte results, the first in the top 8 bits.
 uint32_t Rc4NextWord(Rc4State* st);
 

@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -129,19 +131,72 @@ class CGameScheduler {
   int Apply();
 
   bool IsBuilt() const { return m_built != 0; }
-  const CPlayMatrix& GetResult() const { return m_result; }
+  // The turns of the last built plan. A grouped plan is kept per lane, and its turns are laid
+  // out here when they are first asked for.
+  const CPlayMatrix& GetResult() const;
   // The number of slots the last grouped build needed.
   int GetSlotsNeeded() const { return m_slotsNeeded; }
 
  private:
+  struct CSlotTime {
+    int day, start, end;
+  };
+
   int BuildSimple(bool tablesOnly);
   int BuildGrouped(bool tablesOnly);
   int MatchSeconds() const;
+  void LayOutLanes() const;
 
   int m_mode = kModeSimple;
   int m_built = 0;
-  CPlayMatrix m_result;
-  std::vector<CSlot> m_pairs;
+  // The matches as added, in blocks of a fixed size: a long list is never copied to grow, and
+  // asks the heap for no block larger than one of them.
+  class CMatchList {
+   public:
+    size_t size() const { return m_size; }
+    CTMatch* operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+    void push_back(CTMatch* match) {
+      if (m_size % kBlock == 0) m_blocks.push_back(std::make_unique<CTMatch*[]>(kBlock));
+      m_blocks.back()[m_size % kBlock] = match;
+      ++m_size;
+    }
+
+   private:
+    static constexpr size_t kBlock = 512;
+    std::vector<std::unique_ptr<CTMatch*[]>> m_blocks;
+    size_t m_size = 0;
+  };
+  // The keys of the matches, a run of one key at a time in input order.
+  struct CRun {
+    int key;
+    uint32_t length;
+  };
+
+  int Key(size_t lane) const { return m_lanesAreRuns ? m_runs[lane].key : m_laneKeys[lane]; }
+
+  CMatchList m_matches;
+  std::vector<CRun> m_runs;
+  // The keys of the runs rise (fall) all along: the matches come lane after lane.
+  bool m_runsRise = true;
+  bool m_runsFall = true;
+
+  // The last built plan is grouped. It is kept per lane: its key (the lanes are the runs when
+  // the matches came lane after lane), the first slot, and where its matches start in
+  // m_laneOrder (the matches' indexes lane after lane, each lane's in input order; not made when
+  // the matches came in that order). The tables and the slots' times are kept as they were when
+  // the plan was built; m_result holds the plan's turns once they were laid out.
+  bool m_builtGrouped = false;
+  bool m_groupedTablesOnly = false;
+  bool m_lanesAreRuns = false;
+  mutable bool m_lanesLaidOut = false;
+  std::vector<int> m_laneKeys;
+  std::vector<int> m_laneBase;
+  std::vector<uint32_t> m_laneFirst;  // one more than the lanes: the end of the last
+  std::vector<uint32_t> m_laneOrder;
+  std::vector<int> m_planTables;
+  std::vector<CSlotTime> m_slotTimes;
+  mutable CPlayMatrix m_result;
+
   const CFasciaTurno* m_bands = nullptr;
   std::vector<int> m_tables;
   int m_reverse = 0;

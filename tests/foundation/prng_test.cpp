@@ -57,6 +57,21 @@ TEST(Rc4, WordTakesTheFirstByteAsMostSignificant) {
   EXPECT_EQ(std::memcmp(a.S, b.S, 256), 0);
 }
 
+TEST(Rc4, FillGivesTheBytesOfSingleStepsAndLeavesTheSameState) {
+  Rc4State single, block;
+  Rc4Init(&single, "Key", 3);
+  Rc4Init(&block, "Key", 3);
+  // Blocks of several lengths one after another, past the wrap of the index.
+  for (int len : {1, 7, 256, 300, 0, 2048}) {
+    std::vector<unsigned char> filled(static_cast<size_t>(len));
+    Rc4Fill(&block, filled.data(), len);
+    for (int n = 0; n < len; ++n) ASSERT_EQ(filled[static_cast<size_t>(n)], Rc4NextByte(&single));
+    EXPECT_EQ(block.i, single.i);
+    EXPECT_EQ(block.j, single.j);
+    EXPECT_EQ(std::memcmp(block.S, single.S, 256), 0);
+  }
+}
+
 TEST(Rc4, VariantWalksTheSamePermutationsAndReturnsTheIndex) {
   Rc4State standard, variant;
   Rc4Init(&standard, "upgrade-file-key-22byt", 22);

@@ -228,6 +228,63 @@ TEST_F(GameSchedulerTest, GroupedModeRunsLanesInBlocks) {
   }
 }
 
+TEST_F(GameSchedulerTest, GroupedPlanDoesNotDependOnHowTheLanesAreInterleaved) {
+  AddBand(0, At(9, 0), At(12, 0));
+  const int keys[] = {10, 20, 30, 40};
+  const std::vector<std::vector<CTMatch*>> lanes = {Lane(2), Lane(3), Lane(1), Lane(2)};
+  // Input orders as (lane, match) lists; each keeps a lane's matches in their order.
+  using Order = std::vector<std::array<int, 2>>;
+  const std::vector<std::pair<const char*, Order>> orders = {
+      {"lane after lane", {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}, {2, 0}, {3, 0}, {3, 1}}},
+      {"lanes backwards", {{3, 0}, {3, 1}, {2, 0}, {1, 0}, {1, 1}, {1, 2}, {0, 0}, {0, 1}}},
+      {"interleaved", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {3, 1}, {1, 2}}},
+      {"a lane in two runs", {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {1, 2}, {3, 0}, {3, 1}}},
+  };
+  for (bool reverse : {false, true}) {
+    std::vector<std::string> expected;
+    for (const auto& [name, order] : orders) {
+      SCOPED_TRACE(std::string(name) + (reverse ? ", reversed" : ""));
+      CGameScheduler scheduler;
+      scheduler.SetMode(CGameScheduler::kModeGrouped);
+      scheduler.SetReverse(reverse);
+      scheduler.SetTimeBands(&bands_);
+      scheduler.SetTables({5, 6, 7});
+      for (const auto& [lane, index] : order) {
+        scheduler.AddMatch(keys[lane],
+                           lanes[static_cast<size_t>(lane)][static_cast<size_t>(index)]);
+      }
+      ASSERT_EQ(scheduler.Run(false), 1);
+      ASSERT_EQ(scheduler.Apply(), 1);
+      std::vector<std::string> where;
+      for (const auto& lane : lanes) {
+        for (CTMatch* m : lane) where.push_back(Where(m));
+      }
+      if (expected.empty()) {
+        expected = where;
+        // The first lane of the second block, 40 (10 when reversed), on table 5 after the longest
+        // lane of the first block.
+        EXPECT_EQ(reverse ? where[0] : where[6], "5@10:30");
+      }
+      EXPECT_EQ(where, expected);
+      // The turns laid out lane after lane, each holding one match on its lane's table.
+      const auto& turns = scheduler.GetResult().GetTurns();
+      ASSERT_EQ(turns.size(), 8u);
+      for (size_t t = 0; t < turns.size(); ++t) {
+        EXPECT_EQ(turns[t].used, 1);
+        EXPECT_EQ(turns[t].slots[0].first, turns[t].laneKey);
+        EXPECT_EQ(turns[t].slots[0].second->GetTable(), turns[t].tables[0]);
+        if (t > 0) {
+          EXPECT_TRUE(reverse ? turns[t].laneKey <= turns[t - 1].laneKey
+                              : turns[t].laneKey >= turns[t - 1].laneKey);
+        }
+      }
+      for (const auto& lane : lanes) {
+        for (CTMatch* m : lane) m->ResetLogistics();
+      }
+    }
+  }
+}
+
 TEST_F(GameSchedulerTest, TablesOnlyTimesOnlyTheFirstMatchOfEachLane) {
   AddBand(0, At(9, 0), At(19, 0));
   auto preset = [](CTMatch* m) {
