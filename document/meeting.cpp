@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
@@ -182,17 +183,32 @@ std::string CManifestazione::GetFullTitle() const {
 }
 
 int CManifestazione::DecorateHomonyms(int mode) {
-  // The distinct members entered in the singles competitions.
+  // The distinct members entered in the singles competitions, in the order they are met (each
+  // found in an open-addressing set of their addresses).
+  size_t entryCount = 0;
+  for (const CGara* gara : gare_.GetAll()) {
+    if (gara->GetKind() == 1) entryCount += static_cast<size_t>(gara->Entries().Count());
+  }
+  size_t slotCount = 16;
+  while (slotCount < 2 * entryCount) slotCount *= 2;
+  std::vector<const CMember*> slots(slotCount, nullptr);
   std::vector<CMember*> members;
+  members.reserve(entryCount);
   for (const CGara* gara : gare_.GetAll()) {
     if (gara->GetKind() != 1) continue;
     const CIscritti& entries = gara->Entries();
     for (int i = 0; i < entries.Count(); ++i) {
-      if (CMember* member = entries.GetMember(i)) members.push_back(member);
+      CMember* member = entries.GetMember(i);
+      if (member == nullptr) continue;
+      const uint64_t address = reinterpret_cast<uintptr_t>(member);
+      size_t s =
+          static_cast<size_t>((address >> 3) * 0x9E3779B97F4A7C15ull >> 32) & (slotCount - 1);
+      while (slots[s] != nullptr && slots[s] != member) s = (s + 1) & (slotCount - 1);
+      if (slots[s] != nullptr) continue;
+      slots[s] = member;
+      members.push_back(member);
     }
   }
-  std::sort(members.begin(), members.end());
-  members.erase(std::unique(members.begin(), members.end()), members.end());
 
   // Their display names without the note, ordered by hash and, within a hash, by text, so that
   // equal names stand together.
@@ -200,8 +216,12 @@ int CManifestazione::DecorateHomonyms(int mode) {
   names.reserve(members.size());
   std::vector<std::pair<size_t, size_t>> order;  // (hash, index)
   order.reserve(members.size());
-  for (CMember* member : members) {
-    names.push_back(member->GetDisplayName(false));
+  // The members lie far apart in memory: each is asked for a few steps before it is read.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (i + 2 * kAhead < members.size()) members[i + 2 * kAhead]->Prefetch();
+    if (i + kAhead < members.size()) members[i + kAhead]->PrefetchTexts();
+    names.push_back(members[i]->GetDisplayName(false));
     order.emplace_back(std::hash<std::string>{}(names.back()), order.size());
   }
   std::sort(order.begin(), order.end());
@@ -231,8 +251,9 @@ int CManifestazione::DecorateHomonyms(int mode) {
   // members themselves.
   std::sort(homonyms.begin(), homonyms.end());
   int decorated = 0;
-  for (CMember* member : homonyms) {
-    if (member->SetNoteFromField(mode)) ++decorated;
+  for (size_t i = 0; i < homonyms.size(); ++i) {
+    if (i + kAhead < homonyms.size()) homonyms[i + kAhead]->Prefetch();
+    if (homonyms[i]->SetNoteFromField(mode)) ++decorated;
   }
   return decorated;
 }

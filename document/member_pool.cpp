@@ -1,7 +1,7 @@
 #include "document/member_pool.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <new>
 #include <utility>
 
 #include "database/database.h"
@@ -9,6 +9,7 @@
 #include "document/meeting.h"
 #include "model/gara.h"
 #include "model/member.h"
+#include "model/member_arena.h"
 #include "model/member_ref.h"
 #include "model/my_file.h"
 #include "model/regions.h"
@@ -29,6 +30,46 @@ void ClearIndex(CMember* member) {
   const int components = member->ComponentCount();
   for (int i = 0; i < components; ++i) ClearIndex(member->ComponentAt(i));
 }
+
+// Club ids to positions in a list, in one open-addressing table small enough to stay in the
+// processor's cache while a load walks its players.
+class ClubSlots {
+ public:
+  explicit ClubSlots(size_t count) {
+    while (slots_.size() < 2 * count) slots_.resize(slots_.size() * 2);
+    mask_ = slots_.size() - 1;
+  }
+  // An id already present keeps its first position.
+  void Add(int32_t id, int32_t position) {
+    for (size_t s = Start(id);; s = (s + 1) & mask_) {
+      if (slots_[s].position < 0) {
+        slots_[s] = Slot{id, position};
+        return;
+      }
+      if (slots_[s].id == id) return;
+    }
+  }
+  // The position of id, -1 when absent.
+  int32_t Find(int32_t id) const {
+    for (size_t s = Start(id);; s = (s + 1) & mask_) {
+      const Slot& slot = slots_[s];
+      if (slot.position < 0 || slot.id == id) return slot.position;
+    }
+  }
+
+ private:
+  struct Slot {
+    int32_t id = 0;
+    int32_t position = -1;
+  };
+  size_t Start(int32_t id) const {
+    return static_cast<size_t>(
+               (static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> 32) &
+           mask_;
+  }
+  std::vector<Slot> slots_ = std::vector<Slot>(16);
+  size_t mask_ = 15;
+};
 
 bool IsStorableTeam(const CMember& member) {
   const int32_t maxSize = static_cast<const CLeader&>(member).GetMaxSize();
@@ -179,9 +220,40 @@ int CMbSerializer::Read(CMyFile& stream) {
       ReleaseAll();
       return 0;
     };
+    // The single players live in an arena, their records decoded straight from the bytes the
+    // stream holds. Making a member one by one draws a word from the random generator: the draws
+    // are made all the same, before anything else draws (a pair or team, a new id) and at the end.
+    CMemberArena arena;
+    int64_t pendingDraws = 0;
+    struct DrawsAtEnd {
+      int64_t& pending;
+      ~DrawsAtEnd() { SkipMemberDraws(pending); }
+    } drawsAtEnd{pendingDraws};
+    const bool withPositions =
+        context_.fileVersion >= kMemberPositionsVersion && !context_.plainForm;
+    CPlainMemberRecord record(withPositions);
     // The pool grows as records arrive: nothing is allocated from the stored count.
     for (int32_t i = 0; i < total; ++i) {
-      CMemberRef read = CMemberRef::Adopt(ReadMemberRecord(stream, context_));
+      CMember* made = nullptr;
+      const int64_t size =
+          record.Decode(stream.InPlaceData(), stream.InPlaceSize(), context_.lastIndex + 1);
+      if (size < 0) return fail();
+      if (size > 0 && !record.IsLeader()) {
+        stream.TakeInPlace(static_cast<size_t>(size));
+        try {
+          made = record.MakePlayer(arena, pendingDraws);
+        } catch (const std::bad_alloc&) {
+          return fail();
+        }
+        context_.lastIndex = i;
+        ++context_.singlesRead;
+      } else {
+        // A pair or team, or a record that runs past the bytes at hand: read field by field.
+        SkipMemberDraws(pendingDraws);
+        pendingDraws = 0;
+        made = ReadMemberRecord(stream, context_);
+      }
+      CMemberRef read = CMemberRef::Adopt(made);
       if (!read) return fail();
       CMember* member = read.Get();
       // Held at once: a failure below releases it with the others.
@@ -230,31 +302,43 @@ std::unique_ptr<CDataBase> CMbSerializer::BuildDatabase(CMyFile& stream, const C
   // Every player takes his club's name and the name of its region: clubs are found through an
   // index by id made once here, region names are looked up once each.
   // The players of a club share one copy of its name and of its region's name.
+  // Their references are taken in batches.
   struct ClubTexts {
-    CMember::SharedText name;
-    CMember::SharedText regionName;
+    CSharedTextSource name;
+    CSharedTextSource regionName;
   };
   std::vector<CMember::SharedText> regionNames;
   for (int r = 0; r <= RegionCount(); ++r) {
     regionNames.push_back(CMember::MakeSharedText(RegionName(r)));
   }
-  std::unordered_map<int32_t, ClubTexts> clubIndex;
-  clubIndex.reserve(static_cast<size_t>(clubs.ClubCount()));
+  std::vector<ClubTexts> clubTexts;
+  clubTexts.reserve(static_cast<size_t>(clubs.ClubCount()));
+  ClubSlots clubIndex(static_cast<size_t>(clubs.ClubCount()));
   for (const auto& [id, club] : clubs.GetClubMap()) {
     const int32_t r = club.regionId;
-    clubIndex.emplace(
-        id, ClubTexts{CMember::MakeSharedText(club.name),
-                      r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)]
-                                                   : CMember::MakeSharedText(RegionName(r))});
+    clubIndex.Add(id, static_cast<int32_t>(clubTexts.size()));
+    clubTexts.push_back(ClubTexts{
+        CSharedTextSource(CMember::MakeSharedText(club.name)),
+        CSharedTextSource(r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)]
+                                                       : CMember::MakeSharedText(RegionName(r)))});
   }
   database->ReserveMembers(static_cast<size_t>(std::max(count, 0)));
+  // Players of one club often follow each other: the last club found is tried first.
+  int32_t lastClub = 0;
+  ClubTexts* lastTexts = nullptr;
+  bool lookedUp = false;
   for (int32_t i = 0; i < count; ++i) {
     CMember* member = pool_[static_cast<size_t>(i)];
     if (member->IsLeader()) continue;  // not a player of the database
-    const auto found = clubIndex.find(member->GetClubId());
-    if (found == clubIndex.end()) continue;
-    member->SetClubNameText(found->second.name);
-    member->SetRegionNameText(found->second.regionName);
+    if (!lookedUp || member->GetClubId() != lastClub) {
+      const int32_t found = clubIndex.Find(member->GetClubId());
+      lastClub = member->GetClubId();
+      lastTexts = found >= 0 ? &clubTexts[static_cast<size_t>(found)] : nullptr;
+      lookedUp = true;
+    }
+    if (lastTexts == nullptr) continue;
+    member->SetClubNameText(lastTexts->name.Copy());
+    member->SetRegionNameText(lastTexts->regionName.Copy());
     if (region == 0 || region == member->GetClubRegion()) database->AddMember(CMemberRef(member));
   }
   return database;

@@ -1,5 +1,6 @@
 #include "foundation/prng.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -109,7 +110,13 @@ void CPRNG::Reseed(const void* data, int len, int flags) {
 
 void CPRNG::Discard(int count) {
   std::lock_guard<std::recursive_mutex> guard(m_mutex);
-  for (int n = 0; n < count; ++n) Rc4NextByte(&m_stream);
+  // The bytes are made a block at a time, as FillBytes makes them, and dropped.
+  unsigned char scratch[4096];
+  while (count > 0) {
+    const int n = std::min(count, static_cast<int>(sizeof scratch));
+    Rc4Fill(&m_stream, scratch, n);
+    count -= n;
+  }
 }
 
 void CPRNG::FillBytes(char* buf, int len) {

@@ -44,9 +44,17 @@ uint32_t DrawWord() {
   return prng != nullptr ? prng->NextUInt32() : 0u;
 }
 
+// The birth date of a new member: 1 January 2000.
+int32_t DefaultBirthDay() {
+  static const int32_t day = DateToDay(1, 1, 2000);
+  return day;
+}
+
 }  // namespace
 
 int LivePersonCount() { return g_livePersons.load(); }
+
+void AddLivePersons(int n) { g_livePersons.fetch_add(n); }
 
 // ---------------------------------------------------------------------------------------------
 // Nationality codes
@@ -112,7 +120,7 @@ void ReleaseMember(CMember* member) {
 
 CPlayer::CPlayer() : m_tieBreakKey(DrawWord()) { g_livePersons.fetch_add(1); }
 
-CPlayer::CPlayer(uint32_t tieBreakKey) : m_tieBreakKey(tieBreakKey) { g_livePersons.fetch_add(1); }
+CPlayer::CPlayer(uint32_t tieBreakKey) : m_tieBreakKey(tieBreakKey) {}
 
 CPlayer::~CPlayer() {
   FreeTexts();
@@ -308,10 +316,10 @@ void CPlayer::SetPoints(int32_t v) {
 // CMember
 
 CMember::CMember(int initialRefCount)
-    : m_refCount(initialRefCount), m_birthDate(DateToDay(1, 1, 2000)) {}
+    : m_refCount(initialRefCount), m_birthDate(DefaultBirthDay()) {}
 
 CMember::CMember(ArenaTag, uint32_t tieBreakKey)
-    : CPlayer(tieBreakKey), m_refCount(1), m_birthDate(DateToDay(1, 1, 2000)) {
+    : CPlayer(tieBreakKey), m_refCount(1), m_birthDate(DefaultBirthDay()) {
   MarkInArena();
 }
 
@@ -324,6 +332,16 @@ void CSharedText::Drop() {
     delete m_block;
   }
   m_block = nullptr;
+}
+
+CSharedTextSource::~CSharedTextSource() {
+  // The source's own copy still holds a reference: the count cannot reach 0 here.
+  if (m_reserved > 0) m_text.m_block->refs.fetch_sub(m_reserved, std::memory_order_relaxed);
+}
+
+void CSharedTextSource::Reserve() {
+  m_text.m_block->refs.fetch_add(kBatch, std::memory_order_relaxed);
+  m_reserved = kBatch;
 }
 
 CMember::SharedText CMember::MakeSharedText(const std::string& text) {

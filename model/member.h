@@ -22,6 +22,8 @@ struct SectorEntry;
 
 // The live-person counter: how many CPlayer objects (of any of the three classes) exist.
 int LivePersonCount();
+// Adds n persons to the counter: a player arena counts the members it makes in bulk.
+void AddLivePersons(int n);
 
 // Nationality codes: 2 to 4 ASCII letters packed into an int32, first letter in the lowest byte,
 // the remaining high bytes 0. -1 stands for "IT".
@@ -73,16 +75,48 @@ class CSharedText {
   const std::string* operator->() const { return &m_block->text; }
 
  private:
+  friend class CSharedTextSource;
   struct Block {
     std::atomic<int32_t> refs;
     std::string text;
   };
+  // A copy whose reference the caller has already taken.
+  struct AdoptTag {};
+  CSharedText(AdoptTag, Block* block) : m_block(block) {}
   void Hold() {
     if (m_block != nullptr) m_block->refs.fetch_add(1, std::memory_order_relaxed);
   }
   void Drop();
 
   Block* m_block = nullptr;
+};
+
+// Hands out copies of one shared text, taking their references in batches: one change of the
+// count for many copies (a load gives one club's name to each of its players). The references not
+// handed out go back when the source goes.
+class CSharedTextSource {
+ public:
+  explicit CSharedTextSource(CSharedText text) : m_text(std::move(text)) {}
+  CSharedTextSource(CSharedTextSource&& other) noexcept
+      : m_text(std::move(other.m_text)), m_reserved(std::exchange(other.m_reserved, 0)) {}
+  CSharedTextSource(const CSharedTextSource&) = delete;
+  CSharedTextSource& operator=(const CSharedTextSource&) = delete;
+  CSharedTextSource& operator=(CSharedTextSource&&) = delete;
+  ~CSharedTextSource();
+
+  // A copy of the text (null for a null text).
+  CSharedText Copy() {
+    if (!m_text) return nullptr;
+    if (m_reserved == 0) Reserve();
+    --m_reserved;
+    return CSharedText(CSharedText::AdoptTag{}, m_text.m_block);
+  }
+
+ private:
+  static constexpr int32_t kBatch = 256;
+  void Reserve();
+  CSharedText m_text;
+  int32_t m_reserved = 0;  // references taken and not yet handed out
 };
 
 class CPlayer {
@@ -169,12 +203,21 @@ class CPlayer {
   void SetRankPosition(int32_t v) { m_rankPosition = v; }
   int32_t GetEstimatedRankPosition() const { return m_estimatedRankPosition; }
   void SetEstimatedRankPosition(int32_t v) { m_estimatedRankPosition = v; }
+  // Ask for the member's own memory, and (once that has come) for its texts, ahead of a walk over
+  // members that lie far apart in memory.
+  void Prefetch() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+  }
+  void PrefetchTexts() const { __builtin_prefetch(m_texts); }
+
   // Working link to the corresponding member of another collection; not stored, not owned.
   CMember* GetCounterpart() const { return m_counterpart; }
   void SetCounterpart(CMember* member) { m_counterpart = member; }
 
  protected:
-  // A person whose tie-break key is given rather than drawn (a member made in a player arena).
+  // A person whose tie-break key is given rather than drawn (a member made in a player arena,
+  // which counts it with AddLivePersons).
   explicit CPlayer(uint32_t tieBreakKey);
   void SetNames(std::string_view surname, std::string_view firstName);
   // The single person's display name: surname, first name and, when full, the note.

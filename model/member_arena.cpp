@@ -70,27 +70,35 @@ void TrimMemberArenaPool() {
 }
 
 struct CMemberArena::Block {
-  // The members alive in the block, plus one while the arena fills it.
-  std::atomic<int64_t> holds{1};
+  // The members alive in the block; while the arena fills it, kFillingHolds more, less the members
+  // made so far (the arena counts them on its own and settles when it moves on).
+  std::atomic<int64_t> holds{0};
   size_t bytes = 0;
 };
 
-CMemberArena::~CMemberArena() {
-  if (block_ != nullptr) DropHold(block_);
+CMemberArena::~CMemberArena() { LeaveBlock(); }
+
+void CMemberArena::LeaveBlock() {
+  if (block_ == nullptr) return;
+  AddLivePersons(static_cast<int>(made_));
+  DropHolds(block_, kFillingHolds - made_);
+  block_ = nullptr;
+  made_ = 0;
 }
 
-CMemberArena::Block* CMemberArena::NewBlock(size_t bytes) {
+CMemberArena::Block* CMemberArena::NewBlock(size_t bytes, int64_t holds) {
   const size_t total = RoundUp(kHeaderBytes + bytes, kBlockBytes);
   void* raw = total == kBlockBytes ? TakeBlock() : nullptr;
   if (raw == nullptr) raw = std::aligned_alloc(kBlockBytes, total);
   if (raw == nullptr) throw std::bad_alloc();
   Block* block = new (raw) Block;
+  block->holds.store(holds, std::memory_order_relaxed);
   block->bytes = total;
   return block;
 }
 
-void CMemberArena::DropHold(Block* block) {
-  if (block->holds.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+void CMemberArena::DropHolds(Block* block, int64_t count) {
+  if (block->holds.fetch_sub(count, std::memory_order_acq_rel) == count) {
     const bool ordinary = block->bytes == kBlockBytes;
     block->~Block();
     if (!ordinary || !KeepBlock(block)) std::free(block);
@@ -99,7 +107,7 @@ void CMemberArena::DropHold(Block* block) {
 
 void CMemberArena::ReleasePlace(void* place) {
   const auto address = reinterpret_cast<uintptr_t>(place);
-  DropHold(reinterpret_cast<Block*>(address & ~static_cast<uintptr_t>(kBlockBytes - 1)));
+  DropHolds(reinterpret_cast<Block*>(address & ~static_cast<uintptr_t>(kBlockBytes - 1)), 1);
 }
 
 CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
@@ -110,29 +118,29 @@ CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
   const size_t textBytes = CMember::TextRecordSize(surname, firstName, {}, &wide);
   const size_t need = objectBytes + textBytes;
 
-  Block* block;
   char* object;
   char* text;
   if (need > kBlockBytes - kHeaderBytes) {
     // A member with names longer than a block holds gets a block of its own.
-    block = NewBlock(need);
+    Block* block = NewBlock(need, 1);
+    AddLivePersons(1);
     object = reinterpret_cast<char*>(block) + kHeaderBytes;
     text = object + objectBytes;
   } else {
     if (block_ == nullptr || static_cast<size_t>(back_ - front_) < need) {
-      Block* fresh = NewBlock(kBlockBytes - kHeaderBytes);
-      if (block_ != nullptr) DropHold(block_);
+      Block* fresh = NewBlock(kBlockBytes - kHeaderBytes, kFillingHolds);
+      LeaveBlock();
       block_ = fresh;
       front_ = reinterpret_cast<char*>(fresh) + kHeaderBytes;
       back_ = reinterpret_cast<char*>(fresh) + fresh->bytes;
     }
-    block = block_;
     object = front_;
     front_ += objectBytes;
     back_ -= textBytes;
     text = back_;
-    // The block's own hold is the arena's; this member adds its own.
-    block->holds.fetch_add(1, std::memory_order_relaxed);
+    // The member's hold is taken from the arena's; the arena counts it among the live persons
+    // when it leaves the block.
+    ++made_;
   }
   if (textBytes > 0) CMember::WriteTextRecord(text, wide, surname, firstName, {});
   auto* member = new (object) CMember(CMember::ArenaTag{}, tieBreakKey);

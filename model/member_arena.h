@@ -33,11 +33,19 @@ class CMemberArena {
 
  private:
   struct Block;
-  // A new block of at least bytes usable bytes, holding one count for the arena while current.
-  static Block* NewBlock(size_t bytes);
-  static void DropHold(Block* block);
+  // While the arena fills a block, the block holds this many counts for it, of which each member
+  // made there takes one: no count changes per member, however many the block's members are.
+  static constexpr int64_t kFillingHolds = int64_t{1} << 40;
+  // A new block of at least bytes usable bytes, with holds counts.
+  static Block* NewBlock(size_t bytes, int64_t holds);
+  // Gives back count holds of block: the block goes when none is left.
+  static void DropHolds(Block* block, int64_t count);
+  // Done with the block being filled: its members are counted as live persons and the arena's
+  // holds go.
+  void LeaveBlock();
 
   Block* block_ = nullptr;
+  int64_t made_ = 0;       // members made in block_
   char* front_ = nullptr;  // next free byte for members (from the start of the block)
   char* back_ = nullptr;   // end of the free bytes; names are stored downward from the end
 };

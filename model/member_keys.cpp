@@ -145,7 +145,7 @@ bool CMember::SetNoteFromField(int field) {
       return true;
     default:
       if (field < 0) {
-        if (GetNote().empty()) return false;
+        if (NoteView().empty()) return false;
         SetNote(std::string());
         return true;
       }

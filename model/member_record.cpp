@@ -152,6 +152,8 @@ namespace {
 // The stored sizes of the plain record: index and flag, then the fields up to the names.
 constexpr size_t kIndexAndFlagBytes = 5;
 constexpr size_t kPlainFieldBytes = 10 * 4 + 1 + 10 * 4 + 1 + 1 + 4;
+// The two ranking positions of the extended record.
+constexpr size_t kPositionBytes = 2 * 4;
 
 int32_t LoadInt32(const unsigned char* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
@@ -178,9 +180,10 @@ int64_t CPlainMemberRecord::Decode(const unsigned char* p, size_t n, int32_t exp
   const auto flag = static_cast<int8_t>(p[4]);
   if (flag != 0 && flag != 1) return -1;
   if (index != expectedIndex) return -1;
-  if (n < kIndexAndFlagBytes + kPlainFieldBytes) return 0;
+  const size_t fieldBytes = kPlainFieldBytes + (withPositions_ ? kPositionBytes : 0);
+  if (n < kIndexAndFlagBytes + fieldBytes) return 0;
   const unsigned char* end = p + n;
-  const unsigned char* q = p + kIndexAndFlagBytes + kPlainFieldBytes;
+  const unsigned char* q = p + kIndexAndFlagBytes + fieldBytes;
   const size_t surname = DecodeString(q, end, &surname_);
   if (surname == 0) return 0;
   q += surname;
@@ -226,6 +229,10 @@ CMember* CPlainMemberRecord::MakePlayer(CMemberArena& arena, int64_t& pendingDra
   f.reservedFlag3 = next8();
   f.reservedFlag2 = next8();
   f.reserved1 = next32();
+  if (withPositions_) {
+    f.rankPosition = next32();
+    f.estimatedRankPosition = next32();
+  }
 
   CMember* m = arena.NewPlayer(f.tieBreakKey, surname_, firstName_);
   ++pendingDraws;
@@ -252,6 +259,8 @@ CMember* CPlainMemberRecord::MakePlayer(CMemberArena& arena, int64_t& pendingDra
   m->SetReservedFlag3(f.reservedFlag3);
   m->SetReservedFlag2(f.reservedFlag2);
   m->SetReserved1(f.reserved1);
+  m->SetRankPosition(f.rankPosition);
+  m->SetEstimatedRankPosition(f.estimatedRankPosition);
   if (f.uniqueId == 0) {
     SkipMemberDraws(pendingDraws);
     pendingDraws = 0;

@@ -35,10 +35,13 @@ int WriteMemberRecord(CMyFile& stream, const CMember& member, bool extended);
 // computed from the points.
 CMember* ReadMemberRecord(CMyFile& stream, MemberReadContext& context);
 
-// The plain record (without ranking positions) decoded from stored bytes that a reader holds in
-// memory: the database file's players, read in blocks.
+// A record decoded from stored bytes that a reader holds in memory: the database file's players,
+// read in blocks, in the plain form; with withPositions, the extended form of the document's pool
+// (the two ranking positions after the fields).
 class CPlainMemberRecord {
  public:
+  explicit CPlainMemberRecord(bool withPositions = false) : withPositions_(withPositions) {}
+
   // Decodes the record at p, of which n bytes are at hand: the number of bytes the record takes;
   // 0 when the n bytes do not hold all of it; -1 when its pair/team flag is not 0 or 1 or its index
   // is not expectedIndex (ReadMemberRecord fails on the same records).
@@ -57,6 +60,7 @@ class CPlainMemberRecord {
   std::string_view surname_;
   std::string_view firstName_;
   bool leader_ = false;
+  bool withPositions_;
 };
 
 }  // namespace qorn

@@ -108,6 +108,13 @@ class CMyFile {
   // chunks or kMaxExtensionChunkBytes bytes.
   int ReadExtensionChunks();
 
+  // The next bytes of the stream that it already holds, in place, and how many (none when it
+  // holds none): a reader may decode a record from them without a call per field. Valid until the
+  // next read. TakeInPlace(n) takes the first n of them (at most InPlaceSize()) as a read would.
+  const unsigned char* InPlaceData() const { return rcur_; }
+  size_t InPlaceSize() const { return WindowLeft(); }
+  void TakeInPlace(size_t n) { rcur_ += n < WindowLeft() ? n : WindowLeft(); }
+
   // CRC register to 0xFFFFFFFF and byte counter to 0.
   void ResetCrc();
   // The running CRC-32 register (not inverted).

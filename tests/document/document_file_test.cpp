@@ -16,6 +16,7 @@
 #include "foundation/crc32.h"
 #include "foundation/prng.h"
 #include "foundation/sha.h"
+#include "model/member.h"
 #include "model/member_record.h"
 #include "model/member_ref.h"
 #include "model/model_state.h"
@@ -148,6 +149,25 @@ TEST_F(DocumentFileTest, TwoSavesOfTheSameMeetingDifferAndBothLoad) {
     ASSERT_TRUE(reader.OnOpenDocument(Path(name))) << name;
     EXPECT_EQ(PlainBody(reader), body);
   }
+}
+
+TEST_F(DocumentFileTest, ALargeDatabaseLoadsFieldForField) {
+  // Enough players that their records run across many pieces of the stream's output.
+  WriteDatabaseFile(Path("large.tdb"), 3000);
+  auto doc = std::make_unique<CQornDoc>(&shell_);
+  ASSERT_EQ(doc->LoadPlayerDatabase(Path("large.tdb"), 0, false), 1);
+  FillDocument(*doc);
+  ASSERT_EQ(doc->SaveCopyToFile(Path("large.man")), 1);
+  const int live = LivePersonCount();
+  {
+    CQornDoc reader(&shell_);
+    ASSERT_TRUE(reader.OnOpenDocument(Path("large.man")));
+    ASSERT_EQ(reader.GetDatabase()->MemberCount(), 3000);
+    EXPECT_EQ(PlainBody(reader), PlainBody(*doc));
+    // The database's players and the meeting's pairs and teams.
+    EXPECT_EQ(LivePersonCount(), live + 3000 + 4);
+  }
+  EXPECT_EQ(LivePersonCount(), live);
 }
 
 // ---- Load codes ----

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/document_test_util.h"
+#include "foundation/prng.h"
 #include "model/member_record.h"
 #include "model/member_ref.h"
 #include "model/regions.h"
@@ -308,6 +310,68 @@ TEST_F(MemberPoolTest, PoolBoundIsKeptByWriterAndReader) {
   CMbSerializer reader(kDocVersion);
   EXPECT_EQ(reader.Read(in), 0);
   EXPECT_EQ(reader.GetPoolSize(), 0);
+}
+
+// A stream over bytes that never shows a read window: every field comes through Read.
+class FieldByFieldStream : public CMyFile {
+ public:
+  explicit FieldByFieldStream(std::vector<unsigned char> bytes) : bytes_(std::move(bytes)) {}
+  int64_t Seek(int64_t, int) override { return -1; }
+  int64_t Tell() override { return static_cast<int64_t>(pos_); }
+  int Read(void* buffer, int length) override {
+    const size_t n = std::min(bytes_.size() - pos_, static_cast<size_t>(length));
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    UpdateCrc(buffer, static_cast<int>(n));
+    return static_cast<int>(n);
+  }
+  int Write(const void*, int) override { return -1; }
+
+ private:
+  std::vector<unsigned char> bytes_;
+  size_t pos_ = 0;
+};
+
+TEST_F(MemberPoolTest, PlayersDecodedInPlaceEqualThoseReadFieldByField) {
+  TestDocument doc;
+  BuildDatabase(doc, 600);
+  BuildMeeting(doc);
+  // Records without a unique id take a new one, drawn from the random generator.
+  for (int i = 0; i < 600; i += 7) DbPlayer(doc, i)->SetUniqueId(0);
+  for (int i = 0; i < 600; i += 3) {
+    DbPlayer(doc, i)->SetRankPosition(i + 1);
+    DbPlayer(doc, i)->SetEstimatedRankPosition(i + 2);
+  }
+  MemoryStream out;
+  CMbSerializer writer(kDocVersion);
+  ASSERT_EQ(writer.Write(out, doc.database.get(), doc.Meeting()), 1);
+
+  // Each pooled member as its record, and the generator's next word after the read.
+  const auto readBack = [](CMyFile& in, std::vector<std::vector<unsigned char>>* records,
+                           uint32_t* nextWord) {
+    CPRNG::GetInstance()->Seed("pool", 4);
+    CMbSerializer reader(kDocVersion);
+    ASSERT_EQ(reader.Read(in), 1);
+    *nextWord = CPRNG::GetInstance()->NextUInt32();
+    for (int32_t i = 0; i < reader.GetPoolSize(); ++i) {
+      MemoryStream record;
+      ASSERT_EQ(WriteMemberRecord(record, *reader.GetMemberByIndex(i), true), 1);
+      records->push_back(record.Bytes());
+    }
+  };
+  MemoryStream inPlace(out.Bytes());
+  std::vector<std::vector<unsigned char>> decoded;
+  uint32_t decodedWord = 0;
+  readBack(inPlace, &decoded, &decodedWord);
+  FieldByFieldStream byField(out.Bytes());
+  std::vector<std::vector<unsigned char>> read;
+  uint32_t readWord = 0;
+  readBack(byField, &read, &readWord);
+  ASSERT_EQ(decoded.size(), 600u + 2 + 1 + 7 + 2);
+  ASSERT_EQ(decoded.size(), read.size());
+  for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(decoded[i], read[i]) << "member " << i;
+  EXPECT_EQ(inPlace.CrcRegister(), byField.CrcRegister());
+  EXPECT_EQ(decodedWord, readWord);
 }
 
 TEST_F(MemberPoolTest, WriterRefusesATeamNoReaderAccepts) {

@@ -91,6 +91,18 @@ TEST(Crc32, UpdateMatchesBareTableRecurrence) {
     for (unsigned char b : data) reg = (reg >> 8) ^ table[(reg ^ b) & 0xFF];
     EXPECT_EQ(Crc32Update(start, data.data(), static_cast<int>(data.size())), reg);
   }
+  // Every length around the sizes where long runs are folded in wide blocks, from every offset
+  // within a block.
+  for (size_t offset = 0; offset < 16; ++offset) {
+    uint32_t reg = 0xFFFFFFFFu;
+    for (size_t length = 0; offset + length <= data.size(); ++length) {
+      EXPECT_EQ(Crc32Update(0xFFFFFFFFu, data.data() + offset, static_cast<int>(length)), reg)
+          << "offset " << offset << " length " << length;
+      if (offset + length < data.size()) {
+        reg = (reg >> 8) ^ table[(reg ^ data[offset + length]) & 0xFF];
+      }
+    }
+  }
 }
 
 TEST(Sha1, FipsVectorsInChunks) {

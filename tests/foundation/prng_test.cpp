@@ -155,6 +155,18 @@ TEST_F(PrngTest, FallbackSeedIsReproducibleAndMatchesIndependentReference) {
   EXPECT_EQ(rng->NextUInt32(), a);
 }
 
+TEST_F(PrngTest, DiscardSkipsWhatSingleDrawsWouldTake) {
+  // Past a block of its scratch and within one, as a load skips the draws of its members.
+  for (int count : {0, 1, 4095, 4096, 10001}) {
+    rng->Seed("skip", 4);
+    for (int n = 0; n < count; ++n) rng->NextByte();
+    const unsigned expected = rng->NextUInt32();
+    rng->Seed("skip", 4);
+    rng->Discard(count);
+    EXPECT_EQ(rng->NextUInt32(), expected) << count;
+  }
+}
+
 TEST_F(PrngTest, DataSeedsAreReproducibleAndEmptyDataFallsBackToTheClock) {
   const char key[] = "meeting";
   rng->Seed(key, 7);
