@@ -364,8 +364,8 @@ TEST_F(PaneRulesTest, NamesAlikeInTheirFirstEightLettersSortByTheWholeNameTiesKe
   CDataBase db;
   std::mt19937 rng(44);
   for (int i = 0; i < 300; ++i)
-    db.AddMember(MakeDbPlayer(surnames[rng() % std::size(surnames)],
-                              firstNames[rng() % std::size(firstNames)], 1, 0));
+    db.AddMember(CMemberRef::Adopt(MakeDbPlayer(surnames[rng() % std::size(surnames)],
+                                                firstNames[rng() % std::size(firstNames)], 1, 0)));
   for (int clicks : {0, 1}) {
     SCOPED_TRACE(clicks);
     std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
