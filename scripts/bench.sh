@@ -16,7 +16,7 @@ for b in build/release/bench/*_bench; do
   [ -x "$b" ] || continue
   # The start-up benchmark shows windows: without a display it runs on a virtual one.
   if [ "$(basename "$b")" = startup_bench ] && [ -z "${DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$b" "$@"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$b" "$@"
   else
     "$b" "$@"
   fi

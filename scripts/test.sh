@@ -20,9 +20,10 @@ export HOME=$(mktemp -d)
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_RUNTIME_DIR="$HOME/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 cd "$build"
-# Window tests need a display: without one they run under Xvfb.
+# Window tests need a display: without one they run under Xvfb. The server must not reset when
+# its last client leaves (its default): a test starting while it resets cannot connect.
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(nproc)" --timeout 600
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$(nproc)" --timeout 600
 else
   ctest --output-on-failure -j "$(nproc)" --timeout 600
 fi
