@@ -103,9 +103,10 @@ bool RunProgram(const std::vector<std::string>& argv, int* exitCode, std::string
   return WaitForProgram(pid, exitCode, error);
 }
 
-bool StartDetachedProgram(const std::vector<std::string>& argv, std::string* error) {
-  pid_t pid = StartProgram(argv, error);
-  if (pid < 0) return false;
+namespace {
+
+// Waits for pid on a thread of its own, so that it leaves no zombie once it ends.
+void ReapInBackground(pid_t pid) {
   try {
     std::thread([pid] {
       int status;
@@ -115,6 +116,14 @@ bool StartDetachedProgram(const std::vector<std::string>& argv, std::string* err
   } catch (const std::system_error&) {
     // No thread: the process stays a zombie until this one ends; it was started all the same.
   }
+}
+
+}  // namespace
+
+bool StartDetachedProgram(const std::vector<std::string>& argv, std::string* error) {
+  pid_t pid = StartProgram(argv, error);
+  if (pid < 0) return false;
+  ReapInBackground(pid);
   return true;
 }
 
@@ -160,15 +169,7 @@ bool OpenWithDefaultApplication(const std::string& pathOrUrl, std::string* error
     if (r < 0 && errno != EINTR) return true;  // no longer ours to wait for
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
-  try {
-    std::thread([pid] {
-      int status;
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread: the opener stays a zombie until this process ends.
-  }
+  ReapInBackground(pid);
   return true;
 }
 
