@@ -242,15 +242,7 @@ void BM_WholeSiteOverWritingFloor(benchmark::State& state) {
 BENCHMARK(BM_WholeSiteOverWritingFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WholeSite30Competitions(benchmark::State& state) {
-  int matchId = 1;
-  std::unique_ptr<CStreamObj> root = BenchMeetingRoot(kEntrants);
-  for (int c = 0; c < 30; ++c) {
-    const std::string sigla = "C" + std::to_string(c);
-    if (c % 3 == 0)
-      BenchAddKnockout(root.get(), sigla, 256, 5, &matchId);
-    else
-      BenchAddGroupsKnockout(root.get(), sigla, 128, &matchId);
-  }
+  std::unique_ptr<CStreamObj> root = BenchSite30Root();
   const std::string folder = BenchFolder();
   CLogger quiet;
   CStreamServer server(&quiet);
