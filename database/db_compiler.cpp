@@ -181,6 +181,14 @@ bool CDBCompiler::ParseTimestampDate(int* month, int* day, int* year) const {
 }
 
 int CDBCompiler::Read(const std::string& path, CSocieta& clubs, CDataBase& database) {
+  if (workerRegion_ >= 0) {
+    int stage = kDbBadMagic;
+    try {
+      return ReadFile(path, clubs, database, &stage);
+    } catch (const std::bad_alloc&) {
+      return stage;
+    }
+  }
   const int regionBefore = ActiveRegionIndex();
   // The code a failure at the current step gives, also when memory runs out there.
   int stage = kDbBadMagic;
@@ -225,7 +233,8 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   if (newClubs.ReadSection(file, fileVersion_) < 1) return kDbBadClubs;
   *stage = kDbBadHeader;
   CDataBase newDatabase;
-  newDatabase.SetTakeRegionFromFile(database.GetTakeRegionFromFile());
+  // Off the main thread the region is the one given, never the file's.
+  newDatabase.SetTakeRegionFromFile(workerRegion_ < 0 && database.GetTakeRegionFromFile());
   if (newDatabase.ReadHeader(file, fileVersion_) != 1) return kDbBadHeader;
 
   int32_t count = 0;
@@ -233,7 +242,7 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   if (count < 0 || count > kMaxDbPlayers) return kDbBadPlayerCount;
 
   *stage = kDbBadMember;
-  const int region = ActiveRegionIndex();
+  const int region = workerRegion_ >= 0 ? workerRegion_ : ActiveRegionIndex();
   auto kept = [region](const CMember* m) { return region == 0 || m->GetClubRegion() == region; };
   const int64_t room = (fileSize - file.Tell()) / kMinMemberRecordSize;
   players.Reserve(static_cast<size_t>(std::clamp<int64_t>(room, 0, count)));
@@ -255,8 +264,14 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   int64_t pendingDraws = 0;
   struct DrawsAtEnd {
     int64_t& pending;
-    ~DrawsAtEnd() { SkipMemberDraws(pending); }
-  } drawsAtEnd{pendingDraws};
+    CMemberDrawLog* log;
+    ~DrawsAtEnd() {
+      if (log != nullptr)
+        log->trailing += pending;
+      else
+        SkipMemberDraws(pending);
+    }
+  } drawsAtEnd{pendingDraws, drawLog_};
   CPlainMemberRecord record;
   size_t keptCount = 0;
   int32_t lastClub = 0;
@@ -272,7 +287,7 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
       ++pendingDraws;  // the pair was made before it was refused
       return kDbNotSinglePlayer;
     }
-    CMember* m = record.MakePlayer(arena, pendingDraws);
+    CMember* m = record.MakePlayer(arena, pendingDraws, drawLog_);
     players.Add(CMemberRef::Adopt(m));
     // Players of one club often follow each other: the last club found is tried first.
     if (lastClubName == nullptr || m->GetClubId() != lastClub) {

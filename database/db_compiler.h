@@ -10,6 +10,7 @@ namespace qorn {
 
 class CDataBase;
 class CSocieta;
+struct CMemberDrawLog;
 
 // Format versions: the one the writer stores, and the one a file with the old magic counts as.
 inline constexpr int32_t kDbFormatVersion = 0x10002;
@@ -72,11 +73,22 @@ class CDBCompiler {
   // a file made by the build is the same every time.
   void SetFixedTimestamp(const std::string& stamp) { fixedTimestamp_ = stamp; }
 
+  // Makes the next reads fit for a worker thread: they keep the players of region (in place of
+  // ActiveRegionIndex's), change no process-wide value (the file's region is not taken, whatever
+  // the database's take-region-from-file flag says) and draw nothing from the random generator:
+  // what they owe it goes into log, for ApplyMemberDraws on the main thread.
+  void ReadOffMainThread(int region, CMemberDrawLog* log) {
+    workerRegion_ = region;
+    drawLog_ = log;
+  }
+
  private:
   // Read's work; *stage is the code of the step under way (for a failure of memory).
   int ReadFile(const std::string& path, CSocieta& clubs, CDataBase& database, int* stage);
 
   int32_t fileVersion_ = 0;
+  int workerRegion_ = -1;  // -1: reads on the main thread
+  CMemberDrawLog* drawLog_ = nullptr;
   std::string timestamp_;
   std::string fixedTimestamp_;
 };

@@ -27,6 +27,9 @@ void CQornDoc::AfterAuxLoad(bool keepNotes, CAuxDocumentData& data) {
 }
 
 int CQornDoc::LoadAuxDocument(CFileObject& file, CAuxDocumentData& data) {
+  // Reading a file sets process-wide values (the active region) for a while: a reading of the
+  // player database on the worker ends first.
+  CompleteDatabaseRead();
   // Reading another file must leave the open document's values as they are: its password is not
   // touched at all, and the process-wide values the reader sets come back afterwards.
   CProcessValuesSnapshot before;

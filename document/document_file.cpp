@@ -254,6 +254,7 @@ void CQornDoc::WriteBodyFrom(CMyFile& stream, const CBigStorage& root, const CDa
 }
 
 void CQornDoc::WriteBody(CMyFile& stream) {
+  CompleteDatabaseRead();
   if (!clubs_) {
     ShowMessage(kDocNoClubsText);
     writeMessageShown_ = true;
@@ -366,6 +367,9 @@ int CQornDoc::SaveCopyToFile(const std::string& path) {
 // Reading a whole file
 
 bool CQornDoc::LoadFromFile(CFileObject& file) {
+  // The file's database takes the place of the one being read; the reading ends first, as the
+  // reading changes process-wide values of its own.
+  CompleteDatabaseRead();
   CProcessValuesSnapshot before;
   // Should this load fail, the next new document is made without asking.
   SetSilentNewDocument(true);

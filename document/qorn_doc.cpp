@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "database/database.h"
 #include "database/db_compiler.h"
 #include "database/societa.h"
+#include "document/database_reading.h"
 #include "document/document_file_detail.h"
 #include "document/elo_kf_table.h"
 #include "document/meeting.h"
@@ -73,6 +75,7 @@ CQornDoc::CQornDoc(CDocumentShell* shell) : shell_(shell), root_(std::make_uniqu
 }
 
 CQornDoc::~CQornDoc() {
+  reading_.reset();  // waits for the worker
   DeleteCommand();
   WriteSettings();
   clubs_.reset();
@@ -184,6 +187,7 @@ bool CQornDoc::OnNewDocument() {
     }
   }
   if (choice.regionIndex < 0 || choice.regionIndex > RegionCount()) choice.regionIndex = 0;
+  std::function<void()> readingFinished = std::exchange(readNextInBackground_, nullptr);
 
   // The framework's part: empty the document, which is then unmodified and unnamed.
   unreportedDatabaseFailure_ = kDbReadOk;
@@ -195,6 +199,21 @@ bool CQornDoc::OnNewDocument() {
   if (choice.emptyDatabase) {
     SetActiveRegionIndex(choice.regionIndex);
     CreateEmptyDatabase();
+  } else if (readingFinished) {
+    // The database comes from a worker; the document starts with an empty one for the region.
+    SetActiveRegionIndex(choice.regionIndex);
+    CreateEmptyDatabase();
+    try {
+      reading_ = std::make_unique<CDatabaseReading>(DefaultDatabasePath(), choice.regionIndex,
+                                                    std::move(readingFinished));
+    } catch (const std::exception&) {
+      // No worker to be had: the database is read here.
+      reading_.reset();
+      readingFinished = nullptr;
+    }
+  }
+  if (choice.emptyDatabase || reading_) {
+    // Made above.
   } else if (LoadPlayerDatabase({}, choice.regionIndex, false) != 1) {
     if (silent) {
       // Told by the shell once it can (the first document is made before any window shows).
@@ -237,6 +256,7 @@ void CQornDoc::MarkDatabaseChanged(int which) {
 }
 
 int CQornDoc::LoadPlayerDatabase(const std::string& path, int region, bool regionFromFile) {
+  DropDatabaseRead();
   std::unique_ptr<CDataBase> database;
   std::unique_ptr<CSocieta> clubs;
   try {
@@ -262,17 +282,68 @@ int CQornDoc::LoadPlayerDatabase(const std::string& path, int region, bool regio
   database_ = std::move(database);
   databaseState_ = 1;
   clubsState_ = 1;
-  if (firstDatabase_) {
-    int month = 0, day = 0, year = 0;
-    if (compiler.ParseTimestampDate(&month, &day, &year)) {
-      int stamp = DateToJulianDay(month, day, year);
-      if (stamp > 0) {
-        SetDaysSinceDbUpdate(Today() - stamp);
-        firstDatabase_ = false;
-      }
+  NoteFirstDatabaseDate(compiler);
+  return 1;
+}
+
+void CQornDoc::NoteFirstDatabaseDate(const CDBCompiler& compiler) {
+  if (!firstDatabase_) return;
+  int month = 0, day = 0, year = 0;
+  if (compiler.ParseTimestampDate(&month, &day, &year)) {
+    int stamp = DateToJulianDay(month, day, year);
+    if (stamp > 0) {
+      SetDaysSinceDbUpdate(Today() - stamp);
+      firstDatabase_ = false;
     }
   }
-  return 1;
+}
+
+void CQornDoc::ReadNextDatabaseInBackground(std::function<void()> finished) {
+  readNextInBackground_ = finished ? std::move(finished) : [] {};
+}
+
+void CQornDoc::TakeDatabaseRead() {
+  if (!reading_) return;
+  const std::unique_ptr<CDatabaseReading> reading = std::move(reading_);
+  reading->Wait();
+  // What the worker owes the random generator is drawn now, as a reading here would have.
+  ApplyMemberDraws(reading->draws);
+  databaseReadCode_ = reading->code;
+  if (reading->code != kDbReadOk || !reading->database || !reading->clubs) {
+    // As a new document whose database cannot be read: an empty one for region 0, the failure
+    // told by the shell.
+    LogMessageAlways("player database \"%s\" not read: code %d", reading->Path().c_str(),
+                     reading->code);
+    unreportedDatabaseFailure_ = reading->code == kDbReadOk ? 0 : reading->code;
+    SetActiveRegionIndex(0);
+    CreateEmptyDatabase();
+    readingResult_ = 0;
+    return;
+  }
+  // The active region is the reading's: whatever changes it on the way replaces the database
+  // (and drops the reading) or puts it back when done.
+  reading->clubs->KeepRegion(reading->Region());
+  clubs_ = std::move(reading->clubs);
+  database_ = std::move(reading->database);
+  databaseState_ = 1;
+  clubsState_ = 1;
+  NoteFirstDatabaseDate(reading->compiler);
+  readingResult_ = 1;
+}
+
+int CQornDoc::FinishDatabaseRead() {
+  TakeDatabaseRead();
+  const int result = std::exchange(readingResult_, -1);
+  if (result >= 0) RefreshViews();
+  return result;
+}
+
+void CQornDoc::DropDatabaseRead() {
+  readingResult_ = -1;
+  if (!reading_) return;
+  reading_->Wait();
+  ApplyMemberDraws(reading_->draws);
+  reading_.reset();
 }
 
 void CQornDoc::ReportDatabaseLoadFailure() {
@@ -282,6 +353,7 @@ void CQornDoc::ReportDatabaseLoadFailure() {
 }
 
 void CQornDoc::DestroyDatabase() {
+  DropDatabaseRead();
   clubs_.reset();
   database_.reset();
   databaseState_ = 0;

@@ -27,6 +27,8 @@ namespace qorn {
 
 class CAuxDocumentData;
 class CDataBase;
+class CDatabaseReading;
+class CDBCompiler;
 class CGara;
 class CGare;
 class CSocieta;
@@ -266,8 +268,33 @@ class CQornDoc {
   const CBigStorage& Storage() const { return *root_; }
   CManifestazione& Meeting() { return root_->Meeting(); }
   const CManifestazione& Meeting() const { return root_->Meeting(); }
-  CDataBase* GetDatabase() const { return database_.get(); }
-  CSocieta* GetClubs() const { return clubs_.get(); }
+  // The player database and the club registry. While the start-up's reading runs on its worker,
+  // they wait for it to end and take its database first (the views that only show them ask
+  // IsReadingDatabase, so as not to wait).
+  CDataBase* GetDatabase() const {
+    if (reading_) CompleteDatabaseRead();
+    return database_.get();
+  }
+  CSocieta* GetClubs() const {
+    if (reading_) CompleteDatabaseRead();
+    return clubs_.get();
+  }
+
+  // ---- The player database read on a worker ----
+
+  // The next new document made with the distributed database reads it on a worker thread, so
+  // that the main window can show meanwhile: the document starts with an empty database.
+  // finished is called on the worker once the reading has ended; the shell then calls
+  // FinishDatabaseRead on the main thread.
+  void ReadNextDatabaseInBackground(std::function<void()> finished);
+  // A reading on the worker is under way: the document's database is still the empty one.
+  bool IsReadingDatabase() const { return reading_ != nullptr; }
+  // On the main thread, once the worker has said it finished: the read database takes the
+  // empty one's place (as LoadPlayerDatabase would have put it) and the views are refreshed.
+  // 1 the database was read; 0 it could not be (the document keeps an empty database for region
+  // 0, and GetUnreportedDatabaseFailure tells why); -1 nothing was left to finish (the reading
+  // was dropped because the database was replaced meanwhile).
+  int FinishDatabaseRead();
   // The state of the database (which 0) and the registry (1): 0 none, 1 loaded, 2 changed.
   int GetDatabaseState(int which) const;
   // A state of 1 (loaded) becomes 2 (changed); other states stay.
@@ -288,6 +315,14 @@ class CQornDoc {
   // "Errore nel caricamento del database interno. Ne verrà impiegato uno vuoto." with its hint;
   // the splash is closed first, and the log keeps the file and the reading code.
   void ReportDatabaseLoadFailure();
+  // Waits for the worker's reading and puts its database in place (the views are refreshed by
+  // FinishDatabaseRead). The document looks the same from outside: its database is the one read.
+  void CompleteDatabaseRead() const { const_cast<CQornDoc*>(this)->TakeDatabaseRead(); }
+  void TakeDatabaseRead();
+  // The document's database is being replaced: a reading under way is waited for and dropped.
+  void DropDatabaseRead();
+  // The age of the first database loaded, from its file's time stamp.
+  void NoteFirstDatabaseDate(const CDBCompiler& compiler);
   // Drops the database and the registry and makes empty ones for ActiveRegionIndex.
   void CreateEmptyDatabase();
   // Drops the database and the registry (none afterwards).
@@ -389,6 +424,9 @@ class CQornDoc {
   std::unique_ptr<CBigStorage> root_;
   std::unique_ptr<CDataBase> database_;
   std::unique_ptr<CSocieta> clubs_;
+  std::function<void()> readNextInBackground_;
+  std::unique_ptr<CDatabaseReading> reading_;
+  int readingResult_ = -1;  // of a reading put in place and not yet finished; -1 none
   int databaseState_ = 0;
   int clubsState_ = 0;
   std::string password_;

@@ -1,5 +1,9 @@
 #include "foundation/thread.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <system_error>
 
@@ -80,6 +84,14 @@ int CMThread::ThreadEntry(CMThread* object) {
   if (object == nullptr) return 0;
   object->Run();
   return 1;
+}
+
+void LowerCurrentThreadPriority() {
+  // On Linux a thread has a nice value of its own, addressed by its thread id; a higher one
+  // needs no privilege.
+  const auto tid = static_cast<id_t>(syscall(SYS_gettid));
+  constexpr int kBackgroundNice = 10;
+  (void)setpriority(PRIO_PROCESS, tid, kBackgroundNice);
 }
 
 }  // namespace qorn

@@ -70,4 +70,8 @@ class CMThread : public CBaton {
   int m_priority = 0;
 };
 
+// Lowers the calling thread's scheduling priority, so that on a busy processor the main thread
+// (windows, the person's commands) runs first. Nothing happens where that cannot be done.
+void LowerCurrentThreadPriority();
+
 }  // namespace qorn

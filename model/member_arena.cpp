@@ -160,4 +160,14 @@ void SkipMemberDraws(int64_t count) {
   }
 }
 
+void ApplyMemberDraws(CMemberDrawLog& log) {
+  for (CMemberDrawLog::Idless& owed : log.idless) {
+    SkipMemberDraws(owed.skippedBefore);
+    if (owed.member) owed.member->SetUniqueId(NewMemberId());
+  }
+  SkipMemberDraws(log.trailing);
+  log.idless.clear();
+  log.trailing = 0;
+}
+
 }  // namespace qorn

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+#include "model/member_ref.h"
 
 namespace qorn {
 
@@ -58,5 +61,21 @@ void TrimMemberArenaPool();
 // draws a tie-break word each) would have taken from it, so that a load through an arena leaves
 // the generator as a load one by one left it.
 void SkipMemberDraws(int64_t count);
+
+// The draws a load made on a worker thread owes the random generator, which belongs to the main
+// thread: the members' words it skipped, and the players without an id, who each draw a new one
+// after the words before them. ApplyMemberDraws makes them on the main thread in that order, so
+// that the generator ends as a load made there would have left it.
+struct CMemberDrawLog {
+  struct Idless {
+    int64_t skippedBefore = 0;
+    CMemberRef member;  // held until its id is drawn, even if the load drops the player
+  };
+  std::vector<Idless> idless;
+  int64_t trailing = 0;  // the words skipped after the last player without an id
+};
+
+// Draws what log owes (the new ids included) and empties it.
+void ApplyMemberDraws(CMemberDrawLog& log);
 
 }  // namespace qorn

@@ -195,7 +195,8 @@ int64_t CPlainMemberRecord::Decode(const unsigned char* p, size_t n, int32_t exp
   return q - p;
 }
 
-CMember* CPlainMemberRecord::MakePlayer(CMemberArena& arena, int64_t& pendingDraws) const {
+CMember* CPlainMemberRecord::MakePlayer(CMemberArena& arena, int64_t& pendingDraws,
+                                        CMemberDrawLog* log) const {
   const unsigned char* p = fields_;
   // The fields in stored order (see ReadFields).
   auto next32 = [&p] {
@@ -261,7 +262,10 @@ CMember* CPlainMemberRecord::MakePlayer(CMemberArena& arena, int64_t& pendingDra
   m->SetReserved1(f.reserved1);
   m->SetRankPosition(f.rankPosition);
   m->SetEstimatedRankPosition(f.estimatedRankPosition);
-  if (f.uniqueId == 0) {
+  if (f.uniqueId == 0 && log != nullptr) {
+    log->idless.push_back({pendingDraws, CMemberRef(m)});
+    pendingDraws = 0;
+  } else if (f.uniqueId == 0) {
     SkipMemberDraws(pendingDraws);
     pendingDraws = 0;
     m->SetUniqueId(NewMemberId());

@@ -9,6 +9,7 @@ namespace qorn {
 
 class CMember;
 class CMemberArena;
+struct CMemberDrawLog;
 class CMyFile;
 
 // The format version from which the document stores the two ranking positions.
@@ -53,7 +54,10 @@ class CPlainMemberRecord {
   // category of 0 computed from the points. Making a member draws a word from the random generator
   // (its tie-break key): here the draws are counted in pendingDraws instead, and made
   // (SkipMemberDraws) before a new id is drawn; the caller makes those still pending at its end.
-  CMember* MakePlayer(CMemberArena& arena, int64_t& pendingDraws) const;
+  // With a log (a load on a worker thread), nothing is drawn at all: a player without an id
+  // keeps 0 and goes into the log with the words pending before him (ApplyMemberDraws).
+  CMember* MakePlayer(CMemberArena& arena, int64_t& pendingDraws,
+                      CMemberDrawLog* log = nullptr) const;
 
  private:
   const unsigned char* fields_ = nullptr;  // the fields after the flag

@@ -444,15 +444,19 @@ CommandModelState ReadCommandState(const CQornDoc& doc) {
     if (gara->IsConcluded()) state.anyConcluded = true;
   }
   state.eloEnabled = doc.Elo().enabled;
-  const CDataBase* database = doc.GetDatabase();
-  const CSocieta* clubs = doc.GetClubs();
-  state.databaseHasData = (clubs != nullptr && clubs->ClubCount() > 0) ||
-                          (database != nullptr && database->MemberCount() > 0);
+  // A database still being read is not waited for here: its commands come on once it is in.
+  const bool reading = doc.IsReadingDatabase();
+  if (!reading) {
+    const CDataBase* database = doc.GetDatabase();
+    const CSocieta* clubs = doc.GetClubs();
+    state.databaseHasData = (clubs != nullptr && clubs->ClubCount() > 0) ||
+                            (database != nullptr && database->MemberCount() > 0);
+  }
   state.publicationSwitch = doc.Meeting().GetPublicationAllowed();
   state.canAutoEnterWinners = CanAutoEnterWinners(doc);
   state.liveScoreSync = IsLiveScoreAllowed(false, HubConnectionEnabled());
   state.liveScoreDownload = IsLiveScoreAllowed(true, HubConnectionEnabled());
-  state.canRecomputeRanking = CanRecomputeRanking(doc);
+  state.canRecomputeRanking = !reading && CanRecomputeRanking(doc);
   state.canEnterPlaceholders = CanEnterPlaceholders(doc, 0);
   return state;
 }

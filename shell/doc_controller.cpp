@@ -53,6 +53,12 @@ bool CDocController::StartDocument(const std::string& path) {
   return true;
 }
 
+int CDocController::FinishDatabaseRead() {
+  const int result = doc_->FinishDatabaseRead();
+  if (result == 0 && doc_->GetUnreportedDatabaseFailure() != 1) doc_->ReportDatabaseLoadFailure();
+  return result;
+}
+
 bool CDocController::NewDocument() {
   if (!SaveModified()) return false;
   if (!doc_->OnNewDocument()) return false;

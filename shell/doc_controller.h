@@ -72,6 +72,10 @@ class CDocController : public CDocumentShell {
   // document (made from the stored choices of the new-document dialog, nothing asked; a player
   // database that cannot be read is reported, the splash closed first).
   bool StartDocument(const std::string& path);
+  // Once the worker reading the first document's player database has finished (the document's
+  // FinishDatabaseRead): the views show the database, and a database that could not be read is
+  // reported. The document's result (1, 0 or -1).
+  int FinishDatabaseRead();
 
   // "Nuovo": asks whether to save changes, then makes a new document (dialog included). The
   // first document of the program, made while the silent flag is set, asks nothing.

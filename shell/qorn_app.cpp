@@ -199,8 +199,35 @@ bool CQornApp::CreateMainWindow() {
   SetTopWindow(frame_);
   prompter_->SetParent(frame_);
   // The first document is a new one; a document named on the command line opens once the main
-  // window shows (OpenStartDocument).
-  return controller_->StartDocument(std::string());
+  // window shows (OpenStartDocument). Its player database is read on a worker while the window
+  // shows; the worker's end comes back to the main thread as an event.
+  controller_->Doc().ReadNextDatabaseInBackground([] {
+    if (wxAppConsole* app = wxTheApp) {
+      app->CallAfter([] {
+        if (CQornApp* qorn = GetQornApp()) qorn->OnDatabaseRead();
+      });
+    }
+  });
+  databaseRead_ = false;
+  const bool started = controller_->StartDocument(std::string());
+  if (!controller_->Doc().IsReadingDatabase()) databaseRead_ = true;
+  return started;
+}
+
+void CQornApp::OnDatabaseRead() {
+  if (databaseRead_ || !controller_) return;
+  databaseRead_ = true;
+  controller_->FinishDatabaseRead();
+  std::vector<std::function<void()>> waiting = std::move(afterDatabaseRead_);
+  afterDatabaseRead_.clear();
+  for (std::function<void()>& then : waiting) then();
+}
+
+void CQornApp::WhenDatabaseRead(std::function<void()> then) {
+  if (databaseRead_)
+    then();
+  else
+    afterDatabaseRead_.push_back(std::move(then));
 }
 
 void CQornApp::ShowMainWindow() {
@@ -236,7 +263,8 @@ void CQornApp::AfterStartup() {
   // The tab messages of the document and the first paints come first.
   auto* timer = new wxTimer();
   timer->Bind(wxEVT_TIMER, [this, timer](wxTimerEvent&) {
-    RunTestSwitches();
+    // They look at the document with its database.
+    WhenDatabaseRead([this] { RunTestSwitches(); });
     CallAfter([timer] { delete timer; });
   });
   timer->StartOnce(500);

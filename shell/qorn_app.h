@@ -4,6 +4,7 @@
 
 #include <wx/app.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,11 @@ class CQornApp : public wxApp, private CStartupHost {
   void OpenStartDocument() override;
   void ShowTipAtStartup() override;
   void Yield() override;
+  void WhenDatabaseRead(std::function<void()> then) override;
+
+  // On the main thread, once the worker reading the first document's database has finished:
+  // the document takes the database, then what waited for it runs.
+  void OnDatabaseRead();
 
   // Closes the splash and the main window and drops the document (a start-up that ends).
   void DropWindows();
@@ -89,6 +95,9 @@ class CQornApp : public wxApp, private CStartupHost {
   std::unique_ptr<CDocController> controller_;
   std::unique_ptr<CIdleMark> idleMark_;
   CMainFrame* frame_ = nullptr;
+  // The first document's database has been read; until then, what waits for it.
+  bool databaseRead_ = true;
+  std::vector<std::function<void()>> afterDatabaseRead_;
   int startupExitCode_ = 1;
   bool startupRan_ = false;
   // Last, so that it stops receiving documents before anything else goes.

@@ -367,8 +367,11 @@ StartupOutcome CStartup::Run(CStartupHost& host) {
   host.ShowTipAtStartup();
   LoadConnectionSettings();
 
-  const int days = services_.DaysSinceDbUpdate();
-  if (days > kDatabaseAgeWarningDays && ShouldWarnDatabaseAge() > 0) WarnDatabaseAge(days);
+  // The database's age is known once it has been read.
+  host.WhenDatabaseRead([this] {
+    const int days = services_.DaysSinceDbUpdate();
+    if (days > kDatabaseAgeWarningDays && ShouldWarnDatabaseAge() > 0) WarnDatabaseAge(days);
+  });
   return StartupOutcome::Running;
 }
 

@@ -193,6 +193,9 @@ class CStartupHost {
   virtual void ShowTipAtStartup() = 0;
   // Lets the windows paint between the steps (the splash shares the main thread).
   virtual void Yield() {}
+  // Runs then once the first document's player database has been read (it may be read on a
+  // worker while the main window shows): at once when it has been.
+  virtual void WhenDatabaseRead(std::function<void()> then) { then(); }
 };
 
 // How a start-up ended.

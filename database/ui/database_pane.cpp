@@ -262,6 +262,12 @@ wxButton* CDataBasePlayersDlg::GetButton(int id) const {
 
 void CDataBasePlayersDlg::OnUpdate(int hint) {
   enteredPersons_.reset();
+  if (doc_ != nullptr && doc_->IsReadingDatabase()) {
+    // The database is still being read: the lists stay empty until the document has it (its
+    // refresh comes then), and the label says why.
+    if ((hint & 1) != 0) ShowDatabaseReading();
+    return;
+  }
   if (doublesRefreshWanted_) UpdateDoublesButton();
   if (initialised_ && (hint & 1) != 0) {
     FillClubList();
@@ -400,7 +406,22 @@ void CDataBasePlayersDlg::UpdateDoublesButton() {
   ShowDatabaseKind(show);
 }
 
+void CDataBasePlayersDlg::ShowDatabaseReading() {
+  SelectionGuard guard(selectionGuard_);
+  clubs_->DeleteAllItems();
+  clubRows_.clear();
+  clubs_->SetItemCount(0);
+  players_->SetItemCount(0);
+  playerRows_.clear();
+  clubs_->Refresh();
+  players_->Refresh();
+  kindIcon_->Show(false);
+  kindLabel_->SetLabel(ToWx(kDatabaseReadingText));
+  PlaceKindWidgets(doublesShown_);
+}
+
 void CDataBasePlayersDlg::ShowDatabaseKind(bool doublesShown) {
+  if (doc_ != nullptr && doc_->IsReadingDatabase()) return;
   std::optional<CKindLabel> label = DatabaseKindLabel(doc_ != nullptr ? doc_->GetClubs() : nullptr);
   if (!label) return;
   kindIcon_->Show(label->showIcon);

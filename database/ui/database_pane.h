@@ -107,6 +107,8 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   void UpdateDoublesButton();
   // The database-kind label and its place on the button row.
   void ShowDatabaseKind(bool doublesShown);
+  // While the document's database is being read: empty lists, and the label says so.
+  void ShowDatabaseReading();
   // Lays the pane out with its current size; the columns share the lists' width.
   void Relayout();
   // The columns of each list fill its width in proportion to their own widths, until the person

@@ -212,6 +212,8 @@ CDatabaseCommandAction DecideDatabaseCommand(const CCommand* command);
 
 // ---- Texts ----
 
+// The label while the document's player database is still being read (at start-up).
+inline constexpr const char* kDatabaseReadingText = "Lettura del database in corso...";
 inline constexpr const char* kPaneNotFoundText = "Elemento non trovato !";
 inline constexpr const char* kPaneMemberNotFoundFormat =
     "Giocatore \"%s\" non trovato nel database";

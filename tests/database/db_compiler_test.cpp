@@ -17,6 +17,7 @@
 #include "foundation/crc32.h"
 #include "foundation/prng.h"
 #include "model/member.h"
+#include "model/member_arena.h"
 #include "model/member_record.h"
 #include "model/member_ref.h"
 #include "model/memory_stream.h"
@@ -507,6 +508,63 @@ TEST_F(DbCompilerTest, EveryFailureHasItsCodeAndChangesNothing) {
   CDBCompiler reader;
   EXPECT_EQ(reader.Read(dir_.File("missing.tdb"), clubs, db), kDbCannotOpen);
   EXPECT_EQ(reader.Read(dir_.path(), clubs, db), kDbBadMagic);  // a folder reads nothing
+}
+
+// A read made for a worker thread leaves the process-wide values alone (the active region, the
+// random generator) and owes the generator what a read here takes, new ids included: made
+// afterwards, the draws leave the generator and the players as a read here leaves them.
+TEST_F(DbCompilerTest, AReadOffTheMainThreadOwesItsDraws) {
+  CSocieta clubs;
+  CDataBase db;
+  Fill(clubs, db);
+  db.MemberAt(1)->SetUniqueId(0);
+  db.MemberAt(4)->SetUniqueId(0);
+  CDBCompiler writer;
+  const std::string path = dir_.File("idless.tdb");
+  ASSERT_EQ(writer.Write(path, clubs, db), 1);
+  CPRNG* prng = CPRNG::GetInstance();
+  ASSERT_NE(prng, nullptr);
+  SetActiveRegionIndex(0);
+
+  prng->Seed("draws", 5);
+  CSocieta hereClubs;
+  CDataBase here;
+  CDBCompiler reader;
+  ASSERT_EQ(reader.Read(path, hereClubs, here), kDbReadOk);
+  const unsigned afterHere = prng->NextUInt32();
+  prng->Seed("draws", 5);
+  const unsigned untouched = prng->NextUInt32();
+
+  prng->Seed("draws", 5);
+  CMemberDrawLog log;
+  CSocieta workerClubs;
+  CDataBase worker;
+  CDBCompiler offMain;
+  offMain.ReadOffMainThread(0, &log);
+  ASSERT_EQ(offMain.Read(path, workerClubs, worker), kDbReadOk);
+  EXPECT_EQ(prng->NextUInt32(), untouched);
+  ASSERT_EQ(log.idless.size(), 2u);
+  EXPECT_EQ(worker.MemberAt(1)->GetUniqueId(), 0);
+  prng->Seed("draws", 5);
+  ApplyMemberDraws(log);
+  EXPECT_EQ(prng->NextUInt32(), afterHere);
+  EXPECT_TRUE(log.idless.empty());
+  ASSERT_EQ(worker.MemberCount(), here.MemberCount());
+  for (int i = 0; i < here.MemberCount(); ++i)
+    EXPECT_EQ(worker.MemberAt(i)->GetUniqueId(), here.MemberAt(i)->GetUniqueId()) << i;
+  EXPECT_NE(here.MemberAt(4)->GetUniqueId(), 0);
+
+  // Its region is the one given; a failure leaves the active one as it was.
+  SetActiveRegionIndex(3);
+  CMemberDrawLog regionalLog;
+  CSocieta regionalClubs;
+  CDataBase regional;
+  offMain.ReadOffMainThread(5, &regionalLog);
+  ASSERT_EQ(offMain.Read(path, regionalClubs, regional), kDbReadOk);
+  EXPECT_EQ(regional.MemberCount(), 3);
+  EXPECT_EQ(offMain.Read(dir_.File("missing.tdb"), regionalClubs, regional), kDbCannotOpen);
+  EXPECT_EQ(ActiveRegionIndex(), 3);
+  SetActiveRegionIndex(0);
 }
 
 TEST_F(DbCompilerTest, RegionalLoadKeepsTheRegionRankedOverTheWholeFile) {

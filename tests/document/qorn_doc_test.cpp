@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "document/document_file_detail.h"
 #include "document/meeting.h"
@@ -358,6 +361,63 @@ TEST_F(QornDocObjectTest, ASaveThatFailsLateLeavesTheDocumentUnderItsName) {
   EXPECT_FALSE(doc.OnSaveDocument(Path("cartella.man")));
   EXPECT_TRUE(std::filesystem::is_directory(Path("cartella.man/dentro")));
   EXPECT_FALSE(std::filesystem::exists(Path("cartella.bak")));
+}
+
+// The start-up's new document reads its database on a worker: the document starts with an empty
+// one, whatever asks for the database waits for the reading, and the finish puts it in place and
+// refreshes the views; a database loaded meanwhile drops the reading; one that cannot be read
+// leaves an empty database for region 0 and a failure for the shell to tell.
+TEST_F(QornDocObjectTest, TheDatabaseReadOnAWorkerTakesTheEmptyOnesPlace) {
+  WriteDatabaseFile(InstallDatabasePath());
+  WriteDatabaseFile(Path("db.tdb"));
+  CQornDoc doc(&shell_);
+  shell_.stored = NewDocumentChoice{0, false};
+  std::atomic<int> finished{0};
+  doc.ReadNextDatabaseInBackground([&finished] { ++finished; });
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_TRUE(doc.IsReadingDatabase());
+  EXPECT_EQ(shell_.updates, std::vector<int>{1227});
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (finished.load() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(finished.load(), 1);
+  EXPECT_EQ(doc.FinishDatabaseRead(), 1);
+  EXPECT_FALSE(doc.IsReadingDatabase());
+  EXPECT_EQ(shell_.updates, (std::vector<int>{1227, 1227}));
+  EXPECT_EQ(doc.GetDatabase()->MemberCount(), 12);
+  EXPECT_EQ(doc.GetClubs()->ClubCount(), 3);
+  EXPECT_EQ(doc.GetDatabaseState(0), 1);
+  EXPECT_EQ(DaysSinceDbUpdate(), Today() - DateToJulianDay(1, 5, 2026));
+  EXPECT_EQ(doc.FinishDatabaseRead(), -1);
+
+  // Asked for before the finish, the database is waited for; the finish then only refreshes.
+  SetSilentNewDocument(true);
+  doc.ReadNextDatabaseInBackground(nullptr);
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(doc.GetDatabase()->MemberCount(), 12);
+  EXPECT_FALSE(doc.IsReadingDatabase());
+  EXPECT_EQ(doc.FinishDatabaseRead(), 1);
+
+  // A database loaded meanwhile drops the reading.
+  SetSilentNewDocument(true);
+  doc.ReadNextDatabaseInBackground(nullptr);
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(doc.LoadPlayerDatabase(Path("db.tdb"), 5, false), 1);
+  EXPECT_FALSE(doc.IsReadingDatabase());
+  EXPECT_EQ(doc.FinishDatabaseRead(), -1);
+  EXPECT_EQ(doc.GetDatabase()->MemberCount(), 4);
+
+  // A database that cannot be read.
+  std::filesystem::remove(InstallDatabasePath());
+  SetSilentNewDocument(true);
+  shell_.stored = NewDocumentChoice{5, false};
+  doc.ReadNextDatabaseInBackground(nullptr);
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(ActiveRegionIndex(), 5);
+  EXPECT_EQ(doc.FinishDatabaseRead(), 0);
+  EXPECT_EQ(ActiveRegionIndex(), 0);
+  EXPECT_EQ(doc.GetDatabase()->MemberCount(), 0);
+  EXPECT_EQ(doc.GetUnreportedDatabaseFailure(), kDbCannotOpen);
 }
 
 // ---- The player database ----

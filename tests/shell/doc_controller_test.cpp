@@ -469,6 +469,21 @@ TEST_F(DocControllerTest, AnUnreadablePlayerDatabaseAtStartIsReported) {
   ASSERT_NE(c.Doc().GetDatabase(), nullptr);
   EXPECT_EQ(c.Doc().GetDatabase()->MemberCount(), 0);
 
+  // Read on a worker while the window shows, it is told when the reading is finished.
+  SetSilentNewDocument(true);
+  CDocController worker(&frame_);
+  worker.Doc().ReadNextDatabaseInBackground(nullptr);
+  ASSERT_TRUE(worker.StartDocument({}));
+  EXPECT_TRUE(worker.Doc().IsReadingDatabase());
+  prompter_.ExpectMessage(
+      "Errore nel caricamento del database interno. Ne verrà impiegato uno vuoto."
+      "\nUn aggiornamento del programma potrebbe risolvere l'inconveniente.",
+      MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  EXPECT_EQ(worker.FinishDatabaseRead(), 0);
+  EXPECT_EQ(worker.Doc().GetDatabaseReadCode(), -2);
+  EXPECT_EQ(worker.Doc().GetUnreportedDatabaseFailure(), 1);
+  EXPECT_EQ(worker.Doc().GetDatabase()->MemberCount(), 0);
+
   // A missing file is told the same way; an empty database chosen on purpose is not.
   std::filesystem::remove(InstallDatabasePath());
   SetSilentNewDocument(true);

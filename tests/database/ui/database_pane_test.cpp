@@ -310,6 +310,25 @@ TEST_F(DatabasePaneTest, ClubsListFiltersThePlayers) {
             wxRect(split.players.x, split.players.y, split.players.width, split.players.height));
 }
 
+// While the document's database is read on a worker the pane shows empty lists and says why,
+// without waiting for the reading; the reading's finish fills it.
+TEST_F(DatabasePaneTest, ShowsTheDatabaseBeingReadWithoutWaitingForIt) {
+  MakePane(false);
+  WriteDatabaseFile(InstallDatabasePath());
+  SetSilentNewDocument(true);
+  routing_.stored = NewDocumentChoice{0, false};
+  doc_->ReadNextDatabaseInBackground(nullptr);
+  ASSERT_TRUE(doc_->OnNewDocument());
+  RunPending();
+  EXPECT_TRUE(doc_->IsReadingDatabase());
+  EXPECT_EQ(pane_->GetPlayersList()->GetItemCount(), 0);
+  EXPECT_EQ(FromWx(pane_->GetKindLabel()->GetLabel()), kDatabaseReadingText);
+  EXPECT_EQ(doc_->FinishDatabaseRead(), 1);
+  RunPending();
+  EXPECT_EQ(pane_->GetPlayersList()->GetItemCount(), 12);
+  EXPECT_NE(FromWx(pane_->GetKindLabel()->GetLabel()), kDatabaseReadingText);
+}
+
 TEST_F(DatabasePaneTest, KindLabelFollowsTheRegistryAndTheDoublesButton) {
   MakePane(false);
   wxButton* search = pane_->GetButton(CDataBasePlayersDlg::kIdSearch);

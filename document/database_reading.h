@@ -1,0 +1,54 @@
+// The player database read on a worker thread, so that the main window can show before the
+// reading ends: the document starts with an empty database and takes this one's place when it is
+// done (CQornDoc::FinishDatabaseRead).
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "database/database.h"
+#include "database/db_compiler.h"
+#include "database/societa.h"
+#include "model/member_arena.h"
+
+namespace qorn {
+
+class CDatabaseReading {
+ public:
+  // Starts reading path for region (the worker runs below the main thread's priority); finished
+  // is called on the worker once the reading has ended, whatever its result.
+  CDatabaseReading(std::string path, int region, std::function<void()> finished);
+  // Waits for the worker.
+  ~CDatabaseReading();
+  CDatabaseReading(const CDatabaseReading&) = delete;
+  CDatabaseReading& operator=(const CDatabaseReading&) = delete;
+
+  // Waits for the worker to end; afterwards the results below are the reading's.
+  void Wait();
+  bool Done() const { return done_.load(std::memory_order_acquire); }
+  const std::string& Path() const { return path_; }
+  int Region() const { return region_; }
+
+  // After Wait: CDBCompiler::Read's code (0 when memory ran out), the database and the registry
+  // read (empty on failure), the draws the random generator is owed, and the compiler (its file's
+  // time stamp).
+  int code = 0;
+  std::unique_ptr<CDataBase> database;
+  std::unique_ptr<CSocieta> clubs;
+  CMemberDrawLog draws;
+  CDBCompiler compiler;
+
+ private:
+  void Run();
+
+  std::string path_;
+  int region_;
+  std::function<void()> finished_;
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+}  // namespace qorn
