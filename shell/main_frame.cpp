@@ -248,6 +248,21 @@ CPlayersDlg* MakeEntriesPane(wxWindow* host, CDocController& controller, CMainFr
   return pane;
 }
 
+// Puts view as the only child of host, destroying what was there.
+bool PutInto(wxWindow* host, wxWindow* view) {
+  if (host == nullptr || view == nullptr) return false;
+  if (view->GetParent() != host) view->Reparent(host);
+  wxWindowList children = host->GetChildren();
+  for (wxWindow* child : children) {
+    if (child != view) child->Destroy();
+  }
+  wxSizer* sizer = host->GetSizer();
+  sizer->Clear(false);
+  sizer->Add(view, 1, wxEXPAND);
+  host->Layout();
+  return true;
+}
+
 // A phase view as a view of the document, registered for as long as the view lives.
 template <typename View>
 class CPhaseViewAdapter : public CDocView {
@@ -418,19 +433,10 @@ void CMainFrame::BuildClient() {
     strip_->AddTab(id, TabTitle(id), page, true);
     if (id == kViewDatabase) {
       databasePane_ = MakeDatabasePane(page, controller_, &databasePane_);
-      SetTabView(id, databasePane_);
-    } else if (id == kViewGroups) {
-      groupView_ = MakePhaseView<CGironeView, CGroupViewLinks>(page, controller_, &groupView_);
-      SetTabView(id, groupView_);
-    } else if (id == kViewKnockout) {
-      bracketView_ =
-          MakePhaseView<CDMatchView, CBracketViewLinks>(page, controller_, &bracketView_);
-      SetTabView(id, bracketView_);
-    } else if (id == kViewTopX) {
-      topxView_ = MakePhaseView<CTopXView, CTopXViewLinks>(page, controller_, &topxView_);
-      SetTabView(id, topxView_);
+      PutInto(page, databasePane_);
     } else {
-      SetTabView(id, new wxPanel(page, wxID_ANY));
+      // The phase views come when first needed (MakePhaseViewOnce).
+      PutInto(page, new wxPanel(page, wxID_ANY));
     }
   }
   strip_->SelectTab(kViewDatabase);
@@ -449,32 +455,45 @@ wxWindow* CMainFrame::GetEntriesHost() const { return entriesHost_; }
 // ---------------------------------------------------------------------------------------------
 // Panes
 
-namespace {
-
-// Puts view as the only child of host, destroying what was there.
-bool PutInto(wxWindow* host, wxWindow* view) {
-  if (host == nullptr || view == nullptr) return false;
-  if (view->GetParent() != host) view->Reparent(host);
-  wxWindowList children = host->GetChildren();
-  for (wxWindow* child : children) {
-    if (child != view) child->Destroy();
-  }
-  wxSizer* sizer = host->GetSizer();
-  sizer->Clear(false);
-  sizer->Add(view, 1, wxEXPAND);
-  host->Layout();
-  return true;
-}
-
-}  // namespace
-
 wxWindow* CMainFrame::GetTabPage(int viewId) const {
   if (!IsTabView(viewId)) return nullptr;
   return pages_[static_cast<size_t>(viewId - kFirstTabView)];
 }
 
 bool CMainFrame::SetTabView(int viewId, wxWindow* view) {
-  return PutInto(GetTabPage(viewId), view);
+  const bool put = PutInto(GetTabPage(viewId), view);
+  // Another window in a phase view's place keeps it: the view is not made over it later.
+  if (put) phaseViewMade_[static_cast<size_t>(viewId - kFirstTabView)] = true;
+  return put;
+}
+
+void CMainFrame::MakePhaseViewOnce(int viewId) {
+  if (!IsTabView(viewId) || viewId == kViewDatabase) return;
+  bool& made = phaseViewMade_[static_cast<size_t>(viewId - kFirstTabView)];
+  if (made) return;
+  made = true;
+  wxWindow* page = GetTabPage(viewId);
+  // Made now, a view shows at once what the document holds, as the updates it missed would have
+  // made it show.
+  if (viewId == kViewGroups) {
+    groupView_ = MakePhaseView<CGironeView, CGroupViewLinks>(page, controller_, &groupView_);
+    PutInto(page, groupView_);
+    groupView_->OnUpdate(kGroupHintGroupsList);
+  } else if (viewId == kViewKnockout) {
+    bracketView_ = MakePhaseView<CDMatchView, CBracketViewLinks>(page, controller_, &bracketView_);
+    PutInto(page, bracketView_);
+    bracketView_->OnUpdate(kBracketHintRebuild);
+  } else if (viewId == kViewTopX) {
+    topxView_ = MakePhaseView<CTopXView, CTopXViewLinks>(page, controller_, &topxView_);
+    PutInto(page, topxView_);
+    topxView_->OnUpdate(kTopXHintRebuild);
+  }
+}
+
+void CMainFrame::MakeEnabledPhaseViews() {
+  for (int id = kFirstTabView; id <= kLastTabView; ++id) {
+    if (tabs_.IsEnabled(id) || tabs_.Selected() == id) MakePhaseViewOnce(id);
+  }
 }
 
 bool CMainFrame::SetEntriesPane(wxWindow* pane) {
@@ -494,6 +513,7 @@ bool CMainFrame::PostTabMessage(int code, int value) {
 
 void CMainFrame::OnTabMessage(int code, int value) {
   CTabProtocol::Effect effect = tabs_.Apply(code, value);
+  MakeEnabledPhaseViews();
   if (effect.changed || effect.activate) RefreshTabStrip();
   if (effect.activate) {
     wxWindow* page = GetTabPage(tabs_.Selected());
@@ -514,6 +534,7 @@ void CMainFrame::RefreshTabStrip() {
 void CMainFrame::OnTabChosen(int viewId) {
   // A click on an enabled tab; the protocol's state follows the strip.
   if (!tabs_.Choose(viewId)) RefreshTabStrip();
+  MakeEnabledPhaseViews();
 }
 
 // ---------------------------------------------------------------------------------------------

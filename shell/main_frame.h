@@ -4,8 +4,9 @@
 // protocol (shell/tab_protocol.h), whose messages the frame posts to itself and applies once the
 // current command has returned. At start only "Database" is enabled.
 //
-// The entries pane and the three phase views are built in; SetTabView (and SetEntriesPane) put
-// other windows in their places.
+// The entries pane and the three phase views are built in, each phase view the first time its
+// tab is enabled, shown or asked for (a meeting without drawn phases never needs them);
+// SetTabView (and SetEntriesPane) put other windows in their places.
 #pragma once
 
 #include <wx/frame.h>
@@ -82,11 +83,20 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // The entries pane (null while another window stands in its place).
   CPlayersDlg* GetEntriesPane() const { return entriesPane_; }
   // The group view of the "Gironi" tab (null while another window stands in its place).
-  CGironeView* GetGroupView() const { return groupView_; }
+  CGironeView* GetGroupView() {
+    MakePhaseViewOnce(kViewGroups);
+    return groupView_;
+  }
   // The bracket view of the "Eliminatoria" tab (null while another window stands in its place).
-  CDMatchView* GetBracketView() const { return bracketView_; }
+  CDMatchView* GetBracketView() {
+    MakePhaseViewOnce(kViewKnockout);
+    return bracketView_;
+  }
   // The Top X view of the "Top X" tab (null while another window stands in its place).
-  CTopXView* GetTopXView() const { return topxView_; }
+  CTopXView* GetTopXView() {
+    MakePhaseViewOnce(kViewTopX);
+    return topxView_;
+  }
 
   // ---- CFrameLink ----
   bool RunNewDocumentDialog(CNewDocumentRules& rules) override;
@@ -124,6 +134,10 @@ class CMainFrame : public wxFrame, public CFrameLink {
   void BuildToolBar();
   void BuildStatusBar();
   void BuildClient();
+  // Makes the phase view of viewId (5 to 7) in its page unless it was made before.
+  void MakePhaseViewOnce(int viewId);
+  // Makes the phase views of the tabs enabled or shown.
+  void MakeEnabledPhaseViews();
   void RefreshTabStrip();
   void RefreshRecentMenu();
   void OnMenuCommand(wxCommandEvent& event);
@@ -149,6 +163,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // The Top X view; its commands run while its tab is the visible one.
   CTopXView* topxView_ = nullptr;
   std::array<wxPanel*, kTabViewCount> pages_{};
+  // The phase view of each tab has been made (or another window put in its place).
+  std::array<bool, kTabViewCount> phaseViewMade_{};
   // The recent files' place in the "&File" menu, and the separator that follows them.
   wxMenu* recentMenu_ = nullptr;
   size_t recentPosition_ = 0;
