@@ -547,7 +547,7 @@ class CTMatch : public CLiveScore, public CInfoObj {
   int32_t m_round = 0;
   int32_t m_groupPosition = 0;
   // The logistics, which a plan writes into thousands of matches: at an offset that is a
-  // multiple of 16, so that they share one cache line (nothing small may come before them).
+  // multiple of 16 (a field added above must keep it so), so that they share one cache line.
   int32_t m_table = 0;
   int32_t m_day = -1;
   int32_t m_startSecond = -1;
