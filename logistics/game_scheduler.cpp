@@ -66,6 +66,9 @@ void CGameScheduler::CPlayMatrix::Clear() {
 int CGameScheduler::AddMatch(int key, CTMatch* match) {
   // A negative key would be taken for "no turn open yet" and its matches would never be placed.
   if (key < 0 || match == nullptr) return -1;
+  // Every match added gets its table and time written when the plan is applied: its line is
+  // asked for now, while the list is being read, rather than one match at a time then.
+  match->PrefetchLogistics();
   m_matches.push_back(match);
   if (m_runs.empty() || key != m_runs.back().key) {
     if (!m_runs.empty()) (key < m_runs.back().key ? m_runsRise : m_runsFall) = false;
@@ -239,32 +242,40 @@ void CGameScheduler::LayOutLanes() const {
   m_lanesLaidOut = true;
 }
 
-int CGameScheduler::Apply() {
-  if (m_built == 0) return 0;
-  if (m_builtGrouped) {
-    // As the laid-out turns would write them: lane after lane, each lane's matches in order.
-    for (size_t p = 0; p + 1 < m_laneFirst.size(); ++p) {
-      const int table = m_planTables[p % m_planTables.size()];
-      for (uint32_t k = m_laneFirst[p]; k < m_laneFirst[p + 1]; ++k) {
-        CTMatch* match = m_matches[m_laneOrder.empty() ? k : m_laneOrder[k]];
-        if (match == nullptr) return 0;
-        match->SetTable(table);
-        const uint32_t t = k - m_laneFirst[p];
-        if (m_groupedTablesOnly && t > 0) {
-          match->SetDay(-1);
-          match->SetStartSecond(-1);
-          continue;
-        }
-        const CSlotTime& time = m_slotTimes[static_cast<size_t>(m_laneBase[p]) + t];
-        if (time.day >= 0) {
-          match->SetDay(time.day);
-          match->SetStartSecond(time.start);
-          match->SetDuration(time.end - time.start);
-        }
+int CGameScheduler::ApplyGrouped() {
+  // As the laid-out turns would write them: lane after lane, each lane's matches in order.
+  const uint32_t* order = m_laneOrder.empty() ? nullptr : m_laneOrder.data();
+  const bool tablesOnly = m_groupedTablesOnly;
+  const CSlotTime* times = m_slotTimes.data();
+  for (size_t p = 0; p + 1 < m_laneFirst.size(); ++p) {
+    const int table = m_planTables[p % m_planTables.size()];
+    const uint32_t begin = m_laneFirst[p];
+    const uint32_t end = m_laneFirst[p + 1];
+    const CSlotTime* laneTimes = times + m_laneBase[p];
+    for (uint32_t k = begin; k < end; ++k) {
+      CTMatch* match = m_matches[order == nullptr ? k : order[k]];
+      if (match == nullptr) return 0;
+      match->SetTable(table);
+      const uint32_t t = k - begin;
+      if (tablesOnly && t > 0) {
+        match->SetDay(-1);
+        match->SetStartSecond(-1);
+        continue;
+      }
+      const CSlotTime& time = laneTimes[t];
+      if (time.day >= 0) {
+        match->SetDay(time.day);
+        match->SetStartSecond(time.start);
+        match->SetDuration(time.end - time.start);
       }
     }
-    return 1;
   }
+  return 1;
+}
+
+int CGameScheduler::Apply() {
+  if (m_built == 0) return 0;
+  if (m_builtGrouped) return ApplyGrouped();
   for (const CTurn& turn : m_result.GetTurns()) {
     for (int j = 0; j < turn.used; ++j) {
       CTMatch* match = turn.slots[static_cast<size_t>(j)].second;

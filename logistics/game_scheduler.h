@@ -144,6 +144,7 @@ class CGameScheduler {
 
   int BuildSimple(bool tablesOnly);
   int BuildGrouped(bool tablesOnly);
+  int ApplyGrouped();
   int MatchSeconds() const;
   void LayOutLanes() const;
 

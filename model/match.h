@@ -181,6 +181,9 @@ class CTMatch : public CLiveScore, public CInfoObj {
   void SetStartSecond(int32_t second) { m_startSecond = second; }
   int32_t GetDuration() const { return m_duration; }
   void SetDuration(int32_t seconds) { m_duration = seconds; }
+  // Asks the processor for table, day, start and duration ahead of writing them: a plan writes
+  // them into thousands of matches spread over the document, one after another.
+  void PrefetchLogistics() const { __builtin_prefetch(&m_table, 1); }
   int32_t GetDefaultMinutes() const { return m_defaultMinutes; }
   int32_t GetReferee() const { return m_referee; }
   void SetReferee(int32_t referee) { m_referee = referee; }
@@ -538,11 +541,13 @@ class CTMatch : public CLiveScore, public CInfoObj {
   CMember* m_partner[2] = {nullptr, nullptr};
   int32_t m_referee = -1;
   uint8_t m_tossLock = 0;
+  uint8_t m_refereeFlag = 0;
   std::vector<CSetScore> m_sets;
   std::string m_note;
   int32_t m_round = 0;
   int32_t m_groupPosition = 0;
-  uint8_t m_refereeFlag = 0;
+  // The logistics, which a plan writes into thousands of matches: at an offset that is a
+  // multiple of 16 (a field added above must keep it so), so that they share one cache line.
   int32_t m_table = 0;
   int32_t m_day = -1;
   int32_t m_startSecond = -1;
