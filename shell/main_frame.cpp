@@ -490,11 +490,7 @@ void CMainFrame::MakePhaseViewOnce(int viewId) {
   }
 }
 
-void CMainFrame::MakeEnabledPhaseViews() {
-  for (int id = kFirstTabView; id <= kLastTabView; ++id) {
-    if (tabs_.IsEnabled(id) || tabs_.Selected() == id) MakePhaseViewOnce(id);
-  }
-}
+void CMainFrame::MakeShownPhaseView() { MakePhaseViewOnce(tabs_.Selected()); }
 
 bool CMainFrame::SetEntriesPane(wxWindow* pane) {
   if (pane != entriesPane_) entriesPane_ = dynamic_cast<CPlayersDlg*>(pane);
@@ -513,7 +509,7 @@ bool CMainFrame::PostTabMessage(int code, int value) {
 
 void CMainFrame::OnTabMessage(int code, int value) {
   CTabProtocol::Effect effect = tabs_.Apply(code, value);
-  MakeEnabledPhaseViews();
+  MakeShownPhaseView();
   if (effect.changed || effect.activate) RefreshTabStrip();
   if (effect.activate) {
     wxWindow* page = GetTabPage(tabs_.Selected());
@@ -534,7 +530,7 @@ void CMainFrame::RefreshTabStrip() {
 void CMainFrame::OnTabChosen(int viewId) {
   // A click on an enabled tab; the protocol's state follows the strip.
   if (!tabs_.Choose(viewId)) RefreshTabStrip();
-  MakeEnabledPhaseViews();
+  MakeShownPhaseView();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,7 +5,7 @@
 // current command has returned. At start only "Database" is enabled.
 //
 // The entries pane and the three phase views are built in, each phase view the first time its
-// tab is enabled, shown or asked for (a meeting without drawn phases never needs them);
+// tab is shown or the view is asked for (a meeting without drawn phases never needs them);
 // SetTabView (and SetEntriesPane) put other windows in their places.
 #pragma once
 
@@ -136,8 +136,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   void BuildClient();
   // Makes the phase view of viewId (5 to 7) in its page unless it was made before.
   void MakePhaseViewOnce(int viewId);
-  // Makes the phase views of the tabs enabled or shown.
-  void MakeEnabledPhaseViews();
+  // Makes the phase view of the tab shown.
+  void MakeShownPhaseView();
   void RefreshTabStrip();
   void RefreshRecentMenu();
   void OnMenuCommand(wxCommandEvent& event);
