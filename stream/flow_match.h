@@ -91,13 +91,21 @@ class CFlowText {
  private:
   // "%d" at out; the end of the digits. Points and sets are mostly below 100.
   static char* PutNumber(char* out, int value) {
-    if (static_cast<unsigned>(value) < 100) {
-      if (value >= 10) *out++ = static_cast<char>('0' + value / 10);
-      *out++ = static_cast<char>('0' + value % 10);
-      return out;
+    const auto v = static_cast<unsigned>(value);
+    if (v < 10) {
+      *out = static_cast<char>('0' + v);
+      return out + 1;
+    }
+    if (v < 100) {
+      std::memcpy(out, kDigitPairs + 2 * v, 2);
+      return out + 2;
     }
     return PutLongNumber(out, value);
   }
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   static char* PutLongNumber(char* out, int value);
 
   // Per set at most ", " and two numbers of 11 characters with "-" between them.
