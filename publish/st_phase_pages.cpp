@@ -163,9 +163,10 @@ void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
   if (rr) {
     Write("<table border='black' width='100%'><tr bgcolor='silver'>\n");
     WriteParts("\t<td colspan='2' align='center'>Classifica girone ", index + 1, "</td>\n");
-    for (const char* name : {"PTS", "G", "V", "P"})
-      WriteParts("\t<td width='30' align='center'>", name, "</td>\n");
-    Write("</tr>\n");
+    WriteParts("\t<td width='30' align='center'>PTS</td>\n",
+               "\t<td width='30' align='center'>G</td>\n",
+               "\t<td width='30' align='center'>V</td>\n",
+               "\t<td width='30' align='center'>P</td>\n", "</tr>\n");
     int position = 1;
     for (const CFlowRankRow& row : rows) WriteStandingsRow(position++, row);
   } else {
@@ -208,10 +209,14 @@ void CSTHTMLGironiPage::WriteStandingsRow(int position, const CFlowRankRow& row)
 
 int CSTHTMLGironiPage::WriteMatchTable(const CFlowMatchList& list, const std::string& caption,
                                        bool rr) {
-  const char* title = list.CountScheduled() > 0 ? "Orari / Risultati" : "Risultati";
   WriteParts("<table border='black' width='100%'>\n", "\t<tr bgcolor='silver'>\n");
   WriteParts("\t\t<td colspan='", rr ? 2 : 3, "' align='center'>", Escaped{caption.c_str()},
-             "</td>\n\t\t<td colspan='2' align='center'>", title, "</td>\n\t</tr>\n");
+             "</td>\n", "\t\t<td colspan='2' align='center'>");
+  if (list.CountScheduled() > 0)
+    WriteParts("Orari / Risultati");
+  else
+    WriteParts("Risultati");
+  WriteParts("</td>\n", "\t</tr>\n");
   int counter = 1;
   CFlowText result;
   CFlowText detail;
