@@ -147,7 +147,8 @@ class CSTHTMLPage : public CLogInterface {
   int NoDataYet();
   // Writes "<h4>text</h4>" (text as given); 1.
   int WriteNote(const std::string& text);
-  // The texts of a bracket cell from the current match (the caller presets them).
+  // The texts of a bracket cell from the current match (the caller presets them). The bracket
+  // page makes the same texts in place (CSTHTMLTreePage::SheetCells): a change here goes there.
   void FillBracketCell(BracketCell* cell);
   // -1 without logger, 0 when level is above the logger's threshold, else 1.
   int LogPage(int level, int colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
