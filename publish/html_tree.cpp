@@ -20,7 +20,7 @@ class StringTableOutput {
   void Literal(const char (&text)[N]) {
     m_out->append(text, N - 1);
   }
-  void Text(const std::string& text) { m_out->append(text.c_str(), std::strlen(text.c_str())); }
+  void Text(std::string_view text) { m_out->append(text); }
   void Number(int value) {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -29,6 +29,50 @@ class StringTableOutput {
 
  private:
   std::string* m_out;
+};
+
+// A text up to its first NUL, as "%s" takes it.
+std::string_view UpToNul(const std::string& text) { return std::string_view(text.c_str()); }
+
+// The cell texts of a table from its hooks.
+class HookCells {
+ public:
+  explicit HookCells(CKnockoutHtmlTable* table) : m_table(table) {}
+  bool EntrantText(int slot, std::string_view* text) {
+    m_text.clear();
+    if (!m_table->EntrantCellText(slot, &m_text)) return false;
+    *text = UpToNul(m_text);
+    return true;
+  }
+  bool MatchTexts(int round, int index, BracketCellView* cell) {
+    m_cell.Reset();
+    if (!m_table->MatchCellTexts(round, index, &m_cell)) return false;
+    View(cell);
+    return true;
+  }
+  std::string_view ThirdPlaceEntrantText(int participant) {
+    m_text = m_table->ThirdPlaceEntrantText(participant);
+    return UpToNul(m_text);
+  }
+  void ThirdPlaceTexts(BracketCellView* cell) {
+    m_cell.Reset();
+    m_table->ThirdPlaceCellTexts(&m_cell);
+    View(cell);
+  }
+
+ private:
+  void View(BracketCellView* cell) const {
+    cell->fontAttribute = UpToNul(m_cell.fontAttribute);
+    cell->line1 = UpToNul(m_cell.line1);
+    cell->linkOpen = UpToNul(m_cell.linkOpen);
+    cell->line2 = UpToNul(m_cell.line2);
+    cell->linkClose = UpToNul(m_cell.linkClose);
+  }
+
+  CKnockoutHtmlTable* m_table;
+  std::string m_text;
+  // One cell filled after another, its strings keeping their room.
+  BracketCell m_cell;
 };
 
 }  // namespace
@@ -43,7 +87,7 @@ void BracketCell::Reset() {
   linkNumber = -1;
 }
 
-void CKnockoutHtmlTable::CheckTableSize(int rounds, int firstRoundMatches) {
+void CheckKnockoutTableSize(int rounds, int firstRoundMatches) {
   if (rounds < 1 || rounds > kMaxKnockoutTableRounds)
     RefuseTable(StringFormat("bracket table with %d rounds", rounds));
   if (firstRoundMatches < 0)
@@ -53,7 +97,8 @@ void CKnockoutHtmlTable::CheckTableSize(int rounds, int firstRoundMatches) {
 void CKnockoutHtmlTable::WriteTable(std::string* out, int rounds, int firstRoundMatches,
                                     int cellWidth, bool thirdPlace) {
   StringTableOutput output(out);
-  WriteTableTo(output, rounds, firstRoundMatches, cellWidth, thirdPlace);
+  HookCells cells(this);
+  WriteKnockoutTable(output, cells, rounds, firstRoundMatches, cellWidth, thirdPlace);
 }
 
 std::string TreeTableStyle() {

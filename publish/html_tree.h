@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qorn {
@@ -44,10 +45,128 @@ struct BracketCell {
   void Reset();
 };
 
-// The knock-out bracket table of one draw sheet. R rounds (round 0 the final, round R - 1 the first
-// round) and M matches in round R - 1 give R + 1 columns and 2M rows: column 0 holds the entrants
-// (player slot k is side k % 2 of first-round match k / 2), column c >= 1 the matches of round
-// R - c, the cell of node k of column c covering rows k * 2^c + 1 .. (k + 1) * 2^c.
+// The texts of one match cell as a bracket table writes them.
+struct BracketCellView {
+  std::string_view fontAttribute;
+  std::string_view line1 = "&lt; X &gt;";
+  std::string_view linkOpen;
+  std::string_view line2;
+  std::string_view linkClose;
+};
+
+// Throws CStreamException for rounds outside 1 .. kMaxKnockoutTableRounds or a negative match
+// count.
+void CheckKnockoutTableSize(int rounds, int firstRoundMatches);
+
+// Writes the bracket table of one draw sheet to out. R rounds (round 0 the final, round R - 1 the
+// first round) and M matches in round R - 1 give R + 1 columns and 2M rows: column 0 holds the
+// entrants (player slot k is side k % 2 of first-round match k / 2), column c >= 1 the matches of
+// round R - c, the cell of node k of column c covering rows k * 2^c + 1 .. (k + 1) * 2^c; the
+// third-place rows follow when thirdPlace is set. Every cell is cellWidth wide. A sheet without
+// rounds has no table (its page writes a line of its own instead).
+//
+// out takes the pieces of the table: Literal(text) (a literal of this table, line ends "\n"),
+// Text(view) (a text as it stands) and Number(n) ("%d"). cells gives the texts, each view valid
+// until the next call:
+//   bool EntrantText(int slot, std::string_view* text): false when the sheet has no such slot
+//     (no cell is written);
+//   bool MatchTexts(int round, int index, BracketCellView* cell): the cell of match `index` of
+//     round `round` (0 the final), handed over as BracketCellView() makes it; false when the round
+//     has no such match (no cell is written);
+//   std::string_view ThirdPlaceEntrantText(int participant): participant 1 or 2 of the
+//     third-place match;
+//   void ThirdPlaceTexts(BracketCellView* cell): the third-place match's cell.
+// Throws as CheckKnockoutTableSize.
+// Inline, so that an output writing through a CPageCursor keeps its position in registers.
+template <typename Out, typename Cells>
+[[gnu::always_inline]] inline void WriteKnockoutTable(Out& out, Cells& cells, int rounds,
+                                                      int firstRoundMatches, int cellWidth,
+                                                      bool thirdPlace) {
+  CheckKnockoutTableSize(rounds, firstRoundMatches);
+  auto entrantCell = [&](std::string_view text) {
+    out.Literal("<td width=\"");
+    out.Number(cellWidth);
+    out.Literal("\"><font size=\"1\">");
+    out.Text(text);
+    out.Literal("</font></td>\n");
+  };
+  // A binary counter and a cell counter per column: the row r (from 1) holds the cells of the
+  // columns 0 .. t, t being the number of trailing zero bits of r - 1 (every column in row 1);
+  // column c's cell in it is the one after the pos[c] it has written.
+  int digit[kMaxKnockoutTableRounds + 1];
+  int pos[kMaxKnockoutTableRounds + 1];
+  for (int c = 0; c <= rounds; ++c) {
+    digit[c] = 1;
+    pos[c] = 0;
+  }
+  out.Literal("<table border=\"1\">\n");
+  out.Literal("<tbody>\n");
+  const int rows = 2 * firstRoundMatches;
+  for (int r = 1; r <= rows; ++r) {
+    out.Literal("<tr>  <!-- START: ");
+    out.Number(r);
+    out.Literal(" -->\n");
+    for (int c = 0; c <= rounds; ++c) {
+      const int index = pos[c]++;
+      const bool last = ++digit[c] < 2;
+      if (!last) digit[c] = 0;
+      if (c == 0) {
+        std::string_view text;
+        if (cells.EntrantText(index, &text)) entrantCell(text);
+      } else {
+        BracketCellView cell;
+        if (cells.MatchTexts(rounds - c, index, &cell)) {
+          out.Literal("<td rowspan=\"");
+          out.Number(1 << c);
+          out.Literal("\" width=\"");
+          out.Number(cellWidth);
+          out.Literal("\"><font ");
+          out.Text(cell.fontAttribute);
+          out.Literal("size=\"1\">");
+          out.Text(cell.line1);
+          out.Literal("<br>");
+          out.Text(cell.linkOpen);
+          out.Text(cell.line2);
+          out.Text(cell.linkClose);
+          out.Literal("</font></td>\n");
+        }
+      }
+      if (last) break;
+    }
+    out.Literal("</tr>  <!-- END: ");
+    out.Number(r);
+    out.Literal(" -->\n");
+  }
+  if (thirdPlace) {
+    out.Literal("<tr>  <!-- START: 3' e 4' posto -->\n");
+    if (rounds - 1 < 2) {
+      out.Literal("<td rowspan=\"2\" align=\"right\"><font size=\"1\">3° e 4° posto</font></td>\n");
+    } else {
+      out.Literal("<td colspan=\"");
+      out.Number(rounds - 1);
+      out.Literal("\" rowspan=\"2\" align=\"right\"><font size=\"1\">3° e 4° posto</font></td>\n");
+    }
+    entrantCell(cells.ThirdPlaceEntrantText(1));
+    BracketCellView cell;
+    cells.ThirdPlaceTexts(&cell);
+    out.Literal("<td width=\"");
+    out.Number(cellWidth);
+    out.Literal("\" rowspan=\"2\"><font size=\"1\">");
+    out.Text(cell.linkOpen);
+    out.Text(cell.line1);
+    out.Literal("<br>");
+    out.Text(cell.line2);
+    out.Text(cell.linkClose);
+    out.Literal("</font></td>\n");
+    out.Literal("</tr><tr>\n");
+    entrantCell(cells.ThirdPlaceEntrantText(2));
+    out.Literal("</tr>  <!-- END: 3' e 4' posto -->\n");
+  }
+  out.Literal("</tbody></table>\n");
+}
+
+// The knock-out bracket table of one draw sheet (as WriteKnockoutTable lays it out), its cell
+// texts given through virtual hooks.
 class CKnockoutHtmlTable {
  public:
   CKnockoutHtmlTable() = default;
@@ -67,111 +186,12 @@ class CKnockoutHtmlTable {
   virtual void ThirdPlaceCellTexts(BracketCell* cell) = 0;
 
   // Appends the table of a sheet of `rounds` rounds whose first round holds `firstRoundMatches`
-  // matches, every cell `cellWidth` wide, with the third-place rows when thirdPlace is set.
-  // The caller writes its "no data" line for a sheet without rounds instead. Throws
-  // CStreamException for rounds outside 1 .. kMaxKnockoutTableRounds or a negative match count.
+  // matches, every cell `cellWidth` wide, with the third-place rows when thirdPlace is set; each
+  // text of the hooks up to its first NUL. The caller writes its "no data" line for a sheet
+  // without rounds instead. Throws as CheckKnockoutTableSize.
   void WriteTable(std::string* out, int rounds, int firstRoundMatches, int cellWidth,
                   bool thirdPlace);
-  // The same table written to out, which takes the pieces of the table: Literal(text) (a literal
-  // of this table, line ends "\n"), Text(text) (a text up to its first NUL, as "%s") and
-  // Number(n) ("%d").
-  template <typename Out>
-  void WriteTableTo(Out& out, int rounds, int firstRoundMatches, int cellWidth, bool thirdPlace);
-
- private:
-  // Throws CStreamException for rounds outside 1 .. kMaxKnockoutTableRounds or a negative match
-  // count.
-  static void CheckTableSize(int rounds, int firstRoundMatches);
 };
-
-template <typename Out>
-void CKnockoutHtmlTable::WriteTableTo(Out& out, int rounds, int firstRoundMatches, int cellWidth,
-                                      bool thirdPlace) {
-  CheckTableSize(rounds, firstRoundMatches);
-  auto entrantCell = [&](const std::string& text) {
-    out.Literal("<td width=\"");
-    out.Number(cellWidth);
-    out.Literal("\"><font size=\"1\">");
-    out.Text(text);
-    out.Literal("</font></td>\n");
-  };
-  // A binary counter and a cell counter per column: the row r (from 1) holds the cells of the
-  // columns 0 .. t, t being the number of trailing zero bits of r - 1 (every column in row 1).
-  std::vector<int> digit(rounds + 1, 1);
-  std::vector<int> pos(rounds + 1, 0);
-  std::vector<int> old(rounds + 1, 0);
-  out.Literal("<table border=\"1\">\n");
-  out.Literal("<tbody>\n");
-  const int rows = 2 * firstRoundMatches;
-  std::string text;
-  // One cell filled after another, its strings keeping their room.
-  BracketCell cell;
-  for (int r = 1; r <= rows; ++r) {
-    out.Literal("<tr>  <!-- START: ");
-    out.Number(r);
-    out.Literal(" -->\n");
-    old = pos;
-    for (int c = 0; c <= rounds; ++c) {
-      ++pos[c];
-      ++digit[c];
-      if (digit[c] < 2) break;
-      digit[c] = 0;
-    }
-    for (int c = 0; c <= rounds; ++c) {
-      if (c == 0) {
-        text.clear();
-        if (EntrantCellText(old[0], &text)) entrantCell(text);
-      } else {
-        cell.Reset();
-        if (MatchCellTexts(rounds - c, old[c], &cell)) {
-          out.Literal("<td rowspan=\"");
-          out.Number(1 << c);
-          out.Literal("\" width=\"");
-          out.Number(cellWidth);
-          out.Literal("\"><font ");
-          out.Text(cell.fontAttribute);
-          out.Literal("size=\"1\">");
-          out.Text(cell.line1);
-          out.Literal("<br>");
-          out.Text(cell.linkOpen);
-          out.Text(cell.line2);
-          out.Text(cell.linkClose);
-          out.Literal("</font></td>\n");
-        }
-      }
-      if (digit[c] != 0) break;
-    }
-    out.Literal("</tr>  <!-- END: ");
-    out.Number(r);
-    out.Literal(" -->\n");
-  }
-  if (thirdPlace) {
-    out.Literal("<tr>  <!-- START: 3' e 4' posto -->\n");
-    if (rounds - 1 < 2) {
-      out.Literal("<td rowspan=\"2\" align=\"right\"><font size=\"1\">3° e 4° posto</font></td>\n");
-    } else {
-      out.Literal("<td colspan=\"");
-      out.Number(rounds - 1);
-      out.Literal("\" rowspan=\"2\" align=\"right\"><font size=\"1\">3° e 4° posto</font></td>\n");
-    }
-    entrantCell(ThirdPlaceEntrantText(1));
-    cell.Reset();
-    ThirdPlaceCellTexts(&cell);
-    out.Literal("<td width=\"");
-    out.Number(cellWidth);
-    out.Literal("\" rowspan=\"2\"><font size=\"1\">");
-    out.Text(cell.linkOpen);
-    out.Text(cell.line1);
-    out.Literal("<br>");
-    out.Text(cell.line2);
-    out.Text(cell.linkClose);
-    out.Literal("</font></td>\n");
-    out.Literal("</tr><tr>\n");
-    entrantCell(ThirdPlaceEntrantText(2));
-    out.Literal("</tr>  <!-- END: 3' e 4' posto -->\n");
-  }
-  out.Literal("</tbody></table>\n");
-}
 
 // "<style>...</style>", the style block that a page writes before a full-placement table.
 std::string TreeTableStyle();

@@ -1,6 +1,7 @@
 #include "publish/page_text.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace qorn {
 
@@ -12,6 +13,16 @@ void CPageText::Grow(size_t size) {
   m_data = std::move(data);
   m_end = m_data.get() + used;
   m_capacityEnd = m_data.get() + capacity;
+}
+
+CPageCursor::Room CPageCursor::Grow(CPageText* text, char* at, size_t size) {
+  text->m_end = at;
+  text->Grow(size);
+  return Room{text->m_end, text->m_capacityEnd};
+}
+
+char* CPageCursor::PutNumber(char* out, int value) {
+  return std::to_chars(out, out + kMaxDigits, value).ptr;
 }
 
 }  // namespace qorn

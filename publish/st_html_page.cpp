@@ -55,6 +55,51 @@ void GiveBackPageText(CPageText& text) {
   text = CPageText();
 }
 
+// The bytes that end a run of a text copied as it is into a page: the end of the text, those
+// HtmlEscape replaces and the line end.
+constexpr std::array<bool, 256> kPageStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {'\0', '"', '&', '<', '>', '\n'}) stops[c] = true;
+  return stops;
+}();
+
+// Appends text up to its first NUL to out (a CPageText or a std::string) as a page takes it
+// through HtmlEscape, its line ends made CR LF.
+template <typename Out>
+void AppendEscapedForPage(Out* out, const char* text) {
+  for (const char* run = text;;) {
+    const char* p = run;
+    while (!kPageStops[static_cast<unsigned char>(*p)]) ++p;
+    out->append(run, static_cast<size_t>(p - run));
+    switch (*p) {
+      case '"':
+        out->append("&quot;", 6);
+        break;
+      case '&':
+        out->append("&amp;", 5);
+        break;
+      case '<':
+        out->append("&lt;", 4);
+        break;
+      case '>':
+        out->append("&gt;", 4);
+        break;
+      case '\n':
+        out->append("\r\n", 2);
+        break;
+      default:
+        return;
+    }
+    run = p + 1;
+  }
+}
+
+// The page text under the name AppendEscapedForPage gives a string's append.
+struct PageTextSink {
+  CPageText* text;
+  void append(const char* data, size_t size) { text->Append(data, size); }
+};
+
 // Windows-1252 bytes as UTF-8 (undefined bytes of the code page as the replacement character).
 std::string Cp1252ToUtf8(const std::string& text) {
   static const uint16_t kHigh[32] = {
@@ -80,6 +125,68 @@ std::string Cp1252ToUtf8(const std::string& text) {
 }
 
 }  // namespace
+
+void CSiteNames::Reset(const CStreamDatabase* database) {
+  m_database = database;
+  m_store.clear();
+  m_withClubs.clear();
+  m_pageNames.clear();
+  m_pageWithClubs.clear();
+}
+
+const std::string& CSiteNames::WithClubs(uint16_t id) {
+  static const std::string kNoEntry = "&lt; X &gt;";
+  if (!HasEntry(id)) return kNoEntry;
+  const std::string*& made = SlotOf(&m_withClubs, id);
+  if (made != nullptr) return *made;
+  const CMiniDbEntry& entry = m_database->m_entries[id - 1u];
+  std::string& text = m_store.emplace_back();
+  // The club ids are digits and need no escaping.
+  text.reserve(entry.name.size() + 3 + 12 * entry.ids.size());
+  AppendHtmlEscaped(&text, entry.name);
+  text += " (";
+  for (size_t i = 0; i < entry.ids.size(); ++i) {
+    if (i > 0) text += ", ";
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, entry.ids[i]).ptr;
+    text.append(digits, static_cast<size_t>(end - digits));
+  }
+  text += ')';
+  made = &text;
+  return text;
+}
+
+std::string_view CSiteNames::MakePageName(uint16_t id) {
+  std::string& text = m_store.emplace_back();
+  AppendEscapedForPage(&text, m_database->m_entries[id - 1u].name.c_str());
+  return SlotOf(&m_pageNames, id) = text;
+}
+
+std::string_view CSiteNames::MakePageWithClubs(uint16_t id) {
+  const std::string& withClubs = WithClubs(id);
+  if (!HasEntry(id)) return withClubs;  // no entry: no NUL, no line end
+  return SlotOf(&m_pageWithClubs, id) = m_store.emplace_back(PageReadyText(withClubs.c_str()));
+}
+
+std::string PageEscapedText(const char* text) {
+  std::string out;
+  AppendEscapedForPage(&out, text);
+  return out;
+}
+
+std::string PageReadyText(const char* text) {
+  std::string out;
+  const char* end = text + std::strlen(text);
+  for (;;) {
+    const auto* line = static_cast<const char*>(std::memchr(text, '\n', end - text));
+    if (line == nullptr) break;
+    out.append(text, static_cast<size_t>(line - text));
+    out.append("\r\n", 2);
+    text = line + 1;
+  }
+  out.append(text, static_cast<size_t>(end - text));
+  return out;
+}
 
 StaticSiteSettings& SiteSettings() {
   if (!g_stylesheetRead) {
@@ -177,46 +284,9 @@ void CSTHTMLPage::AppendWithCrLf(const char* text, size_t size) {
   m_out.Append(text, static_cast<size_t>(end - text));
 }
 
-void CSTHTMLPage::Append(int value) {
-  constexpr size_t kDigits = 16;
-  char* digits = m_out.Reserve(kDigits);
-  m_out.Commit(static_cast<size_t>(std::to_chars(digits, digits + kDigits, value).ptr - digits));
-}
-
 void CSTHTMLPage::Append(Escaped escaped) {
-  // The bytes that end a run copied as it is: the end of the text, those HtmlEscape replaces and
-  // the line end.
-  static constexpr std::array<bool, 256> kStops = [] {
-    std::array<bool, 256> stops{};
-    for (unsigned char c : {'\0', '"', '&', '<', '>', '\n'}) stops[c] = true;
-    return stops;
-  }();
-  const char* run = escaped.text;
-  for (;;) {
-    const char* p = run;
-    while (!kStops[static_cast<unsigned char>(*p)]) ++p;
-    m_out.Append(run, static_cast<size_t>(p - run));
-    switch (*p) {
-      case '"':
-        m_out.Append("&quot;", 6);
-        break;
-      case '&':
-        m_out.Append("&amp;", 5);
-        break;
-      case '<':
-        m_out.Append("&lt;", 4);
-        break;
-      case '>':
-        m_out.Append("&gt;", 4);
-        break;
-      case '\n':
-        m_out.Append("\r\n", 2);
-        break;
-      default:
-        return;
-    }
-    run = p + 1;
-  }
+  PageTextSink sink{&m_out};
+  AppendEscapedForPage(&sink, escaped.text);
 }
 
 void CSTHTMLPage::WriteF(const char* format, ...) {
@@ -265,8 +335,13 @@ void CSTHTMLPage::SetMeeting(CStreamObj* meeting) {
   for (CSTHTMLPage* page = this; page != nullptr; page = page->m_detailPage.get()) {
     page->m_meeting = static_cast<CStreamManifestazione*>(meeting);
     page->m_database = database;
-    page->m_namesWithClubs.clear();
+    page->m_ownNames.Clear();
   }
+}
+
+void CSTHTMLPage::ShareNames(CSiteNames* names) {
+  for (CSTHTMLPage* page = this; page != nullptr; page = page->m_detailPage.get())
+    page->m_names = names != nullptr ? names : &page->m_ownNames;
 }
 
 std::string CSTHTMLPage::DetailFileName(const std::string& path) const {
@@ -334,27 +409,6 @@ std::string CSTHTMLPage::NameOf(uint16_t id, const char* unknown) const {
   return HtmlEscape(entry != nullptr ? entry->name : std::string(unknown));
 }
 
-const std::string& CSTHTMLPage::NameWithClubs(uint16_t id) const {
-  static const std::string kNoEntry = "&lt; X &gt;";
-  const CMiniDbEntry* entry = EntryOf(id);
-  if (entry == nullptr) return kNoEntry;
-  if (m_namesWithClubs.size() <= id) m_namesWithClubs.resize(m_database->m_entries.size() + 1);
-  std::string& text = m_namesWithClubs[id];
-  if (!text.empty()) return text;
-  // The club ids are digits and need no escaping.
-  text.reserve(entry->name.size() + 3 + 12 * entry->ids.size());
-  AppendHtmlEscaped(&text, entry->name);
-  text += " (";
-  for (size_t i = 0; i < entry->ids.size(); ++i) {
-    if (i > 0) text += ", ";
-    char digits[16];
-    const auto end = std::to_chars(digits, digits + sizeof digits, entry->ids[i]).ptr;
-    text.append(digits, static_cast<size_t>(end - digits));
-  }
-  text += ')';
-  return text;
-}
-
 int CSTHTMLPage::WriteHead() {
   if (m_meeting == nullptr) throw CStreamException("invalid pointer");
   const std::string title1 = m_meeting->m_name;
@@ -401,7 +455,8 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
   LogPage(9, CLogInterface::kDefaultAttribute, "Writing: %s", path.c_str());
   m_ownPath = path;
   m_ownFileName = FileNameOf(path);
-  m_namesWithClubs.clear();
+  // The page's own names are made again for each page; shared ones by the page that shares them.
+  if (m_names == &m_ownNames) m_ownNames.Clear();
   if (BeforeWrite() < 1) return -3;
   if (HasContent() < 1) return -4;
   AtomicFile file;

@@ -11,8 +11,10 @@
 
 #include <cstdarg>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -54,11 +56,63 @@ std::string FolderOf(const std::string& path);
 // The page that replaces a page whose writing failed, with the message (escaped, in UTF-8 as the
 // page declares).
 std::string ErrorPageText(const std::string& message);
+// text up to its first NUL with its line ends made CR LF, as a page takes a text of WriteParts.
+std::string PageReadyText(const char* text);
+// The same escaped by HtmlEscape, as a page takes a text written as Escaped.
+std::string PageEscapedText(const char* text);
 // A standalone file name from a competition code: letters, digits, "-", "_" and "." are kept,
 // every other byte becomes "_", and a leading "." becomes "_" ("" stays "").
 std::string SiteFileNamePart(const std::string& code);
 
 class CSTHTMLTeamMatches;
+
+// The names of a database's participants as the static pages write them, each made once: the
+// pages of one site share them, as a site names the same entrants on dozens of pages. The texts
+// belong to one database node and hold while it is unchanged.
+class CSiteNames {
+ public:
+  // Starts over when the texts were made from another database.
+  void Use(const CStreamDatabase* database) {
+    if (database != m_database) Reset(database);
+  }
+  // Forgets every text (the database may have changed since).
+  void Clear() { Reset(nullptr); }
+
+  // The database has an entry for id.
+  bool HasEntry(uint16_t id) const {
+    return m_database != nullptr && id >= 1 && id <= m_database->GetCount();
+  }
+  // The name with " (club ids)", escaped; "&lt; X &gt;" for an id without entry.
+  const std::string& WithClubs(uint16_t id);
+  // As the page text takes them (up to their first NUL, line ends CR LF): the name escaped (only
+  // for an id with an entry), the name with its clubs. Valid until the texts start over.
+  std::string_view PageName(uint16_t id) {
+    if (id < m_pageNames.size() && m_pageNames[id].data() != nullptr) return m_pageNames[id];
+    return MakePageName(id);
+  }
+  std::string_view PageWithClubs(uint16_t id) {
+    if (id < m_pageWithClubs.size() && m_pageWithClubs[id].data() != nullptr)
+      return m_pageWithClubs[id];
+    return MakePageWithClubs(id);
+  }
+
+ private:
+  void Reset(const CStreamDatabase* database);
+  // The slot of id in a table by id (sized for every entry the first time).
+  template <typename T>
+  T& SlotOf(std::vector<T>* table, uint16_t id) {
+    if (table->size() <= id) table->resize(m_database->m_entries.size() + 1);
+    return (*table)[id];
+  }
+  std::string_view MakePageName(uint16_t id);
+  std::string_view MakePageWithClubs(uint16_t id);
+
+  const CStreamDatabase* m_database = nullptr;
+  std::deque<std::string> m_store;                // the texts, which stay where they are
+  std::vector<const std::string*> m_withClubs;    // by id; null: not made yet
+  std::vector<std::string_view> m_pageNames;      // by id; no data: not made yet
+  std::vector<std::string_view> m_pageWithClubs;  // by id; no data: not made yet
+};
 
 // How far a phase is played: decided and total matches and whether the phase node was found.
 using SitePhaseProgress = CStreamPhaseProgress;
@@ -93,10 +147,15 @@ class CSTHTMLPage : public CLogInterface {
   int NoDataYet();
   // Writes "<h4>text</h4>" (text as given); 1.
   int WriteNote(const std::string& text);
-  // The texts of a bracket cell from the current match (the caller presets them).
+  // The texts of a bracket cell from the current match (the caller presets them). The bracket
+  // page makes the same texts in place (CSTHTMLTreePage::SheetCells): a change here goes there.
   void FillBracketCell(BracketCell* cell);
   // -1 without logger, 0 when level is above the logger's threshold, else 1.
   int LogPage(int level, int colour, const char* format, ...) __attribute__((format(printf, 4, 5)));
+
+  // The names this page and its detail pages write are taken from names (shared by the pages of
+  // one site, and made for the same database), or from the page's own (null).
+  void ShareNames(CSiteNames* names);
 
   void SetUpperLink(const std::string& target, const std::string& caption);
   const std::string& GetOwnPath() const { return m_ownPath; }
@@ -142,8 +201,22 @@ class CSTHTMLPage : public CLogInterface {
   // Title 2: the place, " - " and the second title (each when not empty).
   std::string PlaceTitle() const;
   // A participant's name with " (club ids)", escaped; "&lt; X &gt;" for an id without entry.
-  // Made once per page and participant: a bracket names each entrant in every round it reaches.
-  const std::string& NameWithClubs(uint16_t id) const;
+  // Made once per site and participant: a bracket names each entrant in every round it reaches.
+  const std::string& NameWithClubs(uint16_t id) const { return Names().WithClubs(id); }
+  // The names as this page writes them, made from its database.
+  CSiteNames& Names() const {
+    m_names->Use(m_database);
+    return *m_names;
+  }
+  // The escaped name of a participant as Escaped{PlainNameOf(id, unknown)} writes it, unknown
+  // given escaped.
+  std::string_view NameText(uint16_t id, std::string_view unknownEscaped) const {
+    CSiteNames& names = Names();
+    return names.HasEntry(id) ? names.PageName(id) : unknownEscaped;
+  }
+  void WriteName(uint16_t id, std::string_view unknownEscaped) {
+    m_out.Append(NameText(id, unknownEscaped));
+  }
   // A participant's name, or unknown when the database has no such entry; escaped.
   std::string NameOf(uint16_t id, const char* unknown) const;
   // The database entry of a participant; null when there is none.
@@ -164,8 +237,8 @@ class CSTHTMLPage : public CLogInterface {
   bool m_hasUpperLink = false;
 
  private:
-  // NameWithClubs by id ("" not made yet).
-  mutable std::vector<std::string> m_namesWithClubs;
+  CSiteNames m_ownNames;
+  CSiteNames* m_names = &m_ownNames;
 
   template <typename Part>
   [[gnu::always_inline]] void AppendPart(const Part& part) {
@@ -188,7 +261,7 @@ class CSTHTMLPage : public CLogInterface {
   }
   void Append(const char* text) { AppendWithCrLf(text, std::strlen(text)); }
   void Append(const std::string& text) { Append(text.c_str()); }
-  void Append(int value);
+  [[gnu::always_inline]] void Append(int value) { CPageCursor(m_out).Number(value); }
   // HtmlEscape, with CR LF line ends.
   void Append(Escaped text);
 };

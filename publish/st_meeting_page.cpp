@@ -62,6 +62,8 @@ int CSTHTMLManifestazione::RenderPage(CSTHTMLPage* page, const CStreamGara& comp
   LogPage(20, 63, ":%s", fileName.c_str());
   page->SetLogger(GetLogger(), false);
   page->SetMeeting(m_meeting);
+  // The pages of the site name their participants from the texts this page made.
+  page->ShareNames(&Names());
   page->SetUpperLink(PageFileName(), "Pagina superiore");
   const int result = page->WriteFile(JoinSitePath(m_folder, fileName));
   if (result < 1) return result;

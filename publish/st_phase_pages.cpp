@@ -163,9 +163,10 @@ void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
   if (rr) {
     Write("<table border='black' width='100%'><tr bgcolor='silver'>\n");
     WriteParts("\t<td colspan='2' align='center'>Classifica girone ", index + 1, "</td>\n");
-    for (const char* name : {"PTS", "G", "V", "P"})
-      WriteParts("\t<td width='", m_numberWidth, "' align='center'>", name, "</td>\n");
-    Write("</tr>\n");
+    WriteParts("\t<td width='30' align='center'>PTS</td>\n",
+               "\t<td width='30' align='center'>G</td>\n",
+               "\t<td width='30' align='center'>V</td>\n",
+               "\t<td width='30' align='center'>P</td>\n", "</tr>\n");
     int position = 1;
     for (const CFlowRankRow& row : rows) WriteStandingsRow(position++, row);
   } else {
@@ -175,9 +176,10 @@ void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
     int k = 0;
     for (const CFlowRankRow& row : rows) {
       Write("\t<tr>\n");
-      WriteParts("\t\t<td width='", m_positionWidth, "' align='center'>", k + 1, "</td>\n");
-      WriteParts("\t\t<td width='", m_standingsNameWidth, "'>&nbsp;",
-                 Escaped{PlainNameOf(row.m_id, "")}, "</td></tr>\n");
+      WriteParts("\t\t<td width='20' align='center'>", k + 1, "</td>\n",
+                 "\t\t<td width='340'>&nbsp;");
+      WriteName(row.m_id, "");
+      WriteParts("</td></tr>\n");
       ++k;
     }
   }
@@ -185,53 +187,90 @@ void CSTHTMLGironiPage::WriteRound(int index, CStreamRound* round, bool rr) {
 }
 
 void CSTHTMLGironiPage::WriteStandingsRow(int position, const CFlowRankRow& row) {
-  Write("<tr>\n");
-  WriteParts("\t<td width='", m_positionWidth, "' align='center'>");
+  CPageCursor out(m_out);
+  out.Literal("<tr>\n");
+  out.Literal("\t<td width='20' align='center'>");
   if (row.m_notQualified)
-    WriteParts("R");
+    out.Literal("R");
   else
-    WriteParts(position);
-  WriteParts("</td>\n", "\t<td width='", m_standingsNameWidth, "'>&nbsp;",
-             Escaped{PlainNameOf(row.m_id, "")}, "</td>\n");
+    out.Number(position);
+  out.Literal("</td>\n");
+  out.Literal("\t<td width='340'>&nbsp;");
+  out.Append(NameText(row.m_id, ""));
+  out.Literal("</td>\n");
   for (int value : {static_cast<int>(row.m_points), static_cast<int>(row.m_won + row.m_lost),
-                    static_cast<int>(row.m_won), static_cast<int>(row.m_lost)})
-    WriteParts("\t<td width='", m_numberWidth, "' align='center'>", value, "</td>\n");
-  Write("</tr>\n");
+                    static_cast<int>(row.m_won), static_cast<int>(row.m_lost)}) {
+    out.Literal("\t<td width='30' align='center'>");
+    out.Number(value);
+    out.Literal("</td>\n");
+  }
+  out.Literal("</tr>\n");
 }
 
 int CSTHTMLGironiPage::WriteMatchTable(const CFlowMatchList& list, const std::string& caption,
                                        bool rr) {
-  const char* title = list.CountScheduled() > 0 ? "Orari / Risultati" : "Risultati";
   WriteParts("<table border='black' width='100%'>\n", "\t<tr bgcolor='silver'>\n");
   WriteParts("\t\t<td colspan='", rr ? 2 : 3, "' align='center'>", Escaped{caption.c_str()},
-             "</td>\n\t\t<td colspan='2' align='center'>", title, "</td>\n\t</tr>\n");
+             "</td>\n", "\t\t<td colspan='2' align='center'>");
+  if (list.CountScheduled() > 0)
+    WriteParts("Orari / Risultati");
+  else
+    WriteParts("Risultati");
+  WriteParts("</td>\n", "\t</tr>\n");
   int counter = 1;
+  CFlowText result;
+  CFlowText detail;
+  std::string text;  // a text of the rarer rows, as the page takes it
   for (const CFlowMatch& match : list.m_matches) {
     if (!match.m_units.empty()) {
       SetCurrentMatch(&match);
-      const std::string result = match.GetScoreText();
-      const std::string detail = match.GetDetailText();
-      Write("\t<tr>\n");
-      if (!rr)
-        WriteParts("<td width='", m_stagePositionWidth, "' align='center'>", counter, "&#186;/",
-                   counter + 1, "&#186; pos.</td>");
+      result.Clear();
+      match.PutScoreText(&result);
+      // The detail of a schedule or a team tie is made as a string, that of a single match in
+      // place.
+      detail.Clear();
+      std::string longDetail;
+      const bool shortDetail = match.PutShortDetailText(&detail);
+      if (!shortDetail) longDetail = match.GetDetailText();
       const int n = m_detailPage != nullptr ? m_detailPage->AddMatch(match) : -1;
       // MatchLinkOpen and MatchLinkClose are empty without a link.
       const bool red = n < 0 && match.GetLiveWinner() == 2;
-      WriteParts("\t\t<td width='", m_nameWidth1, "'>&nbsp;",
-                 Escaped{PlainNameOf(match.m_sideId[0], "<?>")}, "</td>\n");
-      WriteParts("\t\t<td width='", m_nameWidth2, "'>&nbsp;",
-                 Escaped{PlainNameOf(match.m_sideId[1], "<?>")}, "</td>\n");
-      WriteParts("\t\t<td width='", m_resultWidth, "' align='center'>");
-      if (n >= 0) WriteParts(MatchLinkOpen(n));
-      WriteParts(Escaped{result.c_str()});
-      if (n >= 0) WriteParts(MatchLinkClose(n));
-      WriteParts("</td>\n", "\t\t<td width='", m_noteWidth, "'>");
-      if (red) Write("<font color='red'>");
-      WriteParts("&nbsp;", Escaped{detail.c_str()});
-      if (red) Write(" (P)</font>");
-      Write("</td>\n");
-      WriteParts("\n", "\t</tr>\n");
+      CPageCursor out(m_out);
+      out.Literal("\t<tr>\n");
+      if (!rr) {
+        out.Literal("<td width='80' align='center'>");
+        out.Number(counter);
+        out.Literal("&#186;/");
+        out.Number(counter + 1);
+        out.Literal("&#186; pos.</td>");
+      }
+      out.Literal("\t\t<td width='310'>&nbsp;");
+      out.Append(NameText(match.m_sideId[0], "&lt;?&gt;"));
+      out.Literal("</td>\n");
+      out.Literal("\t\t<td width='310'>&nbsp;");
+      out.Append(NameText(match.m_sideId[1], "&lt;?&gt;"));
+      out.Literal("</td>\n");
+      out.Literal("\t\t<td width='30' align='center'>");
+      if (n >= 0) {
+        text = PageReadyText(MatchLinkOpen(n).c_str());
+        out.Append(text);
+      }
+      out.Append(result.View());
+      if (n >= 0) out.Literal("</a>");
+      out.Literal("</td>\n");
+      out.Literal("\t\t<td width='220'>");
+      if (red) out.Literal("<font color='red'>");
+      out.Literal("&nbsp;");
+      if (shortDetail) {
+        out.Append(detail.View());
+      } else {
+        text = PageEscapedText(longDetail.c_str());
+        out.Append(text);
+      }
+      if (red) out.Literal(" (P)</font>");
+      out.Literal("</td>\n");
+      out.Literal("\n");
+      out.Literal("\t</tr>\n");
     }
     counter += 2;
   }
@@ -242,20 +281,30 @@ int CSTHTMLGironiPage::WriteMatchTable(const CFlowMatchList& list, const std::st
 
 // ---- knock-out ----
 
-namespace {
-
-// The bracket table of one sheet, its cells from the flow matches of its levels.
-class CSiteSheetTable : public CKnockoutHtmlTable {
+class CSTHTMLTreePage::SheetOutput {
  public:
-  CSiteSheetTable(CSTHTMLTreePage* page, const std::vector<CFlowMatchList>& levels,
-                  const CFlowMatch* thirdPlace,
-                  std::function<const std::string&(uint16_t)> nameWithClubs)
-      : m_page(page),
-        m_levels(levels),
-        m_thirdPlace(thirdPlace),
-        m_nameWithClubs(std::move(nameWithClubs)) {}
+  explicit SheetOutput(CSTHTMLTreePage* page) : m_cursor(page->m_out) {}
+  template <size_t N>
+  [[gnu::always_inline]] void Literal(const char (&text)[N]) {
+    m_cursor.Literal(text);
+  }
+  // The cells give their texts as the page text takes them.
+  [[gnu::always_inline]] void Text(std::string_view text) { m_cursor.Append(text); }
+  [[gnu::always_inline]] void Number(int value) { m_cursor.Number(value); }
 
-  bool EntrantCellText(int slot, std::string* text) override {
+ private:
+  CPageCursor m_cursor;
+};
+
+// The texts of a cell as FillBracketCell makes them, as the page text takes them: the names from
+// the site's names, the scores made in place.
+class CSTHTMLTreePage::SheetCells {
+ public:
+  SheetCells(CSTHTMLTreePage* page, const std::vector<CFlowMatchList>& levels,
+             const CFlowMatch* thirdPlace)
+      : m_page(page), m_names(page->Names()), m_levels(levels), m_thirdPlace(thirdPlace) {}
+
+  bool EntrantText(int slot, std::string_view* text) {
     const std::vector<CFlowMatch>& first = m_levels.front().m_matches;
     const size_t k = static_cast<size_t>(slot / 2);
     if (k >= first.size()) return false;
@@ -264,54 +313,83 @@ class CSiteSheetTable : public CKnockoutHtmlTable {
       *text = "-";
     } else {
       const uint16_t id = m.m_sideId[slot % 2];
-      if (IsValidFlowId(id))
-        *text = m_nameWithClubs(id);
-      else
-        *text = "&lt; X &gt;";
+      *text = IsValidFlowId(id) ? m_names.PageWithClubs(id) : "&lt; X &gt;";
     }
     return true;
   }
-  bool MatchCellTexts(int round, int index, BracketCell* cell) override {
+  bool MatchTexts(int round, int index, BracketCellView* cell) {
     // Round 0 is the final, the last level.
     const size_t level = m_levels.size() - 1 - static_cast<size_t>(round);
     const std::vector<CFlowMatch>& matches = m_levels[level].m_matches;
     if (index < 0 || static_cast<size_t>(index) >= matches.size()) return false;
-    m_page->SetCurrentMatch(&matches[static_cast<size_t>(index)]);
-    m_page->FillBracketCell(cell);
-    m_page->SetCurrentMatch(nullptr);
+    Fill(matches[static_cast<size_t>(index)], cell);
     return true;
   }
-  std::string ThirdPlaceEntrantText(int participant) override {
+  std::string_view ThirdPlaceEntrantText(int participant) {
     const uint16_t id = m_thirdPlace->m_sideId[participant - 1];
-    return IsValidFlowId(id) ? m_nameWithClubs(id) : "-";
+    return IsValidFlowId(id) ? m_names.PageWithClubs(id) : "-";
   }
-  void ThirdPlaceCellTexts(BracketCell* cell) override {
-    m_page->SetCurrentMatch(m_thirdPlace);
-    m_page->FillBracketCell(cell);
-    m_page->SetCurrentMatch(nullptr);
-  }
+  void ThirdPlaceTexts(BracketCellView* cell) { Fill(*m_thirdPlace, cell); }
 
  private:
+  // FillBracketCell's texts of m (the loser's line is not in the table).
+  void Fill(const CFlowMatch& m, BracketCellView* cell) {
+    int linkNumber = -1;
+    if (m.m_outcome[0] == 2 && m.m_outcome[1] == 2) {
+      cell->line1 = "&lt; X &gt;";
+      cell->line2 = "-";
+    } else if (m.m_scheduled != 0) {
+      m_text1 = PageReadyText(HtmlEscape(m.GetScheduleText()).c_str());
+      cell->line1 = m_text1;
+      cell->fontAttribute = m.GetStatus() == 1 ? "color=\"#707070\" " : "color=\"#a1a1a1\" ";
+    } else {
+      const int s = m.GetStatus();
+      if (s == 1) {
+        if (m.HasLivePoints()) {
+          m_line1.Clear();
+          m.PutScoreText(&m_line1);
+          m_line1.Put(" (P)");
+          cell->line1 = m_line1.View();
+          m_line2.Clear();
+          if (m.PutShortDetailText(&m_line2)) {
+            cell->line2 = m_line2.View();
+          } else {
+            m_text2 = PageReadyText(HtmlEscape(m.GetDetailText()).c_str());
+            cell->line2 = m_text2;
+          }
+          if (m_page->m_detailPage != nullptr) linkNumber = m_page->m_detailPage->AddMatch(m);
+        } else {
+          cell->line1 = "-";
+        }
+      } else if (s > 1) {
+        const uint16_t winner = m.GetWinnerId();
+        if (IsValidFlowId(winner)) {
+          cell->line1 = m_names.PageWithClubs(winner);
+          m_line2.Clear();
+          m.PutWinnerScoreText(&m_line2);
+          cell->line2 = m_line2.View();
+          if (m_page->m_detailPage != nullptr) linkNumber = m_page->m_detailPage->AddMatch(m);
+        }
+      } else {
+        cell->line1 = "-";
+      }
+    }
+    if (linkNumber >= 0) {
+      m_link = PageReadyText(m_page->MatchLinkOpen(linkNumber).c_str());
+      cell->linkOpen = m_link;
+      cell->linkClose = "</a>";
+    }
+  }
+
   CSTHTMLTreePage* m_page;
+  CSiteNames& m_names;
   const std::vector<CFlowMatchList>& m_levels;
   const CFlowMatch* m_thirdPlace;
-  std::function<const std::string&(uint16_t)> m_nameWithClubs;
-};
-
-}  // namespace
-
-class CSTHTMLTreePage::SheetOutput {
- public:
-  explicit SheetOutput(CSTHTMLTreePage* page) : m_page(page) {}
-  template <size_t N>
-  [[gnu::always_inline]] void Literal(const char (&text)[N]) {
-    m_page->WriteParts(text);
-  }
-  void Text(const std::string& text) { m_page->WriteParts(text); }
-  void Number(int value) { m_page->WriteParts(value); }
-
- private:
-  CSTHTMLTreePage* m_page;
+  CFlowText m_line1;
+  CFlowText m_line2;
+  std::string m_text1;
+  std::string m_text2;
+  std::string m_link;
 };
 
 CSTHTMLTreePage::CSTHTMLTreePage() { m_detailPage = std::make_unique<CSTHTMLTeamMatches>(); }
@@ -349,12 +427,13 @@ int CSTHTMLTreePage::WriteBody() {
 int CSTHTMLTreePage::WriteSheet(const std::vector<CFlowMatchList>& levels,
                                 const CFlowMatch* thirdPlace) {
   if (levels.empty()) return WriteNote("Questa pagina non contiene dati");
-  CSiteSheetTable table(this, levels, thirdPlace,
-                        [this](uint16_t id) -> const std::string& { return NameWithClubs(id); });
-  SheetOutput output(this);
-  table.WriteTableTo(output, static_cast<int>(levels.size()),
-                     static_cast<int>(levels.front().m_matches.size()), m_cellWidth,
-                     thirdPlace != nullptr);
+  SheetCells cells(this, levels, thirdPlace);
+  {
+    SheetOutput output(this);
+    WriteKnockoutTable(output, cells, static_cast<int>(levels.size()),
+                       static_cast<int>(levels.front().m_matches.size()), m_cellWidth,
+                       thirdPlace != nullptr);
+  }
   SetCurrentMatch(nullptr);
   return 1;
 }

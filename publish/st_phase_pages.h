@@ -56,14 +56,9 @@ class CSTHTMLGironiPage : public CSTHTMLPage {
   // The competition's first round set whose Top X byte is topX.
   bool FindRoundSet(CStreamGara* competition, int topX);
 
-  int m_nameWidth1 = 310;
-  int m_nameWidth2 = 310;
-  int m_resultWidth = 30;
-  int m_noteWidth = 220;
-  int m_positionWidth = 20;
-  int m_standingsNameWidth = 340;
-  int m_numberWidth = 30;
-  int m_stagePositionWidth = 80;
+  // The column widths stand in the literals of the rows: match tables name 1 and name 2 310,
+  // result 30, note 220; standings position 20, name 340, the four numbers 30 each; the position
+  // column of stage tables 80.
   CStreamRoundSet* m_roundSet = nullptr;
 };
 
@@ -87,6 +82,8 @@ class CSTHTMLTreePage : public CSTHTMLPage {
  private:
   // The pieces of a bracket table, written straight into the page text.
   class SheetOutput;
+  // The cell texts of a sheet, taken in place from the matches and the site's names.
+  class SheetCells;
 
   int m_cellWidth = kBracketCellWidth;
   CStreamElimin* m_knockout = nullptr;

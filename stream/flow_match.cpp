@@ -30,42 +30,6 @@ std::string Printf(const char* format, ...) {
   return std::string(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
 }
 
-// A text of a match's numbers built on the stack and made a string once: a site prints such a
-// text for every match. It holds the longest, seven sets of two numbers with their separators.
-class NumbersText {
- public:
-  void Put(char c) { *m_end++ = c; }
-  void Put(const char* text) {
-    while (*text != '\0') *m_end++ = *text++;
-  }
-  // "%d"
-  void Number(int value) {
-    // Points and sets are mostly below 100.
-    if (value >= 0 && value < 100) {
-      if (value >= 10) *m_end++ = static_cast<char>('0' + value / 10);
-      *m_end++ = static_cast<char>('0' + value % 10);
-    } else {
-      m_end = std::to_chars(m_end, std::end(m_buffer), value).ptr;
-    }
-  }
-  // "%d-%d"
-  void Pair(int a, int b) {
-    Number(a);
-    Put('-');
-    Number(b);
-  }
-  bool Empty() const { return m_end == m_buffer; }
-  std::string_view View() const {
-    return std::string_view(m_buffer, static_cast<size_t>(m_end - m_buffer));
-  }
-  std::string Text() const { return std::string(View()); }
-
- private:
-  // Per set at most ", " and two numbers of 11 characters with "-" between them.
-  char m_buffer[kFlowMaxSets * 25 + 8];
-  char* m_end = m_buffer;
-};
-
 int ClampSets(int n) { return std::clamp(n, 0, kFlowMaxSets); }
 
 void CheckLoserPoints(int points) {
@@ -81,6 +45,11 @@ std::vector<uint8_t> CutRecord16(CStreamReader& reader) {
 }
 
 }  // namespace
+
+char* CFlowText::PutLongNumber(char* out, int value) {
+  // Room for any int: the buffer holds eleven characters for every number.
+  return std::to_chars(out, out + 11, value).ptr;
+}
 
 void SetFlowLiveScoreParser(FlowLiveScoreParser parser) { g_liveParser.store(parser); }
 FlowLiveScoreParser GetFlowLiveScoreParser() { return g_liveParser.load(); }
@@ -240,51 +209,64 @@ void CFlowMatchUnit::Decode(CStreamReader& reader, const StreamHeader* /*context
 }
 
 std::string CFlowMatchUnit::GetSetsText() const {
-  if (m_status == kFlowNotPlayable) return std::string();
-  NumbersText text;
-  text.Pair(m_setsWon[0], m_setsWon[1]);
+  CFlowText text;
+  PutSetsText(&text);
   return text.Text();
+}
+
+void CFlowMatchUnit::PutSetsText(CFlowText* text) const {
+  if (m_status == kFlowNotPlayable) return;
+  text->Pair(m_setsWon[0], m_setsWon[1]);
 }
 
 std::string CFlowMatchUnit::GetDetailText() const {
-  if (m_status == kFlowCancelled) return "[incontro annullato]";
-  if (m_status != kFlowDecided && m_liveText.empty()) return std::string();
-  const bool absent1 = m_outcome[0] == kFlowAbsent;
-  const bool absent2 = m_outcome[1] == kFlowAbsent;
-  if (absent1 && absent2) return std::string();
-  if (absent1) return "[gioc.1 assente]";
-  if (absent2) return "[gioc.2 assente]";
-  if (m_outcome[0] == kFlowRetired) return "[gioc.1 ritirato]";
-  if (m_outcome[1] == kFlowRetired) return "[gioc.2 ritirato]";
-  NumbersText text;
-  for (int i = 0; i < ClampSets(m_setsPlayed); ++i) {
-    if (!text.Empty()) text.Put(", ");
-    text.Pair(m_points[0][i], m_points[1][i]);
-  }
+  CFlowText text;
+  PutDetailText(&text);
   return text.Text();
 }
 
+void CFlowMatchUnit::PutDetailText(CFlowText* text) const {
+  if (m_status == kFlowCancelled) return text->Put("[incontro annullato]");
+  if (m_status != kFlowDecided && m_liveText.empty()) return;
+  const bool absent1 = m_outcome[0] == kFlowAbsent;
+  const bool absent2 = m_outcome[1] == kFlowAbsent;
+  if (absent1 && absent2) return;
+  if (absent1) return text->Put("[gioc.1 assente]");
+  if (absent2) return text->Put("[gioc.2 assente]");
+  if (m_outcome[0] == kFlowRetired) return text->Put("[gioc.1 ritirato]");
+  if (m_outcome[1] == kFlowRetired) return text->Put("[gioc.2 ritirato]");
+  const int sets = ClampSets(m_setsPlayed);
+  for (int i = 0; i < sets; ++i) {
+    if (i > 0) text->Put(", ");
+    text->Pair(m_points[0][i], m_points[1][i]);
+  }
+}
+
 std::string CFlowMatchUnit::GetScoreText() const {
-  if (m_status != kFlowDecided) return std::string();
-  if (m_outcome[0] == kFlowAbsent || m_outcome[1] == kFlowAbsent) return std::string();
-  if (!m_liveText.empty() && m_liveResult == 2) return "n.d.";
-  if (m_setsWon[0] == m_setsWon[1]) return std::string();
+  CFlowText text;
+  PutScoreText(&text);
+  return text.Text();
+}
+
+void CFlowMatchUnit::PutScoreText(CFlowText* text) const {
+  if (m_status != kFlowDecided) return;
+  if (m_outcome[0] == kFlowAbsent || m_outcome[1] == kFlowAbsent) return;
+  if (!m_liveText.empty() && m_liveResult == 2) return text->Put("n.d.");
+  if (m_setsWon[0] == m_setsWon[1]) return;
   const int winner = m_setsWon[0] > m_setsWon[1] ? 0 : 1;
   const int sets = ClampSets(m_setsWon[0] + m_setsWon[1]);
-  NumbersText text;
   for (int i = 0; i < sets; ++i) {
-    if (i > 0) text.Put(',');
+    if (i > 0) text->Put(',');
     const int own = m_points[winner][i];
     const int other = m_points[1 - winner][i];
     if (own > other) {
-      text.Number(other);
+      text->Number(other);
     } else {
-      text.Put('-');
-      text.Number(own);
+      text->Put('-');
+      text->Number(own);
     }
   }
-  if (m_outcome[0] == kFlowRetired || m_outcome[1] == kFlowRetired) text.Put(" (R)");
-  return text.Text();
+  if (m_outcome[0] == kFlowRetired || m_outcome[1] == kFlowRetired) text->Put(" (R)");
 }
 
 void CFlowMatchUnit::Dump() const {
@@ -452,7 +434,16 @@ bool CFlowMatch::HasLivePoints() const {
 }
 
 std::string CFlowMatch::GetScoreText() const {
-  if (m_team == 0) return m_units.empty() ? std::string("n.d.") : m_units.front().GetSetsText();
+  CFlowText text;
+  PutScoreText(&text);
+  return text.Text();
+}
+
+void CFlowMatch::PutScoreText(CFlowText* text) const {
+  if (m_team == 0) {
+    if (m_units.empty()) return text->Put("n.d.");
+    return m_units.front().PutSetsText(text);
+  }
   int count[2] = {0, 0};
   for (const CFlowMatchUnit& u : m_units) {
     if (u.m_status == kFlowNotPlayable) continue;
@@ -466,25 +457,41 @@ std::string CFlowMatch::GetScoreText() const {
       }
     }
   }
+  // A drawn tie decided all the same: a star beside the winner's count.
   if (m_status == kFlowDecided && count[0] == count[1] && (m_tieFlags & kFlowTieDrawDecided) != 0) {
-    return (m_tieFlags & kFlowTieSide2Wins) != 0 ? Printf("%d-%d*", count[0], count[1])
-                                                 : Printf("%d*-%d", count[0], count[1]);
+    const bool secondWins = (m_tieFlags & kFlowTieSide2Wins) != 0;
+    text->Number(count[0]);
+    if (!secondWins) text->Put('*');
+    text->Put('-');
+    text->Number(count[1]);
+    if (secondWins) text->Put('*');
+    return;
   }
-  NumbersText text;
-  text.Pair(count[0], count[1]);
-  return text.Text();
+  text->Pair(count[0], count[1]);
 }
 
 std::string CFlowMatch::GetWinnerScoreText() const {
+  CFlowText text;
+  PutWinnerScoreText(&text);
+  return text.Text();
+}
+
+void CFlowMatch::PutWinnerScoreText(CFlowText* text) const {
   if (m_team != 0) {
-    if (!IsValidFlowId(m_sideId[0]) || !IsValidFlowId(m_sideId[1])) return std::string();
-    return Printf("{ %d - %d }", std::max(m_won[0], m_won[1]), std::min(m_won[0], m_won[1]));
+    if (!IsValidFlowId(m_sideId[0]) || !IsValidFlowId(m_sideId[1])) return;
+    // "{ %d - %d }", the larger count first.
+    text->Put("{ ");
+    text->Number(std::max(m_won[0], m_won[1]));
+    text->Put(" - ");
+    text->Number(std::min(m_won[0], m_won[1]));
+    text->Put(" }");
+    return;
   }
   if (m_units.size() != 1) {
     ThrowStreamException("invalid fmut size (fmut_size: %d, matchid: %d, status: %d, score: %d-%d)",
                          int(m_units.size()), m_matchId, m_status, m_won[0], m_won[1]);
   }
-  return m_units.front().GetScoreText();
+  m_units.front().PutScoreText(text);
 }
 
 std::string CFlowMatch::GetScheduleText() const {
@@ -512,7 +519,7 @@ std::string CFlowMatch::GetDetailText() const {
       if (!first) text += ", ";
       first = false;
       if (u.m_status != kFlowNotPlayable) {
-        NumbersText pair;
+        CFlowText pair;
         pair.Pair(u.m_setsWon[0], u.m_setsWon[1]);
         text += pair.View();
       }
@@ -520,6 +527,16 @@ std::string CFlowMatch::GetDetailText() const {
     return text + " }";
   }
   return m_units.empty() ? std::string("n.d.") : m_units.front().GetDetailText();
+}
+
+bool CFlowMatch::PutShortDetailText(CFlowText* text) const {
+  if (m_scheduled != 0 || m_team != 0) return false;
+  if (m_units.empty()) {
+    text->Put("n.d.");
+  } else {
+    m_units.front().PutDetailText(text);
+  }
+  return true;
 }
 
 void CFlowMatch::Dump() const {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stream/stream_obj.h"
@@ -58,6 +60,59 @@ using FlowLiveScoreParser = bool (*)(const std::string& text, CFlowLiveScoreRepl
 void SetFlowLiveScoreParser(FlowLiveScoreParser parser);
 FlowLiveScoreParser GetFlowLiveScoreParser();
 
+// A short text of a match built on the stack: the numbers of its sets with their separators, or
+// one of its fixed notes. Such texts hold digits, signs, separators, spaces, brackets and the
+// letters of the notes only: no byte that HTML escaping replaces, no line end and no NUL, so a
+// page copies them as they stand. Room for the longest, seven sets of two numbers.
+class CFlowText {
+ public:
+  void Put(char c) { *m_end++ = c; }
+  // A literal.
+  template <size_t N>
+  void Put(const char (&text)[N]) {
+    std::memcpy(m_end, text, N - 1);
+    m_end += N - 1;
+  }
+  // "%d"
+  void Number(int value) { m_end = PutNumber(m_end, value); }
+  // "%d-%d"
+  void Pair(int a, int b) {
+    char* end = PutNumber(m_end, a);
+    *end++ = '-';
+    m_end = PutNumber(end, b);
+  }
+  void Clear() { m_end = m_buffer; }
+  bool Empty() const { return m_end == m_buffer; }
+  std::string_view View() const {
+    return std::string_view(m_buffer, static_cast<size_t>(m_end - m_buffer));
+  }
+  std::string Text() const { return std::string(View()); }
+
+ private:
+  // "%d" at out; the end of the digits. Points and sets are mostly below 100.
+  static char* PutNumber(char* out, int value) {
+    const auto v = static_cast<unsigned>(value);
+    if (v < 10) {
+      *out = static_cast<char>('0' + v);
+      return out + 1;
+    }
+    if (v < 100) {
+      std::memcpy(out, kDigitPairs + 2 * v, 2);
+      return out + 2;
+    }
+    return PutLongNumber(out, value);
+  }
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  static char* PutLongNumber(char* out, int value);
+
+  // Per set at most ", " and two numbers of 11 characters with "-" between them.
+  char m_buffer[kFlowMaxSets * 25 + 8];
+  char* m_end = m_buffer;
+};
+
 // One single match, or one sub-match of a team tie.
 class CFlowMatchUnit {
  public:
@@ -82,6 +137,10 @@ class CFlowMatchUnit {
   // The score seen from the match winner: "5,-9,9,10", " (R)" after a retirement; "n.d." for a
   // live score not decided.
   std::string GetScoreText() const;
+  // The same texts appended to text.
+  void PutSetsText(CFlowText* text) const;
+  void PutDetailText(CFlowText* text) const;
+  void PutScoreText(CFlowText* text) const;
   void Dump() const;
 
   int32_t m_sideId[2];
@@ -120,6 +179,12 @@ class CFlowMatch {
   std::string GetWinnerScoreText() const;
   std::string GetScheduleText() const;
   std::string GetDetailText() const;
+  // GetScoreText and GetWinnerScoreText (throwing as it does) appended to text.
+  void PutScoreText(CFlowText* text) const;
+  void PutWinnerScoreText(CFlowText* text) const;
+  // GetDetailText appended to text when it is a short text (that of a single match that is not
+  // scheduled, or "n.d."); false, text unchanged, for a schedule or a team tie.
+  bool PutShortDetailText(CFlowText* text) const;
   void Dump() const;
 
   std::vector<CFlowMatchUnit> m_units;

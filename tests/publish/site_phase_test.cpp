@@ -242,6 +242,44 @@ TEST_F(SitePhaseTest, TeamTieMetTwiceIsListedOnceAndLinkedFromBothCells) {
   EXPECT_NE(details.find("<a href=\"ko.html\">Pagina superiore</a>"), std::string::npos);
 }
 
+// A page makes each name once while it is written: written again, it names the entrants as the
+// database names them then, and a line end in a name is CR LF in the group rows, the standings
+// and the bracket cells alike.
+TEST_F(SitePhaseTest, NamesFollowTheDatabaseFromOneWriteToTheNext) {
+  CStreamDatabase* db = static_cast<CStreamManifestazione*>(m_root.get())->GetDatabase();
+  db->m_entries[0].name = "Rossi\nMario";
+  SiteAddKnockout(m_root.get(), {{test::SiteList({test::SiteWin(1, 1, 2)})}});
+  CStreamGara* groups =
+      test::SiteAddCompetition(m_root.get(), kStreamFormulaSingleGroup, "G", "G", 51);
+  test::SiteAddRound(test::SiteAddRoundSet(groups->AttachChild(CreateStreamNode<CStreamTorneoSG>()),
+                                           kStreamRoundSetFirstPhase),
+                     test::SiteList({test::SiteWin(2, 1, 2)}),
+                     {test::SiteRankRow(1, 2, 1, 0), test::SiteRankRow(2, 1, 0, 1)});
+  CSTHTMLTreePage tree;
+  tree.SetMeeting(m_root.get());
+  ASSERT_TRUE(tree.SetCompetition(static_cast<CStreamGara*>(m_root->GetChildAt(1))));
+  CSTHTMLGironiPage group;
+  group.SetMeeting(m_root.get());
+  ASSERT_TRUE(group.SetCompetition(groups));
+  auto write = [&](const std::string& name, CSTHTMLPage* page) {
+    EXPECT_EQ(page->WriteFile(m_out / name), 1);
+    return test::SiteReadFile(m_out / name);
+  };
+  std::string bracket = write("ko.html", &tree);
+  std::string rows = write("g.html", &group);
+  EXPECT_NE(bracket.find("\"1\">Rossi\r\nMario (101)<br>5,7,9</font>"), std::string::npos);
+  EXPECT_NE(rows.find("<td width='310'>&nbsp;Rossi\r\nMario</td>"), std::string::npos);
+  EXPECT_NE(rows.find("<td width='340'>&nbsp;Rossi\r\nMario</td>"), std::string::npos);
+
+  db->m_entries[0].name = "Verdi & Figli";
+  bracket = write("ko.html", &tree);
+  rows = write("g.html", &group);
+  EXPECT_EQ(bracket.find("Rossi"), std::string::npos);
+  EXPECT_EQ(rows.find("Rossi"), std::string::npos);
+  EXPECT_NE(bracket.find("\"1\">Verdi &amp; Figli (101)<br>"), std::string::npos);
+  EXPECT_NE(rows.find("<td width='340'>&nbsp;Verdi &amp; Figli</td>"), std::string::npos);
+}
+
 TEST_F(SitePhaseTest, PagesWithoutTheirPhaseSayNoDataYet) {
   CStreamGara* gara =
       test::SiteAddCompetition(m_root.get(), kStreamFormulaKnockout, "KO", "KO", 51);
