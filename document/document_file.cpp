@@ -414,6 +414,8 @@ bool CQornDoc::LoadFromFile(CFileObject& file) {
   root_ = std::move(root);
   database_ = std::move(database);
   clubs_ = std::move(clubs);
+  // A database read at start-up has been replaced: its finish has nothing to show.
+  readingResult_ = -1;
   databaseState_ = 1;
   clubsState_ = 1;
   password_ = std::move(info.password);

@@ -260,9 +260,14 @@ void CQornApp::AfterStartup() {
   if (options_.testReportPath.empty() && options_.testScreenshotPath.empty() &&
       !options_.testCloseAfterStart)
     return;
-  // The tab messages of the document and the first paints come first.
+  // The tab messages of the document and the first paints come first, and the start-up's moment
+  // is written before the program may close (a busy machine can take longer than the timer).
   auto* timer = new wxTimer();
   timer->Bind(wxEVT_TIMER, [this, timer](wxTimerEvent&) {
+    if (idleMark_ && !idleMark_->Written()) {
+      timer->StartOnce(50);
+      return;
+    }
     // They look at the document with its database.
     WhenDatabaseRead([this] { RunTestSwitches(); });
     CallAfter([timer] { delete timer; });
