@@ -20,6 +20,8 @@ namespace qorn {
 namespace {
 
 constexpr const char* kPoolTag = "SRLZ";
+// A member record still undecoded once this many bytes are in place is read field by field.
+constexpr size_t kInPlaceRecordBound = 65536;
 
 constexpr const char* kTeamTooLargeText =
     "Impossibile salvare: una coppia o squadra supera il numero massimo di 12 componenti";
@@ -196,8 +198,15 @@ int CMbSerializer::Read(CMyFile& stream) {
     // The pool grows as records arrive: nothing is allocated from the stored count.
     for (int32_t i = 0; i < total; ++i) {
       CMember* made = nullptr;
-      const int64_t size =
+      int64_t size =
           record.Decode(stream.InPlaceData(), stream.InPlaceSize(), context_.lastIndex + 1);
+      // A record that runs past the bytes at hand: more are brought in place (up to a bound far
+      // above any sound record), so that it too is decoded there.
+      while (size == 0 && stream.InPlaceSize() < kInPlaceRecordBound) {
+        const size_t held = stream.InPlaceSize();
+        if (stream.FillInPlace(held + 1) <= held) break;
+        size = record.Decode(stream.InPlaceData(), stream.InPlaceSize(), context_.lastIndex + 1);
+      }
       if (size < 0) return fail();
       if (size > 0 && !record.IsLeader()) {
         stream.TakeInPlace(static_cast<size_t>(size));
@@ -209,7 +218,8 @@ int CMbSerializer::Read(CMyFile& stream) {
         context_.lastIndex = i;
         ++context_.singlesRead;
       } else {
-        // A pair or team, or a record that runs past the bytes at hand: read field by field.
+        // A pair or team, or a record that runs past the bytes the stream can bring in place:
+        // read field by field.
         SkipMemberDraws(pendingDraws);
         pendingDraws = 0;
         made = ReadMemberRecord(stream, context_);
