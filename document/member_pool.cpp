@@ -41,6 +41,56 @@ bool IsStorableTeam(const CMember& member) {
 
 }  // namespace
 
+namespace {
+
+// The registry's texts for the database players: each club's name and its region's name, shared
+// by the players of the club, their references handed out in batches; clubs are found through an
+// index by id made once.
+struct ClubTexts {
+  explicit ClubTexts(const CSocieta& clubs) : index(static_cast<size_t>(clubs.ClubCount())) {
+    std::vector<CMember::SharedText> regionNames;
+    for (int r = 0; r <= RegionCount(); ++r) {
+      regionNames.push_back(CMember::MakeSharedText(RegionName(r)));
+    }
+    texts.reserve(static_cast<size_t>(clubs.ClubCount()));
+    for (const auto& [id, club] : clubs.GetClubMap()) {
+      const int32_t r = club.regionId;
+      index.Add(id, static_cast<int32_t>(texts.size()));
+      texts.push_back(Texts{CSharedTextSource(CMember::MakeSharedText(club.name)),
+                            CSharedTextSource(r >= 0 && r <= RegionCount()
+                                                  ? regionNames[static_cast<size_t>(r)]
+                                                  : CMember::MakeSharedText(RegionName(r)))});
+    }
+  }
+  // The player takes the names of its club and of the club's region: false (nothing set) when
+  // the registry does not know the club.
+  bool Apply(CMember* member) {
+    // Players of one club often follow each other: the last club found is tried first.
+    if (!lookedUp || member->GetClubId() != lastClub) {
+      const int32_t found = index.Find(member->GetClubId());
+      lastClub = member->GetClubId();
+      last = found >= 0 ? &texts[static_cast<size_t>(found)] : nullptr;
+      lookedUp = true;
+    }
+    if (last == nullptr) return false;
+    member->SetClubNameText(last->name.Copy());
+    member->SetRegionNameText(last->regionName.Copy());
+    return true;
+  }
+
+  struct Texts {
+    CSharedTextSource name;
+    CSharedTextSource regionName;
+  };
+  std::vector<Texts> texts;
+  ClubSlots index;
+  int32_t lastClub = 0;
+  Texts* last = nullptr;
+  bool lookedUp = false;
+};
+
+}  // namespace
+
 CMbSerializer::CMbSerializer(int32_t fileVersion) {
   context_.fileVersion = fileVersion;
   context_.plainForm = false;  // the document stores the extended member records
@@ -270,47 +320,24 @@ std::unique_ptr<CDataBase> CMbSerializer::BuildDatabase(CMyFile& stream, const C
   if (database->ReadHeader(stream, clubsFormat) != 1) return nullptr;
   const int32_t region = database->GetRegionIndex();
   const int32_t count = std::min(databaseCount_, static_cast<int32_t>(pool_.size()));
-  // Every player takes his club's name and the name of its region: clubs are found through an
-  // index by id made once here, region names are looked up once each.
-  // The players of a club share one copy of its name and of its region's name.
-  // Their references are taken in batches.
-  struct ClubTexts {
-    CSharedTextSource name;
-    CSharedTextSource regionName;
-  };
-  std::vector<CMember::SharedText> regionNames;
-  for (int r = 0; r <= RegionCount(); ++r) {
-    regionNames.push_back(CMember::MakeSharedText(RegionName(r)));
-  }
-  std::vector<ClubTexts> clubTexts;
-  clubTexts.reserve(static_cast<size_t>(clubs.ClubCount()));
-  ClubSlots clubIndex(static_cast<size_t>(clubs.ClubCount()));
-  for (const auto& [id, club] : clubs.GetClubMap()) {
-    const int32_t r = club.regionId;
-    clubIndex.Add(id, static_cast<int32_t>(clubTexts.size()));
-    clubTexts.push_back(ClubTexts{
-        CSharedTextSource(CMember::MakeSharedText(club.name)),
-        CSharedTextSource(r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)]
-                                                       : CMember::MakeSharedText(RegionName(r)))});
+  // Every player takes his club's name and the name of its region, in a pass of its own (the
+  // lookups of many players then overlap, which they do not between the records of the read).
+  std::vector<uint8_t> found(static_cast<size_t>(std::max(count, 0)), 0);
+  {
+    ClubTexts texts(clubs);
+    for (int32_t i = 0; i < count; ++i) {
+      CMember* member = pool_[static_cast<size_t>(i)];
+      if (!member->IsLeader()) found[static_cast<size_t>(i)] = texts.Apply(member) ? 1 : 0;
+    }
   }
   database->ReserveMembers(static_cast<size_t>(std::max(count, 0)));
-  // Players of one club often follow each other: the last club found is tried first.
-  int32_t lastClub = 0;
-  ClubTexts* lastTexts = nullptr;
-  bool lookedUp = false;
+  // A player whose club the registry knows goes into the database, which takes over the pool's
+  // reference on it (no count changes).
   for (int32_t i = 0; i < count; ++i) {
-    CMember* member = pool_[static_cast<size_t>(i)];
-    if (member->IsLeader()) continue;  // not a player of the database
-    if (!lookedUp || member->GetClubId() != lastClub) {
-      const int32_t found = clubIndex.Find(member->GetClubId());
-      lastClub = member->GetClubId();
-      lastTexts = found >= 0 ? &clubTexts[static_cast<size_t>(found)] : nullptr;
-      lookedUp = true;
+    if (found[static_cast<size_t>(i)] == 0) continue;
+    if (region == 0 || region == pool_[static_cast<size_t>(i)]->GetClubRegion()) {
+      database->AddMember(std::move(held_[static_cast<size_t>(i)]));
     }
-    if (lastTexts == nullptr) continue;
-    member->SetClubNameText(lastTexts->name.Copy());
-    member->SetRegionNameText(lastTexts->regionName.Copy());
-    if (region == 0 || region == member->GetClubRegion()) database->AddMember(CMemberRef(member));
   }
   return database;
 }

@@ -68,7 +68,9 @@ class CSharedText {
     std::swap(m_block, other.m_block);
     return *this;
   }
-  ~CSharedText() { Drop(); }
+  ~CSharedText() {
+    if (m_block != nullptr) Drop();
+  }
 
   explicit operator bool() const { return m_block != nullptr; }
   const std::string& operator*() const { return m_block->text; }

@@ -156,11 +156,16 @@ TEST_F(MemberPoolTest, MeetingWithDatabaseAndEntriesReadsBackEqual) {
   EXPECT_EQ(first->GetRefCount(), 2);
   // Its components are the database's players, not copies.
   EXPECT_EQ(first->ComponentAt(0), loaded->database->MemberAt(1));
-  // A database player entered in two singles competitions: database + 2 entries.
+  // A database player entered in two singles competitions: database + 2 entries; one entered
+  // nowhere: the database alone (it took over the pool's reference).
   EXPECT_EQ(loaded->database->MemberAt(0)->GetRefCount(), 3);
+  EXPECT_EQ(loaded->database->MemberAt(3)->GetRefCount(), 1);
   // The players take the names of their club and region from the registry.
-  EXPECT_EQ(loaded->database->MemberAt(0)->GetClubNameText(), "Club 0");
-  EXPECT_EQ(loaded->database->MemberAt(1)->GetRegionNameText(), RegionName(5));
+  for (int i = 0; i < loaded->database->MemberCount(); ++i) {
+    const CMember* m = loaded->database->MemberAt(i);
+    ASSERT_EQ(m->GetClubNameText(), StringFormat("Club %d", i % 3)) << i;
+    ASSERT_EQ(m->GetRegionNameText(), RegionName(clubRegions_[i % 3])) << i;
+  }
   // The placeholders are marked again by their entries.
   EXPECT_TRUE(gare.GetAt(0)->Entries().GetMember(40)->IsPlaceholder());
 
