@@ -124,7 +124,7 @@ CPlayer::CPlayer(uint32_t tieBreakKey) : m_tieBreakKey(tieBreakKey) {}
 
 CPlayer::~CPlayer() {
   FreeTexts();
-  g_livePersons.fetch_sub(1);
+  if ((m_storage & kCountedApart) == 0) g_livePersons.fetch_sub(1);
 }
 
 size_t CPlayer::TextRecordSize(std::string_view surname, std::string_view firstName,
@@ -334,6 +334,30 @@ void CSharedText::Drop() {
   m_block = nullptr;
 }
 
+CSharedText::Drops::~Drops() {
+  for (Held& held : m_held) Drop(held);
+}
+
+void CSharedText::Drops::Take(CSharedText& text) {
+  Block* block = std::exchange(text.m_block, nullptr);
+  if (block == nullptr) return;
+  Held& held = m_held[(reinterpret_cast<uintptr_t>(block) / alignof(Block)) % kHeld];
+  if (held.block != block) {
+    Drop(held);
+    held.block = block;
+  }
+  ++held.count;
+}
+
+void CSharedText::Drops::Drop(Held& held) {
+  auto* block = static_cast<Block*>(held.block);
+  if (block != nullptr &&
+      block->refs.fetch_sub(held.count, std::memory_order_acq_rel) == held.count) {
+    delete block;
+  }
+  held = Held();
+}
+
 CSharedTextSource::~CSharedTextSource() {
   // The source's own copy still holds a reference: the count cannot reach 0 here.
   if (m_reserved > 0) m_text.m_block->refs.fetch_sub(m_reserved, std::memory_order_relaxed);
@@ -366,6 +390,29 @@ int CMember::Release() {
     return 0;
   }
   return count;
+}
+
+void CMember::ReleaseEach(CMember* const* members, size_t count) {
+  CSharedText::Drops texts;
+  CMemberArena::PlaceReleases places;
+  int gone = 0;
+  for (size_t i = 0; i < count; ++i) {
+    CMember* m = members[i];
+    if (m == nullptr || --m->m_refCount > 0) continue;
+    if (!m->InArena()) {
+      m->Destroy();
+      continue;
+    }
+    // As Destroy, with the counts kept for the batch.
+    texts.Take(m->m_clubNameText);
+    texts.Take(m->m_regionNameText);
+    m->SetStorageBit(kCountedApart, true);
+    ++gone;
+    void* place = m;
+    m->~CMember();
+    places.Add(place);
+  }
+  if (gone > 0) AddLivePersons(-gone);
 }
 
 void CMember::Destroy() {

@@ -76,6 +76,27 @@ class CSharedText {
   const std::string& operator*() const { return m_block->text; }
   const std::string* operator->() const { return &m_block->text; }
 
+  // Takes over the references of many copies (each left null) and drops them in batches: one
+  // change of a text's count for each run of its copies among the last texts taken (a bulk
+  // release of players drops their club's and region's names). The rest goes with the batch.
+  class Drops {
+   public:
+    Drops() = default;
+    Drops(const Drops&) = delete;
+    Drops& operator=(const Drops&) = delete;
+    ~Drops();
+    void Take(CSharedText& text);
+
+   private:
+    struct Held {
+      void* block = nullptr;
+      int32_t count = 0;
+    };
+    static void Drop(Held& held);
+    static constexpr size_t kHeld = 64;
+    std::array<Held, kHeld> m_held{};
+  };
+
  private:
   friend class CSharedTextSource;
   struct Block {
@@ -234,6 +255,9 @@ class CPlayer {
   // Two of CMember's flags share the byte (a member is counted in hundreds of thousands).
   static constexpr uint8_t kMarkBit = 8;
   static constexpr uint8_t kForeignBit = 16;
+  // The person leaves the live-person count through whoever destroys it (a bulk release), not
+  // through its destructor.
+  static constexpr uint8_t kCountedApart = 32;
   void SetStorageBit(uint8_t bit, bool on) {
     m_storage = static_cast<uint8_t>(on ? (m_storage | bit) : (m_storage & ~bit));
   }
@@ -320,6 +344,10 @@ class CMember : public CPlayer {
   CMember* AddRef();
   // The count after the release; the member is destroyed when it reaches 0.
   int Release();
+  // Release on each of count members in turn (nulls skipped). The players of player arenas that
+  // go are destroyed in bulk: the live-person count, their club's and region's names and their
+  // arena blocks are counted down once for each run of them, not once for each player.
+  static void ReleaseEach(CMember* const* members, size_t count);
   int GetRefCount() const { return m_refCount; }
   // True when one holder alone keeps the member: nothing else (an entry list, a format, a pair or
   // team, a pending command) shares it with the holder that asks.
