@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <stdexcept>
 
 #include "foundation/dates.h"
@@ -334,28 +335,46 @@ void CSharedText::Drop() {
   m_block = nullptr;
 }
 
-CSharedText::Drops::~Drops() {
-  for (Held& held : m_held) Drop(held);
-}
-
 void CSharedText::Drops::Take(CSharedText& text) {
   Block* block = std::exchange(text.m_block, nullptr);
   if (block == nullptr) return;
-  Held& held = m_held[(reinterpret_cast<uintptr_t>(block) / alignof(Block)) % kHeld];
-  if (held.block != block) {
-    Drop(held);
-    held.block = block;
+  if (m_held.empty()) {
+    // Room for twice the distinct texts expected (a load's clubs), within 8192 places.
+    size_t places = 16;
+    while (places < 2 * m_expected && places < 8192) places *= 2;
+    try {
+      m_held.resize(places);
+    } catch (const std::bad_alloc&) {
+      CSharedText dropped(AdoptTag{}, block);  // no room for a batch: dropped at once
+      return;
+    }
   }
-  ++held.count;
+  const size_t mask = m_held.size() - 1;
+  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) >> 4;
+  size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+  while (m_held[at].block != nullptr && m_held[at].block != block) at = (at + 1) & mask;
+  if (m_held[at].block == nullptr) {
+    if (2 * (m_used + 1) > m_held.size()) {
+      DropAll();
+      at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    }
+    m_held[at].block = block;
+    ++m_used;
+  }
+  ++m_held[at].count;
 }
 
-void CSharedText::Drops::Drop(Held& held) {
-  auto* block = static_cast<Block*>(held.block);
-  if (block != nullptr &&
-      block->refs.fetch_sub(held.count, std::memory_order_acq_rel) == held.count) {
-    delete block;
+void CSharedText::Drops::DropAll() {
+  if (m_used == 0) return;
+  for (Held& held : m_held) {
+    auto* block = static_cast<Block*>(held.block);
+    if (block != nullptr &&
+        block->refs.fetch_sub(held.count, std::memory_order_acq_rel) == held.count) {
+      delete block;
+    }
+    held = Held();
   }
-  held = Held();
+  m_used = 0;
 }
 
 CSharedTextSource::~CSharedTextSource() {
@@ -393,7 +412,7 @@ int CMember::Release() {
 }
 
 void CMember::ReleaseEach(CMember* const* members, size_t count) {
-  CSharedText::Drops texts;
+  CSharedText::Drops texts(count);
   CMemberArena::PlaceReleases places;
   int gone = 0;
   for (size_t i = 0; i < count; ++i) {

@@ -77,14 +77,15 @@ class CSharedText {
   const std::string* operator->() const { return &m_block->text; }
 
   // Takes over the references of many copies (each left null) and drops them in batches: one
-  // change of a text's count for each run of its copies among the last texts taken (a bulk
-  // release of players drops their club's and region's names). The rest goes with the batch.
+  // change of each text's count for all the copies of it taken (a bulk release of players drops
+  // their club's and region's names), at the latest when the batch goes. expected: about how many
+  // copies will be taken.
   class Drops {
    public:
-    Drops() = default;
+    explicit Drops(size_t expected) : m_expected(expected) {}
     Drops(const Drops&) = delete;
     Drops& operator=(const Drops&) = delete;
-    ~Drops();
+    ~Drops() { DropAll(); }
     void Take(CSharedText& text);
 
    private:
@@ -92,9 +93,10 @@ class CSharedText {
       void* block = nullptr;
       int32_t count = 0;
     };
-    static void Drop(Held& held);
-    static constexpr size_t kHeld = 64;
-    std::array<Held, kHeld> m_held{};
+    void DropAll();
+    size_t m_expected;
+    std::vector<Held> m_held;  // open addressing by block, made at the first copy taken
+    size_t m_used = 0;
   };
 
  private:

@@ -125,7 +125,9 @@ TEST(MemberRefList, ClearingReleasesArenaPlayersAsOneByOne) {
       for (int i = 0; i < 9000; ++i) {
         CMember* m = arena.NewPlayer(static_cast<uint32_t>(i), "Cognome" + std::to_string(i),
                                      i % 2 == 0 ? "Nome" : "");
-        m->SetClubNameText(clubs[(i / 5) % 3]);
+        // Past the first 4000, each its own club: more texts than one batch holds.
+        m->SetClubNameText(i < 4000 ? clubs[(i / 5) % 3]
+                                    : CMember::MakeSharedText("Club " + std::to_string(i)));
         m->SetRegionNameText(region);
         list.Add(CMemberRef::Adopt(m));
       }
@@ -141,10 +143,11 @@ TEST(MemberRefList, ClearingReleasesArenaPlayersAsOneByOne) {
   }
   EXPECT_EQ(LivePersonCount(), people + 4);
   EXPECT_EQ(survivor->GetSurname(), "Cognome4321");
-  EXPECT_EQ(survivor->GetClubNameText(), "Club 0");
+  EXPECT_EQ(survivor->GetClubNameText(), "Club 4321");
   EXPECT_EQ(survivor->GetRegionNameText(), "Regione");
   EXPECT_EQ(pair->ComponentAt(1)->GetSurname(), "Cognome8999");
   EXPECT_EQ(pair->ComponentAt(0)->GetClubNameText(), "Club 0");
+  EXPECT_EQ(pair->ComponentAt(1)->GetClubNameText(), "Club 8999");
   pair.Reset();
   EXPECT_EQ(LivePersonCount(), people + 1);
   survivor.Reset();
