@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <unordered_map>
 #include <vector>
 
+#include "database/club_slots.h"
 #include "database/database.h"
 #include "database/ranking_positions.h"
 #include "database/societa.h"
@@ -246,16 +246,20 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   auto kept = [region](const CMember* m) { return region == 0 || m->GetClubRegion() == region; };
   const int64_t room = (fileSize - file.Tell()) / kMinMemberRecordSize;
   players.Reserve(static_cast<size_t>(std::clamp<int64_t>(room, 0, count)));
-  // Every player takes the name of his club and of his region: looked up once each here.
-  // The players of a club share one copy of its name, those of a region one of the region's.
-  std::unordered_map<int32_t, CMember::SharedText> clubNames;
+  // Every player takes the name of his club and of his region: clubs are found through an index
+  // by id made once here. The players of a club share one copy of its name, those of a region one
+  // of the region's, their references taken in batches.
+  std::vector<CSharedTextSource> clubNames;
   clubNames.reserve(static_cast<size_t>(newClubs.ClubCount()));
+  ClubSlots clubIndex(static_cast<size_t>(newClubs.ClubCount()));
   for (const auto& [id, club] : newClubs.GetClubMap()) {
-    clubNames.emplace(id, CMember::MakeSharedText(club.name));
+    clubIndex.Add(id, static_cast<int32_t>(clubNames.size()));
+    clubNames.emplace_back(CMember::MakeSharedText(club.name));
   }
-  std::vector<CMember::SharedText> regionNames;
+  std::vector<CSharedTextSource> regionNames;
+  regionNames.reserve(static_cast<size_t>(RegionCount()) + 1);
   for (int r = 0; r <= RegionCount(); ++r) {
-    regionNames.push_back(CMember::MakeSharedText(RegionName(r)));
+    regionNames.emplace_back(CMember::MakeSharedText(RegionName(r)));
   }
   // The players live in an arena, their records decoded straight from the read buffer. Making a
   // member one by one draws a word from the random generator: the draws are made all the same.
@@ -275,7 +279,8 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   CPlainMemberRecord record;
   size_t keptCount = 0;
   int32_t lastClub = 0;
-  const CMember::SharedText* lastClubName = nullptr;
+  CSharedTextSource* lastClubName = nullptr;
+  bool lookedUp = false;
   for (int32_t i = 0; i < count; ++i) {
     int64_t size;
     while ((size = record.Decode(file.Data(), file.Available(), i)) == 0) {
@@ -290,16 +295,17 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
     CMember* m = record.MakePlayer(arena, pendingDraws, drawLog_);
     players.Add(CMemberRef::Adopt(m));
     // Players of one club often follow each other: the last club found is tried first.
-    if (lastClubName == nullptr || m->GetClubId() != lastClub) {
-      const auto club = clubNames.find(m->GetClubId());
-      static const CMember::SharedText kNoText;
+    if (!lookedUp || m->GetClubId() != lastClub) {
+      const int32_t found = clubIndex.Find(m->GetClubId());
       lastClub = m->GetClubId();
-      lastClubName = club != clubNames.end() ? &club->second : &kNoText;
+      lastClubName = found >= 0 ? &clubNames[static_cast<size_t>(found)] : nullptr;
+      lookedUp = true;
     }
-    m->SetClubNameText(*lastClubName);
+    if (lastClubName != nullptr) m->SetClubNameText(lastClubName->Copy());
     const int32_t r = m->GetClubRegion();
-    m->SetRegionNameText(r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)]
-                                                      : CMember::SharedText());
+    if (r >= 0 && r <= RegionCount()) {
+      m->SetRegionNameText(regionNames[static_cast<size_t>(r)].Copy());
+    }
     if (kept(m)) ++keptCount;
   }
   *stage = kDbBadStampOrChunks;
@@ -314,7 +320,8 @@ int CDBCompiler::ReadFile(const std::string& path, CSocieta& clubs, CDataBase& d
   if (trailer != crc) return kDbBadChecksum;
   // What the reading needed goes before the ranking needs its own.
   file.Finish();
-  std::unordered_map<int32_t, CMember::SharedText>().swap(clubNames);
+  std::vector<CSharedTextSource>().swap(clubNames);
+  std::vector<CSharedTextSource>().swap(regionNames);
 
   // Positions among all players of the file, also those of other regions.
   *stage = kDbBadMember;

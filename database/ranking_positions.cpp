@@ -1,11 +1,15 @@
 #include "database/ranking_positions.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "database/database.h"
 #include "model/member.h"
 #include "model/member_info.h"
+#include "model/model_state.h"
 
 namespace qorn {
 
@@ -89,6 +93,69 @@ void RankKeys(std::vector<Key>& italians, std::vector<Key>& foreigners, int firs
   }
 }
 
+// The points of one group's Italian players, gathered in two rounds (Note on each to learn their
+// range, Prepare, Add on each, Finish), then asked how many of them have more points than a
+// number, or at least as many. Over a narrow range of points (the usual case) a table holds, for
+// every value, how many have at least that value; otherwise the points are kept sorted and
+// searched.
+class ItalianPoints {
+ public:
+  void Note(int32_t points) {
+    low_ = std::min(low_, points);
+    high_ = std::max(high_, points);
+    ++count_;
+  }
+  void Prepare() {
+    if (count_ == 0) return;
+    const uint64_t range = static_cast<uint64_t>(static_cast<int64_t>(high_) - low_);
+    table_ = range <= count_ + kSmallRange;
+    if (table_) {
+      atLeast_.assign(static_cast<size_t>(range) + 2, 0);
+    } else {
+      sorted_.reserve(count_);
+    }
+  }
+  void Add(int32_t points) {
+    if (table_) {
+      ++atLeast_[static_cast<size_t>(static_cast<int64_t>(points) - low_)];
+    } else {
+      sorted_.push_back(points);
+    }
+  }
+  void Finish() {
+    if (table_) {
+      // Counts of each value become counts of that value or more.
+      for (size_t v = atLeast_.size() - 1; v-- > 0;) atLeast_[v] += atLeast_[v + 1];
+    } else {
+      std::sort(sorted_.begin(), sorted_.end(), std::greater<int32_t>());
+    }
+  }
+  // How many have more points than points.
+  int32_t Above(int32_t points) const {
+    if (points == INT32_MAX) return 0;
+    return AtLeast(points + 1);
+  }
+  // How many have at least points.
+  int32_t AtLeast(int32_t points) const {
+    if (count_ == 0 || points > high_) return 0;
+    if (points <= low_) return static_cast<int32_t>(count_);
+    if (table_) return atLeast_[static_cast<size_t>(static_cast<int64_t>(points) - low_)];
+    return static_cast<int32_t>(
+        std::upper_bound(sorted_.begin(), sorted_.end(), points, std::greater<int32_t>()) -
+        sorted_.begin());
+  }
+
+ private:
+  // A table is used while the range of points passes the number of players by at most this.
+  static constexpr uint64_t kSmallRange = 4096;
+  int32_t low_ = INT32_MAX;
+  int32_t high_ = INT32_MIN;
+  uint64_t count_ = 0;
+  bool table_ = false;
+  std::vector<int32_t> atLeast_;
+  std::vector<int32_t> sorted_;
+};
+
 }  // namespace
 
 bool IsForeignPlayer(const CMember* member) {
@@ -116,31 +183,47 @@ void RankGroup(std::vector<CMember*>& italians, std::vector<CMember*>& foreigner
 }
 
 void RankPlayers(const std::vector<CMember*>& members) {
-  // The men and the women are ranked one after the other, in key arrays of the larger group's
-  // exact size: a large load then holds keys for one sex at a time.
-  size_t italianCount[2] = {0, 0};
-  size_t foreignCount[2] = {0, 0};
-  for (const CMember* m : members) {
+  // A position depends only on the points: an Italian player's is one more than the Italians of
+  // his sex with more points, a foreign player's one more than those with at least his points.
+  // Those counts come from the points of the Italians alone, so the players themselves are never
+  // sorted: three passes over the list in its own order (which keeps the players' memory read in
+  // sequence), the first noting each player's group.
+  const bool regional = RegionalRankingActive();
+  const auto pointsOf = [regional](const CMember* m) {
+    return regional ? m->GetRegionalPoints() : m->GetNationalPoints();
+  };
+  // Per player: 0 not ranked; otherwise bit 0 the sex (0 men, 1 women), bit 1 foreign, bit 2 set.
+  constexpr uint8_t kRanked = 4;
+  constexpr uint8_t kForeign = 2;
+  std::vector<uint8_t> groups(members.size(), 0);
+  ItalianPoints italians[2];
+  for (size_t i = 0; i < members.size(); ++i) {
+    const CMember* m = members[i];
     if (m == nullptr) continue;
     const int sex = m->GetSexCode();
     if (sex != 1 && sex != 2) continue;
-    ++(IsForeignPlayer(m) ? foreignCount : italianCount)[sex - 1];
+    const bool foreign = IsForeignPlayer(m);
+    groups[i] = static_cast<uint8_t>(kRanked | (foreign ? kForeign : 0) | (sex - 1));
+    if (!foreign) italians[sex - 1].Note(pointsOf(m));
   }
-  const auto memberOf = [&](uint32_t i) { return members[i]; };
-  // One pair of arrays serves both sexes.
-  std::vector<Key> italians;
-  std::vector<Key> foreigners;
-  italians.reserve(std::max(italianCount[0], italianCount[1]));
-  foreigners.reserve(std::max(foreignCount[0], foreignCount[1]));
-  for (int sex = 1; sex <= 2; ++sex) {
-    italians.clear();
-    foreigners.clear();
-    for (size_t i = 0; i < members.size(); ++i) {
-      const CMember* m = members[i];
-      if (m == nullptr || m->GetSexCode() != sex) continue;
-      (IsForeignPlayer(m) ? foreigners : italians).push_back(KeyOf(m, i));
+  for (ItalianPoints& group : italians) group.Prepare();
+  for (size_t i = 0; i < members.size(); ++i) {
+    if ((groups[i] & (kRanked | kForeign)) == kRanked)
+      italians[groups[i] & 1].Add(pointsOf(members[i]));
+  }
+  for (ItalianPoints& group : italians) group.Finish();
+  for (size_t i = 0; i < members.size(); ++i) {
+    const uint8_t group = groups[i];
+    if (group == 0) continue;
+    CMember* m = members[i];
+    const ItalianPoints& points = italians[group & 1];
+    if ((group & kForeign) == 0) {
+      m->SetRankPosition(1 + points.Above(pointsOf(m)));
+      m->SetEstimatedRankPosition(kNoRankPosition);
+    } else {
+      m->SetEstimatedRankPosition(1 + points.AtLeast(pointsOf(m)));
+      m->SetRankPosition(kNoRankPosition);
     }
-    RankKeys(italians, foreigners, 1, memberOf, memberOf);
   }
 }
 

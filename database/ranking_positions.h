@@ -17,8 +17,8 @@ bool IsForeignPlayer(const CMember* member);
 // anybody. The other field of each gets kNoRankPosition. Both lists are sorted best first.
 void RankGroup(std::vector<CMember*>& italians, std::vector<CMember*>& foreigners, int first);
 
-// RankGroup over the men (sex code 1) and over the women (sex code 2) of the list; members of
-// another sex code keep their positions.
+// The positions RankGroup gives, over the men (sex code 1) and over the women (sex code 2) of the
+// list, without reordering it; members of another sex code keep their positions.
 void RankPlayers(const std::vector<CMember*>& members);
 
 // RankPlayers over a national database and 1; 0 and nothing done for a regional one.

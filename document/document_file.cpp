@@ -408,10 +408,11 @@ bool CQornDoc::LoadFromFile(CFileObject& file) {
 
   // Everything was read: the new meeting, database and registry replace the document's. (Not
   // through DeleteContents, whose reset of the old meeting would touch the process-wide values the
-  // new one has set.)
+  // new one has set.) The old meeting goes first: its entries then only let go of players the old
+  // database still holds, and the database destroys them all in the order they lie in memory.
+  root_ = std::move(root);
   database_.reset();
   clubs_.reset();
-  root_ = std::move(root);
   database_ = std::move(database);
   clubs_ = std::move(clubs);
   // A database read at start-up has been replaced: its finish has nothing to show.

@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "database/club_slots.h"
 #include "database/database.h"
 #include "database/societa.h"
 #include "document/meeting.h"
@@ -19,6 +20,8 @@ namespace qorn {
 namespace {
 
 constexpr const char* kPoolTag = "SRLZ";
+// A member record still undecoded once this many bytes are in place is read field by field.
+constexpr size_t kInPlaceRecordBound = 65536;
 
 constexpr const char* kTeamTooLargeText =
     "Impossibile salvare: una coppia o squadra supera il numero massimo di 12 componenti";
@@ -31,50 +34,60 @@ void ClearIndex(CMember* member) {
   for (int i = 0; i < components; ++i) ClearIndex(member->ComponentAt(i));
 }
 
-// Club ids to positions in a list, in one open-addressing table small enough to stay in the
-// processor's cache while a load walks its players.
-class ClubSlots {
- public:
-  explicit ClubSlots(size_t count) {
-    while (slots_.size() < 2 * count) slots_.resize(slots_.size() * 2);
-    mask_ = slots_.size() - 1;
-  }
-  // An id already present keeps its first position.
-  void Add(int32_t id, int32_t position) {
-    for (size_t s = Start(id);; s = (s + 1) & mask_) {
-      if (slots_[s].position < 0) {
-        slots_[s] = Slot{id, position};
-        return;
-      }
-      if (slots_[s].id == id) return;
-    }
-  }
-  // The position of id, -1 when absent.
-  int32_t Find(int32_t id) const {
-    for (size_t s = Start(id);; s = (s + 1) & mask_) {
-      const Slot& slot = slots_[s];
-      if (slot.position < 0 || slot.id == id) return slot.position;
-    }
-  }
-
- private:
-  struct Slot {
-    int32_t id = 0;
-    int32_t position = -1;
-  };
-  size_t Start(int32_t id) const {
-    return static_cast<size_t>(
-               (static_cast<uint64_t>(static_cast<uint32_t>(id)) * 0x9E3779B97F4A7C15ull) >> 32) &
-           mask_;
-  }
-  std::vector<Slot> slots_ = std::vector<Slot>(16);
-  size_t mask_ = 15;
-};
-
 bool IsStorableTeam(const CMember& member) {
   const int32_t maxSize = static_cast<const CLeader&>(member).GetMaxSize();
   return maxSize >= 0 && maxSize <= kMaxPoolTeamSize && member.ComponentCount() <= kMaxPoolTeamSize;
 }
+
+}  // namespace
+
+namespace {
+
+// The registry's texts for the database players: each club's name and its region's name, shared
+// by the players of the club, their references handed out in batches; clubs are found through an
+// index by id made once.
+struct ClubTexts {
+  explicit ClubTexts(const CSocieta& clubs) : index(static_cast<size_t>(clubs.ClubCount())) {
+    std::vector<CMember::SharedText> regionNames;
+    for (int r = 0; r <= RegionCount(); ++r) {
+      regionNames.push_back(CMember::MakeSharedText(RegionName(r)));
+    }
+    texts.reserve(static_cast<size_t>(clubs.ClubCount()));
+    for (const auto& [id, club] : clubs.GetClubMap()) {
+      const int32_t r = club.regionId;
+      index.Add(id, static_cast<int32_t>(texts.size()));
+      texts.push_back(Texts{CSharedTextSource(CMember::MakeSharedText(club.name)),
+                            CSharedTextSource(r >= 0 && r <= RegionCount()
+                                                  ? regionNames[static_cast<size_t>(r)]
+                                                  : CMember::MakeSharedText(RegionName(r)))});
+    }
+  }
+  // The player takes the names of its club and of the club's region: false (nothing set) when
+  // the registry does not know the club.
+  bool Apply(CMember* member) {
+    // Players of one club often follow each other: the last club found is tried first.
+    if (!lookedUp || member->GetClubId() != lastClub) {
+      const int32_t found = index.Find(member->GetClubId());
+      lastClub = member->GetClubId();
+      last = found >= 0 ? &texts[static_cast<size_t>(found)] : nullptr;
+      lookedUp = true;
+    }
+    if (last == nullptr) return false;
+    member->SetClubNameText(last->name.Copy());
+    member->SetRegionNameText(last->regionName.Copy());
+    return true;
+  }
+
+  struct Texts {
+    CSharedTextSource name;
+    CSharedTextSource regionName;
+  };
+  std::vector<Texts> texts;
+  ClubSlots index;
+  int32_t lastClub = 0;
+  Texts* last = nullptr;
+  bool lookedUp = false;
+};
 
 }  // namespace
 
@@ -235,8 +248,15 @@ int CMbSerializer::Read(CMyFile& stream) {
     // The pool grows as records arrive: nothing is allocated from the stored count.
     for (int32_t i = 0; i < total; ++i) {
       CMember* made = nullptr;
-      const int64_t size =
+      int64_t size =
           record.Decode(stream.InPlaceData(), stream.InPlaceSize(), context_.lastIndex + 1);
+      // A record that runs past the bytes at hand: more are brought in place (up to a bound far
+      // above any sound record), so that it too is decoded there.
+      while (size == 0 && stream.InPlaceSize() < kInPlaceRecordBound) {
+        const size_t held = stream.InPlaceSize();
+        if (stream.FillInPlace(held + 1) <= held) break;
+        size = record.Decode(stream.InPlaceData(), stream.InPlaceSize(), context_.lastIndex + 1);
+      }
       if (size < 0) return fail();
       if (size > 0 && !record.IsLeader()) {
         stream.TakeInPlace(static_cast<size_t>(size));
@@ -248,7 +268,8 @@ int CMbSerializer::Read(CMyFile& stream) {
         context_.lastIndex = i;
         ++context_.singlesRead;
       } else {
-        // A pair or team, or a record that runs past the bytes at hand: read field by field.
+        // A pair or team, or a record that runs past the bytes the stream can bring in place:
+        // read field by field.
         SkipMemberDraws(pendingDraws);
         pendingDraws = 0;
         made = ReadMemberRecord(stream, context_);
@@ -299,47 +320,24 @@ std::unique_ptr<CDataBase> CMbSerializer::BuildDatabase(CMyFile& stream, const C
   if (database->ReadHeader(stream, clubsFormat) != 1) return nullptr;
   const int32_t region = database->GetRegionIndex();
   const int32_t count = std::min(databaseCount_, static_cast<int32_t>(pool_.size()));
-  // Every player takes his club's name and the name of its region: clubs are found through an
-  // index by id made once here, region names are looked up once each.
-  // The players of a club share one copy of its name and of its region's name.
-  // Their references are taken in batches.
-  struct ClubTexts {
-    CSharedTextSource name;
-    CSharedTextSource regionName;
-  };
-  std::vector<CMember::SharedText> regionNames;
-  for (int r = 0; r <= RegionCount(); ++r) {
-    regionNames.push_back(CMember::MakeSharedText(RegionName(r)));
-  }
-  std::vector<ClubTexts> clubTexts;
-  clubTexts.reserve(static_cast<size_t>(clubs.ClubCount()));
-  ClubSlots clubIndex(static_cast<size_t>(clubs.ClubCount()));
-  for (const auto& [id, club] : clubs.GetClubMap()) {
-    const int32_t r = club.regionId;
-    clubIndex.Add(id, static_cast<int32_t>(clubTexts.size()));
-    clubTexts.push_back(ClubTexts{
-        CSharedTextSource(CMember::MakeSharedText(club.name)),
-        CSharedTextSource(r >= 0 && r <= RegionCount() ? regionNames[static_cast<size_t>(r)]
-                                                       : CMember::MakeSharedText(RegionName(r)))});
+  // Every player takes his club's name and the name of its region, in a pass of its own (the
+  // lookups of many players then overlap, which they do not between the records of the read).
+  std::vector<uint8_t> found(static_cast<size_t>(std::max(count, 0)), 0);
+  {
+    ClubTexts texts(clubs);
+    for (int32_t i = 0; i < count; ++i) {
+      CMember* member = pool_[static_cast<size_t>(i)];
+      if (!member->IsLeader()) found[static_cast<size_t>(i)] = texts.Apply(member) ? 1 : 0;
+    }
   }
   database->ReserveMembers(static_cast<size_t>(std::max(count, 0)));
-  // Players of one club often follow each other: the last club found is tried first.
-  int32_t lastClub = 0;
-  ClubTexts* lastTexts = nullptr;
-  bool lookedUp = false;
+  // A player whose club the registry knows goes into the database, which takes over the pool's
+  // reference on it (no count changes).
   for (int32_t i = 0; i < count; ++i) {
-    CMember* member = pool_[static_cast<size_t>(i)];
-    if (member->IsLeader()) continue;  // not a player of the database
-    if (!lookedUp || member->GetClubId() != lastClub) {
-      const int32_t found = clubIndex.Find(member->GetClubId());
-      lastClub = member->GetClubId();
-      lastTexts = found >= 0 ? &clubTexts[static_cast<size_t>(found)] : nullptr;
-      lookedUp = true;
+    if (found[static_cast<size_t>(i)] == 0) continue;
+    if (region == 0 || region == pool_[static_cast<size_t>(i)]->GetClubRegion()) {
+      database->AddMember(std::move(held_[static_cast<size_t>(i)]));
     }
-    if (lastTexts == nullptr) continue;
-    member->SetClubNameText(lastTexts->name.Copy());
-    member->SetRegionNameText(lastTexts->regionName.Copy());
-    if (region == 0 || region == member->GetClubRegion()) database->AddMember(CMemberRef(member));
   }
   return database;
 }

@@ -40,7 +40,7 @@ inline constexpr const char* kPoolTooLargeText =
 // serialization index field, where GetMemberIndex reads it for the records written after "SRLZ".
 //
 // Loading: Read fills the pool; the pool then holds one reference to every member until
-// ReleaseAll or the destructor.
+// ReleaseAll or the destructor, but for the players BuildDatabase hands to the database.
 class CMbSerializer : public CMemberIndex {
  public:
   // fileVersion: the format version of the document being read (0x40000 to 0x4FFFF); a writer
@@ -81,8 +81,9 @@ class CMbSerializer : public CMemberIndex {
   int Read(CMyFile& stream);
   // A new player database from "DBHD" (read with clubsFormat) and the pooled database players:
   // each player whose club the registry knows takes the club's name and region name, and is added
-  // (with one more reference) when the database's region is 0 or the player's club region (a pair
-  // or team found there stays in the pool only). Null when "DBHD" cannot be read.
+  // when the database's region is 0 or the player's club region (a pair or team found there stays
+  // in the pool only). The database takes over the pool's reference on each player added: the
+  // pool holds those players no more. Null when "DBHD" cannot be read.
   std::unique_ptr<CDataBase> BuildDatabase(CMyFile& stream, const CSocieta& clubs,
                                            int32_t clubsFormat);
   // Pairs and teams past the database part without a club take that of their first component;
@@ -104,8 +105,8 @@ class CMbSerializer : public CMemberIndex {
   // GetMemberByIndex as the resolver of the match and phase readers; valid while this lives.
   MemberByIndex AsMemberByIndex() const;
 
-  // Releases one reference of every pooled member (loading) and empties the pool; true when it
-  // held any. After a save the pool is already empty and holds no references.
+  // Releases the references the pool holds (loading) and empties the pool; true when it held any
+  // member. After a save the pool is already empty and holds no references.
   bool ReleaseAll();
 
   int32_t GetDatabaseMemberCount() const { return databaseCount_; }

@@ -419,6 +419,9 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
     }
     e.member = index >= 0 ? pool.GetMemberByIndex(index) : nullptr;
     if (e.member == nullptr) return false;
+    // Its reference is taken below: the member's memory is asked for now, for all the entries of
+    // the record at once, rather than waited for one member at a time.
+    e.member->Prefetch();
     if (m_numbers.count(e.member) != 0 || !seen.insert(e.member).second) return false;
     if (stream.ReadInt32(e.fee) != 1) return false;
     if (fileVersion >= kEntryFlagsVersion) {

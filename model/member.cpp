@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <stdexcept>
 
 #include "foundation/dates.h"
@@ -124,7 +125,7 @@ CPlayer::CPlayer(uint32_t tieBreakKey) : m_tieBreakKey(tieBreakKey) {}
 
 CPlayer::~CPlayer() {
   FreeTexts();
-  g_livePersons.fetch_sub(1);
+  if ((m_storage & kCountedApart) == 0) g_livePersons.fetch_sub(1);
 }
 
 size_t CPlayer::TextRecordSize(std::string_view surname, std::string_view firstName,
@@ -334,6 +335,48 @@ void CSharedText::Drop() {
   m_block = nullptr;
 }
 
+void CSharedText::Drops::Take(CSharedText& text) {
+  Block* block = std::exchange(text.m_block, nullptr);
+  if (block == nullptr) return;
+  if (m_held.empty()) {
+    // Room for twice the distinct texts expected (a load's clubs), within 8192 places.
+    size_t places = 16;
+    while (places < 2 * m_expected && places < 8192) places *= 2;
+    try {
+      m_held.resize(places);
+    } catch (const std::bad_alloc&) {
+      CSharedText dropped(AdoptTag{}, block);  // no room for a batch: dropped at once
+      return;
+    }
+  }
+  const size_t mask = m_held.size() - 1;
+  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) >> 4;
+  size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+  while (m_held[at].block != nullptr && m_held[at].block != block) at = (at + 1) & mask;
+  if (m_held[at].block == nullptr) {
+    if (2 * (m_used + 1) > m_held.size()) {
+      DropAll();
+      at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+    }
+    m_held[at].block = block;
+    ++m_used;
+  }
+  ++m_held[at].count;
+}
+
+void CSharedText::Drops::DropAll() {
+  if (m_used == 0) return;
+  for (Held& held : m_held) {
+    auto* block = static_cast<Block*>(held.block);
+    if (block != nullptr &&
+        block->refs.fetch_sub(held.count, std::memory_order_acq_rel) == held.count) {
+      delete block;
+    }
+    held = Held();
+  }
+  m_used = 0;
+}
+
 CSharedTextSource::~CSharedTextSource() {
   // The source's own copy still holds a reference: the count cannot reach 0 here.
   if (m_reserved > 0) m_text.m_block->refs.fetch_sub(m_reserved, std::memory_order_relaxed);
@@ -366,6 +409,29 @@ int CMember::Release() {
     return 0;
   }
   return count;
+}
+
+void CMember::ReleaseEach(CMember* const* members, size_t count) {
+  CSharedText::Drops texts(count);
+  CMemberArena::PlaceReleases places;
+  int gone = 0;
+  for (size_t i = 0; i < count; ++i) {
+    CMember* m = members[i];
+    if (m == nullptr || --m->m_refCount > 0) continue;
+    if (!m->InArena()) {
+      m->Destroy();
+      continue;
+    }
+    // As Destroy, with the counts kept for the batch.
+    texts.Take(m->m_clubNameText);
+    texts.Take(m->m_regionNameText);
+    m->SetStorageBit(kCountedApart, true);
+    ++gone;
+    void* place = m;
+    m->~CMember();
+    places.Add(place);
+  }
+  if (gone > 0) AddLivePersons(-gone);
 }
 
 void CMember::Destroy() {

@@ -68,11 +68,36 @@ class CSharedText {
     std::swap(m_block, other.m_block);
     return *this;
   }
-  ~CSharedText() { Drop(); }
+  ~CSharedText() {
+    if (m_block != nullptr) Drop();
+  }
 
   explicit operator bool() const { return m_block != nullptr; }
   const std::string& operator*() const { return m_block->text; }
   const std::string* operator->() const { return &m_block->text; }
+
+  // Takes over the references of many copies (each left null) and drops them in batches: one
+  // change of each text's count for all the copies of it taken (a bulk release of players drops
+  // their club's and region's names), at the latest when the batch goes. expected: about how many
+  // copies will be taken.
+  class Drops {
+   public:
+    explicit Drops(size_t expected) : m_expected(expected) {}
+    Drops(const Drops&) = delete;
+    Drops& operator=(const Drops&) = delete;
+    ~Drops() { DropAll(); }
+    void Take(CSharedText& text);
+
+   private:
+    struct Held {
+      void* block = nullptr;
+      int32_t count = 0;
+    };
+    void DropAll();
+    size_t m_expected;
+    std::vector<Held> m_held;  // open addressing by block, made at the first copy taken
+    size_t m_used = 0;
+  };
 
  private:
   friend class CSharedTextSource;
@@ -232,6 +257,9 @@ class CPlayer {
   // Two of CMember's flags share the byte (a member is counted in hundreds of thousands).
   static constexpr uint8_t kMarkBit = 8;
   static constexpr uint8_t kForeignBit = 16;
+  // The person leaves the live-person count through whoever destroys it (a bulk release), not
+  // through its destructor.
+  static constexpr uint8_t kCountedApart = 32;
   void SetStorageBit(uint8_t bit, bool on) {
     m_storage = static_cast<uint8_t>(on ? (m_storage | bit) : (m_storage & ~bit));
   }
@@ -318,6 +346,10 @@ class CMember : public CPlayer {
   CMember* AddRef();
   // The count after the release; the member is destroyed when it reaches 0.
   int Release();
+  // Release on each of count members in turn (nulls skipped). The players of player arenas that
+  // go are destroyed in bulk: the live-person count, their club's and region's names and their
+  // arena blocks are counted down once for each run of them, not once for each player.
+  static void ReleaseEach(CMember* const* members, size_t count);
   int GetRefCount() const { return m_refCount; }
   // True when one holder alone keeps the member: nothing else (an entry list, a format, a pair or
   // team, a pending command) shares it with the holder that asks.

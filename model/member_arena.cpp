@@ -110,6 +110,22 @@ void CMemberArena::ReleasePlace(void* place) {
   DropHolds(reinterpret_cast<Block*>(address & ~static_cast<uintptr_t>(kBlockBytes - 1)), 1);
 }
 
+void CMemberArena::PlaceReleases::Add(void* place) {
+  const auto address = reinterpret_cast<uintptr_t>(place);
+  void* block = reinterpret_cast<void*>(address & ~static_cast<uintptr_t>(kBlockBytes - 1));
+  if (block != block_) {
+    Flush();
+    block_ = block;
+  }
+  ++count_;
+}
+
+void CMemberArena::PlaceReleases::Flush() {
+  if (block_ != nullptr) DropHolds(static_cast<Block*>(block_), count_);
+  block_ = nullptr;
+  count_ = 0;
+}
+
 CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
                                  std::string_view firstName) {
   static_assert(alignof(CMember) <= 8 && kHeaderBytes % 8 == 0);

@@ -33,6 +33,21 @@ class CMemberArena {
 
   // For CMember: the member made at place has been destroyed.
   static void ReleasePlace(void* place);
+  // For CMember: ReleasePlace for many destroyed members, one count change for each run of them
+  // in one block (the rest when this goes).
+  class PlaceReleases {
+   public:
+    PlaceReleases() = default;
+    PlaceReleases(const PlaceReleases&) = delete;
+    PlaceReleases& operator=(const PlaceReleases&) = delete;
+    ~PlaceReleases() { Flush(); }
+    void Add(void* place);
+
+   private:
+    void Flush();
+    void* block_ = nullptr;  // the Block of the members counted
+    int64_t count_ = 0;
+  };
 
  private:
   struct Block;

@@ -133,7 +133,7 @@ class CMemberRefList {
   void Clear() {
     std::vector<CMember*> members;
     members.swap(m_members);
-    for (CMember* m : members) m->Release();
+    CMember::ReleaseEach(members.data(), members.size());
   }
 
  private:

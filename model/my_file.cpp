@@ -42,6 +42,8 @@ int CMyFile::Flush() { return 0; }
 
 int CMyFile::SetKey(std::string_view, const void*, int) { return 0; }
 
+size_t CMyFile::FillInPlace(size_t) { return InPlaceSize(); }
+
 int64_t CMyFile::GetPayloadRemaining() const { return -1; }
 
 int CMyFile::SetPayloadLength(int64_t) { return 0; }

@@ -114,6 +114,9 @@ class CMyFile {
   const unsigned char* InPlaceData() const { return rcur_; }
   size_t InPlaceSize() const { return WindowLeft(); }
   void TakeInPlace(size_t n) { rcur_ += n < WindowLeft() ? n : WindowLeft(); }
+  // Brings more of the stream's bytes in place, as a read would, until it holds at least n (or
+  // its bytes end): InPlaceSize() afterwards. A stream that cannot gives what it holds (base).
+  virtual size_t FillInPlace(size_t n);
 
   // CRC register to 0xFFFFFFFF and byte counter to 0.
   void ResetCrc();
@@ -390,6 +393,9 @@ class CMyMFCFile : public CMyFile {
   // consumed to the chain, then reads 4 bytes straight from the file: 1 when they equal the
   // inverted register, else 0.
   int CrcTrailer() override;
+  // Payload mode: feeds the chain until n bytes wait in place or the payload is used up; a
+  // damaged payload raises CStoredDataError as Read does. Plain mode: what the window holds.
+  size_t FillInPlace(size_t n) override;
 
  private:
   bool EnsureTransfer();
@@ -404,6 +410,9 @@ class CMyMFCFile : public CMyFile {
   [[noreturn]] void FailRead(const std::string& text, bool fromLibrary);
   // Ends the read window over the chain's output: what was taken of it leaves the chain.
   void ReleaseChainWindow();
+  // Payload mode: ends the window, feeds the chain until `want` bytes wait at its output (or the
+  // payload is used up) and shows its output as the window; false when memory runs out.
+  bool FeedWindow(size_t want);
 
   CFileObject* file_ = nullptr;
   StreamMode mode_ = kStreamReading;

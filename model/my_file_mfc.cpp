@@ -563,23 +563,33 @@ int CMyMFCFile::Read(void* buffer, int length) {
   // The fields of a record are taken from the window (the chain's output in place) by the
   // helpers; a read gets here when the window runs short. What was taken of it goes, and the chain
   // is fed as a read of the whole length would feed it.
+  if (!FeedWindow(static_cast<size_t>(length))) return -1;
+  if (chain_->Pending() < length) FailRead(kUnexpectedEndText, false);
+  TakeFromWindow(buffer, static_cast<size_t>(length));
+  return length;
+}
+
+size_t CMyMFCFile::FillInPlace(size_t n) {
+  if (n <= InPlaceSize() || payloadLength_ < 0 || file_ == nullptr) return InPlaceSize();
+  return FeedWindow(n) ? InPlaceSize() : 0;
+}
+
+bool CMyMFCFile::FeedWindow(size_t want) {
   ReleaseChainWindow();
   if (readFailed_) throw CStoredDataError(readFailure_, readFailureFromLibrary_);
-  if (!EnsureTransfer()) return -1;
+  if (!EnsureTransfer()) return false;
   try {
     if (!chain_) chain_ = std::make_unique<PassChain>();
-    FeedUntil(length);
+    FeedUntil(static_cast<int64_t>(want));
   } catch (const CryptoPP::Exception& e) {
     FailRead(e.what(), true);
   } catch (const CStoredDataError& e) {
     FailRead(e.what(), e.FromLibrary());
   } catch (const std::bad_alloc&) {
-    return -1;
+    return false;
   }
-  if (chain_->Pending() < length) FailRead(kUnexpectedEndText, false);
   SetWindow(chain_->Output(), static_cast<size_t>(chain_->Pending()));
-  TakeFromWindow(buffer, static_cast<size_t>(length));
-  return length;
+  return true;
 }
 
 int CMyMFCFile::Write(const void* buffer, int length) {

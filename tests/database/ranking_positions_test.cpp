@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +131,67 @@ TEST_F(RankingTest, RegionalPointsDecideWhenARegionIsActive) {
   db_->SetRegionIndex(4);
   EXPECT_EQ(RankDatabasePlayers(*db_), 0);
   EXPECT_EQ(a->GetRankPosition(), 77);
+}
+
+// RankPlayers works from counts of points instead of sorting: for every player it gives the
+// positions RankGroup gives the player's group, over points in a narrow range (with many ties)
+// and over points spread across the whole range of the field, national and regional.
+TEST_F(RankingTest, PlayersGetTheirGroupsPositions) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> points;  // drawn from these values, or between the first two when wide
+    bool wide;
+    int region;
+  };
+  const std::vector<Case> cases = {
+      {"narrow", {0, 5, 5, 120, 3000, 3000, 3001, 19999}, false, 0},
+      {"narrow regional", {-40, 0, 17, 17, 900}, false, 3},
+      {"wide", {INT32_MIN, INT32_MAX}, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetActiveRegionIndex(c.region);
+    db_ = std::make_unique<CDataBase>();
+    uint32_t seed = 12345;
+    const auto next = [&seed]() {
+      seed = seed * 1664525u + 1013904223u;
+      return seed >> 8;
+    };
+    std::vector<CMember*> groups[2][2];  // [sex - 1][foreign]
+    for (int i = 0; i < 600; ++i) {
+      int32_t points;
+      if (c.wide) {
+        points = i < 4 ? c.points[static_cast<size_t>(i % 2)]
+                       : static_cast<int32_t>(next() * 2654435761u);
+      } else {
+        points = c.points[next() % c.points.size()];
+      }
+      const int sex = static_cast<int>(next() % 4);  // 0 and 3 are not ranked
+      CMember* m = Add(0, sex, next() % 3 == 0);
+      m->SetPoints(points);
+      m->SetRankPosition(-5);
+      m->SetEstimatedRankPosition(-6);
+      if (sex == 1 || sex == 2) groups[sex - 1][m->IsForeignPlayer() ? 1 : 0].push_back(m);
+    }
+    std::map<const CMember*, std::pair<int32_t, int32_t>> expected;
+    for (auto& group : groups) {
+      std::vector<CMember*> italians = group[0];
+      std::vector<CMember*> foreigners = group[1];
+      RankGroup(italians, foreigners, 1);
+      for (const CMember* m : italians) expected[m] = Positions(m);
+      for (const CMember* m : foreigners) expected[m] = Positions(m);
+    }
+    for (CMember* m : db_->Members()) {
+      m->SetRankPosition(-5);
+      m->SetEstimatedRankPosition(-6);
+    }
+    RankPlayers(db_->Members());
+    for (const CMember* m : db_->Members()) {
+      const auto it = expected.find(m);
+      EXPECT_EQ(Positions(m), it != expected.end() ? it->second : std::make_pair(-5, -6))
+          << m->GetSurname() << " points " << m->GetPoints() << " sex " << m->GetOwnSexCode();
+    }
+  }
 }
 
 // RankGroup orders the players exactly as CompareByRanking with seed 0 (best first, stable),

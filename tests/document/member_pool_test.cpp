@@ -156,11 +156,16 @@ TEST_F(MemberPoolTest, MeetingWithDatabaseAndEntriesReadsBackEqual) {
   EXPECT_EQ(first->GetRefCount(), 2);
   // Its components are the database's players, not copies.
   EXPECT_EQ(first->ComponentAt(0), loaded->database->MemberAt(1));
-  // A database player entered in two singles competitions: database + 2 entries.
+  // A database player entered in two singles competitions: database + 2 entries; one entered
+  // nowhere: the database alone (it took over the pool's reference).
   EXPECT_EQ(loaded->database->MemberAt(0)->GetRefCount(), 3);
+  EXPECT_EQ(loaded->database->MemberAt(3)->GetRefCount(), 1);
   // The players take the names of their club and region from the registry.
-  EXPECT_EQ(loaded->database->MemberAt(0)->GetClubNameText(), "Club 0");
-  EXPECT_EQ(loaded->database->MemberAt(1)->GetRegionNameText(), RegionName(5));
+  for (int i = 0; i < loaded->database->MemberCount(); ++i) {
+    const CMember* m = loaded->database->MemberAt(i);
+    ASSERT_EQ(m->GetClubNameText(), StringFormat("Club %d", i % 3)) << i;
+    ASSERT_EQ(m->GetRegionNameText(), RegionName(clubRegions_[i % 3])) << i;
+  }
   // The placeholders are marked again by their entries.
   EXPECT_TRUE(gare.GetAt(0)->Entries().GetMember(40)->IsPlaceholder());
 
@@ -332,6 +337,47 @@ class FieldByFieldStream : public CMyFile {
   size_t pos_ = 0;
 };
 
+// A stream over bytes that shows them in windows of a few bytes: a record that runs past one is
+// brought in place piece by piece (as the document's stream does at the end of its chain's
+// output), and a field read past a window's end comes through Read.
+class SmallWindowStream : public CMyFile {
+ public:
+  SmallWindowStream(std::vector<unsigned char> bytes, size_t step)
+      : bytes_(std::move(bytes)), step_(step) {
+    Show(step_);
+  }
+  int64_t Seek(int64_t, int) override { return -1; }
+  int64_t Tell() override { return static_cast<int64_t>(pos_ + WindowTaken()); }
+  int Read(void* buffer, int length) override {
+    pos_ += ReleaseWindow();
+    const size_t n = std::min(bytes_.size() - pos_, static_cast<size_t>(length));
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    UpdateCrc(buffer, static_cast<int>(n));
+    Show(step_);
+    return static_cast<int>(n);
+  }
+  size_t FillInPlace(size_t n) override {
+    while (InPlaceSize() < n && pos_ + WindowTaken() + InPlaceSize() < bytes_.size()) {
+      const size_t more = InPlaceSize() + step_;
+      pos_ += ReleaseWindow();
+      Show(more);
+      ++fills_;
+    }
+    return InPlaceSize();
+  }
+  int Write(const void*, int) override { return -1; }
+  int Fills() const { return fills_; }
+
+ private:
+  void Show(size_t n) { SetWindow(bytes_.data() + pos_, std::min(n, bytes_.size() - pos_)); }
+
+  std::vector<unsigned char> bytes_;
+  size_t step_;
+  size_t pos_ = 0;
+  int fills_ = 0;
+};
+
 TEST_F(MemberPoolTest, PlayersDecodedInPlaceEqualThoseReadFieldByField) {
   TestDocument doc;
   BuildDatabase(doc, 600);
@@ -372,6 +418,17 @@ TEST_F(MemberPoolTest, PlayersDecodedInPlaceEqualThoseReadFieldByField) {
   for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(decoded[i], read[i]) << "member " << i;
   EXPECT_EQ(inPlace.CrcRegister(), byField.CrcRegister());
   EXPECT_EQ(decodedWord, readWord);
+
+  // Records that run past the bytes in place, brought in piece by piece.
+  SmallWindowStream pieces(out.Bytes(), 23);
+  std::vector<std::vector<unsigned char>> filled;
+  uint32_t filledWord = 0;
+  readBack(pieces, &filled, &filledWord);
+  EXPECT_GT(pieces.Fills(), 600);
+  ASSERT_EQ(filled.size(), read.size());
+  for (size_t i = 0; i < read.size(); ++i) EXPECT_EQ(filled[i], read[i]) << "member " << i;
+  EXPECT_EQ(pieces.CrcRegister(), byField.CrcRegister());
+  EXPECT_EQ(filledWord, readWord);
 }
 
 TEST_F(MemberPoolTest, WriterRefusesATeamNoReaderAccepts) {

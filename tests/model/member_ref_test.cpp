@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "model/member_arena.h"
 
 namespace qorn {
 namespace {
@@ -101,6 +104,54 @@ TEST(MemberRefList, HoldsOneReferenceOnEachMemberInOrder) {
   }
   EXPECT_EQ(a->GetRefCount(), 1);
   EXPECT_EQ(b->GetRefCount(), 1);
+}
+
+// A list that goes releases its players of arenas in bulk: what survives (a player held elsewhere,
+// a pair's component) keeps its names and shared texts, what goes leaves the live-person count,
+// across arena blocks, players made one by one and pairs alike.
+TEST(MemberRefList, ClearingReleasesArenaPlayersAsOneByOne) {
+  const int people = LivePersonCount();
+  const CMember::SharedText clubs[3] = {CMember::MakeSharedText("Club 0"),
+                                        CMember::MakeSharedText("Club 1"),
+                                        CMember::MakeSharedText("Club 2")};
+  const CMember::SharedText region = CMember::MakeSharedText("Regione");
+  CMemberRef survivor;
+  CMemberRef pair;
+  {
+    CMemberRefList list;
+    {
+      CMemberArena arena;
+      // More players than one block holds.
+      for (int i = 0; i < 9000; ++i) {
+        CMember* m = arena.NewPlayer(static_cast<uint32_t>(i), "Cognome" + std::to_string(i),
+                                     i % 2 == 0 ? "Nome" : "");
+        // Past the first 4000, each its own club: more texts than one batch holds.
+        m->SetClubNameText(i < 4000 ? clubs[(i / 5) % 3]
+                                    : CMember::MakeSharedText("Club " + std::to_string(i)));
+        m->SetRegionNameText(region);
+        list.Add(CMemberRef::Adopt(m));
+      }
+    }
+    list.Add(CMemberRef::Adopt(new CMember(1)));
+    survivor = CMemberRef(list.At(4321));
+    auto* leader = new CLeader();
+    leader->AddComponent(list.At(17), 0);
+    leader->AddComponent(list.At(8999), 0);
+    list.Add(CMemberRef(leader));
+    pair = CMemberRef::Adopt(leader);
+    ASSERT_EQ(LivePersonCount(), people + 9002);
+  }
+  EXPECT_EQ(LivePersonCount(), people + 4);
+  EXPECT_EQ(survivor->GetSurname(), "Cognome4321");
+  EXPECT_EQ(survivor->GetClubNameText(), "Club 4321");
+  EXPECT_EQ(survivor->GetRegionNameText(), "Regione");
+  EXPECT_EQ(pair->ComponentAt(1)->GetSurname(), "Cognome8999");
+  EXPECT_EQ(pair->ComponentAt(0)->GetClubNameText(), "Club 0");
+  EXPECT_EQ(pair->ComponentAt(1)->GetClubNameText(), "Club 8999");
+  pair.Reset();
+  EXPECT_EQ(LivePersonCount(), people + 1);
+  survivor.Reset();
+  EXPECT_EQ(LivePersonCount(), people);
 }
 
 }  // namespace
