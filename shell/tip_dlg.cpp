@@ -296,8 +296,15 @@ void ShowTipOfTheDay(wxWindow* parent) {
 }
 
 void ShowTipAtStartup(wxWindow* parent) {
-  CTipDlg dialog(parent, UserProfile());
-  if (dialog.Rules().ShowAtStartup()) dialog.ShowIfAvailable();
+  Profile& profile = UserProfile();
+  if (profile.GetInt(kTipSection, kTipStartUpKey, 0) != 0) {
+    // Not shown: the file moves on to its next tip all the same, as when the dialog is made; the
+    // dialog's windows are not.
+    CTipFile file(profile, TipsFilePath());
+    return;
+  }
+  CTipDlg dialog(parent, profile);
+  dialog.ShowIfAvailable();
 }
 
 }  // namespace qorn

@@ -128,6 +128,15 @@ TEST_F(TipTest, AStoredPositionThatCannotBeReachedSaysSoAndReadsOn) {
   EXPECT_EQ(NextStart(), "A\n");
 }
 
+// Not wanted at start-up, the dialog is not made, and the next start has the following tip.
+TEST_F(TipTest, AStartWithoutTheDialogStillMovesOnToTheNextTip) {
+  WriteTips("A\nB\n");
+  WriteProfileInt("Tip", "StartUp", 1);
+  ASSERT_EQ(TipsFilePath(), TipsPath());
+  ShowTipAtStartup(nullptr);
+  EXPECT_EQ(NextStart(), "B\n");
+}
+
 TEST_F(TipTest, TheShowAtStartupChoiceIsStored) {
   WriteTips("A\n");
   {
