@@ -234,18 +234,8 @@ int BalancedChunkSize(int total, int maxChunk) {
 // Escaping
 
 std::string HtmlEscapeChar(char c) {
-  switch (c) {
-    case '"':
-      return "&quot;";
-    case '&':
-      return "&amp;";
-    case '<':
-      return "&lt;";
-    case '>':
-      return "&gt;";
-    default:
-      return std::string(1, c);
-  }
+  const std::string_view entity = HtmlEntity(c);
+  return entity.empty() ? std::string(1, c) : std::string(entity);
 }
 
 namespace {
@@ -280,20 +270,8 @@ void AppendHtmlEscaped(std::string* out, std::string_view text) {
     const size_t i = FindHtmlSpecial(text, run);
     out->append(text.data() + run, i - run);
     if (i == text.size()) return;
-    switch (text[i]) {
-      case '"':
-        out->append("&quot;", 6);
-        break;
-      case '&':
-        out->append("&amp;", 5);
-        break;
-      case '<':
-        out->append("&lt;", 4);
-        break;
-      default:
-        out->append("&gt;", 4);
-        break;
-    }
+    const std::string_view entity = HtmlEntity(text[i]);
+    out->append(entity.data(), entity.size());
     run = i + 1;
   }
 }

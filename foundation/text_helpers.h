@@ -85,6 +85,21 @@ int CompareInts(int a, int b);
 int BalancedChunkSize(int total, int maxChunk);
 
 // Escaping for HTML: the double quote, "&", "<" and ">" become entities.
+// The entity of c; empty for any other byte.
+constexpr std::string_view HtmlEntity(char c) {
+  switch (c) {
+    case '"':
+      return "&quot;";
+    case '&':
+      return "&amp;";
+    case '<':
+      return "&lt;";
+    case '>':
+      return "&gt;";
+    default:
+      return {};
+  }
+}
 std::string HtmlEscapeChar(char c);
 std::string HtmlEscape(const std::string& text);
 // Appends HtmlEscape(text) to out.

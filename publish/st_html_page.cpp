@@ -71,24 +71,12 @@ void AppendEscapedForPage(Out* out, const char* text) {
     const char* p = run;
     while (!kPageStops[static_cast<unsigned char>(*p)]) ++p;
     out->append(run, static_cast<size_t>(p - run));
-    switch (*p) {
-      case '"':
-        out->append("&quot;", 6);
-        break;
-      case '&':
-        out->append("&amp;", 5);
-        break;
-      case '<':
-        out->append("&lt;", 4);
-        break;
-      case '>':
-        out->append("&gt;", 4);
-        break;
-      case '\n':
-        out->append("\r\n", 2);
-        break;
-      default:
-        return;
+    if (*p == '\0') return;
+    if (*p == '\n') {
+      out->append("\r\n", 2);
+    } else {
+      const std::string_view entity = HtmlEntity(*p);
+      out->append(entity.data(), entity.size());
     }
     run = p + 1;
   }
