@@ -39,9 +39,8 @@ unsigned char LowerAscii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-}  // namespace
-
-int CompareTextNoCase(const std::string& a, const std::string& b) {
+// CompareTextNoCase over views.
+int CompareLowered(std::string_view a, std::string_view b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
     const unsigned char ca = LowerAscii(static_cast<unsigned char>(a[i]));
@@ -50,6 +49,10 @@ int CompareTextNoCase(const std::string& a, const std::string& b) {
   }
   return Sign(static_cast<int64_t>(a.size()) - static_cast<int64_t>(b.size()));
 }
+
+}  // namespace
+
+int CompareTextNoCase(const std::string& a, const std::string& b) { return CompareLowered(a, b); }
 
 // ---------------------------------------------------------------------------------------------
 // Cells, icons, colours
@@ -233,17 +236,6 @@ LowerPrefix LowerPrefixKey(std::string_view text) {
       key.low |= byte << (56 - 8 * (i - 8));
   }
   return key;
-}
-
-// CompareTextNoCase over views.
-int CompareLowered(std::string_view a, std::string_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char ca = LowerAscii(static_cast<unsigned char>(a[i]));
-    const unsigned char cb = LowerAscii(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return Sign(static_cast<int64_t>(a.size()) - static_cast<int64_t>(b.size()));
 }
 
 // A number that orders category codes as CompareCategories(a, b, false) does: a code outside the
