@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,12 +24,12 @@
 
 #include "bench/bench_memory.h"
 #include "bench/floor_ratio.h"
+#include "bench/sample_database.h"
 #include "database/database.h"
 #include "database/db_compiler.h"
 #include "database/societa.h"
 #include "foundation/crc32.h"
 #include "model/member_arena.h"
-#include "tools/sample_db/sample_data.h"
 
 namespace db_compiler_bench {
 
@@ -69,20 +68,7 @@ const std::string& DatabaseFile(int players) {
   if (it != files.end()) return it->second;
   std::string path = Folder().Path() + "/sample_" + std::to_string(players) + ".tdb";
   bool made = false;
-  if (!Folder().Path().empty()) {
-    const pid_t child = fork();
-    if (child == 0) {
-      SampleDbOptions options;
-      options.playerCount = players;
-      std::string error;
-      const bool ok = MakeSampleDatabase(path, options, std::string(), &error);
-      if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
-      _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    made = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
-  }
+  if (!Folder().Path().empty()) made = bench::MakeSampleDatabaseApart(path, players);
   if (!made) {
     std::fprintf(stderr, "cannot make the %d-player database\n", players);
     path.clear();

@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "bench/floor_ratio.h"
+#include "bench/sample_database.h"
 #include "bench/side_by_side.h"
 #include "platform/profile.h"
-#include "tools/sample_db/sample_data.h"
 
 #ifndef QORN_BENCH_PROGRAM
 #define QORN_BENCH_PROGRAM ""
@@ -82,27 +82,14 @@ StartupFolder& Folder() {
 std::string g_settingsPath;
 std::string SettingsPath() { return g_settingsPath; }
 
-// Makes the database (in a child process, as the generator's heap is of no interest here) and the
-// settings that keep a person's questions away. Empty when ready, else what went wrong.
+// Makes the database (in a child process) and the settings that keep a person's questions away.
+// Empty when ready, else what went wrong.
 std::string Prepare() {
   const std::string& root = Folder().Path();
   if (root.empty()) return "no temporary folder";
   const std::string database = root + "/data/data/ldatabase.tdb";
-  if (!fs::exists(database)) {
-    const pid_t child = fork();
-    if (child == 0) {
-      SampleDbOptions options;
-      options.playerCount = kPlayers;
-      std::string error;
-      const bool ok = MakeSampleDatabase(database, options, std::string(), &error);
-      if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
-      _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0)
-      return "the sample database could not be made";
-  }
+  if (!fs::exists(database) && !bench::MakeSampleDatabaseApart(database, kPlayers))
+    return "the sample database could not be made";
   g_settingsPath = root + "/config/QORN.ini";
   Profile profile(&SettingsPath);
   if (!profile.WriteInt("Settings", "SuppressSplashScreen", 1) ||
