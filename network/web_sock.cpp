@@ -1,6 +1,7 @@
 #include "network/web_sock.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,9 +12,68 @@
 #include <mutex>
 #include <vector>
 
+#include "foundation/log_sink.h"
+
 namespace qorn {
 
 namespace {
+
+// ---- libcurl, opened when first needed -------------------------------------------------------
+
+// libcurl is opened by the first transfer, not when the program starts: with the libraries it
+// brings (TLS, Kerberos, LDAP, SSH ...) its loading would be a good part of the start-up, for
+// transfers that most sessions never make.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct CCurlCalls {
+  decltype(&curl_global_init) globalInit = nullptr;
+  decltype(&curl_global_cleanup) globalCleanup = nullptr;
+  decltype(&curl_easy_init) easyInit = nullptr;
+  decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+  decltype(&curl_easy_setopt) easySetopt = nullptr;
+  decltype(&curl_easy_perform) easyPerform = nullptr;
+  decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+  decltype(&curl_slist_append) slistAppend = nullptr;
+  decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+};
+
+template <typename Call>
+bool FindCall(void* library, const char* name, Call& call) {
+  call = reinterpret_cast<Call>(dlsym(library, name));
+  return call != nullptr;
+}
+
+CCurlCalls LoadCurl() {
+  CCurlCalls calls;
+  void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    LogMessageAlways("%s not opened: %s\n", kCurlLibrary, why != nullptr ? why : "");
+    return CCurlCalls();
+  }
+  const bool found = FindCall(library, "curl_global_init", calls.globalInit) &&
+                     FindCall(library, "curl_global_cleanup", calls.globalCleanup) &&
+                     FindCall(library, "curl_easy_init", calls.easyInit) &&
+                     FindCall(library, "curl_easy_cleanup", calls.easyCleanup) &&
+                     FindCall(library, "curl_easy_setopt", calls.easySetopt) &&
+                     FindCall(library, "curl_easy_perform", calls.easyPerform) &&
+                     FindCall(library, "curl_easy_getinfo", calls.easyGetinfo) &&
+                     FindCall(library, "curl_slist_append", calls.slistAppend) &&
+                     FindCall(library, "curl_slist_free_all", calls.slistFreeAll);
+  // The library stays open for the rest of the process, as a linked one would.
+  if (found) return calls;
+  LogMessageAlways("%s lacks a function this program calls\n", kCurlLibrary);
+  return CCurlCalls();
+}
+
+// The calls into libcurl; nullptr when it cannot be opened (every transfer then fails to connect).
+const CCurlCalls* OpenCurl() {
+  static const CCurlCalls calls = LoadCurl();
+  return calls.easyInit != nullptr ? &calls : nullptr;
+}
+
+// Only once OpenCurl has succeeded (a handle exists).
+const CCurlCalls& Curl() { return *OpenCurl(); }
 
 // ---- process-wide state ----------------------------------------------------------------------
 
@@ -101,9 +161,12 @@ bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
 
 class CCurlList {
  public:
-  ~CCurlList() { curl_slist_free_all(list_); }
+  ~CCurlList() {
+    if (list_) Curl().slistFreeAll(list_);
+  }
   bool Add(const std::string& line) {
-    curl_slist* next = curl_slist_append(list_, line.c_str());
+    const CCurlCalls* curl = OpenCurl();
+    curl_slist* next = curl ? curl->slistAppend(list_, line.c_str()) : nullptr;
     if (!next) return false;
     list_ = next;
     return true;
@@ -116,9 +179,9 @@ class CCurlList {
 
 class CCurlHandle {
  public:
-  CCurlHandle() : handle_(curl_easy_init()) {}
+  CCurlHandle() : handle_(OpenCurl() ? Curl().easyInit() : nullptr) {}
   ~CCurlHandle() {
-    if (handle_) curl_easy_cleanup(handle_);
+    if (handle_) Curl().easyCleanup(handle_);
   }
   CURL* Get() const { return handle_; }
 
@@ -320,31 +383,31 @@ size_t OnPostRead(char* buffer, size_t size, size_t count, void* user) {
 // or none (never one from the environment), the time-outs.
 bool SetCommon(CURL* curl, const CProxySettings& proxy, const std::string& url, CTransfer& t,
                int connectTimeoutMs) {
-  bool ok = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK;
-  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs));
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeaderBytes);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBodyBytes);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnTick);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  bool ok = Curl().easySetopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK;
+  Curl().easySetopt(curl, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+  Curl().easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+  Curl().easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  Curl().easySetopt(curl, CURLOPT_FORBID_REUSE, 1L);
+  Curl().easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  Curl().easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeoutMs));
+  Curl().easySetopt(curl, CURLOPT_HEADERFUNCTION, &OnHeaderBytes);
+  Curl().easySetopt(curl, CURLOPT_HEADERDATA, &t);
+  Curl().easySetopt(curl, CURLOPT_WRITEFUNCTION, &OnBodyBytes);
+  Curl().easySetopt(curl, CURLOPT_WRITEDATA, &t);
+  Curl().easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+  Curl().easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &OnTick);
+  Curl().easySetopt(curl, CURLOPT_XFERINFODATA, &t);
   if (proxy.enabled) {
     const std::string proxyUrl = "http://" + StripScheme(proxy.host, nullptr);
-    ok = ok && curl_easy_setopt(curl, CURLOPT_PROXY, proxyUrl.c_str()) == CURLE_OK;
-    curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
+    ok = ok && Curl().easySetopt(curl, CURLOPT_PROXY, proxyUrl.c_str()) == CURLE_OK;
+    Curl().easySetopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.port));
     if (proxy.authentication && !proxy.user.empty()) {
-      curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
-      curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxy.user.c_str());
-      curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
+      Curl().easySetopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+      Curl().easySetopt(curl, CURLOPT_PROXYUSERNAME, proxy.user.c_str());
+      Curl().easySetopt(curl, CURLOPT_PROXYPASSWORD, proxy.password.c_str());
     }
   } else {
-    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    Curl().easySetopt(curl, CURLOPT_PROXY, "");
   }
   return ok;
 }
@@ -414,16 +477,16 @@ int CWebSock::Download(const std::string& host, const std::string& path,
   }
   // The body is read until the server closes the connection and only then compared with
   // Content-Length, so that a longer body is caught as well as a shorter one.
-  curl_easy_setopt(curl.Get(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
+  Curl().easySetopt(curl.Get(), CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
   CCurlList list;
   for (const std::string& line : lines) list.Add(line);
   if (!HasHeader(lines, "Accept")) list.Add("Accept:");
   list.Add("Proxy-Connection:");
-  curl_easy_setopt(curl.Get(), CURLOPT_HTTPHEADER, list.Get());
+  Curl().easySetopt(curl.Get(), CURLOPT_HTTPHEADER, list.Get());
 
   socket_ = curl.Get();
   t.lastActivity = Clock::now();
-  const CURLcode rc = curl_easy_perform(curl.Get());
+  const CURLcode rc = Curl().easyPerform(curl.Get());
   socket_ = nullptr;
   lastHttpStatus_ = t.status;
   bool closedOk = true;
@@ -462,7 +525,7 @@ int CWebSock::Download(const std::string& host, const std::string& path,
         return 0;
       case CURLE_OPERATION_TIMEDOUT: {
         curl_off_t connected = 0;
-        curl_easy_getinfo(curl.Get(), CURLINFO_CONNECT_TIME_T, &connected);
+        Curl().easyGetinfo(curl.Get(), CURLINFO_CONNECT_TIME_T, &connected);
         if (connected == 0) {
           errorCode_ = kWebErrConnect;
           return 0;
@@ -560,16 +623,16 @@ int CWebSock::PostFile(CUploadRequest& request, const std::string& localPath) {
     if (!HasHeader(lines, "Content-Type")) list.Add("Content-Type:");
     list.Add("Expect:");
     list.Add("Proxy-Connection:");
-    curl_easy_setopt(curl.Get(), CURLOPT_HTTPHEADER, list.Get());
-    curl_easy_setopt(curl.Get(), CURLOPT_POST, 1L);
-    curl_easy_setopt(curl.Get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(total));
-    curl_easy_setopt(curl.Get(), CURLOPT_READFUNCTION, &OnPostRead);
-    curl_easy_setopt(curl.Get(), CURLOPT_READDATA, &t);
+    Curl().easySetopt(curl.Get(), CURLOPT_HTTPHEADER, list.Get());
+    Curl().easySetopt(curl.Get(), CURLOPT_POST, 1L);
+    Curl().easySetopt(curl.Get(), CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(total));
+    Curl().easySetopt(curl.Get(), CURLOPT_READFUNCTION, &OnPostRead);
+    Curl().easySetopt(curl.Get(), CURLOPT_READDATA, &t);
 
     if (OnProgress(0, size + 1) < 1) throw CWebException(kPostErrCancelled, kPostTextCancelled);
     socket_ = curl.Get();
     t.lastActivity = Clock::now();
-    const CURLcode rc = curl_easy_perform(curl.Get());
+    const CURLcode rc = Curl().easyPerform(curl.Get());
     socket_ = nullptr;
     lastHttpStatus_ = t.status;
     if (t.postCode != 0) throw CWebException(t.postCode, t.postText);
@@ -587,7 +650,7 @@ int CWebSock::PostFile(CUploadRequest& request, const std::string& localPath) {
           throw CWebException(kPostErrTailSend, kPostTextTailSend);
         case CURLE_OPERATION_TIMEDOUT: {
           curl_off_t connected = 0;
-          curl_easy_getinfo(curl.Get(), CURLINFO_CONNECT_TIME_T, &connected);
+          Curl().easyGetinfo(curl.Get(), CURLINFO_CONNECT_TIME_T, &connected);
           if (connected == 0) throw CWebException(kPostErrConnect, kPostTextConnect);
           break;
         }
@@ -618,12 +681,12 @@ int CWebSock::PostFile(CUploadRequest& request, const std::string& localPath) {
 // ---- process-wide functions ---------------------------------------------------------------------
 
 int InitSockets() {
-  g_socketsStarted = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  g_socketsStarted = OpenCurl() != nullptr && Curl().globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   return g_socketsStarted ? 1 : 0;
 }
 
 void CleanupSockets() {
-  if (g_socketsStarted) curl_global_cleanup();
+  if (g_socketsStarted) Curl().globalCleanup();
   g_socketsStarted = false;
 }
 

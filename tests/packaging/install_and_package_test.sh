@@ -76,4 +76,5 @@ done
 [ "$(dpkg-deb -f "$deb" Package)" = qorn ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = 1.2.5.13 ] || fail "package version"
 dpkg-deb -f "$deb" Depends | grep -q libwx || fail "the package does not depend on wxWidgets"
+dpkg-deb -f "$deb" Depends | grep -q libcurl4 || fail "the package does not depend on libcurl"
 echo "OK"
