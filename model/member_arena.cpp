@@ -1,5 +1,7 @@
 #include "model/member_arena.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
@@ -19,6 +21,10 @@ namespace {
 // member always lies within the first kBlockBytes of its block).
 constexpr size_t kBlockBytes = size_t{1} << 20;
 constexpr size_t kHeaderBytes = 64;
+// A fresh block's pages are asked for in runs of this many bytes as the block fills from either
+// end: page by page, the faults of a first load cost a quarter of its time on virtual machines,
+// and a whole block at once would hold memory that the last block of an arena may never use.
+constexpr size_t kPrepareBytes = size_t{64} << 10;
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
@@ -86,9 +92,10 @@ void CMemberArena::LeaveBlock() {
   made_ = 0;
 }
 
-CMemberArena::Block* CMemberArena::NewBlock(size_t bytes, int64_t holds) {
+CMemberArena::Block* CMemberArena::NewBlock(size_t bytes, int64_t holds, bool* fresh) {
   const size_t total = RoundUp(kHeaderBytes + bytes, kBlockBytes);
   void* raw = total == kBlockBytes ? TakeBlock() : nullptr;
+  if (fresh != nullptr) *fresh = raw == nullptr;
   if (raw == nullptr) raw = std::aligned_alloc(kBlockBytes, total);
   if (raw == nullptr) throw std::bad_alloc();
   Block* block = new (raw) Block;
@@ -144,16 +151,22 @@ CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
     text = object + objectBytes;
   } else {
     if (block_ == nullptr || static_cast<size_t>(back_ - front_) < need) {
-      Block* fresh = NewBlock(kBlockBytes - kHeaderBytes, kFillingHolds);
+      bool fresh = false;
+      Block* next = NewBlock(kBlockBytes - kHeaderBytes, kFillingHolds, &fresh);
       LeaveBlock();
-      block_ = fresh;
-      front_ = reinterpret_cast<char*>(fresh) + kHeaderBytes;
-      back_ = reinterpret_cast<char*>(fresh) + fresh->bytes;
+      block_ = next;
+      char* start = reinterpret_cast<char*>(next);
+      front_ = start + kHeaderBytes;
+      back_ = start + next->bytes;
+      // A block used before has its pages: nothing to ask for.
+      frontReady_ = fresh ? start : back_;
+      backReady_ = fresh ? back_ : front_;
     }
     object = front_;
     front_ += objectBytes;
     back_ -= textBytes;
     text = back_;
+    if (front_ > frontReady_ || back_ < backReady_) PrepareFreshPages();
     // The member's hold is taken from the arena's; the arena counts it among the live persons
     // when it leaves the block.
     ++made_;
@@ -162,6 +175,22 @@ CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
   auto* member = new (object) CMember(CMember::ArenaTag{}, tieBreakKey);
   member->SetArenaTexts(textBytes > 0 ? text : nullptr, wide);
   return member;
+}
+
+void CMemberArena::PrepareFreshPages() {
+  // Both runs start and end on multiples of kPrepareBytes from the block's (aligned) start, so
+  // they are whole pages; where they meet, everything between has been asked for. A system that
+  // cannot do it leaves the pages to come one fault at a time, as they would anyway.
+  while (front_ > frontReady_ && frontReady_ < backReady_) {
+    char* end = std::min(frontReady_ + kPrepareBytes, backReady_);
+    madvise(frontReady_, static_cast<size_t>(end - frontReady_), MADV_POPULATE_WRITE);
+    frontReady_ = end;
+  }
+  while (back_ < backReady_ && backReady_ > frontReady_) {
+    char* start = std::max(backReady_ - kPrepareBytes, frontReady_);
+    madvise(start, static_cast<size_t>(backReady_ - start), MADV_POPULATE_WRITE);
+    backReady_ = start;
+  }
 }
 
 void SkipMemberDraws(int64_t count) {

@@ -54,18 +54,25 @@ class CMemberArena {
   // While the arena fills a block, the block holds this many counts for it, of which each member
   // made there takes one: no count changes per member, however many the block's members are.
   static constexpr int64_t kFillingHolds = int64_t{1} << 40;
-  // A new block of at least bytes usable bytes, with holds counts.
-  static Block* NewBlock(size_t bytes, int64_t holds);
+  // A new block of at least bytes usable bytes, with holds counts; *fresh tells whether its
+  // memory comes new from the system (not from an ended arena's block).
+  static Block* NewBlock(size_t bytes, int64_t holds, bool* fresh = nullptr);
   // Gives back count holds of block: the block goes when none is left.
   static void DropHolds(Block* block, int64_t count);
   // Done with the block being filled: its members are counted as live persons and the arena's
   // holds go.
   void LeaveBlock();
+  // Makes the system give the pages between front_ and back_'s ends in runs (one call for many
+  // pages instead of a fault for each), before they are written.
+  void PrepareFreshPages();
 
   Block* block_ = nullptr;
   int64_t made_ = 0;       // members made in block_
   char* front_ = nullptr;  // next free byte for members (from the start of the block)
   char* back_ = nullptr;   // end of the free bytes; names are stored downward from the end
+  // The pages of a fresh block already asked for: before frontReady_ and from backReady_ on.
+  char* frontReady_ = nullptr;
+  char* backReady_ = nullptr;
 };
 
 // Gives the blocks kept for later arenas back to the heap. An ended arena's blocks (at most about

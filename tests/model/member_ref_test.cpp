@@ -106,6 +106,30 @@ TEST(MemberRefList, HoldsOneReferenceOnEachMemberInOrder) {
   EXPECT_EQ(b->GetRefCount(), 1);
 }
 
+// Names of every length, filled from both ends of fresh blocks and then of blocks an ended arena
+// left, read back whole: the arena asks for a fresh block's pages in runs as it fills.
+TEST(MemberArena, NamesHoldInFreshAndReusedBlocksWhateverTheirLengths) {
+  auto surnameOf = [](int i) {
+    return std::string(static_cast<size_t>((i * 37) % 700), static_cast<char>('a' + i % 26));
+  };
+  auto firstNameOf = [](int i) { return i % 3 == 0 ? std::string() : "Nome" + std::to_string(i); };
+  for (int round = 0; round < 2; ++round) {
+    std::vector<CMemberRef> players;
+    {
+      CMemberArena arena;
+      for (int i = 0; i < 6000; ++i) {
+        players.push_back(CMemberRef::Adopt(
+            arena.NewPlayer(static_cast<uint32_t>(i), surnameOf(i), firstNameOf(i))));
+      }
+    }
+    for (int i = 0; i < 6000; ++i) {
+      ASSERT_EQ(players[static_cast<size_t>(i)]->SurnameView(), surnameOf(i)) << round << " " << i;
+      ASSERT_EQ(players[static_cast<size_t>(i)]->FirstNameView(), firstNameOf(i))
+          << round << " " << i;
+    }
+  }
+}
+
 // A list that goes releases its players of arenas in bulk: what survives (a player held elsewhere,
 // a pair's component) keeps its names and shared texts, what goes leaves the live-person count,
 // across arena blocks, players made one by one and pairs alike.
