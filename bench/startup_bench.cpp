@@ -6,7 +6,10 @@
 // shell/idle_mark.h).
 //
 // Target: the program's processor time at most 1.5 times the floor's (BM_StartupOverBareFrame
-// prints the ratio beside its goal; the wall times are shown beside it). It needs a display:
+// prints the ratio beside its goal; the wall times are shown beside it). Beside them, for the
+// reader: the program's window thread alone (the rest is the database reading on its worker), and
+// a plain wx program that shows the main window's widgets and nothing else (ui/widget_frame.cpp),
+// what wxWidgets and GTK take for the window itself. It needs a display:
 // scripts/bench.sh runs it under Xvfb when there is none; without one it says so and skips.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -35,6 +38,9 @@
 #endif
 #ifndef QORN_BENCH_BARE_FRAME
 #define QORN_BENCH_BARE_FRAME ""
+#endif
+#ifndef QORN_BENCH_WIDGET_FRAME
+#define QORN_BENCH_WIDGET_FRAME ""
 #endif
 
 extern char** environ;
@@ -123,9 +129,10 @@ std::vector<std::string> ChildEnvironment() {
 }
 
 // One start: the program runs with the idle report and the arguments, its output to a log. The
-// processor time and the wall time (from just before the start) up to its window shown and idle.
+// processor time and the wall time (from just before the start) up to its window shown and idle;
+// *windowThreadCpu, when given, the window thread's share of the processor time.
 bool StartOnce(const std::string& program, const std::vector<std::string>& arguments,
-               bench::Elapsed* elapsed, std::string* error) {
+               bench::Elapsed* elapsed, std::string* error, double* windowThreadCpu = nullptr) {
   const std::string& root = Folder().Path();
   const std::string report = root + "/idle.txt";
   const std::string log = root + "/output.log";
@@ -186,6 +193,7 @@ bool StartOnce(const std::string& program, const std::vector<std::string>& argum
   elapsed->cpu = values["cpu"];
   elapsed->wall = values["clock"] - start;
   elapsed->faults = values["faults"];
+  if (windowThreadCpu != nullptr) *windowThreadCpu = values["window_thread_cpu"];
   return true;
 }
 
@@ -207,8 +215,11 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
   }
   const std::string program = QORN_BENCH_PROGRAM;
   const std::string floor = QORN_BENCH_BARE_FRAME;
-  if (program.empty() || !fs::exists(program) || floor.empty() || !fs::exists(floor)) {
-    state.SkipWithError("build the targets qorn and qorn_bench_bare_frame first");
+  const std::string widgets = QORN_BENCH_WIDGET_FRAME;
+  if (program.empty() || !fs::exists(program) || floor.empty() || !fs::exists(floor) ||
+      widgets.empty() || !fs::exists(widgets)) {
+    state.SkipWithError(
+        "build the targets qorn, qorn_bench_bare_frame and qorn_bench_widget_frame first");
     return;
   }
   const std::string prepared = Prepare();
@@ -223,7 +234,7 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
     bench::Elapsed warm;
     const std::string report = Folder().Path() + "/report.txt";
     if (!StartOnce(program, {"--test-close", "--test-report=" + report}, &warm, &error) ||
-        !StartOnce(floor, {}, &warm, &error))
+        !StartOnce(floor, {}, &warm, &error) || !StartOnce(widgets, {}, &warm, &error))
       break;
     if (ReportValue(report, "players") != std::to_string(kPlayers)) {
       error = "the program did not load the benchmark's database (players=" +
@@ -231,17 +242,28 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
       break;
     }
     std::vector<double> pathCpu, pathWall, pathFaults, floorCpu, floorWall, floorFaults;
+    std::vector<double> pathWindowCpu, widgetsCpu;
     for (int round = 0; round < kRounds && error.empty(); ++round) {
-      for (int side = 0; side < 2; ++side) {
-        const bool path = (round + side) % 2 == 0;
+      // The three take turns in an order that moves on each round.
+      for (int side = 0; side < 3 && error.empty(); ++side) {
+        const int which = (round + side) % 3;
         bench::Elapsed e;
-        if (!StartOnce(path ? program : floor,
-                       path ? std::vector<std::string>{"--test-close"} : std::vector<std::string>{},
-                       &e, &error))
-          break;
-        (path ? pathCpu : floorCpu).push_back(e.cpu);
-        (path ? pathWall : floorWall).push_back(e.wall);
-        (path ? pathFaults : floorFaults).push_back(e.faults);
+        double windowCpu = 0;
+        if (which == 0) {
+          if (!StartOnce(program, {"--test-close"}, &e, &error, &windowCpu)) break;
+          pathCpu.push_back(e.cpu);
+          pathWall.push_back(e.wall);
+          pathFaults.push_back(e.faults);
+          pathWindowCpu.push_back(windowCpu);
+        } else if (which == 1) {
+          if (!StartOnce(floor, {}, &e, &error)) break;
+          floorCpu.push_back(e.cpu);
+          floorWall.push_back(e.wall);
+          floorFaults.push_back(e.faults);
+        } else {
+          if (!StartOnce(widgets, {}, &e, &error)) break;
+          widgetsCpu.push_back(e.cpu);
+        }
       }
     }
     if (!error.empty()) break;
@@ -259,6 +281,15 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
         "ms, %.0f page faults), wall ratio %.2f\n",
         r.path.cpu * 1000, r.path.wall * 1000, r.path.faults, r.floor.cpu * 1000,
         r.floor.wall * 1000, r.floor.faults, r.wallRatio);
+    const double windowCpu = bench::Median(pathWindowCpu);
+    const double widgetCpu = bench::Median(widgetsCpu);
+    state.counters["window_thread_ms"] = windowCpu * 1000;
+    state.counters["widget_frame_ms"] = widgetCpu * 1000;
+    std::printf(
+        "  the program's window thread alone %.1f ms (%.2fx the bare frame); the main window's "
+        "widgets in a plain wx program %.1f ms (%.2fx the bare frame)\n",
+        windowCpu * 1000, r.floor.cpu > 0 ? windowCpu / r.floor.cpu : 0, widgetCpu * 1000,
+        r.floor.cpu > 0 ? widgetCpu / r.floor.cpu : 0);
   }
   if (!error.empty()) state.SkipWithError(error.c_str());
 }

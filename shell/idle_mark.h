@@ -17,7 +17,8 @@ namespace qorn {
 
 // Once armed, waits for the first idle time at which the window, updated on screen, leaves no
 // event waiting; then writes "cpu=<seconds>" and "clock=<seconds>" lines (CLOCK_PROCESS_CPUTIME_ID
-// and CLOCK_MONOTONIC), the minor page faults ("faults=<n>") and the idle times it took
+// and CLOCK_MONOTONIC), the window thread's own share of the first ("window_thread_cpu=<seconds>",
+// the rest is other threads' work), the minor page faults ("faults=<n>") and the idle times it took
 // ("passes=<n>") into the file and forgets it. Arm it once the start-up has posted all it posts.
 class CIdleMark {
  public:
@@ -54,13 +55,14 @@ class CIdleMark {
       return;
     }
     const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    const double ownCpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
     const double clock = Seconds(CLOCK_MONOTONIC);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     written_ = true;
     if (FILE* file = std::fopen(path_.c_str(), "wb")) {
-      std::fprintf(file, "cpu=%.6f\nclock=%.6f\nfaults=%ld\npasses=%d\n", cpu, clock,
-                   static_cast<long>(usage.ru_minflt), passes_);
+      std::fprintf(file, "cpu=%.6f\nwindow_thread_cpu=%.6f\nclock=%.6f\nfaults=%ld\npasses=%d\n",
+                   cpu, ownCpu, clock, static_cast<long>(usage.ru_minflt), passes_);
       std::fclose(file);
     }
   }
