@@ -153,6 +153,8 @@ void CGenlElimSearch::DropTree() {
   m_halfLists[0].clear();
   m_halfLists[1].clear();
   m_best.clear();
+  m_leafEntries.clear();
+  m_penalties.clear();
   m_countedKeys.clear();
   m_countedNodes.clear();
   m_counts.clear();
@@ -160,6 +162,31 @@ void CGenlElimSearch::DropTree() {
   m_countsValid = false;
   m_pending = CPendingSwap();
   m_positionsChecked = false;
+}
+
+void CGenlElimSearch::LayOutPenalties() {
+  m_penalties.clear();
+  const size_t places = m_entries.size();
+  if (places > kMostTabledPlaces) return;
+  int64_t largest = 0;
+  for (int a = 0; a < m_activeKeyCount; ++a) {
+    largest += std::llabs(int64_t{m_context.weights[static_cast<size_t>(m_activeKeys[a])]});
+  }
+  if ((m_context.twoPersons ? 4 : 1) * largest > INT32_MAX) return;
+  m_penalties.resize(places * places);
+  for (size_t a = 0; a < places; ++a) {
+    for (size_t b = a; b < places; ++b) {
+      const auto p = static_cast<int32_t>(m_context.PairPenalty(m_entries[a], m_entries[b]));
+      m_penalties[a * places + b] = p;
+      m_penalties[b * places + a] = p;
+    }
+  }
+}
+
+int64_t CGenlElimSearch::Penalty(const CElimSearchEntry& a, const CElimSearchEntry& b) const {
+  if (m_penalties.empty()) return m_context.PairPenalty(a, b);
+  return m_penalties[static_cast<size_t>(&a - m_entries.data()) * m_entries.size() +
+                     static_cast<size_t>(&b - m_entries.data())];
 }
 
 int CGenlElimSearch::Prepare() {
@@ -188,6 +215,7 @@ int CGenlElimSearch::Prepare() {
   try {
     const int built = Build(m_root.get(), 1, 2, k, 2);
     if (built < 0) return built;
+    m_leafEntries.assign(places, 0);
     for (auto& keys : m_key1) keys.assign(places, 0);
     for (auto& keys : m_key2) {
       if (m_context.twoPersons) {
@@ -218,9 +246,11 @@ int CGenlElimSearch::Prepare() {
   if (!CheckPositions()) return -1;
   m_positionsChecked = true;
   try {
+    LayOutPenalties();
     LayOutCounts();
   } catch (const std::bad_alloc&) {
     // Without counts every side is read leaf by leaf: slower, the same result.
+    m_penalties.clear();
     m_countedKeys.clear();
     m_countedNodes.clear();
     m_counts.clear();
@@ -459,6 +489,7 @@ void CGenlElimSearch::GetResult(std::vector<CElimSearchEntry>* out) const {
 
 void CGenlElimSearch::StoreLeafKeys(const CTNode* leaf) {
   const auto idx = static_cast<size_t>(leaf->treeIndex);
+  m_leafEntries[idx] = static_cast<int32_t>(leaf->entry - m_entries.data());
   for (size_t i = 0; i < kElimSearchKeys; ++i) {
     m_key1[i][idx] = leaf->entry->keys[i];
     if (!m_key2[i].empty()) m_key2[i][idx] = leaf->entry->keys2[i];
@@ -474,6 +505,14 @@ void CGenlElimSearch::SwapLeafEntries(CTNode* a, CTNode* b) {
 int64_t CGenlElimSearch::RangeDiff(const CElimSearchEntry& plus, const CElimSearchEntry& minus,
                                    int start, int count) const {
   int64_t total = 0;
+  if (!m_penalties.empty()) {
+    const size_t places = m_entries.size();
+    const int32_t* p = m_penalties.data() + static_cast<size_t>(&plus - m_entries.data()) * places;
+    const int32_t* m = m_penalties.data() + static_cast<size_t>(&minus - m_entries.data()) * places;
+    const int32_t* leaves = m_leafEntries.data() + start;
+    for (int j = 0; j < count; ++j) total += int64_t{p[leaves[j]]} - m[leaves[j]];
+    return total;
+  }
   for (int a = 0; a < m_activeKeyCount; ++a) {
     const auto k = static_cast<size_t>(m_activeKeys[static_cast<size_t>(a)]);
     const int32_t w = m_context.weights[k];
@@ -629,60 +668,99 @@ bool CGenlElimSearch::TrySwap(int a, int b, CSwapUndo* undo, double* delta) {
     }
   }
 
-  auto record = [undo](CTNode* node) {
-    if (undo->count >= kUndoStates) return false;
-    undo->states[static_cast<size_t>(undo->count++)] = {node, node->cost, node->conflicts};
-    return true;
-  };
-
   const double before = m_root->cost;
+  CSwapChange change;
+  EvaluateSwap(leafA, leafB, &change);
+  ApplySwap(change, undo);
+  *delta = m_root->cost - before;
+  return true;
+}
+
+void CGenlElimSearch::EvaluateSwap(CTNode* leafA, CTNode* leafB, CSwapChange* out) const {
+  const CElimSearchEntry& ea = *leafA->entry;
+  const CElimSearchEntry& eb = *leafB->entry;
+  out->leafA = leafA;
+  out->leafB = leafB;
+  // Below the common ancestor each node loses one entry and gains the other against the side
+  // that does not hold the leaf, which the swap leaves as it is.
+  const CTNode* x = leafA->parent;
+  const CTNode* y = leafB->parent;
+  int32_t below = 0;
+  while (x != y) {
+    out->alongA[static_cast<size_t>(below)] = SideDiff(x, leafA->treeIndex < x->rightStart, eb, ea);
+    out->alongB[static_cast<size_t>(below)] = SideDiff(y, leafB->treeIndex < y->rightStart, ea, eb);
+    x = x->parent;
+    y = y->parent;
+    ++below;
+  }
+  out->below = below;
+  // Common ancestor: each side, as it stands before the swap, differs from the one after by the
+  // two swapped entries; the pair of the two swapped places itself keeps its penalty.
+  const bool rightA = leafA->treeIndex >= x->rightStart;
+  out->atCommon = SideDiff(x, !rightA, eb, ea) + SideDiff(x, rightA, ea, eb) + 2 * Penalty(ea, eb) -
+                  Penalty(ea, ea) - Penalty(eb, eb);
+}
+
+void CGenlElimSearch::ApplySwap(const CSwapChange& change, CSwapUndo* undo) {
+  auto record = [undo](CTNode* node) {
+    if (undo == nullptr || undo->count >= kUndoStates) return;
+    undo->states[static_cast<size_t>(undo->count++)] = {node, node->cost, node->conflicts};
+  };
+  CTNode* leafA = change.leafA;
+  CTNode* leafB = change.leafB;
   const CElimSearchEntry* ea = leafA->entry;
   const CElimSearchEntry* eb = leafB->entry;
   SwapLeafEntries(leafA, leafB);  // leaf A now holds eb, leaf B holds ea
-
   CTNode* x = leafA->parent;
   CTNode* y = leafB->parent;
-  int level = 1;
-  bool right = false;
-  while (x != y) {
-    right = leafA->treeIndex >= x->rightStart;
+  for (int32_t i = 0; i < change.below; ++i) {
     record(x);
-    x->conflicts += SideDiff(x, !right, *eb, *ea);
+    x->conflicts += change.alongA[static_cast<size_t>(i)];
     RefreshCost(x);
-    right = leafB->treeIndex >= y->rightStart;
     record(y);
-    y->conflicts += SideDiff(y, !right, *ea, *eb);
+    y->conflicts += change.alongB[static_cast<size_t>(i)];
     RefreshCost(y);
     x = x->parent;
     y = y->parent;
-    ++level;
   }
-
-  // Common ancestor: the entry now on A's side against B's side and the other way round, without
-  // the pair of the two swapped places itself (its penalty is the same before and after).
-  CTNode* c = x;
-  const bool rightA = leafA->treeIndex >= c->rightStart;
-  int64_t change = 0;
-  if (m_countsValid && c->countBase >= 0) {
-    // The counts still hold the layout before the swap (they follow it only once it is kept):
-    // each side differs from the one after by the two swapped entries, which comes to the same
-    // sum as below.
-    change = SideDiff(c, !rightA, *eb, *ea) + SideDiff(c, rightA, *ea, *eb) +
-             2 * m_context.PairPenalty(*ea, *eb) - m_context.PairPenalty(*ea, *ea) -
-             m_context.PairPenalty(*eb, *eb);
-  } else {
-    change = SideDiff(c, !rightA, *eb, *ea) - m_context.PairPenalty(*eb, *ea) +
-             m_context.PairPenalty(*ea, *ea) + SideDiff(c, rightA, *ea, *eb) -
-             m_context.PairPenalty(*ea, *eb) + m_context.PairPenalty(*eb, *eb);
-  }
-  if (m_countsValid) m_pending = {leafA, leafB, c, ea, eb};
-  for (CTNode* z = c; z != nullptr; z = z->parent) {
+  if (m_countsValid) m_pending = {leafA, leafB, x, ea, eb};
+  for (CTNode* z = x; z != nullptr; z = z->parent) {
     record(z);
-    if (z == c) z->conflicts += change;
+    if (z == x) z->conflicts += change.atCommon;
     RefreshCost(z);
   }
-  *delta = m_root->cost - before;
-  return true;
+}
+
+// A node of level l weighs 2^(2 - 3l) (one meeting in 2^l, over 4^(l-1) pairs): the root's
+// weight times 8^(k - l). While the heaviest layout's cost stays below 2^52 root weights, every
+// product and partial sum the costs are made of is a multiple of the root's weight held exactly
+// by a double, so the costs summed node by node come to the integer sums.
+bool CGenlElimSearch::HasExactCosts() const {
+  if (!m_root || m_root->leaf) return false;
+  const int k = m_root->level;
+  if (m_root->meetingWeight != std::ldexp(1.0, 2 - 3 * k)) return false;
+  int first = 0;
+  int end = 0;
+  ComparedKeys(m_context, &first, &end);
+  double maxPair = 0.0;
+  for (int i = first; i < end; ++i) {
+    maxPair += std::fabs(static_cast<double>(m_context.weights[static_cast<size_t>(i)]));
+  }
+  if (m_context.twoPersons) maxPair *= 4;
+  double heaviest = 0.0;  // in root weights: nodes x pairs x weight of each level
+  for (int l = 1; l <= k; ++l) heaviest += std::ldexp(maxPair, (k - l) + 2 * (l - 1) + 3 * (k - l));
+  return heaviest < 0x1p52;
+}
+
+int64_t CGenlElimSearch::ScaledChange(const CSwapChange& change) const {
+  const int k = m_root->level;
+  int64_t total = 0;
+  for (int32_t i = 0; i < change.below; ++i) {
+    const int64_t scale = int64_t{1} << (3 * (k - 1 - i));
+    total +=
+        (change.alongA[static_cast<size_t>(i)] + change.alongB[static_cast<size_t>(i)]) * scale;
+  }
+  return total + change.atCommon * (int64_t{1} << (3 * (k - 1 - change.below)));
 }
 
 void CGenlElimSearch::UndoSwap(const CSwapUndo& undo) {
@@ -851,6 +929,9 @@ int CGenlElimSearch::Run() {
   int64_t steps = 0;
   int64_t threshold = progressStep;
   CSwapUndo undo;
+  // PickPair gives two different movable places, so a move is never a leaf with itself.
+  const bool exact = m_positionsChecked && HasExactCosts();
+  CSwapChange change;
   for (int s = 0; s < m_stages && m_bestCost > 0.0 && !cancel; ++s) {
     if (Shuffle() < 0) return -1;
     RecomputeCosts();
@@ -874,11 +955,22 @@ int CGenlElimSearch::Run() {
       if (picked < 0) return -1;
       if (picked == 0) continue;
       double delta = 0.0;
-      if (!TrySwap(a, b, &undo, &delta)) return -1;
+      if (exact) {
+        // The move is worked out before it is made, and made only once accepted.
+        CommitCounts();
+        EvaluateSwap(m_movable[static_cast<size_t>(a)], m_movable[static_cast<size_t>(b)], &change);
+        delta = static_cast<double>(ScaledChange(change)) * m_root->meetingWeight;
+      } else if (!TrySwap(a, b, &undo, &delta)) {
+        return -1;
+      }
       OnMove(i, delta);
       ++m_moves;
       m_cumulativeChange += delta;
-      if (!Accept(delta, t)) UndoSwap(undo);
+      if (exact) {
+        if (Accept(delta, t)) ApplySwap(change, nullptr);
+      } else if (!Accept(delta, t)) {
+        UndoSwap(undo);
+      }
       if (m_root->cost < m_bestCost) SaveBest();
       t -= dt;
       OnCooling(i, t);

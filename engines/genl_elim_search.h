@@ -191,6 +191,10 @@ class CGenlElimSearch {
   bool CheckPositions() const;
   void SwapLeafEntries(CTNode* a, CTNode* b);
   void StoreLeafKeys(const CTNode* leaf);
+  // The penalty of every two entries, for draws of at most kMostTabledPlaces places whose
+  // penalties fit 32 bits (none otherwise); laid out by Prepare.
+  void LayOutPenalties();
+  int64_t Penalty(const CElimSearchEntry& a, const CElimSearchEntry& b) const;
   // Sum over the leaves [start, start + count) of penalty(plus) - penalty(minus).
   int64_t RangeDiff(const CElimSearchEntry& plus, const CElimSearchEntry& minus, int start,
                     int count) const;
@@ -207,6 +211,24 @@ class CGenlElimSearch {
   void MoveCounts(const CTNode* leaf, const CElimSearchEntry* before, const CElimSearchEntry* after,
                   const CTNode* last);
   static const CTNode* CommonAncestor(const CTNode* a, const CTNode* b);
+  // A swap's change of the conflicts, worked out on the layout before it: every node on the two
+  // paths below the common ancestor (from level 1 up), and the common ancestor.
+  struct CSwapChange {
+    CTNode* leafA = nullptr;
+    CTNode* leafB = nullptr;
+    int32_t below = 0;  // nodes on each path below the common ancestor
+    std::array<int64_t, kPositionLevels> alongA{};
+    std::array<int64_t, kPositionLevels> alongB{};
+    int64_t atCommon = 0;
+  };
+  void EvaluateSwap(CTNode* leafA, CTNode* leafB, CSwapChange* out) const;
+  // Makes the evaluated swap: the entries, the conflicts and costs of the nodes on both paths and
+  // above them (their former state into undo when there is one), the counts on the next swap.
+  void ApplySwap(const CSwapChange& change, CSwapUndo* undo);
+  // True when every cost the search adds up is an exact multiple of the root's meeting weight:
+  // a swap's change of the root cost is then its integer change in those units (ScaledChange).
+  bool HasExactCosts() const;
+  int64_t ScaledChange(const CSwapChange& change) const;
   void CommitCounts();
   void RecomputeNode(CTNode* node, std::vector<int32_t>& left, std::vector<int32_t>& right);
   void ComputeMaxCosts();
@@ -236,6 +258,10 @@ class CGenlElimSearch {
   // The compared keys of every leaf's current entry, one array per key, in tree order.
   std::array<std::vector<int32_t>, kElimSearchKeys> m_key1;
   std::array<std::vector<int32_t>, kElimSearchKeys> m_key2;
+  // The entry of every leaf (its index in m_entries), in tree order.
+  std::vector<int32_t> m_leafEntries;
+  static constexpr size_t kMostTabledPlaces = 256;
+  std::vector<int32_t> m_penalties;  // entry x entry
   // The best layout found: the entry of every movable leaf.
   std::vector<CElimSearchEntry*> m_best;
   double m_bestCost = 1.0;
