@@ -1,6 +1,7 @@
 #include "engines/genl_elim_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -155,6 +156,7 @@ void CGenlElimSearch::DropTree() {
   m_best.clear();
   m_leafEntries.clear();
   m_penalties.clear();
+  m_sideSums.clear();
   m_countedKeys.clear();
   m_countedNodes.clear();
   m_counts.clear();
@@ -172,7 +174,9 @@ void CGenlElimSearch::LayOutPenalties() {
   for (int a = 0; a < m_activeKeyCount; ++a) {
     largest += std::llabs(int64_t{m_context.weights[static_cast<size_t>(m_activeKeys[a])]});
   }
-  if ((m_context.twoPersons ? 4 : 1) * largest > INT32_MAX) return;
+  // A side's sum holds at most half the places' penalties.
+  const auto side = static_cast<int64_t>(std::max<size_t>(1, places / 2));
+  if ((m_context.twoPersons ? 4 : 1) * largest * side > INT32_MAX) return;
   m_penalties.resize(places * places);
   for (size_t a = 0; a < places; ++a) {
     for (size_t b = a; b < places; ++b) {
@@ -251,6 +255,7 @@ int CGenlElimSearch::Prepare() {
   } catch (const std::bad_alloc&) {
     // Without counts every side is read leaf by leaf: slower, the same result.
     m_penalties.clear();
+    m_sideSums.clear();
     m_countedKeys.clear();
     m_countedNodes.clear();
     m_counts.clear();
@@ -262,8 +267,38 @@ void CGenlElimSearch::LayOutCounts() {
   m_countedKeys.clear();
   m_countedNodes.clear();
   m_counts.clear();
+  m_sideSums.clear();
   m_countStride = 0;
   m_countsValid = false;
+  if (m_root && !m_penalties.empty()) {
+    // Level by level from the leaves up, each level in tree order: a node's place follows from
+    // its level and its leaves (SumsOf), and children come before their parents, so that a
+    // side's sums are its child's two sides added.
+    const size_t places = m_entries.size();
+    m_countedNodes.assign(places - 1, nullptr);
+    size_t first = 0;
+    for (int level = 1; level <= m_root->level; ++level) {
+      m_levelFirst[static_cast<size_t>(level)] = first;
+      first += places >> level;
+    }
+    std::vector<CTNode*> stack = {m_root.get()};
+    while (!stack.empty()) {
+      CTNode* node = stack.back();
+      stack.pop_back();
+      if (node->leaf) continue;
+      const size_t at = m_levelFirst[static_cast<size_t>(node->level)] +
+                        (static_cast<size_t>(node->leftStart) >> node->level);
+      m_countedNodes[at] = node;
+      stack.push_back(node->left.get());
+      stack.push_back(node->right.get());
+    }
+    m_sideSums.assign(m_countedNodes.size() * 2 * places, 0);
+    m_countStride = static_cast<int64_t>(places);
+    for (size_t i = 0; i < m_countedNodes.size(); ++i) {
+      m_countedNodes[i]->countBase = static_cast<int64_t>(i) * 2 * m_countStride;
+    }
+    return;
+  }
   // Large draws keep reading leaf by leaf: their tables would outweigh the draw.
   if (!m_root || m_entries.size() > 8192) return;
   int first = 0;
@@ -338,6 +373,25 @@ void CGenlElimSearch::CommitCounts() {
 void CGenlElimSearch::FillCounts() {
   m_pending = CPendingSwap();
   if (m_countedNodes.empty()) return;
+  if (!m_sideSums.empty()) {
+    const size_t places = m_entries.size();
+    for (const CTNode* node : m_countedNodes) {
+      for (int side = 0; side < 2; ++side) {
+        int32_t* sums = m_sideSums.data() + node->countBase + side * m_countStride;
+        const CTNode* child = side == 0 ? node->left.get() : node->right.get();
+        if (child->leaf) {
+          const int32_t* row =
+              m_penalties.data() + static_cast<size_t>(child->entry - m_entries.data()) * places;
+          std::copy(row, row + places, sums);
+        } else {
+          const int32_t* below = m_sideSums.data() + child->countBase;
+          for (size_t e = 0; e < places; ++e) sums[e] = below[e] + below[places + e];
+        }
+      }
+    }
+    m_countsValid = true;
+    return;
+  }
   std::fill(m_counts.begin(), m_counts.end(), uint16_t{0});
   for (const CTNode* node : m_countedNodes) {
     for (int side = 0; side < 2; ++side) {
@@ -374,6 +428,17 @@ void CGenlElimSearch::MoveCounts(const CTNode* leaf, const CElimSearchEntry* bef
   const auto a = static_cast<size_t>(after - m_entries.data());
   // Above the common ancestor of a swap both leaves lie on one side: its counts do not change.
   const CTNode* end = last != nullptr ? last->parent : nullptr;
+  if (!m_sideSums.empty()) {
+    const size_t places = m_entries.size();
+    const int32_t* gained = m_penalties.data() + a * places;
+    const int32_t* lost = m_penalties.data() + b * places;
+    for (const CTNode* x = leaf->parent; x != end; x = x->parent) {
+      int32_t* sums =
+          m_sideSums.data() + x->countBase + (leaf->treeIndex >= x->rightStart ? m_countStride : 0);
+      for (size_t e = 0; e < places; ++e) sums[e] += gained[e] - lost[e];
+    }
+    return;
+  }
   for (const CTNode* x = leaf->parent; x != end; x = x->parent) {
     if (x->countBase < 0) continue;
     uint16_t* counts =
@@ -544,9 +609,13 @@ int64_t CGenlElimSearch::SideDiff(const CTNode* node, bool right, const CElimSea
     return right ? RangeDiff(plus, minus, node->rightStart, node->rightCount)
                  : RangeDiff(plus, minus, node->leftStart, node->leftCount);
   }
-  const uint16_t* counts = m_counts.data() + node->countBase + (right ? m_countStride : 0);
   const auto p = static_cast<size_t>(&plus - m_entries.data());
   const auto m = static_cast<size_t>(&minus - m_entries.data());
+  if (!m_sideSums.empty()) {
+    const int32_t* sums = m_sideSums.data() + node->countBase + (right ? m_countStride : 0);
+    return int64_t{sums[p]} - sums[m];
+  }
+  const uint16_t* counts = m_counts.data() + node->countBase + (right ? m_countStride : 0);
   int64_t total = 0;
   for (const CCountedKey& key : m_countedKeys) {
     const uint16_t* c = counts + key.offset;
@@ -681,6 +750,30 @@ void CGenlElimSearch::EvaluateSwap(CTNode* leafA, CTNode* leafB, CSwapChange* ou
   const CElimSearchEntry& eb = *leafB->entry;
   out->leafA = leafA;
   out->leafB = leafB;
+  if (m_countsValid && !m_sideSums.empty()) {
+    // The same sums as below, read from the side sums by level and leaf index.
+    const auto ta = static_cast<uint32_t>(leafA->treeIndex);
+    const auto tb = static_cast<uint32_t>(leafB->treeIndex);
+    const auto ia = static_cast<size_t>(m_leafEntries[ta]);
+    const auto ib = static_cast<size_t>(m_leafEntries[tb]);
+    const int top = std::bit_width(ta ^ tb);  // the common ancestor's level
+    const auto stride = static_cast<size_t>(m_countStride);
+    for (int level = 1; level < top; ++level) {
+      const int32_t* sa = SumsOf(level, ta) + (((ta >> (level - 1)) & 1) != 0 ? 0 : stride);
+      const int32_t* sb = SumsOf(level, tb) + (((tb >> (level - 1)) & 1) != 0 ? 0 : stride);
+      out->alongA[static_cast<size_t>(level - 1)] = int64_t{sa[ib]} - sa[ia];
+      out->alongB[static_cast<size_t>(level - 1)] = int64_t{sb[ia]} - sb[ib];
+    }
+    out->below = top - 1;
+    const bool rightA = ((ta >> (top - 1)) & 1) != 0;
+    const int32_t* sideA = SumsOf(top, ta) + (rightA ? stride : 0);
+    const int32_t* sideB = SumsOf(top, ta) + (rightA ? 0 : stride);
+    const int32_t* pa = m_penalties.data() + ia * m_entries.size();
+    const int32_t* pb = m_penalties.data() + ib * m_entries.size();
+    out->atCommon = (int64_t{sideB[ib]} - sideB[ia]) + (int64_t{sideA[ia]} - sideA[ib]) +
+                    2 * int64_t{pa[ib]} - pa[ia] - pb[ib];
+    return;
+  }
   // Below the common ancestor each node loses one entry and gains the other against the side
   // that does not hold the leaf, which the swap leaves as it is.
   const CTNode* x = leafA->parent;

@@ -280,6 +280,17 @@ class CGenlElimSearch {
   std::vector<CCountedKey> m_countedKeys;
   std::vector<CTNode*> m_countedNodes;
   std::vector<uint16_t> m_counts;
+  // Small draws with a penalty table keep, in place of value counts, the sum of the penalties of
+  // every entry against each side of every node (m_countStride = the entries), children before
+  // their parents in m_countedNodes.
+  std::vector<int32_t> m_sideSums;
+  std::array<size_t, kPositionLevels + 1> m_levelFirst{};  // the first node of each level
+  // The sums of the node of that level above the leaf of that index (its left side; the right
+  // side follows at m_countStride).
+  const int32_t* SumsOf(int level, uint32_t treeIndex) const {
+    return m_sideSums.data() + (m_levelFirst[static_cast<size_t>(level)] + (treeIndex >> level)) *
+                                   2 * static_cast<size_t>(m_countStride);
+  }
   int64_t m_countStride = 0;
   bool m_countsValid = false;
   // The last swap, which the counts follow only when the next swap comes (a swap taken back
