@@ -54,13 +54,10 @@ class CWordBlock {
   explicit CWordBlock(CPRNG* prng) : m_prng(prng) {}
   // Makes the next count words available (count at most kWords).
   void Draw(size_t count) {
-    m_prng->FillBytes(reinterpret_cast<char*>(m_bytes), static_cast<int>(4 * count));
+    m_prng->FillWords(m_words, static_cast<int>(count));
     m_next = 0;
   }
-  unsigned Next() {
-    const unsigned char* b = m_bytes + 4 * m_next++;
-    return (unsigned{b[0]} << 24) | (unsigned{b[1]} << 16) | (unsigned{b[2]} << 8) | b[3];
-  }
+  unsigned Next() { return m_words[m_next++]; }
   // As CPRNG::Modulo.
   unsigned Modulo(unsigned n) {
     const unsigned word = Next();
@@ -70,7 +67,7 @@ class CWordBlock {
 
  private:
   CPRNG* m_prng;
-  unsigned char m_bytes[4 * kWords];
+  unsigned m_words[kWords];
   size_t m_next = 0;
 };
 
@@ -272,7 +269,7 @@ void CGenlElimSearch::LayOutCounts() {
   m_countsValid = false;
   if (m_root && !m_penalties.empty()) {
     // Level by level from the leaves up, each level in tree order: a node's place follows from
-    // its level and its leaves (SumsOf), and children come before their parents, so that a
+    // its level and its leaves (SumsAt), and children come before their parents, so that a
     // side's sums are its child's two sides added.
     const size_t places = m_entries.size();
     m_countedNodes.assign(places - 1, nullptr);
@@ -432,9 +429,12 @@ void CGenlElimSearch::MoveCounts(const CTNode* leaf, const CElimSearchEntry* bef
     const size_t places = m_entries.size();
     const int32_t* gained = m_penalties.data() + a * places;
     const int32_t* lost = m_penalties.data() + b * places;
-    for (const CTNode* x = leaf->parent; x != end; x = x->parent) {
+    // By level and leaf index, as the swaps read them.
+    const auto t = static_cast<uint32_t>(leaf->treeIndex);
+    const int top = last != nullptr ? last->level : m_root->level;
+    for (int level = 1; level <= top; ++level) {
       int32_t* sums =
-          m_sideSums.data() + x->countBase + (leaf->treeIndex >= x->rightStart ? m_countStride : 0);
+          m_sideSums.data() + SumsAt(level, t) + (((t >> (level - 1)) & 1) != 0 ? places : 0);
       for (size_t e = 0; e < places; ++e) sums[e] += gained[e] - lost[e];
     }
     return;
@@ -759,15 +759,17 @@ void CGenlElimSearch::EvaluateSwap(CTNode* leafA, CTNode* leafB, CSwapChange* ou
     const int top = std::bit_width(ta ^ tb);  // the common ancestor's level
     const auto stride = static_cast<size_t>(m_countStride);
     for (int level = 1; level < top; ++level) {
-      const int32_t* sa = SumsOf(level, ta) + (((ta >> (level - 1)) & 1) != 0 ? 0 : stride);
-      const int32_t* sb = SumsOf(level, tb) + (((tb >> (level - 1)) & 1) != 0 ? 0 : stride);
+      const int32_t* sa =
+          m_sideSums.data() + SumsAt(level, ta) + (((ta >> (level - 1)) & 1) != 0 ? 0 : stride);
+      const int32_t* sb =
+          m_sideSums.data() + SumsAt(level, tb) + (((tb >> (level - 1)) & 1) != 0 ? 0 : stride);
       out->alongA[static_cast<size_t>(level - 1)] = int64_t{sa[ib]} - sa[ia];
       out->alongB[static_cast<size_t>(level - 1)] = int64_t{sb[ia]} - sb[ib];
     }
     out->below = top - 1;
     const bool rightA = ((ta >> (top - 1)) & 1) != 0;
-    const int32_t* sideA = SumsOf(top, ta) + (rightA ? stride : 0);
-    const int32_t* sideB = SumsOf(top, ta) + (rightA ? 0 : stride);
+    const int32_t* sideA = m_sideSums.data() + SumsAt(top, ta) + (rightA ? stride : 0);
+    const int32_t* sideB = m_sideSums.data() + SumsAt(top, ta) + (rightA ? 0 : stride);
     const int32_t* pa = m_penalties.data() + ia * m_entries.size();
     const int32_t* pb = m_penalties.data() + ib * m_entries.size();
     out->atCommon = (int64_t{sideB[ib]} - sideB[ia]) + (int64_t{sideA[ia]} - sideA[ib]) +
@@ -884,7 +886,7 @@ void CGenlElimSearch::UndoSwap(const CSwapUndo& undo) {
 }
 
 int CGenlElimSearch::Shuffle() {
-  CPRNG* prng = CPRNG::GetInstance();
+  CPRNG* prng = Generator();
   if (prng == nullptr) return -1;
   m_countsValid = false;  // until the costs are computed again
   m_pending = CPendingSwap();
@@ -921,7 +923,7 @@ int CGenlElimSearch::Shuffle() {
 }
 
 int CGenlElimSearch::PickPair(int* a, int* b) {
-  CPRNG* prng = CPRNG::GetInstance();
+  CPRNG* prng = Generator();
   if (prng == nullptr || a == nullptr || b == nullptr) return -1;
   const std::vector<int32_t>* list = nullptr;
   size_t size = m_movable.size();
@@ -949,7 +951,7 @@ bool CGenlElimSearch::Accept(double delta, double temperature) {
   if (delta < 0.0 || std::isnan(delta)) {
     accepted = true;
   } else if (temperature > 0.0) {
-    CPRNG* prng = CPRNG::GetInstance();
+    CPRNG* prng = Generator();
     // The draw is taken in every case; below e^-746 the bound is 0, which no draw is under.
     const double exponent = -delta / temperature;
     accepted = prng != nullptr && prng->Uniform() < (exponent < -746.0 ? 0.0 : std::exp(exponent));
@@ -994,6 +996,11 @@ bool CGenlElimSearch::RestoreBest() {
 
 int CGenlElimSearch::Run() {
   if (!m_root || CPRNG::GetInstance() == nullptr) return -1;
+  // The generator is looked up once for the whole run.
+  struct CHeldGenerator {
+    CPRNG*& held;
+    ~CHeldGenerator() { held = nullptr; }
+  } heldGenerator{m_prng = CPRNG::GetInstance()};
   const int iterations = GetIterationsPerStage();
   if (iterations <= 0 || m_stages <= 0) return -1;
   const auto imbalance =

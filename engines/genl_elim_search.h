@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/prng.h"
 #include "model/tournament.h"
 
 namespace qorn {
@@ -285,11 +286,11 @@ class CGenlElimSearch {
   // their parents in m_countedNodes.
   std::vector<int32_t> m_sideSums;
   std::array<size_t, kPositionLevels + 1> m_levelFirst{};  // the first node of each level
-  // The sums of the node of that level above the leaf of that index (its left side; the right
-  // side follows at m_countStride).
-  const int32_t* SumsOf(int level, uint32_t treeIndex) const {
-    return m_sideSums.data() + (m_levelFirst[static_cast<size_t>(level)] + (treeIndex >> level)) *
-                                   2 * static_cast<size_t>(m_countStride);
+  // Where the sums of the node of that level above the leaf of that index start (its left side;
+  // the right side follows at m_countStride).
+  size_t SumsAt(int level, uint32_t treeIndex) const {
+    return (m_levelFirst[static_cast<size_t>(level)] + (treeIndex >> level)) * 2 *
+           static_cast<size_t>(m_countStride);
   }
   int64_t m_countStride = 0;
   bool m_countsValid = false;
@@ -303,6 +304,9 @@ class CGenlElimSearch {
     const CElimSearchEntry* eb = nullptr;
   };
   CPendingSwap m_pending;
+  // The generator, held while a run lasts (looked up at each use otherwise).
+  CPRNG* m_prng = nullptr;
+  CPRNG* Generator() const { return m_prng != nullptr ? m_prng : CPRNG::GetInstance(); }
   // The position table passed its whole check when the tree was built.
   bool m_positionsChecked = false;
 };
