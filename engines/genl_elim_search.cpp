@@ -570,14 +570,6 @@ void CGenlElimSearch::SwapLeafEntries(CTNode* a, CTNode* b) {
 int64_t CGenlElimSearch::RangeDiff(const CElimSearchEntry& plus, const CElimSearchEntry& minus,
                                    int start, int count) const {
   int64_t total = 0;
-  if (!m_penalties.empty()) {
-    const size_t places = m_entries.size();
-    const int32_t* p = m_penalties.data() + static_cast<size_t>(&plus - m_entries.data()) * places;
-    const int32_t* m = m_penalties.data() + static_cast<size_t>(&minus - m_entries.data()) * places;
-    const int32_t* leaves = m_leafEntries.data() + start;
-    for (int j = 0; j < count; ++j) total += int64_t{p[leaves[j]]} - m[leaves[j]];
-    return total;
-  }
   for (int a = 0; a < m_activeKeyCount; ++a) {
     const auto k = static_cast<size_t>(m_activeKeys[static_cast<size_t>(a)]);
     const int32_t w = m_context.weights[k];
@@ -605,16 +597,13 @@ int64_t CGenlElimSearch::RangeDiff(const CElimSearchEntry& plus, const CElimSear
 
 int64_t CGenlElimSearch::SideDiff(const CTNode* node, bool right, const CElimSearchEntry& plus,
                                   const CElimSearchEntry& minus) const {
-  if (!m_countsValid || node->countBase < 0) {
+  // (Small draws read their side sums in EvaluateSwap.)
+  if (!m_countsValid || node->countBase < 0 || !m_sideSums.empty()) {
     return right ? RangeDiff(plus, minus, node->rightStart, node->rightCount)
                  : RangeDiff(plus, minus, node->leftStart, node->leftCount);
   }
   const auto p = static_cast<size_t>(&plus - m_entries.data());
   const auto m = static_cast<size_t>(&minus - m_entries.data());
-  if (!m_sideSums.empty()) {
-    const int32_t* sums = m_sideSums.data() + node->countBase + (right ? m_countStride : 0);
-    return int64_t{sums[p]} - sums[m];
-  }
   const uint16_t* counts = m_counts.data() + node->countBase + (right ? m_countStride : 0);
   int64_t total = 0;
   for (const CCountedKey& key : m_countedKeys) {
@@ -751,7 +740,8 @@ void CGenlElimSearch::EvaluateSwap(CTNode* leafA, CTNode* leafB, CSwapChange* ou
   out->leafA = leafA;
   out->leafB = leafB;
   if (m_countsValid && !m_sideSums.empty()) {
-    // The same sums as below, read from the side sums by level and leaf index.
+    // The same sums as below, read from the side sums: the node of level l above a leaf of
+    // index t is the (t >> l)-th of its level, and bit l - 1 of t tells the leaf's side.
     const auto ta = static_cast<uint32_t>(leafA->treeIndex);
     const auto tb = static_cast<uint32_t>(leafB->treeIndex);
     const auto ia = static_cast<size_t>(m_leafEntries[ta]);
@@ -883,6 +873,10 @@ void CGenlElimSearch::UndoSwap(const CSwapUndo& undo) {
     MoveCounts(leafA, heldA, leafA->entry, common);
     MoveCounts(leafB, heldB, leafB->entry, common);
   }
+}
+
+CPRNG* CGenlElimSearch::Generator() const {
+  return m_prng != nullptr ? m_prng : CPRNG::GetInstance();
 }
 
 int CGenlElimSearch::Shuffle() {

@@ -14,12 +14,12 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/prng.h"
 #include "model/tournament.h"
 
 namespace qorn {
 
 class CMember;
+class CPRNG;
 
 // The most entries a search accepts.
 inline constexpr int kElimSearchMaxEntries = 65536;
@@ -178,6 +178,7 @@ class CGenlElimSearch {
 
  protected:
   virtual void OnStageStart(int stage, int iterations, double temperature);
+  // A move and its change of the root cost; the run may make the move only once it is accepted.
   virtual void OnMove(int iteration, double delta);
   virtual void OnCooling(int iteration, double temperature);
   virtual void OnStageEnd(int stage);
@@ -306,7 +307,7 @@ class CGenlElimSearch {
   CPendingSwap m_pending;
   // The generator, held while a run lasts (looked up at each use otherwise).
   CPRNG* m_prng = nullptr;
-  CPRNG* Generator() const { return m_prng != nullptr ? m_prng : CPRNG::GetInstance(); }
+  CPRNG* Generator() const;
   // The position table passed its whole check when the tree was built.
   bool m_positionsChecked = false;
 };
