@@ -989,12 +989,14 @@ bool CGenlElimSearch::RestoreBest() {
 }
 
 int CGenlElimSearch::Run() {
-  if (!m_root || CPRNG::GetInstance() == nullptr) return -1;
-  // The generator is looked up once for the whole run.
-  struct CHeldGenerator {
-    CPRNG*& held;
-    ~CHeldGenerator() { held = nullptr; }
-  } heldGenerator{m_prng = CPRNG::GetInstance()};
+  if (!m_root) return -1;
+  // The generator is looked up once for the whole run, and let go whichever way the run ends.
+  m_prng = CPRNG::GetInstance();
+  struct CLetGo {
+    CPRNG*& prng;
+    ~CLetGo() { prng = nullptr; }
+  } letGo{m_prng};
+  if (m_prng == nullptr) return -1;
   const int iterations = GetIterationsPerStage();
   if (iterations <= 0 || m_stages <= 0) return -1;
   const auto imbalance =
