@@ -1,6 +1,7 @@
 #include "engines/genl_elim_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -53,13 +54,10 @@ class CWordBlock {
   explicit CWordBlock(CPRNG* prng) : m_prng(prng) {}
   // Makes the next count words available (count at most kWords).
   void Draw(size_t count) {
-    m_prng->FillBytes(reinterpret_cast<char*>(m_bytes), static_cast<int>(4 * count));
+    m_prng->FillWords(m_words, static_cast<int>(count));
     m_next = 0;
   }
-  unsigned Next() {
-    const unsigned char* b = m_bytes + 4 * m_next++;
-    return (unsigned{b[0]} << 24) | (unsigned{b[1]} << 16) | (unsigned{b[2]} << 8) | b[3];
-  }
+  unsigned Next() { return m_words[m_next++]; }
   // As CPRNG::Modulo.
   unsigned Modulo(unsigned n) {
     const unsigned word = Next();
@@ -69,7 +67,7 @@ class CWordBlock {
 
  private:
   CPRNG* m_prng;
-  unsigned char m_bytes[4 * kWords];
+  unsigned m_words[kWords];
   size_t m_next = 0;
 };
 
@@ -153,6 +151,9 @@ void CGenlElimSearch::DropTree() {
   m_halfLists[0].clear();
   m_halfLists[1].clear();
   m_best.clear();
+  m_leafEntries.clear();
+  m_penalties.clear();
+  m_sideSums.clear();
   m_countedKeys.clear();
   m_countedNodes.clear();
   m_counts.clear();
@@ -160,6 +161,33 @@ void CGenlElimSearch::DropTree() {
   m_countsValid = false;
   m_pending = CPendingSwap();
   m_positionsChecked = false;
+}
+
+void CGenlElimSearch::LayOutPenalties() {
+  m_penalties.clear();
+  const size_t places = m_entries.size();
+  if (places > kMostTabledPlaces) return;
+  int64_t largest = 0;
+  for (int a = 0; a < m_activeKeyCount; ++a) {
+    largest += std::llabs(int64_t{m_context.weights[static_cast<size_t>(m_activeKeys[a])]});
+  }
+  // A side's sum holds at most half the places' penalties.
+  const auto side = static_cast<int64_t>(std::max<size_t>(1, places / 2));
+  if ((m_context.twoPersons ? 4 : 1) * largest * side > INT32_MAX) return;
+  m_penalties.resize(places * places);
+  for (size_t a = 0; a < places; ++a) {
+    for (size_t b = a; b < places; ++b) {
+      const auto p = static_cast<int32_t>(m_context.PairPenalty(m_entries[a], m_entries[b]));
+      m_penalties[a * places + b] = p;
+      m_penalties[b * places + a] = p;
+    }
+  }
+}
+
+int64_t CGenlElimSearch::Penalty(const CElimSearchEntry& a, const CElimSearchEntry& b) const {
+  if (m_penalties.empty()) return m_context.PairPenalty(a, b);
+  return m_penalties[static_cast<size_t>(&a - m_entries.data()) * m_entries.size() +
+                     static_cast<size_t>(&b - m_entries.data())];
 }
 
 int CGenlElimSearch::Prepare() {
@@ -188,6 +216,7 @@ int CGenlElimSearch::Prepare() {
   try {
     const int built = Build(m_root.get(), 1, 2, k, 2);
     if (built < 0) return built;
+    m_leafEntries.assign(places, 0);
     for (auto& keys : m_key1) keys.assign(places, 0);
     for (auto& keys : m_key2) {
       if (m_context.twoPersons) {
@@ -218,9 +247,12 @@ int CGenlElimSearch::Prepare() {
   if (!CheckPositions()) return -1;
   m_positionsChecked = true;
   try {
+    LayOutPenalties();
     LayOutCounts();
   } catch (const std::bad_alloc&) {
     // Without counts every side is read leaf by leaf: slower, the same result.
+    m_penalties.clear();
+    m_sideSums.clear();
     m_countedKeys.clear();
     m_countedNodes.clear();
     m_counts.clear();
@@ -232,8 +264,38 @@ void CGenlElimSearch::LayOutCounts() {
   m_countedKeys.clear();
   m_countedNodes.clear();
   m_counts.clear();
+  m_sideSums.clear();
   m_countStride = 0;
   m_countsValid = false;
+  if (m_root && !m_penalties.empty()) {
+    // Level by level from the leaves up, each level in tree order: a node's place follows from
+    // its level and its leaves (SumsAt), and children come before their parents, so that a
+    // side's sums are its child's two sides added.
+    const size_t places = m_entries.size();
+    m_countedNodes.assign(places - 1, nullptr);
+    size_t first = 0;
+    for (int level = 1; level <= m_root->level; ++level) {
+      m_levelFirst[static_cast<size_t>(level)] = first;
+      first += places >> level;
+    }
+    std::vector<CTNode*> stack = {m_root.get()};
+    while (!stack.empty()) {
+      CTNode* node = stack.back();
+      stack.pop_back();
+      if (node->leaf) continue;
+      const size_t at = m_levelFirst[static_cast<size_t>(node->level)] +
+                        (static_cast<size_t>(node->leftStart) >> node->level);
+      m_countedNodes[at] = node;
+      stack.push_back(node->left.get());
+      stack.push_back(node->right.get());
+    }
+    m_sideSums.assign(m_countedNodes.size() * 2 * places, 0);
+    m_countStride = static_cast<int64_t>(places);
+    for (size_t i = 0; i < m_countedNodes.size(); ++i) {
+      m_countedNodes[i]->countBase = static_cast<int64_t>(i) * 2 * m_countStride;
+    }
+    return;
+  }
   // Large draws keep reading leaf by leaf: their tables would outweigh the draw.
   if (!m_root || m_entries.size() > 8192) return;
   int first = 0;
@@ -308,6 +370,25 @@ void CGenlElimSearch::CommitCounts() {
 void CGenlElimSearch::FillCounts() {
   m_pending = CPendingSwap();
   if (m_countedNodes.empty()) return;
+  if (!m_sideSums.empty()) {
+    const size_t places = m_entries.size();
+    for (const CTNode* node : m_countedNodes) {
+      for (int side = 0; side < 2; ++side) {
+        int32_t* sums = m_sideSums.data() + node->countBase + side * m_countStride;
+        const CTNode* child = side == 0 ? node->left.get() : node->right.get();
+        if (child->leaf) {
+          const int32_t* row =
+              m_penalties.data() + static_cast<size_t>(child->entry - m_entries.data()) * places;
+          std::copy(row, row + places, sums);
+        } else {
+          const int32_t* below = m_sideSums.data() + child->countBase;
+          for (size_t e = 0; e < places; ++e) sums[e] = below[e] + below[places + e];
+        }
+      }
+    }
+    m_countsValid = true;
+    return;
+  }
   std::fill(m_counts.begin(), m_counts.end(), uint16_t{0});
   for (const CTNode* node : m_countedNodes) {
     for (int side = 0; side < 2; ++side) {
@@ -344,6 +425,20 @@ void CGenlElimSearch::MoveCounts(const CTNode* leaf, const CElimSearchEntry* bef
   const auto a = static_cast<size_t>(after - m_entries.data());
   // Above the common ancestor of a swap both leaves lie on one side: its counts do not change.
   const CTNode* end = last != nullptr ? last->parent : nullptr;
+  if (!m_sideSums.empty()) {
+    const size_t places = m_entries.size();
+    const int32_t* gained = m_penalties.data() + a * places;
+    const int32_t* lost = m_penalties.data() + b * places;
+    // By level and leaf index, as the swaps read them.
+    const auto t = static_cast<uint32_t>(leaf->treeIndex);
+    const int top = last != nullptr ? last->level : m_root->level;
+    for (int level = 1; level <= top; ++level) {
+      int32_t* sums =
+          m_sideSums.data() + SumsAt(level, t) + (((t >> (level - 1)) & 1) != 0 ? places : 0);
+      for (size_t e = 0; e < places; ++e) sums[e] += gained[e] - lost[e];
+    }
+    return;
+  }
   for (const CTNode* x = leaf->parent; x != end; x = x->parent) {
     if (x->countBase < 0) continue;
     uint16_t* counts =
@@ -459,6 +554,7 @@ void CGenlElimSearch::GetResult(std::vector<CElimSearchEntry>* out) const {
 
 void CGenlElimSearch::StoreLeafKeys(const CTNode* leaf) {
   const auto idx = static_cast<size_t>(leaf->treeIndex);
+  m_leafEntries[idx] = static_cast<int32_t>(leaf->entry - m_entries.data());
   for (size_t i = 0; i < kElimSearchKeys; ++i) {
     m_key1[i][idx] = leaf->entry->keys[i];
     if (!m_key2[i].empty()) m_key2[i][idx] = leaf->entry->keys2[i];
@@ -501,13 +597,14 @@ int64_t CGenlElimSearch::RangeDiff(const CElimSearchEntry& plus, const CElimSear
 
 int64_t CGenlElimSearch::SideDiff(const CTNode* node, bool right, const CElimSearchEntry& plus,
                                   const CElimSearchEntry& minus) const {
-  if (!m_countsValid || node->countBase < 0) {
+  // (Small draws read their side sums in EvaluateSwap.)
+  if (!m_countsValid || node->countBase < 0 || !m_sideSums.empty()) {
     return right ? RangeDiff(plus, minus, node->rightStart, node->rightCount)
                  : RangeDiff(plus, minus, node->leftStart, node->leftCount);
   }
-  const uint16_t* counts = m_counts.data() + node->countBase + (right ? m_countStride : 0);
   const auto p = static_cast<size_t>(&plus - m_entries.data());
   const auto m = static_cast<size_t>(&minus - m_entries.data());
+  const uint16_t* counts = m_counts.data() + node->countBase + (right ? m_countStride : 0);
   int64_t total = 0;
   for (const CCountedKey& key : m_countedKeys) {
     const uint16_t* c = counts + key.offset;
@@ -629,60 +726,126 @@ bool CGenlElimSearch::TrySwap(int a, int b, CSwapUndo* undo, double* delta) {
     }
   }
 
-  auto record = [undo](CTNode* node) {
-    if (undo->count >= kUndoStates) return false;
-    undo->states[static_cast<size_t>(undo->count++)] = {node, node->cost, node->conflicts};
-    return true;
-  };
-
   const double before = m_root->cost;
+  CSwapChange change;
+  EvaluateSwap(leafA, leafB, &change);
+  ApplySwap(change, undo);
+  *delta = m_root->cost - before;
+  return true;
+}
+
+void CGenlElimSearch::EvaluateSwap(CTNode* leafA, CTNode* leafB, CSwapChange* out) const {
+  const CElimSearchEntry& ea = *leafA->entry;
+  const CElimSearchEntry& eb = *leafB->entry;
+  out->leafA = leafA;
+  out->leafB = leafB;
+  if (m_countsValid && !m_sideSums.empty()) {
+    // The same sums as below, read from the side sums: the node of level l above a leaf of
+    // index t is the (t >> l)-th of its level, and bit l - 1 of t tells the leaf's side.
+    const auto ta = static_cast<uint32_t>(leafA->treeIndex);
+    const auto tb = static_cast<uint32_t>(leafB->treeIndex);
+    const auto ia = static_cast<size_t>(m_leafEntries[ta]);
+    const auto ib = static_cast<size_t>(m_leafEntries[tb]);
+    const int top = std::bit_width(ta ^ tb);  // the common ancestor's level
+    const auto stride = static_cast<size_t>(m_countStride);
+    for (int level = 1; level < top; ++level) {
+      const int32_t* sa =
+          m_sideSums.data() + SumsAt(level, ta) + (((ta >> (level - 1)) & 1) != 0 ? 0 : stride);
+      const int32_t* sb =
+          m_sideSums.data() + SumsAt(level, tb) + (((tb >> (level - 1)) & 1) != 0 ? 0 : stride);
+      out->alongA[static_cast<size_t>(level - 1)] = int64_t{sa[ib]} - sa[ia];
+      out->alongB[static_cast<size_t>(level - 1)] = int64_t{sb[ia]} - sb[ib];
+    }
+    out->below = top - 1;
+    const bool rightA = ((ta >> (top - 1)) & 1) != 0;
+    const int32_t* sideA = m_sideSums.data() + SumsAt(top, ta) + (rightA ? stride : 0);
+    const int32_t* sideB = m_sideSums.data() + SumsAt(top, ta) + (rightA ? 0 : stride);
+    const int32_t* pa = m_penalties.data() + ia * m_entries.size();
+    const int32_t* pb = m_penalties.data() + ib * m_entries.size();
+    out->atCommon = (int64_t{sideB[ib]} - sideB[ia]) + (int64_t{sideA[ia]} - sideA[ib]) +
+                    2 * int64_t{pa[ib]} - pa[ia] - pb[ib];
+    return;
+  }
+  // Below the common ancestor each node loses one entry and gains the other against the side
+  // that does not hold the leaf, which the swap leaves as it is.
+  const CTNode* x = leafA->parent;
+  const CTNode* y = leafB->parent;
+  int32_t below = 0;
+  while (x != y) {
+    out->alongA[static_cast<size_t>(below)] = SideDiff(x, leafA->treeIndex < x->rightStart, eb, ea);
+    out->alongB[static_cast<size_t>(below)] = SideDiff(y, leafB->treeIndex < y->rightStart, ea, eb);
+    x = x->parent;
+    y = y->parent;
+    ++below;
+  }
+  out->below = below;
+  // Common ancestor: each side, as it stands before the swap, differs from the one after by the
+  // two swapped entries; the pair of the two swapped places itself keeps its penalty.
+  const bool rightA = leafA->treeIndex >= x->rightStart;
+  out->atCommon = SideDiff(x, !rightA, eb, ea) + SideDiff(x, rightA, ea, eb) + 2 * Penalty(ea, eb) -
+                  Penalty(ea, ea) - Penalty(eb, eb);
+}
+
+void CGenlElimSearch::ApplySwap(const CSwapChange& change, CSwapUndo* undo) {
+  auto record = [undo](CTNode* node) {
+    if (undo == nullptr || undo->count >= kUndoStates) return;
+    undo->states[static_cast<size_t>(undo->count++)] = {node, node->cost, node->conflicts};
+  };
+  CTNode* leafA = change.leafA;
+  CTNode* leafB = change.leafB;
   const CElimSearchEntry* ea = leafA->entry;
   const CElimSearchEntry* eb = leafB->entry;
   SwapLeafEntries(leafA, leafB);  // leaf A now holds eb, leaf B holds ea
-
   CTNode* x = leafA->parent;
   CTNode* y = leafB->parent;
-  int level = 1;
-  bool right = false;
-  while (x != y) {
-    right = leafA->treeIndex >= x->rightStart;
+  for (int32_t i = 0; i < change.below; ++i) {
     record(x);
-    x->conflicts += SideDiff(x, !right, *eb, *ea);
+    x->conflicts += change.alongA[static_cast<size_t>(i)];
     RefreshCost(x);
-    right = leafB->treeIndex >= y->rightStart;
     record(y);
-    y->conflicts += SideDiff(y, !right, *ea, *eb);
+    y->conflicts += change.alongB[static_cast<size_t>(i)];
     RefreshCost(y);
     x = x->parent;
     y = y->parent;
-    ++level;
   }
-
-  // Common ancestor: the entry now on A's side against B's side and the other way round, without
-  // the pair of the two swapped places itself (its penalty is the same before and after).
-  CTNode* c = x;
-  const bool rightA = leafA->treeIndex >= c->rightStart;
-  int64_t change = 0;
-  if (m_countsValid && c->countBase >= 0) {
-    // The counts still hold the layout before the swap (they follow it only once it is kept):
-    // each side differs from the one after by the two swapped entries, which comes to the same
-    // sum as below.
-    change = SideDiff(c, !rightA, *eb, *ea) + SideDiff(c, rightA, *ea, *eb) +
-             2 * m_context.PairPenalty(*ea, *eb) - m_context.PairPenalty(*ea, *ea) -
-             m_context.PairPenalty(*eb, *eb);
-  } else {
-    change = SideDiff(c, !rightA, *eb, *ea) - m_context.PairPenalty(*eb, *ea) +
-             m_context.PairPenalty(*ea, *ea) + SideDiff(c, rightA, *ea, *eb) -
-             m_context.PairPenalty(*ea, *eb) + m_context.PairPenalty(*eb, *eb);
-  }
-  if (m_countsValid) m_pending = {leafA, leafB, c, ea, eb};
-  for (CTNode* z = c; z != nullptr; z = z->parent) {
+  if (m_countsValid) m_pending = {leafA, leafB, x, ea, eb};
+  for (CTNode* z = x; z != nullptr; z = z->parent) {
     record(z);
-    if (z == c) z->conflicts += change;
+    if (z == x) z->conflicts += change.atCommon;
     RefreshCost(z);
   }
-  *delta = m_root->cost - before;
-  return true;
+}
+
+// A node of level l weighs 2^(2 - 3l) (one meeting in 2^l, over 4^(l-1) pairs): the root's
+// weight times 8^(k - l). While the heaviest layout's cost stays below 2^52 root weights, every
+// product and partial sum the costs are made of is a multiple of the root's weight held exactly
+// by a double, so the costs summed node by node come to the integer sums.
+bool CGenlElimSearch::HasExactCosts() const {
+  if (!m_root || m_root->leaf) return false;
+  const int k = m_root->level;
+  if (m_root->meetingWeight != std::ldexp(1.0, 2 - 3 * k)) return false;
+  int first = 0;
+  int end = 0;
+  ComparedKeys(m_context, &first, &end);
+  double maxPair = 0.0;
+  for (int i = first; i < end; ++i) {
+    maxPair += std::fabs(static_cast<double>(m_context.weights[static_cast<size_t>(i)]));
+  }
+  if (m_context.twoPersons) maxPair *= 4;
+  double heaviest = 0.0;  // in root weights: nodes x pairs x weight of each level
+  for (int l = 1; l <= k; ++l) heaviest += std::ldexp(maxPair, (k - l) + 2 * (l - 1) + 3 * (k - l));
+  return heaviest < 0x1p52;
+}
+
+int64_t CGenlElimSearch::ScaledChange(const CSwapChange& change) const {
+  const int k = m_root->level;
+  int64_t total = 0;
+  for (int32_t i = 0; i < change.below; ++i) {
+    const int64_t scale = int64_t{1} << (3 * (k - 1 - i));
+    total +=
+        (change.alongA[static_cast<size_t>(i)] + change.alongB[static_cast<size_t>(i)]) * scale;
+  }
+  return total + change.atCommon * (int64_t{1} << (3 * (k - 1 - change.below)));
 }
 
 void CGenlElimSearch::UndoSwap(const CSwapUndo& undo) {
@@ -712,8 +875,12 @@ void CGenlElimSearch::UndoSwap(const CSwapUndo& undo) {
   }
 }
 
+CPRNG* CGenlElimSearch::Generator() const {
+  return m_prng != nullptr ? m_prng : CPRNG::GetInstance();
+}
+
 int CGenlElimSearch::Shuffle() {
-  CPRNG* prng = CPRNG::GetInstance();
+  CPRNG* prng = Generator();
   if (prng == nullptr) return -1;
   m_countsValid = false;  // until the costs are computed again
   m_pending = CPendingSwap();
@@ -750,7 +917,7 @@ int CGenlElimSearch::Shuffle() {
 }
 
 int CGenlElimSearch::PickPair(int* a, int* b) {
-  CPRNG* prng = CPRNG::GetInstance();
+  CPRNG* prng = Generator();
   if (prng == nullptr || a == nullptr || b == nullptr) return -1;
   const std::vector<int32_t>* list = nullptr;
   size_t size = m_movable.size();
@@ -778,7 +945,7 @@ bool CGenlElimSearch::Accept(double delta, double temperature) {
   if (delta < 0.0 || std::isnan(delta)) {
     accepted = true;
   } else if (temperature > 0.0) {
-    CPRNG* prng = CPRNG::GetInstance();
+    CPRNG* prng = Generator();
     // The draw is taken in every case; below e^-746 the bound is 0, which no draw is under.
     const double exponent = -delta / temperature;
     accepted = prng != nullptr && prng->Uniform() < (exponent < -746.0 ? 0.0 : std::exp(exponent));
@@ -822,7 +989,14 @@ bool CGenlElimSearch::RestoreBest() {
 }
 
 int CGenlElimSearch::Run() {
-  if (!m_root || CPRNG::GetInstance() == nullptr) return -1;
+  if (!m_root) return -1;
+  // The generator is looked up once for the whole run, and let go whichever way the run ends.
+  m_prng = CPRNG::GetInstance();
+  struct CLetGo {
+    CPRNG*& prng;
+    ~CLetGo() { prng = nullptr; }
+  } letGo{m_prng};
+  if (m_prng == nullptr) return -1;
   const int iterations = GetIterationsPerStage();
   if (iterations <= 0 || m_stages <= 0) return -1;
   const auto imbalance =
@@ -851,6 +1025,9 @@ int CGenlElimSearch::Run() {
   int64_t steps = 0;
   int64_t threshold = progressStep;
   CSwapUndo undo;
+  // PickPair gives two different movable places, so a move is never a leaf with itself.
+  const bool exact = m_positionsChecked && HasExactCosts();
+  CSwapChange change;
   for (int s = 0; s < m_stages && m_bestCost > 0.0 && !cancel; ++s) {
     if (Shuffle() < 0) return -1;
     RecomputeCosts();
@@ -874,11 +1051,22 @@ int CGenlElimSearch::Run() {
       if (picked < 0) return -1;
       if (picked == 0) continue;
       double delta = 0.0;
-      if (!TrySwap(a, b, &undo, &delta)) return -1;
+      if (exact) {
+        // The move is worked out before it is made, and made only once accepted.
+        CommitCounts();
+        EvaluateSwap(m_movable[static_cast<size_t>(a)], m_movable[static_cast<size_t>(b)], &change);
+        delta = static_cast<double>(ScaledChange(change)) * m_root->meetingWeight;
+      } else if (!TrySwap(a, b, &undo, &delta)) {
+        return -1;
+      }
       OnMove(i, delta);
       ++m_moves;
       m_cumulativeChange += delta;
-      if (!Accept(delta, t)) UndoSwap(undo);
+      if (exact) {
+        if (Accept(delta, t)) ApplySwap(change, nullptr);
+      } else if (!Accept(delta, t)) {
+        UndoSwap(undo);
+      }
       if (m_root->cost < m_bestCost) SaveBest();
       t -= dt;
       OnCooling(i, t);

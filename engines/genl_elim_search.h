@@ -19,6 +19,7 @@
 namespace qorn {
 
 class CMember;
+class CPRNG;
 
 // The most entries a search accepts.
 inline constexpr int kElimSearchMaxEntries = 65536;
@@ -177,6 +178,7 @@ class CGenlElimSearch {
 
  protected:
   virtual void OnStageStart(int stage, int iterations, double temperature);
+  // A move and its change of the root cost; the run may make the move only once it is accepted.
   virtual void OnMove(int iteration, double delta);
   virtual void OnCooling(int iteration, double temperature);
   virtual void OnStageEnd(int stage);
@@ -191,6 +193,10 @@ class CGenlElimSearch {
   bool CheckPositions() const;
   void SwapLeafEntries(CTNode* a, CTNode* b);
   void StoreLeafKeys(const CTNode* leaf);
+  // The penalty of every two entries, for draws of at most kMostTabledPlaces places whose
+  // penalties fit 32 bits (none otherwise); laid out by Prepare.
+  void LayOutPenalties();
+  int64_t Penalty(const CElimSearchEntry& a, const CElimSearchEntry& b) const;
   // Sum over the leaves [start, start + count) of penalty(plus) - penalty(minus).
   int64_t RangeDiff(const CElimSearchEntry& plus, const CElimSearchEntry& minus, int start,
                     int count) const;
@@ -207,6 +213,24 @@ class CGenlElimSearch {
   void MoveCounts(const CTNode* leaf, const CElimSearchEntry* before, const CElimSearchEntry* after,
                   const CTNode* last);
   static const CTNode* CommonAncestor(const CTNode* a, const CTNode* b);
+  // A swap's change of the conflicts, worked out on the layout before it: every node on the two
+  // paths below the common ancestor (from level 1 up), and the common ancestor.
+  struct CSwapChange {
+    CTNode* leafA = nullptr;
+    CTNode* leafB = nullptr;
+    int32_t below = 0;  // nodes on each path below the common ancestor
+    std::array<int64_t, kPositionLevels> alongA{};
+    std::array<int64_t, kPositionLevels> alongB{};
+    int64_t atCommon = 0;
+  };
+  void EvaluateSwap(CTNode* leafA, CTNode* leafB, CSwapChange* out) const;
+  // Makes the evaluated swap: the entries, the conflicts and costs of the nodes on both paths and
+  // above them (their former state into undo when there is one), the counts on the next swap.
+  void ApplySwap(const CSwapChange& change, CSwapUndo* undo);
+  // True when every cost the search adds up is an exact multiple of the root's meeting weight:
+  // a swap's change of the root cost is then its integer change in those units (ScaledChange).
+  bool HasExactCosts() const;
+  int64_t ScaledChange(const CSwapChange& change) const;
   void CommitCounts();
   void RecomputeNode(CTNode* node, std::vector<int32_t>& left, std::vector<int32_t>& right);
   void ComputeMaxCosts();
@@ -236,6 +260,10 @@ class CGenlElimSearch {
   // The compared keys of every leaf's current entry, one array per key, in tree order.
   std::array<std::vector<int32_t>, kElimSearchKeys> m_key1;
   std::array<std::vector<int32_t>, kElimSearchKeys> m_key2;
+  // The entry of every leaf (its index in m_entries), in tree order.
+  std::vector<int32_t> m_leafEntries;
+  static constexpr size_t kMostTabledPlaces = 256;
+  std::vector<int32_t> m_penalties;  // entry x entry
   // The best layout found: the entry of every movable leaf.
   std::vector<CElimSearchEntry*> m_best;
   double m_bestCost = 1.0;
@@ -254,6 +282,17 @@ class CGenlElimSearch {
   std::vector<CCountedKey> m_countedKeys;
   std::vector<CTNode*> m_countedNodes;
   std::vector<uint16_t> m_counts;
+  // Small draws with a penalty table keep, in place of value counts, the sum of the penalties of
+  // every entry against each side of every node (m_countStride = the entries), children before
+  // their parents in m_countedNodes.
+  std::vector<int32_t> m_sideSums;
+  std::array<size_t, kPositionLevels + 1> m_levelFirst{};  // the first node of each level
+  // Where the sums of the node of that level above the leaf of that index start (its left side;
+  // the right side follows at m_countStride).
+  size_t SumsAt(int level, uint32_t treeIndex) const {
+    return (m_levelFirst[static_cast<size_t>(level)] + (treeIndex >> level)) * 2 *
+           static_cast<size_t>(m_countStride);
+  }
   int64_t m_countStride = 0;
   bool m_countsValid = false;
   // The last swap, which the counts follow only when the next swap comes (a swap taken back
@@ -266,6 +305,9 @@ class CGenlElimSearch {
     const CElimSearchEntry* eb = nullptr;
   };
   CPendingSwap m_pending;
+  // The generator, held while a run lasts (looked up at each use otherwise).
+  CPRNG* m_prng = nullptr;
+  CPRNG* Generator() const;
   // The position table passed its whole check when the tree was built.
   bool m_positionsChecked = false;
 };

@@ -125,6 +125,13 @@ void CPRNG::FillBytes(char* buf, int len) {
   if (len > 0) Rc4Fill(&m_stream, reinterpret_cast<unsigned char*>(buf), len);
 }
 
+void CPRNG::FillWords(unsigned* buf, int count) {
+  std::lock_guard<std::recursive_mutex> guard(m_mutex);
+  if (buf == nullptr) return;
+  static_assert(sizeof(unsigned) == sizeof(uint32_t));
+  if (count > 0) Rc4FillWords(&m_stream, reinterpret_cast<uint32_t*>(buf), count);
+}
+
 int CPRNG::NextByte() {
   std::lock_guard<std::recursive_mutex> guard(m_mutex);
   return Rc4NextByte(&m_stream);

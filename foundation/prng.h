@@ -33,6 +33,8 @@ class CPRNG {
 
   void Discard(int count);
   void FillBytes(char* buf, int len);
+  // The next count NextUInt32 words, under one lock.
+  void FillWords(unsigned* buf, int count);
   int NextByte();
   unsigned NextUInt32();  // first byte most significant
   int NextBit();

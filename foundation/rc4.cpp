@@ -64,6 +64,29 @@ uint32_t Rc4NextWord(Rc4State* st) {
   return word;
 }
 
+void Rc4FillWords(Rc4State* st, uint32_t* out, int count) {
+  // As Rc4Fill; each word is put together in a register and stored whole, so that a reader of
+  // the words does not wait for four byte stores.
+  unsigned char* __restrict S = st->S;
+  unsigned i = static_cast<unsigned>(st->i) & 0xFFu;
+  unsigned j = static_cast<unsigned>(st->j) & 0xFFu;
+  for (int n = 0; n < count; ++n) {
+    uint32_t word = 0;
+    for (int k = 0; k < 4; ++k) {
+      i = (i + 1u) & 0xFFu;
+      const unsigned char a = S[i];
+      j = (j + a) & 0xFFu;
+      const unsigned char b = S[j];
+      S[i] = b;
+      S[j] = a;
+      word = (word << 8) | S[(static_cast<unsigned>(a) + b) & 0xFFu];
+    }
+    out[n] = word;
+  }
+  st->i = static_cast<int>(i);
+  st->j = static_cast<int>(j);
+}
+
 uint8_t Rc4NextIndexByte(Rc4State* st) { return static_cast<uint8_t>(Step(st)); }
 
 uint32_t Rc4NextIndexWord(Rc4State* st) {

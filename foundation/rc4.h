@@ -21,6 +21,8 @@ uint8_t Rc4NextByte(Rc4State* st);
 void Rc4Fill(Rc4State* st, unsigned char* out, int len);
 // Four Rc4NextByte results, the first in the top 8 bits.
 uint32_t Rc4NextWord(Rc4State* st);
+// The next count words into out: the words count Rc4NextWord calls would give.
+void Rc4FillWords(Rc4State* st, uint32_t* out, int count);
 
 // The variant output: the same step as Rc4NextByte, but the result is the index
 // (S[i] + S[j]) mod 256 itself rather than the entry at that index.

@@ -331,6 +331,21 @@ TEST_F(ElimSearchTest, FindsTheKnownBestLayout) {
   }
 }
 
+// Weights so large that the costs of 128 places are no longer exact multiples of the root's
+// weight: the run takes each move and takes back the refused ones, and still ends on the best
+// layout it met, whose cost is the one summed from the definition.
+TEST_F(ElimSearchTest, HeavyWeightsRunOnSummedCosts) {
+  CElimSearchContext ctx;
+  ctx.weights = {0, 0, 1 << 29, 0};
+  ProbeSearch s(ctx);
+  for (int i = 0; i < 128; ++i) s.AddEntry(Entry(1, 1, 100 + i / 2, i, i < 4));
+  ASSERT_EQ(s.Prepare(), 128);
+  ASSERT_EQ(s.Run(), 1);
+  EXPECT_EQ(s.GetMoveCount(), s.GetIterationsPerStage() * s.GetStageCount());
+  EXPECT_DOUBLE_EQ(s.GetRootCost(), s.lowestCost);
+  EXPECT_DOUBLE_EQ(s.GetRootCost(), BruteCost(s, s.GetRoot(), true));
+}
+
 TEST_F(ElimSearchTest, ConflictFreeEntriesStopAfterTheFirstShuffle) {
   ProbeSearch s;
   for (int i = 0; i < 32; ++i) s.AddEntry(Entry(i + 1, i + 1, i + 1, i, i < 4));

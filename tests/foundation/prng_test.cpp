@@ -72,6 +72,20 @@ TEST(Rc4, FillGivesTheBytesOfSingleStepsAndLeavesTheSameState) {
   }
 }
 
+TEST(Rc4, FillWordsGivesTheWordsOfSingleStepsAndLeavesTheSameState) {
+  Rc4State single, block;
+  Rc4Init(&single, "Key", 3);
+  Rc4Init(&block, "Key", 3);
+  for (int count : {1, 3, 64, 100, 0, 512}) {
+    std::vector<uint32_t> filled(static_cast<size_t>(count));
+    Rc4FillWords(&block, filled.data(), count);
+    for (int n = 0; n < count; ++n) ASSERT_EQ(filled[static_cast<size_t>(n)], Rc4NextWord(&single));
+    EXPECT_EQ(block.i, single.i);
+    EXPECT_EQ(block.j, single.j);
+    EXPECT_EQ(std::memcmp(block.S, single.S, 256), 0);
+  }
+}
+
 TEST(Rc4, VariantWalksTheSamePermutationsAndReturnsTheIndex) {
   Rc4State standard, variant;
   Rc4Init(&standard, "upgrade-file-key-22byt", 22);
@@ -146,6 +160,13 @@ TEST_F(PrngTest, FallbackSeedIsReproducibleAndMatchesIndependentReference) {
   rng->Seed(nullptr, 10);
   for (int n = 0; n < 50; ++n) second.push_back(rng->NextUInt32());
   EXPECT_EQ(first, second);
+  // Words drawn a block at a time are the single draws' words, and leave the stream where they
+  // would.
+  rng->Seed(nullptr, 10);
+  std::vector<unsigned> block(49);
+  rng->FillWords(block.data(), 49);
+  block.push_back(rng->NextUInt32());
+  EXPECT_EQ(block, first);
   rng->Seed(nullptr, 11);
   EXPECT_NE(rng->NextUInt32(), first[0]);
   // Fallback lengths 1 and 87 are reproducible too; 88 takes the clock.
