@@ -247,6 +247,16 @@ int CPlayer::GetBibNumber() const { return 0; }
 
 std::string CPlayer::GetBibText() const { return "nd."; }
 
+void CPlayer::PlainDisplayNameInto(std::string& name) const {
+  const std::string_view surname = SurnameView();
+  const std::string_view firstName = FirstNameView();
+  name.assign(surname);
+  if (!firstName.empty()) {
+    name += ' ';
+    name += firstName;
+  }
+}
+
 std::string CPlayer::PersonDisplayName(bool full) const {
   const std::string_view surname = SurnameView();
   const std::string_view firstName = FirstNameView();
@@ -254,11 +264,7 @@ std::string CPlayer::PersonDisplayName(bool full) const {
   const bool withNote = !note.empty();
   std::string name;
   name.reserve(surname.size() + firstName.size() + 1 + (withNote ? note.size() + 3 : 0));
-  name += surname;
-  if (!firstName.empty()) {
-    name += ' ';
-    name += firstName;
-  }
+  PlainDisplayNameInto(name);
   if (withNote) {
     name += " (";
     name += note;

@@ -168,6 +168,9 @@ class CPlayer {
   virtual int GetBibNumber() const;
   virtual std::string GetBibText() const;
   virtual std::string GetDisplayName(bool full) const;
+  // The display name without the note (what GetDisplayName(false) gives a player, a pair and a
+  // team alike), written over name (whose room is reused).
+  void PlainDisplayNameInto(std::string& name) const;
   virtual bool Contains(const CPlayer* member) const;
 
   // The separation fields with foreign players of an international club moved to the club region.
