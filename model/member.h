@@ -93,6 +93,11 @@ class CSharedText {
       void* block = nullptr;
       int32_t count = 0;
     };
+    // Where block stands in the table, or the free place where it would go.
+    size_t Place(const void* block) const;
+    // Makes the table (or a larger one, with the texts held moved over): false when it is at its
+    // largest or there is no room.
+    bool Grow();
     void DropAll();
     size_t m_expected;
     std::vector<Held> m_held;  // open addressing by block, made at the first copy taken
