@@ -19,6 +19,8 @@ namespace {
 // member always lies within the first kBlockBytes of its block).
 constexpr size_t kBlockBytes = size_t{1} << 20;
 constexpr size_t kHeaderBytes = 64;
+// How far ahead of the next member's place its memory is asked for (a few members).
+constexpr size_t kWriteAhead = 1024;
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
@@ -154,6 +156,13 @@ CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
     front_ += objectBytes;
     back_ -= textBytes;
     text = back_;
+    // The places of the members made next are asked for now, for writing: a block kept from an
+    // earlier load has long left the processor's cache, and each store would wait for its line.
+    // (Past the block's end, a prefetch touches nothing.)
+    __builtin_prefetch(front_ + kWriteAhead, 1);
+    __builtin_prefetch(front_ + kWriteAhead + 64, 1);
+    __builtin_prefetch(front_ + kWriteAhead + 128, 1);
+    __builtin_prefetch(back_ - kWriteAhead / 4, 1);
     // The member's hold is taken from the arena's; the arena counts it among the live persons
     // when it leaves the block.
     ++made_;
