@@ -420,7 +420,8 @@ bool CQornDoc::LoadFromFile(CFileObject& file) {
   databaseState_ = 1;
   clubsState_ = 1;
   password_ = std::move(info.password);
-  AfterLoad(false);
+  // The players read have no note (the pool's records store none): there is none to clear.
+  AfterLoad(true);
   root_->Meeting().ComputeNextBibNumber();
   RefreshViews();
   SetSilentNewDocument(false);

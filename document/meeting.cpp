@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -210,49 +211,74 @@ int CManifestazione::DecorateHomonyms(int mode) {
     }
   }
 
-  // Their display names without the note, ordered by hash and, within a hash, by text, so that
-  // equal names stand together.
-  std::vector<std::string> names;
-  names.reserve(members.size());
-  std::vector<std::pair<size_t, size_t>> order;  // (hash, index)
-  order.reserve(members.size());
+  // Their display names without the note, one after the other in one buffer, and their hashes.
+  std::string scratch;
+  std::string chars;
+  chars.reserve(members.size() * 24);
+  std::vector<size_t> starts(members.size() + 1, 0);
+  std::vector<size_t> hashes(members.size());
   // The members lie far apart in memory: each is asked for a few steps before it is read.
   constexpr size_t kAhead = 8;
   for (size_t i = 0; i < members.size(); ++i) {
     if (i + 2 * kAhead < members.size()) members[i + 2 * kAhead]->Prefetch();
     if (i + kAhead < members.size()) members[i + kAhead]->PrefetchTexts();
-    names.push_back(members[i]->GetDisplayName(false));
-    order.emplace_back(std::hash<std::string>{}(names.back()), order.size());
+    members[i]->PlainDisplayNameInto(scratch);
+    hashes[i] = std::hash<std::string>{}(scratch);
+    chars += scratch;
+    starts[i + 1] = chars.size();
   }
-  std::sort(order.begin(), order.end());
-  std::vector<CMember*> homonyms;
-  for (size_t first = 0; first < order.size();) {
-    size_t end = first + 1;
-    while (end < order.size() && order[end].first == order[first].first) ++end;
-    if (end - first >= 2) {
-      const auto byName = [&names](const std::pair<size_t, size_t>& a,
-                                   const std::pair<size_t, size_t>& b) {
-        return names[a.second] < names[b.second];
-      };
-      std::sort(order.begin() + static_cast<std::ptrdiff_t>(first),
-                order.begin() + static_cast<std::ptrdiff_t>(end), byName);
-      for (size_t i = first; i < end;) {
-        size_t same = i + 1;
-        while (same < end && names[order[same].second] == names[order[i].second]) ++same;
-        if (same - i >= 2) {
-          for (size_t k = i; k < same; ++k) homonyms.push_back(members[order[k].second]);
-        }
-        i = same;
-      }
+  const auto nameOf = [&chars, &starts](size_t i) {
+    return std::string_view(chars).substr(starts[i], starts[i + 1] - starts[i]);
+  };
+
+  // The members of each hash, chained from the first one met (found by open addressing on the
+  // hash; index + 1, 0 for none).
+  size_t hashSlots = 16;
+  while (hashSlots < 2 * members.size()) hashSlots *= 2;
+  std::vector<uint32_t> firstOfHash(hashSlots, 0);
+  std::vector<uint32_t> nextOfHash(members.size(), 0);
+  std::vector<uint32_t> lastOfHash(members.size(), 0);
+  std::vector<size_t> heads;  // the first member of each hash that more than one member has
+  for (size_t i = 0; i < members.size(); ++i) {
+    const uint64_t hash = hashes[i];
+    size_t s = static_cast<size_t>(hash * 0x9E3779B97F4A7C15ull >> 32) & (hashSlots - 1);
+    while (firstOfHash[s] != 0 && hashes[firstOfHash[s] - 1] != hash) s = (s + 1) & (hashSlots - 1);
+    if (firstOfHash[s] == 0) {
+      firstOfHash[s] = static_cast<uint32_t>(i + 1);
+      lastOfHash[i] = static_cast<uint32_t>(i + 1);
+      continue;
     }
-    first = end;
+    const size_t first = firstOfHash[s] - 1;
+    if (nextOfHash[first] == 0) heads.push_back(first);
+    nextOfHash[lastOfHash[first] - 1] = static_cast<uint32_t>(i + 1);
+    lastOfHash[first] = static_cast<uint32_t>(i + 1);
   }
-  // Each member is decorated on its own (the order does not matter): in the order of the
-  // members themselves.
-  std::sort(homonyms.begin(), homonyms.end());
+  // Within a hash, the members ordered by name: a run of equal names is a set of homonyms.
+  std::vector<uint8_t> homonym(members.size(), 0);
+  std::vector<size_t> group;
+  for (size_t head : heads) {
+    group.clear();
+    for (size_t i = head + 1; i != 0; i = nextOfHash[i - 1]) group.push_back(i - 1);
+    std::sort(group.begin(), group.end(),
+              [&nameOf](size_t a, size_t b) { return nameOf(a) < nameOf(b); });
+    for (size_t i = 0; i < group.size();) {
+      size_t same = i + 1;
+      while (same < group.size() && nameOf(group[same]) == nameOf(group[i])) ++same;
+      if (same - i >= 2) {
+        for (size_t k = i; k < same; ++k) homonym[group[k]] = 1;
+      }
+      i = same;
+    }
+  }
+  // Each member is decorated on its own (the order does not matter).
+  std::vector<CMember*> homonyms;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (homonym[i] != 0) homonyms.push_back(members[i]);
+  }
   int decorated = 0;
   for (size_t i = 0; i < homonyms.size(); ++i) {
-    if (i + kAhead < homonyms.size()) homonyms[i + kAhead]->Prefetch();
+    if (i + 2 * kAhead < homonyms.size()) homonyms[i + 2 * kAhead]->Prefetch();
+    if (i + kAhead < homonyms.size()) homonyms[i + kAhead]->PrefetchTexts();
     if (homonyms[i]->SetNoteFromField(mode)) ++decorated;
   }
   return decorated;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "foundation/text_helpers.h"
 #include "model/member.h"
@@ -21,6 +22,8 @@ int g_nextBibNumber = 1;
 constexpr const char* kEntriesTag = "ISHD";
 // The kind of placeholder that marks a qualifier.
 constexpr int kQualifierPlaceholderKind = 3;
+// The most entries an entry record makes room for before it has read them.
+constexpr int32_t kEntriesReservedAtOnce = 4096;
 
 bool IsValidEntryCodes(int kind, int32_t placeholderNumber) {
   return kind >= 0 && kind <= kMaxEntryKind && placeholderNumber >= 0 &&
@@ -91,6 +94,14 @@ void CIscritti::Clear() {
   std::vector<CHeldEntry> entries;
   entries.swap(m_entries);
   m_numbers.clear();
+  // The members lie far apart in memory: each is asked for a few steps before it is released.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    if (i + kAhead < entries.size() && entries[i + kAhead].member != nullptr) {
+      entries[i + kAhead].member->Prefetch();
+    }
+    entries[i].held.Reset();
+  }
 }
 
 int CIscritti::TakeNextBibNumber() {
@@ -406,9 +417,10 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
   if (stream.CheckTag(kEntriesTag) != 1 || stream.ReadInt32(count) != 1) return false;
   if (count < 0 || count > kMaxEntries - Count()) return false;
 
-  // Everything is read and checked before the list or any member changes.
+  // Everything is read and checked before the list or any member changes. (Room is made for the
+  // stored count only up to a bound: a damaged count allocates nothing much.)
   std::vector<CHeldEntry> read;
-  std::unordered_set<const CMember*> seen;
+  read.reserve(static_cast<size_t>(std::min(count, kEntriesReservedAtOnce)));
   for (int32_t i = 0; i < count; ++i) {
     CHeldEntry e;
     int32_t index = -1;
@@ -422,7 +434,7 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
     // Its reference is taken below: the member's memory is asked for now, for all the entries of
     // the record at once, rather than waited for one member at a time.
     e.member->Prefetch();
-    if (m_numbers.count(e.member) != 0 || !seen.insert(e.member).second) return false;
+    if (m_numbers.count(e.member) != 0) return false;
     if (stream.ReadInt32(e.fee) != 1) return false;
     if (fileVersion >= kEntryFlagsVersion) {
       if (stream.ReadInt32(e.flags) != 1 || stream.ReadString(e.text) != 1) return false;
@@ -430,8 +442,14 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
     read.push_back(std::move(e));
   }
   if (stream.ReadExtensionChunks() < 0) return false;
+  // A member entered twice in the record fails it.
+  std::vector<const CMember*> members(read.size());
+  for (size_t i = 0; i < read.size(); ++i) members[i] = read[i].member;
+  std::sort(members.begin(), members.end());
+  if (std::adjacent_find(members.begin(), members.end()) != members.end()) return false;
 
   m_entries.reserve(m_entries.size() + read.size());
+  m_numbers.reserve(m_numbers.size() + read.size());
   for (CHeldEntry& e : read) {
     if (e.kind == kEntryPlaceholder) e.member->SetPlaceholderKind(kQualifierPlaceholderKind, 0);
     e.held = CMemberRef(e.member);

@@ -247,6 +247,16 @@ int CPlayer::GetBibNumber() const { return 0; }
 
 std::string CPlayer::GetBibText() const { return "nd."; }
 
+void CPlayer::PlainDisplayNameInto(std::string& name) const {
+  const std::string_view surname = SurnameView();
+  const std::string_view firstName = FirstNameView();
+  name.assign(surname);
+  if (!firstName.empty()) {
+    name += ' ';
+    name += firstName;
+  }
+}
+
 std::string CPlayer::PersonDisplayName(bool full) const {
   const std::string_view surname = SurnameView();
   const std::string_view firstName = FirstNameView();
@@ -254,11 +264,7 @@ std::string CPlayer::PersonDisplayName(bool full) const {
   const bool withNote = !note.empty();
   std::string name;
   name.reserve(surname.size() + firstName.size() + 1 + (withNote ? note.size() + 3 : 0));
-  name += surname;
-  if (!firstName.empty()) {
-    name += ' ';
-    name += firstName;
-  }
+  PlainDisplayNameInto(name);
   if (withNote) {
     name += " (";
     name += note;
@@ -338,30 +344,50 @@ void CSharedText::Drop() {
 void CSharedText::Drops::Take(CSharedText& text) {
   Block* block = std::exchange(text.m_block, nullptr);
   if (block == nullptr) return;
-  if (m_held.empty()) {
-    // Room for twice the distinct texts expected (a load's clubs), within 8192 places.
-    size_t places = 16;
-    while (places < 2 * m_expected && places < 8192) places *= 2;
-    try {
-      m_held.resize(places);
-    } catch (const std::bad_alloc&) {
-      CSharedText dropped(AdoptTag{}, block);  // no room for a batch: dropped at once
-      return;
-    }
+  if (m_held.empty() && !Grow()) {
+    CSharedText dropped(AdoptTag{}, block);  // no room for a batch: dropped at once
+    return;
   }
-  const size_t mask = m_held.size() - 1;
-  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) >> 4;
-  size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
-  while (m_held[at].block != nullptr && m_held[at].block != block) at = (at + 1) & mask;
+  size_t at = Place(block);
   if (m_held[at].block == nullptr) {
+    // Kept at most half full: the table grows (to its largest size), else its texts are dropped.
     if (2 * (m_used + 1) > m_held.size()) {
-      DropAll();
-      at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+      if (!Grow()) DropAll();
+      at = Place(block);
     }
     m_held[at].block = block;
     ++m_used;
   }
   ++m_held[at].count;
+}
+
+size_t CSharedText::Drops::Place(const void* block) const {
+  const size_t mask = m_held.size() - 1;
+  const uint64_t key = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(block)) >> 4;
+  size_t at = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 40) & mask;
+  while (m_held[at].block != nullptr && m_held[at].block != block) at = (at + 1) & mask;
+  return at;
+}
+
+bool CSharedText::Drops::Grow() {
+  // Room first for twice the distinct texts expected, within 1024 places; then twice as much,
+  // within 65536 places (a load's clubs and regions, thousands of them, in one batch).
+  size_t places = m_held.empty() ? 16 : 2 * m_held.size();
+  if (m_held.empty()) {
+    while (places < 2 * m_expected && places < 1024) places *= 2;
+  } else if (places > 65536) {
+    return false;
+  }
+  std::vector<Held> old;
+  try {
+    old = std::exchange(m_held, std::vector<Held>(places));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  for (const Held& held : old) {
+    if (held.block != nullptr) m_held[Place(held.block)] = held;
+  }
+  return true;
 }
 
 void CSharedText::Drops::DropAll() {

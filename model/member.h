@@ -93,6 +93,11 @@ class CSharedText {
       void* block = nullptr;
       int32_t count = 0;
     };
+    // Where block stands in the table, or the free place where it would go.
+    size_t Place(const void* block) const;
+    // Makes the table (or a larger one, with the texts held moved over): false when it is at its
+    // largest or there is no room.
+    bool Grow();
     void DropAll();
     size_t m_expected;
     std::vector<Held> m_held;  // open addressing by block, made at the first copy taken
@@ -168,6 +173,9 @@ class CPlayer {
   virtual int GetBibNumber() const;
   virtual std::string GetBibText() const;
   virtual std::string GetDisplayName(bool full) const;
+  // The display name without the note (what GetDisplayName(false) gives a player, a pair and a
+  // team alike), written over name (whose room is reused).
+  void PlainDisplayNameInto(std::string& name) const;
   virtual bool Contains(const CPlayer* member) const;
 
   // The separation fields with foreign players of an international club moved to the club region.

@@ -25,6 +25,8 @@ constexpr size_t kHeaderBytes = 64;
 // end: page by page, the faults of a first load cost a quarter of its time on virtual machines,
 // and a whole block at once would hold memory that the last block of an arena may never use.
 constexpr size_t kPrepareBytes = size_t{64} << 10;
+// How far ahead of the next member's place its memory is asked for (a few members).
+constexpr size_t kWriteAhead = 1024;
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
@@ -167,6 +169,13 @@ CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
     back_ -= textBytes;
     text = back_;
     if (front_ > frontReady_ || back_ < backReady_) PrepareFreshPages();
+    // The places of the members made next are asked for now, for writing: a block kept from an
+    // earlier load has long left the processor's cache, and each store would wait for its line.
+    // (Past the block's end, a prefetch touches nothing.)
+    __builtin_prefetch(front_ + kWriteAhead, 1);
+    __builtin_prefetch(front_ + kWriteAhead + 64, 1);
+    __builtin_prefetch(front_ + kWriteAhead + 128, 1);
+    __builtin_prefetch(back_ - kWriteAhead / 4, 1);
     // The member's hold is taken from the arena's; the arena counts it among the live persons
     // when it leaves the block.
     ++made_;

@@ -146,10 +146,11 @@ TEST(MemberRefList, ClearingReleasesArenaPlayersAsOneByOne) {
     {
       CMemberArena arena;
       // More players than one block holds.
-      for (int i = 0; i < 9000; ++i) {
+      for (int i = 0; i < 40000; ++i) {
         CMember* m = arena.NewPlayer(static_cast<uint32_t>(i), "Cognome" + std::to_string(i),
                                      i % 2 == 0 ? "Nome" : "");
-        // Past the first 4000, each its own club: more texts than one batch holds.
+        // Past the first 4000, each its own club: the batch's table grows, then holds no more
+        // texts and drops them mid-way.
         m->SetClubNameText(i < 4000 ? clubs[(i / 5) % 3]
                                     : CMember::MakeSharedText("Club " + std::to_string(i)));
         m->SetRegionNameText(region);
@@ -163,7 +164,7 @@ TEST(MemberRefList, ClearingReleasesArenaPlayersAsOneByOne) {
     leader->AddComponent(list.At(8999), 0);
     list.Add(CMemberRef(leader));
     pair = CMemberRef::Adopt(leader);
-    ASSERT_EQ(LivePersonCount(), people + 9002);
+    ASSERT_EQ(LivePersonCount(), people + 40002);
   }
   EXPECT_EQ(LivePersonCount(), people + 4);
   EXPECT_EQ(survivor->GetSurname(), "Cognome4321");
