@@ -16,6 +16,20 @@ inline unsigned Step(Rc4State* st) {
   return (static_cast<unsigned>(st->S[i]) + st->S[j]) & 0xFFu;
 }
 
+// The step of the block fills, with the indexes kept in registers by the caller and the table
+// read through a pointer the output cannot alias, so that a step does not wait for the last
+// one's stores; returns the output byte.
+[[gnu::always_inline]] inline unsigned char FillStep(unsigned char* __restrict S, unsigned& i,
+                                                     unsigned& j) {
+  i = (i + 1u) & 0xFFu;
+  const unsigned char a = S[i];
+  j = (j + a) & 0xFFu;
+  const unsigned char b = S[j];
+  S[i] = b;
+  S[j] = a;
+  return S[(static_cast<unsigned>(a) + b) & 0xFFu];
+}
+
 }  // namespace
 
 void Rc4Init(Rc4State* st, const void* key, int keyLen) {
@@ -40,20 +54,10 @@ void Rc4Init(Rc4State* st, const void* key, int keyLen) {
 uint8_t Rc4NextByte(Rc4State* st) { return st->S[Step(st)]; }
 
 void Rc4Fill(Rc4State* st, unsigned char* out, int len) {
-  // The indexes stay in registers and the table is read through a pointer the output cannot
-  // alias, so a step does not wait for the last one's stores.
   unsigned char* __restrict S = st->S;
   unsigned i = static_cast<unsigned>(st->i) & 0xFFu;
   unsigned j = static_cast<unsigned>(st->j) & 0xFFu;
-  for (int n = 0; n < len; ++n) {
-    i = (i + 1u) & 0xFFu;
-    const unsigned char a = S[i];
-    j = (j + a) & 0xFFu;
-    const unsigned char b = S[j];
-    S[i] = b;
-    S[j] = a;
-    out[n] = S[(static_cast<unsigned>(a) + b) & 0xFFu];
-  }
+  for (int n = 0; n < len; ++n) out[n] = FillStep(S, i, j);
   st->i = static_cast<int>(i);
   st->j = static_cast<int>(j);
 }
@@ -72,15 +76,7 @@ void Rc4FillWords(Rc4State* st, uint32_t* out, int count) {
   unsigned j = static_cast<unsigned>(st->j) & 0xFFu;
   for (int n = 0; n < count; ++n) {
     uint32_t word = 0;
-    for (int k = 0; k < 4; ++k) {
-      i = (i + 1u) & 0xFFu;
-      const unsigned char a = S[i];
-      j = (j + a) & 0xFFu;
-      const unsigned char b = S[j];
-      S[i] = b;
-      S[j] = a;
-      word = (word << 8) | S[(static_cast<unsigned>(a) + b) & 0xFFu];
-    }
+    for (int k = 0; k < 4; ++k) word = (word << 8) | FillStep(S, i, j);
     out[n] = word;
   }
   st->i = static_cast<int>(i);

@@ -3,9 +3,8 @@
 // menus and 174 entries, a toolbar of the same theme icons, a status bar of four fields, a
 // splitter with the entries pane's controls on the left and the database pane's on the right
 // under a tab strip, the hidden pages) and nothing else: no settings, no document, no database.
-// Started with "--test-idle-report=FILE" it writes, once the frame is shown and idle, what the
-// program writes (shell/idle_mark.h), then ends. It tells how much of the program's start-up is
-// what wxWidgets and GTK take for the window itself.
+// It writes the idle report the program writes (bench/ui/idle_report_app.h). It tells how much of
+// the program's start-up is what wxWidgets and GTK take for the window itself.
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -20,16 +19,11 @@
 #include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/toolbar.h>
 
-#include <string>
-
-#include "shell/idle_mark.h"
+#include "bench/ui/idle_report_app.h"
 
 namespace {
-
-constexpr const char* kIdleReportOption = "--test-idle-report=";
 
 // The entries of each menu of the main window, separators included.
 constexpr int kMenuEntries[] = {14, 4, 22, 18, 40, 41, 31, 4};
@@ -126,43 +120,16 @@ void AddClient(wxFrame* frame) {
   splitter->SplitVertically(left, right, 330);
 }
 
-class CWidgetFrameApp : public wxApp {
- public:
-  bool OnInit() override {
-    for (int i = 1; i < argc; ++i) {
-      const std::string argument = argv[i].ToStdString();
-      if (argument.rfind(kIdleReportOption, 0) == 0)
-        reportPath_ = argument.substr(std::char_traits<char>::length(kIdleReportOption));
-    }
-    frame_ = new wxFrame(nullptr, wxID_ANY, "Quorvane", wxDefaultPosition, wxSize(1024, 720));
-    AddMenus(frame_);
-    AddToolBar(frame_);
-    AddStatusBar(frame_);
-    AddClient(frame_);
-    SetTopWindow(frame_);
-    frame_->Show();
-    frame_->Update();
-    CallAfter([this] {
-      if (!mark_.Arm(frame_, reportPath_)) {
-        frame_->Close();
-        return;
-      }
-      // Ends once the moment is written.
-      timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-        if (!mark_.Written()) return;
-        timer_.Stop();
-        frame_->Close();
-      });
-      timer_.Start(20);
-    });
-    return true;
+class CWidgetFrameApp : public qorn::bench::CIdleReportApp {
+ protected:
+  wxFrame* MakeFrame() override {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Quorvane", wxDefaultPosition, wxSize(1024, 720));
+    AddMenus(frame);
+    AddToolBar(frame);
+    AddStatusBar(frame);
+    AddClient(frame);
+    return frame;
   }
-
- private:
-  wxFrame* frame_ = nullptr;
-  std::string reportPath_;
-  qorn::CIdleMark mark_;
-  wxTimer timer_;
 };
 
 }  // namespace
