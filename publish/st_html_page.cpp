@@ -88,6 +88,21 @@ struct PageTextSink {
   void append(const char* data, size_t size) { text->Append(data, size); }
 };
 
+// Appends the size bytes of text to out (a PageTextSink or a std::string), its line ends made
+// CR LF.
+template <typename Out>
+void AppendWithCrLfTo(Out* out, const char* text, size_t size) {
+  const char* end = text + size;
+  for (;;) {
+    const auto* line = static_cast<const char*>(std::memchr(text, '\n', end - text));
+    if (line == nullptr) break;
+    out->append(text, static_cast<size_t>(line - text));
+    out->append("\r\n", 2);
+    text = line + 1;
+  }
+  out->append(text, static_cast<size_t>(end - text));
+}
+
 // Windows-1252 bytes as UTF-8 (undefined bytes of the code page as the replacement character).
 std::string Cp1252ToUtf8(const std::string& text) {
   static const uint16_t kHigh[32] = {
@@ -164,15 +179,7 @@ std::string PageEscapedText(const char* text) {
 
 std::string PageReadyText(const char* text) {
   std::string out;
-  const char* end = text + std::strlen(text);
-  for (;;) {
-    const auto* line = static_cast<const char*>(std::memchr(text, '\n', end - text));
-    if (line == nullptr) break;
-    out.append(text, static_cast<size_t>(line - text));
-    out.append("\r\n", 2);
-    text = line + 1;
-  }
-  out.append(text, static_cast<size_t>(end - text));
+  AppendWithCrLfTo(&out, text, std::strlen(text));
   return out;
 }
 
@@ -261,15 +268,8 @@ CSTHTMLPage::CSTHTMLPage() : m_upperLinkCaption("Pagina superiore") {}
 CSTHTMLPage::~CSTHTMLPage() = default;
 
 void CSTHTMLPage::AppendWithCrLf(const char* text, size_t size) {
-  const char* end = text + size;
-  for (;;) {
-    const auto* line = static_cast<const char*>(std::memchr(text, '\n', end - text));
-    if (line == nullptr) break;
-    m_out.Append(text, static_cast<size_t>(line - text));
-    m_out.Append("\r\n", 2);
-    text = line + 1;
-  }
-  m_out.Append(text, static_cast<size_t>(end - text));
+  PageTextSink sink{&m_out};
+  AppendWithCrLfTo(&sink, text, size);
 }
 
 void CSTHTMLPage::Append(Escaped escaped) {
