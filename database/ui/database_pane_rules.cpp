@@ -1,6 +1,7 @@
 #include "database/ui/database_pane_rules.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "database/database.h"
@@ -274,48 +275,82 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
   if (textColumn) {
     // Each row gets, once, two numbers of the first sixteen bytes of each text it is sorted by
     // (the comparison ignores ASCII case and takes bytes as unsigned, as std::string's comparison
-    // does); the texts themselves are compared only where those numbers tie and a text is longer
-    // than that or the lengths differ. The row's place breaks ties, so that equal texts keep the
-    // rows' order.
+    // does), and the rest of a longer text is lower-cased once into one buffer. Where the numbers
+    // tie, the rests are compared byte by byte, then the lengths: many clubs' names share far
+    // more than their first sixteen bytes, and each club's name ties with those of its other
+    // players. The row's place breaks ties, so that equal texts keep the rows' order.
     const bool twoTexts = column != 2 && column != 3;
-    // The club's location is made for the row: kept for the comparisons.
-    std::vector<std::string> locations(column == 3 ? rows.size() : 0);
-    auto text = [&](uint32_t place, int which) -> std::string_view {
-      const CMember& m = *rows[place].member;
-      if (column == 2) return m.GetClubNameText();
-      if (column == 3) return locations[place];
-      return which == 0 ? m.SurnameView() : m.FirstNameView();
-    };
-    constexpr size_t kLongText = kPrefixBytes + 1;
+    const int textCount = twoTexts ? 2 : 1;
     struct Keyed {
       LowerPrefix first;
       LowerPrefix second;
       uint32_t place;
-      uint8_t firstLength;  // longer texts count as kLongText
-      uint8_t secondLength;
     };
+    // Where the lower-cased rest of a text (its bytes after the sixteenth) lies in `rests`, and
+    // the text's whole length.
+    struct Rest {
+      uint32_t offset;
+      uint32_t length;
+    };
+    std::vector<Rest> restOf(rows.size() * static_cast<size_t>(textCount));
+    std::string rests;
+    std::string location;
     // Reserved, not sized: each key is written once, with no clearing pass before.
     std::vector<Keyed> keys;
     keys.reserve(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const uint32_t place = static_cast<uint32_t>(i);
-      if (column == 3) locations[i] = rows[i].member->GetClubLocationText(clubs, true);
-      const std::string_view a = text(place, 0);
-      const std::string_view b = twoTexts ? text(place, 1) : std::string_view();
-      keys.push_back({LowerPrefixKey(a), LowerPrefixKey(b), place,
-                      static_cast<uint8_t>(std::min(a.size(), kLongText)),
-                      static_cast<uint8_t>(std::min(b.size(), kLongText))});
-    }
-    auto compare = [&](const LowerPrefix& kx, const LowerPrefix& ky, size_t lx, size_t ly,
-                       const Keyed& x, const Keyed& y, int which) {
-      if (!(kx == ky)) return kx < ky ? -1 : 1;
-      if (lx == ly && lx <= kPrefixBytes) return 0;
-      return CompareLowered(text(x.place, which), text(y.place, which));
+    auto keep = [&](std::string_view text, size_t at) {
+      restOf[at] = {static_cast<uint32_t>(rests.size()), static_cast<uint32_t>(text.size())};
+      if (text.size() > kPrefixBytes) {
+        const size_t from = rests.size();
+        rests.append(text.substr(kPrefixBytes));
+        for (size_t k = from; k < rests.size(); ++k)
+          rests[k] = static_cast<char>(LowerAscii(static_cast<unsigned char>(rests[k])));
+      }
+      return LowerPrefixKey(text);
     };
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const CMember& m = *rows[i].member;
+      const size_t at = i * static_cast<size_t>(textCount);
+      LowerPrefix first;
+      LowerPrefix second;
+      if (column == 2) {
+        first = keep(m.GetClubNameText(), at);
+      } else if (column == 3) {
+        location = m.GetClubLocationText(clubs, true);
+        first = keep(location, at);
+      } else {
+        first = keep(m.SurnameView(), at);
+        second = keep(m.FirstNameView(), at + 1);
+      }
+      keys.push_back({first, second, static_cast<uint32_t>(i)});
+    }
+    // Two texts whose first sixteen bytes gave the same numbers: the shorter one's missing bytes
+    // counted as zeros, so it is a beginning of the other up to its length. Their rests decide,
+    // then their lengths.
+    auto compareRests = [&](const Rest& x, const Rest& y) {
+      const uint32_t restX = x.length > kPrefixBytes ? x.length - kPrefixBytes : 0;
+      const uint32_t restY = y.length > kPrefixBytes ? y.length - kPrefixBytes : 0;
+      const uint32_t n = std::min(restX, restY);
+      if (n > 0) {
+        if (int r = std::memcmp(rests.data() + x.offset, rests.data() + y.offset, n))
+          return r < 0 ? -1 : 1;
+      }
+      return x.length == y.length ? 0 : (x.length < y.length ? -1 : 1);
+    };
+    const size_t stride = static_cast<size_t>(textCount);
     std::sort(keys.begin(), keys.end(), [&](const Keyed& x, const Keyed& y) {
-      int r = compare(x.first, y.first, x.firstLength, y.firstLength, x, y, 0);
-      if (r == 0 && twoTexts)
-        r = compare(x.second, y.second, x.secondLength, y.secondLength, x, y, 1);
+      int r = 0;
+      if (!(x.first == y.first)) {
+        r = x.first < y.first ? -1 : 1;
+      } else {
+        r = compareRests(restOf[x.place * stride], restOf[y.place * stride]);
+        if (r == 0 && twoTexts) {
+          if (!(x.second == y.second))
+            r = x.second < y.second ? -1 : 1;
+          else
+            r = compareRests(restOf[x.place * stride + 1], restOf[y.place * stride + 1]);
+        }
+      }
       return r != 0 ? direction * r < 0 : x.place < y.place;
     });
     std::vector<CPlayerRow> sorted;

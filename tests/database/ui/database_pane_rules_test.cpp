@@ -381,6 +381,50 @@ TEST_F(PaneRulesTest, NamesAlikeInTheirFirstEightLettersSortByTheWholeNameTiesKe
   }
 }
 
+TEST_F(PaneRulesTest, TextsAlikeBeyondSixteenBytesSortByTheWholeTextTiesKeepingTheirOrder) {
+  // Clubs' names and players' names that share more than their first sixteen bytes, differ after
+  // them in case only, are prefixes of one another across the sixteenth byte, or are equal texts
+  // of different players; in both directions, against a stable sort by the pane's comparison.
+  const char* texts[] = {"Associazione Sportiva",
+                         "associazione sportiva",
+                         "Associazione Sport",
+                         "Associazione Sporti",
+                         "ASSOCIAZIONE SPORTIVA B",
+                         "Associazione Spor",
+                         "Associazione Spo",
+                         "Associazione Sp",
+                         "Associazione Sportiva a",
+                         "Associazione Sportiva A",
+                         "Associazione Sportiva",
+                         "Associazione",
+                         ""};
+  CDataBase db;
+  std::mt19937 rng(55);
+  for (int i = 0; i < 400; ++i) {
+    CMember* m =
+        MakeDbPlayer(texts[rng() % std::size(texts)], texts[rng() % std::size(texts)], 1, 0);
+    m->SetClubNameText(std::string(texts[rng() % std::size(texts)]));
+    db.AddMember(CMemberRef::Adopt(m));
+  }
+  for (int column : {0, 2}) {
+    for (int clicks : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << "column " << column << " clicks " << clicks);
+      std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
+      std::vector<CPlayerRow> expected = rows;
+      CSortColumn sort;
+      for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
+      if (sort.GetColumn() != column) continue;  // column 2 with no click: not sorted by it
+      const int direction = sort.GetOrder() ? 1 : -1;
+      std::stable_sort(
+          expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
+            return direction * ComparePlayerKeys(*a.member, *b.member, column, nullptr) < 0;
+          });
+      SortAfterClicks(rows, column, clicks, nullptr);
+      ASSERT_EQ(rows, expected);
+    }
+  }
+}
+
 TEST_F(PaneRulesTest, LargeDatabaseSortsInEveryColumn) {
   CSocieta clubs;
   CDataBase db;
