@@ -67,21 +67,7 @@ struct Meeting {
   Meeting() {
     if (!bench::MakeBenchDocument("qorn_document_bench", kPlayers, folder, doc, error)) return;
     path = folder + "/torneo.man";
-    CDataBase& db = *doc->GetDatabase();
-    const int typeId = CGaraTypeTable::Instance()->FindBySigla("SMN");
-    for (int g = 0; g < kCompetitions; ++g) {
-      auto gara = std::make_unique<CGara>(typeId);
-      gara->SetSigla(StringFormat("G%03d", g));
-      gara->SetName(StringFormat("Gara %d", g));
-      for (int e = 0; e < kEntries; ++e) {
-        CMember* m = db.MemberAt((g * 499 + e * 1531) % kPlayers);
-        gara->Entries().Add(CMemberRef(m), 800);
-      }
-      if (!doc->Meeting().Gare().Add(std::move(gara))) {
-        error = "cannot add a competition";
-        return;
-      }
-    }
+    if (!bench::AddBenchCompetitions(*doc, kCompetitions, kEntries, error)) return;
     ByteSink sink;
     doc->WriteBody(sink);
     body = std::move(sink.bytes);
@@ -224,23 +210,27 @@ BENCHMARK(BM_LegacyCipherOfDeflated)->Unit(benchmark::kMillisecond);
 const unsigned char kBenchPassphrase[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                             13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
 
-// Raw inflate with zlib (no header, 32 KB window), as the document stream reads.
+// Raw inflate with zlib (no header, 32 KB window), as the document stream reads, straight into
+// an output of the body's known size (made that size before: a buffer kept from round to round
+// is not cleared again).
 class ZlibInflateSink : public CryptoPP::Bufferless<CryptoPP::Sink> {
  public:
-  explicit ZlibInflateSink(std::string* out) : out_(out) { inflateInit2(&z_, -15); }
-  ~ZlibInflateSink() override { inflateEnd(&z_); }
+  ZlibInflateSink(std::string* out, size_t knownSize) : out_(out) {
+    inflateInit2(&z_, -15);
+    out_->resize(knownSize);
+    z_.next_out = reinterpret_cast<Bytef*>(out_->data());
+    z_.avail_out = static_cast<uInt>(knownSize);
+  }
+  ~ZlibInflateSink() override {
+    out_->resize(out_->size() - z_.avail_out);
+    inflateEnd(&z_);
+  }
   size_t Put2(const CryptoPP::byte* in, size_t length, int, bool) override {
     z_.next_in = const_cast<Bytef*>(in);
     z_.avail_in = static_cast<uInt>(length);
-    do {
-      const size_t at = out_->size();
-      out_->resize(at + 65536);
-      z_.next_out = reinterpret_cast<Bytef*>(out_->data() + at);
-      z_.avail_out = 65536;
-      const int rc = inflate(&z_, Z_NO_FLUSH);
-      out_->resize(at + 65536 - z_.avail_out);
-      if (rc != Z_OK) break;
-    } while (z_.avail_in > 0 || z_.avail_out == 0);
+    while (z_.avail_in > 0 && z_.avail_out > 0) {
+      if (inflate(&z_, Z_NO_FLUSH) != Z_OK) break;
+    }
     return 0;
   }
 
@@ -262,9 +252,10 @@ const std::string& StoredPayload() {
 
 // The codec of a load: the legacy decipher of the stored bytes, then the raw inflate.
 void DecodePayload(bool withZlib, std::string* body) {
-  body->clear();
+  if (!withZlib) body->clear();
   CryptoPP::BufferedTransformation* inflate =
-      withZlib ? static_cast<CryptoPP::BufferedTransformation*>(new ZlibInflateSink(body))
+      withZlib ? static_cast<CryptoPP::BufferedTransformation*>(
+                     new ZlibInflateSink(body, TheMeeting().body.size()))
                : new CryptoPP::Inflator(new CryptoPP::StringSink(*body));
   CryptoPP::StringSource source(
       StoredPayload(), true,
@@ -272,7 +263,7 @@ void DecodePayload(bool withZlib, std::string* body) {
 }
 
 // The load's codec floor: the legacy decipher, then zlib's raw inflate (what the document stream
-// reads with).
+// reads with) into a buffer of the body's known size.
 void BM_LoadCodecOnly(benchmark::State& state) {
   if (!Ready(state)) return;
   std::string body;
@@ -298,7 +289,8 @@ void BM_LoadCodecCryptoppInflate(benchmark::State& state) {
 BENCHMARK(BM_LoadCodecCryptoppInflate)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The whole load and its codec floor (the legacy decipher and zlib's raw inflate of the same
-// stored bytes) in alternating rounds: the ratio of the medians of their processor times.
+// stored bytes into a buffer of the body's size) in alternating rounds: the ratio of the medians of
+// their processor times.
 void BM_LoadOverCodecFloor(benchmark::State& state) {
   if (!Ready(state)) return;
   Meeting& m = TheMeeting();
