@@ -281,10 +281,13 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
     // players. The row's place breaks ties, so that equal texts keep the rows' order.
     const bool twoTexts = column != 2 && column != 3;
     const int textCount = twoTexts ? 2 : 1;
+    constexpr size_t kLongText = kPrefixBytes + 1;
     struct Keyed {
       LowerPrefix first;
       LowerPrefix second;
       uint32_t place;
+      uint8_t firstLength;  // longer texts count as kLongText
+      uint8_t secondLength;
     };
     // Where the lower-cased rest of a text (its bytes after the sixteenth) lies in `rests`, and
     // the text's whole length.
@@ -322,7 +325,11 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
         first = keep(m.SurnameView(), at);
         second = keep(m.FirstNameView(), at + 1);
       }
-      keys.push_back({first, second, static_cast<uint32_t>(i)});
+      const size_t firstLength = restOf[at].length;
+      const size_t secondLength = twoTexts ? restOf[at + 1].length : 0;
+      keys.push_back({first, second, static_cast<uint32_t>(i),
+                      static_cast<uint8_t>(std::min(firstLength, kLongText)),
+                      static_cast<uint8_t>(std::min(secondLength, kLongText))});
     }
     // Two texts whose first sixteen bytes gave the same numbers: the shorter one's missing bytes
     // counted as zeros, so it is a beginning of the other up to its length. Their rests decide,
@@ -338,17 +345,24 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       return x.length == y.length ? 0 : (x.length < y.length ? -1 : 1);
     };
     const size_t stride = static_cast<size_t>(textCount);
+    // Texts of at most sixteen bytes whose numbers tie are told apart by their lengths alone,
+    // without a look at the rests.
+    auto tie = [&](size_t lx, size_t ly, uint32_t px, uint32_t py, int which) {
+      if (lx <= kPrefixBytes && ly <= kPrefixBytes) return lx == ly ? 0 : (lx < ly ? -1 : 1);
+      return compareRests(restOf[px * stride + static_cast<size_t>(which)],
+                          restOf[py * stride + static_cast<size_t>(which)]);
+    };
     std::sort(keys.begin(), keys.end(), [&](const Keyed& x, const Keyed& y) {
       int r = 0;
       if (!(x.first == y.first)) {
         r = x.first < y.first ? -1 : 1;
       } else {
-        r = compareRests(restOf[x.place * stride], restOf[y.place * stride]);
+        r = tie(x.firstLength, y.firstLength, x.place, y.place, 0);
         if (r == 0 && twoTexts) {
           if (!(x.second == y.second))
             r = x.second < y.second ? -1 : 1;
           else
-            r = compareRests(restOf[x.place * stride + 1], restOf[y.place * stride + 1]);
+            r = tie(x.secondLength, y.secondLength, x.place, y.place, 1);
         }
       }
       return r != 0 ? direction * r < 0 : x.place < y.place;
