@@ -115,7 +115,10 @@ FloorRatio MeasureAgainstFloor(int rounds, Path&& path, Floor&& floor) {
 // Puts the figures into the benchmark's counters (milliseconds, faults, ratios, the goal) and its
 // label
 // ("1.12x floor, goal <= 1.15x: met").
-inline void ReportFloorRatio(benchmark::State& state, const FloorRatio& r, double goal) {
+// With byWall, the wall ratio is the one held against the goal: for a path whose time is mostly
+// spent waiting on the disk, as a person waits for it.
+inline void ReportFloorRatio(benchmark::State& state, const FloorRatio& r, double goal,
+                             bool byWall = false) {
   state.counters["path_ms"] = r.path.cpu * 1000;
   state.counters["floor_ms"] = r.floor.cpu * 1000;
   state.counters["path_wall_ms"] = r.path.wall * 1000;
@@ -125,9 +128,10 @@ inline void ReportFloorRatio(benchmark::State& state, const FloorRatio& r, doubl
   state.counters["ratio"] = r.ratio;
   state.counters["wall_ratio"] = r.wallRatio;
   state.counters["goal"] = goal;
+  const double held = byWall ? r.wallRatio : r.ratio;
   char label[96];
-  std::snprintf(label, sizeof label, "%.2fx floor, goal <= %.2fx: %s", r.ratio, goal,
-                r.ratio <= goal ? "met" : "NOT met");
+  std::snprintf(label, sizeof label, "%.2fx floor%s, goal <= %.2fx: %s", held,
+                byWall ? " (wall)" : "", goal, held <= goal ? "met" : "NOT met");
   state.SetLabel(label);
 }
 

@@ -204,8 +204,10 @@ class CManifestazione : public CInfoObj {
   // Writes the publication file of the tree to path (stream/publication_file.h: atomically, the
   // tree deleted and the live-node counters checked). 1 written; 0 "cannot create stream" or
   // "unknown exception #1"; -1 a CStreamException (its message) or "sumrefs error"; -2 "cannot
-  // open file for writing"; -3 a write error; -4 the payload could not be built.
-  int WriteStreamFile(const std::string& path, bool all, std::string& error) const;
+  // open file for writing"; -3 a write error; -4 the payload could not be built. scratch: a
+  // temporary file that is read back and removed at once, written in place without a sync.
+  int WriteStreamFile(const std::string& path, bool all, std::string& error,
+                      bool scratch = false) const;
 
   // ---- Stored form "MNFH" ----
 

@@ -122,13 +122,14 @@ std::unique_ptr<CStreamManifestazione> CManifestazione::BuildStream(bool all) co
   return root;
 }
 
-int CManifestazione::WriteStreamFile(const std::string& path, bool all, std::string& error) const {
+int CManifestazione::WriteStreamFile(const std::string& path, bool all, std::string& error,
+                                     bool scratch) const {
   return WritePublicationFile(
       [this, all]() -> std::unique_ptr<CStreamObj> {
         std::unique_ptr<CStreamManifestazione> root = BuildStream(all);
         return std::unique_ptr<CStreamObj>(root.release());
       },
-      path, error);
+      path, error, scratch ? PublicationWrite::kScratch : PublicationWrite::kAtomic);
 }
 
 }  // namespace qorn

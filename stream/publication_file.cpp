@@ -1,11 +1,15 @@
 #include "stream/publication_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 #include "foundation/crc32.h"
 #include "foundation/logger.h"
@@ -74,8 +78,70 @@ bool ReadWord(std::FILE* file, uint32_t* value) {
   return true;
 }
 
+// A scratch file written in place (O_NOFOLLOW: a link put in its place is not followed), with
+// the atomic file's calls.
+class ScratchFile {
+ public:
+  ~ScratchFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Open(const std::string& path) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    return fd_ >= 0;
+  }
+  bool Write(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+      const ssize_t n = ::write(fd_, p, size);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      p += n;
+      size -= static_cast<size_t>(n);
+    }
+    return true;
+  }
+  bool Commit() {
+    const int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0;
+  }
+  void Abort() {}
+  std::string Error() const { return std::strerror(errno); }
+
+ private:
+  int fd_ = -1;
+};
+
+struct WritePiece {
+  const void* data;
+  size_t size;
+};
+constexpr int kWritePieces = 8;
+
+// Writes the pieces of the file into the file object (an AtomicFile or a ScratchFile).
+template <typename File>
+int WritePieces(File& file, const std::string& path, const WritePiece (&pieces)[kWritePieces],
+                std::string& error) {
+  if (!file.Open(path)) {
+    error = "cannot open file for writing";
+    return kPubWriteOpenError;
+  }
+  for (int i = 0; i < kWritePieces; ++i) {
+    const bool injected = g_failingWrite.load() == i + 1;
+    if (injected || !file.Write(pieces[i].data, pieces[i].size)) {
+      file.Abort();
+      error = "buffer write error #" + std::to_string(i + 1);
+      return kPubWriteWriteError;
+    }
+  }
+  if (!file.Commit()) {
+    error = "cannot save file: " + file.Error();
+    return kPubWriteWriteError;
+  }
+  return kPubWriteOk;
+}
+
 // Steps 3 to 6 of the writer over a tree that exists.
-int WriteTree(CStreamObj* root, const std::string& path, std::string& error) {
+int WriteTree(CStreamObj* root, const std::string& path, std::string& error, PublicationWrite how) {
   const StreamHeader context{kStreamVersionCurrent, 0};
   try {
     root->Refresh(&context);
@@ -98,11 +164,6 @@ int WriteTree(CStreamObj* root, const std::string& path, std::string& error) {
     return kPubWritePayloadError;
   }
 
-  AtomicFile file;
-  if (!file.Open(path)) {
-    error = "cannot open file for writing";
-    return kPubWriteOpenError;
-  }
   uint8_t words[4][4];
   PutWord(words[0], kSmanTag);
   PutWord(words[1], kStreamVersionCurrent);
@@ -111,31 +172,20 @@ int WriteTree(CStreamObj* root, const std::string& path, std::string& error) {
   uint8_t crc[4];
   PutWord(crc, Crc32(payload.data(), static_cast<int>(payload.size())));
   const uint8_t closing[4] = {0, 0, 0, 0};
-  struct Piece {
-    const void* data;
-    size_t size;
-  };
-  const Piece pieces[8] = {{kPublicationMagic, kPublicationMagicLength},
-                           {words[0], 4},
-                           {words[1], 4},
-                           {words[2], 4},
-                           {words[3], 4},
-                           {crc, 4},
-                           {payload.data(), payload.size()},
-                           {closing, 4}};
-  for (int i = 0; i < 8; ++i) {
-    const bool injected = g_failingWrite.load() == i + 1;
-    if (injected || !file.Write(pieces[i].data, pieces[i].size)) {
-      file.Abort();
-      error = "buffer write error #" + std::to_string(i + 1);
-      return kPubWriteWriteError;
-    }
+  const WritePiece pieces[kWritePieces] = {{kPublicationMagic, kPublicationMagicLength},
+                                           {words[0], 4},
+                                           {words[1], 4},
+                                           {words[2], 4},
+                                           {words[3], 4},
+                                           {crc, 4},
+                                           {payload.data(), payload.size()},
+                                           {closing, 4}};
+  if (how == PublicationWrite::kScratch) {
+    ScratchFile file;
+    return WritePieces(file, path, pieces, error);
   }
-  if (!file.Commit()) {
-    error = "cannot save file: " + file.Error();
-    return kPubWriteWriteError;
-  }
-  return kPubWriteOk;
+  AtomicFile file;
+  return WritePieces(file, path, pieces, error);
 }
 
 }  // namespace
@@ -279,7 +329,7 @@ int CountBranchNodes(const CStreamObj* root) {
 }  // namespace
 
 int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& path,
-                         std::string& error) {
+                         std::string& error, PublicationWrite how) {
   error.clear();
   // The leak check counts only this tree's nodes: a tree held elsewhere in the process (a site
   // being rendered, a file read back) is not this writer's leak.
@@ -289,7 +339,7 @@ int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& pa
     error = "cannot create stream";
     result = kPubWriteNoTree;
   } else {
-    result = WriteTree(root.get(), path, error);
+    result = WriteTree(root.get(), path, error, how);
   }
   root.reset();
   if (SumStreamObjCounters() != others) {
@@ -300,7 +350,7 @@ int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& pa
 }
 
 int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& build,
-                         const std::string& path, std::string& error) {
+                         const std::string& path, std::string& error, PublicationWrite how) {
   error.clear();
   const int others = SumStreamObjCounters();
   std::unique_ptr<CStreamObj> root;
@@ -322,7 +372,7 @@ int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& bui
     }
     return failed;
   }
-  const int result = WritePublicationFile(std::move(root), path, error);
+  const int result = WritePublicationFile(std::move(root), path, error, how);
   // A node the building made outside the tree it handed over is a leak as well.
   if (result >= 1 && SumStreamObjCounters() != others) {
     error = "sumrefs error";

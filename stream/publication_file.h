@@ -75,12 +75,17 @@ std::unique_ptr<CStreamObj> DecompressAndDeserializeBranch(const std::vector<uin
 // tree of its builder): encodes the tree, builds the payload, writes the file atomically (a failed
 // write leaves no partial file and the old file as it was), deletes the tree and checks that no
 // node is left alive. Result codes and texts above; a null root is "cannot create stream" (0).
+// How the file is written: atomically, synced to the disk before it takes the name; or, for a
+// scratch file that is read back and removed at once (the program's own temporary file, made
+// beforehand), written in place with no sync: the disk's wait buys nothing there.
+enum class PublicationWrite { kAtomic, kScratch };
 int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& path,
-                         std::string& error);
+                         std::string& error, PublicationWrite how = PublicationWrite::kAtomic);
 // The same with the builder run inside: a CStreamException it throws gives -1 with its message,
 // any other exception 0 with "unknown exception #1".
 int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& build,
-                         const std::string& path, std::string& error);
+                         const std::string& path, std::string& error,
+                         PublicationWrite how = PublicationWrite::kAtomic);
 
 // Reads a publication file. tree holds the reader's tree: a block that passes its CRC and version
 // checks deletes it before its payload is unpacked; on success it holds the new tree. Result codes

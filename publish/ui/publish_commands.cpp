@@ -210,6 +210,39 @@ int OnTestStreamTiming(CQornDoc& doc) {
   return kStreamTimingRounds;
 }
 
+bool ExportMeetingSite(const CManifestazione& meeting, const std::string& chosen,
+                       std::string* failure) {
+  failure->clear();
+  bool rendered = false;
+  CPublicationTempFile temp(kPublicationTempForHtml);
+  std::string error;
+  // The temporary file is read back at once and removed: written without the disk's sync.
+  const int result = temp.Ready() ? meeting.WriteStreamFile(temp.Path(), true, error, true)
+                                  : (error = "cannot open file for writing", -2);
+  if (result <= 0) {
+    *failure = StringFormat(kLocalTempErrorFormat, result, error.c_str(), temp.Path().c_str());
+    return false;
+  }
+  std::string folder;
+  std::string baseName;
+  SplitChosenPath(chosen, folder, baseName);
+  CLogger quiet;  // the driver's log stays off here
+  CStreamServer server(&quiet);
+  if (server.ReadFile(temp.Path()) < 1) {
+    *failure = kTempReadError;
+    return false;
+  }
+  try {
+    BusyCursor busy;
+    rendered = server.RenderSite(folder, baseName, -1, -1) >= 1;
+  } catch (const std::exception& e) {
+    *failure = StringFormat("StdException: %s", e.what());
+  } catch (...) {
+    *failure = "Unknown exception\n";
+  }
+  return rendered;
+}
+
 bool OnExportMeetingHtml(CQornDoc& doc) {
   const CManifestazione& meeting = doc.Meeting();
   int open = 0;
@@ -226,34 +259,9 @@ bool OnExportMeetingHtml(CQornDoc& doc) {
   const std::optional<std::string> chosen = AskSaveFile(kMeetingHtmlFilter, "html");
   if (!chosen) return false;
 
-  bool rendered = false;
-  {
-    CPublicationTempFile temp(kPublicationTempForHtml);
-    std::string error;
-    const int result = temp.Ready() ? meeting.WriteStreamFile(temp.Path(), true, error)
-                                    : (error = "cannot open file for writing", -2);
-    if (result <= 0) {
-      Tell(StringFormat(kLocalTempErrorFormat, result, error.c_str(), temp.Path().c_str()));
-      return false;
-    }
-    std::string folder;
-    std::string baseName;
-    SplitChosenPath(*chosen, folder, baseName);
-    CLogger quiet;  // the driver's log stays off here
-    CStreamServer server(&quiet);
-    if (server.ReadFile(temp.Path()) < 1) {
-      Tell(kTempReadError);
-      return false;
-    }
-    try {
-      BusyCursor busy;
-      rendered = server.RenderSite(folder, baseName, -1, -1) >= 1;
-    } catch (const std::exception& e) {
-      Tell(StringFormat("StdException: %s", e.what()));
-    } catch (...) {
-      Tell("Unknown exception\n");
-    }
-  }
+  std::string failure;
+  const bool rendered = ExportMeetingSite(meeting, *chosen, &failure);
+  if (!failure.empty()) Tell(failure);
   if (rendered && ShowMessage(kHtmlBrowserQuestion, MessageKind::Question, MessageButtons::YesNo) ==
                       Answer::Yes) {
     std::string folder;

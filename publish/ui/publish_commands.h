@@ -15,6 +15,7 @@ class wxWindow;
 
 namespace qorn {
 
+class CManifestazione;
 class CPublishGaraRules;
 class CQornDoc;
 class CServerUploadModeRules;
@@ -106,6 +107,12 @@ inline constexpr char kStreamTimingFormat[] = "Test eseguito in %.2lf sec.";
 // the publication file of every competition into the temporary file, read back and rendered as
 // the static site into the chosen folder under the chosen name; the browser question. False.
 bool OnExportMeetingHtml(CQornDoc& doc);
+// The work of that command between the chosen name and the browser question: the publication
+// file of every competition into the temporary file, read back and rendered as the static site
+// beside the chosen file, under its name without extension. True when the site was written; on
+// a failure the text the command shows goes into failure (empty when there is none to show).
+bool ExportMeetingSite(const CManifestazione& meeting, const std::string& chosen,
+                       std::string* failure);
 
 // The temporary publication file of a command: the path in the data folder (kind 1 or 3),
 // created exclusively for the owner (a file left there by an earlier run is removed first, never

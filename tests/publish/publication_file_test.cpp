@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -342,6 +343,30 @@ TEST_F(PubFileTest, WriterFailuresLeaveNoFile) {
   EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), folder_ / "no/such/folder.bin", error),
             kPubWriteOpenError);
   EXPECT_EQ(error, "cannot open file for writing");
+}
+
+TEST_F(PubFileTest, ScratchWriteGivesTheSameBytesInPlaceWithoutFollowingALink) {
+  const std::string atomic = WriteSample("atomic.bin");
+  std::string error;
+  // Over a file made beforehand, as the program's temporary file is: the same bytes, in place.
+  const std::string path = folder_.Write("scratch.bin", std::string(100000, 'x'));
+  EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), path, error, PublicationWrite::kScratch),
+            kPubWriteOk)
+      << error;
+  EXPECT_EQ(test::TempFolder::Read(path), atomic);
+  // A write that fails says which piece, as the atomic write does.
+  SetPublicationWriteFaultForTesting(7);
+  EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), path, error, PublicationWrite::kScratch),
+            kPubWriteWriteError);
+  SetPublicationWriteFaultForTesting(0);
+  EXPECT_EQ(error, "buffer write error #7");
+  // A link in the scratch file's place is refused, not followed.
+  const std::string link = folder_ / "link.bin";
+  ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
+  EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), link, error, PublicationWrite::kScratch),
+            kPubWriteOpenError);
+  EXPECT_EQ(error, "cannot open file for writing");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"atomic.bin", "link.bin", "scratch.bin"}));
 }
 
 TEST_F(PubFileTest, BuilderExceptionsAndLeakCheck) {
