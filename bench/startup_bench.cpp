@@ -1,16 +1,20 @@
-// Start-up of the program to its main window, shown and idle, with a database of 100,000 players
-// as the program's own database, against its floor: a program that shows a bare wx frame. Both
-// are started as processes, the same way and in alternating rounds, in one home folder of the
-// benchmark (no splash, no tip of the day, no reminder); each writes, once its window is shown
-// and idle, the processor time it has used, the clock and its page faults ("--test-idle-report",
-// shell/idle_mark.h).
+// Start-up of the program until its "Database" tab lists the 100,000 players of its own database
+// and the program is idle, against its floor: a plain wx program that shows the main window's
+// widgets and nothing else (ui/widget_frame.cpp), which reads the same database file in blocks of
+// 64 KB with its CRC-32 before it shows them, in the same fresh process. Both are started as
+// processes, the same way and in alternating rounds, in one home folder of the benchmark (no
+// splash, no tip of the day, no reminder); each writes, once its window is shown and idle, the
+// processor time it has used, the clock and its page faults ("--test-idle-report",
+// shell/idle_mark.h). A program that shows a bare wx frame runs beside them, for the reader.
 //
-// Target: the program's processor time at most 1.5 times the floor's (BM_StartupOverBareFrame
-// prints the ratio beside its goal; the wall times are shown beside it). Beside them, for the
-// reader: the program's window thread alone (the rest is the database reading on its worker), and
-// a plain wx program that shows the main window's widgets and nothing else (ui/widget_frame.cpp),
-// what wxWidgets and GTK take for the window itself. It needs a display:
+// Target: the program's processor time at most 1.3 times the floor's (BM_StartupOverWidgetFrame
+// prints the ratio beside its goal; the wall times are shown beside it). It needs a display:
 // scripts/bench.sh runs it under Xvfb when there is none; without one it says so and skips.
+//
+// Opening a meeting of 100,000 players and 200 competitions as "File > Apri" opens the chosen
+// file, from the open until the views show it and the program is idle ("--test-open",
+// "--test-open-report": the processor time between the start-up's moment and this one), against
+// the load of the same document alone in this process (BM_OpenOverDocumentLoad; goal: 1.3).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -28,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_document.h"
 #include "bench/floor_ratio.h"
 #include "bench/sample_database.h"
 #include "bench/side_by_side.h"
@@ -51,8 +56,11 @@ using namespace qorn;
 namespace fs = std::filesystem;
 
 constexpr int kPlayers = 100000;
+constexpr int kCompetitions = 200;
+constexpr int kEntries = 64;
 constexpr int kRounds = 9;
-constexpr double kGoal = 1.5;
+constexpr double kGoal = 1.3;
+constexpr double kOpenGoal = 1.3;
 
 // The benchmark's folder: the home, settings and data folders the programs run with, and the
 // database in the data folder. Removed at exit.
@@ -207,42 +215,51 @@ std::string ReportValue(const std::string& path, const std::string& key) {
   return std::string();
 }
 
-void BM_StartupOverBareFrame(benchmark::State& state) {
+// The programs to start; empty when they are all there, else what is missing.
+std::string ProgramsMissing() {
+  for (const char* path : {QORN_BENCH_PROGRAM, QORN_BENCH_BARE_FRAME, QORN_BENCH_WIDGET_FRAME}) {
+    if (*path == '\0' || !fs::exists(path))
+      return "build the targets qorn, qorn_bench_bare_frame and qorn_bench_widget_frame first";
+  }
+  return std::string();
+}
+
+std::string DatabasePath() { return Folder().Path() + "/data/data/ldatabase.tdb"; }
+
+void BM_StartupOverWidgetFrame(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
     state.SkipWithError("no display: run it under xvfb-run (scripts/bench.sh does)");
     return;
   }
+  std::string error = ProgramsMissing();
+  if (error.empty()) error = Prepare();
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
   const std::string program = QORN_BENCH_PROGRAM;
-  const std::string floor = QORN_BENCH_BARE_FRAME;
+  const std::string bare = QORN_BENCH_BARE_FRAME;
   const std::string widgets = QORN_BENCH_WIDGET_FRAME;
-  if (program.empty() || !fs::exists(program) || floor.empty() || !fs::exists(floor) ||
-      widgets.empty() || !fs::exists(widgets)) {
-    state.SkipWithError(
-        "build the targets qorn, qorn_bench_bare_frame and qorn_bench_widget_frame first");
-    return;
-  }
-  const std::string prepared = Prepare();
-  if (!prepared.empty()) {
-    state.SkipWithError(prepared.c_str());
-    return;
-  }
-  std::string error;
+  const std::vector<std::string> floorArguments = {"--read-file=" + DatabasePath()};
   for (auto _ : state) {
-    // One start of each first, so that both find the files they read in the page cache; the
-    // program's report says that it did load the 100,000 players.
+    // One start of each first, so that all find the files they read in the page cache; the
+    // program's report says that it did load the 100,000 players and that its "Database" tab
+    // lists them all.
     bench::Elapsed warm;
     const std::string report = Folder().Path() + "/report.txt";
     if (!StartOnce(program, {"--test-close", "--test-report=" + report}, &warm, &error) ||
-        !StartOnce(floor, {}, &warm, &error) || !StartOnce(widgets, {}, &warm, &error))
+        !StartOnce(bare, {}, &warm, &error) || !StartOnce(widgets, floorArguments, &warm, &error))
       break;
-    if (ReportValue(report, "players") != std::to_string(kPlayers)) {
-      error = "the program did not load the benchmark's database (players=" +
-              ReportValue(report, "players") + ")";
+    if (ReportValue(report, "players") != std::to_string(kPlayers) ||
+        ReportValue(report, "database_rows") != std::to_string(kPlayers)) {
+      error = "the program did not list the benchmark's database (players=" +
+              ReportValue(report, "players") + ", listed " + ReportValue(report, "database_rows") +
+              ")";
       break;
     }
     std::vector<double> pathCpu, pathWall, pathFaults, floorCpu, floorWall, floorFaults;
-    std::vector<double> pathWindowCpu, widgetsCpu;
+    std::vector<double> pathWindowCpu, bareCpu;
     for (int round = 0; round < kRounds && error.empty(); ++round) {
       // The three take turns in an order that moves on each round.
       for (int side = 0; side < 3 && error.empty(); ++side) {
@@ -256,13 +273,13 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
           pathFaults.push_back(e.faults);
           pathWindowCpu.push_back(windowCpu);
         } else if (which == 1) {
-          if (!StartOnce(floor, {}, &e, &error)) break;
+          if (!StartOnce(widgets, floorArguments, &e, &error)) break;
           floorCpu.push_back(e.cpu);
           floorWall.push_back(e.wall);
           floorFaults.push_back(e.faults);
         } else {
-          if (!StartOnce(widgets, {}, &e, &error)) break;
-          widgetsCpu.push_back(e.cpu);
+          if (!StartOnce(bare, {}, &e, &error)) break;
+          bareCpu.push_back(e.cpu);
         }
       }
     }
@@ -273,26 +290,133 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
     r.ratio = r.floor.cpu > 0 ? r.path.cpu / r.floor.cpu : 0;
     r.wallRatio = r.floor.wall > 0 ? r.path.wall / r.floor.wall : 0;
     bench::ReportFloorRatio(state, r, kGoal);
-    bench::PrintBesideGoal("start-up to the main window with 100,000 players",
-                           "processor time over a bare wx frame's", r.ratio, "<= 1.5",
-                           r.ratio <= kGoal);
+    bench::PrintBesideGoal("start-up until the Database tab lists 100,000 players, idle",
+                           "processor time over the widget frame reading the database file",
+                           r.ratio, "<= 1.3", r.ratio <= kGoal);
     std::printf(
-        "  program %.1f ms (wall %.1f ms, %.0f page faults), bare frame %.1f ms (wall %.1f "
-        "ms, %.0f page faults), wall ratio %.2f\n",
+        "  program %.1f ms (wall %.1f ms, %.0f page faults), widget frame with the file read "
+        "%.1f ms (wall %.1f ms, %.0f page faults), wall ratio %.2f\n",
         r.path.cpu * 1000, r.path.wall * 1000, r.path.faults, r.floor.cpu * 1000,
         r.floor.wall * 1000, r.floor.faults, r.wallRatio);
     const double windowCpu = bench::Median(pathWindowCpu);
-    const double widgetCpu = bench::Median(widgetsCpu);
+    const double bareMedian = bench::Median(bareCpu);
     state.counters["window_thread_ms"] = windowCpu * 1000;
-    state.counters["widget_frame_ms"] = widgetCpu * 1000;
+    state.counters["bare_frame_ms"] = bareMedian * 1000;
     std::printf(
-        "  the program's window thread alone %.1f ms (%.2fx the bare frame); the main window's "
-        "widgets in a plain wx program %.1f ms (%.2fx the bare frame)\n",
-        windowCpu * 1000, r.floor.cpu > 0 ? windowCpu / r.floor.cpu : 0, widgetCpu * 1000,
-        r.floor.cpu > 0 ? widgetCpu / r.floor.cpu : 0);
+        "  the program's window thread alone %.1f ms (the rest is the database read on its "
+        "worker); a bare wx frame %.1f ms\n",
+        windowCpu * 1000, bareMedian * 1000);
   }
   if (!error.empty()) state.SkipWithError(error.c_str());
 }
-BENCHMARK(BM_StartupOverBareFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupOverWidgetFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The meeting of 100,000 players and 200 competitions of 64 entries, saved into the benchmark's
+// folder by a child process (its making stays out of this process's heap). Empty when made.
+std::string MakeMeetingApart(const std::string& path) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::string folder;
+    std::string error;
+    std::unique_ptr<CQornDoc> doc;
+    bool ok = bench::MakeBenchDocument("qorn_open_bench", kPlayers, folder, doc, error) &&
+              bench::AddBenchCompetitions(*doc, kCompetitions, kEntries, error) &&
+              doc->SaveCopyToFile(path) == 1;
+    if (!ok) std::fprintf(stderr, "%s\n", error.c_str());
+    std::error_code ec;
+    if (!folder.empty()) fs::remove_all(folder, ec);
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  const bool made = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+                    WEXITSTATUS(status) == 0;
+  return made ? std::string() : "the meeting could not be made";
+}
+
+// A "key=value" number of a report; -1 when missing.
+double ReportNumber(const std::string& path, const std::string& key) {
+  const std::string value = ReportValue(path, key);
+  return value.empty() ? -1 : std::atof(value.c_str());
+}
+
+void BM_OpenOverDocumentLoad(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    state.SkipWithError("no display: run it under xvfb-run (scripts/bench.sh does)");
+    return;
+  }
+  std::string error = ProgramsMissing();
+  if (error.empty()) error = Prepare();
+  const std::string meeting = Folder().Path() + "/torneo.man";
+  if (error.empty() && !fs::exists(meeting)) error = MakeMeetingApart(meeting);
+  if (!error.empty()) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  // The floor's document, wired as the program is, with a document already loaded (the program
+  // has its first database when it opens one).
+  std::string folder;
+  std::unique_ptr<CQornDoc> doc;
+  if (!bench::MakeBenchDocument("qorn_open_floor", 1000, folder, doc, error) ||
+      !doc->OnOpenDocument(meeting)) {
+    state.SkipWithError(error.empty() ? "the floor could not load the meeting" : error.c_str());
+    return;
+  }
+  const std::string program = QORN_BENCH_PROGRAM;
+  const std::string startReport = Folder().Path() + "/start.txt";
+  const std::string openReport = Folder().Path() + "/open.txt";
+  const std::string report = Folder().Path() + "/report.txt";
+  for (auto _ : state) {
+    std::vector<double> pathCpu, floorCpu, pathWall, floorWall;
+    for (int round = 0; round <= kRounds && error.empty(); ++round) {
+      std::error_code ec;
+      fs::remove(openReport, ec);
+      bench::Elapsed e;
+      const std::vector<std::string> arguments = {"--test-close", "--test-open=" + meeting,
+                                                  "--test-open-report=" + openReport,
+                                                  "--test-report=" + report};
+      if (!StartOnce(program, arguments, &e, &error)) break;
+      // The start-up's moment was written by StartOnce's own switch into idle.txt.
+      const std::string idle = Folder().Path() + "/idle.txt";
+      const double openCpu = ReportNumber(openReport, "cpu") - ReportNumber(idle, "cpu");
+      const double openWall = ReportNumber(openReport, "clock") - ReportNumber(idle, "clock");
+      if (ReportNumber(openReport, "cpu") < 0 ||
+          ReportValue(report, "competitions") != std::to_string(kCompetitions) ||
+          ReportValue(report, "players") != std::to_string(kPlayers)) {
+        error = "the program did not open the meeting (see its report)";
+        break;
+      }
+      bench::RoundTimer timer;
+      timer.Start();
+      const bool loaded = doc->OnOpenDocument(meeting);
+      timer.Stop();
+      if (!loaded) {
+        error = "the floor could not load the meeting";
+        break;
+      }
+      // The first round warms the page cache for both.
+      if (round == 0) continue;
+      pathCpu.push_back(openCpu);
+      pathWall.push_back(openWall);
+      floorCpu.push_back(timer.Result().cpu);
+      floorWall.push_back(timer.Result().wall);
+    }
+    if (!error.empty()) break;
+    bench::FloorRatio r;
+    r.path = {bench::Median(pathCpu), bench::Median(pathWall), 0};
+    r.floor = {bench::Median(floorCpu), bench::Median(floorWall), 0};
+    r.ratio = r.floor.cpu > 0 ? r.path.cpu / r.floor.cpu : 0;
+    r.wallRatio = r.floor.wall > 0 ? r.path.wall / r.floor.wall : 0;
+    bench::ReportFloorRatio(state, r, kOpenGoal);
+    bench::PrintBesideGoal("opening a meeting of 100,000 players and 200 competitions",
+                           "processor time over the document load alone", r.ratio, "<= 1.3",
+                           r.ratio <= kOpenGoal);
+  }
+  doc.reset();
+  std::error_code ec;
+  if (!folder.empty()) fs::remove_all(folder, ec);
+  if (!error.empty()) state.SkipWithError(error.c_str());
+}
+BENCHMARK(BM_OpenOverDocumentLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace startup_bench

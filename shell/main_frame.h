@@ -82,6 +82,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   bool SetEntriesPane(wxWindow* pane);
   // The entries pane (null while another window stands in its place).
   CPlayersDlg* GetEntriesPane() const { return entriesPane_; }
+  // The database pane (null until the "Database" tab is made).
+  CDataBasePlayersDlg* GetDatabasePane() const { return databasePane_; }
   // The group view of the "Gironi" tab (null while another window stands in its place).
   CGironeView* GetGroupView() {
     MakePhaseViewOnce(kViewGroups);

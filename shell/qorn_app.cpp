@@ -5,6 +5,7 @@
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
 #include <wx/image.h>
+#include <wx/listctrl.h>
 #include <wx/timer.h>
 
 #include <clocale>
@@ -13,6 +14,7 @@
 #include <mutex>
 
 #include "database/database.h"
+#include "database/ui/database_pane.h"
 #include "document/meeting.h"
 #include "entries/ui/entries_pane.h"
 #include "foundation/log_channels.h"
@@ -56,6 +58,8 @@ void ReleaseSingletons() {
 constexpr const char* kTestReportOption = "--test-report=";
 constexpr const char* kTestScreenshotOption = "--test-screenshot=";
 constexpr const char* kTestIdleReportOption = "--test-idle-report=";
+constexpr const char* kTestOpenOption = "--test-open=";
+constexpr const char* kTestOpenReportOption = "--test-open-report=";
 constexpr const char* kTestCloseOption = "--test-close";
 
 bool StartsWith(const std::string& text, const char* prefix) {
@@ -76,6 +80,11 @@ CProgramOptions ParseProgramArguments(const std::vector<std::string>& arguments)
     } else if (StartsWith(argument, kTestIdleReportOption)) {
       options.testIdleReportPath =
           argument.substr(std::char_traits<char>::length(kTestIdleReportOption));
+    } else if (StartsWith(argument, kTestOpenOption)) {
+      options.testOpenPath = argument.substr(std::char_traits<char>::length(kTestOpenOption));
+    } else if (StartsWith(argument, kTestOpenReportOption)) {
+      options.testOpenReportPath =
+          argument.substr(std::char_traits<char>::length(kTestOpenReportOption));
     } else if (argument == kTestCloseOption) {
       options.testCloseAfterStart = true;
     } else if (StartsWith(argument, "-")) {
@@ -153,6 +162,7 @@ bool CQornApp::OnInit() {
 }
 
 int CQornApp::OnExit() {
+  openMark_.reset();
   idleMark_.reset();
   handOver_.reset();
   CloseSplash();
@@ -254,25 +264,44 @@ void CQornApp::Yield() { YieldForPaint(); }
 
 void CQornApp::AfterStartup() {
   if (!options_.testIdleReportPath.empty() && frame_) {
-    idleMark_ = std::make_unique<CIdleMark>();
-    idleMark_->Arm(frame_, options_.testIdleReportPath);
+    // The start-up ends with the first database read and listed: the moment is taken after it.
+    WhenDatabaseRead([this] {
+      idleMark_ = std::make_unique<CIdleMark>();
+      idleMark_->Arm(frame_, options_.testIdleReportPath);
+    });
   }
   if (options_.testReportPath.empty() && options_.testScreenshotPath.empty() &&
-      !options_.testCloseAfterStart)
+      !options_.testCloseAfterStart && options_.testOpenPath.empty())
     return;
   // The tab messages of the document and the first paints come first, and the start-up's moment
   // is written before the program may close (a busy machine can take longer than the timer).
   auto* timer = new wxTimer();
-  timer->Bind(wxEVT_TIMER, [this, timer](wxTimerEvent&) {
-    if (idleMark_ && !idleMark_->Written()) {
-      timer->StartOnce(50);
-      return;
-    }
-    // They look at the document with its database.
-    WhenDatabaseRead([this] { RunTestSwitches(); });
-    CallAfter([timer] { delete timer; });
-  });
+  timer->Bind(wxEVT_TIMER, [this, timer](wxTimerEvent&) { TestSwitchesStep(timer); });
   timer->StartOnce(500);
+}
+
+void CQornApp::TestSwitchesStep(wxTimer* timer) {
+  const bool startMarkDue = !options_.testIdleReportPath.empty() && frame_ != nullptr;
+  if ((startMarkDue && (!idleMark_ || !idleMark_->Written())) ||
+      (openMark_ && !openMark_->Written()) || !databaseRead_) {
+    timer->StartOnce(50);
+    return;
+  }
+  // The document of "--test-open", opened as "File > Apri" opens the chosen file.
+  if (!options_.testOpenPath.empty() && !testOpened_ && controller_) {
+    testOpened_ = true;
+    if (!controller_->OpenPath(options_.testOpenPath))
+      LogMessageAlways("document not opened: %s", options_.testOpenPath.c_str());
+    if (!options_.testOpenReportPath.empty() && frame_) {
+      openMark_ = std::make_unique<CIdleMark>();
+      openMark_->Arm(frame_, options_.testOpenReportPath);
+    }
+    timer->StartOnce(50);
+    return;
+  }
+  // They look at the document with its database.
+  RunTestSwitches();
+  CallAfter([timer] { delete timer; });
 }
 
 void CQornApp::RunTestSwitches() {
@@ -321,6 +350,9 @@ bool CQornApp::WriteTestReport(const std::string& path) {
            phase != nullptr ? std::to_string(phase->GetFormatCode()) : std::string("none"));
     }
     line("players", std::to_string(doc.GetDatabase() ? doc.GetDatabase()->MemberCount() : -1));
+    // The players the "Database" tab lists.
+    if (CDataBasePlayersDlg* pane = frame_->GetDatabasePane())
+      line("database_rows", std::to_string(pane->GetPlayersList()->GetItemCount()));
   }
   std::string error;
   return WriteFileAtomic(path, report, &error);

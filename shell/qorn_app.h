@@ -12,6 +12,7 @@
 #include "shell/startup.h"
 
 class wxFrame;
+class wxTimer;
 class wxWindow;
 
 namespace qorn {
@@ -26,18 +27,22 @@ class CWxPrompter;
 // What the command line asks: a document to open after start-up, and the test-only switches,
 // which act once the program has started and the document is open: a report of the main window
 // written to a file, a picture of the main window saved as PNG, and a close request (the program
-// then ends as when the person closes it); and the time start-up took, written to a file once the
-// main window is shown and idle (shell/idle_mark.h).
+// then ends as when the person closes it); the time start-up took, written to a file once the
+// main window is shown, the first database is read and listed, and the program is idle
+// (shell/idle_mark.h); and a document opened after that moment as "File > Apri" opens the chosen
+// file, with the same report written once the views show it and the program is idle again.
 struct CProgramOptions {
   std::string documentPath;
   std::string testReportPath;
   std::string testScreenshotPath;
   bool testCloseAfterStart = false;
   std::string testIdleReportPath;
+  std::string testOpenPath;
+  std::string testOpenReportPath;
 };
 // The first argument that is not an option is the document; "--test-report=FILE",
-// "--test-screenshot=FILE", "--test-idle-report=FILE" and "--test-close" are the test switches;
-// other options are ignored.
+// "--test-screenshot=FILE", "--test-idle-report=FILE", "--test-open=DOCUMENT",
+// "--test-open-report=FILE" and "--test-close" are the test switches; other options are ignored.
 CProgramOptions ParseProgramArguments(const std::vector<std::string>& arguments);
 
 class CQornApp : public wxApp, private CStartupHost {
@@ -82,6 +87,8 @@ class CQornApp : public wxApp, private CStartupHost {
   void DropWindows();
   // After start-up: opens the command line's document, then the test switches.
   void AfterStartup();
+  // One step of the test switches, run by their timer until they are done.
+  void TestSwitchesStep(wxTimer* timer);
   void RunTestSwitches();
   bool WriteTestReport(const std::string& path);
   bool SaveScreenshot(const std::string& path);
@@ -94,6 +101,9 @@ class CQornApp : public wxApp, private CStartupHost {
   std::unique_ptr<CSplashFactory> splash_;
   std::unique_ptr<CDocController> controller_;
   std::unique_ptr<CIdleMark> idleMark_;
+  // The moment the document of "--test-open" shows, and whether it has been opened.
+  std::unique_ptr<CIdleMark> openMark_;
+  bool testOpened_ = false;
   CMainFrame* frame_ = nullptr;
   // The first document's database has been read; until then, what waits for it.
   bool databaseRead_ = true;

@@ -1,13 +1,18 @@
 // The application of the start-up benchmark's floors: it shows the frame that MakeFrame makes
 // and, started with "--test-idle-report=FILE", writes the time it took once the frame is shown
-// and idle, exactly as the program does (shell/idle_mark.h), then ends.
+// and idle, exactly as the program does (shell/idle_mark.h), then ends. Started with
+// "--read-file=FILE" as well, it first reads that file in blocks of 64 KB and runs the CRC-32
+// over them (zlib's), as a program reads its database before it lists it.
 #pragma once
 
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
+#include <zlib.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "shell/idle_mark.h"
 
@@ -17,11 +22,17 @@ class CIdleReportApp : public wxApp {
  public:
   bool OnInit() override {
     static constexpr const char* kIdleReportOption = "--test-idle-report=";
+    static constexpr const char* kReadFileOption = "--read-file=";
+    std::string readPath;
     for (int i = 1; i < argc; ++i) {
       const std::string argument = argv[i].ToStdString();
       if (argument.rfind(kIdleReportOption, 0) == 0)
         reportPath_ = argument.substr(std::char_traits<char>::length(kIdleReportOption));
+      if (argument.rfind(kReadFileOption, 0) == 0)
+        readPath = argument.substr(std::char_traits<char>::length(kReadFileOption));
     }
+    // A file that cannot be read ends the program without a report: the benchmark says so.
+    if (!readPath.empty() && !ReadWithCrc(readPath)) return false;
     frame_ = MakeFrame();
     SetTopWindow(frame_);
     frame_->Show();
@@ -43,6 +54,24 @@ class CIdleReportApp : public wxApp {
   }
 
  protected:
+  static bool ReadWithCrc(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    std::vector<unsigned char> block(65536);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    size_t n = 0;
+    size_t total = 0;
+    while ((n = std::fread(block.data(), 1, block.size(), file)) > 0) {
+      crc = crc32(crc, block.data(), static_cast<uInt>(n));
+      total += n;
+    }
+    std::fclose(file);
+    // Kept, so that the work is not optimised away.
+    volatile uLong kept = crc;
+    (void)kept;
+    return total > 0;
+  }
+
   // The frame to show, of the main window's size.
   virtual wxFrame* MakeFrame() = 0;
 

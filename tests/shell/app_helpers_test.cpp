@@ -89,13 +89,16 @@ TEST(ProgramArguments, DocumentAndTestSwitches) {
   };
   const std::vector<Case> cases = {
       {{}, {}},
-      {{"/tmp/gara.man"}, {"/tmp/gara.man", "", "", false, ""}},
-      {{"a.man", "b.man"}, {"a.man", "", "", false, ""}},
+      {{"/tmp/gara.man"}, {"/tmp/gara.man", "", "", false, "", "", ""}},
+      {{"a.man", "b.man"}, {"a.man", "", "", false, "", "", ""}},
       {{"--test-report=/tmp/r.txt", "--test-close", "x.man"},
-       {"x.man", "/tmp/r.txt", "", true, ""}},
-      {{"--test-screenshot=/tmp/s.png", "-v", "--other"}, {"", "", "/tmp/s.png", false, ""}},
-      {{"", "c.man"}, {"c.man", "", "", false, ""}},
-      {{"--test-idle-report=/tmp/i.txt", "--test-close"}, {"", "", "", true, "/tmp/i.txt"}},
+       {"x.man", "/tmp/r.txt", "", true, "", "", ""}},
+      {{"--test-screenshot=/tmp/s.png", "-v", "--other"},
+       {"", "", "/tmp/s.png", false, "", "", ""}},
+      {{"", "c.man"}, {"c.man", "", "", false, "", "", ""}},
+      {{"--test-idle-report=/tmp/i.txt", "--test-close"}, {"", "", "", true, "/tmp/i.txt", "", ""}},
+      {{"--test-open=/tmp/o.man", "--test-open-report=/tmp/o.txt", "d.man"},
+       {"d.man", "", "", false, "", "/tmp/o.man", "/tmp/o.txt"}},
   };
   for (const Case& c : cases) {
     const CProgramOptions o = ParseProgramArguments(c.args);
@@ -104,6 +107,8 @@ TEST(ProgramArguments, DocumentAndTestSwitches) {
     EXPECT_EQ(o.testScreenshotPath, c.expected.testScreenshotPath);
     EXPECT_EQ(o.testCloseAfterStart, c.expected.testCloseAfterStart);
     EXPECT_EQ(o.testIdleReportPath, c.expected.testIdleReportPath);
+    EXPECT_EQ(o.testOpenPath, c.expected.testOpenPath);
+    EXPECT_EQ(o.testOpenReportPath, c.expected.testOpenReportPath);
   }
 }
 

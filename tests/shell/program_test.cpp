@@ -169,6 +169,7 @@ TEST_F(ProgramTest, StartsOpensTheDocumentShowsItsWindowAndEndsCleanlyWhenClosed
       {"phase3", "0"},
       {"phase4", "3"},
       {"players", "3000"},
+      {"database_rows", "3000"},
   };
   for (const auto& [key, value] : expected) {
     SCOPED_TRACE(key);
