@@ -4,8 +4,8 @@
 // The formats live in the libraries above the model. Each of them provides its format entry
 // (ProvideFormat) before the factory is first used; the factory, when it is created, registers
 // the provided formats of codes 0, 1, 2 and 3 in that order, and fails as a whole when a provided
-// entry is incomplete. A code that no library provides (a format not built yet) is an unknown
-// code, as for any unregistered code, and never stops the others from working.
+// entry is incomplete. A code that no library provides (a format library the program does not
+// link) is an unknown code, as for any unregistered code, and never stops the others from working.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
-// The menu commands of the main window as data: command id, menu path and the rule that enables
-// the command, with a flag that tells whether the command is built yet. Only built commands reach
-// the menus and the toolbar (no dead items); a later subsystem switches its entries on.
+// The menu commands of the main window as data: command id, menu path, the rule that enables the
+// command and its status-bar text, with a flag that tells whether the command is built. Every
+// command of the table is built; an entry marked otherwise would be kept out of the menus and the
+// toolbar (no dead items).
 #pragma once
 
 #include <string>
@@ -118,6 +119,9 @@ const std::vector<CommandTableEntry>& CommandTable();
 const CommandTableEntry* FindCommand(int id);
 // True when the id names a built command (a recent-file place counts).
 bool IsCommandBuilt(int id);
+// The text the status bar shows while the command's menu item is highlighted or the pointer rests
+// on its toolbar button; empty for a command that has none.
+const char* CommandStatusText(int id);
 
 // What the enablers look at.
 struct CommandModelState {
@@ -139,7 +143,7 @@ struct CommandModelState {
   bool canEnterPlaceholders = false;  // the selected competition takes placeholder entries
 };
 
-// The state of the open document. Rules whose model services are not built yet read false.
+// The state of the open document.
 CommandModelState ReadCommandState(const CQornDoc& doc);
 
 bool IsEnabled(CommandEnabler enabler, const CommandModelState& state);
@@ -155,6 +159,7 @@ std::vector<int> BuiltToolbarLayout();
 // One item of the menu bar made from the table.
 struct MenuItemSpec {
   std::string text;
+  std::string help;  // the status-bar text (CommandStatusText)
   int id = 0;
   CommandKind kind = CommandKind::kCommand;
   std::vector<MenuItemSpec> items;  // a popup when not empty

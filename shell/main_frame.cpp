@@ -352,9 +352,9 @@ void CMainFrame::BuildMenuBar() {
             fill(sub, item.items);
             menu->AppendSubMenu(sub, ToWx(item.text));
           } else if (item.kind == CommandKind::kCheck) {
-            menu->AppendCheckItem(ToWindowId(item.id), ToWx(item.text));
+            menu->AppendCheckItem(ToWindowId(item.id), ToWx(item.text), ToWx(item.help));
           } else {
-            menu->Append(ToWindowId(item.id), ToWx(item.text));
+            menu->Append(ToWindowId(item.id), ToWx(item.text), ToWx(item.help));
           }
           afterRecent = false;
         }
@@ -376,7 +376,10 @@ void CMainFrame::BuildToolBar() {
     if (id == 0) {
       toolbar->AddSeparator();
     } else {
-      toolbar->AddTool(ToWindowId(id), PlainLabel(id), ToolBitmap(id), PlainLabel(id));
+      // The tooltip names the command; the status bar gives its text while the pointer rests
+      // on the button, as for its menu item.
+      toolbar->AddTool(ToWindowId(id), PlainLabel(id), ToolBitmap(id), wxNullBitmap, wxITEM_NORMAL,
+                       PlainLabel(id), ToWx(CommandStatusText(id)));
     }
   }
   toolbar->Realize();

@@ -8,16 +8,21 @@
 
 namespace qorn {
 
-int ShowCommandMenu(wxWindow* window, const std::vector<std::pair<int, std::string>>& items) {
-  wxMenu menu;
+std::unique_ptr<wxMenu> MakeCommandMenu(const std::vector<std::pair<int, std::string>>& items) {
+  auto menu = std::make_unique<wxMenu>();
   for (const auto& [id, text] : items) {
     if (id == 0) {
-      menu.AppendSeparator();
+      menu->AppendSeparator();
     } else {
-      menu.Append(ToWindowId(id), ToWx(text));
+      menu->Append(ToWindowId(id), ToWx(text));
     }
   }
-  const int chosen = window->GetPopupMenuSelectionFromUser(menu);
+  return menu;
+}
+
+int ShowCommandMenu(wxWindow* window, const std::vector<std::pair<int, std::string>>& items) {
+  std::unique_ptr<wxMenu> menu = MakeCommandMenu(items);
+  const int chosen = window->GetPopupMenuSelectionFromUser(*menu);
   return chosen == wxID_NONE ? 0 : ToCommandId(chosen);
 }
 

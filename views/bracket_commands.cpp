@@ -39,6 +39,14 @@ namespace {
 // Messages of the results and phases.
 constexpr const char* kSetResultText = "Imposta risultato";
 constexpr const char* kAdvanceWaitingText = "Avanza giocatore in aspettito";
+// The context menu's names of the result entry, by what it does on the match.
+constexpr const char* kSetOrModifyResultText = "Imposta/modifica risultato";
+constexpr const char* kModifyBoundResultText = "Modifica risultato (vincolato)";
+constexpr const char* kUndoWaitingText = "Annulla avanzata giocatore in aspettito";
+constexpr const char* kAdvanceVacantText = "Avanza posto vacante";
+constexpr const char* kWithdrawVacantText = "Arretra posto vacante dal livello superiore";
+constexpr const char* kMatchLogisticsText = "Imposta tavolo/orario";
+constexpr const char* kQuickSheetText = "Crea refertino veloce";
 constexpr const char* kBoundWinnerText =
     "Impossibile cambiare l'esito dell'incontro perchè vi è una partita che "
     "ne vincola il risultato a monte. E' possibile solo alterare il punteggio "
@@ -116,6 +124,7 @@ constexpr const char* kSemifinalsRolledText = "Ordine delle seminfinali modifica
 constexpr const char* kSemifinalsNotRolledText = "Roll semifinals failed!";
 
 // The node actions of the phase object.
+constexpr int kActionSetResult = 1;
 constexpr int kActionScoreOnly = 2;
 constexpr int kActionAdvanceWaiting = 3;
 constexpr int kActionAdvanceVacant = 4;
@@ -324,14 +333,29 @@ std::string CBracketCommands::GetMenuText(int id) {
 
 std::vector<std::pair<int, std::string>> CBracketCommands::GetContextMenu() {
   State s = Gather();
+  if (s.gara == nullptr || s.t == nullptr || s.match == nullptr) return {};
   CContextMenuBuilder menu([&](int id) { return Enabled(id, s); });
-  menu.Add(kCmdBracketSetResult, GetMenuText(kCmdBracketSetResult));
-  menu.Add(kCmdBracketSimulateMatch, "Simula incontro selezionato");
-  menu.Add(kCmdMatchInfo, "Informazioni incontro");
-  menu.Separate();
-  menu.Add(kCmdBracketClearRoundLogistics,
-           "Cancellazione logistica turno selezionato (e superiori)");
-  menu.Add(kCmdBracketQuickSheet, "Crea refertino veloce");
+  // The result entry under the name of what it does on this match.
+  const int action = s.t->GetNodeEditMode(s.node);
+  const bool decided = s.match->GetStatus() > kMatchPlayable;
+  switch (action) {
+    case kActionSetResult:
+      menu.AddAlways(kCmdBracketSetResult, kSetOrModifyResultText);
+      break;
+    case kActionScoreOnly:
+      menu.AddAlways(kCmdBracketSetResult, kModifyBoundResultText);
+      break;
+    case kActionAdvanceWaiting:
+      menu.AddAlways(kCmdBracketSetResult, decided ? kUndoWaitingText : kAdvanceWaitingText);
+      break;
+    case kActionAdvanceVacant:
+      menu.AddAlways(kCmdBracketSetResult, decided ? kWithdrawVacantText : kAdvanceVacantText);
+      break;
+    default:
+      break;
+  }
+  menu.Add(kCmdBracketMatchLogistics, kMatchLogisticsText);
+  menu.Add(kCmdBracketQuickSheet, kQuickSheetText);
   return menu.Take();
 }
 

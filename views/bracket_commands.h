@@ -127,8 +127,10 @@ class CBracketCommands {
   std::string GetMenuText(int id);
   // Runs the command when it is enabled; false when id is not one of these.
   bool Run(int id);
-  // The context menu of the selected node: command ids with their texts, 0 for a separator.
-  // Only enabled items are listed.
+  // The context menu of the selected node's match: the result entry named by what it does on
+  // the match ("Imposta/modifica risultato", "Modifica risultato (vincolato)", advancing or
+  // withdrawing a waiting player or a vacant place), then "Imposta tavolo/orario" and "Crea
+  // refertino veloce"; empty without a match on the selected node.
   std::vector<std::pair<int, std::string>> GetContextMenu();
 
   // The result entry of the selected node (Enter, and a found match with its check box).

@@ -128,7 +128,10 @@ void CDMatchView::ScrollTo(int x, int y) {
 }
 
 int CDMatchView::ShowContextMenu(const std::vector<std::pair<int, std::string>>& items) {
-  return ShowCommandMenu(this, items);
+  if (!m_menuChooser) return ShowCommandMenu(this, items);
+  std::unique_ptr<wxMenu> menu = MakeCommandMenu(items);
+  const int chosen = m_menuChooser(*menu);
+  return chosen == wxID_NONE ? 0 : ToCommandId(chosen);
 }
 
 void CDMatchView::ShowMatchInfo(const CTMatch& match, const std::string& title) {

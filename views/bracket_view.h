@@ -11,6 +11,8 @@
 
 #include "views/bracket_view_rules.h"
 
+class wxMenu;
+
 namespace qorn {
 
 class CQornDoc;
@@ -40,6 +42,12 @@ class CDMatchView : public wxScrolledCanvas, private CBracketViewHost {
   // match asks for it).
   void PostOpenSelectedResult();
 
+  // Tests: the context menu goes to chooser, which returns the window id of the item chosen (or
+  // wxID_NONE), in place of the screen.
+  void SetContextMenuChooser(std::function<int(wxMenu&)> chooser) {
+    m_menuChooser = std::move(chooser);
+  }
+
   // Called first when the view is destroyed.
   void SetOnDestroy(std::function<void()> fn) { m_onDestroy = std::move(fn); }
 
@@ -57,6 +65,7 @@ class CDMatchView : public wxScrolledCanvas, private CBracketViewHost {
   void SetModified() override;
   void PostResultEntry() override { PostOpenSelectedResult(); }
   void Print(bool preview) override;
+  void CallLater(std::function<void()> fn) override { CallAfter(std::move(fn)); }
 
   void OnPaint(wxPaintEvent& event);
   void OnMotion(wxMouseEvent& event);
@@ -71,6 +80,7 @@ class CDMatchView : public wxScrolledCanvas, private CBracketViewHost {
   CBracketViewLinks m_links;
   std::unique_ptr<CBracketViewRules> m_rules;
   std::function<void()> m_onDestroy;
+  std::function<int(wxMenu&)> m_menuChooser;
 };
 
 }  // namespace qorn

@@ -1,6 +1,7 @@
 #include "views/bracket_view_rules.h"
 
 #include <algorithm>
+#include <new>
 
 #include "document/document_settings.h"
 #include "document/meeting.h"
@@ -152,7 +153,9 @@ bool CBracketViewRules::RebuildLayout() {
   ApplyExtendedView();
   m_render.SetBranchNumbering(m_branchNumbering ? 1 : 0);
   m_render.SetConflictColouring(m_conflictColouring);
-  if (m_render.Build(*sheet) != 1) {
+  int built = 0;
+  if (!RunTreeWork([&] { built = m_render.Build(*sheet); })) return false;
+  if (built != 1) {
     m_render.Clear();
     m_host.SetScrollExtent(0, 0);
     return false;
@@ -201,7 +204,24 @@ void CBracketViewRules::Draw(CTreeCanvas& canvas) {
   FillHeading();
   if (m_render.Heading().currentPhase == 0) return;
   m_render.SetUpsetWarning(GetScoreWarnCheck(), GetScoreWarn());
-  m_render.Draw(kBracketMarginX, kBracketMarginY, canvas);
+  RunTreeWork([&] { m_render.Draw(kBracketMarginX, kBracketMarginY, canvas); });
+}
+
+bool CBracketViewRules::RunTreeWork(const std::function<void()>& work) {
+  try {
+    if (m_treeWorkProbe) m_treeWorkProbe();
+    work();
+    return true;
+  } catch (const std::bad_alloc&) {
+    // Whatever was half laid out goes; the view stays usable and shows the tree again on the
+    // next rebuild. The message waits for the paint under way to end.
+    m_layoutValid = false;
+    m_hovered = nullptr;
+    m_render.Clear();
+    m_host.SetScrollExtent(0, 0);
+    m_host.CallLater([] { Say(kBracketMemoryFailureText, MessageKind::Error); });
+    return false;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,9 +275,9 @@ bool CBracketViewRules::PrintPage(CTreeCanvas& canvas, int page) {
   canvas.SaveState();
   canvas.SetFont(BracketPrintFont());
   m_render.SetUpsetWarning(GetScoreWarnCheck(), GetScoreWarn());
-  m_render.Draw(tile.origin.x, tile.origin.y, canvas);
+  const bool drawn = RunTreeWork([&] { m_render.Draw(tile.origin.x, tile.origin.y, canvas); });
   canvas.RestoreState();
-  return true;
+  return drawn;
 }
 
 CTreeColour CBracketViewRules::BackgroundColour(const CTreeCanvas& canvas) const {

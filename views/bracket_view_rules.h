@@ -6,6 +6,7 @@
 // and hands mouse, keys and commands back.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,6 +34,8 @@ inline constexpr int kBracketCommandTarget = 8;
 inline constexpr int kBracketMarginX = 20;
 inline constexpr int kBracketMarginY = 20;
 inline constexpr int kBracketScrollStep = 120;
+// Said when the memory cannot hold the tree being laid out or drawn.
+inline constexpr const char* kBracketMemoryFailureText = "Memory allocation failure !";
 // The deepest depth shown in the extended form on screen.
 inline constexpr int kBracketMaxExtendedDepth = 9;
 
@@ -103,6 +106,8 @@ class CBracketViewHost {
   virtual void PostResultEntry() {}
   // The print job of the tree (the print dialog first), or its preview.
   virtual void Print(bool /*preview*/) {}
+  // Runs fn once the current event (a paint) has been handled. Default: at once.
+  virtual void CallLater(std::function<void()> fn) { fn(); }
 };
 
 class CBracketViewRules : public CBracketViewContext {
@@ -125,7 +130,9 @@ class CBracketViewRules : public CBracketViewContext {
 
   // ---- Layout and drawing ----
   // Lays the current sheet out again; false (nothing shown) without a competition, phase object
-  // or sheet, or when the renderer refuses the sheet.
+  // or sheet, or when the renderer refuses the sheet. When the memory cannot hold the tree,
+  // while it is laid out or drawn, the view shows nothing and says kBracketMemoryFailureText
+  // (once the current paint is over); the next rebuild shows the tree again.
   bool RebuildLayout();
   void ResetZoom();
   // The extended form unless the depth is above 9 on screen.
@@ -157,6 +164,9 @@ class CBracketViewRules : public CBracketViewContext {
   // Draws the tile of the page in the print font; false (nothing drawn) for a page outside the
   // tiling or when nothing is shown.
   bool PrintPage(CTreeCanvas& canvas, int page);
+  // Tests: runs before the tree is laid out and before it is drawn (a test makes it throw
+  // std::bad_alloc to see the view through a failed allocation).
+  void SetTreeWorkProbe(std::function<void()> probe) { m_treeWorkProbe = std::move(probe); }
 
   // ---- Mouse ----
   // Client coordinates.
@@ -218,6 +228,9 @@ class CBracketViewRules : public CBracketViewContext {
   void SetModified() override { m_host.SetModified(); }
 
  private:
+  // Runs work on the laid-out tree (layout or drawing); false when the memory failed it.
+  bool RunTreeWork(const std::function<void()>& work);
+
   CQornDoc* m_doc;
   CBracketViewHost& m_host;
   std::unique_ptr<CBracketCommands> m_commands;
@@ -230,6 +243,7 @@ class CBracketViewRules : public CBracketViewContext {
   CBracketPrintTiling m_tiling;
   bool m_layoutValid = false;
   bool m_initialised = false;
+  std::function<void()> m_treeWorkProbe;
 };
 
 }  // namespace qorn

@@ -1,7 +1,7 @@
 // "Panoramica allocazione tavoli": the tables and times chart as a window. The day and window
 // combos, the scroll buttons, the chart area (drawn by CTableCoverRules through a canvas), the
-// PDF button (disabled: the chart's PDF is not available yet) and its viewer option, and the
-// check that opens the shift panel (CTTSelector, logistics/ui/tt_selector_dlg.h).
+// "Save PDF" button (the chart's PDF, logistics/table_cover_pdf.h) with its viewer option, and
+// the check that opens the shift panel (CTTSelector, logistics/ui/tt_selector_dlg.h).
 //
 // The chart is modal to the rest of the program, but the shift panel that it opens later must
 // take input: RunChart disables every other window for its run and turns its own event loop,

@@ -127,7 +127,7 @@ class CMeetingSheet {
 
 // "Dettagli manifestazione": runs the meeting sheet; true after OK (the meeting then holds the
 // sheet's values and the views were updated). The page "Export" shows the database changes
-// through viewer ("Mostra"); more: the pages of later subsystems, in order.
+// through viewer ("Mostra"); more: the pages that the libraries above add, in order.
 bool ShowMeetingDetails(wxWindow* parent, CQornDoc& doc,
                         CExportPageRules::ChangesViewer viewer = {},
                         const std::vector<MeetingSheetPageMaker>& more = {});

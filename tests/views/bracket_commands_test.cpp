@@ -41,7 +41,7 @@ TEST_F(BracketCommandsTest, EnablingRulesAndMenuText) {
   EXPECT_TRUE(commands_->IsEnabled(kCmdBracketSimulateMatch));
   EXPECT_EQ(commands_->GetMenuText(kCmdBracketSetResult), "Imposta risultato");
   EXPECT_EQ(commands_->GetContextMenu().front(),
-            (std::pair<int, std::string>{kCmdBracketSetResult, "Imposta risultato"}));
+            (std::pair<int, std::string>{kCmdBracketSetResult, "Imposta/modifica risultato"}));
   // The final, nobody there yet: nothing to do on it.
   view_.selected = Node(0, 0);
   EXPECT_FALSE(commands_->IsEnabled(kCmdBracketSetResult));
