@@ -194,11 +194,12 @@ TEST(WxPath, PathsKeepTheFileSystemBytes) {
 
 class WxPrompterWindow : public UiFrameTest {};
 
-// The save dialog proposes its name, and its buttons speak Italian whatever the desktop's
-// language.
+// The save dialog proposes the meeting's name (accented letters as typed), and its buttons speak
+// Italian whatever the desktop's language.
 TEST_F(WxPrompterWindow, TheSaveDialogShowsTheProposedNameInItalian) {
   CWxPrompter prompter;
   prompter.SetParent(frame_);
+  const SaveNameProposer previous = SetSaveNameProposer([] { return "Gran Premio Città"; });
   // Looks at the file dialog as it is about to show, and answers for the person: cancel.
   class Look : public wxModalDialogHook {
    public:
@@ -224,8 +225,9 @@ TEST_F(WxPrompterWindow, TheSaveDialogShowsTheProposedNameInItalian) {
   r.defaultExtension = "csv";
   EXPECT_FALSE(prompter.ShowFileDialog(r).has_value());
   look.Unregister();
+  SetSaveNameProposer(previous);
   ASSERT_EQ(look.seen, 1);
-  EXPECT_EQ(look.shown, "Lista Iscritti.csv");
+  EXPECT_EQ(look.shown, "Gran Premio Città.csv");
   EXPECT_EQ(look.buttons, std::make_pair(std::string("_Annulla"), std::string("_Salva")));
 }
 
