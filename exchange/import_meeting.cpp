@@ -40,10 +40,11 @@ int LoadInto(CQornDoc& doc, const std::string& path, CAuxDocumentData& data) {
   return result;
 }
 
-// The destination written as a meeting file at path, atomically (the old file stays on failure).
+// The destination written as a meeting file at path, atomically (the old file stays on failure),
+// with the permissions a saved meeting gets: an old file's, else the umask's.
 bool WriteMerged(CQornDoc& doc, const std::string& path, CAuxDocumentData& data) {
   AtomicFile target;
-  if (!target.Open(path, 0600)) {
+  if (!target.Open(path)) {
     LogMessageAlways("salvataggio file fallito");
     ShowMessage("Impossibile salvare il file");
     return false;

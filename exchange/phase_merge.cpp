@@ -13,6 +13,7 @@
 #include "formats/topx_interface.h"
 #include "formats/topx_tournament.h"
 #include "foundation/log_sink.h"
+#include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/match.h"
 #include "model/member.h"
@@ -70,10 +71,23 @@ void CopyTeamMatchSettings(CTMatch* d, const CTMatch* s) {
                   (s->GetLiveFlags() & kLiveFlagNoLiveScore));
 }
 
+// A match as the log names it: its number, the two sides' full names and the result (" : " with
+// the sets won and the set list, as the match's result text ends).
+std::string MatchLogText(const CTMatch& m) {
+  auto name = [](const CMember* p) {
+    return p != nullptr ? p->GetFullDisplayName() : std::string("<X>");
+  };
+  const std::string result = m.GetResultText(0);
+  const size_t sets = result.rfind(" : ");
+  return m.GetNumberText() + " " + name(m.GetParticipant(0)) + " - " + name(m.GetParticipant(1)) +
+         (sets != std::string::npos ? result.substr(sets) : std::string());
+}
+
 }  // namespace
 
 int CPhaseMerge::AddError(const std::string& message, int code) {
   LogMessageAlways("%s (codice: %d)", message.c_str(), code);
+  NameFailurePlace();
   CMergeError error;
   error.destinationGara = m_destinationGara;
   error.sourceGara = m_sourceGara;
@@ -83,6 +97,29 @@ int CPhaseMerge::AddError(const std::string& message, int code) {
   error.code = code;
   Record(std::move(error));
   return code;
+}
+
+// Whatever the log level, a failure says where it happened: the competition and the match being
+// merged, each once (a failure is recorded again by every step that it ends).
+void CPhaseMerge::NameFailurePlace() {
+  if (m_destinationGara != nullptr) {
+    const std::string gara = StringFormat("gara: %s [%s]", m_destinationGara->GetName().c_str(),
+                                          m_destinationGara->GetSigla().c_str());
+    if (gara != m_namedGara) {
+      LogMessageAlways("%s", gara.c_str());
+      m_namedGara = gara;
+      m_namedMatch.clear();
+    }
+  }
+  if (m_destinationMatch != nullptr && m_sourceMatch != nullptr) {
+    const std::string here = MatchLogText(*m_destinationMatch);
+    const std::string there = MatchLogText(*m_sourceMatch);
+    if (here + there != m_namedMatch) {
+      LogMessageAlways("incontro nella manifestazione aperta: %s", here.c_str());
+      LogMessageAlways("incontro nel file importato: %s", there.c_str());
+      m_namedMatch = here + there;
+    }
+  }
 }
 
 CMember* CPhaseMerge::GetCounterpart(const CMember* member) {

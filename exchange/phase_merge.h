@@ -31,7 +31,9 @@ class CPhaseMerge : public CMergeErrorTracker {
   ~CPhaseMerge() override = default;
 
   // Records an error with the current competitions and matches; writes "%s (codice: %d)" to the
-  // process log whatever its level; the code unchanged.
+  // process log whatever its level, followed, the first time they are concerned, by the
+  // competition ("gara: <name> [<code>]") and the two matches ("incontro nella manifestazione
+  // aperta: #<n> <sides and result>", "incontro nel file importato: ..."); the code unchanged.
   int AddError(const std::string& message, int code);
 
   // The member's merge counterpart, null for a null member.
@@ -83,6 +85,10 @@ class CPhaseMerge : public CMergeErrorTracker {
   CTMatch* m_destinationMatch = nullptr;
 
  private:
+  void NameFailurePlace();
+  // What the log has named last, so that each place is named once.
+  std::string m_namedGara;
+  std::string m_namedMatch;
   // One participant slot (main when partner is false) of one side.
   int MergeParticipant(CTMatch& d, const CTMatch& s, int side, bool partner, int dStatus,
                        int sStatus);

@@ -118,8 +118,9 @@ int MigrateFileToDataFolder(const std::string& installFolder, const std::string&
   if (PathExists(target) || !PathExists(source)) return 0;
   std::string bytes;
   if (!ReadWholeFile(source, &bytes, static_cast<size_t>(1) << 31)) return -1;
-  // The settings file may hold secrets: every copy is owner-only.
-  return WriteFileAtomic(target, bytes, nullptr, 0600) ? 1 : -1;
+  // The settings file may hold secrets: its copy is owner-only; the others follow the umask.
+  const bool secrets = std::string(relName) == GetUpdatesConfigRelPath();
+  return WriteFileAtomic(target, bytes, nullptr, secrets ? 0600 : kKeepFileMode) ? 1 : -1;
 }
 
 int CreateProgramDataFolders() {
@@ -160,9 +161,9 @@ int ReadMachineId(const std::string& dataFolder, unsigned char id[kMachineIdSize
 int WriteMachineId(const std::string& dataFolder, const unsigned char id[kMachineIdSize]) {
   if (dataFolder.empty()) return 0;
   if (!CreateFolders(JoinNative(dataFolder, kDataFolderRelName))) return 0;
+  // The identifier is sent to the servers, no secret: the file follows the umask.
   return WriteFileAtomic(JoinNative(dataFolder, kMachineIdRelName),
-                         std::string_view(reinterpret_cast<const char*>(id), kMachineIdSize),
-                         nullptr, 0600)
+                         std::string_view(reinterpret_cast<const char*>(id), kMachineIdSize))
              ? 1
              : 0;
 }

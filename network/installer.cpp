@@ -108,7 +108,7 @@ bool WriteInstallerRecord(const std::string& installerPath, const unsigned char 
     return out;
   };
   const std::string text = hex(digest, 20) + " " + hex(signature, 128) + "\n";
-  return WriteFileAtomic(InstallerRecordPath(installerPath), text, nullptr, 0600);
+  return WriteFileAtomic(InstallerRecordPath(installerPath), text);
 }
 
 bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error) {

@@ -142,7 +142,7 @@ bool WriteInstalledRecord(const std::string& path, const std::string& kind,
     if (fields >> k && k != kind) out += line + "\n";
   }
   out += kind + " " + record.digestHex + " " + record.stamp + "\n";
-  return WriteFileAtomic(path, out, nullptr, 0600);
+  return WriteFileAtomic(path, out);
 }
 
 // "NorbaDB" of "[NorbaDB]".
@@ -596,7 +596,6 @@ int CUpdateRun::ProcessMainReference(const std::string& localPath) {
       if (u < 1) return 0;
       if (u == 1) {
         if (InstallFile(prg.targetPath, prg.downloadedPath) < 1) return 0;
-        ::chmod(prg.targetPath.c_str(), 0600);
         if (!WriteInstallerRecord(prg.targetPath, prg.digest, prg.signature, 128)) {
           Log("Impossibile registrare l'impronta del programma scaricato");
         }

@@ -236,7 +236,11 @@ bool AtomicFile::Open(const std::string& path, int mode) {
   } else if (errno != ENOENT) {
     return Fail(path, errno);
   }
-  if (mode != kKeepFileMode) {
+  mode_t createMode = 0666;  // under the umask
+  if (mode != kKeepFileMode && (mode & kModeUnderUmask) != 0) {
+    createMode = static_cast<mode_t>(mode) & 0777;
+    setMode = false;
+  } else if (mode != kKeepFileMode) {
     finalMode = static_cast<mode_t>(mode) & 07777;
     setMode = true;
   }
@@ -244,8 +248,8 @@ bool AtomicFile::Open(const std::string& path, int mode) {
   const std::string name = NameOf(target_);
   RemoveStaleTemporaries(folder, name);
 
-  // Created private first; the final mode is set before any content is written.
-  const mode_t createMode = setMode ? 0600 : 0666;
+  // A mode of its own: created private first, the final mode set before any content is written.
+  if (setMode) createMode = 0600;
   int fd = -1;
   if (Step(AtomicSaveStep::kOpenUnnamed, [&] {
         fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
@@ -367,7 +371,7 @@ bool AtomicFile::Commit(bool makeBackup) {
       } else {
         // No hard link (a file system without them, a file of another owner): a checked copy.
         std::string copyError;
-        if (!CopyFileChecked(target_, backup, &copyError)) {
+        if (!CopyFileChecked(target_, backup, &copyError, static_cast<int>(st.st_mode & 07777))) {
           closeOld();
           Abort();
           return FailWith(copyError);
@@ -411,7 +415,9 @@ void AtomicFile::RestoreOld(const std::string& keep, const std::string& backup) 
       restored = rename(again.c_str(), target_.c_str()) == 0;
       if (!restored) unlink(again.c_str());
     }
-    if (!restored) restored = CopyFileChecked(backup, target_);
+    struct stat st;
+    if (!restored && stat(backup.c_str(), &st) == 0)
+      restored = CopyFileChecked(backup, target_, nullptr, static_cast<int>(st.st_mode & 07777));
   }
   if (restored) SyncFolderCall(folder);
 }
@@ -473,7 +479,8 @@ bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes, s
   return true;
 }
 
-bool CopyFileChecked(const std::string& source, const std::string& target, std::string* error) {
+bool CopyFileChecked(const std::string& source, const std::string& target, std::string* error,
+                     int mode) {
   int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     if (error) *error = SysError(source, errno);
@@ -488,7 +495,9 @@ bool CopyFileChecked(const std::string& source, const std::string& target, std::
     return false;
   }
   AtomicFile out;
-  if (!out.Open(target, static_cast<int>(st.st_mode & 07777))) {
+  if (!out.Open(target, mode != kKeepFileMode
+                            ? mode
+                            : static_cast<int>(st.st_mode & 0777) | kModeUnderUmask)) {
     close(in);
     if (error) *error = out.Error();
     return false;

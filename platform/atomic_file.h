@@ -29,6 +29,9 @@ namespace qorn {
 
 // Mode for a saved file: keep the old file's permissions, or the umask's for a new file.
 constexpr int kKeepFileMode = -1;
+// Added to permission bits: the saved file gets what the umask leaves of them, as a file that
+// open(2) creates (0666 | kModeUnderUmask is a new file's mode, old file or not).
+constexpr int kModeUnderUmask = 0x10000;
 
 // The text of the refusal to save over something that is not a file (after "<path>: ").
 inline constexpr const char* kNotARegularFileText =
@@ -44,8 +47,9 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   // Creates the temporary file for path (after following symbolic links). mode: permission bits
-  // of the saved file (e.g. 0600), or kKeepFileMode. Fails when path names a folder or a special
-  // file, or its folder cannot take the temporary file.
+  // of the saved file (e.g. 0600, for a file holding secrets), the same with kModeUnderUmask, or
+  // kKeepFileMode. Fails when path names a folder or a special file, or its folder cannot take
+  // the temporary file.
   bool Open(const std::string& path, int mode = kKeepFileMode);
   // Writes all bytes (retrying short writes). After a failure every later call fails.
   bool Write(const void* data, size_t size);
@@ -98,9 +102,11 @@ bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes,
                    std::string* error = nullptr);
 
 // Copies source to target with every read and write checked; the target is written atomically
-// with the source's permission bits. False with *error set on failure (target unchanged).
+// with what the umask leaves of the source's permission bits (as cp does; a copy of an
+// owner-only file stays owner-only), or with mode when it is given. False with *error set on
+// failure (target unchanged).
 bool CopyFileChecked(const std::string& source, const std::string& target,
-                     std::string* error = nullptr);
+                     std::string* error = nullptr, int mode = kKeepFileMode);
 
 // Renames the file path to backupPath, replacing an older backup; path then no longer exists.
 // Refuses a path that is not a regular file. False with *error set on failure.

@@ -1,6 +1,7 @@
 // The process-wide values of the platform layer, kept in one place so that tests can reset them.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct PlatformGlobals {
   Prompter* prompter = nullptr;     // nullptr: the null prompter
   int (*atomicSaveFault)(AtomicSaveStep) = nullptr;  // nullptr: no injected failures
   bool profileFailureShown = false;                  // a failed profile write was reported
+  std::function<std::string()> saveNameProposer;     // empty: save dialogs propose nothing
 };
 
 PlatformGlobals& Globals();
@@ -27,8 +29,8 @@ PlatformGlobals& Globals();
 }  // namespace detail
 
 // Restores every process-wide value of the platform layer to its default: folder overrides,
-// the default-application opener, the current prompter, injected save failures and the
-// reported profile failure.
+// the default-application opener, the current prompter, injected save failures, the reported
+// profile failure and the save dialogs' name proposer.
 void ResetPlatformGlobals();
 
 }  // namespace qorn

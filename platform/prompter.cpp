@@ -31,12 +31,62 @@ std::optional<FileDialogResult> AskFiles(FileDialogRequest::Mode mode, std::stri
   request.initialFolder = std::string(initialFolder);
   request.initialName = std::string(initialName);
   request.title = std::string(title);
+  return AskFileDialog(std::move(request));
+}
+
+}  // namespace
+
+std::optional<FileDialogResult> AskFileDialog(FileDialogRequest request) {
+  if (request.mode == FileDialogRequest::Mode::Save && request.initialName.empty())
+    request.initialName = ProposedSaveName(request);
   std::optional<FileDialogResult> result = CurrentPrompter().ShowFileDialog(request);
   if (!result || result->paths.empty()) return std::nullopt;
   return result;
 }
 
-}  // namespace
+SaveNameProposer SetSaveNameProposer(SaveNameProposer proposer) {
+  detail::PlatformGlobals& g = detail::Globals();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  SaveNameProposer previous = std::move(g.saveNameProposer);
+  g.saveNameProposer = std::move(proposer);
+  return previous;
+}
+
+std::string ProposedSaveName(const FileDialogRequest& request) {
+  SaveNameProposer proposer;
+  {
+    detail::PlatformGlobals& g = detail::Globals();
+    std::lock_guard<std::mutex> lock(g.mutex);
+    proposer = g.saveNameProposer;
+  }
+  if (!proposer) return {};
+  std::string stem = proposer();
+  for (char& c : stem) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)
+      c = '-';
+  }
+  std::string_view trimmed = TrimBlanks(stem);
+  while (!trimmed.empty() && trimmed.front() == '.') trimmed.remove_prefix(1);
+  trimmed = TrimBlanks(trimmed);
+  std::string extension;
+  const std::optional<std::vector<FileFilter>> filters = ParseFileFilter(request.filter);
+  if (filters && !filters->empty()) {
+    const int count = static_cast<int>(filters->size());
+    const int index =
+        request.filterIndex >= 1 && request.filterIndex <= count ? request.filterIndex - 1 : 0;
+    for (const std::string& pattern : (*filters)[static_cast<size_t>(index)].patterns) {
+      if (pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0 &&
+          pattern.find_first_of("*?", 2) == std::string::npos) {
+        extension = pattern.substr(2);
+        break;
+      }
+    }
+  }
+  if (extension.empty()) extension = request.defaultExtension;
+  if (trimmed.empty() || extension.empty()) return {};
+  return std::string(trimmed) + "." + extension;
+}
 
 bool Prompter::OpenWithDefaultApplication(const std::string& pathOrUrl) {
   return qorn::OpenWithDefaultApplication(pathOrUrl, nullptr);

@@ -5,6 +5,7 @@
 // (Cancel, else No) and never blocks. Tests install a scripted prompter.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +107,18 @@ std::optional<std::string> AskSaveFile(std::string_view filter, std::string_view
                                        std::string_view title = {});
 std::optional<std::string> PromptText(std::string_view title, std::string_view label,
                                       std::string_view initialText = {}, bool masked = false);
+// The current prompter's file dialog; a save dialog given no name proposes ProposedSaveName's.
+// (AskOpenFile, AskOpenFiles and AskSaveFile go through it.)
+std::optional<FileDialogResult> AskFileDialog(FileDialogRequest request);
+
+// What a save dialog whose caller names no file proposes: the proposer's name (the program's
+// shell gives the meeting's) with the selected filter's extension ("*.pdf" gives ".pdf"; else
+// the default extension). Folder separators, the characters other systems refuse and control
+// characters become "-", blanks around and leading dots go. No proposer, an empty name or no
+// extension: nothing is proposed. SetSaveNameProposer returns the previous proposer.
+using SaveNameProposer = std::function<std::string()>;
+SaveNameProposer SetSaveNameProposer(SaveNameProposer proposer);
+std::string ProposedSaveName(const FileDialogRequest& request);
 bool ShellOpen(const std::string& pathOrUrl);
 
 // Shows the busy cursor of the current prompter for its lifetime.

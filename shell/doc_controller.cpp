@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 #include "foundation/text_helpers.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
@@ -33,9 +35,11 @@ bool IsRegularFile(const std::string& path) {
 CDocController::CDocController(CFrameLink* frame) : frame_(frame) {
   recent_.Load();
   doc_ = std::make_unique<CQornDoc>(this);
+  previousProposer_ = SetSaveNameProposer([this] { return ProposedFileStem(); });
 }
 
 CDocController::~CDocController() {
+  SetSaveNameProposer(std::move(previousProposer_));
   // The document writes its preferences back; it asks nothing of the shell any more.
   doc_->SetShell(nullptr);
   doc_.reset();
@@ -181,6 +185,13 @@ std::string CDocController::ProposedDocumentName() const {
   for (char& c : name)
     if (c == '/' || c == '\\') c = '-';
   return (name.empty() ? std::string(kUntitledName) : name) + "." + kDocumentExtension;
+}
+
+std::string CDocController::ProposedFileStem() const {
+  std::string name = TrimString(doc_->Meeting().GetName());
+  if (!name.empty()) return name;
+  const std::string& path = doc_->GetPathName();
+  return path.empty() ? std::string() : std::filesystem::path(path).stem().string();
 }
 
 std::string CDocController::GetFrameTitle() const { return GetTitle() + " - " + kProgramTitle; }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "document/qorn_doc.h"
+#include "platform/prompter.h"
 #include "shell/doc_view.h"
 #include "shell/recent_files.h"
 
@@ -114,6 +115,9 @@ class CDocController : public CDocumentShell {
   std::string GetTitle() const;
   // The name "Salva con nome" proposes: the document's file name, else the meeting's name.
   std::string ProposedDocumentName() const;
+  // The name (without extension) that a save dialog given none proposes: the meeting's name,
+  // else the document file's name, else none.
+  std::string ProposedFileStem() const;
   // The frame's title: "<name> - Quorvane".
   std::string GetFrameTitle() const;
 
@@ -138,6 +142,7 @@ class CDocController : public CDocumentShell {
   CViewList views_;
   CRecentFiles recent_;
   std::function<void()> splashCloser_;
+  SaveNameProposer previousProposer_;
   std::unique_ptr<CQornDoc> doc_;
 };
 

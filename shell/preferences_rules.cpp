@@ -106,8 +106,7 @@ void CPreferencesRules::Apply() {
     bool backed = true;
     if (stat(path_.c_str(), &st) == 0) {
       std::string error;
-      backed = CopyFileChecked(path_, path_ + ".bak", &error);
-      if (backed) chmod((path_ + ".bak").c_str(), 0600);
+      backed = CopyFileChecked(path_, path_ + ".bak", &error, 0600);  // it holds secrets
       if (!backed) LogMessageAlways("connection settings not rewritten: no backup copy");
     }
     written = backed && agent_.WriteConfig(path_) == 1;

@@ -80,14 +80,16 @@ std::string AbbreviatePath(const std::string& path, size_t maxLength) {
   if (path.size() <= maxLength) return path;
   std::vector<std::string> parts = SplitPath(path);
   const std::string& file = parts.back();
-  // The head: the first folder (with the root for an absolute path).
+  // The head: the first folder (with the root for an absolute path). Every entry shows where its
+  // file is: with nothing between the head and the file, the whole path; with a long name, the
+  // head, "..." and the name, whatever their length.
   size_t headParts = parts.size() > 1 && parts[0].empty() ? 2 : 1;
-  if (parts.size() <= headParts + 1) return file;
+  if (parts.size() <= headParts + 1) return path;
   std::string head;
   for (size_t i = 0; i < headParts; ++i) head += (i > 0 ? "/" : "") + parts[i];
   head += "/...";
   std::string tail = "/" + file;
-  if (head.size() + tail.size() > maxLength) return file;
+  if (head.size() + tail.size() > maxLength) return head + tail;
   // More folders of the end while they fit.
   for (size_t i = parts.size() - 1; i-- > headParts;) {
     std::string longer = "/" + parts[i] + tail;

@@ -40,8 +40,8 @@ class CRecentFiles {
   std::vector<std::string> paths_;
 };
 
-// A path shortened to about maxLength characters: the first folder, "..." and the last parts, or
-// the file name alone when even that is too long.
+// A path shortened to about maxLength characters: the first folder, "..." and as many of the last
+// parts as fit, at least the file name (so every entry shows its folder, however long its name).
 std::string AbbreviatePath(const std::string& path, size_t maxLength);
 
 }  // namespace qorn

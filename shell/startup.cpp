@@ -159,7 +159,9 @@ int CStartupServices::CreateProgramDataFolders(const std::string& dataFolder,
     if (::stat(target.c_str(), &st) == 0) continue;  // there already
     if (::stat(source.c_str(), &st) != 0) continue;  // not shipped
     std::string error;
-    if (!CopyFileChecked(source, target, &error)) {
+    // The connection settings may hold secrets: their copy is owner-only.
+    const bool secrets = std::string(name) == "updates\\updates.cfg";
+    if (!CopyFileChecked(source, target, &error, secrets ? 0600 : kKeepFileMode)) {
       LogMessageAlways("copy of %s failed: %s", name, error.c_str());
       result = -1;
     }

@@ -220,28 +220,7 @@ std::string CompleteSavePath(const std::string& chosen, const FileDialogRequest&
 std::string ProposedFileName(const FileDialogRequest& request) {
   if (!request.initialName.empty() || request.mode != FileDialogRequest::Mode::Save)
     return request.initialName;
-  const std::optional<std::vector<FileFilter>> filters = ParseFileFilter(request.filter);
-  if (!filters || filters->empty()) return {};
-  const int count = static_cast<int>(filters->size());
-  const int index =
-      request.filterIndex >= 1 && request.filterIndex <= count ? request.filterIndex - 1 : 0;
-  const FileFilter& filter = (*filters)[static_cast<size_t>(index)];
-  std::string stem = filter.description.substr(0, filter.description.find('('));
-  // A name holds no folder separator nor the characters other systems refuse.
-  for (char& c : stem)
-    if (c != '\0' && std::strchr("/\\:*?\"<>|", c) != nullptr) c = '-';
-  stem = TrimString(stem);
-  std::string extension;
-  for (const std::string& pattern : filter.patterns) {
-    if (pattern.size() > 2 && pattern.compare(0, 2, "*.") == 0 &&
-        pattern.find_first_of("*?", 2) == std::string::npos) {
-      extension = pattern.substr(2);
-      break;
-    }
-  }
-  if (extension.empty()) extension = request.defaultExtension;
-  if (stem.empty() || extension.empty()) return {};
-  return stem + "." + extension;
+  return ProposedSaveName(request);
 }
 
 // ---- Text prompt ----

@@ -61,9 +61,9 @@ long FileDialogStyle(const FileDialogRequest& request);
 // The path chosen in a save dialog with the default extension added when the typed name has none.
 std::string CompleteSavePath(const std::string& chosen, const FileDialogRequest& request);
 
-// The name a dialog proposes: the request's own; for a save dialog without one, the description
-// of the selected filter with its extension ("Lista Iscritti (*.csv)" gives "Lista Iscritti.csv"),
-// so that the person never starts from an empty name.
+// The name a dialog proposes: the request's own; for a save dialog without one, the program's
+// proposal (platform/prompter.h ProposedSaveName: the meeting's name with the filter's
+// extension), or none.
 std::string ProposedFileName(const FileDialogRequest& request);
 
 // ---- Text prompt ----

@@ -713,7 +713,7 @@ void CDatabaseCommands::ExportActivity() {
   request.defaultExtension = "html";
   request.initialName = ActivityFileName(member->GetSurname());
   request.confirmOverwrite = true;
-  const std::optional<FileDialogResult> chosen = CurrentPrompter().ShowFileDialog(request);
+  const std::optional<FileDialogResult> chosen = AskFileDialog(request);
   if (!chosen || chosen->paths.empty()) return;
   const int r = services_.writeActivity(*member, chosen->paths.front());
   if (r > 0) {

@@ -40,7 +40,7 @@ bool OnImportDatabase(CQornDoc& doc) {
   request.mode = FileDialogRequest::Mode::Open;
   request.filter = kDatabaseFileFilter;
   request.defaultExtension = "tdb";
-  const std::optional<FileDialogResult> chosen = CurrentPrompter().ShowFileDialog(request);
+  const std::optional<FileDialogResult> chosen = AskFileDialog(request);
   if (!chosen || chosen->paths.empty()) return false;
   if (doc.LoadPlayerDatabase(chosen->paths.front(), 0, false) <= 0) {
     ShowMessage(kImportDatabaseFailedText);
@@ -58,7 +58,7 @@ bool OnExportDatabase(CQornDoc& doc) {
   request.mode = FileDialogRequest::Mode::Save;
   request.filter = kDatabaseFileFilter;
   request.defaultExtension = "tdb";
-  const std::optional<FileDialogResult> chosen = CurrentPrompter().ShowFileDialog(request);
+  const std::optional<FileDialogResult> chosen = AskFileDialog(request);
   if (!chosen || chosen->paths.empty()) return false;
   CDBCompiler compiler;
   if (compiler.Write(chosen->paths.front(), *clubs, *database) <= 0) {
@@ -128,7 +128,7 @@ bool OnUpdateRatings(CQornDoc& doc) {
   request.mode = FileDialogRequest::Mode::Open;
   request.filter = kDatabaseFileFilter;
   request.defaultExtension = "tdb";
-  const std::optional<FileDialogResult> chosen = CurrentPrompter().ShowFileDialog(request);
+  const std::optional<FileDialogResult> chosen = AskFileDialog(request);
   if (!chosen || chosen->paths.empty()) return false;
 
   // The log is written whole at the end; its folder must take it.

@@ -53,7 +53,7 @@ CPublicationTempFile::CPublicationTempFile(int folderKind) {
   path_ = CQornDoc::GetDataPath(folderKind, kPublicationTempName);
   for (int attempt = 0; attempt < 2 && !ready_; ++attempt) {
     const int fd =
-        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
       ready_ = true;

@@ -90,7 +90,7 @@ int CMedalistRules::Export() {
   request.filter = kMedalExportFilter;
   request.defaultExtension = "pdf";
   request.confirmOverwrite = true;
-  std::optional<FileDialogResult> chosen = CurrentPrompter().ShowFileDialog(request);
+  std::optional<FileDialogResult> chosen = AskFileDialog(request);
   if (!chosen || chosen->paths.empty()) return 0;
   const std::string& path = chosen->paths.front();
   const std::string ext = LowerExtension(path);
@@ -224,7 +224,7 @@ int CCostiRules::Save() {
   request.filter = kFeesExportFilter;
   request.filterIndex = GetProfileInt(kSettings, "CostExportFileFilterIndex", 1);
   request.confirmOverwrite = true;
-  std::optional<FileDialogResult> chosen = CurrentPrompter().ShowFileDialog(request);
+  std::optional<FileDialogResult> chosen = AskFileDialog(request);
   if (!chosen || chosen->paths.empty()) return 0;
   const int index = chosen->filterIndex;
   WriteProfileInt(kSettings, "CostExportFileFilterIndex", index);

@@ -3,6 +3,7 @@
 #include "exchange/import_meeting.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -168,6 +169,13 @@ TEST_F(MergeCmdTest, BothComputersResultsReachTheMergedFileUnderTheOpenPassword)
   EXPECT_NE(log.find("Inizio logging import gare"), std::string::npos);
   EXPECT_NE(log.find("scrittura dati completata correttamente"), std::string::npos);
 
+  // Created as any saved meeting: as the umask says.
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(merged.c_str(), &st), 0);
+  EXPECT_EQ(static_cast<int>(st.st_mode & 07777), 0666 & ~static_cast<int>(mask));
+
   CQornDoc reader(&shell_);
   prompter_.ExpectTextPrompt(kPasswordPromptTitle, std::string("segreta")).Masked();
   ASSERT_TRUE(reader.OnOpenDocument(merged));
@@ -238,12 +246,33 @@ TEST_F(MergeCmdTest, AConflictingResultFailsTheImportAndTheLogSaysWhyAndWhere) {
   prompter_.ExpectOpen(logPath, false);
   prompter_.ExpectMessage(StringFormat(kImportLogNotShownFormat, logPath.c_str()),
                           MessageKind::Warning, MessageButtons::Ok, Answer::Ok);
-  const CImportMeetingOutcome outcome = RunImportMeeting(*doc_, 3, Confirming());
+  // At the default level (0), where the log keeps only the failures.
+  const CImportMeetingOutcome outcome = RunImportMeeting(*doc_, 0, Confirming());
   prompter_.Verify();
   EXPECT_FALSE(outcome.saved);
   EXPECT_FALSE(doc_->IsModified());
   const std::string log = ReadText(logPath);
-  EXPECT_NE(log.find("Motivo: risultati differenti (codice: -13)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("inizio fusione gara"), std::string::npos) << log;
+  // Why, then where: the competition and the match as each computer has it, named once although
+  // every step that the failure ends records it again.
+  const size_t why = log.find("Motivo: risultati differenti (codice: -13)");
+  ASSERT_NE(why, std::string::npos) << log;
+  const size_t gara = log.find("gara: Gara GU [GU]", why);
+  ASSERT_NE(gara, std::string::npos) << log;
+  const std::string number = here->GetNumberText();
+  const std::string sides = here->GetParticipant(0)->GetFullDisplayName();
+  const size_t open = log.find("incontro nella manifestazione aperta: " + number, gara);
+  ASSERT_NE(open, std::string::npos) << log;
+  const std::string openLine = log.substr(open, log.find('\n', open) - open);
+  EXPECT_NE(openLine.find(sides), std::string::npos) << openLine;
+  EXPECT_NE(openLine.find("0-3"), std::string::npos) << openLine;
+  const size_t imported = log.find("incontro nel file importato: " + number, open);
+  ASSERT_NE(imported, std::string::npos) << log;
+  const std::string importedLine = log.substr(imported, log.find('\n', imported) - imported);
+  EXPECT_NE(importedLine.find(sides), std::string::npos) << importedLine;
+  EXPECT_NE(importedLine.find("3-0"), std::string::npos) << importedLine;
+  EXPECT_EQ(log.find("gara: Gara GU", gara + 1), std::string::npos) << log;
+  EXPECT_EQ(log.find("incontro nella manifestazione aperta", open + 1), std::string::npos) << log;
   EXPECT_NE(log.find("fusione girone unico fallita"), std::string::npos) << log;
   EXPECT_NE(log.find("fusione dati fallita, codice: 0"), std::string::npos) << log;
 }

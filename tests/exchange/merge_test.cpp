@@ -42,7 +42,8 @@ namespace {
 
 TEST(MergeErrors, RecordsAreNumberedInOrderAndTheCodeComesBack) {
   CPhaseMerge merge;
-  CGara* gara = reinterpret_cast<CGara*>(0x10);
+  CGara competition;
+  CGara* gara = &competition;
   merge.SetCurrentGare(gara, nullptr);
   EXPECT_EQ(merge.AddError("primo", -3), -3);
   EXPECT_EQ(merge.AddError("secondo", 0), 0);

@@ -133,6 +133,10 @@ TEST(ConnDataFolderTest, FoldersAreMadeOwnerOnlyAndFilesMovedInWithoutOverwritin
   EXPECT_EQ(test::TempFolder::Read(data + "/updates/updates.cfg"), "shipped config");
   EXPECT_EQ(ConnMode(data + "/updates/updates.cfg"), 0600);
   EXPECT_EQ(test::TempFolder::Read(data + "/data/ldatabase.tdb"), "shipped database");
+  // Only the settings, which may hold secrets, are owner-only; the rest follows the umask.
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(ConnMode(data + "/data/ldatabase.tdb"), 0666 & ~static_cast<int>(mask));
   EXPECT_EQ(test::TempFolder::Read(data + "/updates/updates.log"), "own log");
   EXPECT_EQ(MigrateFileToDataFolder(install, data, "updates\\none.txt"), 0);
   EXPECT_EQ(GetInstallerPath(), data + "/updates/Vandrel.exe");
@@ -148,7 +152,10 @@ TEST(ConnDataFolderTest, MachineIdentifierIsDrawnOnceAndKept) {
   CUpdateAgent agent(dir.path());
   const std::string hex = agent.MachineIdHex();
   EXPECT_EQ(hex.size(), 32u);
-  EXPECT_EQ(ConnMode(dir.File("data/randid.bin")), 0600);
+  // An identifier sent to the servers, no secret: the file follows the umask.
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  EXPECT_EQ(ConnMode(dir.File("data/randid.bin")), 0666 & ~static_cast<int>(mask));
   EXPECT_EQ(ReadMachineId(dir.path(), id), 1);
   EXPECT_EQ(CUpdateAgent(dir.path()).MachineIdHex(), hex);
 

@@ -40,6 +40,46 @@ TEST(AtomicFile, WritesReplacesAndKeepsOrSetsTheMode) {
   EXPECT_EQ(ListFolder(tmp.path()), std::vector<std::string>{"doc.man"});
 }
 
+// New files follow the umask unless the caller gives a mode of its own (files holding secrets);
+// a copy takes what the umask leaves of its source's bits, as cp does.
+TEST(AtomicFile, NewFilesAndCopiesFollowTheUmaskUnlessAModeIsGiven) {
+  struct Case {
+    mode_t umask;
+    int saved;         // a new file, kKeepFileMode
+    int underUmask;    // 0640 | kModeUnderUmask over an old 0600 file
+    int copyOfOpen;    // a copy of a 0666 file
+    int copyOfSecret;  // a copy of a 0600 file
+  };
+  const Case cases[] = {{022, 0644, 0640, 0644, 0600},
+                        {027, 0640, 0640, 0640, 0600},
+                        {077, 0600, 0600, 0600, 0600},
+                        {002, 0664, 0640, 0664, 0600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.umask);
+    TempFolder tmp;
+    const mode_t previous = umask(c.umask);
+    std::string error;
+    EXPECT_TRUE(WriteFileAtomic(tmp / "new.txt", "x", &error)) << error;
+    EXPECT_EQ(ModeOf(tmp / "new.txt"), c.saved);
+    EXPECT_TRUE(WriteFileAtomic(tmp / "old.txt", "x", &error, 0600)) << error;
+    EXPECT_TRUE(WriteFileAtomic(tmp / "old.txt", "y", &error, 0640 | kModeUnderUmask)) << error;
+    EXPECT_EQ(ModeOf(tmp / "old.txt"), c.underUmask);
+    WriteFile(tmp / "open.txt", "open");
+    chmod((tmp / "open.txt").c_str(), 0666);
+    EXPECT_TRUE(CopyFileChecked(tmp / "open.txt", tmp / "open-copy.txt", &error)) << error;
+    EXPECT_EQ(ModeOf(tmp / "open-copy.txt"), c.copyOfOpen);
+    WriteFile(tmp / "secret.txt", "secret");
+    chmod((tmp / "secret.txt").c_str(), 0600);
+    EXPECT_TRUE(CopyFileChecked(tmp / "secret.txt", tmp / "secret-copy.txt", &error)) << error;
+    EXPECT_EQ(ModeOf(tmp / "secret-copy.txt"), c.copyOfSecret);
+    // A mode of the caller's holds whatever the umask and the source.
+    EXPECT_TRUE(CopyFileChecked(tmp / "open.txt", tmp / "kept.txt", &error, 0600)) << error;
+    EXPECT_EQ(ModeOf(tmp / "kept.txt"), 0600);
+    EXPECT_EQ(ReadFile(tmp / "kept.txt"), "open");
+    umask(previous);
+  }
+}
+
 TEST(AtomicFile, AbortAndFailedSavesLeaveTheOldFileAndNoTemporary) {
   TempFolder tmp;
   std::string path = tmp / "doc.man";

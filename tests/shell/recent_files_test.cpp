@@ -16,8 +16,12 @@ TEST(RecentFiles, PathsAreShortenedForTheMenu) {
       {"/home/a/gara.man", 30, "/home/a/gara.man"},
       {"/home/organizzatore/tornei/2026/regionale/gara.man", 30, "/home/.../regionale/gara.man"},
       {"/home/organizzatore/tornei/2026/regionale/gara.man", 20, "/home/.../gara.man"},
+      // A long name (a merged file's) is shown with its folder like every other entry.
       {"/home/organizzatore/un_nome_molto_lungo_davvero.man", 20,
-       "un_nome_molto_lungo_davvero.man"},
+       "/home/.../un_nome_molto_lungo_davvero.man"},
+      {"/tmp/Torneo di Natale-merged.man", 30, "/tmp/Torneo di Natale-merged.man"},
+      {"/tmp/tornei/Torneo di Natale 2026-merged.man", 30,
+       "/tmp/.../Torneo di Natale 2026-merged.man"},
       {"tornei/2026/regionale/finale/gara.man", 26, "tornei/.../finale/gara.man"},
       {"un_nome_molto_lungo_davvero_senza_cartelle.man", 10,
        "un_nome_molto_lungo_davvero_senza_cartelle.man"},

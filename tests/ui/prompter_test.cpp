@@ -127,8 +127,12 @@ TEST(WxPrompter, FileDialogStylesAndSaveName) {
   EXPECT_EQ(CompleteSavePath("/tmp/gara", r), "/tmp/gara");
 }
 
-TEST(WxPrompter, ASaveDialogWithoutANameProposesOneFromItsFilter) {
+TEST(WxPrompter, ASaveDialogWithoutANameProposesTheProgramsNameNeverTheFilters) {
+  // The program's proposal: a meeting's name, cleaned, with the selected filter's extension.
+  std::string meeting;
+  const SaveNameProposer previous = SetSaveNameProposer([&meeting] { return meeting; });
   struct Case {
+    const char* meeting;
     const char* filter;
     int filterIndex;
     const char* extension;
@@ -136,18 +140,22 @@ TEST(WxPrompter, ASaveDialogWithoutANameProposesOneFromItsFilter) {
     const char* proposed;
   };
   const Case cases[] = {
-      {"Lista Iscritti (*.csv)|*.csv||", 1, "csv", "", "Lista Iscritti.csv"},
-      {"Refertini (*.pdf)|*.pdf||", 1, "pdf", "SMN-R02-M017.pdf", "SMN-R02-M017.pdf"},
-      {"File Manifestazione (*.man)|*.man|Tutti i file (*.*)|*.*||", 2, "man", "",
-       "Tutti i file.man"},
-      {"Classifica società/circoli (*.pdf)|*.pdf||", 1, "pdf", "",
-       "Classifica società-circoli.pdf"},
-      {"Testo|*.txt||", 1, "txt", "", "Testo.txt"},
-      {"Tutti (*.*)|*.*||", 1, "", "", ""},
-      {"", 1, "csv", "", ""},
+      {"Torneo di Natale", "File formato PDF (*.pdf)|*.pdf||", 1, "pdf", "",
+       "Torneo di Natale.pdf"},
+      {"Torneo di Natale", "Refertini (*.pdf)|*.pdf||", 1, "pdf", "SMN-R02-M017.pdf",
+       "SMN-R02-M017.pdf"},
+      {"Open", "File Manifestazione (*.man)|*.man|Testo (*.txt)|*.txt||", 2, "man", "", "Open.txt"},
+      {"Open", "Tutti (*.*)|*.*||", 1, "csv", "", "Open.csv"},
+      {" ..Coppa 1/2: A*B? ", "Export Manifestazione (*.html)|*.html||", 1, "html", "",
+       "Coppa 1-2- A-B-.html"},
+      {"Gran Premio Città", "Classifica societa' (*.pdf)|*.pdf||", 1, "pdf", "",
+       "Gran Premio Città.pdf"},
+      {"", "Lista Iscritti (*.csv)|*.csv||", 1, "csv", "", ""},
+      {"Open", "Tutti (*.*)|*.*||", 1, "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
+    meeting = c.meeting;
     FileDialogRequest r;
     r.mode = FileDialogRequest::Mode::Save;
     r.filter = c.filter;
@@ -156,10 +164,15 @@ TEST(WxPrompter, ASaveDialogWithoutANameProposesOneFromItsFilter) {
     r.initialName = c.initialName;
     EXPECT_EQ(ProposedFileName(r), c.proposed);
   }
-  // An open dialog proposes only what it is given.
+  // An open dialog proposes only what it is given; without a proposer nothing is proposed.
   FileDialogRequest open;
   open.filter = "Lista Iscritti (*.csv)|*.csv||";
   EXPECT_EQ(ProposedFileName(open), "");
+  SetSaveNameProposer(previous);
+  FileDialogRequest save;
+  save.mode = FileDialogRequest::Mode::Save;
+  save.filter = "Lista Iscritti (*.csv)|*.csv||";
+  EXPECT_EQ(ProposedFileName(save), "");
 }
 
 TEST(WxPrompter, TextPromptLimit) {
@@ -181,11 +194,12 @@ TEST(WxPath, PathsKeepTheFileSystemBytes) {
 
 class WxPrompterWindow : public UiFrameTest {};
 
-// The save dialog proposes its name, and its buttons speak Italian whatever the desktop's
-// language.
+// The save dialog proposes the meeting's name (accented letters as typed), and its buttons speak
+// Italian whatever the desktop's language.
 TEST_F(WxPrompterWindow, TheSaveDialogShowsTheProposedNameInItalian) {
   CWxPrompter prompter;
   prompter.SetParent(frame_);
+  const SaveNameProposer previous = SetSaveNameProposer([] { return "Gran Premio Città"; });
   // Looks at the file dialog as it is about to show, and answers for the person: cancel.
   class Look : public wxModalDialogHook {
    public:
@@ -211,8 +225,9 @@ TEST_F(WxPrompterWindow, TheSaveDialogShowsTheProposedNameInItalian) {
   r.defaultExtension = "csv";
   EXPECT_FALSE(prompter.ShowFileDialog(r).has_value());
   look.Unregister();
+  SetSaveNameProposer(previous);
   ASSERT_EQ(look.seen, 1);
-  EXPECT_EQ(look.shown, "Lista Iscritti.csv");
+  EXPECT_EQ(look.shown, "Gran Premio Città.csv");
   EXPECT_EQ(look.buttons, std::make_pair(std::string("_Annulla"), std::string("_Salva")));
 }
 
