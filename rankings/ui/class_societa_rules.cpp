@@ -263,6 +263,19 @@ std::string CClassSocietaRules::AskSavePath(const char* filter, const char* exte
 }
 
 void CClassSocietaRules::SavePdf() {
+  // A table shows at most kClubRankingMaxColumns competitions; beyond them the person is asked
+  // first, and the save is reported as partial.
+  bool partial = false;
+  const int count = m_meeting != nullptr ? m_meeting->Gare().Count() : 0;
+  if (count > kClubRankingMaxColumns) {
+    const std::string question =
+        StringFormat("Sono attualmente definite %d gare, ", count) +
+        StringFormat("ma il numero massimo di colonne visualizzabili e' %d.\n\n",
+                     kClubRankingMaxColumns) +
+        "Si desidera continuare comunque ?";
+    if (ShowMessage(question, MessageKind::Question, MessageButtons::YesNo) != Answer::Yes) return;
+    partial = true;
+  }
   const std::string path = AskSavePath(kPdfFilter, "pdf");
   if (path.empty()) return;
   const int result = m_ranking.RenderPdf(path);
@@ -270,7 +283,9 @@ void CClassSocietaRules::SavePdf() {
     ShowMessage(kSaveFailed + m_ranking.GetLastError(), MessageKind::Error);
     return;
   }
-  if (result == kClubRankingPdfPartial) {
+  if (result != kClubRankingPdfPartial && partial) {
+    ShowMessage("Dati esportati solo parzialmente");
+  } else if (result == kClubRankingPdfPartial) {
     ShowMessage("Dati esportati solo parzialmente\n\n" + m_ranking.GetLastError(),
                 MessageKind::Warning);
   } else {

@@ -229,6 +229,46 @@ TEST_F(ClubDlgRulesTest, ExportsTellSuccessPartialOrFailureAndOpenTheViewerWhenA
   EXPECT_TRUE(std::filesystem::is_directory(bad + ".pdf"));
 }
 
+// Beyond the competitions a table can show, the person is asked before the file is chosen: "No"
+// ends there, "Si" goes on and the save is told as partial. Exactly at the limit nothing is asked.
+TEST_F(ClubDlgRulesTest, MoreCompetitionsThanColumnsAskFirstAndSaveAsPartial) {
+  Knockouts("SMN", {"S1", "S2"}, 0);
+  ScriptedPrompter prompter;
+  auto rules = Open();
+  // Competitions still in their entries: counted by the question, not by the report.
+  for (int i = 3; i <= kClubRankingMaxColumns; ++i) {
+    AddGara(doc_->Meeting(), "SMN", StringFormat("E%d", i).c_str());
+  }
+  ASSERT_EQ(doc_->Meeting().Gare().Count(), 20);
+  rules->SetRunViewer(false);
+  const std::string filter = "Classifica societa' (*.pdf)|*.pdf||";
+  const std::string path = Path("classifica.pdf");
+
+  prompter.ExpectSaveFile(filter, path);
+  prompter.ExpectMessage("Dati esportati correttamente", MessageKind::Information,
+                         MessageButtons::Ok, Answer::Ok);
+  rules->SavePdf();
+  prompter.Verify();
+
+  AddGara(doc_->Meeting(), "SMN", "E21");
+  std::filesystem::remove(path);
+  const std::string question =
+      "Sono attualmente definite 21 gare, ma il numero massimo di colonne visualizzabili e' "
+      "20.\n\nSi desidera continuare comunque ?";
+  prompter.ExpectMessage(question, MessageKind::Question, MessageButtons::YesNo, Answer::No);
+  rules->SavePdf();
+  prompter.Verify();
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  prompter.ExpectMessage(question, MessageKind::Question, MessageButtons::YesNo, Answer::Yes);
+  prompter.ExpectSaveFile(filter, path);
+  prompter.ExpectMessage("Dati esportati solo parzialmente", MessageKind::Plain, MessageButtons::Ok,
+                         Answer::Ok);
+  rules->SavePdf();
+  prompter.Verify();
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
 TEST_F(ClubDlgRulesTest, TheAdvancedOptionRecomputesAndGoesBackToTheMeeting) {
   Knockouts("SMN", {"S1"}, 0);
   ScriptedPrompter prompter;
