@@ -263,9 +263,9 @@ std::string CClassSocietaRules::AskSavePath(const char* filter, const char* exte
 }
 
 void CClassSocietaRules::SavePdf() {
-  // A table shows at most kClubRankingMaxColumns competitions; beyond them the person is asked
-  // first, and the save is reported as partial.
-  bool partial = false;
+  // A table shows at most kClubRankingMaxColumns competitions: beyond them the person is asked
+  // first. The report then prints every competition over several tables, so only a part that
+  // really is missing makes the save partial.
   const int count = m_meeting != nullptr ? m_meeting->Gare().Count() : 0;
   if (count > kClubRankingMaxColumns) {
     const std::string question =
@@ -274,7 +274,6 @@ void CClassSocietaRules::SavePdf() {
                      kClubRankingMaxColumns) +
         "Si desidera continuare comunque ?";
     if (ShowMessage(question, MessageKind::Question, MessageButtons::YesNo) != Answer::Yes) return;
-    partial = true;
   }
   const std::string path = AskSavePath(kPdfFilter, "pdf");
   if (path.empty()) return;
@@ -283,9 +282,7 @@ void CClassSocietaRules::SavePdf() {
     ShowMessage(kSaveFailed + m_ranking.GetLastError(), MessageKind::Error);
     return;
   }
-  if (result != kClubRankingPdfPartial && partial) {
-    ShowMessage("Dati esportati solo parzialmente");
-  } else if (result == kClubRankingPdfPartial) {
+  if (result == kClubRankingPdfPartial) {
     ShowMessage("Dati esportati solo parzialmente\n\n" + m_ranking.GetLastError(),
                 MessageKind::Warning);
   } else {

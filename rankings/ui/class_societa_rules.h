@@ -107,7 +107,7 @@ class CClassSocietaRules {
   std::vector<CPlayerRow> PlayerRows(int clubId) const;
 
   // The three exports through the save dialog, the messages and (PDF) the viewer. The PDF of a
-  // meeting with more competitions than a table's columns asks first; going on makes it partial.
+  // meeting with more competitions than a table's columns asks first whether to go on.
   void SavePdf();
   void ExportCsv();
   void ExportDetails();

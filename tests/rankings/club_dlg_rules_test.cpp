@@ -230,8 +230,9 @@ TEST_F(ClubDlgRulesTest, ExportsTellSuccessPartialOrFailureAndOpenTheViewerWhenA
 }
 
 // Beyond the competitions a table can show, the person is asked before the file is chosen: "No"
-// ends there, "Si" goes on and the save is told as partial. Exactly at the limit nothing is asked.
-TEST_F(ClubDlgRulesTest, MoreCompetitionsThanColumnsAskFirstAndSaveAsPartial) {
+// ends there, "Si" goes on. Exactly at the limit nothing is asked. Every competition is printed
+// over several tables, so the save is partial only when a part is missing.
+TEST_F(ClubDlgRulesTest, MoreCompetitionsThanColumnsAskBeforeTheFileIsChosen) {
   Knockouts("SMN", {"S1", "S2"}, 0);
   ScriptedPrompter prompter;
   auto rules = Open();
@@ -262,11 +263,21 @@ TEST_F(ClubDlgRulesTest, MoreCompetitionsThanColumnsAskFirstAndSaveAsPartial) {
 
   prompter.ExpectMessage(question, MessageKind::Question, MessageButtons::YesNo, Answer::Yes);
   prompter.ExpectSaveFile(filter, path);
-  prompter.ExpectMessage("Dati esportati solo parzialmente", MessageKind::Plain, MessageButtons::Ok,
-                         Answer::Ok);
+  prompter.ExpectMessage("Dati esportati correttamente", MessageKind::Information,
+                         MessageButtons::Ok, Answer::Ok);
   rules->SavePdf();
   prompter.Verify();
   EXPECT_TRUE(std::filesystem::exists(path));
+
+  // A concluded competition without placings: that part is missing, and the save says so.
+  CGara* s2 = doc_->Meeting().Gare().GetAt(1);
+  for (int i = 4; i < 8; ++i) SetEntryFlags(s2, Player(i), 1);
+  prompter.ExpectMessage(question, MessageKind::Question, MessageButtons::YesNo, Answer::Yes);
+  prompter.ExpectSaveFile(filter, path);
+  prompter.ExpectMessage("Dati esportati solo parzialmente\n\nGara S2: nessuna classifica finale",
+                         MessageKind::Warning, MessageButtons::Ok, Answer::Ok);
+  rules->SavePdf();
+  prompter.Verify();
 }
 
 TEST_F(ClubDlgRulesTest, TheAdvancedOptionRecomputesAndGoesBackToTheMeeting) {
