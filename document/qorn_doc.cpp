@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <stdexcept>
@@ -461,12 +462,20 @@ std::string CQornDoc::DefaultDatabasePath() {
   return install.empty() ? own : JoinNative(install, kDefaultDatabaseName);
 }
 
+int CQornDoc::CreateWorkFolder(int kind) {
+  const std::string data = DataFolder();
+  if (data.empty()) return 0;
+  const std::string path = JoinNative(data, GetFolderName(kind));
+  if (IsFolder(path)) return 2;
+  if (::mkdir(path.c_str(), 0700) != 0) return errno == EEXIST && IsFolder(path) ? 2 : 0;
+  LogMessage(3, "creata cartella di lavoro: %s", path.c_str());
+  return 1;
+}
+
 int CQornDoc::CreateWorkFolders() {
-  std::string data = DataFolder();
-  if (data.empty()) return -3;
   int failed = 0;
   for (int kind = 1; kind <= 3; ++kind) {
-    if (!CreateFolders(JoinNative(data, GetFolderName(kind)))) ++failed;
+    if (CreateWorkFolder(kind) == 0) ++failed;
   }
   return failed == 0 ? 1 : -failed;
 }

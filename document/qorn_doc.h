@@ -379,6 +379,9 @@ class CQornDoc {
   // Where a new document's database is read: the data folder's "data\ldatabase.tdb" when it
   // exists, else the copy that ships with the program.
   static std::string DefaultDatabasePath();
+  // Creates the kind's folder (GetFolderName) in the data folder, that one folder only: 1 created
+  // (and logged), 2 it was there already, 0 it could not be made.
+  static int CreateWorkFolder(int kind);
   // Creates "tmp", "log" and "updates" in the data folder: 1, or minus the number that failed.
   static int CreateWorkFolders();
   // The first call of the document posts the initial tab state to the main frame; every call

@@ -134,12 +134,11 @@ CImportMeetingOutcome ImportMeeting(CQornDoc& doc, const std::string& path,
   const std::string tempPath = CQornDoc::GetDataPath(1, "tmpfile.man");
   const std::string tempFolder = std::filesystem::path(tempPath).parent_path().string();
   LogMessage(3, "creazione cartella: %s", tempFolder.c_str());
-  std::error_code ec;
-  if (std::filesystem::is_directory(tempFolder, ec)) {
+  const int made = CQornDoc::CreateWorkFolder(1);
+  if (made == 2) {
     LogMessage(3, "la cartella esiste di gia'");
-  } else if (!std::filesystem::create_directories(tempFolder, ec)) {
-    LogMessageAlways("impossibile creare la cartella: %s, errore %d", tempFolder.c_str(),
-                     ec.value());
+  } else if (made == 0) {
+    LogMessageAlways("impossibile creare la cartella: %s, errore %d", tempFolder.c_str(), errno);
     ShowMessage("Impossibile creare cartella temporanea");
     return outcome;
   }
@@ -156,6 +155,7 @@ CImportMeetingOutcome ImportMeeting(CQornDoc& doc, const std::string& path,
   } else {
     MergeAndSave(doc, tempPath, *source, chooser, outcome);
   }
+  std::error_code ec;
   std::filesystem::remove(tempPath, ec);
   return outcome;
 }

@@ -219,7 +219,7 @@ int CMixedTournament::BuildGroups() {
   }
   const int integrity = CheckGroupsIntegrity();
   if (integrity < 1) {
-    SetErrorText("fallita controllo integrita' dei gironi");
+    SetErrorText("fallito controllo integrita' dei gironi");
     return integrity;
   }
   const int sheets = BuildKnockoutSheets(count);

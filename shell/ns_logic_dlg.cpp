@@ -2,7 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/radiobox.h>
+#include <wx/choice.h>
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
@@ -15,26 +15,30 @@ namespace qorn {
 CNSLogicDlg::CNSLogicDlg(wxWindow* parent, CNSLogicRules& rules)
     : wxDialog(parent, wxID_ANY, ToWx("Assegnazione numeri di schiena")), rules_(rules) {
   auto* top = new wxBoxSizer(wxVERTICAL);
-  auto* startRow = new wxBoxSizer(wxHORIZONTAL);
-  startRow->Add(new wxStaticText(this, wxID_ANY, ToWx("Parti con l'assegnazione dal n.")), 0,
-                wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
-  start_ = new wxSpinCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+  auto* logic = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Logica di assegnazione"));
+  wxWindow* box = logic->GetStaticBox();
+  auto* grid = new wxFlexGridSizer(2, 8, 8);
+  grid->Add(new wxStaticText(box, wxID_ANY, ToWx("Parti con l'assegnazione dal n.")), 0,
+            wxALIGN_CENTER_VERTICAL);
+  start_ = new wxSpinCtrl(box, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                           wxSP_ARROW_KEYS, static_cast<int>(CNSLogicRules::kMinStart),
                           static_cast<int>(CNSLogicRules::kMaxStart),
                           static_cast<int>(rules_.startNumber));
-  startRow->Add(start_, 0);
-  top->Add(startRow, 0, wxALL, 10);
-  const wxString choices[] = {ToWx("Per gara e ID di iscrizione"),
-                              ToWx("Società con numeri adiacenti")};
-  criterion_ = new wxRadioBox(this, wxID_ANY, ToWx("Criterio di incemento"), wxDefaultPosition,
-                              wxDefaultSize, 2, choices, 1, wxRA_SPECIFY_COLS);
+  grid->Add(start_, 0);
+  grid->Add(new wxStaticText(box, wxID_ANY, ToWx("Criterio di incemento")), 0,
+            wxALIGN_CENTER_VERTICAL);
+  criterion_ = new wxChoice(box, wxID_ANY);
+  criterion_->Append(ToWx("Per gara e ID di iscrizione"));
+  criterion_->Append(ToWx("Società con numeri adiacenti"));
   criterion_->SetSelection(rules_.criterion);
-  top->Add(criterion_, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);
-  keep_ = new wxCheckBox(this, wxID_ANY, ToWx("Non assegnare ai giocatori che già lo hanno"));
+  grid->Add(criterion_, 0, wxEXPAND);
+  logic->Add(grid, 0, wxEXPAND | wxALL, 6);
+  keep_ = new wxCheckBox(box, wxID_ANY, ToWx("Non assegnare ai giocatori che già lo hanno"));
   keep_->SetValue(rules_.keepExisting);
-  top->Add(keep_, 0, wxALL, 10);
+  logic->Add(keep_, 0, wxALL, 6);
+  top->Add(logic, 0, wxEXPAND | wxALL, 10);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  auto* ok = new wxButton(this, wxID_OK, ToWx("OK"));
+  auto* ok = new wxButton(this, wxID_OK, ToWx("Conferma"));
   buttons->Add(ok, 0, wxRIGHT, 8);
   buttons->Add(new wxButton(this, wxID_CANCEL, ToWx("Annulla")), 0);
   top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);

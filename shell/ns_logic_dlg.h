@@ -9,7 +9,7 @@
 #include "exchange/exchange_commands.h"
 
 class wxCheckBox;
-class wxRadioBox;
+class wxChoice;
 class wxSpinCtrl;
 
 namespace qorn {
@@ -21,7 +21,7 @@ class CNSLogicDlg : public wxDialog {
   // Takes the controls' values into the rules and closes with OK.
   bool PressOk();
   wxSpinCtrl* StartNumber() const { return start_; }
-  wxRadioBox* Criterion() const { return criterion_; }
+  wxChoice* Criterion() const { return criterion_; }
   wxCheckBox* KeepExisting() const { return keep_; }
 
  private:
@@ -29,7 +29,7 @@ class CNSLogicDlg : public wxDialog {
 
   CNSLogicRules& rules_;
   wxSpinCtrl* start_ = nullptr;
-  wxRadioBox* criterion_ = nullptr;
+  wxChoice* criterion_ = nullptr;
   wxCheckBox* keep_ = nullptr;
 };
 

@@ -257,6 +257,7 @@ bool CPlayerCard::Validate() {
     ShowMessage(*refusal, MessageKind::Warning);
     return false;
   }
+  if (const auto notice = check.CheckDateRoundTrip()) ShowMessage(*notice, MessageKind::Error);
   return true;
 }
 

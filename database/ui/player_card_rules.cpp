@@ -102,6 +102,17 @@ std::optional<std::string> CPlayerCardRules::CheckConfirm() const {
   return std::nullopt;
 }
 
+bool CPlayerCardRules::DateRoundTripHolds(int day) {
+  return ParseDate(FormatDate(day, 0).c_str()) == day;
+}
+
+std::optional<std::string> CPlayerCardRules::CheckDateRoundTrip() const {
+  if (readOnly) return std::nullopt;
+  const int day = ParseDate(fields_.birthDate.c_str());
+  if (day == 0 || DateRoundTripHolds(day)) return std::nullopt;
+  return std::string(kDateRoundTripText);
+}
+
 int CPlayerCardRules::StoreToPlayer(CMember* player) const {
   if (player == nullptr) return 0;
   if (player->IsLeader()) return -1;

@@ -83,6 +83,11 @@ class CPlayerCardRules {
 
   // "Conferma": the first refusal's message, or nothing when the card may close.
   std::optional<std::string> CheckConfirm() const;
+  // After CheckConfirm let the card close: kDateRoundTripText when the birth date, read, written
+  // back and read again, does not give the same day (the card still closes); else nothing.
+  std::optional<std::string> CheckDateRoundTrip() const;
+  // The day written as the card shows it and read back gives the same day.
+  static bool DateRoundTripHolds(int day);
   // 0 for null, -1 for a pair or team, -2 when the fields do not pass CheckConfirm (nothing
   // written); else writes the fields back and returns 1.
   int StoreToPlayer(CMember* player) const;
@@ -110,6 +115,7 @@ inline constexpr const char* kSurnameCharsText =
     "Il campo \"Cognome\" contiene caratteri non ammessi";
 inline constexpr const char* kBirthDateInvalidText =
     "Campo data non valido (formato atteso: dd/mm/aaaa)";
+inline constexpr const char* kDateRoundTripText = "Errore interno nelle date";
 inline constexpr const char* kBirthDateBoundsText =
     "Campo data fuori dai limiti consentiti (oppure orologio di sistema non regolato)\n";
 

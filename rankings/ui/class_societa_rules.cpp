@@ -263,6 +263,18 @@ std::string CClassSocietaRules::AskSavePath(const char* filter, const char* exte
 }
 
 void CClassSocietaRules::SavePdf() {
+  // A table shows at most kClubRankingMaxColumns competitions: beyond them the person is asked
+  // first. The report then prints every competition over several tables, so only a part that
+  // really is missing makes the save partial.
+  const int count = m_meeting != nullptr ? m_meeting->Gare().Count() : 0;
+  if (count > kClubRankingMaxColumns) {
+    const std::string question =
+        StringFormat("Sono attualmente definite %d gare, ", count) +
+        StringFormat("ma il numero massimo di colonne visualizzabili e' %d.\n\n",
+                     kClubRankingMaxColumns) +
+        "Si desidera continuare comunque ?";
+    if (ShowMessage(question, MessageKind::Question, MessageButtons::YesNo) != Answer::Yes) return;
+  }
   const std::string path = AskSavePath(kPdfFilter, "pdf");
   if (path.empty()) return;
   const int result = m_ranking.RenderPdf(path);

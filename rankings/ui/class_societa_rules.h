@@ -106,7 +106,8 @@ class CClassSocietaRules {
   // The credited records of a club; empty for a club not in the ranking.
   std::vector<CPlayerRow> PlayerRows(int clubId) const;
 
-  // The three exports through the save dialog, the messages and (PDF) the viewer.
+  // The three exports through the save dialog, the messages and (PDF) the viewer. The PDF of a
+  // meeting with more competitions than a table's columns asks first whether to go on.
   void SavePdf();
   void ExportCsv();
   void ExportDetails();

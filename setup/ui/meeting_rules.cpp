@@ -173,6 +173,21 @@ bool CGaraDefRules::DeleteGara(int row) {
   return true;
 }
 
+int RelinkMeetingDependencies(CManifestazione& meeting) {
+  CGare& gare = meeting.Gare();
+  if (gare.RelinkDependencies() <= 0) return 0;
+  // A link that names no competition of the meeting: the links are made again from the types.
+  meeting.SetAutoDependencies(true);
+  gare.ResetDependencyLists();
+  gare.ComputeAutoDependencies();
+  if (gare.RelinkDependencies() <= 0) {
+    ShowMessage(kDependenciesRebuiltText);
+    return 1;
+  }
+  ShowMessage(kDependenciesBrokenText, MessageKind::Error);
+  return -1;
+}
+
 int ApplyMeetingSheet(CQornDoc& doc, const CManGeneralValues& general, bool autoDependencies,
                       const CGaraDefRules& competitions) {
   doc.SetModifiedFlag(true);
@@ -180,6 +195,7 @@ int ApplyMeetingSheet(CQornDoc& doc, const CManGeneralValues& general, bool auto
   general.StoreTo(meeting);
   meeting.SetAutoDependencies(autoDependencies);
   if (autoDependencies) meeting.Gare().ComputeAutoDependencies();
+  RelinkMeetingDependencies(meeting);
   int hint = competitions.Deleted() ? 3 : 2;
   if (competitions.ThirdPlaceSwitched()) hint |= 0x80;
   if (CDocumentShell* shell = doc.GetShell()) shell->UpdateAllViews(hint);

@@ -79,10 +79,23 @@ class CGaraDefRules {
   bool m_deleted = false;
 };
 
+inline constexpr const char* kDependenciesRebuiltText =
+    "Possibile inconsistenza dati interna relativa alla dipendenza gare.\n"
+    "Riattivata l'opzione di calcolo automatico della dipendenza per ovviare al problema.";
+inline constexpr const char* kDependenciesBrokenText =
+    "Errore interno del programma #491.\n"
+    "Possibile corruzione dati, si consiglia di ricaricare dall'ultimo salvataggio.";
+
+// Gives every dependency link the position of its competition. When a link names no competition
+// of the meeting, the automatic dependencies option is switched on and the links are computed
+// again from the types and relinked: 1 (said with kDependenciesRebuiltText) when that mended
+// them, -1 (kDependenciesBrokenText, error icon) when it did not; 0 when every link was sound.
+int RelinkMeetingDependencies(CManifestazione& meeting);
+
 // After OK of the meeting sheet: the document is marked modified, the texts and the automatic
 // dependencies option go back into the meeting (with the option on, every dependency is computed
-// again) and the views are updated with hint 2, or 3 after a deletion, plus 0x80 after a switched
-// third-place final. Returns the hint.
+// again), the links are relinked (RelinkMeetingDependencies) and the views are updated with hint 2,
+// or 3 after a deletion, plus 0x80 after a switched third-place final. Returns the hint.
 int ApplyMeetingSheet(CQornDoc& doc, const CManGeneralValues& general, bool autoDependencies,
                       const CGaraDefRules& competitions);
 

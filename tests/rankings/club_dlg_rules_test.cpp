@@ -229,6 +229,57 @@ TEST_F(ClubDlgRulesTest, ExportsTellSuccessPartialOrFailureAndOpenTheViewerWhenA
   EXPECT_TRUE(std::filesystem::is_directory(bad + ".pdf"));
 }
 
+// Beyond the competitions a table can show, the person is asked before the file is chosen: "No"
+// ends there, "Si" goes on. Exactly at the limit nothing is asked. Every competition is printed
+// over several tables, so the save is partial only when a part is missing.
+TEST_F(ClubDlgRulesTest, MoreCompetitionsThanColumnsAskBeforeTheFileIsChosen) {
+  Knockouts("SMN", {"S1", "S2"}, 0);
+  ScriptedPrompter prompter;
+  auto rules = Open();
+  // Competitions still in their entries: counted by the question, not by the report.
+  for (int i = 3; i <= kClubRankingMaxColumns; ++i) {
+    AddGara(doc_->Meeting(), "SMN", StringFormat("E%d", i).c_str());
+  }
+  ASSERT_EQ(doc_->Meeting().Gare().Count(), 20);
+  rules->SetRunViewer(false);
+  const std::string filter = "Classifica societa' (*.pdf)|*.pdf||";
+  const std::string path = Path("classifica.pdf");
+
+  prompter.ExpectSaveFile(filter, path);
+  prompter.ExpectMessage("Dati esportati correttamente", MessageKind::Information,
+                         MessageButtons::Ok, Answer::Ok);
+  rules->SavePdf();
+  prompter.Verify();
+
+  AddGara(doc_->Meeting(), "SMN", "E21");
+  std::filesystem::remove(path);
+  const std::string question =
+      "Sono attualmente definite 21 gare, ma il numero massimo di colonne visualizzabili e' "
+      "20.\n\nSi desidera continuare comunque ?";
+  prompter.ExpectMessage(question, MessageKind::Question, MessageButtons::YesNo, Answer::No);
+  rules->SavePdf();
+  prompter.Verify();
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  prompter.ExpectMessage(question, MessageKind::Question, MessageButtons::YesNo, Answer::Yes);
+  prompter.ExpectSaveFile(filter, path);
+  prompter.ExpectMessage("Dati esportati correttamente", MessageKind::Information,
+                         MessageButtons::Ok, Answer::Ok);
+  rules->SavePdf();
+  prompter.Verify();
+  EXPECT_TRUE(std::filesystem::exists(path));
+
+  // A concluded competition without placings: that part is missing, and the save says so.
+  CGara* s2 = doc_->Meeting().Gare().GetAt(1);
+  for (int i = 4; i < 8; ++i) SetEntryFlags(s2, Player(i), 1);
+  prompter.ExpectMessage(question, MessageKind::Question, MessageButtons::YesNo, Answer::Yes);
+  prompter.ExpectSaveFile(filter, path);
+  prompter.ExpectMessage("Dati esportati solo parzialmente\n\nGara S2: nessuna classifica finale",
+                         MessageKind::Warning, MessageButtons::Ok, Answer::Ok);
+  rules->SavePdf();
+  prompter.Verify();
+}
+
 TEST_F(ClubDlgRulesTest, TheAdvancedOptionRecomputesAndGoesBackToTheMeeting) {
   Knockouts("SMN", {"S1"}, 0);
   ScriptedPrompter prompter;

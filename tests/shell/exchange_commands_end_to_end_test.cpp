@@ -4,7 +4,7 @@
 // written to files of the test folder.
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
-#include <wx/radiobox.h>
+#include <wx/choice.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 

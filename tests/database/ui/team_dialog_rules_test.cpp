@@ -186,6 +186,21 @@ TEST_F(TeamRulesTest, CardConfirmationRefusalsAndNoPartialWrite) {
   }
 }
 
+// Every birth date the card accepts, written back as the card shows it and read again, gives the
+// same day, so confirming says nothing more; a date that does not read is CheckConfirm's refusal,
+// not this check's.
+TEST_F(TeamRulesTest, CardChecksThatTheBirthDateReadsBackAsTheSameDay) {
+  for (int day = DateToDay(1, 1, 1900); day <= Today(); ++day) {
+    ASSERT_TRUE(CPlayerCardRules::DateRoundTripHolds(day)) << FormatDate(day, 0);
+  }
+  CPlayerCardRules card;
+  for (const char* birth : {"01/01/1900", " 1/3/2000", "29022004", "31/02/2000"}) {
+    card.Fields().birthDate = birth;
+    EXPECT_FALSE(card.CheckDateRoundTrip().has_value()) << birth;
+  }
+  EXPECT_STREQ(kDateRoundTripText, "Errore interno nelle date");
+}
+
 TEST_F(TeamRulesTest, CardShowsTheCategoryOfThePointsWhenNoneIsStored) {
   CMember* player = doc_->GetDatabase()->MemberAt(4);
   player->SetNationalCategory(0);

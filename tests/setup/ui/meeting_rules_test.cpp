@@ -231,6 +231,47 @@ TEST_F(MeetingRulesTest, RowsAreColouredByStatusAndTheSheetAppliesItsHint) {
   EXPECT_EQ(shell_.updates.back(), 2);
 }
 
+// After OK every link gets its competition's position; a link that names no competition of the
+// meeting makes the sheet switch the automatic dependencies back on and build them again.
+TEST_F(MeetingRulesTest, TheSheetRelinksTheDependenciesAndMendsABrokenLink) {
+  CQornDoc doc(&shell_);
+  CGara* fifth = AddGara(doc.Meeting(), "SMN", "A");
+  CGara* fourth = AddGara(doc.Meeting(), "SM4", "B");
+  CGara* doubles = AddGara(doc.Meeting(), "DMN", "D");
+  CGaraDefRules rules(&doc.Meeting().Gare());
+  CManGeneralValues general;
+  general.LoadFrom(doc.Meeting());
+
+  // Sound links by hand: kept as they are, with their positions, and nothing is said.
+  ASSERT_EQ(doubles->AddDependency(fourth), 1);
+  EXPECT_EQ(ApplyMeetingSheet(doc, general, false, rules), 2);
+  EXPECT_FALSE(doc.Meeting().GetAutoDependencies());
+  ASSERT_EQ(doubles->GetPrerequisites().size(), 1u);
+  EXPECT_EQ(doubles->GetPrerequisites()[0].index, 1);
+  ASSERT_EQ(fourth->GetDependents().size(), 1u);
+  EXPECT_EQ(fourth->GetDependents()[0].index, 2);
+  EXPECT_FALSE(fourth->IsPrerequisite(fifth));
+
+  // A link to nothing, by hand and with the option on (the computation keeps reverse links).
+  for (bool automatic : {false, true}) {
+    SCOPED_TRACE(automatic);
+    doc.Meeting().SetAutoDependencies(false);
+    fifth->Dependents().push_back({-1, nullptr});
+    ExpectPlain(kDependenciesRebuiltText);
+    EXPECT_EQ(ApplyMeetingSheet(doc, general, automatic, rules), 2);
+    prompter_.Verify();
+    EXPECT_TRUE(doc.Meeting().GetAutoDependencies());
+    // Made again from the types: the 4th category after the 5th, the doubles on their own.
+    EXPECT_TRUE(fourth->IsPrerequisite(fifth));
+    EXPECT_TRUE(doubles->GetPrerequisites().empty());
+    ASSERT_EQ(fifth->GetDependents().size(), 1u);
+    EXPECT_EQ(fifth->GetDependents()[0].gara, fourth);
+    EXPECT_EQ(fifth->GetDependents()[0].index, 1);
+    EXPECT_EQ(fourth->GetPrerequisites()[0].index, 0);
+  }
+  EXPECT_EQ(RelinkMeetingDependencies(doc.Meeting()), 0);
+}
+
 // ---- Dependencies ----
 
 TEST_F(MeetingRulesTest, DependenciesOfTheSameKindWithoutCircles) {

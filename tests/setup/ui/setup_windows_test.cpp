@@ -319,6 +319,38 @@ TEST_F(SetupWindowsTest, MeetingSheetListsAndChangesTheCompetitions) {
   EXPECT_EQ(shell_.updates.back(), 3);
 }
 
+// OK on the sheet with a dependency link that names no competition: the links are made again from
+// the types, the automatic option is switched back on and the person is told.
+TEST_F(SetupWindowsTest, MeetingSheetMendsABrokenDependencyOnOk) {
+  CGara* knockout = Gare().GetAt(1);
+  CGara* top = Gare().GetAt(3);
+  knockout->Dependents().push_back({-1, nullptr});
+  CMeetingSheet meeting(nullptr, *doc_);
+  CPropertySheet& sheet = meeting.Sheet();
+  ASSERT_TRUE(sheet.SetCurrentPage(2));
+  CDependencesDlg* dependencies = meeting.Dependencies();
+  dependencies->AutoCheck()->SetValue(false);
+  wxCommandEvent click(wxEVT_CHECKBOX, dependencies->AutoCheck()->GetId());
+  click.SetEventObject(dependencies->AutoCheck());
+  click.SetInt(0);
+  dependencies->AutoCheck()->GetEventHandler()->ProcessEvent(click);
+  EXPECT_FALSE(dependencies->Automatic());
+
+  ASSERT_TRUE(sheet.PressOk());
+  prompter_.ExpectMessage(kDependenciesRebuiltText, MessageKind::Plain, MessageButtons::Ok,
+                          Answer::Ok);
+  EXPECT_EQ(meeting.Apply(), 2);
+  prompter_.Verify();
+  EXPECT_TRUE(doc_->Meeting().GetAutoDependencies());
+  // The 3rd category after the 4th, as the types say; every link knows its competition's place.
+  ASSERT_EQ(top->GetPrerequisites().size(), 1u);
+  EXPECT_EQ(top->GetPrerequisites()[0].gara, knockout);
+  EXPECT_EQ(top->GetPrerequisites()[0].index, 1);
+  ASSERT_EQ(knockout->GetDependents().size(), 1u);
+  EXPECT_EQ(knockout->GetDependents()[0].index, 3);
+  EXPECT_EQ(shell_.updates.back(), 2);
+}
+
 TEST_F(SetupWindowsTest, CompetitionListFillsQuicklyOnAFullMeeting) {
   FillToTheMaximum();
   CMeetingSheet meeting(nullptr, *doc_);
