@@ -1,7 +1,7 @@
 // Damaged documents that still open are saved into documents that open again with the same
 // content: one small meeting per competition kind and formula, drawn and played one stage, with
 // one entry record at a time given another entry kind; what opens is saved, opened again and
-// compared byte for byte with what was opened.
+// compared byte for byte with what was opened, and what is refused gets the program's message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,38 +152,36 @@ TEST_P(DamagedDocumentSaveTest, EveryEntryKindThatOpensIsSavedIntoADocumentThatO
   int opened = 0;
   int refused = 0;
   for (const Case& c : kCases) {
-    {
-      SCOPED_TRACE(c.name);
-      std::unique_ptr<CQornDoc> source = Meeting(c, kind);
-      const std::vector<unsigned char> body = PlainBody(*source);
-      const std::vector<size_t> records = EntryRecordOffsets(body);
-      ASSERT_FALSE(records.empty());
-      for (size_t record : records) {
-        // Every kind, and one past them that the open refuses.
-        for (int entryKind = kEntryOrdinary; entryKind <= kEntryReplacedPlaceholder + 1;
-             ++entryKind) {
-          std::vector<unsigned char> damaged = body;
-          if (damaged[record + 4] == entryKind) continue;
-          damaged[record + 4] = static_cast<unsigned char>(entryKind);
-          // The placeholder number stays: 0 for an ordinary entry, its own for a placeholder.
-          SCOPED_TRACE(StringFormat("entry at %zu made of kind %d", record, entryKind));
-          WriteFramed(*source, Path("damaged.man"), damaged);
-          CQornDoc first(&shell_);
-          test::RecordingPrompter recorder;
-          if (!first.OnOpenDocument(Path("damaged.man"))) {
-            ++refused;
-            ASSERT_FALSE(recorder.messages.empty());
-            EXPECT_EQ(recorder.messages.back().text, kDocCorruptText);
-            continue;
-          }
-          ++opened;
-          EXPECT_TRUE(recorder.messages.empty());
-          ASSERT_TRUE(first.OnSaveDocument(Path("saved.man")));
-          CQornDoc second(&shell_);
-          EXPECT_TRUE(second.OnOpenDocument(Path("saved.man")));
-          EXPECT_TRUE(recorder.messages.empty());
-          EXPECT_EQ(PlainBody(second), PlainBody(first));
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CQornDoc> source = Meeting(c, kind);
+    const std::vector<unsigned char> body = PlainBody(*source);
+    const std::vector<size_t> records = EntryRecordOffsets(body);
+    ASSERT_FALSE(records.empty());
+    for (size_t record : records) {
+      // The entry made of every kind, and of one past them that the open refuses (its placeholder
+      // number stays: 0 for an ordinary entry, its own for a placeholder).
+      for (int entryKind = kEntryOrdinary; entryKind <= kEntryReplacedPlaceholder + 1;
+           ++entryKind) {
+        std::vector<unsigned char> damaged = body;
+        if (damaged[record + 4] == entryKind) continue;
+        damaged[record + 4] = static_cast<unsigned char>(entryKind);
+        SCOPED_TRACE(StringFormat("entry at %zu made of kind %d", record, entryKind));
+        WriteFramed(*source, Path("damaged.man"), damaged);
+        CQornDoc first(&shell_);
+        test::RecordingPrompter recorder;
+        if (!first.OnOpenDocument(Path("damaged.man"))) {
+          ++refused;
+          ASSERT_FALSE(recorder.messages.empty());
+          EXPECT_EQ(recorder.messages.back().text, kDocCorruptText);
+          continue;
         }
+        ++opened;
+        EXPECT_TRUE(recorder.messages.empty());
+        ASSERT_TRUE(first.OnSaveDocument(Path("saved.man")));
+        CQornDoc second(&shell_);
+        EXPECT_TRUE(second.OnOpenDocument(Path("saved.man")));
+        EXPECT_TRUE(recorder.messages.empty());
+        EXPECT_EQ(PlainBody(second), PlainBody(first));
       }
     }
   }
