@@ -94,10 +94,11 @@ CCoSync::~CCoSync() {
 // ---- Virtual operations ----
 
 int CCoSync::AdvanceAfterSync(int, CTMatch* match) {
-  if (match == nullptr || gara_ == nullptr) return 0;
-  if (match->CountParticipants() == 2 || match->GetEffectiveStatus() != kMatchPlayable) return 0;
+  if (match == nullptr || gara_ == nullptr) return kCoSyncNothingToAdvance;
+  if (match->CountParticipants() == 2 || match->GetEffectiveStatus() != kMatchPlayable)
+    return kCoSyncNothingToAdvance;
   CTournament* t = gara_->GetTournament();
-  if (t == nullptr) return 0;
+  if (t == nullptr) return kCoSyncNothingToAdvance;
   CResultUpdate update;
   update.match = match;
   update.phase = match->FloatingVals().GetPhaseKind();
@@ -109,7 +110,7 @@ int CCoSync::AdvanceAfterSync(int, CTMatch* match) {
     return r;
   }
   Log(10, "avanzamento aspettito incontro: %s, %s", match->GetNumberText().c_str(), id.c_str());
-  return 1;
+  return kCoSyncAdvanced;
 }
 
 bool CCoSync::IsMatchSyncable(int, CTMatch* match) {
@@ -563,7 +564,7 @@ int CCoSync::AutoSync() {
   } else {
     result = MergeOnHub(true);
   }
-  if (result < 0) return result;
+  if (result < kCoSyncDone) return result;
   Progress("Terminazione connessione");
   return EndExchange(result);
 }
@@ -582,7 +583,7 @@ int CCoSync::SyncGara() {
   r = OpenUpdateSession();
   if (r <= 0) return r;
   r = DownloadResults();
-  if (r == 0) {
+  if (r == kCoSyncResultsNotTaken) {
     Log(3, "donwload risultati fallito (codice: %d)", r);
     return kCoSyncResultsDownloadFailed;
   }
@@ -657,13 +658,13 @@ int CCoSync::DownloadResults() {
   int r = SgDownloadMatches(skipped, linesRequested);
   if (r <= 0) {
     Log(3, "_SG_downloadMatches failed (code: %d)", r);
-    return 0;
+    return kCoSyncResultsNotTaken;
   }
   Log(10, "number of matches skipped: %u", static_cast<unsigned>(skipped.size()));
   r = SgMergeMatches(skipped, linesRequested);
   if (r <= 0) {
     Log(3, "_SG_mergeMatches failed (code: %d)", r);
-    return 0;
+    return kCoSyncResultsNotTaken;
   }
   Log(9, "totale incontri aggiornati dal server: %d", updated_);
   return kCoSyncDone;

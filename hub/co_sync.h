@@ -131,6 +131,12 @@ inline constexpr int kCoSyncLineupUnchanged = 2;
 inline constexpr int kCoSyncStillInPlay = 5;
 inline constexpr int kCoSyncStatusKept = 6;
 inline constexpr int kCoSyncNoPhase = -1;
+// A match not requested from the hub (AdvanceAfterSync): its waiting participant advanced, or
+// nothing to do.
+inline constexpr int kCoSyncAdvanced = 1;
+inline constexpr int kCoSyncNothingToAdvance = 0;
+// The results download of operation 5 failed (its step's code is in the log).
+inline constexpr int kCoSyncResultsNotTaken = 0;
 
 // Size of the user-facing error text (at most 199 characters are kept).
 inline constexpr int kCoSyncErrorTextSize = 200;
@@ -161,7 +167,7 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   CCoSync& operator=(const CCoSync&) = delete;
 
   // A match that was not requested from the hub: a bye or walk-over lets the waiting participant
-  // advance. 1 advanced, 0 nothing to do, negative when the format refused.
+  // advance. kCoSyncAdvanced, kCoSyncNothingToAdvance, negative when the format refused.
   virtual int AdvanceAfterSync(int index, CTMatch* match);
   // Both participants present; with one or both missing, only a match of effective status 0.
   virtual bool IsMatchSyncable(int index, CTMatch* match);
