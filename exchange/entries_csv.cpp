@@ -308,6 +308,17 @@ CMember* CImportIscritti::FindPlayer(int32_t id) const {
 
 namespace {
 
+// The entered pair or team other than team that holds player; null when none does.
+const CMember* PairOrTeamHolding(const CIscritti& entries, const CMember* player,
+                                 const CMember* team) {
+  for (int i = 0; i < entries.Count(); ++i) {
+    const CMember* entry = entries.GetMember(i);
+    if (entry != nullptr && entry != team && entry->IsLeader() && entry->Contains(player))
+      return entry;
+  }
+  return nullptr;
+}
+
 std::string NameKey(const std::string& name) {
   std::string key = name;
   for (char& c : key) {
@@ -501,6 +512,10 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
     if (leader == nullptr) return Fail("errore di allocazione memoria");
     made = CMemberRef::Adopt(leader);
     leader->SetName(teamName, "");
+    // An id of its own and the category of its points from the start, as a pair made in its
+    // dialog: the save stores them, and every later open reads the same pair.
+    leader->SetUniqueId(NewTeamId());
+    leader->UpdateCategoryFromPoints();
   }
   CLeader* target = made.Get() != nullptr ? static_cast<CLeader*>(made.Get()) : team;
 
@@ -548,6 +563,13 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
   } catch (const std::exception&) {
     return Fail("impossibile inserire il giocatore nella squadra");
   }
+  // A player already in another pair or team of the competition is refused, as the entry checks
+  // refuse him when a pair is made by hand.
+  if (const CMember* other = PairOrTeamHolding(entries, player, target)) {
+    return Fail("impossibile inserire il giocatore \"" + player->GetDisplayName(true) +
+                "\" nella squadra " + quotedName + ": gia' iscritto nella squadra \"" +
+                other->GetDisplayName(true) + "\"");
+  }
   if (target->AddComponent(player, rating) != 1) {
     if (made.Get() == nullptr && feeGiven && feeCents > 0) {
       CIscrizione entry;
@@ -564,6 +586,8 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
   if (player->GetOwnBibNumber() < 1 && AutoBibNumbers())
     player->SetBibNumber(CGara::TakeNextBibNumber());
   target->RefreshClub(nullptr);
+  // A pair or team this file made follows its points with its category.
+  if (EnteredByThisFile(gara, target)) target->UpdateCategoryFromPoints();
   return 1;
 }
 

@@ -14,6 +14,13 @@ namespace {
 
 bool IsReal(const CMember* m) { return m != nullptr && !m->IsPlaceholder(); }
 
+// A placeholder of the stage itself: one the save does not store among the members (the matches
+// store no index for it, and the read gives the empty side a new placeholder from this list). An
+// entered member marked as a placeholder keeps its index and is read back as itself.
+bool IsStagePlaceholder(const CMember* m) {
+  return m != nullptr && m->IsPlaceholder() && m->GetSerialIndex() < 0;
+}
+
 }  // namespace
 
 CTopABMatchesColumn::CTopABMatchesColumn(int32_t* matchCounter, int32_t columnIndex)
@@ -177,15 +184,14 @@ int CTopABMatchesColumn::Write(CMyFile& stream) const {
   int32_t n = 0;
   for (const CTMatch& m : m_matches) {
     for (int s = 0; s < 2; ++s) {
-      const CMember* p = m.GetParticipant(s);
-      if (p != nullptr && p->IsPlaceholder()) ++n;
+      if (IsStagePlaceholder(m.GetParticipant(s))) ++n;
     }
   }
   ok(stream.WriteInt32(n));
   for (const CTMatch& m : m_matches) {
     for (int s = 0; s < 2; ++s) {
       const CMember* p = m.GetParticipant(s);
-      if (p == nullptr || !p->IsPlaceholder()) continue;
+      if (!IsStagePlaceholder(p)) continue;
       ok(stream.WriteInt32(p->GetPlaceholderKind()));
       ok(stream.WriteString(p->GetSurname()));
     }

@@ -1,4 +1,6 @@
-// A lock object around one critical section.
+// A lock object around one critical section (recursive: the thread that holds it may take it
+// again). It is taken through a scoped guard, std::lock_guard<CLocker>, so that every way out
+// of a block gives it back.
 #pragma once
 
 #include "foundation/os_dep.h"
@@ -14,6 +16,9 @@ class CLocker : public COSDep {
 
   void Lock();
   void Unlock();
+  // The names the standard guards call.
+  void lock() { Lock(); }
+  void unlock() { Unlock(); }
 
  private:
   OSCriticalSection m_cs;

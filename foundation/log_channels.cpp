@@ -26,15 +26,9 @@ void CLogChannels::DestroyInstance() {
   g_instance = nullptr;
 }
 
-CLogChannels::CLogChannels() {
-  m_buffer[0] = '\0';
-  COSDep::InitCriticalSection(&m_cs);
-}
+CLogChannels::CLogChannels() { m_buffer[0] = '\0'; }
 
-CLogChannels::~CLogChannels() {
-  CloseAll();
-  COSDep::DeleteCriticalSection(&m_cs);
-}
+CLogChannels::~CLogChannels() { CloseAll(); }
 
 int64_t CLogChannels::Now() const { return m_now ? m_now() : UnixTimeNow(); }
 
@@ -43,44 +37,30 @@ bool CLogChannels::IsOpen(int channel) const {
 }
 
 void CLogChannels::SetClock(std::function<int64_t()> now) {
-  Lock();
+  const std::lock_guard<CLocker> guard(m_locker);
   m_now = std::move(now);
-  Unlock();
 }
 
 int CLogChannels::Open(int channel, const char* path, int flushSeconds, bool append) {
   if (!IsFileChannel(channel)) return -1;
-  Lock();
-  int result = 1;
+  const std::lock_guard<CLocker> guard(m_locker);
   Channel& c = m_channels[channel];
-  if (c.file != nullptr) {
-    result = -2;
-  } else {
-    c.file = path != nullptr ? fopen(path, append ? "a" : "w") : nullptr;
-    if (c.file == nullptr) {
-      result = -3;
-    } else {
-      c.flushSeconds = flushSeconds;
-      c.lastFlush = Now();
-    }
-  }
-  Unlock();
-  return result;
+  if (c.file != nullptr) return -2;
+  c.file = path != nullptr ? fopen(path, append ? "a" : "w") : nullptr;
+  if (c.file == nullptr) return -3;
+  c.flushSeconds = flushSeconds;
+  c.lastFlush = Now();
+  return 1;
 }
 
 int CLogChannels::Close(int channel) {
   if (!IsFileChannel(channel)) return -1;
-  Lock();
-  int result = 1;
+  const std::lock_guard<CLocker> guard(m_locker);
   Channel& c = m_channels[channel];
-  if (c.file == nullptr) {
-    result = -2;
-  } else {
-    fclose(c.file);
-    c.file = nullptr;
-  }
-  Unlock();
-  return result;
+  if (c.file == nullptr) return -2;
+  fclose(c.file);
+  c.file = nullptr;
+  return 1;
 }
 
 void CLogChannels::CloseAll() {
@@ -100,20 +80,16 @@ int CLogChannels::Printf(int channel, const char* format, ...) {
 int CLogChannels::VPrintf(int channel, const char* format, va_list args) {
   if (channel != kConsole && !IsFileChannel(channel)) return 0;
   if (format == nullptr) return 0;
-  Lock();
-  int result = -1;
-  if (IsOpen(channel)) {
-    vsnprintf(m_buffer, sizeof m_buffer, format, args);
-    Output(channel, m_buffer);
-    result = 1;
-  }
-  Unlock();
-  return result;
+  const std::lock_guard<CLocker> guard(m_locker);
+  if (!IsOpen(channel)) return -1;
+  vsnprintf(m_buffer, sizeof m_buffer, format, args);
+  Output(channel, m_buffer);
+  return 1;
 }
 
 void CLogChannels::Output(int channel, const char* text) {
   if (text == nullptr) return;
-  Lock();
+  const std::lock_guard<CLocker> guard(m_locker);
   if (channel == kConsole) {
     fputs(text, stdout);
   } else if (IsFileChannel(channel) && m_channels[channel].file != nullptr) {
@@ -125,11 +101,6 @@ void CLogChannels::Output(int channel, const char* text) {
       c.lastFlush = now;
     }
   }
-  Unlock();
 }
-
-void CLogChannels::Lock() { COSDep::EnterCriticalSection(&m_cs); }
-
-void CLogChannels::Unlock() { COSDep::LeaveCriticalSection(&m_cs); }
 
 }  // namespace qorn

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "foundation/os_dep.h"
+#include "foundation/locker.h"
 
 namespace qorn {
 
@@ -33,8 +33,9 @@ class CLogChannels {
   // interval has passed since its last flush.
   void Output(int channel, const char* text);
 
-  void Lock();
-  void Unlock();
+  // Holds every channel (recursive) across several writes; each call above takes it itself.
+  void Lock() { m_locker.Lock(); }
+  void Unlock() { m_locker.Unlock(); }
 
   // The clock of the flush rule, seconds; null restores the wall clock (seconds since 1970).
   void SetClock(std::function<int64_t()> now);
@@ -56,7 +57,7 @@ class CLogChannels {
 
   Channel m_channels[kChannelCount];
   char m_buffer[kBufferSize];
-  OSCriticalSection m_cs;
+  CLocker m_locker;
   std::function<int64_t()> m_now;
 };
 

@@ -1,6 +1,7 @@
 #include "foundation/logger.h"
 
 #include <cstring>
+#include <mutex>
 #include <random>
 
 namespace qorn {
@@ -22,9 +23,8 @@ void CLogger::BeforeConsoleOutput(int /*attribute*/) {}
 void CLogger::AfterConsoleOutput() {}
 
 void CLogger::SetDateSource(std::function<LocalTime()> source) {
-  m_locker.Lock();
+  const std::lock_guard<CLocker> guard(m_locker);
   m_dateSource = std::move(source);
-  m_locker.Unlock();
 }
 
 void CLogger::FormatSessionId(char* out) const {
@@ -67,16 +67,17 @@ int CLogger::Open(const char* name, bool append) {
       text.find_first_of("\\/", marker + strlen(kRotateMarker)) != std::string::npos) {
     return 0;
   }
-  m_locker.Lock();
+  const std::lock_guard<CLocker> guard(m_locker);
   CloseLocked();  // a file left open by an earlier Open is ended properly
   m_isTemplate = isTemplate;
   m_template = text;
   m_file = OpenDated(append);
   m_lineCount = 0;
-  int result = m_file != nullptr ? 1 : 0;
-  if (m_file == nullptr) m_isTemplate = false;
-  m_locker.Unlock();
-  return result;
+  if (m_file == nullptr) {
+    m_isTemplate = false;
+    return 0;
+  }
+  return 1;
 }
 
 int CLogger::Write(int attribute, const char* format, ...) {
@@ -97,9 +98,8 @@ int CLogger::WriteV(int attribute, const char* format, va_list args) {
   char stamp[20];
   COSDep::GetTimestamp(stamp);
   uint32_t threadId = CurrentThreadId();
-  m_locker.Lock();
+  const std::lock_guard<CLocker> guard(m_locker);
   WriteLocked(attribute, text, stamp, threadId);
-  m_locker.Unlock();
   return 1;
 }
 
@@ -136,25 +136,22 @@ void CLogger::WriteLocked(int attribute, const char* text, const char* stamp, ui
 }
 
 int CLogger::Rotate() {
-  m_locker.Lock();
-  int result = 0;
-  if (m_isTemplate && m_file != nullptr) {
-    char id[17];
-    FormatSessionId(id);
-    ++m_rotation;
-    fprintf(m_file, "; >>> ROTATING LOGFILE [%s:%03d]\n", id, m_rotation);
-    fclose(m_file);
-    m_file = OpenDated(true);
-    if (m_file == nullptr) {
-      m_mode = kModeOff;
-      m_isTemplate = false;
-    } else {
-      fprintf(m_file, "; [%s:%03d] ROTATING LOGFILE >>>\n", id, m_rotation);
-      result = 1;
-    }
+  // Also called from a write, which holds the lock already (it is recursive).
+  const std::lock_guard<CLocker> guard(m_locker);
+  if (!m_isTemplate || m_file == nullptr) return 0;
+  char id[17];
+  FormatSessionId(id);
+  ++m_rotation;
+  fprintf(m_file, "; >>> ROTATING LOGFILE [%s:%03d]\n", id, m_rotation);
+  fclose(m_file);
+  m_file = OpenDated(true);
+  if (m_file == nullptr) {
+    m_mode = kModeOff;
+    m_isTemplate = false;
+    return 0;
   }
-  m_locker.Unlock();
-  return result;
+  fprintf(m_file, "; [%s:%03d] ROTATING LOGFILE >>>\n", id, m_rotation);
+  return 1;
 }
 
 void CLogger::CloseLocked() {
@@ -174,9 +171,8 @@ void CLogger::CloseLocked() {
 }
 
 void CLogger::Close() {
-  m_locker.Lock();
+  const std::lock_guard<CLocker> guard(m_locker);
   CloseLocked();
-  m_locker.Unlock();
 }
 
 CLogInterface::~CLogInterface() { SetLogger(nullptr, false); }

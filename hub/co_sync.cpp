@@ -31,6 +31,8 @@ constexpr int kMatchLineSize = 2048;
 // The log lines of a match block the hub did not take.
 constexpr char kUpdateFailed[] = "update fallito (codice: %d)";
 constexpr char kUploadRefused[] = "upload incontri non riuscito [%s]";
+// The hub's reply to a merge it refused, followed by its report of the errors.
+constexpr int kMergeReportReply = 801;
 constexpr int kDataPathTmp = 1;
 constexpr int kDataPathLog = 2;
 
@@ -92,10 +94,11 @@ CCoSync::~CCoSync() {
 // ---- Virtual operations ----
 
 int CCoSync::AdvanceAfterSync(int, CTMatch* match) {
-  if (match == nullptr || gara_ == nullptr) return 0;
-  if (match->CountParticipants() == 2 || match->GetEffectiveStatus() != kMatchPlayable) return 0;
+  if (match == nullptr || gara_ == nullptr) return kCoSyncNothingToAdvance;
+  if (match->CountParticipants() == 2 || match->GetEffectiveStatus() != kMatchPlayable)
+    return kCoSyncNothingToAdvance;
   CTournament* t = gara_->GetTournament();
-  if (t == nullptr) return 0;
+  if (t == nullptr) return kCoSyncNothingToAdvance;
   CResultUpdate update;
   update.match = match;
   update.phase = match->FloatingVals().GetPhaseKind();
@@ -107,7 +110,7 @@ int CCoSync::AdvanceAfterSync(int, CTMatch* match) {
     return r;
   }
   Log(10, "avanzamento aspettito incontro: %s, %s", match->GetNumberText().c_str(), id.c_str());
-  return 1;
+  return kCoSyncAdvanced;
 }
 
 bool CCoSync::IsMatchSyncable(int, CTMatch* match) {
@@ -199,7 +202,7 @@ int CCoSync::ReadAccepted(int lineSize, const char* failedFormat, int failedCode
     Log(3, failedFormat, r);
     return failedCode;
   }
-  if (ParseReplyCode(line.c_str()) == 200) return 1;
+  if (ParseReplyCode(line.c_str()) == 200) return kCoSyncDone;
   Log(3, refusedFormat, line.c_str());
   return refusedCode;
 }
@@ -209,9 +212,9 @@ void CCoSync::SetErrorText(const std::string& text) {
 }
 
 int CCoSync::SaveMeetingTo(const std::string& path) {
-  if (doc_ == nullptr) return -1;
+  if (doc_ == nullptr) return kCoSyncSaveFailed;
   CreateFolders(FolderOf(path));
-  return doc_->SaveCopyToFile(path) == 1 ? 1 : -1;
+  return doc_->SaveCopyToFile(path) == 1 ? kCoSyncDone : kCoSyncSaveFailed;
 }
 
 int CCoSync::ConnectToHub() {
@@ -237,13 +240,13 @@ int CCoSync::ConnectAndAuthenticate(int connectFailure, int authFailure, bool sh
     SetErrorText(reason);
     return authFailure;
   }
-  return 1;
+  return kCoSyncDone;
 }
 
 // ---- The run ----
 
 int CCoSync::Run() {
-  result_ = 1;
+  result_ = kCoSyncDone;
   errorText_.clear();
   CLogger* logger = GetLogger();
   if (logger == nullptr) {
@@ -319,11 +322,11 @@ int CCoSync::Run() {
 int CCoSync::SendCommand(const char* command, bool withPin) {
   replyCode_ = 0;
   Log(3, "invio comando %s (%s)", command, withPin ? "+PIN" : "NOPIN");
-  if (SendLine(command) < 1) return -4;
+  if (SendLine(command) < 1) return kCoSyncCommandNotSent;
   Log(3, "invio identificativo della manifestazione: %s", label_.c_str());
-  if (SendLine(label_) < 1) return -5;
+  if (SendLine(label_) < 1) return kCoSyncLabelNotSent;
   Log(3, "invio credenziali per autorizazione upload");
-  if (SendLine(password_) < 1) return -6;
+  if (SendLine(password_) < 1) return kCoSyncPasswordNotSent;
   if (withPin) {
     std::string line = "-1";
     if (!pin_.empty()) {
@@ -331,7 +334,7 @@ int CCoSync::SendCommand(const char* command, bool withPin) {
       const long value = std::strtol(pin_.c_str(), &end, 10);
       if (end == pin_.c_str() || *end != '\0' || value < 0 || value > 9999) {
         Log(3, "failed to send authorization pin");
-        return -13;
+        return kCoSyncPinNotSent;
       }
       line = StringFormat("%04ld", value);
       Log(3, "invio PIN come ulteriore autorizzazione per l'upload");
@@ -340,7 +343,7 @@ int CCoSync::SendCommand(const char* command, bool withPin) {
     }
     if (SendLine(line) < 1) {
       Log(3, "failed to send authorization pin");
-      return -13;
+      return kCoSyncPinNotSent;
     }
   }
   return ReadReply();
@@ -351,32 +354,110 @@ int CCoSync::ReadReply() {
   const int r = ReadLine(line, kReplyLineSize);
   if (r < 0) {
     Log(3, "mancata risposta all'ultimo comando inviato, codice: %d", r);
-    return -2;
+    return kCoSyncNoReply;
   }
   const int code = ParseReplyCode(line.c_str());
   if (code < 0) {
     Log(3, "unrecoverable server answer: %s", line.c_str());
-    return -1;
+    return kCoSyncReplyUnreadable;
   }
   replyCode_ = code;
   const char* text = ReplyText(line.c_str());
   replyText_ = text != nullptr ? text : line;
   Log(3, "risposta del server: %s", line.c_str());
-  if (code == 200) return 1;
+  if (code == 200) return kCoSyncDone;
   Log(3, "comando non accettato, codice: %d [%s]", code, line.c_str());
   SetErrorText(replyText_);
-  return 0;
+  return kCoSyncCommandRefused;
 }
 
-namespace {
+// ---- The meeting's exchanges ----
 
-// Ends an operation after a refused or failed command.
-int CommandFailed(CCoSync& sync, int result) {
-  sync.Log(3, "UpSyncProto fallito, codice: %d/%d", result, sync.GetReplyCode());
+int CCoSync::PrepareUpload(const char* purpose) {
+  const std::string upload = GetUploadFilePath();
+  Log(3, "preparazione dati per %s [%s]", purpose, upload.c_str());
+  AddTempFile(upload);
+  return SaveMeetingTo(upload);
+}
+
+int CCoSync::ExchangeMeeting(const char* command, bool withPin, CMeetingTransfer transfer,
+                             int* reply, int mismatchCode) {
+  const int s = SendCommand(command, withPin);
+  if (s < 1) {
+    Log(3, "UpSyncProto fallito, codice: %d/%d", s, replyCode_);
+    return s;
+  }
+  if (transfer == CMeetingTransfer::kSend) {
+    const std::string upload = GetUploadFilePath();
+    Log(3, "inizio upload file %s", upload.c_str());
+    const int f = SockSendFile(*this, upload.c_str(), nullptr);
+    if (f < 1) {
+      Log(3, "upload fallito, codice: %d", f);
+      return kCoSyncTransferFailed;
+    }
+  } else {
+    const std::string download = GetDownloadFilePath();
+    CreateFolders(FolderOf(download));
+    Log(3, "inizio download file %s", download.c_str());
+    AddTempFile(download);
+    CFileTransferRecord record;
+    const int g = SockReceiveFile(*this, download.c_str(), &record);
+    if (g < 1) {
+      // Bytes that were not verified go at once.
+      DiscardDownload(download);
+      if (g == kSockFileHashMismatch) {
+        char got[41] = {};
+        char announced[41] = {};
+        BytesToHex(record.digest, 20, got);
+        BytesToHex(record.peerDigest, 20, announced);
+        Log(3, "hash mismatch: %s != %s (expected size: %" PRIu64 ")", got, announced,
+            record.length);
+        return mismatchCode;
+      }
+      Log(3, "download fallito, codice: %d", g);
+      return kCoSyncTransferFailed;
+    }
+  }
+  *reply = ReadReply();
+  return kCoSyncDone;
+}
+
+int CCoSync::AcceptedOrRefused(int reply, const char* what) {
+  if (reply == kCoSyncDone) return kCoSyncDone;
+  Log(3, "%s non accettato, codice: %d", what, replyCode_);
+  return kCoSyncFileRefused;
+}
+
+int CCoSync::EndExchange(int result) {
+  if (Close() != 1) return kCoSyncCloseFailed;
+  CloseSocket();
   return result;
 }
 
-}  // namespace
+int CCoSync::MergeOnHub(bool automatic) {
+  // The automatic operation names a digest mismatch and takes no report of the errors.
+  const int mismatch = automatic ? kCoSyncDigestMismatch : kCoSyncTransferFailed;
+  int reply = 0;
+  int x = ExchangeMeeting("SYNCMAN", false, CMeetingTransfer::kSend, &reply, mismatch);
+  if (x < 1) return x;
+  if (reply == kCoSyncDone) {
+    if (automatic) Progress("Download dati");
+    Log(3, "richiesta di download dati (dopo fusione)");
+    x = ExchangeMeeting("DOWNLOADMAN", false, CMeetingTransfer::kReceive, &reply, mismatch);
+    if (x < 1) return x;
+    return AcceptedOrRefused(reply, "download");
+  }
+  if (!automatic && replyCode_ == kMergeReportReply) {
+    const std::string report = GetMergeErrorLogPath();
+    CreateFolders(FolderOf(report));
+    Log(3, "inizio download report errori: %s", report.c_str());
+    if (SockReceiveFile(*this, report.c_str(), nullptr) < 1) return kCoSyncTransferFailed;
+    return kCoSyncMergeReported;
+  }
+  if (reply < 0) return reply;
+  Log(3, "risposta dal server sconosciuta, codice: %d", replyCode_);
+  return kCoSyncMergeUnanswered;
+}
 
 int CCoSync::UploadMeeting() {
   const std::string upload = GetUploadFilePath();
@@ -385,125 +466,54 @@ int CCoSync::UploadMeeting() {
     if (!RemoveFile(upload, &error)) {
       Log(3, "trovato file temporaneo \"%s\" che non riesco ad eliminare. Codice di errore: %d",
           upload.c_str(), error);
-      return -1;
+      return kCoSyncSaveFailed;
     }
     Log(3, "trovato ed eliminato file temporaneo di appoggio: \"%s\"", upload.c_str());
   }
-  AddTempFile(upload);
-  Log(3, "preparazione dati per upload [%s]", upload.c_str());
-  if (SaveMeetingTo(upload) < 1) return -1;
+  if (PrepareUpload("upload") < 1) return kCoSyncSaveFailed;
   const int c = ConnectAndAuthenticate();
   if (c < 1) return c;
-  const int s = SendCommand("UPLOADMAN", true);
-  if (s < 1) return CommandFailed(*this, s);
-  Log(3, "inizio upload file %s", upload.c_str());
-  const int f = SockSendFile(*this, upload.c_str(), nullptr);
-  if (f < 1) {
-    Log(3, "upload fallito, codice: %d", f);
-    return -7;
-  }
-  if (ReadReply() != 1) {
-    Log(3, "upload non accettato, codice: %d", replyCode_);
-    return -12;
-  }
-  if (Close() != 1) return -8;
-  CloseSocket();
-  return 1;
+  int reply = 0;
+  const int x = ExchangeMeeting("UPLOADMAN", true, CMeetingTransfer::kSend, &reply);
+  if (x < 1) return x;
+  const int accepted = AcceptedOrRefused(reply, "upload");
+  return accepted == kCoSyncDone ? EndExchange(kCoSyncDone) : accepted;
 }
 
 int CCoSync::SyncMerge() {
-  const std::string upload = GetUploadFilePath();
-  Log(3, "preparazione dati per fusione col server [%s]", upload.c_str());
-  AddTempFile(upload);
-  if (SaveMeetingTo(upload) < 1) return -1;
+  if (PrepareUpload("fusione col server") < 1) return kCoSyncSaveFailed;
   Log(3, "avvio connessione remota");
   const int c = ConnectAndAuthenticate();
   if (c < 1) return c;
-  const int s = SendCommand("SYNCMAN", false);
-  if (s < 1) return CommandFailed(*this, s);
-  Log(3, "inizio upload file %s", upload.c_str());
-  const int f = SockSendFile(*this, upload.c_str(), nullptr);
-  if (f < 1) {
-    Log(3, "upload fallito, codice: %d", f);
-    return -7;
-  }
-  const int reply = ReadReply();
-  int result = 3;
-  if (reply == 1) {
-    Log(3, "richiesta di download dati (dopo fusione)");
-    const int d = SendCommand("DOWNLOADMAN", false);
-    if (d < 1) return CommandFailed(*this, d);
-    const std::string download = GetDownloadFilePath();
-    CreateFolders(FolderOf(download));
-    Log(3, "inizio download file %s", download.c_str());
-    AddTempFile(download);
-    const int g = SockReceiveFile(*this, download.c_str(), nullptr);
-    if (g < 1) {
-      DiscardDownload(download);
-      Log(3, "download fallito, codice: %d", g);
-      return -7;
-    }
-    if (ReadReply() != 1) {
-      Log(3, "download non accettato, codice: %d", replyCode_);
-      return -12;
-    }
-    result = 1;
-  } else if (replyCode_ == 801) {
-    const std::string report = GetMergeErrorLogPath();
-    CreateFolders(FolderOf(report));
-    Log(3, "inizio download report errori: %s", report.c_str());
-    if (SockReceiveFile(*this, report.c_str(), nullptr) < 1) return -7;
-    result = 2;
-  } else if (reply < 0) {
-    return reply;
-  } else {
-    Log(3, "risposta dal server sconosciuta, codice: %d", replyCode_);
-    result = 3;
-  }
-  if (Close() != 1) return -8;
-  CloseSocket();
-  return result;
+  const int m = MergeOnHub(false);
+  return m > 0 ? EndExchange(m) : m;
 }
 
 int CCoSync::DownloadMeeting() {
   Log(3, "avvio connessione remota");
   const int c = ConnectAndAuthenticate();
   if (c < 1) return c;
-  const int s = SendCommand("DOWNLOADMAN", false);
-  if (s < 1) return CommandFailed(*this, s);
-  const std::string download = GetDownloadFilePath();
-  CreateFolders(FolderOf(download));
-  Log(3, "inizio download file %s", download.c_str());
-  AddTempFile(download);
-  const int g = SockReceiveFile(*this, download.c_str(), nullptr);
-  if (g < 1) {
-    DiscardDownload(download);
-    Log(3, "download fallito, codice: %d", g);
-    return -7;
-  }
-  if (ReadReply() != 1) {
-    Log(3, "upload non accettato, codice: %d/%d", replyCode_, -12);
-    return -12;
-  }
-  if (Close() != 1) return -8;
-  CloseSocket();
-  return 1;
+  int reply = 0;
+  const int x = ExchangeMeeting("DOWNLOADMAN", false, CMeetingTransfer::kReceive, &reply);
+  if (x < 1) return x;
+  const int accepted = AcceptedOrRefused(reply, "download");
+  return accepted == kCoSyncDone ? EndExchange(kCoSyncDone) : accepted;
 }
 
 int CCoSync::AutoSync() {
-  const int a = ConnectAndAuthenticate(-2, -3, true);
+  const int a = ConnectAndAuthenticate(kCoSyncConnectFailed, kCoSyncAuthFailed, true);
   if (a < 1) return a;
   Log(3, "probing delle gare già caricate");
-  if (SendLine("LISTMAN") < 1) return -4;
+  if (SendLine("LISTMAN") < 1) return kCoSyncCommandNotSent;
   std::string line;
   int r = ReadLine(line, kReplyLineSize);
   if (r < 0) {
     Log(3, "mancata risposta risultato operazione, codice: %d", r);
-    return -10;
+    return kCoSyncListFailed;
   }
   if (ParseReplyCode(line.c_str()) != 200) {
     Log(3, "risposta del server: %s", line.c_str());
-    return -10;
+    return kCoSyncListFailed;
   }
   Progress("Scansione dati");
   std::vector<std::string> kept;
@@ -511,12 +521,12 @@ int CCoSync::AutoSync() {
     r = ReadLine(line, kReplyLineSize);
     if (r < 0) {
       Log(3, "mancata risposta risultato operazione, codice: %d", r);
-      return -10;
+      return kCoSyncListFailed;
     }
     if (line == ".") break;
     if (static_cast<int>(kept.size()) >= kHubMaxListLines) {
       Log(3, "risposta del server: %s", "troppe righe nella lista delle manifestazioni");
-      return -10;
+      return kCoSyncListFailed;
     }
     Log(9, "adding: \"%s\"", line.c_str());
     kept.push_back(line);
@@ -534,86 +544,29 @@ int CCoSync::AutoSync() {
     int64_t n = 0;
     if (!ParseDecimal(fields[2], n)) {
       Log(3, "error parsing reply");
-      return -21;
+      return kCoSyncListUnreadable;
     }
     found = true;
     merge = n >= 0;
   }
   if (!found) {
     Log(3, "current manifestazione \"%s\" not defined on HUB server, bailing out", label_.c_str());
-    return -22;
+    return kCoSyncMeetingNotOnHub;
   }
-  const std::string upload = GetUploadFilePath();
-  int result = 1;
+  Progress("Upload dati");
+  if (PrepareUpload("fusione col server") < 1) return kCoSyncSaveFailed;
+  int result = kCoSyncDone;
   if (!merge) {
-    Progress("Upload dati");
-    Log(3, "preparazione dati per fusione col server [%s]", upload.c_str());
-    AddTempFile(upload);
-    if (SaveMeetingTo(upload) < 1) return -1;
-    const int s = SendCommand("UPLOADMAN", true);
-    if (s < 1) return CommandFailed(*this, s);
-    Log(3, "inizio upload file %s", upload.c_str());
-    const int f = SockSendFile(*this, upload.c_str(), nullptr);
-    if (f < 1) {
-      Log(3, "upload fallito, codice: %d", f);
-      return -7;
-    }
-    if (ReadReply() != 1) {
-      Log(3, "upload non accettato, codice: %d", replyCode_);
-      return -12;
-    }
+    int reply = 0;
+    const int x = ExchangeMeeting("UPLOADMAN", true, CMeetingTransfer::kSend, &reply);
+    if (x < 1) return x;
+    result = AcceptedOrRefused(reply, "upload");
   } else {
-    Log(3, "preparazione dati per fusione col server [%s]", upload.c_str());
-    AddTempFile(upload);
-    Progress("Upload dati");
-    if (SaveMeetingTo(upload) < 1) return -1;
-    const int s = SendCommand("SYNCMAN", false);
-    if (s < 1) return CommandFailed(*this, s);
-    Log(3, "inizio upload file %s", upload.c_str());
-    const int f = SockSendFile(*this, upload.c_str(), nullptr);
-    if (f < 1) {
-      Log(3, "upload fallito, codice: %d", f);
-      return -7;
-    }
-    const int reply = ReadReply();
-    if (reply < 0) return reply;
-    if (reply != 1) {
-      Log(3, "risposta dal server sconosciuta, codice: %d", replyCode_);
-      result = 3;
-    } else {
-      Progress("Download dati");
-      const int d = SendCommand("DOWNLOADMAN", false);
-      if (d < 1) return CommandFailed(*this, d);
-      const std::string download = GetDownloadFilePath();
-      CreateFolders(FolderOf(download));
-      Log(3, "inizio download file %s", download.c_str());
-      AddTempFile(download);
-      CFileTransferRecord record;
-      const int g = SockReceiveFile(*this, download.c_str(), &record);
-      if (g < 1) DiscardDownload(download);
-      if (g == kSockFileHashMismatch) {
-        char got[41] = {};
-        char announced[41] = {};
-        BytesToHex(record.digest, 20, got);
-        BytesToHex(record.peerDigest, 20, announced);
-        Log(3, "hash mismatch: %s != %s (expected size: %" PRIu64 ")", got, announced,
-            record.length);
-        return -17;
-      }
-      if (g < 1) {
-        Log(3, "download fallito, codice: %d", g);
-        return -7;
-      }
-      if (ReadReply() != 1) {
-        Log(3, "download non accettato, codice: %d", replyCode_);
-        return -12;
-      }
-    }
+    result = MergeOnHub(true);
   }
+  if (result < kCoSyncDone) return result;
   Progress("Terminazione connessione");
-  if (Close() != 1) return -8;
-  CloseSocket();
-  return result;
+  return EndExchange(result);
 }
 
 // ---- Operation 5 ----
@@ -621,7 +574,7 @@ int CCoSync::AutoSync() {
 int CCoSync::SyncGara() {
   if (gara_ == nullptr) {
     Log(3, "nessuna gara corrente definita");
-    return -1;
+    return kCoSyncNoGara;
   }
   Log(10, "SyncGara: %s : %s", gara_->GetSigla().c_str(), gara_->GetName().c_str());
   int r = CollectSyncMatches();
@@ -630,15 +583,15 @@ int CCoSync::SyncGara() {
   r = OpenUpdateSession();
   if (r <= 0) return r;
   r = DownloadResults();
-  if (r == 0) {
+  if (r == kCoSyncResultsNotTaken) {
     Log(3, "donwload risultati fallito (codice: %d)", r);
-    return -9;
+    return kCoSyncResultsDownloadFailed;
   }
   if (!uploadsDisabled_) {
     r = UploadResults();
     if (r <= 0) {
       Log(3, "upload risultati fallito (codice: %d)", r);
-      return -10;
+      return kCoSyncResultsUploadFailed;
     }
   }
   return EndSession();
@@ -648,10 +601,10 @@ int CCoSync::CollectSyncMatches() {
   CTournament* t = gara_ != nullptr ? gara_->GetTournament() : nullptr;
   if (t == nullptr) {
     Log(3, "la gara corrente non e' ancora disputabile");
-    return -2;
+    return kCoSyncGaraNotDrawn;
   }
   t->UpdateMatchStatus();
-  if (syncCollected_) return 1;
+  if (syncCollected_) return kCoSyncDone;
   CPhaseMatchSet set;
   set.Clear();
   set.sheet = -1;
@@ -659,7 +612,7 @@ int CCoSync::CollectSyncMatches() {
   const int got = t->CollectPhaseMatches(&set);
   if (got <= 0) {
     Log(3, "impossibile determinare la lista degli incontri da richiedere al server HUB");
-    return -51;
+    return kCoSyncNoMatchList;
   }
   Log(10, "matches no. retrieved by GetLastPhaseMatches: %d", static_cast<int>(set.matches.size()));
   syncMatches_.clear();
@@ -669,10 +622,10 @@ int CCoSync::CollectSyncMatches() {
   Log(10, "matches no. filtered for sync: %d", static_cast<int>(syncMatches_.size()));
   if (syncMatches_.empty()) {
     Log(3, "nessun incontro da sincronizzare col server ZIMPO");
-    return -52;
+    return kCoSyncNoMatchToSync;
   }
   syncCollected_ = true;
-  return 1;
+  return kCoSyncDone;
 }
 
 void CCoSync::ClearInStepFlags() {
@@ -684,15 +637,15 @@ void CCoSync::ClearInStepFlags() {
 }
 
 int CCoSync::OpenUpdateSession() {
-  const int a = ConnectAndAuthenticate(-4, -5, true);
+  const int a = ConnectAndAuthenticate(kCoSyncSessionConnectFailed, kCoSyncSessionAuthFailed, true);
   if (a < 1) return a;
   const int s = SendLine("UPDATESESSION");
   if (s < 1) {
     Log(3, "error sending UPDATESESSION request (code: %d)", s);
-    return -6;
+    return kCoSyncSessionNotSent;
   }
-  return ReadAccepted(kSessionLineSize, "richiesta UPDATESESSION fallita (code: %d)", -7,
-                      "session non autorizzata [%s]", -8);
+  return ReadAccepted(kSessionLineSize, "richiesta UPDATESESSION fallita (code: %d)",
+                      kCoSyncSessionNoReply, "session non autorizzata [%s]", kCoSyncSessionRefused);
 }
 
 int CCoSync::DownloadResults() {
@@ -705,16 +658,16 @@ int CCoSync::DownloadResults() {
   int r = SgDownloadMatches(skipped, linesRequested);
   if (r <= 0) {
     Log(3, "_SG_downloadMatches failed (code: %d)", r);
-    return 0;
+    return kCoSyncResultsNotTaken;
   }
   Log(10, "number of matches skipped: %u", static_cast<unsigned>(skipped.size()));
   r = SgMergeMatches(skipped, linesRequested);
   if (r <= 0) {
     Log(3, "_SG_mergeMatches failed (code: %d)", r);
-    return 0;
+    return kCoSyncResultsNotTaken;
   }
   Log(9, "totale incontri aggiornati dal server: %d", updated_);
-  return 1;
+  return kCoSyncDone;
 }
 
 std::string CCoSync::BuildRequestLine(const CTMatch* match, int j) const {
@@ -727,7 +680,7 @@ int CCoSync::SgDownloadMatches(std::set<int>& skipped, int& linesRequested) {
   int s = SendLine("STARTREQBLOCK");
   if (s < 1) {
     Log(3, "send request failed (%d)", s);
-    return -1;
+    return kCoSyncRequestNotSent;
   }
   linesRequested = 0;
   for (int i = 0; i < static_cast<int>(syncMatches_.size()); ++i) {
@@ -741,7 +694,7 @@ int CCoSync::SgDownloadMatches(std::set<int>& skipped, int& linesRequested) {
     s = SendLine(BuildRequestLine(match, 0));
     if (s < 1) {
       Log(3, "error sending match update block (code: %d)", s);
-      return -21;
+      return kCoSyncBlockNotSent;
     }
     ++linesRequested;
     if (match->IsTeamTie()) {
@@ -749,7 +702,7 @@ int CCoSync::SgDownloadMatches(std::set<int>& skipped, int& linesRequested) {
         s = SendLine(BuildRequestLine(match, j));
         if (s < 1) {
           Log(3, "error sending match update #2 block (code: %d)", s);
-          return -21;
+          return kCoSyncBlockNotSent;
         }
         ++linesRequested;
       }
@@ -758,9 +711,9 @@ int CCoSync::SgDownloadMatches(std::set<int>& skipped, int& linesRequested) {
   s = SendLine("ENDREQBLOCK");
   if (s < 1) {
     Log(3, "send request failed (%d)", s);
-    return -1;
+    return kCoSyncRequestNotSent;
   }
-  return ReadAccepted(kMatchLineSize, kUpdateFailed, -22, kUploadRefused, -23);
+  return ReadBlockReply(kMatchLineSize);
 }
 
 bool CCoSync::IsMatchToUpload(const CTMatch* match) {
@@ -811,34 +764,38 @@ int CCoSync::UploadResults() {
     block += '\n';
   }
   block += "ENDBLOCK\n";
-  int s = SendLine(block);
-  if (s < 1) {
-    Log(3, "error sending match update block (code: %d)", s);
-    return -21;
-  }
-  const int r = ReadAccepted(kReplyLineSize, kUpdateFailed, -22, kUploadRefused, -23);
+  const int r = SendBlock(block);
   if (r < 1) return r;
   const std::string publish = "PUBLISH: " + label_ + ":" + MakeGaraSyncKey(gara_);
   Log(10, "sending: %s", publish.c_str());
-  s = SendLine(publish + "\n");
+  return SendBlock(publish + "\n");
+}
+
+int CCoSync::ReadBlockReply(int lineSize) {
+  return ReadAccepted(lineSize, kUpdateFailed, kCoSyncBlockNoReply, kUploadRefused,
+                      kCoSyncBlockRefused);
+}
+
+int CCoSync::SendBlock(const std::string& block) {
+  const int s = SendLine(block);
   if (s < 1) {
     Log(3, "error sending match update block (code: %d)", s);
-    return -21;
+    return kCoSyncBlockNotSent;
   }
-  return ReadAccepted(kReplyLineSize, kUpdateFailed, -22, kUploadRefused, -23);
+  return ReadBlockReply(kReplyLineSize);
 }
 
 int CCoSync::EndSession() {
   const int s = SendLine("EXIT");
   if (s < 1) {
     Log(3, "error sending EXIT request (code: %d)", s);
-    return -11;
+    return kCoSyncExitNotSent;
   }
-  if (Close() != 1) return -12;
+  if (Close() != 1) return kCoSyncSessionCloseFailed;
   Log(10, "transaction terminated; bytes sent: %" PRIu64 ", received: %" PRIu64, bytesSent,
       bytesReceived);
   CloseSocket();
-  return 1;
+  return kCoSyncDone;
 }
 
 // ---- The live-score merge ----
@@ -865,43 +822,43 @@ int CCoSync::SgMergeMatches(const std::set<int>& skipped, int linesRequested) {
   }
   if (linesRead != linesRequested) {
     Log(3, "loop error %d != %d", linesRead, linesRequested);
-    return -27;
+    return kCoSyncLineCountMismatch;
   }
   std::string line;
   const int r = ReadLine(line, kMatchLineSize);
   if (r < 0) {
     Log(3, "request fallita (codice: %d) : %s", r, errorText);
-    return -22;
+    return kCoSyncReceiveFailed;
   }
   if (line != ".") {
     Log(3, "terminazione request #1 non valida (codice: %d) : %s", r, line.c_str());
-    return -23;
+    return kCoSyncBadListEnd;
   }
   Log(10, "ok, primary matches correctly handled");
-  return 1;
+  return kCoSyncDone;
 }
 
 int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
   std::string line;
   const int r = ReadLine(line, kMatchLineSize);
   if (r < 0) {
-    RecordError(match, "fallita ricezione informazioni dal server", -22);
+    RecordError(match, "fallita ricezione informazioni dal server", kCoSyncReceiveFailed);
     Log(3, "update fallito (codice: %d)", r);
-    return -22;
+    return kCoSyncReceiveFailed;
   }
   ++linesRead;
   const int statusBefore = match->GetEffectiveStatus();
   const int listSize = static_cast<int>(syncMatches_.size());
   if (!match->IsTeamTie()) {
     const int m = MergeMatchText(match, line);
-    if (m < 1) return -1;
+    if (m < 1) return kCoSyncMatchNotMerged;
     Log(10, "MTCH_%d: %d/%d  '%s' --> '%s' [%s]", match->GetNumber(), index + 1, listSize,
         HubStatusName(statusBefore), match->GetResultText(1).c_str(), line.c_str());
   } else {
     CTMatch copy(*match);
     const int lineup = MergeTeamLineup(copy, line);
-    if (lineup < 1) return -1;
-    const bool noResync = lineup == 2;
+    if (lineup == kCoSyncLineupFailed) return kCoSyncMatchNotMerged;
+    const bool noResync = lineup == kCoSyncLineupUnchanged;
     Log(10, "MTCH_%d hdr %d/%d  '%s' --> '%s' [%s] > %s", match->GetNumber(), index + 1, listSize,
         HubStatusName(statusBefore), copy.GetResultText(1).c_str(), line.c_str(),
         noResync ? "no resync" : "");
@@ -922,14 +879,15 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
         recount = -2;
       }
       if (recount < 0) {
-        RecordError(match, "fallito riallineamento sotto incontri", -89);
+        RecordError(match, "fallito riallineamento sotto incontri", kCoSyncResyncFailed);
         Log(3, "mmsync failed, code: %d", recount);
-        return -89;
+        return kCoSyncResyncFailed;
       }
     }
     if (soft > 0) {
       Log(3, "MTCH_%d ftr: aggiornamento fallito (%d errori)", match->GetNumber(), soft);
-      RecordError(match, "fallito aggiornamento dei sotto incontri dell'incontro a squadre", -1);
+      RecordError(match, "fallito aggiornamento dei sotto incontri dell'incontro a squadre",
+                  kCoSyncSubMatchNotMerged);
       // The conflicts seen in the dropped copy stand for the local tie's sub-matches.
       for (size_t c = conflictsBefore; c < conflicts_.size(); ++c) {
         for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
@@ -956,31 +914,31 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
   }
   const int u = UpdateMatchAfterMerge(match, statusBefore);
   if (u < 1) {
-    RecordError(match, "impossibile aggiornare lo stato dell'incontro", -88);
+    RecordError(match, "impossibile aggiornare lo stato dell'incontro", kCoSyncStatusNotUpdated);
     Log(3, "UpdateMatchResult failed with code: %d", u);
-    return -88;
+    return kCoSyncStatusNotUpdated;
   }
-  return 1;
+  return kCoSyncDone;
 }
 
 int CCoSync::MergeTeamLineup(CTMatch& teamCopy, const std::string& text) {
-  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return 2;
+  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncLineupUnchanged;
   Log(19, "preamble [%d]: %s", teamCopy.GetNumber(), text.c_str());
   std::string changed;
   const int n = DiffTeamLineup(teamCopy, text, changed, this);
   if (n < 0) {
     Log(3, "error in string: %s", text.c_str());
-    return 0;
+    return kCoSyncLineupFailed;
   }
   if (n == 0) {
     Log(10, "no update required in %d, %s", teamCopy.GetNumber(), text.c_str());
-    return 2;
+    return kCoSyncLineupUnchanged;
   }
   Log(10, "updating %d heads in: %d, %s ---> %s", n, teamCopy.GetNumber(),
       EncodeHubText(teamCopy, false).c_str(), changed.c_str());
   const int r = ApplyLineup(teamCopy, changed);
   Log(10, "update result: %d", r);
-  return 1;
+  return kCoSyncLineupMerged;
 }
 
 int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, int& linesRead,
@@ -988,9 +946,10 @@ int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, i
   std::string line;
   const int r = ReadLine(line, kMatchLineSize);
   if (r < 0) {
-    RecordError(&teamCopy, "fallita ricezione informazioni dal server per il sotto incontro", -22);
+    RecordError(&teamCopy, "fallita ricezione informazioni dal server per il sotto incontro",
+                kCoSyncReceiveFailed);
     Log(3, "update fallito (codice: %d)", r);
-    return -22;
+    return kCoSyncReceiveFailed;
   }
   ++linesRead;
   const CTMatch* sub = teamCopy.GetSubMatch(subIndex);
@@ -1000,11 +959,11 @@ int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, i
     Log(3, "failed to update submatch: %d, code: %d", subIndex + 1, m);
     Log(3, "fallito aggiornamento submatch: %d", subIndex + 1);
     ++softFailures;
-    return -1;
+    return kCoSyncSubMatchNotMerged;
   }
   Log(10, " >>> SUB_%d: '%s' --> '%s' [%s]", subIndex + 1, HubStatusName(before),
       sub != nullptr ? sub->GetResultText(1).c_str() : "", line.c_str());
-  if (!noResync && m == 1) {
+  if (!noResync && m == kCoSyncMatchUpdated) {
     int resync = -2;
     try {
       resync = teamCopy.UpdateTeamTie(nullptr);
@@ -1012,32 +971,32 @@ int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, i
       resync = -2;
     }
     if (resync < 0) {
-      RecordError(&teamCopy, "fallito riallineamento sotto incontri", -89);
+      RecordError(&teamCopy, "fallito riallineamento sotto incontri", kCoSyncResyncFailed);
       Log(3, "mmsync failed, code: %d", resync);
-      return -89;
+      return kCoSyncResyncFailed;
     }
     Log(10, "     primary_resync %d/%d --> '%s'", subIndex + 1, teamCopy.GetSubMatchCount(),
         teamCopy.GetResultText(1).c_str());
   }
-  return 1;
+  return kCoSyncDone;
 }
 
 int CCoSync::MergeSubMatchText(CTMatch& teamCopy, int subIndex, const std::string& text) {
-  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return 3;
+  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncMatchNotProcessed;
   CTMatch* sub = teamCopy.GetSubMatch(subIndex);
   if (sub == nullptr) {
     Log(3, "invalid submatch request");
-    return -72;
+    return kCoSyncNoSubMatch;
   }
   const int r = MergeMatchText(sub, text);
-  if (r == 2) SetHubInStep(teamCopy, false);
+  if (r == kCoSyncMatchUnchanged) SetHubInStep(teamCopy, false);
   if (r < 0) RecordError(sub, "fallita impostazione score di uno dei sotto incontri", r);
   return r;
 }
 
 int CCoSync::CheckRemoteText(CTMatch* match, const std::string& remoteText,
                              const CHubClockInfo& clock, CTMatch* decoded) {
-  if (match->IsTeamTie()) return -1;
+  if (match->IsTeamTie()) return kCoSyncTextOfTeamTie;
   CTMatch remote(match->GetNumber(), match->GetTeamFormatCode());
   remote.SetParticipant(0, match->GetParticipant(0));
   remote.SetParticipant(1, match->GetParticipant(1));
@@ -1053,7 +1012,7 @@ int CCoSync::CheckRemoteText(CTMatch* match, const std::string& remoteText,
   if (r < 0) {
     Log(3, "failed FullScoreSetFromCompactString, code: %d, argument: \"%s\"", r,
         remoteText.c_str());
-    return -2;
+    return kCoSyncTextUndecodable;
   }
   SetHubFlags(*match, GetHubFlags(remote));
   if (decoded != nullptr) *decoded = remote;
@@ -1061,14 +1020,14 @@ int CCoSync::CheckRemoteText(CTMatch* match, const std::string& remoteText,
 }
 
 int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
-  if (match->GetEffectiveStatus() == kMatchNotPlayable) return 3;
+  if (match->GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncMatchNotProcessed;
   ++examined_;
   const std::string localText = EncodeHubText(*match, match->IsSubMatch(), this);
   if (remoteText == localText) {
     Log(9, "%d, nessuna modifica ad incontro %d: \"%s\"", examined_, match->GetNumber(),
         remoteText.c_str());
     SetHubInStep(*match, true);
-    return 2;
+    return kCoSyncMatchUnchanged;
   }
   const int decision = CheckRemoteText(match, remoteText, GetClockInfo());
   if (decision <= 0) {
@@ -1082,20 +1041,20 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
       conflict.match = match;
       conflict.remoteText = remoteText;
       conflicts_.push_back(std::move(conflict));
-      return 3;
+      return kCoSyncMatchNotProcessed;
     }
     Log(9, "%d, salto incontro %d: desc=\"%s\", str=\"%s\" cmp=\"%s\" (codice: %d)", examined_,
         match->GetNumber(), match->GetResultText(1).c_str(), remoteText.c_str(), localText.c_str(),
         decision);
-    return 2;
+    return kCoSyncMatchUnchanged;
   }
   // Applied on a copy: a text refused half-way leaves the match as it was.
   CTMatch applied(*match);
   const int r = DecodeHubText(applied, remoteText, true);
   if (r < 1) {
-    RecordError(match, "fallita impostazione score incontro", -5);
+    RecordError(match, "fallita impostazione score incontro", kCoSyncScoreNotApplied);
     Log(3, "fallito setting dello score (codice: %d)", r);
-    return -5;
+    return kCoSyncScoreNotApplied;
   }
   *match = applied;
   ++updated_;
@@ -1103,15 +1062,15 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
   Log(9, "%d, aggiornato incontro %d: [upgType: %d, cl: %d], \"%s\"", examined_, match->GetNumber(),
       decision, cl ? 1 : 0, remoteText.c_str());
   if (!cl) SetHubInStep(*match, true);
-  return 1;
+  return kCoSyncMatchUpdated;
 }
 
 int CCoSync::UpdateMatchAfterMerge(CTMatch* match, int statusBefore) {
   const int now = match->GetEffectiveStatus();
-  if (now <= kMatchInProgress) return 5;
-  if (statusBefore >= now) return 6;
+  if (now <= kMatchInProgress) return kCoSyncStillInPlay;
+  if (statusBefore >= now) return kCoSyncStatusKept;
   CTournament* t = gara_ != nullptr ? gara_->GetTournament() : nullptr;
-  if (t == nullptr) return -1;
+  if (t == nullptr) return kCoSyncNoPhase;
   CResultUpdate update;
   update.match = match;
   update.phase = match->FloatingVals().GetPhaseKind();

@@ -32,16 +32,111 @@ inline constexpr int kCoSyncDownload = 3;
 inline constexpr int kCoSyncAuto = 4;
 inline constexpr int kCoSyncGara = 5;
 
-// Result codes of the run besides those of the operations: no logger, configuration unreadable,
-// host name too long, no shared secret configured (the error text is kHubNoSecretText).
+// ---- Result codes ----
+// The values are fixed: the hub's peers and the log ("cosync.log") carry them. Each meaning has
+// its own name; some values serve several meanings, each in its own operation.
+
+// The run itself: no logger, configuration unreadable, host name too long, no shared secret
+// configured (the error text is kHubNoSecretText).
 inline constexpr int kCoSyncNoLogger = -101;
 inline constexpr int kCoSyncConfigUnreadable = -111;
 inline constexpr int kCoSyncHostTooLong = -112;
 inline constexpr int kCoSyncNoSecret = -113;
-// The failures of a team tie's sub-match line that end the merge: the line was not received, the
-// tie could not be recounted after the sub-match changed.
+
+// Every operation: done.
+inline constexpr int kCoSyncDone = 1;
+// A merge (operations 2 and 4): the hub refused it and sent its report of the errors (reply
+// 801, the report in GetMergeErrorLogPath()); the hub answered the merge with another code.
+inline constexpr int kCoSyncMergeReported = 2;
+inline constexpr int kCoSyncMergeUnanswered = 3;
+
+// Operations 1 to 4: the meeting's copy for the hub could not be written (or an old one removed);
+// the reply to a command carries no code; no reply came; the connection or the authentication
+// failed; the command, the meeting's label, its password or the PIN could not be sent; the file
+// could not be sent or received whole; the hub did not close the connection; the hub did not
+// accept the file; the received file's digest is not the one announced (operation 4).
+inline constexpr int kCoSyncSaveFailed = -1;
+inline constexpr int kCoSyncReplyUnreadable = -1;
+// (A command the hub answered with a code other than 200: the reply text is the error text.)
+inline constexpr int kCoSyncCommandRefused = 0;
+inline constexpr int kCoSyncNoReply = -2;
+inline constexpr int kCoSyncConnectFailed = -2;
+inline constexpr int kCoSyncAuthFailed = -3;
+inline constexpr int kCoSyncCommandNotSent = -4;
+inline constexpr int kCoSyncLabelNotSent = -5;
+inline constexpr int kCoSyncPasswordNotSent = -6;
+inline constexpr int kCoSyncPinNotSent = -13;
+inline constexpr int kCoSyncTransferFailed = -7;
+inline constexpr int kCoSyncCloseFailed = -8;
+inline constexpr int kCoSyncFileRefused = -12;
+inline constexpr int kCoSyncDigestMismatch = -17;
+// Operation 4: the list of the hub's meetings did not come whole; a line of it does not parse;
+// the meeting is not on the hub.
+inline constexpr int kCoSyncListFailed = -10;
+inline constexpr int kCoSyncListUnreadable = -21;
+inline constexpr int kCoSyncMeetingNotOnHub = -22;
+
+// Operation 5: no current competition; the competition is not drawn; no match list, no match to
+// synchronise; the session's connection or authentication failed, its request could not be sent,
+// got no reply or was refused; the results download or upload failed; "EXIT" could not be sent;
+// the hub did not close the session.
+inline constexpr int kCoSyncNoGara = -1;
+inline constexpr int kCoSyncGaraNotDrawn = -2;
+inline constexpr int kCoSyncNoMatchList = -51;
+inline constexpr int kCoSyncNoMatchToSync = -52;
+inline constexpr int kCoSyncSessionConnectFailed = -4;
+inline constexpr int kCoSyncSessionAuthFailed = -5;
+inline constexpr int kCoSyncSessionNotSent = -6;
+inline constexpr int kCoSyncSessionNoReply = -7;
+inline constexpr int kCoSyncSessionRefused = -8;
+inline constexpr int kCoSyncResultsDownloadFailed = -9;
+inline constexpr int kCoSyncResultsUploadFailed = -10;
+inline constexpr int kCoSyncExitNotSent = -11;
+inline constexpr int kCoSyncSessionCloseFailed = -12;
+// The blocks of operation 5: the request block's frame could not be sent; a block's line could
+// not be sent; the hub's reply to a block did not come, or refused it; the reply list ends
+// without its "." line; it held another number of lines than were asked for.
+inline constexpr int kCoSyncRequestNotSent = -1;
+inline constexpr int kCoSyncBlockNotSent = -21;
+inline constexpr int kCoSyncBlockNoReply = -22;
+inline constexpr int kCoSyncBlockRefused = -23;
+inline constexpr int kCoSyncBadListEnd = -23;
+inline constexpr int kCoSyncLineCountMismatch = -27;
+// The live-score merge: a line of the hub's reply was not received; a match's text (or a team
+// tie's line-up) could not be merged; a sub-match's text could not; the accepted text could not
+// be applied; a sub-match asked for is not there; the match's status could not be updated; the
+// team tie could not be recounted after a sub-match changed.
 inline constexpr int kCoSyncReceiveFailed = -22;
+inline constexpr int kCoSyncMatchNotMerged = -1;
+inline constexpr int kCoSyncSubMatchNotMerged = -1;
+inline constexpr int kCoSyncScoreNotApplied = -5;
+inline constexpr int kCoSyncNoSubMatch = -72;
+inline constexpr int kCoSyncStatusNotUpdated = -88;
 inline constexpr int kCoSyncResyncFailed = -89;
+// What merging one match's text gave: updated, unchanged (or refused), not processed (not
+// playable, or refused as locked by the hub). CheckRemoteText: the match is a team tie, the
+// text does not decode.
+inline constexpr int kCoSyncMatchUpdated = 1;
+inline constexpr int kCoSyncMatchUnchanged = 2;
+inline constexpr int kCoSyncMatchNotProcessed = 3;
+inline constexpr int kCoSyncTextOfTeamTie = -1;
+inline constexpr int kCoSyncTextUndecodable = -2;
+// What a team tie's line-up gave: not merged, merged (its sub-matches recounted as they change),
+// nothing to change (recounted once at the end when a sub-match changed).
+inline constexpr int kCoSyncLineupFailed = 0;
+inline constexpr int kCoSyncLineupMerged = 1;
+inline constexpr int kCoSyncLineupUnchanged = 2;
+// What updating a match after its merge gave besides the phase's own answer: still in play,
+// its status did not advance.
+inline constexpr int kCoSyncStillInPlay = 5;
+inline constexpr int kCoSyncStatusKept = 6;
+inline constexpr int kCoSyncNoPhase = -1;
+// A match not requested from the hub (AdvanceAfterSync): its waiting participant advanced, or
+// nothing to do.
+inline constexpr int kCoSyncAdvanced = 1;
+inline constexpr int kCoSyncNothingToAdvance = 0;
+// The results download of operation 5 failed (its step's code is in the log).
+inline constexpr int kCoSyncResultsNotTaken = 0;
 
 // Size of the user-facing error text (at most 199 characters are kept).
 inline constexpr int kCoSyncErrorTextSize = 200;
@@ -72,7 +167,7 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   CCoSync& operator=(const CCoSync&) = delete;
 
   // A match that was not requested from the hub: a bye or walk-over lets the waiting participant
-  // advance. 1 advanced, 0 nothing to do, negative when the format refused.
+  // advance. kCoSyncAdvanced, kCoSyncNothingToAdvance, negative when the format refused.
   virtual int AdvanceAfterSync(int index, CTMatch* match);
   // Both participants present; with one or both missing, only a match of effective status 0.
   virtual bool IsMatchSyncable(int index, CTMatch* match);
@@ -126,7 +221,8 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   // ---- Commands of operations 1 to 4 ----
   // The command word, the label, the password and (withPin) the PIN line; then ReadReply.
   int SendCommand(const char* command, bool withPin);
-  // 1 reply 200; 0 another code (reply text in the error text); -1 no leading number; -2 none.
+  // kCoSyncDone reply 200; kCoSyncCommandRefused another code (reply text in the error text);
+  // kCoSyncReplyUnreadable no leading number; kCoSyncNoReply none.
   int ReadReply();
   int UploadMeeting();
   int SyncMerge();
@@ -139,7 +235,8 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   void ClearInStepFlags();
   int OpenUpdateSession();
   int DownloadResults();
-  // The request block: 1, -1, -21, -22, -23.
+  // The request block: kCoSyncDone, kCoSyncRequestNotSent, kCoSyncBlockNotSent,
+  // kCoSyncBlockNoReply, kCoSyncBlockRefused.
   int SgDownloadMatches(std::set<int>& skipped, int& linesRequested);
   std::string BuildRequestLine(const CTMatch* match, int j) const;
   int UploadResults();
@@ -152,10 +249,10 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   // The reply loop over the synchronisation list: 1, or the first failing code.
   int SgMergeMatches(const std::set<int>& skipped, int linesRequested);
   int MergeRemoteMatch(int index, CTMatch* match, int& linesRead);
-  // 1 updated, 2 unchanged or refused, 3 not processed or refused as locked by the hub, -5 the
-  // accepted text could not be applied.
+  // kCoSyncMatchUpdated, kCoSyncMatchUnchanged (or refused), kCoSyncMatchNotProcessed (or refused
+  // as locked by the hub), kCoSyncScoreNotApplied (the accepted text could not be applied).
   int MergeMatchText(CTMatch* match, const std::string& remoteText);
-  // -1 a team tie, -2 the text does not decode, else CanMerge.
+  // kCoSyncTextOfTeamTie, kCoSyncTextUndecodable, else CanMerge.
   int CheckRemoteText(CTMatch* match, const std::string& remoteText, const CHubClockInfo& clock,
                       CTMatch* decoded = nullptr);
   int CanMerge(const CTMatch& local, const CTMatch& remote, const CHubClockInfo& clock);
@@ -186,7 +283,31 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   int ConnectToHub();
   // Connect and handshake: 1, connectFailure without a connection, authFailure when the
   // authentication failed (reason in the error text); showSteps reports both steps as progress.
-  int ConnectAndAuthenticate(int connectFailure = -2, int authFailure = -3, bool showSteps = false);
+  int ConnectAndAuthenticate(int connectFailure = kCoSyncConnectFailed,
+                             int authFailure = kCoSyncAuthFailed, bool showSteps = false);
+  // The meeting's copy written to the upload file (registered as temporary), logged with its
+  // purpose: kCoSyncDone or kCoSyncSaveFailed.
+  int PrepareUpload(const char* purpose);
+  // One exchange of the meeting file on the open connection: the command (with its reply), the
+  // upload file sent or the download file received, then the hub's reply to the transfer.
+  // kCoSyncDone with that reply's ReadReply code in *reply; else the command's failure,
+  // kCoSyncTransferFailed, or mismatchCode for a received file whose digest is not the one
+  // announced (the file is deleted at once).
+  enum class CMeetingTransfer { kSend, kReceive };
+  int ExchangeMeeting(const char* command, bool withPin, CMeetingTransfer transfer, int* reply,
+                      int mismatchCode = kCoSyncTransferFailed);
+  // kCoSyncDone for an accepted transfer reply; else kCoSyncFileRefused, logged with what.
+  int AcceptedOrRefused(int reply, const char* what);
+  // SYNCMAN with the upload file, then the merged meeting taken back: kCoSyncDone,
+  // kCoSyncMergeReported (not automatic: the report taken), kCoSyncMergeUnanswered, or the
+  // failure. The automatic operation shows its steps and names a digest mismatch.
+  int MergeOnHub(bool automatic);
+  // Closes the exchange: result, or kCoSyncCloseFailed when the hub does not close it.
+  int EndExchange(int result);
+  // Operation 5: a block sent and the hub's reply read (kCoSyncDone, kCoSyncBlockNotSent,
+  // kCoSyncBlockNoReply, kCoSyncBlockRefused); the reply alone.
+  int SendBlock(const std::string& block);
+  int ReadBlockReply(int lineSize);
   // One line of at most size bytes into line: its length, or the failure (below 0).
   int ReadLine(std::string& line, int size);
   // Reads the hub's reply to a request: 1 when it accepted it (code 200); failedCode when no

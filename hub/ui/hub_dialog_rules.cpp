@@ -42,17 +42,17 @@ void ShowTextFile(const std::string& path) {
 }
 
 void ShowCoSyncResult(const CCoSyncOutcome& o) {
-  if (o.result != 1) {
+  if (o.result != kCoSyncDone) {
     std::string text;
     if (!o.errorText.empty()) {
       text = StringFormat(kHubFailedWithReasonFormat, o.result, o.errorText.c_str());
-    } else if (o.result == 2) {
+    } else if (o.result == kCoSyncMergeReported) {
       text = StringFormat(kHubMergeErrorFormat, o.result);
     } else {
       text = StringFormat(kHubErrorFormat, o.result);
     }
     if (ShowMessage(text, MessageKind::Question, MessageButtons::YesNo) == Answer::Yes) {
-      ShowTextFile(o.result == 2 ? o.mergeLogPath : o.logPath);
+      ShowTextFile(o.result == kCoSyncMergeReported ? o.mergeLogPath : o.logPath);
     }
     return;
   }

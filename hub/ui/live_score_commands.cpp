@@ -166,7 +166,7 @@ void CLiveScoreCommands::RunAndOffer(int operation) {
   CHubRunRequest request;
   request.operation = operation;
   m_runner.Run(request, [this](const CHubRunResult& r) {
-    if (r.outcome.result == 1) {
+    if (r.outcome.result == kCoSyncDone) {
       OfferDownloadedMeeting(m_doc, r.downloadPath, &m_pathToOpen);
     } else {
       ShowCoSyncResult(r.outcome);

@@ -333,6 +333,69 @@ TEST_F(EntriesCsvEmptyMeetingTest, AFailedLineTakesBackOnlyWhatThisFileEntered) 
   EXPECT_EQ(Describe(*s1_), beforeSingles + "Giocatore00 Nome=0;Giocatore01 Nome=0;");
 }
 
+// An imported pair or team has an id and a category of its own from the start: saved, opened
+// and saved again, the document keeps them and gives the same bytes. A player already in a pair
+// or team of the competition is refused a second one, by this file or by hand before it.
+TEST_F(EntriesCsvEmptyMeetingTest, ImportedPairsKeepTheirIdsAndTakeNoPlayerTwice) {
+  ASSERT_EQ(Import("D1, G, 1, P1, 100, 0\n"
+                   "D1, G, 2, P1, 101, 0\n"
+                   "T1, G, 1, 2, T, 102, 0\n"
+                   "T1, G, 2, 2, T, 103, 0\n"),
+            1)
+      << importer_->GetErrorText();
+  std::vector<int32_t> ids;
+  for (const CMember* team : {d1_->Entries().FindByName("P1"), t1_->Entries().FindByName("T")}) {
+    ASSERT_NE(team, nullptr);
+    EXPECT_NE(team->GetUniqueId() & kGeneratedTeamIdBit, 0) << team->GetDisplayName(true);
+    EXPECT_NE(team->GetNationalCategory(), 0) << team->GetDisplayName(true);
+    ids.push_back(team->GetUniqueId());
+  }
+  EXPECT_NE(ids[0], ids[1]);
+  doc_->Meeting().Gare().RecalcTeamPoints();
+  ASSERT_TRUE(doc_->OnSaveDocument(Path("imported.man")));
+  std::vector<unsigned char> opened[2];
+  for (std::vector<unsigned char>& body : opened) {
+    CQornDoc copy(&shell_);
+    ASSERT_TRUE(copy.OnOpenDocument(Path("imported.man")));
+    EXPECT_EQ(copy.Meeting().Gare().GetAt(1)->Entries().FindByName("P1")->GetUniqueId(), ids[0]);
+    EXPECT_EQ(copy.Meeting().Gare().GetAt(2)->Entries().FindByName("T")->GetUniqueId(), ids[1]);
+    body = PlainBody(copy);
+    ASSERT_TRUE(copy.OnSaveDocument(Path("imported.man")));
+  }
+  EXPECT_EQ(opened[0], opened[1]);
+
+  // A pair made by hand, then players of the two pairs offered to new ones.
+  CLeader* byHand = test::NewTeam({Player(4), Player(5)}, 2);
+  byHand->SetName("A mano", "");
+  ASSERT_EQ(d1_->AddEntry(byHand, 4.0), 1);
+  CMemberRef::Adopt(byHand).Reset();
+  const std::string before = Describe(*d1_);
+  const struct {
+    const char* text;
+    const char* error;
+    int line;
+  } cases[] = {
+      {"D1, G, 1, P2, 106, 0\nD1, G, 2, P2, 101, 0\n",
+       "impossibile inserire il giocatore \"Giocatore01 Nome\" nella squadra \"P2\": gia' "
+       "iscritto nella squadra \"P1\"",
+       2},
+      {"D1, G, 1, P3, 105, 0\n",
+       "impossibile inserire il giocatore \"Giocatore05 Nome\" nella squadra \"P3\": gia' "
+       "iscritto nella squadra \"A mano\"",
+       1},
+      {"D1, G, 1, A mano, 100, 0\n",
+       "impossibile inserire il giocatore \"Giocatore00 Nome\" nella squadra \"A mano\": gia' "
+       "iscritto nella squadra \"P1\"",
+       1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_LT(Import(c.text), 0) << c.text;
+    EXPECT_EQ(importer_->GetErrorText(), c.error) << c.text;
+    EXPECT_EQ(importer_->GetErrorLine(), c.line) << c.text;
+    EXPECT_EQ(Describe(*d1_), before) << c.text;
+  }
+}
+
 // The same file imported twice: the second time every line finds its entry, leaves it as it is
 // and is counted; a line added to the file enters its player alone, and the report says where.
 TEST_F(EntriesCsvEmptyMeetingTest, AFileImportedAgainLeavesEveryEntryAsItIsAndCountsIt) {

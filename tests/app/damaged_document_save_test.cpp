@@ -1,0 +1,196 @@
+// Damaged documents that still open are saved into documents that open again with the same
+// content: one small meeting per competition kind and formula, drawn and played one stage, with
+// one entry record at a time given another entry kind; what opens is saved, opened again and
+// compared byte for byte with what was opened, and what is refused gets the program's message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/program_wiring.h"
+#include "document/qorn_doc_test_util.h"
+#include "engines/engines_state.h"
+#include "foundation/text_helpers.h"
+#include "model/gara.h"
+#include "model/gare.h"
+#include "model/iscritti.h"
+#include "model/member_ref.h"
+#include "model/team_formats.h"
+#include "model/tournament.h"
+#include "model/tournament_factory.h"
+
+namespace qorn {
+namespace {
+
+using test::QornDocTest;
+
+struct Case {
+  const char* name;
+  int formula;
+  int topKind;
+  int count;
+  int entries;
+  bool withoutGroups;
+};
+
+const Case kCases[] = {
+    {"girone unico", kFormulaSingleGroup, 0, 0, 5, false},
+    {"eliminatoria diretta", kFormulaKnockOut, 0, 2, 6, false},
+    {"gironi+eliminatoria", kFormulaCombined, 0, 0, 8, false},
+    {"Top 4", kFormulaTopX, 4, 0, 12, false},
+    {"Top 8", kFormulaTopX, 8, 0, 16, false},
+    {"Top 12", kFormulaTopX, 12, 8, 16, false},
+    {"Top AB", kFormulaTopX, kGaraTopAB, 0, 12, false},
+    {"Top A", kFormulaTopX, kGaraTopAB, 0, 12, true},
+};
+
+// Where entry records of the body's entry lists start (the first, middle and last of each list):
+// the member index, then the kind byte and the placeholder number.
+std::vector<size_t> EntryRecordOffsets(const std::vector<unsigned char>& body) {
+  std::vector<size_t> offsets;
+  const char tag[] = "ISHD";
+  for (size_t at = 0; at + 8 <= body.size(); ++at) {
+    if (std::memcmp(body.data() + at, tag, 4) != 0) continue;
+    const int32_t count = test::Int32At(body, at + 4);
+    size_t p = at + 8;
+    std::vector<size_t> found;
+    bool whole = count > 0 && count < 1000;
+    for (int32_t i = 0; whole && i < count; ++i) {
+      // index, kind, number, fee, flags, then the text: its length and its terminated bytes.
+      if (p + 4 + 1 + 4 + 4 + 4 + 2 > body.size()) {
+        whole = false;
+        break;
+      }
+      found.push_back(p);
+      p += 17;
+      const size_t length = static_cast<size_t>(body[p]) | static_cast<size_t>(body[p + 1]) << 8;
+      p += 2 + length + 1;
+    }
+    // The first, the middle and the last entry of each list.
+    if (!whole) continue;
+    for (size_t k : {size_t{0}, found.size() / 2, found.size() - 1}) {
+      if (std::find(offsets.begin(), offsets.end(), found[k]) == offsets.end())
+        offsets.push_back(found[k]);
+    }
+  }
+  return offsets;
+}
+
+// One test per competition kind: 1 singles, 2 doubles, 3 teams.
+class DamagedDocumentSaveTest : public QornDocTest, public testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    QornDocTest::SetUp();
+    ResetEnginesState();
+    CTournamentFactory::DestroyInstance();
+    WireProgram();
+    WriteDatabaseFile(Path("damaged.tdb"), 48);
+  }
+  void TearDown() override {
+    CTournamentFactory::DestroyInstance();
+    ResetEnginesState();
+    QornDocTest::TearDown();
+  }
+
+  // A meeting of one competition of the case in singles (kind 1), doubles (2) or teams (3),
+  // drawn and played one stage; and, beside it, a competition not drawn holding a qualifier
+  // placeholder, a database player and a pair.
+  std::unique_ptr<CQornDoc> Meeting(const Case& c, int kind) {
+    auto doc = std::make_unique<CQornDoc>(&shell_);
+    EXPECT_EQ(doc->LoadPlayerDatabase(Path("damaged.tdb"), 0, false), 1);
+    CDataBase& db = *doc->GetDatabase();
+    CManifestazione& meeting = doc->Meeting();
+    meeting.SetName("Documento danneggiato");
+    const char* type = kind == 1 ? "SMN" : kind == 2 ? "DMN" : "TMG";
+    CGara* gara = test::AddGara(meeting, type, "G1");
+    gara->SetFormula(c.formula, c.topKind, c.count);
+    gara->SetGroupSize(4);
+    gara->SetOption(kGaraConsolation, false);
+    gara->SetOption(kGaraNoGroupPhase, c.withoutGroups);
+    if (kind == 3) {
+      EXPECT_TRUE(gara->SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
+    }
+    const int size = kind == 1 ? 1 : kind == 2 ? 2 : std::max(2, gara->GetMinTeamPlayers());
+    for (int e = 0; e < c.entries && (e + 1) * size <= db.MemberCount(); ++e) {
+      if (kind == 1) {
+        EXPECT_EQ(gara->AddEntry(db.MemberAt(e), -1.0), 1);
+        continue;
+      }
+      std::vector<CMember*> players;
+      for (int p = 0; p < size; ++p) players.push_back(db.MemberAt(e * size + p));
+      CLeader* team = test::NewTeam(players, 12);
+      team->SetName(StringFormat("%s %d", kind == 2 ? "Coppia" : "Squadra", e + 1), "");
+      EXPECT_EQ(gara->AddEntry(team, -1.0), 1);
+      CMemberRef::Adopt(team).Reset();
+    }
+    if (gara->CreateTournament() == 1) {
+      CTournament* t = gara->GetTournament();
+      if (t->StepForward() >= 1) {
+        CSimulationMessageList messages;
+        t->Simulate(&messages);
+        if (!gara->IsConcluded()) t->StepForward();
+      }
+    }
+    CGara* open = test::AddGara(meeting, "SMN", "G2");
+    EXPECT_EQ(open->Entries().Add(CIscritti::NewPlaceholderMember(), 0), 1);
+    EXPECT_EQ(open->AddEntry(db.MemberAt(db.MemberCount() - 1), -1.0), 1);
+    CLeader* pair =
+        test::NewTeam({db.MemberAt(db.MemberCount() - 2), db.MemberAt(db.MemberCount() - 3)}, 2);
+    pair->SetName("Coppia aperta", "");
+    EXPECT_EQ(open->AddEntry(pair, -1.0), 1);
+    CMemberRef::Adopt(pair).Reset();
+    meeting.Gare().RecalcTeamPoints();
+    return doc;
+  }
+};
+
+TEST_P(DamagedDocumentSaveTest, EveryEntryKindThatOpensIsSavedIntoADocumentThatOpensEqual) {
+  const int kind = GetParam();
+  int opened = 0;
+  int refused = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CQornDoc> source = Meeting(c, kind);
+    const std::vector<unsigned char> body = PlainBody(*source);
+    const std::vector<size_t> records = EntryRecordOffsets(body);
+    ASSERT_FALSE(records.empty());
+    for (size_t record : records) {
+      // The entry made of every kind, and of one past them that the open refuses (its placeholder
+      // number stays: 0 for an ordinary entry, its own for a placeholder).
+      for (int entryKind = kEntryOrdinary; entryKind <= kEntryReplacedPlaceholder + 1;
+           ++entryKind) {
+        std::vector<unsigned char> damaged = body;
+        if (damaged[record + 4] == entryKind) continue;
+        damaged[record + 4] = static_cast<unsigned char>(entryKind);
+        SCOPED_TRACE(StringFormat("entry at %zu made of kind %d", record, entryKind));
+        WriteFramed(*source, Path("damaged.man"), damaged);
+        CQornDoc first(&shell_);
+        test::RecordingPrompter recorder;
+        if (!first.OnOpenDocument(Path("damaged.man"))) {
+          ++refused;
+          ASSERT_FALSE(recorder.messages.empty());
+          EXPECT_EQ(recorder.messages.back().text, kDocCorruptText);
+          continue;
+        }
+        ++opened;
+        EXPECT_TRUE(recorder.messages.empty());
+        ASSERT_TRUE(first.OnSaveDocument(Path("saved.man")));
+        CQornDoc second(&shell_);
+        EXPECT_TRUE(second.OnOpenDocument(Path("saved.man")));
+        EXPECT_TRUE(recorder.messages.empty());
+        EXPECT_EQ(PlainBody(second), PlainBody(first));
+      }
+    }
+  }
+  // Both outcomes are reached: the damage gives documents that open and documents refused.
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedDocumentSaveTest, testing::Values(1, 2, 3));
+
+}  // namespace
+}  // namespace qorn
