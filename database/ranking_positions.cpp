@@ -201,7 +201,7 @@ void RankPlayers(const std::vector<CMember*>& members) {
     const CMember* m = members[i];
     if (m == nullptr) continue;
     const int sex = m->GetSexCode();
-    if (sex != 1 && sex != 2) continue;
+    if (sex != kSexMale && sex != kSexFemale) continue;
     const bool foreign = IsForeignPlayer(m);
     groups[i] = static_cast<uint8_t>(kRanked | (foreign ? kForeign : 0) | (sex - 1));
     if (!foreign) italians[sex - 1].Note(pointsOf(m));

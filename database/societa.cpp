@@ -228,8 +228,8 @@ void CSocieta::CountPlayers(const std::vector<CMember*>& members) {
     CSocRecord& rec = it->second;
     ++rec.players;
     const int sex = m->GetSexCode();
-    if (sex == 1) ++rec.men;
-    if (sex == 2) ++rec.women;
+    if (sex == kSexMale) ++rec.men;
+    if (sex == kSexFemale) ++rec.women;
   }
 }
 

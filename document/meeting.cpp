@@ -69,7 +69,7 @@ int HighestEnteredBibNumber(const CManifestazione& meeting) {
 // result (the number of lines appended, -1 on error).
 int ExportCompetitionResults(const CGara& gara, std::string& text, CExportMatch& record) {
   record.competitionType = gara.GetTypeId();
-  record.doubles = gara.GetKind() == 2;
+  record.doubles = gara.GetKind() == kKindDoubles;
   CTournament* tournament = gara.GetTournament();
   if (tournament == nullptr) return 0;
   record.formatCode = tournament->GetFormatCode();
@@ -188,7 +188,7 @@ int CManifestazione::DecorateHomonyms(int mode) {
   // found in an open-addressing set of their addresses).
   size_t entryCount = 0;
   for (const CGara* gara : gare_.GetAll()) {
-    if (gara->GetKind() == 1) entryCount += static_cast<size_t>(gara->Entries().Count());
+    if (gara->GetKind() == kKindSingles) entryCount += static_cast<size_t>(gara->Entries().Count());
   }
   size_t slotCount = 16;
   while (slotCount < 2 * entryCount) slotCount *= 2;
@@ -196,7 +196,7 @@ int CManifestazione::DecorateHomonyms(int mode) {
   std::vector<CMember*> members;
   members.reserve(entryCount);
   for (const CGara* gara : gare_.GetAll()) {
-    if (gara->GetKind() != 1) continue;
+    if (gara->GetKind() != kKindSingles) continue;
     const CIscritti& entries = gara->Entries();
     for (int i = 0; i < entries.Count(); ++i) {
       CMember* member = entries.GetMember(i);

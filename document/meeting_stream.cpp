@@ -31,7 +31,7 @@ class CPublicationNumbering {
       if (member == nullptr) continue;
       if (member->GetSerialIndex() == -1) {
         Take(member);
-        if (kind == 2 && member->ComponentCount() == 2) {
+        if (kind == kKindDoubles && member->ComponentCount() == 2) {
           const CMember* a = member->ComponentAt(0);
           const CMember* b = member->ComponentAt(1);
           db_.AddMany(member->GetFullDisplayName(), {Club(a), Club(b)});
@@ -39,7 +39,7 @@ class CPublicationNumbering {
           db_.Add(member->GetFullDisplayName(), Club(member));
         }
       }
-      if (kind != 3) continue;
+      if (kind != kKindTeams) continue;
       for (int c = 0; c < member->ComponentCount(); ++c) {
         CMember* player = member->ComponentAt(c);
         if (player == nullptr || player->GetSerialIndex() != -1) continue;
@@ -104,7 +104,7 @@ std::unique_ptr<CStreamManifestazione> CManifestazione::BuildStream(bool all) co
       CMember* member = entries.GetMember(i);
       if (member == nullptr) continue;
       member->SetSerialIndex(-1);
-      if (gara->GetKind() != 3) continue;
+      if (gara->GetKind() != kKindTeams) continue;
       for (int c = 0; c < member->ComponentCount(); ++c) {
         if (CMember* player = member->ComponentAt(c)) player->SetSerialIndex(-1);
       }

@@ -399,14 +399,14 @@ bool CQornDoc::CanCreateDraw(const CGara* gara) const {
     return false;
   }
   int kind = gara->GetKind();
-  if (kind == 2 || kind == 3) {
+  if (kind == kKindDoubles || kind == kKindTeams) {
     const CIscritti& entries = gara->Entries();
     for (int i = 0; i < entries.Count(); ++i) {
       const CIscrizione* entry = entries.GetEntryPtr(i);
       const CMember* member = entry != nullptr ? entry->member : nullptr;
       if (member == nullptr || !member->IsLeader()) return false;
       int components = member->ComponentCount();
-      if (kind == 2 ? components != 2 : components <= 1) return false;
+      if (kind == kKindDoubles ? components != 2 : components <= 1) return false;
     }
   }
   return true;

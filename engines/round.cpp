@@ -188,17 +188,17 @@ int CRound::TallyResults() {
     CRoundPosition& a = m_positions[static_cast<size_t>(pa)];
     CRoundPosition& b = m_positions[static_cast<size_t>(pb)];
     switch (m.GetOutcomeCode()) {
-      case 1:
+      case kOutcomeFirstWon:
         ++a.wins;
         break;
-      case 3:
+      case kOutcomeFirstWonByDefault:
         ++a.wins;
         ++b.forfeits;
         break;
-      case 2:
+      case kOutcomeSecondWon:
         ++b.wins;
         break;
-      case 4:
+      case kOutcomeSecondWonByDefault:
         ++b.wins;
         ++a.forfeits;
         break;

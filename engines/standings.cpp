@@ -122,7 +122,7 @@ struct CStandingsBuilder {
         const int status = m->GetStatus();
         const int outcome = m->GetOutcomeCode();
         if ((status != kMatchFinished && status != kMatchCompleted) ||
-            (outcome != 1 && outcome != 2)) {
+            (outcome != kOutcomeFirstWon && outcome != kOutcomeSecondWon)) {
           continue;
         }
         const CMember* a = m->GetParticipant(0);
@@ -145,7 +145,7 @@ struct CStandingsBuilder {
         if (group.GetTeamFormat() != 0 && m->IsTeamTie()) {
           mw += m->GetSetsWon(s);
           ml += m->GetSetsWon(1 - s);
-        } else if (outcome == s + 1) {
+        } else if (outcome == (s == 0 ? kOutcomeFirstWon : kOutcomeSecondWon)) {
           ++mw;
         } else {
           ++ml;
@@ -220,17 +220,17 @@ struct CStandingsBuilder {
         }
       }
       switch (m->GetOutcomeCode()) {
-        case 1:
+        case kOutcomeFirstWon:
           ++rows[0]->wins;
           break;
-        case 3:
+        case kOutcomeFirstWonByDefault:
           ++rows[0]->wins;
           ++rows[1]->forfeits;
           break;
-        case 2:
+        case kOutcomeSecondWon:
           ++rows[1]->wins;
           break;
-        case 4:
+        case kOutcomeSecondWonByDefault:
           ++rows[1]->wins;
           ++rows[0]->forfeits;
           break;

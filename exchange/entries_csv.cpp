@@ -135,8 +135,9 @@ int CCSVExpIscritti::FilterGara(CGara* gara) {
                     gara->GetName().c_str(), gara->CountEntries()));
   Line("#" + std::string(47, '-'));
   std::string columns = "#sigla gara, #nome gara, ";
-  if (gara->GetKind() == 2) columns += "pos. in squadra, nome squadra, ";
-  if (gara->GetKind() == 3) columns += "pos. in squadra, n. membri squadra, nome squadra, ";
+  if (gara->GetKind() == kKindDoubles) columns += "pos. in squadra, nome squadra, ";
+  if (gara->GetKind() == kKindTeams)
+    columns += "pos. in squadra, n. membri squadra, nome squadra, ";
   columns +=
       "id_atleta, costo (eurocents), tessera, cognome e nome, punti, n.shiena, soc_id, soc_name";
   Line(columns);
@@ -160,7 +161,7 @@ int CCSVExpIscritti::EnterTeamEntry(CMember* team) {
   const int32_t clubId = team->GetClubId();
   const std::string club = CsvField(m_clubs->GetClubName(clubId));
   const std::string name = CsvField(team->GetDisplayName(true));
-  if (GetGara()->GetKind() == 3) {
+  if (GetGara()->GetKind() == kKindTeams) {
     Line(RowStart() + StringFormat("0, 0, %s, 0, 0, 0, %s, 0, 0, %d, %s", name.c_str(), kNotDrawn,
                                    clubId, club.c_str()));
   } else {
@@ -186,7 +187,7 @@ int CCSVExpIscritti::VisitPlayer(CMember* player) {
     if (position < 0) return -1;
     share = std::max(1, team->GetComponentCount());
     const std::string name = CsvField(team->GetDisplayName(true));
-    if (gara->GetKind() == 3) {
+    if (gara->GetKind() == kKindTeams) {
       row += StringFormat("%d, %d, %s, ", position + 1, share, name.c_str());
     } else {
       row += StringFormat("%d, %s, ", position + 1, name.c_str());
@@ -498,11 +499,11 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
   // player already in the pair or team, an empty team already entered.
   const bool before = team != nullptr && !EnteredByThisFile(gara, team);
   if (before && player != nullptr && team->HasComponent(player)) return kLineAlreadyPresent;
-  if (before && position == 0 && kind == 3) return kLineAlreadyPresent;
+  if (before && position == 0 && kind == kKindTeams) return kLineAlreadyPresent;
   CMemberRef made;
   if (position > 1) {
     if (team == nullptr) return Fail("impossibile trovare la squadra " + quotedName);
-    if (kind == 3 && team->GetComponentCount() != position - 1)
+    if (kind == kKindTeams && team->GetComponentCount() != position - 1)
       return Fail("id giocatore non progressivo \"" + fields[2] + "\"");
   } else if (found != nullptr && team == nullptr) {
     // The name belongs to a player entered alone: no pair or team can take it.
@@ -521,15 +522,16 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
 
   if (position == 0) {
     if (static_cast<int>(fields.size()) <= clubField) {
-      return Fail(kind == 2 ? "occorre il campo societa' per creare un contenitore squadre vuoto"
-                            : "manca il codice societa' per costruire il contenitore vuoto");
+      return Fail(kind == kKindDoubles
+                      ? "occorre il campo societa' per creare un contenitore squadre vuoto"
+                      : "manca il codice societa' per costruire il contenitore vuoto");
     }
     int32_t clubId = 0;
     if (!ReadInt(fields[static_cast<size_t>(clubField)], INT32_MIN, INT32_MAX, &clubId))
       return NumberError(fields[static_cast<size_t>(clubField)]);
     if (m_clubs == nullptr || m_clubs->FindClub(clubId) == nullptr)
       return Fail("codice societa' non trovato");
-    if (kind == 3 && made.Get() == nullptr)
+    if (kind == kKindTeams && made.Get() == nullptr)
       return Fail("impossibile aggiungere la squadra " + quotedName);
     if (made.Get() == nullptr) {
       m_changes[gara].clubs.push_back(
@@ -612,7 +614,7 @@ CGara* CImportIscritti::CreateGara(const std::vector<std::string>& fields) {
   gara->SetDate(
       StringFormat("%2d/%02d/%4d", today.tm_mday, today.tm_mon + 1, today.tm_year + 1900));
   const int kind = gara->GetKind();
-  const size_t feeField = kind == 2 ? 5 : kind == 3 ? 6 : 3;
+  const size_t feeField = kind == kKindDoubles ? 5 : kind == kKindTeams ? 6 : 3;
   int32_t cents = 0;
   if (fields.size() > feeField && ReadInt(fields[feeField], 0, 99999, &cents))
     gara->SetDefaultFee(cents / 100.0);

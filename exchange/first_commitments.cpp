@@ -50,7 +50,7 @@ int CPlayerMatches::EnterMeeting(CManifestazione* meeting) {
 
 int CPlayerMatches::FilterGara(CGara* gara) {
   m_reference = nullptr;
-  return gara->GetKind() == 1 ? 1 : 0;
+  return gara->GetKind() == kKindSingles ? 1 : 0;
 }
 
 int CPlayerMatches::EnterGroups(int) {

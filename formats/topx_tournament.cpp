@@ -233,7 +233,7 @@ std::unique_ptr<CTopXInterface> CTopXTournament::CreatePlay() {
   GetOptionFlagOut(&option);
   play->SetMatchOption(option);
   const int kind = GetCompetition() != nullptr ? GetCompetition()->GetKind() : 1;
-  play->SetMemberKind(kind == 2 ? 2 : kind == 3 ? 4 : 1);
+  play->SetMemberKind(kind == kKindDoubles ? 2 : kind == kKindTeams ? 4 : 1);
   InitMatchCounter();
   CTopXInitContext context;
   context.counter = MatchCounter();

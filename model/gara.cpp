@@ -525,7 +525,7 @@ int CGara::GetInfo(CPropertyList* list, int flags) const {
   AddInfoLine(list, "Sigla", m_sigla);
   AddInfoLine(list, "Tipo", type != nullptr && type->name != nullptr ? type->name : "");
   AddInfoLine(list, "Formula", GetFormulaDescription());
-  if (type != nullptr && type->kind == 3) AddTeamFormatRows(list, m_teamFormat);
+  if (type != nullptr && type->kind == kKindTeams) AddTeamFormatRows(list, m_teamFormat);
 
   AddInfoLine(list, "Data", m_dateText);
   AddInfoLine(list, "Stato attuale", GetStatusText());
@@ -814,7 +814,7 @@ int CGara::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fileVers
   f.dateText = f.dayNumber != 0 ? FormatDate(f.dayNumber, 0) : std::string();
   const GaraTypeRecord* type = FindGaraType(f.typeId);
   if (type == nullptr) return -1;
-  if (fileVersion < kGaraVersionTeamFormat && type->kind == 3) {
+  if (fileVersion < kGaraVersionTeamFormat && type->kind == kKindTeams) {
     f.teamFormat = 1 + ((f.optionFlags & 0x2) != 0 ? 1 : 0);
   }
   if (f.teamFormat != 0) {

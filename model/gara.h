@@ -18,6 +18,7 @@
 
 #include "model/info_obj.h"
 #include "model/iscritti.h"
+#include "model/kind_codes.h"
 #include "model/notify_flags.h"
 #include "model/refertino.h"
 #include "model/team_formats.h"
@@ -145,7 +146,7 @@ class CGara : public CInfoObj {
   // when the type is not in the catalogue.
   int GetKind() const;
   int GetSex() const;
-  bool IsTeamEvent() const { return GetKind() == 3; }
+  bool IsTeamEvent() const { return GetKind() == kKindTeams; }
 
   int32_t GetId() const { return m_id; }
   void SetId(int32_t id) { m_id = id; }

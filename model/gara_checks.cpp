@@ -52,7 +52,7 @@ int CGara::FinishWarnings(CEntryWarningList& list) {
 
 bool CGara::IsSexAllowed(const CMember* member) const {
   const int sex = GetSex();
-  return member != nullptr && (sex == 3 || sex == member->GetSexCode());
+  return member != nullptr && (sex == kSexMixed || sex == member->GetSexCode());
 }
 
 int CGara::CheckEntry(const CMember* member, CEntryWarningList& list) const {
@@ -120,9 +120,9 @@ int CGara::CheckEntryRules(const CMember* member, CEntryWarningList& list) const
   }
 
   if (!IsSexAllowed(member)) {
-    AddWarning(
-        list, member, kWarningRule,
-        Quoted(member) + " è di sesso " + (member->GetSexCode() == 1 ? "maschile" : "femminile"));
+    AddWarning(list, member, kWarningRule,
+               Quoted(member) + " è di sesso " +
+                   (member->GetSexCode() == kSexMale ? "maschile" : "femminile"));
   }
   if (sectorCheck(member) == kStop) return kStop;
   categoryCheck(member);
@@ -152,10 +152,10 @@ void CGara::ForeignPlayerCheck(const CMember* member, CEntryWarningList& list) c
   const int sex = member->GetSexCode();
   switch (type->level) {
     case 2:
-      high = sex == 1 ? 150 : 90;
+      high = sex == kSexMale ? 150 : 90;
       break;
     case 3:
-      if (sex == 1) {
+      if (sex == kSexMale) {
         low = 133;
         high = 500;
       } else {
@@ -163,13 +163,13 @@ void CGara::ForeignPlayerCheck(const CMember* member, CEntryWarningList& list) c
       }
       break;
     case 4:
-      low = sex == 1 ? 453 : 199;
+      low = sex == kSexMale ? 453 : 199;
       break;
     default:
       AddWarning(list, member, kWarningRule, prefix + "la categoria di gara non è conforme");
       return;
   }
-  if (sex != 1 && sex != 2) return;
+  if (sex != kSexMale && sex != kSexFemale) return;
   const int estimate = member->GetEstimatedRankPosition();
   if (estimate == kNoRankPosition) {
     AddWarning(list, member, kWarningRule,
@@ -194,14 +194,14 @@ void CGara::CompositionCheck(const CMember* team, CEntryWarningList& list) const
   };
   if (n == 0) return;
   if (n == 1) {
-    if (sex != 3 && componentSex(0) != sex) wrongSex(0);
+    if (sex != kSexMixed && componentSex(0) != sex) wrongSex(0);
     return;
   }
   if (n == 2) {
-    if (sex < 1 || sex > 3) {
+    if (sex < kSexMale || sex > kSexMixed) {
       AddWarning(list, team, kWarningBlocking,
                  StringFormat("Numero di giocatori #%d non supportato", n));
-    } else if (sex == 3) {
+    } else if (sex == kSexMixed) {
       if (componentSex(0) == componentSex(1)) {
         AddWarning(list, team, kWarningRule, "I due giocatori devono essere di sesso opposto");
       }
@@ -214,7 +214,7 @@ void CGara::CompositionCheck(const CMember* team, CEntryWarningList& list) const
     }
     return;
   }
-  if (sex == 3) {
+  if (sex == kSexMixed) {
     AddWarning(list, team, kWarningRule,
                "La modalita' mista non e' prevista per questo tipo di gara, probabile errore "
                "interno");
@@ -235,7 +235,7 @@ int CGara::CheckTeamComponent(const CMember* team, const CMember* player,
     AddWarning(list, player, kWarningBlocking, kUnknownType);
     return kStop;
   }
-  if (kind != 2 && kind != 3) {
+  if (kind != kKindDoubles && kind != kKindTeams) {
     AddWarning(list, player, kWarningBlocking, kUnsupportedKind);
     return kStop;
   }
@@ -264,7 +264,7 @@ int CGara::CheckAddToTeam(const CMember* team, const CMember* player,
   if (CheckTeamComponent(team, player, list) == kStop) return kStop;
   if (team == nullptr || player == nullptr) return FinishWarnings(list);
   // A mixed pair that already has a player of the newcomer's sex.
-  if (team->GetOwnSexCode() == 3 || (GetKind() == 2 && GetSex() == 3)) {
+  if (team->GetOwnSexCode() == kSexMixed || (GetKind() == kKindDoubles && GetSex() == kSexMixed)) {
     for (int i = 0; i < team->ComponentCount(); ++i) {
       const CMember* c = team->ComponentAt(i);
       if (c != nullptr && c->GetSexCode() == player->GetSexCode()) {
@@ -274,7 +274,7 @@ int CGara::CheckAddToTeam(const CMember* team, const CMember* player,
     }
   }
   if (team->GetClubId() != player->GetClubId()) {
-    AddWarning(list, player, GetKind() == 3 ? kWarningRule : kWarningNote,
+    AddWarning(list, player, GetKind() == kKindTeams ? kWarningRule : kWarningNote,
                Quoted(player) + " è di un altra società");
   }
   return CheckEntry(player, list);
@@ -286,7 +286,7 @@ int CGara::CheckNewPair(const CMember* pair, const CMember* first, const CMember
     AddWarning(list, first, kWarningBlocking, kUnknownType);
     return kStop;
   }
-  if (GetKind() != 2) {
+  if (GetKind() != kKindDoubles) {
     AddWarning(list, first, kWarningBlocking, kUnsupportedKind);
     return kStop;
   }
@@ -302,7 +302,7 @@ int CGara::CheckNewPair(const CMember* pair, const CMember* first, const CMember
   }
   if (CheckTeamComponent(pair, first, list) == kStop) return kStop;
   if (CheckTeamComponent(pair, second, list) == kStop) return kStop;
-  if (GetSex() == 3 && first->GetSexCode() == second->GetSexCode()) {
+  if (GetSex() == kSexMixed && first->GetSexCode() == second->GetSexCode()) {
     AddWarning(list, pair, kWarningRule, "Doppio misto ma giocatori dello stesso sesso");
   }
   if (CheckEntry(first, list) == kStop) return kStop;

@@ -298,7 +298,7 @@ bool CGara::ConfigureTournament(CTournament& t, int32_t flexibleGroups, CGara* m
 void CGara::FillEntrants() {
   if (!m_tournament) return;
   const int kind = GetKind();
-  const int ratingPlayers = kind == 2 || kind == 3 ? GetRatingPlayerCount() : 0;
+  const int ratingPlayers = kind == kKindDoubles || kind == kKindTeams ? GetRatingPlayerCount() : 0;
   for (int i = 0; i < m_entries->Count(); ++i) m_tournament->AddEntrant(m_entries->GetMember(i));
   m_tournament->SortEntrants(m_id, ratingPlayers);
 }

@@ -166,7 +166,7 @@ int CGara::CollectAbsences(const CMember* member, CAbsenceList* list) const {
 int CGara::ExportResults(std::string& text, CExportMatch* record) const {
   if (record == nullptr) return 0;
   record->competitionType = m_typeId;
-  record->doubles = GetKind() == 2;
+  record->doubles = GetKind() == kKindDoubles;
   if (!m_tournament) return 0;
   record->formatCode = m_tournament->GetFormatCode();
   return m_tournament->ExportResults(text, record);

@@ -203,17 +203,17 @@ int CGaraTypeTable::SelfTest(std::string* message) const {
       return 0;
     }
     if (StartsWithText(record.name, "Singolo")) {
-      if (record.kind != 1) {
+      if (record.kind != kKindSingles) {
         text = "tipologia singolo errata: " + name;
         return 0;
       }
     } else if (StartsWithText(record.name, "Doppio")) {
-      if (record.kind != 2) {
+      if (record.kind != kKindDoubles) {
         text = "tipologia doppio errata: " + name;
         return 0;
       }
     } else if (StartsWithText(record.name, "Squadre")) {
-      if (record.kind != 3) {
+      if (record.kind != kKindTeams) {
         text = "tipologia team errata: " + name;
         return 0;
       }

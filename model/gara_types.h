@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "model/kind_codes.h"
+
 namespace qorn {
 
 // One competition type of the catalogue.

@@ -46,6 +46,14 @@ inline constexpr int kOutcomePlayed = 0;
 inline constexpr int kOutcomeRetired = 1;
 inline constexpr int kOutcomeAbsent = 2;
 
+// Match outcomes (CTMatch::GetOutcomeCode): who won, and whether the other side retired or was
+// absent.
+inline constexpr int kOutcomeUndecided = 0;
+inline constexpr int kOutcomeFirstWon = 1;
+inline constexpr int kOutcomeSecondWon = 2;
+inline constexpr int kOutcomeFirstWonByDefault = 3;
+inline constexpr int kOutcomeSecondWonByDefault = 4;
+
 // Live flags bits.
 inline constexpr uint32_t kLiveFlagBit1 = 0x2;         // the result came final through a sync text
 inline constexpr uint32_t kLiveFlagNoLiveScore = 0x4;  // live scoring not allowed
@@ -276,8 +284,7 @@ class CTMatch : public CLiveScore, public CInfoObj {
   // The losing participant once decided, else null; with spareDisqualified also null when the
   // loser's side is disqualified.
   CMember* GetLoser(bool spareDisqualified);
-  // 0 undecided, 1/2 the first/second won, 3/4 the first/second won and the other side retired
-  // or was absent.
+  // One of the match outcomes (kOutcomeUndecided ... kOutcomeSecondWonByDefault).
   int GetOutcomeCode() const;
   // 1 not in this match, 2 not played yet, 3 played, 4 absent or cancelled, 5 retired, else 0.
   int GetPlayerState(const CMember* member) const;

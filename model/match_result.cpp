@@ -206,8 +206,9 @@ CMember* CTMatch::GetLoser(bool spareDisqualified) {
 
 int CTMatch::GetOutcomeCode() const {
   const int w = m_winnerSide;
-  if (w == 1 && m_sideOutcome[1] >= 1) return 3;
-  if (w == 2 && m_sideOutcome[0] >= 1) return 4;
+  // The winner side (0 none, 1 first, 2 second) is the plain outcome.
+  if (w == 1 && m_sideOutcome[1] >= kOutcomeRetired) return kOutcomeFirstWonByDefault;
+  if (w == 2 && m_sideOutcome[0] >= kOutcomeRetired) return kOutcomeSecondWonByDefault;
   return w;
 }
 

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/kind_codes.h"
+
 namespace qorn {
 
 class CClubLookup;

@@ -291,7 +291,7 @@ std::unique_ptr<CTable> CPdfRend::BuildGroupEntrantsTable(CGara* gara, CGroupedM
   table->SetMargins(spaceBefore, spaceAfter);
   if (compact) table->m_cellSpacing = 4;
 
-  const bool doubles = gara->GetKind() == 2;
+  const bool doubles = gara->GetKind() == kKindDoubles;
   GroupTablesLayout(*table,
                     {kBoardAlignCentre, kBoardAlignLeft, kBoardAlignRight, kBoardAlignCentre,
                      kBoardAlignLeft, kBoardAlignLeft},

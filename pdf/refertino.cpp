@@ -474,7 +474,7 @@ int FillRefertino(const CGara& competition, int kind, const CTMatch& match, CRef
   sheet.SetTeamFormat(team);
   sheet.SetBestOf(team != 0 ? CGaraSquadraCode(team).MatchCount() : match.GetMaxSets());
 
-  const bool doubles = competition.GetKind() == 2;
+  const bool doubles = competition.GetKind() == kKindDoubles;
   sheet.SetDoubles(doubles);
   for (int s = 0; s < 2; ++s) {
     const CMember* member = side[s];

@@ -22,9 +22,6 @@ namespace qorn {
 
 namespace {
 
-constexpr int kKindDoubles = 2;
-constexpr int kKindTeams = 3;
-
 std::string Euro(int32_t cents) { return StringFormat("%5.2lf", cents * 0.01); }
 
 }  // namespace

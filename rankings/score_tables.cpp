@@ -105,9 +105,9 @@ bool CScoreTables::SetCompetition(CGara* gara, int bandFilter) {
   const GaraTypeRecord* type = gara->GetType();
   if (type == nullptr) return false;
   int column = -1;
-  if (type->kind == 1) {
-    column = type->sex == 2 ? kScoreColumnWomen : kScoreColumnMen;
-  } else if (type->kind == 2) {
+  if (type->kind == kKindSingles) {
+    column = type->sex == kSexFemale ? kScoreColumnWomen : kScoreColumnMen;
+  } else if (type->kind == kKindDoubles) {
     column = kScoreColumnDoubles;
   } else {
     return false;

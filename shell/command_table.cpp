@@ -523,7 +523,7 @@ CommandModelState ReadCommandState(const CQornDoc& doc) {
   for (const CGara* gara : gare.GetAll()) {
     if (gara == nullptr) continue;
     if (gara->CountEntries() > 0) state.meetingHasEntries = true;
-    if (gara->GetKind() == 1 && gara->HasStarted()) state.singlesStarted = true;
+    if (gara->GetKind() == kKindSingles && gara->HasStarted()) state.singlesStarted = true;
     if (gara->IsConcluded()) state.anyConcluded = true;
   }
   state.eloEnabled = doc.Elo().enabled;

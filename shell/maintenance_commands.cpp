@@ -94,7 +94,7 @@ int CheckConsistency(const CTMatch& match, std::string* text) {
 
 bool CanEnterPlaceholders(const CQornDoc& doc, int phase) {
   const CGara* gara = doc.GetSelectedGara();
-  return gara != nullptr && gara->GetKind() == 1 && gara->GetCurrentPhase() == phase;
+  return gara != nullptr && gara->GetKind() == kKindSingles && gara->GetCurrentPhase() == phase;
 }
 
 bool HasSelectedTournament(const CQornDoc& doc) {

@@ -238,7 +238,7 @@ void CSetupCommands::CreateDraw(const std::string& placementPath) {
   LogMessage(10, "autoanticipazioni status: %d, car-num: %d", anticipation ? 1 : 0, kind);
 
   if (format->HasGroupPhase()) {
-    if (anticipation && kind == 1) {
+    if (anticipation && kind == kKindSingles) {
       const int n = format->AnticipateSameClubMatches();
       LogMessage(3, "autoanticipazioni result: %d", n);
       if (n > 0) Inform(FormatReorderNotice(static_cast<unsigned>(n)));
@@ -441,10 +441,10 @@ void CSetupCommands::OnFakeMeeting() {
     gara->SetDate(today);
     gara->SetDefaultFee(15.0);
     int made = 0;
-    if (type != nullptr && type->kind == 1) {
+    if (type != nullptr && type->kind == kKindSingles) {
       made = AddFakeSingles(*gara, type->sex, row.entries);
-    } else if (type != nullptr && type->kind == 2) {
-      const bool mixed = type->sex == 3;
+    } else if (type != nullptr && type->kind == kKindDoubles) {
+      const bool mixed = type->sex == kSexMixed;
       made = AddFakePairs(*gara, mixed ? 1 : type->sex, mixed ? 2 : type->sex, row.entries);
     }
     if (made != 0) {
@@ -482,8 +482,9 @@ void CSetupCommands::OnFakeCompetitions() {
     auto gara = std::make_unique<CGara>(type->id);
     gara->SetName(StringFormat("(IN%03d) %s", count + 1 + static_cast<int>(i), type->name));
     gara->SetSigla(type->sigla);
-    const int formula =
-        type->kind == 3 ? kFormulaKnockOut : static_cast<int>(CPRNG::GetInstance()->Modulo(3));
+    const int formula = type->kind == kKindTeams
+                            ? kFormulaKnockOut
+                            : static_cast<int>(CPRNG::GetInstance()->Modulo(3));
     gara->SetFormula(formula, 0, 0);
     gara->SetDate(today);
     gara->SetDefaultFee(15.0);
@@ -502,9 +503,9 @@ void CSetupCommands::OnFakeEntries() {
     return;
   }
   std::optional<long long> v;
-  if (type->kind == 1) {
+  if (type->kind == kKindSingles) {
     v = PromptCount("Iscrizione fittizia giocatori", "Inserire numero di giocatori da iscrivere");
-  } else if (type->kind == 2 || type->kind == 3) {
+  } else if (type->kind == kKindDoubles || type->kind == kKindTeams) {
     v = PromptCount("Iscrizioni fittizie", "Inserire numero di team da iscrivere");
   } else {
     ShowMessage(kUnsupportedSimulationText);
@@ -516,10 +517,10 @@ void CSetupCommands::OnFakeEntries() {
     return;
   }
   const int count = static_cast<int>(*v);
-  if (type->kind == 1) {
+  if (type->kind == kKindSingles) {
     AddFakeSingles(*gara, type->sex, count);
-  } else if (type->kind == 2) {
-    const bool mixed = type->sex == 3;
+  } else if (type->kind == kKindDoubles) {
+    const bool mixed = type->sex == kSexMixed;
     AddFakePairs(*gara, mixed ? 1 : type->sex, mixed ? 2 : type->sex, count);
   } else {
     AddFakeTeams(*gara, type->sex, 4, count);
@@ -604,7 +605,7 @@ void CSetupCommands::OnOpenLogFolder() {
 void CSetupCommands::OnDumpEntries() {
   CGara* gara = doc_.GetSelectedGara();
   if (gara == nullptr) return;
-  if (gara->GetKind() != 1) {
+  if (gara->GetKind() != kKindSingles) {
     ShowMessage(kSinglesOnlyText);
     return;
   }

@@ -743,7 +743,8 @@ void CBracketCommands::CreateTopStage(const State& s) {
   // The Top stage exists now: a competition without a type record only misses the same-club
   // ordering, and the command still ends as usual.
   const GaraTypeRecord* type = s.gara->GetType();
-  if (type != nullptr && s.doc != nullptr && s.doc->GetAutoAnticipation() && type->kind == 1) {
+  if (type != nullptr && s.doc != nullptr && s.doc->GetAutoAnticipation() &&
+      type->kind == kKindSingles) {
     const int groups = topx->TopXAnticipateSameSocietaMatches();
     if (groups > 0)
       Say(FormatReorderNotice(static_cast<unsigned>(groups)), MessageKind::Information);

@@ -176,7 +176,7 @@ bool CGroupPlayerCommands::Enabled(int id, const State& s) {
       return s.groupPhase && s.t->GetCurrentPhase() == 1 && group && s.group->GetKind() == 0 &&
              s.started < 2;
     case kCmdGroupDeclareAbsent:
-      return s.kind != 3 && s.groupPhase && s.t->GetCurrentPhase() == 1 && group &&
+      return s.kind != kKindTeams && s.groupPhase && s.t->GetCurrentPhase() == 1 && group &&
              s.player != nullptr && s.started != 3;
     case kCmdGroupExclusion:
       return s.groupPhase && s.player != nullptr;
@@ -417,7 +417,7 @@ void CGroupPlayerCommands::EditOrder(const State& s) {
 }
 
 void CGroupPlayerCommands::SameClubFirst(const State& s) {
-  if (s.kind != 1) {
+  if (s.kind != kKindSingles) {
     Say(kSinglesOnlyText);
     return;
   }
@@ -466,8 +466,9 @@ void CGroupPlayerCommands::QuickAbsences(const State& s) {
   }
   if (!m_dialogs.RunQuickAbsences(rules)) return;
   const std::vector<uint8_t>& marks = rules.GetAbsentMarks();
-  const int result = round->ApplyAbsences(marks.data(), rules.GetPlayerCount(), s.kind == 2 ? 3 : 1,
-                                          rules.GetExcludeAbsent() ? 3 : 0);
+  const int result =
+      round->ApplyAbsences(marks.data(), rules.GetPlayerCount(), s.kind == kKindDoubles ? 3 : 1,
+                           rules.GetExcludeAbsent() ? 3 : 0);
   if (result < 0) Say(kQuickAbsenceFailedText, MessageKind::Error);
   GroupChanged(s);
 }
@@ -479,7 +480,7 @@ void CGroupPlayerCommands::DeclareAbsent(const State& s) {
   }
   const std::string name = s.player->GetDisplayName(true);
   int mask = 1;
-  if (s.kind == 2) {
+  if (s.kind == kKindDoubles) {
     const Answer answer = ShowMessage(StringFormat(kPairAbsentQuestionFormat, name.c_str()),
                                       MessageKind::Question, MessageButtons::YesNoCancel);
     if (answer == Answer::Cancel) return;

@@ -369,7 +369,7 @@ CGroupMatchRow CGroupViewRules::MakeMatchRow(CTMatch& match, int row, CRound* gr
   r.icon = MatchStatusIcon(match.GetEffectiveStatus());
   const bool moved = group != nullptr && match.GetGroupPosition() != row + 1;
   bool sameClub = false;
-  if (kind == 1) {
+  if (kind == kKindSingles) {
     const CMember* a = match.GetParticipant(0);
     const CMember* b = match.GetParticipant(1);
     sameClub = a != nullptr && b != nullptr && a->GetClubId() == b->GetClubId();
@@ -612,7 +612,8 @@ bool CGroupViewRules::IsCommandEnabled(int id) {
     }
     case kCmdGroupImportResults: {
       // Results saved for the transfer go into a group none of whose matches has been played.
-      if (gara->GetKind() == 3 || !t->HasGroupPhase() || t->GetCurrentPhase() != 1) return false;
+      if (gara->GetKind() == kKindTeams || !t->HasGroupPhase() || t->GetCurrentPhase() != 1)
+        return false;
       CGroupedMatches* group = GetSelectedGroup();
       if (group == nullptr || group->GetMatchCount() == 0) return false;
       for (const CTMatch& m : group->GetMatchVector()) {

@@ -114,7 +114,7 @@ bool CDatabaseCommands::IsEnabled(int id) const {
       return true;
     case kCmdQuickPair: {
       const CGara* gara = SelectedGara();
-      return gara != nullptr && gara->GetKind() != 1 && gara->GetKind() != 3;
+      return gara != nullptr && gara->GetKind() != kKindSingles && gara->GetKind() != kKindTeams;
     }
     case kCmdNamePlaceholder: {
       const CGara* gara = doc_.Meeting().Gare().GetCurrent();
@@ -217,9 +217,9 @@ int CDatabaseCommands::EnterPlayers() {
   const std::vector<CMember*> members = pane_.SelectedMembers();
   int result = 0;
   const int kind = gara->GetKind();
-  if (kind == 1) {
+  if (kind == kKindSingles) {
     result = EnterSelectedSingles(*gara, members);
-  } else if (kind == 2 || kind == 3) {
+  } else if (kind == kKindDoubles || kind == kKindTeams) {
     result = AddSelectedToTeam(*gara, members);
   } else {
     Tell(kCmdTeamsUnsupportedText, MessageKind::Error);
@@ -228,7 +228,7 @@ int CDatabaseCommands::EnterPlayers() {
   if (result > 0) {
     doc_.AfterLoad(false);
     doc_.SetModifiedFlag();
-    pane_.UpdateAllViews(kind == 1 ? kHintSinglesEntered : kHintTeamChanged);
+    pane_.UpdateAllViews(kind == kKindSingles ? kHintSinglesEntered : kHintTeamChanged);
   }
   return result;
 }
@@ -319,7 +319,7 @@ void CDatabaseCommands::QuickPair() {
     Tell(kCmdNothingSelectedText);
     return;
   }
-  if (gara->GetKind() == 2 && members.size() != 2) {
+  if (gara->GetKind() == kKindDoubles && members.size() != 2) {
     Tell(kCmdQuickPairTwoText);
     return;
   }
@@ -589,7 +589,7 @@ int CDatabaseCommands::RemoveDatabasePlayer(CMember* member) {
   }
   if (IsEnteredInMeeting(doc_.Meeting().Gare(), member)) {
     Tell(StringFormat(kCmdDeleteEnteredFormat, member->GetDisplayName(false).c_str(),
-                      member->GetSexCode() == 1 ? 'o' : 'a'));
+                      member->GetSexCode() == kSexMale ? 'o' : 'a'));
     return -1;
   }
   // Out of the database (the reference comes back), out of the list, and only then destroyed:

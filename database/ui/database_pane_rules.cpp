@@ -105,7 +105,7 @@ std::set<const CMember*> EnteredPersons(const CGare& gare) {
 }
 
 int PlayerIconId(const CMember& member, bool entered) {
-  const bool male = member.GetSexCode() == 1;
+  const bool male = member.GetSexCode() == kSexMale;
   if (entered) return male ? kIconPlayerEnteredMale : kIconPlayerEnteredFemale;
   return male ? kIconPlayerMale : kIconPlayerFemale;
 }
@@ -514,13 +514,13 @@ CPaneSplit SplitPane(int cx, int cy, int buttonBottom, int buttonHeight, bool sh
 // Competition
 
 bool ShowsDoublesButton(const CGara* selected) {
-  return selected != nullptr && selected->GetKind() == 2;
+  return selected != nullptr && selected->GetKind() == kKindDoubles;
 }
 
 bool IsDoublesCompetitionSelected(const CGara* selected) {
   if (selected == nullptr) return false;
   const int kind = selected->GetKind();
-  return kind != 1 && kind != 3;
+  return kind != kKindSingles && kind != kKindTeams;
 }
 
 // ---------------------------------------------------------------------------------------------

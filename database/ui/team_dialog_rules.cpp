@@ -73,7 +73,7 @@ std::vector<std::string> ComponentRowTexts(const CMember& component, int index, 
 }
 
 int ComponentIconId(const CMember& component) {
-  return component.GetSexCode() == 1 ? kIconPlayerMale : kIconPlayerFemale;
+  return component.GetSexCode() == kSexMale ? kIconPlayerMale : kIconPlayerFemale;
 }
 
 void CComponentsPanelRules::Show(CGara* gara, CMember* pair) {

@@ -55,7 +55,7 @@ void CEntriesCommands::NewOrCheck(const CEntriesSelection& selection) {
     return;
   }
   const int kind = gara->GetKind();
-  if (kind == 2 || kind == 3) {
+  if (kind == kKindDoubles || kind == kKindTeams) {
     NewPairOrTeam(static_cast<int>(selection.rows.size()));
   } else {
     CheckSelectedPlayer(selection);
@@ -228,7 +228,7 @@ void CEntriesCommands::FindInRightPane(const CEntriesSelection& selection) {
   int target = 0;
   switch (host_.GetActiveViewId()) {
     case 4:
-      if (gara->GetKind() != 1) {
+      if (gara->GetKind() != kKindSingles) {
         Say(kNoTeamsInDatabaseText);
         return;
       }

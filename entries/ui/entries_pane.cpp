@@ -238,7 +238,7 @@ void CPlayersDlg::UpdateStatusText() { status_->ChangeValue(ToWx(EntriesStatusTe
 void CPlayersDlg::UpdateComponentPanel() {
   if (!panelCreated_ || panel_ == nullptr) return;
   CGara* gara = Selected();
-  if (gara == nullptr || gara->GetKind() == 1) return;
+  if (gara == nullptr || gara->GetKind() == kKindSingles) return;
   const std::vector<int> selected = SelectedRowsOf(list_);
   CMember* member = selected.size() == 1 ? GetRowMember(selected.front()) : nullptr;
   panel_->Enable(member != nullptr);

@@ -30,10 +30,12 @@ const CEntryColumn kEntryColumns[kEntryColumnCount] = {
 
 std::string EntryColumnTitle(int column, int kind, const char* regionLabel) {
   if (column < 0 || column >= kEntryColumnCount) return {};
-  const bool singles = kind != 2 && kind != 3;
+  const bool singles = kind != kKindDoubles && kind != kKindTeams;
   switch (column) {
     case 1:
-      return kind == 2 ? "Squadra (doppio)" : kind == 3 ? "Squadra (libera)" : "Giocatori";
+      return kind == kKindDoubles ? "Squadra (doppio)"
+             : kind == kKindTeams ? "Squadra (libera)"
+                                  : "Giocatori";
     case 3:
       return singles ? "NS" : "n.g.";
     case 5:
@@ -114,7 +116,7 @@ int EntryIconId(CMember& member, int ratingPlayers) {
       return leader->GetComponentCount() == 2 ? kIconPair : kIconTeam;
     }
   }
-  return member.GetSexCode() == 1 ? kIconMale : kIconFemale;
+  return member.GetSexCode() == kSexMale ? kIconMale : kIconFemale;
 }
 
 CEntryColours EntryRowColours(const CGara& gara, const CMember& member, int requiredTeamSize) {
@@ -247,7 +249,7 @@ void SortEntryRows(std::vector<CEntryRow>& rows, const CGara& gara, int column, 
 
 std::string CompetitionItemText(const CGara& gara) {
   std::string text = gara.GetSigla() + ": " + gara.GetName();
-  if (gara.GetKind() == 3) {
+  if (gara.GetKind() == kKindTeams) {
     text += " [" + CGaraSquadraCode(gara.GetTeamFormat()).GetName() + "]";
   }
   return text;
@@ -263,10 +265,12 @@ std::vector<std::string> CompetitionItems(const CGare& gare) {
 }
 
 const char* NewOrCheckCaption(int kind) {
-  return kind == 2 ? "Nuovo doppio" : kind == 3 ? "Nuova squadra" : "Controlla";
+  return kind == kKindDoubles ? "Nuovo doppio" : kind == kKindTeams ? "Nuova squadra" : "Controlla";
 }
 
-bool ShowsComponentsPanel(const CGara* gara) { return gara != nullptr && gara->GetKind() != 1; }
+bool ShowsComponentsPanel(const CGara* gara) {
+  return gara != nullptr && gara->GetKind() != kKindSingles;
+}
 
 int RequiredTeamSize(const CGara* gara) {
   if (gara == nullptr) return 0;

@@ -122,7 +122,7 @@ void CDettagliGaraRules::StoreToGara(CGara& gara) const {
   gara.SetTtxMatches(m_timedSets != 0);
   gara.SetScheduleDefaults(m_setsIndex, m_matchMinutes);
   const GaraTypeRecord* type = FindGaraType(gara.GetTypeId());
-  if (type == nullptr || type->kind != 3) {
+  if (type == nullptr || type->kind != kKindTeams) {
     gara.ClearTeamFormat();
   } else if (!gara.SetTeamFormat(m_teamFormat)) {
     Say("Variante a squadre non ammessa per questo tipo di gara Ignoro");
@@ -390,7 +390,7 @@ bool CDettagliGaraRules::Confirm() {
     }
   }
   const GaraTypeRecord* type = FindGaraType(typeId);
-  const bool teams = type != nullptr && type->kind == 3;
+  const bool teams = type != nullptr && type->kind == kKindTeams;
   if (teams) {
     if (m_clubPoints != 0) {
       Say("Le gare a squadre non sono valide per assegnare punti alle societa'");
@@ -506,7 +506,7 @@ bool CDettagliGaraRules::Cancel() const {
 
 bool CDettagliGaraRules::ShowsTeamPage() const {
   const GaraTypeRecord* type = SelectedType();
-  return type != nullptr && type->kind == 3;
+  return type != nullptr && type->kind == kKindTeams;
 }
 
 CGaraLocalOptions CDettagliGaraRules::LocalOptions() const {

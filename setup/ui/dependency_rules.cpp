@@ -160,7 +160,7 @@ void CIscAutoRules::Open() {
     m_orderComboRow = 1;
     m_limitRow = static_cast<int>(m_limits.size());
   } else {
-    const int wanted = m_source != nullptr && m_source->GetKind() == 1 ? 16 : 8;
+    const int wanted = m_source != nullptr && m_source->GetKind() == kKindSingles ? 16 : 8;
     m_limitRow = static_cast<int>(m_limits.size()) - 1;
     for (size_t i = 0; i < m_limits.size(); ++i) {
       if (m_limits[i] >= wanted) {
@@ -197,7 +197,7 @@ std::vector<std::string> CIscAutoRules::TargetRows() const {
 }
 
 std::string CIscAutoRules::NameColumnTitle() const {
-  return m_source != nullptr && m_source->GetKind() == 1 ? "Giocatore" : "Team";
+  return m_source != nullptr && m_source->GetKind() == kKindSingles ? "Giocatore" : "Team";
 }
 
 void CIscAutoRules::FillList() {
