@@ -287,7 +287,7 @@ int CDataBase::Merge(const CDataBase& newer, bool log) {
     if (found->UpdatePoints(*source) != 0) {
       ++updated;
       if (log) {
-        LogMessage(3, "%d> %d, %s: %d, %d --> %d, %d\n", updated, source->GetUniqueId(),
+        LogMessage(kLogInfo, "%d> %d, %s: %d, %d --> %d, %d\n", updated, source->GetUniqueId(),
                    found->GetFullDisplayName().c_str(), oldNational, oldRegional,
                    source->GetNationalPoints(), source->GetRegionalPoints());
       }
@@ -296,7 +296,7 @@ int CDataBase::Merge(const CDataBase& newer, bool log) {
     }
   }
   if (log) {
-    LogMessage(3, "> updated %d, untouched %d, database #1 size %d, database #2 size: %d\n",
+    LogMessage(kLogInfo, "> updated %d, untouched %d, database #1 size %d, database #2 size: %d\n",
                updated, untouched, MemberCount(), newer.MemberCount());
   }
   return updated;

@@ -28,7 +28,7 @@ void ImportNotice(const char* format, ...) {
   va_end(args);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
-  LogMessage(3, "%s", text.c_str());
+  LogMessage(kLogInfo, "%s", text.c_str());
 }
 
 namespace {

@@ -468,7 +468,7 @@ int CQornDoc::CreateWorkFolder(int kind) {
   const std::string path = JoinNative(data, GetFolderName(kind));
   if (IsFolder(path)) return 2;
   if (::mkdir(path.c_str(), 0700) != 0) return errno == EEXIST && IsFolder(path) ? 2 : 0;
-  LogMessage(3, "creata cartella di lavoro: %s", path.c_str());
+  LogMessage(kLogInfo, "creata cartella di lavoro: %s", path.c_str());
   return 1;
 }
 

@@ -167,7 +167,7 @@ int CTreeTable::Create(int drawSize, bool thirdPlace, int seedCount, bool noSide
         slot->SetBye(drawSize < slot->GetSeed());
         if (slot->GetSide() != kTreeSideNone &&
             (slot->GetSide() == kTreeSideUpper) != IsUpperHalfSlot(static_cast<int>(i))) {
-          LogMessage(3, "build tree failure on sides");
+          LogMessage(kLogInfo, "build tree failure on sides");
           result = 0;
         }
       }

@@ -86,7 +86,7 @@ int CTreeTable::CountWrongSides() const {
     const int32_t half = GetEntrantHalf(slot->GetEntrant());
     if (half == slot->GetSide()) continue;
     ++wrong;
-    LogMessage(10, "[%d] WRONG SIDE: %d %s", static_cast<int>(i), half,
+    LogMessage(kLogDetail, "[%d] WRONG SIDE: %d %s", static_cast<int>(i), half,
                NameOf(slot->GetEntrant()).c_str());
   }
   return wrong;
@@ -126,7 +126,7 @@ int CTreeTable::PlaceEntrants(int maxHalfImbalance, int weightSet, bool quick, i
   if (HasSides()) {
     const int wrong = CountWrongSides();
     if (wrong > 0) {
-      LogMessage(3, "%d incoherences before annealing", wrong);
+      LogMessage(kLogInfo, "%d incoherences before annealing", wrong);
       return 0;
     }
   }
@@ -140,11 +140,11 @@ int CTreeTable::PlaceEntrants(int maxHalfImbalance, int weightSet, bool quick, i
   if (HasSides()) {
     const int wrong = CountWrongSides();
     if (wrong > 0) {
-      LogMessage(3, "%d incoherences after annealing", wrong);
+      LogMessage(kLogInfo, "%d incoherences after annealing", wrong);
       return 0;
     }
   }
-  LogMessage(3, "annealing ok");
+  LogMessage(kLogInfo, "annealing ok");
   return 1;
 }
 
@@ -170,21 +170,21 @@ int CTreeTable::CheckLayout() const {
     if (slot == nullptr) return -1;
     entrants.push_back(slot->GetEntrant());
   }
-  LogMessage(10, "checking tree layout consistency");
+  LogMessage(kLogDetail, "checking tree layout consistency");
   int firstEmpty = -1;
   for (size_t i = 0; i < entrants.size(); ++i) {
     const int pos = static_cast<int>(i);
     if (entrants[i] == nullptr) {
       if (firstEmpty < 0 && pos >= m_seedCount) firstEmpty = pos;
     } else if (firstEmpty >= 0) {
-      LogMessage(3,
+      LogMessage(kLogInfo,
                  "LAYOUT ERROR!: first null player found at poistion %d, but then found %s at "
                  "position %d",
                  firstEmpty, NameOf(entrants[i]).c_str(), pos);
       return -3;
     }
   }
-  LogMessage(10, "found %d valid players", firstEmpty);
+  LogMessage(kLogDetail, "found %d valid players", firstEmpty);
   return 1;
 }
 

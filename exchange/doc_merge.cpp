@@ -54,7 +54,7 @@ bool CMergeEngine::SelectCompetitions(const CGare& sourceGare, std::vector<CGara
 }
 
 int CMergeEngine::MergeClubs() {
-  LogMessage(3, "inzio fusione dati societa'");
+  LogMessage(kLogInfo, "inzio fusione dati societa'");
   CSocieta* dst = m_destination->GetClubs();
   CSocieta* src = m_source->GetClubs();
   if (dst == nullptr || src == nullptr) {
@@ -66,9 +66,11 @@ int CMergeEngine::MergeClubs() {
   if (m_clubsResult < 0) {
     int n = 0;
     for (int32_t id : conflicts) {
-      LogMessage(3, "---- [err. %d] ----", ++n);
-      LogMessage(3, "S1:ID %d inconsistenza dati: \"%s\"", id, dst->GetNameAndLocation(id).c_str());
-      LogMessage(3, "S2:ID %d inconsistenza dati: \"%s\"", id, src->GetNameAndLocation(id).c_str());
+      LogMessage(kLogInfo, "---- [err. %d] ----", ++n);
+      LogMessage(kLogInfo, "S1:ID %d inconsistenza dati: \"%s\"", id,
+                 dst->GetNameAndLocation(id).c_str());
+      LogMessage(kLogInfo, "S2:ID %d inconsistenza dati: \"%s\"", id,
+                 src->GetNameAndLocation(id).c_str());
     }
     return AddError("errore durante fusione dati societa'", m_clubsResult);
   }
@@ -76,7 +78,7 @@ int CMergeEngine::MergeClubs() {
 }
 
 int CMergeEngine::MergePlayers() {
-  LogMessage(3, "inzio fusione dati giocatori");
+  LogMessage(kLogInfo, "inzio fusione dati giocatori");
   CDataBase* dst = m_destination->GetDatabase();
   CDataBase* src = m_source->GetDatabase();
   if (dst == nullptr || src == nullptr) {
@@ -94,7 +96,7 @@ int CMergeEngine::MergePlayers() {
 }
 
 int CMergeEngine::BuildCrossTable() {
-  LogMessage(3, "costruzione tabella crossplayers");
+  LogMessage(kLogInfo, "costruzione tabella crossplayers");
   for (CMember* s : m_source->GetDatabase()->Members()) {
     CMember* c = s->GetCounterpart();
     if (c == nullptr || c->GetCounterpart() != s) {
@@ -102,7 +104,7 @@ int CMergeEngine::BuildCrossTable() {
     }
     const int32_t bib = s->GetOwnBibNumber();
     if (bib > 0 && bib != c->GetOwnBibNumber()) {
-      LogMessage(3, "riassegno numero di schiena a giocatore \"%s\" [%d] %d ---> %d",
+      LogMessage(kLogInfo, "riassegno numero di schiena a giocatore \"%s\" [%d] %d ---> %d",
                  c->GetDisplayName(true).c_str(), c->GetCardNumber(), c->GetOwnBibNumber(), bib);
       c->SetBibNumber(bib);
     }
@@ -119,12 +121,12 @@ int CMergeEngine::CheckKeys() {
   for (CMember* s : m_source->GetDatabase()->Members()) {
     const std::string key = s->GetKeyString();
     if (index.count(key) == 0) {
-      LogMessage(3, "impossibile trovare USID: %s", key.c_str());
+      LogMessage(kLogInfo, "impossibile trovare USID: %s", key.c_str());
       ++missing;
     }
   }
   if (missing > 0) {
-    LogMessage(3, "Trovati %d errori, merging fallito", missing);
+    LogMessage(kLogInfo, "Trovati %d errori, merging fallito", missing);
     return AddError("errore durante la costruzione tabella crossplayers", -2);
   }
   return 1;
@@ -138,8 +140,8 @@ int CMergeEngine::Merge() {
   if (int rc = BuildCrossTable(); rc < 1) return rc;
   if (int rc = CheckKeys(); rc < 1) return rc;
 
-  LogMessage(3, "inizio fusione gare");
-  LogMessage(3, "richiesto all'utente di selezionare quali gare considerare");
+  LogMessage(kLogInfo, "inizio fusione gare");
+  LogMessage(kLogInfo, "richiesto all'utente di selezionare quali gare considerare");
   std::vector<CGara*> chosen;
   if (!SelectCompetitions(m_source->Meeting().Gare(), chosen)) {
     return AddError("selezione gare da importare interrotta su richiesta dell'utente", 0);
@@ -169,7 +171,7 @@ int CMergeEngine::Merge() {
 }
 
 int CMergeEngine::InsertCompetition(CGara& source) {
-  LogMessage(3, "inserimento nuova gara: %s - %s", source.GetSigla().c_str(),
+  LogMessage(kLogInfo, "inserimento nuova gara: %s - %s", source.GetSigla().c_str(),
              source.GetName().c_str());
   std::unique_ptr<CGara> copy;
   try {
@@ -189,11 +191,11 @@ int CMergeEngine::MergeCompetition(CGara& destination, CGara& source) {
   SetCurrentGare(&destination, &source);
   const std::string name = destination.GetName() + " [" + destination.GetSigla() + "]";
   const std::string title = "Gara : {" + name + "}";
-  LogMessage(3, "inizio fusione gara: %s", title.c_str());
+  LogMessage(kLogInfo, "inizio fusione gara: %s", title.c_str());
   if (!destination.SameStructure(source)) {
     return AddError("difformita' struttura gara " + name, 0);
   }
-  LogMessage(3, "sincronizzazione giocatori");
+  LogMessage(kLogInfo, "sincronizzazione giocatori");
   int added = 0;
   int missing = 0;
   if (MergeEntries(destination, source, &added, &missing) < 1) {
@@ -203,7 +205,7 @@ int CMergeEngine::MergeCompetition(CGara& destination, CGara& source) {
     return AddError(title + " già iniziata. Impossibile aggiungere giocatori", 0);
   }
   if (source.GetTournament() == nullptr) {
-    LogMessage(3, "fusione gara %s terminata correttamente", title.c_str());
+    LogMessage(kLogInfo, "fusione gara %s terminata correttamente", title.c_str());
     return 1;
   }
   if (missing > 0) {
@@ -214,17 +216,17 @@ int CMergeEngine::MergeCompetition(CGara& destination, CGara& source) {
   }
   const bool hadPhase = destination.GetTournament() != nullptr;
   if (!hadPhase) {
-    LogMessage(3, "riordinamento lista iscritti");
+    LogMessage(kLogInfo, "riordinamento lista iscritti");
     if (ReorderEntries(destination, source) < 1) {
       return AddError(title + " problema con ordinamento giocatori", 0);
     }
   }
-  LogMessage(3, "inizio gestione dettagli gara %s", title.c_str());
+  LogMessage(kLogInfo, "inizio gestione dettagli gara %s", title.c_str());
   if (CheckCorrespondence(destination, source) < 1) {
     return AddError(title + " errore costruzione mappa locale dei giocatori", 0);
   }
   if (!hadPhase) {
-    LogMessage(3, "cloning struttura gara");
+    LogMessage(kLogInfo, "cloning struttura gara");
     if (source.CopyDrawInto(destination) != 1) {
       return AddError(title + " impossibile importare gara", 0);
     }
@@ -253,7 +255,7 @@ int CMergeEngine::MergeCompetition(CGara& destination, CGara& source) {
       break;
   }
   if (rc < 1) return AddError(failure, 0);
-  LogMessage(3, "fusione dettagli gara %s terminata correttamente", title.c_str());
+  LogMessage(kLogInfo, "fusione dettagli gara %s terminata correttamente", title.c_str());
   return 1;
 }
 

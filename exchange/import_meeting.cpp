@@ -49,7 +49,7 @@ bool WriteMerged(CQornDoc& doc, const std::string& path, CAuxDocumentData& data)
     ShowMessage("Impossibile salvare il file");
     return false;
   }
-  LogMessage(3, "scrittura dati in corso");
+  LogMessage(kLogInfo, "scrittura dati in corso");
   bool written = false;
   {
     CFdFile file;
@@ -70,13 +70,13 @@ bool WriteMerged(CQornDoc& doc, const std::string& path, CAuxDocumentData& data)
 void MergeAndSave(CQornDoc& doc, const std::string& tempPath, CAuxDocumentData& source,
                   const CompetitionChooser& chooser, CImportMeetingOutcome& outcome) {
   auto destination = std::make_unique<CAuxDocumentData>();
-  LogMessage(3, "caricamento file dati da importare");
+  LogMessage(kLogInfo, "caricamento file dati da importare");
   const int loaded = LoadInto(doc, tempPath, *destination);
   if (loaded < 1) {
     LogMessageAlways("fallito caricamento file dati da importare, codice errore: %d", loaded);
     return;
   }
-  LogMessage(3, "caricamento file di import completato, inizio fusione dati");
+  LogMessage(kLogInfo, "caricamento file di import completato, inizio fusione dati");
   CInteractiveMergeEngine engine(chooser);
   engine.SetDocuments(destination.get(), &source);
   const int merged = engine.Merge();
@@ -85,21 +85,21 @@ void MergeAndSave(CQornDoc& doc, const std::string& tempPath, CAuxDocumentData& 
     ShowMessage("Import dati fallito");
     return;
   }
-  LogMessage(3, "fusione dati completata, richiesta all'utente di salvare nuovo file");
+  LogMessage(kLogInfo, "fusione dati completata, richiesta all'utente di salvare nuovo file");
   const std::optional<std::string> target =
       AskSaveFile(kMeetingFilter, "man", {}, MergedFileSuggestion(doc.GetPathName()));
   if (!target) {
     LogMessageAlways("salvataggio file fusione dati interrotto si richiesta dell'utente");
     return;
   }
-  LogMessage(3, "scrittura file fusione dati: %s", target->c_str());
+  LogMessage(kLogInfo, "scrittura file fusione dati: %s", target->c_str());
   if (!WriteMerged(doc, *target, *destination)) return;
   outcome.saved = true;
   outcome.mergedPath = *target;
-  LogMessage(3, "scrittura dati completata correttamente");
+  LogMessage(kLogInfo, "scrittura dati completata correttamente");
   if (ShowMessage("File salvato correttamente. Caricarlo ora?", MessageKind::Question,
                   MessageButtons::YesNo) == Answer::Yes) {
-    LogMessage(3, "richiesto reload dei dati al termine di questa procedura");
+    LogMessage(kLogInfo, "richiesto reload dei dati al termine di questa procedura");
     outcome.openNow = true;
   }
 }
@@ -114,7 +114,7 @@ std::string MergedFileSuggestion(const std::string& documentPath) {
 CImportMeetingOutcome ImportMeeting(CQornDoc& doc, const std::string& path,
                                     const CompetitionChooser& chooser) {
   CImportMeetingOutcome outcome;
-  LogMessage(3, "apertura file da importare: %s", path.c_str());
+  LogMessage(kLogInfo, "apertura file da importare: %s", path.c_str());
   {
     CFdFile probe;
     if (!probe.Open(path, O_RDONLY)) {
@@ -126,29 +126,29 @@ CImportMeetingOutcome ImportMeeting(CQornDoc& doc, const std::string& path,
   }
   auto source = std::make_unique<CAuxDocumentData>();
   CBusy busy;
-  LogMessage(3, "caricamento file");
+  LogMessage(kLogInfo, "caricamento file");
   if (LoadInto(doc, path, *source) < 1) {
     LogMessageAlways("fallito caricamento file %s", path.c_str());
     return outcome;
   }
   const std::string tempPath = CQornDoc::GetDataPath(1, "tmpfile.man");
   const std::string tempFolder = std::filesystem::path(tempPath).parent_path().string();
-  LogMessage(3, "creazione cartella: %s", tempFolder.c_str());
+  LogMessage(kLogInfo, "creazione cartella: %s", tempFolder.c_str());
   const int made = CQornDoc::CreateWorkFolder(1);
   if (made == 2) {
-    LogMessage(3, "la cartella esiste di gia'");
+    LogMessage(kLogInfo, "la cartella esiste di gia'");
   } else if (made == 0) {
     LogMessageAlways("impossibile creare la cartella: %s, errore %d", tempFolder.c_str(), errno);
     ShowMessage("Impossibile creare cartella temporanea");
     return outcome;
   }
-  LogMessage(3, "salvataggio file temporaneo: %s", tempPath.c_str());
+  LogMessage(kLogInfo, "salvataggio file temporaneo: %s", tempPath.c_str());
   if (doc.SaveCopyToFile(tempPath) < 1) {
     LogMessageAlways("impossibile salvare il file temporaneo: %s", tempPath.c_str());
     ShowMessage("Impossibile salvare file temporaneo");
     return outcome;
   }
-  LogMessage(3, "salvataggio completato, riapertura del file temporaneo in lettura");
+  LogMessage(kLogInfo, "salvataggio completato, riapertura del file temporaneo in lettura");
   if (::access(tempPath.c_str(), R_OK) != 0) {
     LogMessageAlways("fallita riapertura file temporaneo");
     ShowMessage("Impossibile aprire file temporaneo");
@@ -182,10 +182,10 @@ CImportMeetingOutcome RunImportMeeting(CQornDoc& doc, int debugLevel,
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  LogMessage(3, "Inizio logging import gare: %02d/%02d/%04d %02d:%02d:%02d", local.tm_mday,
+  LogMessage(kLogInfo, "Inizio logging import gare: %02d/%02d/%04d %02d:%02d:%02d", local.tm_mday,
              local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
   CImportMeetingOutcome outcome = ImportMeeting(doc, *path, chooser);
-  LogMessage(3, "fine logging import gare");
+  LogMessage(kLogInfo, "fine logging import gare");
   LogCloseSink();
   LogPopSink();
   if (!outcome.saved &&

@@ -129,14 +129,14 @@ CMember* CPhaseMerge::GetCounterpart(const CMember* member) {
 // ---- Matches ----
 
 void CPhaseMerge::MergeLogistics(CTMatch& d, const CTMatch& s) {
-  LogMessage(9, "gestione orari incontro %d", d.GetNumber());
+  LogMessage(kLogTrace, "gestione orari incontro %d", d.GetNumber());
   if (d.GetTable() <= 0) d.SetTable(s.GetTable());
   if (d.GetReferee() <= 0) d.SetReferee(s.GetReferee());
   if (d.GetDay() < 0) {
     d.SetDay(s.GetDay());
     d.SetStartSecond(s.GetStartSecond());
   } else {
-    LogMessage(3, "omessi orari da file import perchè già presenti");
+    LogMessage(kLogInfo, "omessi orari da file import perchè già presenti");
   }
 }
 
@@ -168,17 +168,17 @@ int CPhaseMerge::MergeParticipant(CTMatch& d, const CTMatch& s, int side, bool p
 }
 
 int CPhaseMerge::MergeMatch(CTMatch& d, const CTMatch& s) {
-  LogMessage(3, "aggiornamento incontro: %s", d.GetResultText(0).c_str());
+  LogMessage(kLogInfo, "aggiornamento incontro: %s", d.GetResultText(0).c_str());
   if (d.GetNumber() != s.GetNumber()) return AddError("invalid match number", -1);
   if (d.IsTeamTie() != s.IsTeamTie()) {
-    LogMessage(3, "multimatch mismatch");
+    LogMessage(kLogInfo, "multimatch mismatch");
     return AddError("multimatch mismatch", -1);
   }
   int dStatus = d.GetStatus();
   const int sStatus = s.GetStatus();
   if (dStatus == kMatchNotPlayable) {
     if (sStatus == kMatchNotPlayable) {
-      LogMessage(3, "aggiornamento dati non necessario (incontro non disputabile)");
+      LogMessage(kLogInfo, "aggiornamento dati non necessario (incontro non disputabile)");
       return kMatchMergeUnchanged;
     }
     return AddError(kIncompatibleStatusText, -10);
@@ -212,10 +212,10 @@ int CPhaseMerge::MergeMatch(CTMatch& d, const CTMatch& s) {
   auto endWithoutCopy = [&]() {
     d = work;
     if (changed) {
-      LogMessage(3, "dati incontro aggiornati: %s", d.GetResultText(0).c_str());
+      LogMessage(kLogInfo, "dati incontro aggiornati: %s", d.GetResultText(0).c_str());
       return kMatchMergeUpdated;
     }
-    LogMessage(3, "aggiornamento dati non necessario");
+    LogMessage(kLogInfo, "aggiornamento dati non necessario");
     return kMatchMergeUnchanged;
   };
 
@@ -236,7 +236,7 @@ int CPhaseMerge::MergeMatch(CTMatch& d, const CTMatch& s) {
     if (IsDecided(sStatus)) {
       CopyMatchResult(&work, &s);
       d = work;
-      LogMessage(3, "dati incontro aggiornati: %s", d.GetResultText(0).c_str());
+      LogMessage(kLogInfo, "dati incontro aggiornati: %s", d.GetResultText(0).c_str());
       return kMatchMergeUpdated;
     }
     return AddError("stato dell'incontro da importare sconosciuto", -12);
@@ -260,11 +260,11 @@ int CPhaseMerge::MergeMatch(CTMatch& d, const CTMatch& s) {
 }
 
 int CPhaseMerge::UpdateMatch(CTMatch& d, const CTMatch& s) {
-  LogMessage(10, "PREMERGE: destiaz. dati incontro %d: %s (status=%s : \"%s\")", d.GetNumber(),
-             d.GetResultText(0).c_str(), MatchStatusName(d.GetStatus()).c_str(),
+  LogMessage(kLogDetail, "PREMERGE: destiaz. dati incontro %d: %s (status=%s : \"%s\")",
+             d.GetNumber(), d.GetResultText(0).c_str(), MatchStatusName(d.GetStatus()).c_str(),
              d.GetEventText().c_str());
-  LogMessage(10, "PREMERGE: sorgente dati incontro %d: %s (status=%s : \"%s\")", s.GetNumber(),
-             s.GetResultText(0).c_str(), MatchStatusName(s.GetStatus()).c_str(),
+  LogMessage(kLogDetail, "PREMERGE: sorgente dati incontro %d: %s (status=%s : \"%s\")",
+             s.GetNumber(), s.GetResultText(0).c_str(), MatchStatusName(s.GetStatus()).c_str(),
              s.GetEventText().c_str());
   CTMatch* savedSource = m_sourceMatch;
   CTMatch* savedDestination = m_destinationMatch;
@@ -272,10 +272,10 @@ int CPhaseMerge::UpdateMatch(CTMatch& d, const CTMatch& s) {
   m_destinationMatch = &d;
   const int rc = MergeMatch(d, s);
   if (rc < 1) {
-    LogMessage(3, "destiaz. dati incontro %d: %s (status=%s : ls=\"%s\" : rt=\"%s\")",
+    LogMessage(kLogInfo, "destiaz. dati incontro %d: %s (status=%s : ls=\"%s\" : rt=\"%s\")",
                d.GetNumber(), d.GetResultText(0).c_str(), MatchStatusName(d.GetStatus()).c_str(),
                d.GetEventText().c_str(), SidesIdText(d).c_str());
-    LogMessage(3, "sorgente dati incontro %d: %s (status=%s : ls=\"%s\" : rt=\"%s\")",
+    LogMessage(kLogInfo, "sorgente dati incontro %d: %s (status=%s : ls=\"%s\" : rt=\"%s\")",
                s.GetNumber(), s.GetResultText(0).c_str(), MatchStatusName(s.GetStatus()).c_str(),
                s.GetEventText().c_str(), SidesIdText(s).c_str());
   }
@@ -288,7 +288,7 @@ int CPhaseMerge::MergeSubMatches(CTMatch& d, const CTMatch& s) {
   CTMatch w(s);
   int n = 0;
   if (ResyncTeamTie(w, &n) < 1) {
-    LogMessage(3, "MultiMatchReSync fallito su tmpsrc");
+    LogMessage(kLogInfo, "MultiMatchReSync fallito su tmpsrc");
     return AddError("MultiMatchReSync fallito su tmpsrc", -22);
   }
   std::string progress = std::to_string(n);
@@ -297,7 +297,7 @@ int CPhaseMerge::MergeSubMatches(CTMatch& d, const CTMatch& s) {
     const CTMatch* ws = w.GetSubMatch(i);
     CTMatch* ds = d.GetSubMatch(i);
     if (ws == nullptr || ds == nullptr || ws->IsTeamTie()) {
-      LogMessage(3, "sottoincontro [%d/%d] malformato", i, n);
+      LogMessage(kLogInfo, "sottoincontro [%d/%d] malformato", i, n);
       return AddError("sottoincontro malformato", -21);
     }
     // A tie not decided here keeps the sub-matches it has not reached yet "non disputabile";
@@ -322,7 +322,7 @@ int CPhaseMerge::MergeSubMatches(CTMatch& d, const CTMatch& s) {
   CopyTeamMatchSettings(&d, &s);
   const int sync = ResyncTeamTie(d, nullptr);
   if (sync < 1) {
-    LogMessage(3, "MultiMatchReSync #end failed");
+    LogMessage(kLogInfo, "MultiMatchReSync #end failed");
     return AddError("MultiMatchReSync #end failed", sync);
   }
   d.SetResultValidated(s.IsResultValidated());
@@ -375,7 +375,7 @@ int CPhaseMerge::AlignMatchOrder(CGroupedMatches& d, CGroupedMatches& s) {
 }
 
 int CPhaseMerge::UpdateMatchList(CGroupedMatches& d, CGroupedMatches& s) {
-  LogMessage(3, "aggiornamento incontri (%d elementi)", s.GetMatchCount());
+  LogMessage(kLogInfo, "aggiornamento incontri (%d elementi)", s.GetMatchCount());
   if (d.GetMatchCount() != s.GetMatchCount()) return AddError("matches number mismatch", 0);
   for (int i = 0; i < d.GetMatchCount(); ++i) {
     if (UpdateMatch(*d.GetMatch(i), *s.GetMatch(i)) < 1) {
@@ -392,7 +392,7 @@ int CPhaseMerge::UpdateMatchGroup(CGroupedMatches& d, CGroupedMatches& s) {
 }
 
 int CPhaseMerge::MergeExclusions(CRound& d, const CRound& s) {
-  LogMessage(3, "aggiornamento squalificati round #%d", s.GetGroupNumber());
+  LogMessage(kLogInfo, "aggiornamento squalificati round #%d", s.GetGroupNumber());
   for (int p = 0; p < s.GetPlayerCount(); ++p) {
     CMember* player = s.GetPlayer(p);
     if (player == nullptr) continue;
@@ -407,7 +407,7 @@ int CPhaseMerge::MergeExclusions(CRound& d, const CRound& s) {
 }
 
 int CPhaseMerge::UpdateGroup(CRound& d, CRound& s) {
-  LogMessage(3, "aggiornamento round #%d", s.GetGroupNumber());
+  LogMessage(kLogInfo, "aggiornamento round #%d", s.GetGroupNumber());
   if (d.GetSize() != s.GetSize()) return AddError("round players mismatch", 0);
   if (MergeExclusions(d, s) < 1) return 0;
   if (UpdateMatchList(d, s) < 1) return 0;
@@ -470,7 +470,7 @@ int CPhaseMerge::ClonePhase(CGara& d, CGara& s) {
 }
 
 int CPhaseMerge::MergeSingleGroup(CGara& d, CGara& s) {
-  LogMessage(3, "inizio girone unico");
+  LogMessage(kLogInfo, "inizio girone unico");
   auto* dt = dynamic_cast<CSingoloGirone*>(d.GetTournament());
   auto* st = dynamic_cast<CSingoloGirone*>(s.GetTournament());
   if (dt == nullptr || st == nullptr || st->GetRound() == nullptr) {
@@ -490,12 +490,13 @@ int CPhaseMerge::MergeSingleGroup(CGara& d, CGara& s) {
 }
 
 int CPhaseMerge::MergeGroupsAndKnockout(CGara& d, CGara& s) {
-  LogMessage(3, "fusione sezione giorni+eliminatoria");
+  LogMessage(kLogInfo, "fusione sezione giorni+eliminatoria");
   CTournament* dt = d.GetTournament();
   CTournament* st = s.GetTournament();
   if (dt == nullptr || st == nullptr) return AddError("inconsistenza dati girone+eliminatoria", 0);
   if (dt->GetGroupCount() == 0) {
-    LogMessage(3, "creazione gironi nella gara di destinazione (%d elementi)", st->GetGroupCount());
+    LogMessage(kLogInfo, "creazione gironi nella gara di destinazione (%d elementi)",
+               st->GetGroupCount());
     return ClonePhase(d, s) < 1 ? AddError("error building first half", 0) : 1;
   }
   if (dt->GetGroupCount() != st->GetGroupCount()) {
@@ -522,7 +523,7 @@ int CPhaseMerge::MergeGroupsAndKnockout(CGara& d, CGara& s) {
 }
 
 int CPhaseMerge::MergeSheets(CTournament& d, CTournament& s) {
-  LogMessage(3, "inizio fusione tabellone");
+  LogMessage(kLogInfo, "inizio fusione tabellone");
   if (d.GetSheetCount() != s.GetSheetCount()) return AddError("trees no mismatch", 0);
   for (int i = 0; i < s.GetSheetCount(); ++i) {
     CTreeTable* ds = d.GetSheet(i);
@@ -572,7 +573,7 @@ int CPhaseMerge::MergeNodeMatch(CTournament& d, CTMatch* dm, const CTMatch* sm) 
 }
 
 int CPhaseMerge::MergeKnockout(CGara& d, CGara& s) {
-  LogMessage(3, "inizio fusione eliminatoria unica");
+  LogMessage(kLogInfo, "inizio fusione eliminatoria unica");
   CTournament* dt = d.GetTournament();
   CTournament* st = s.GetTournament();
   if (dt == nullptr || st == nullptr) return AddError("fusione eliminatoria fallita", 0);
@@ -589,7 +590,7 @@ int CPhaseMerge::MergeTopX(CGara& d, CGara& s) {
   if (dt == nullptr || st == nullptr || dt->GetTopKind() != st->GetTopKind()) {
     return AddError("mancata corrispondenza tipi top x", 0);
   }
-  LogMessage(3, "fusione gara Top %d", st->GetTopKind());
+  LogMessage(kLogInfo, "fusione gara Top %d", st->GetTopKind());
   // Nothing drawn here yet: the destination takes the source's draw as it is.
   if (dt->GetGroupCount() == 0 && (dt->GetSheet(0) == nullptr || !dt->GetSheet(0)->HasRounds()) &&
       dt->GetPlay() == nullptr) {
@@ -602,22 +603,22 @@ int CPhaseMerge::MergeTopX(CGara& d, CGara& s) {
   }
   CTopXInterface* sp = st->GetPlay();
   if (sp == nullptr) return 1;
-  LogMessage(3, "inizio elaborazione parte alta %s", sp->GetPlayName().c_str());
+  LogMessage(kLogInfo, "inizio elaborazione parte alta %s", sp->GetPlayName().c_str());
   if (st->GetCurrentPhase() < 3 || sp->GetActiveStageMask() == 0) {
-    LogMessage(3, "nessun dato da importare");
+    LogMessage(kLogInfo, "nessun dato da importare");
     return 1;
   }
   if (dt->GetCurrentPhase() < 3) {
     if (dt->IsABWithoutGroups()) return AddError("Problemi con il TopA", 0);
     // The source entered its stage from a knock-out that is complete there and, after the merge
     // above, the same here: the stage is taken as the source built it.
-    LogMessage(3, "aggiustamento parte alta top x");
+    LogMessage(kLogInfo, "aggiustamento parte alta top x");
     return ClonePhase(d, s) < 1 ? AddError("cannot step after eliminatoria", 0) : 1;
   }
   CTopXInterface* dp = dt->GetPlay();
   if (dp == nullptr) return AddError("Problemi con il TopA", 0);
   if (st->GetTopKind() != kTopABKind) {
-    LogMessage(3, "aggiornamento generico per Top X");
+    LogMessage(kLogInfo, "aggiornamento generico per Top X");
     const int last = sp->GetLastActiveStage(false);
     // Recomputing a complete step carries a play in steps on to its next one; the merge takes
     // it no further than the step either copy had reached (a step taken back stays back).
@@ -647,7 +648,7 @@ int CPhaseMerge::MergeTopX(CGara& d, CGara& s) {
     }
     return 1;
   }
-  LogMessage(3, "aggiornamento specializzato per Top AB");
+  LogMessage(kLogInfo, "aggiornamento specializzato per Top AB");
   if (dp->GetStageCount() != sp->GetStageCount()) return AddError("number of stages mismatch", 0);
   for (int column = 0; column < sp->GetStageCount(); ++column) {
     CGroupedMatches* dg = dp->GetStageMatches(column);

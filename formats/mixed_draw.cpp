@@ -27,17 +27,17 @@ void CMixedTournament::ReseedRandom() {
 }
 
 void CMixedTournament::LogSeedList(const std::vector<CEntrant>& list, const char* title) {
-  if (title != nullptr && title[0] != '\0') LogMessage(10, "%s", title);
+  if (title != nullptr && title[0] != '\0') LogMessage(kLogDetail, "%s", title);
   bool endedOnLine = false;
   for (size_t i = 0; i < list.size(); ++i) {
     const CMember* m = list[i].member;
-    LogMessage(10, "%2d: %s", static_cast<int>(i + 1),
+    LogMessage(kLogDetail, "%2d: %s", static_cast<int>(i + 1),
                m != nullptr ? m->GetDisplayName(false).c_str() : "NULL");
     const size_t n = i + 1;
     endedOnLine = n >= 4 && (n & (n - 1)) == 0;
-    if (endedOnLine) LogMessage(10, "---");
+    if (endedOnLine) LogMessage(kLogDetail, "---");
   }
-  if (!endedOnLine) LogMessage(10, "---");
+  if (!endedOnLine) LogMessage(kLogDetail, "---");
 }
 
 int CMixedTournament::CheckGroupsIntegrity() {

@@ -162,7 +162,8 @@ int CMixedTournament::PlaceMainSheet(const std::vector<CQualifierRow>& qualifier
   const int placed = q < 4 ? tree.PlaceCrossed(std::move(primary), std::move(others))
                            : tree.PlaceBalanced(std::move(primary), std::move(others));
   if (placed < 0) return placed;
-  LogMessage(10, "primary relocations: %d, cutoff: %d", tree.GetRelocations(), tree.GetCutoff());
+  LogMessage(kLogDetail, "primary relocations: %d, cutoff: %d", tree.GetRelocations(),
+             tree.GetCutoff());
   return FillSheetFromTree(tree, *main);
 }
 
@@ -200,7 +201,7 @@ int CMixedTournament::PlaceConsolationByTree(const std::vector<CQualifierRow>& q
   if (placed < 0) return placed;
   if (heads > 0) {
     consolation->SetSeedCount(heads);
-    LogMessage(10, "secondary relocations: %d, cutoff: %d", tree.GetRelocations(),
+    LogMessage(kLogDetail, "secondary relocations: %d, cutoff: %d", tree.GetRelocations(),
                tree.GetCutoff());
     const int filled = FillSheetFromTree(tree, *consolation);
     if (filled != 1) return filled;
@@ -232,7 +233,7 @@ int CMixedTournament::PlaceConsolationBySplit(const std::vector<CQualifierRow>& 
   annealer.Run();
   std::vector<CSplitAnnealer::CSlot*> result;
   annealer.TakeResult(result);
-  LogMessage(10, "SplitAnnealer score: %d", annealer.GetBestScore());
+  LogMessage(kLogDetail, "SplitAnnealer score: %d", annealer.GetBestScore());
   CTreeTable* consolation = GetSheet(1);
   if (consolation == nullptr) return 0;
   consolation->Clear();
@@ -276,7 +277,7 @@ int CMixedTournament::CheckSheetBalance() {
   }
   int leaves = 0;
   for (int i = 0; i < GetSheetCount() && i < kMaxDrawSheets; ++i) {
-    LogMessage(3, "debugMultiDisposition");
+    LogMessage(kLogInfo, "debugMultiDisposition");
     CTreeTable* sheet = GetSheet(i);
     const int low = i == 0 ? 1 : m_qualifiersPerGroup + 1;
     const int high = i == 0 ? m_qualifiersPerGroup + 1 : m_groupSize + 1;
@@ -301,11 +302,12 @@ int CMixedTournament::CheckSheetBalance() {
       int sum = 0;
       for (const auto& entry : list) sum += entry.second;
       if (sum >= -1 && sum <= 1) continue;
-      LogMessage(3, "[%d] balance warning on round: %d, size=%d, bal=%d", i, group,
+      LogMessage(kLogInfo, "[%d] balance warning on round: %d, size=%d, bal=%d", i, group,
                  static_cast<int>(list.size()), sum);
       for (size_t j = 0; j < list.size(); ++j) {
-        LogMessage(3, ">>> %d/%d [%c] : %s", static_cast<int>(j + 1), static_cast<int>(list.size()),
-                   list[j].second > 0 ? 'U' : 'L', list[j].first->GetDisplayName(false).c_str());
+        LogMessage(kLogInfo, ">>> %d/%d [%c] : %s", static_cast<int>(j + 1),
+                   static_cast<int>(list.size()), list[j].second > 0 ? 'U' : 'L',
+                   list[j].first->GetDisplayName(false).c_str());
       }
       m_balanceWarning[i] = true;
     }
@@ -321,10 +323,10 @@ int CMixedTournament::DrawSheets() {
     if (i >= kMaxDrawSheets) return 0;
     CTreeTable* sheet = GetSheet(i);
     if (callback != nullptr) callback(context, i, kProgressStageRange);
-    sheet->DumpSlots(12, StringFormat("IN%d", i + 1).c_str());
+    sheet->DumpSlots(kLogDump, StringFormat("IN%d", i + 1).c_str());
     sheet->InitMatches();
     sheet->SetProgressCallback(callback, context);
-    LogMessage(10, "running annealer");
+    LogMessage(kLogDetail, "running annealer");
     int weightSet = 0;
     if (i == 0) {
       weightSet = m_qualifiersPerGroup == 3 ? 1 : 0;
@@ -332,8 +334,8 @@ int CMixedTournament::DrawSheets() {
       weightSet = sheet->UsesTreeSlotPlacement() != 0 ? 2 : 0;
     }
     if (sheet->MakeDraw(2, weightSet, GetQuickDraw() > 0, GetConstraintMask()) != 1) return 0;
-    LogMessage(10, "annealing done");
-    sheet->DumpSlots(12, StringFormat("OUT%d", i + 1).c_str());
+    LogMessage(kLogDetail, "annealing done");
+    sheet->DumpSlots(kLogDump, StringFormat("OUT%d", i + 1).c_str());
   }
   return 1;
 }
@@ -353,7 +355,7 @@ int CMixedTournament::FillKnockoutFromGroups(int direct) {
                                                          : PlaceConsolationBySplit(qualifiers);
     }
     if (result < 1)
-      LogMessage(3, "fallita creazione tabellone di consolazione (codice=%d)", result);
+      LogMessage(kLogInfo, "fallita creazione tabellone di consolazione (codice=%d)", result);
   }
   if (result < 1) return result;
   SetPreviousGroups(qualifiers);

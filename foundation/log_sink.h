@@ -4,6 +4,8 @@
 // the lock (it may log itself, never wait for another thread that logs).
 #pragma once
 
+#include "foundation/log_levels.h"
+
 namespace qorn {
 
 // Receives one message without line end; the result is returned by LogMessageAlways.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/locker.h"
+#include "foundation/log_levels.h"
 #include "foundation/os_dep.h"
 #include "platform/clock.h"
 

@@ -105,11 +105,12 @@ int CCoSync::AdvanceAfterSync(int, CTMatch* match) {
   const int r = t->PropagateResult(update);
   const std::string id = UploadKey(label_, gara_, match);
   if (r < 0) {
-    Log(3, "PROBLEMA avanzamento aspettito incontro: %s, %s", match->GetNumberText().c_str(),
+    Log(kLogInfo, "PROBLEMA avanzamento aspettito incontro: %s, %s", match->GetNumberText().c_str(),
         id.c_str());
     return r;
   }
-  Log(10, "avanzamento aspettito incontro: %s, %s", match->GetNumberText().c_str(), id.c_str());
+  Log(kLogDetail, "avanzamento aspettito incontro: %s, %s", match->GetNumberText().c_str(),
+      id.c_str());
   return kCoSyncAdvanced;
 }
 
@@ -119,7 +120,7 @@ bool CCoSync::IsMatchSyncable(int, CTMatch* match) {
   return match->GetEffectiveStatus() == kMatchNotPlayable;
 }
 
-void CCoSync::OnProgressText(const std::string& text) { Log(3, "UC: %s", text.c_str()); }
+void CCoSync::OnProgressText(const std::string& text) { Log(kLogInfo, "UC: %s", text.c_str()); }
 
 // ---- Files ----
 
@@ -146,28 +147,28 @@ void CCoSync::AddTempFile(const std::string& path) {
 void CCoSync::DiscardDownload(const std::string& path) {
   int error = 0;
   if (FileExists(path.c_str()) && !RemoveFile(path, &error)) {
-    Log(3, "cannot delete: %s", path.c_str());
+    Log(kLogInfo, "cannot delete: %s", path.c_str());
   }
 }
 
 int CCoSync::DeleteTempFiles() {
   if (tempFiles_.empty()) return 0;
-  Log(3, "removing %d temporary file(s)", static_cast<int>(tempFiles_.size()));
+  Log(kLogInfo, "removing %d temporary file(s)", static_cast<int>(tempFiles_.size()));
   int failures = 0;
   for (const std::string& path : tempFiles_) {
     int error = 0;
     if (!RemoveFile(path, &error)) {
       ++failures;
-      Log(3, "[%d] cannot delete: %s", failures, path.c_str());
+      Log(kLogInfo, "[%d] cannot delete: %s", failures, path.c_str());
     }
   }
-  if (failures > 0) Log(3, "some troubles removing %d files", failures);
+  if (failures > 0) Log(kLogInfo, "some troubles removing %d files", failures);
   tempFiles_.clear();
   return failures;
 }
 
 int CCoSync::RecordError(CTMatch* match, const char* message, int code) {
-  Log(3, "%s (codice: %d)", message, code);
+  Log(kLogInfo, "%s (codice: %d)", message, code);
   CMergeError error;
   error.destinationGara = gara_;
   error.sourceGara = gara_;
@@ -199,11 +200,11 @@ int CCoSync::ReadAccepted(int lineSize, const char* failedFormat, int failedCode
   std::string line;
   const int r = ReadLine(line, lineSize);
   if (r < 0) {
-    Log(3, failedFormat, r);
+    Log(kLogInfo, failedFormat, r);
     return failedCode;
   }
   if (ParseReplyCode(line.c_str()) == 200) return kCoSyncDone;
-  Log(3, refusedFormat, line.c_str());
+  Log(kLogInfo, refusedFormat, line.c_str());
   return refusedCode;
 }
 
@@ -226,11 +227,11 @@ int CCoSync::ConnectToHub() {
 int CCoSync::ConnectAndAuthenticate(int connectFailure, int authFailure, bool showSteps) {
   if (showSteps) {
     Progress("Connessione in corso...");
-    Log(3, "avvio connessione remota");
+    Log(kLogInfo, "avvio connessione remota");
   }
   const int c = ConnectToHub();
   if (c < 1) {
-    Log(3, "connessione al server fallita (codice: %d) : %s", c, errorText);
+    Log(kLogInfo, "connessione al server fallita (codice: %d) : %s", c, errorText);
     return connectFailure;
   }
   if (showSteps) Progress("Server hashshake");
@@ -260,17 +261,17 @@ int CCoSync::Run() {
     SetErrorText(StringFormat("impossibile creare il file di log %s", logPath.c_str()));
     errorFlag_ = true;
   }
-  Log(3, "%s", std::string(56, '-').c_str());
-  Log(3, "lettura file di configurazione: %s", configPath_.c_str());
+  Log(kLogInfo, "%s", std::string(56, '-').c_str());
+  Log(kLogInfo, "lettura file di configurazione: %s", configPath_.c_str());
   CUpdateAgent agent;
   const int read = configPath_.empty() ? -1 : agent.ReadConfig(configPath_);
   if (read < 1) {
-    Log(3, "fallita la lettura del file di configurazione \"%s\" (retcode: %d/%d).",
+    Log(kLogInfo, "fallita la lettura del file di configurazione \"%s\" (retcode: %d/%d).",
         configPath_.c_str(), read, kCoSyncConfigUnreadable);
     result_ = kCoSyncConfigUnreadable;
   } else if (agent.Settings().hubAddress.size() >= 256) {
-    Log(3, "hostname troppo lungo \"%s\" (retcode: %d/%d).", agent.Settings().hubAddress.c_str(),
-        read, kCoSyncHostTooLong);
+    Log(kLogInfo, "hostname troppo lungo \"%s\" (retcode: %d/%d).",
+        agent.Settings().hubAddress.c_str(), read, kCoSyncHostTooLong);
     result_ = kCoSyncHostTooLong;
   } else {
     settings_.SetHost(agent.Settings().hubAddress.c_str());
@@ -278,13 +279,13 @@ int CCoSync::Run() {
     settings_.SetSharedSecret(agent.Settings().sharedSecret.c_str());
     SetMaxNetworkGap(GetMaxNetworkGap());
     if (settings_.HasSecret()) {
-      Log(3, "shared secret hash: %s",
+      Log(kLogInfo, "shared secret hash: %s",
           SecretFingerprint(settings_.secretHash, sizeof settings_.secretHash).c_str());
     }
     if (operation_ < kCoSyncUpload || operation_ > kCoSyncGara) {
       std::this_thread::sleep_for(std::chrono::milliseconds(testDelayMs_));
     } else if (!settings_.HasSecret()) {
-      Log(3, "shared secret non impostato: operazione non eseguita");
+      Log(kLogInfo, "shared secret non impostato: operazione non eseguita");
       SetErrorText(kHubNoSecretText);
       result_ = kCoSyncNoSecret;
     } else {
@@ -306,9 +307,9 @@ int CCoSync::Run() {
           break;
       }
       if (result_ >= 1) {
-        Log(3, "operazione completata con successo (retcode: %d)", result_);
+        Log(kLogInfo, "operazione completata con successo (retcode: %d)", result_);
       } else {
-        Log(3, "operazione interrotta (retcode: %d)", result_);
+        Log(kLogInfo, "operazione interrotta (retcode: %d)", result_);
       }
     }
   }
@@ -321,11 +322,11 @@ int CCoSync::Run() {
 
 int CCoSync::SendCommand(const char* command, bool withPin) {
   replyCode_ = 0;
-  Log(3, "invio comando %s (%s)", command, withPin ? "+PIN" : "NOPIN");
+  Log(kLogInfo, "invio comando %s (%s)", command, withPin ? "+PIN" : "NOPIN");
   if (SendLine(command) < 1) return kCoSyncCommandNotSent;
-  Log(3, "invio identificativo della manifestazione: %s", label_.c_str());
+  Log(kLogInfo, "invio identificativo della manifestazione: %s", label_.c_str());
   if (SendLine(label_) < 1) return kCoSyncLabelNotSent;
-  Log(3, "invio credenziali per autorizazione upload");
+  Log(kLogInfo, "invio credenziali per autorizazione upload");
   if (SendLine(password_) < 1) return kCoSyncPasswordNotSent;
   if (withPin) {
     std::string line = "-1";
@@ -333,16 +334,16 @@ int CCoSync::SendCommand(const char* command, bool withPin) {
       char* end = nullptr;
       const long value = std::strtol(pin_.c_str(), &end, 10);
       if (end == pin_.c_str() || *end != '\0' || value < 0 || value > 9999) {
-        Log(3, "failed to send authorization pin");
+        Log(kLogInfo, "failed to send authorization pin");
         return kCoSyncPinNotSent;
       }
       line = StringFormat("%04ld", value);
-      Log(3, "invio PIN come ulteriore autorizzazione per l'upload");
+      Log(kLogInfo, "invio PIN come ulteriore autorizzazione per l'upload");
     } else {
-      Log(3, "nessun PIN come ulteriore autorizzazione per l'upload");
+      Log(kLogInfo, "nessun PIN come ulteriore autorizzazione per l'upload");
     }
     if (SendLine(line) < 1) {
-      Log(3, "failed to send authorization pin");
+      Log(kLogInfo, "failed to send authorization pin");
       return kCoSyncPinNotSent;
     }
   }
@@ -353,20 +354,20 @@ int CCoSync::ReadReply() {
   std::string line;
   const int r = ReadLine(line, kReplyLineSize);
   if (r < 0) {
-    Log(3, "mancata risposta all'ultimo comando inviato, codice: %d", r);
+    Log(kLogInfo, "mancata risposta all'ultimo comando inviato, codice: %d", r);
     return kCoSyncNoReply;
   }
   const int code = ParseReplyCode(line.c_str());
   if (code < 0) {
-    Log(3, "unrecoverable server answer: %s", line.c_str());
+    Log(kLogInfo, "unrecoverable server answer: %s", line.c_str());
     return kCoSyncReplyUnreadable;
   }
   replyCode_ = code;
   const char* text = ReplyText(line.c_str());
   replyText_ = text != nullptr ? text : line;
-  Log(3, "risposta del server: %s", line.c_str());
+  Log(kLogInfo, "risposta del server: %s", line.c_str());
   if (code == 200) return kCoSyncDone;
-  Log(3, "comando non accettato, codice: %d [%s]", code, line.c_str());
+  Log(kLogInfo, "comando non accettato, codice: %d [%s]", code, line.c_str());
   SetErrorText(replyText_);
   return kCoSyncCommandRefused;
 }
@@ -375,7 +376,7 @@ int CCoSync::ReadReply() {
 
 int CCoSync::PrepareUpload(const char* purpose) {
   const std::string upload = GetUploadFilePath();
-  Log(3, "preparazione dati per %s [%s]", purpose, upload.c_str());
+  Log(kLogInfo, "preparazione dati per %s [%s]", purpose, upload.c_str());
   AddTempFile(upload);
   return SaveMeetingTo(upload);
 }
@@ -384,21 +385,21 @@ int CCoSync::ExchangeMeeting(const char* command, bool withPin, CMeetingTransfer
                              int* reply, int mismatchCode) {
   const int s = SendCommand(command, withPin);
   if (s < 1) {
-    Log(3, "UpSyncProto fallito, codice: %d/%d", s, replyCode_);
+    Log(kLogInfo, "UpSyncProto fallito, codice: %d/%d", s, replyCode_);
     return s;
   }
   if (transfer == CMeetingTransfer::kSend) {
     const std::string upload = GetUploadFilePath();
-    Log(3, "inizio upload file %s", upload.c_str());
+    Log(kLogInfo, "inizio upload file %s", upload.c_str());
     const int f = SockSendFile(*this, upload.c_str(), nullptr);
     if (f < 1) {
-      Log(3, "upload fallito, codice: %d", f);
+      Log(kLogInfo, "upload fallito, codice: %d", f);
       return kCoSyncTransferFailed;
     }
   } else {
     const std::string download = GetDownloadFilePath();
     CreateFolders(FolderOf(download));
-    Log(3, "inizio download file %s", download.c_str());
+    Log(kLogInfo, "inizio download file %s", download.c_str());
     AddTempFile(download);
     CFileTransferRecord record;
     const int g = SockReceiveFile(*this, download.c_str(), &record);
@@ -410,11 +411,11 @@ int CCoSync::ExchangeMeeting(const char* command, bool withPin, CMeetingTransfer
         char announced[41] = {};
         BytesToHex(record.digest, 20, got);
         BytesToHex(record.peerDigest, 20, announced);
-        Log(3, "hash mismatch: %s != %s (expected size: %" PRIu64 ")", got, announced,
+        Log(kLogInfo, "hash mismatch: %s != %s (expected size: %" PRIu64 ")", got, announced,
             record.length);
         return mismatchCode;
       }
-      Log(3, "download fallito, codice: %d", g);
+      Log(kLogInfo, "download fallito, codice: %d", g);
       return kCoSyncTransferFailed;
     }
   }
@@ -424,7 +425,7 @@ int CCoSync::ExchangeMeeting(const char* command, bool withPin, CMeetingTransfer
 
 int CCoSync::AcceptedOrRefused(int reply, const char* what) {
   if (reply == kCoSyncDone) return kCoSyncDone;
-  Log(3, "%s non accettato, codice: %d", what, replyCode_);
+  Log(kLogInfo, "%s non accettato, codice: %d", what, replyCode_);
   return kCoSyncFileRefused;
 }
 
@@ -442,7 +443,7 @@ int CCoSync::MergeOnHub(bool automatic) {
   if (x < 1) return x;
   if (reply == kCoSyncDone) {
     if (automatic) Progress("Download dati");
-    Log(3, "richiesta di download dati (dopo fusione)");
+    Log(kLogInfo, "richiesta di download dati (dopo fusione)");
     x = ExchangeMeeting("DOWNLOADMAN", false, CMeetingTransfer::kReceive, &reply, mismatch);
     if (x < 1) return x;
     return AcceptedOrRefused(reply, "download");
@@ -450,12 +451,12 @@ int CCoSync::MergeOnHub(bool automatic) {
   if (!automatic && replyCode_ == kMergeReportReply) {
     const std::string report = GetMergeErrorLogPath();
     CreateFolders(FolderOf(report));
-    Log(3, "inizio download report errori: %s", report.c_str());
+    Log(kLogInfo, "inizio download report errori: %s", report.c_str());
     if (SockReceiveFile(*this, report.c_str(), nullptr) < 1) return kCoSyncTransferFailed;
     return kCoSyncMergeReported;
   }
   if (reply < 0) return reply;
-  Log(3, "risposta dal server sconosciuta, codice: %d", replyCode_);
+  Log(kLogInfo, "risposta dal server sconosciuta, codice: %d", replyCode_);
   return kCoSyncMergeUnanswered;
 }
 
@@ -464,11 +465,12 @@ int CCoSync::UploadMeeting() {
   if (FileExists(upload.c_str())) {
     int error = 0;
     if (!RemoveFile(upload, &error)) {
-      Log(3, "trovato file temporaneo \"%s\" che non riesco ad eliminare. Codice di errore: %d",
+      Log(kLogInfo,
+          "trovato file temporaneo \"%s\" che non riesco ad eliminare. Codice di errore: %d",
           upload.c_str(), error);
       return kCoSyncSaveFailed;
     }
-    Log(3, "trovato ed eliminato file temporaneo di appoggio: \"%s\"", upload.c_str());
+    Log(kLogInfo, "trovato ed eliminato file temporaneo di appoggio: \"%s\"", upload.c_str());
   }
   if (PrepareUpload("upload") < 1) return kCoSyncSaveFailed;
   const int c = ConnectAndAuthenticate();
@@ -482,7 +484,7 @@ int CCoSync::UploadMeeting() {
 
 int CCoSync::SyncMerge() {
   if (PrepareUpload("fusione col server") < 1) return kCoSyncSaveFailed;
-  Log(3, "avvio connessione remota");
+  Log(kLogInfo, "avvio connessione remota");
   const int c = ConnectAndAuthenticate();
   if (c < 1) return c;
   const int m = MergeOnHub(false);
@@ -490,7 +492,7 @@ int CCoSync::SyncMerge() {
 }
 
 int CCoSync::DownloadMeeting() {
-  Log(3, "avvio connessione remota");
+  Log(kLogInfo, "avvio connessione remota");
   const int c = ConnectAndAuthenticate();
   if (c < 1) return c;
   int reply = 0;
@@ -503,16 +505,16 @@ int CCoSync::DownloadMeeting() {
 int CCoSync::AutoSync() {
   const int a = ConnectAndAuthenticate(kCoSyncConnectFailed, kCoSyncAuthFailed, true);
   if (a < 1) return a;
-  Log(3, "probing delle gare già caricate");
+  Log(kLogInfo, "probing delle gare già caricate");
   if (SendLine("LISTMAN") < 1) return kCoSyncCommandNotSent;
   std::string line;
   int r = ReadLine(line, kReplyLineSize);
   if (r < 0) {
-    Log(3, "mancata risposta risultato operazione, codice: %d", r);
+    Log(kLogInfo, "mancata risposta risultato operazione, codice: %d", r);
     return kCoSyncListFailed;
   }
   if (ParseReplyCode(line.c_str()) != 200) {
-    Log(3, "risposta del server: %s", line.c_str());
+    Log(kLogInfo, "risposta del server: %s", line.c_str());
     return kCoSyncListFailed;
   }
   Progress("Scansione dati");
@@ -520,15 +522,15 @@ int CCoSync::AutoSync() {
   for (;;) {
     r = ReadLine(line, kReplyLineSize);
     if (r < 0) {
-      Log(3, "mancata risposta risultato operazione, codice: %d", r);
+      Log(kLogInfo, "mancata risposta risultato operazione, codice: %d", r);
       return kCoSyncListFailed;
     }
     if (line == ".") break;
     if (static_cast<int>(kept.size()) >= kHubMaxListLines) {
-      Log(3, "risposta del server: %s", "troppe righe nella lista delle manifestazioni");
+      Log(kLogInfo, "risposta del server: %s", "troppe righe nella lista delle manifestazioni");
       return kCoSyncListFailed;
     }
-    Log(9, "adding: \"%s\"", line.c_str());
+    Log(kLogTrace, "adding: \"%s\"", line.c_str());
     kept.push_back(line);
   }
   bool found = false;
@@ -537,20 +539,21 @@ int CCoSync::AutoSync() {
     const std::vector<std::string> fields = SplitHubText(entry, '|');
     if (fields.size() < 3) continue;
     if (fields[1] != label_) {
-      Log(3, "skipping \"%s\"", entry.c_str());
+      Log(kLogInfo, "skipping \"%s\"", entry.c_str());
       continue;
     }
-    Log(3, "considering: \"%s\"", entry.c_str());
+    Log(kLogInfo, "considering: \"%s\"", entry.c_str());
     int64_t n = 0;
     if (!ParseDecimal(fields[2], n)) {
-      Log(3, "error parsing reply");
+      Log(kLogInfo, "error parsing reply");
       return kCoSyncListUnreadable;
     }
     found = true;
     merge = n >= 0;
   }
   if (!found) {
-    Log(3, "current manifestazione \"%s\" not defined on HUB server, bailing out", label_.c_str());
+    Log(kLogInfo, "current manifestazione \"%s\" not defined on HUB server, bailing out",
+        label_.c_str());
     return kCoSyncMeetingNotOnHub;
   }
   Progress("Upload dati");
@@ -573,10 +576,10 @@ int CCoSync::AutoSync() {
 
 int CCoSync::SyncGara() {
   if (gara_ == nullptr) {
-    Log(3, "nessuna gara corrente definita");
+    Log(kLogInfo, "nessuna gara corrente definita");
     return kCoSyncNoGara;
   }
-  Log(10, "SyncGara: %s : %s", gara_->GetSigla().c_str(), gara_->GetName().c_str());
+  Log(kLogDetail, "SyncGara: %s : %s", gara_->GetSigla().c_str(), gara_->GetName().c_str());
   int r = CollectSyncMatches();
   if (r <= 0) return r;
   ClearInStepFlags();
@@ -584,13 +587,13 @@ int CCoSync::SyncGara() {
   if (r <= 0) return r;
   r = DownloadResults();
   if (r == kCoSyncResultsNotTaken) {
-    Log(3, "donwload risultati fallito (codice: %d)", r);
+    Log(kLogInfo, "donwload risultati fallito (codice: %d)", r);
     return kCoSyncResultsDownloadFailed;
   }
   if (!uploadsDisabled_) {
     r = UploadResults();
     if (r <= 0) {
-      Log(3, "upload risultati fallito (codice: %d)", r);
+      Log(kLogInfo, "upload risultati fallito (codice: %d)", r);
       return kCoSyncResultsUploadFailed;
     }
   }
@@ -600,7 +603,7 @@ int CCoSync::SyncGara() {
 int CCoSync::CollectSyncMatches() {
   CTournament* t = gara_ != nullptr ? gara_->GetTournament() : nullptr;
   if (t == nullptr) {
-    Log(3, "la gara corrente non e' ancora disputabile");
+    Log(kLogInfo, "la gara corrente non e' ancora disputabile");
     return kCoSyncGaraNotDrawn;
   }
   t->UpdateMatchStatus();
@@ -611,17 +614,18 @@ int CCoSync::CollectSyncMatches() {
   set.editableOnly = false;
   const int got = t->CollectPhaseMatches(&set);
   if (got <= 0) {
-    Log(3, "impossibile determinare la lista degli incontri da richiedere al server HUB");
+    Log(kLogInfo, "impossibile determinare la lista degli incontri da richiedere al server HUB");
     return kCoSyncNoMatchList;
   }
-  Log(10, "matches no. retrieved by GetLastPhaseMatches: %d", static_cast<int>(set.matches.size()));
+  Log(kLogDetail, "matches no. retrieved by GetLastPhaseMatches: %d",
+      static_cast<int>(set.matches.size()));
   syncMatches_.clear();
   for (CTMatch* m : set.matches) {
     if (m != nullptr) syncMatches_.push_back(m);
   }
-  Log(10, "matches no. filtered for sync: %d", static_cast<int>(syncMatches_.size()));
+  Log(kLogDetail, "matches no. filtered for sync: %d", static_cast<int>(syncMatches_.size()));
   if (syncMatches_.empty()) {
-    Log(3, "nessun incontro da sincronizzare col server ZIMPO");
+    Log(kLogInfo, "nessun incontro da sincronizzare col server ZIMPO");
     return kCoSyncNoMatchToSync;
   }
   syncCollected_ = true;
@@ -641,7 +645,7 @@ int CCoSync::OpenUpdateSession() {
   if (a < 1) return a;
   const int s = SendLine("UPDATESESSION");
   if (s < 1) {
-    Log(3, "error sending UPDATESESSION request (code: %d)", s);
+    Log(kLogInfo, "error sending UPDATESESSION request (code: %d)", s);
     return kCoSyncSessionNotSent;
   }
   return ReadAccepted(kSessionLineSize, "richiesta UPDATESESSION fallita (code: %d)",
@@ -657,16 +661,16 @@ int CCoSync::DownloadResults() {
   int linesRequested = 0;
   int r = SgDownloadMatches(skipped, linesRequested);
   if (r <= 0) {
-    Log(3, "_SG_downloadMatches failed (code: %d)", r);
+    Log(kLogInfo, "_SG_downloadMatches failed (code: %d)", r);
     return kCoSyncResultsNotTaken;
   }
-  Log(10, "number of matches skipped: %u", static_cast<unsigned>(skipped.size()));
+  Log(kLogDetail, "number of matches skipped: %u", static_cast<unsigned>(skipped.size()));
   r = SgMergeMatches(skipped, linesRequested);
   if (r <= 0) {
-    Log(3, "_SG_mergeMatches failed (code: %d)", r);
+    Log(kLogInfo, "_SG_mergeMatches failed (code: %d)", r);
     return kCoSyncResultsNotTaken;
   }
-  Log(9, "totale incontri aggiornati dal server: %d", updated_);
+  Log(kLogTrace, "totale incontri aggiornati dal server: %d", updated_);
   return kCoSyncDone;
 }
 
@@ -679,7 +683,7 @@ std::string CCoSync::BuildRequestLine(const CTMatch* match, int j) const {
 int CCoSync::SgDownloadMatches(std::set<int>& skipped, int& linesRequested) {
   int s = SendLine("STARTREQBLOCK");
   if (s < 1) {
-    Log(3, "send request failed (%d)", s);
+    Log(kLogInfo, "send request failed (%d)", s);
     return kCoSyncRequestNotSent;
   }
   linesRequested = 0;
@@ -693,7 +697,7 @@ int CCoSync::SgDownloadMatches(std::set<int>& skipped, int& linesRequested) {
     }
     s = SendLine(BuildRequestLine(match, 0));
     if (s < 1) {
-      Log(3, "error sending match update block (code: %d)", s);
+      Log(kLogInfo, "error sending match update block (code: %d)", s);
       return kCoSyncBlockNotSent;
     }
     ++linesRequested;
@@ -701,7 +705,7 @@ int CCoSync::SgDownloadMatches(std::set<int>& skipped, int& linesRequested) {
       for (int j = 1; j <= match->GetSubMatchCount(); ++j) {
         s = SendLine(BuildRequestLine(match, j));
         if (s < 1) {
-          Log(3, "error sending match update #2 block (code: %d)", s);
+          Log(kLogInfo, "error sending match update #2 block (code: %d)", s);
           return kCoSyncBlockNotSent;
         }
         ++linesRequested;
@@ -710,7 +714,7 @@ int CCoSync::SgDownloadMatches(std::set<int>& skipped, int& linesRequested) {
   }
   s = SendLine("ENDREQBLOCK");
   if (s < 1) {
-    Log(3, "send request failed (%d)", s);
+    Log(kLogInfo, "send request failed (%d)", s);
     return kCoSyncRequestNotSent;
   }
   return ReadBlockReply(kMatchLineSize);
@@ -721,7 +725,8 @@ bool CCoSync::IsMatchToUpload(const CTMatch* match) {
   if (match->GetPairingState() != 0 || match->HasPlaceholder()) return false;
   if (IsHubInStep(*match) || match->GetEffectiveStatus() == kMatchNotPlayable) return false;
   if (IsHubLocked(*match)) {
-    Log(3, "possible internal error: would send match %d to Zimpo but can not", match->GetNumber());
+    Log(kLogInfo, "possible internal error: would send match %d to Zimpo but can not",
+        match->GetNumber());
     return false;
   }
   return true;
@@ -736,7 +741,7 @@ void CCoSync::BuildUploadList(std::vector<std::pair<std::string, std::string>>& 
   set.sheet = -1;
   set.editableOnly = false;
   t->CollectPhaseMatches(&set);
-  Log(10, "matches no. for uptable: %d", static_cast<int>(set.matches.size()));
+  Log(kLogDetail, "matches no. for uptable: %d", static_cast<int>(set.matches.size()));
   std::map<std::string, std::string> table;
   for (CTMatch* m : set.matches) {
     if (!IsMatchToUpload(m)) continue;
@@ -759,7 +764,7 @@ int CCoSync::UploadResults() {
   int k = 0;
   for (const auto& [key, text] : list) {
     const std::string line = StringFormat("MATCH: %2d; %s; %s;", ++k, key.c_str(), text.c_str());
-    Log(19, "sending block: \"%s\"", line.c_str());
+    Log(kLogWire, "sending block: \"%s\"", line.c_str());
     block += line;
     block += '\n';
   }
@@ -767,7 +772,7 @@ int CCoSync::UploadResults() {
   const int r = SendBlock(block);
   if (r < 1) return r;
   const std::string publish = "PUBLISH: " + label_ + ":" + MakeGaraSyncKey(gara_);
-  Log(10, "sending: %s", publish.c_str());
+  Log(kLogDetail, "sending: %s", publish.c_str());
   return SendBlock(publish + "\n");
 }
 
@@ -779,7 +784,7 @@ int CCoSync::ReadBlockReply(int lineSize) {
 int CCoSync::SendBlock(const std::string& block) {
   const int s = SendLine(block);
   if (s < 1) {
-    Log(3, "error sending match update block (code: %d)", s);
+    Log(kLogInfo, "error sending match update block (code: %d)", s);
     return kCoSyncBlockNotSent;
   }
   return ReadBlockReply(kReplyLineSize);
@@ -788,11 +793,11 @@ int CCoSync::SendBlock(const std::string& block) {
 int CCoSync::EndSession() {
   const int s = SendLine("EXIT");
   if (s < 1) {
-    Log(3, "error sending EXIT request (code: %d)", s);
+    Log(kLogInfo, "error sending EXIT request (code: %d)", s);
     return kCoSyncExitNotSent;
   }
   if (Close() != 1) return kCoSyncSessionCloseFailed;
-  Log(10, "transaction terminated; bytes sent: %" PRIu64 ", received: %" PRIu64, bytesSent,
+  Log(kLogDetail, "transaction terminated; bytes sent: %" PRIu64 ", received: %" PRIu64, bytesSent,
       bytesReceived);
   CloseSocket();
   return kCoSyncDone;
@@ -821,20 +826,20 @@ int CCoSync::SgMergeMatches(const std::set<int>& skipped, int linesRequested) {
     if (r <= 0) return r;
   }
   if (linesRead != linesRequested) {
-    Log(3, "loop error %d != %d", linesRead, linesRequested);
+    Log(kLogInfo, "loop error %d != %d", linesRead, linesRequested);
     return kCoSyncLineCountMismatch;
   }
   std::string line;
   const int r = ReadLine(line, kMatchLineSize);
   if (r < 0) {
-    Log(3, "request fallita (codice: %d) : %s", r, errorText);
+    Log(kLogInfo, "request fallita (codice: %d) : %s", r, errorText);
     return kCoSyncReceiveFailed;
   }
   if (line != ".") {
-    Log(3, "terminazione request #1 non valida (codice: %d) : %s", r, line.c_str());
+    Log(kLogInfo, "terminazione request #1 non valida (codice: %d) : %s", r, line.c_str());
     return kCoSyncBadListEnd;
   }
-  Log(10, "ok, primary matches correctly handled");
+  Log(kLogDetail, "ok, primary matches correctly handled");
   return kCoSyncDone;
 }
 
@@ -843,7 +848,7 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
   const int r = ReadLine(line, kMatchLineSize);
   if (r < 0) {
     RecordError(match, "fallita ricezione informazioni dal server", kCoSyncReceiveFailed);
-    Log(3, "update fallito (codice: %d)", r);
+    Log(kLogInfo, "update fallito (codice: %d)", r);
     return kCoSyncReceiveFailed;
   }
   ++linesRead;
@@ -852,15 +857,15 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
   if (!match->IsTeamTie()) {
     const int m = MergeMatchText(match, line);
     if (m < 1) return kCoSyncMatchNotMerged;
-    Log(10, "MTCH_%d: %d/%d  '%s' --> '%s' [%s]", match->GetNumber(), index + 1, listSize,
+    Log(kLogDetail, "MTCH_%d: %d/%d  '%s' --> '%s' [%s]", match->GetNumber(), index + 1, listSize,
         HubStatusName(statusBefore), match->GetResultText(1).c_str(), line.c_str());
   } else {
     CTMatch copy(*match);
     const int lineup = MergeTeamLineup(copy, line);
     if (lineup == kCoSyncLineupFailed) return kCoSyncMatchNotMerged;
     const bool noResync = lineup == kCoSyncLineupUnchanged;
-    Log(10, "MTCH_%d hdr %d/%d  '%s' --> '%s' [%s] > %s", match->GetNumber(), index + 1, listSize,
-        HubStatusName(statusBefore), copy.GetResultText(1).c_str(), line.c_str(),
+    Log(kLogDetail, "MTCH_%d hdr %d/%d  '%s' --> '%s' [%s] > %s", match->GetNumber(), index + 1,
+        listSize, HubStatusName(statusBefore), copy.GetResultText(1).c_str(), line.c_str(),
         noResync ? "no resync" : "");
     const size_t conflictsBefore = conflicts_.size();
     const int updatedBefore = updated_;
@@ -880,12 +885,12 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
       }
       if (recount < 0) {
         RecordError(match, "fallito riallineamento sotto incontri", kCoSyncResyncFailed);
-        Log(3, "mmsync failed, code: %d", recount);
+        Log(kLogInfo, "mmsync failed, code: %d", recount);
         return kCoSyncResyncFailed;
       }
     }
     if (soft > 0) {
-      Log(3, "MTCH_%d ftr: aggiornamento fallito (%d errori)", match->GetNumber(), soft);
+      Log(kLogInfo, "MTCH_%d ftr: aggiornamento fallito (%d errori)", match->GetNumber(), soft);
       RecordError(match, "fallito aggiornamento dei sotto incontri dell'incontro a squadre",
                   kCoSyncSubMatchNotMerged);
       // The conflicts seen in the dropped copy stand for the local tie's sub-matches.
@@ -909,13 +914,13 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
         const int j = conflictSubs[c - conflictsBefore];
         if (j >= 0) conflicts_[c].match = match->GetSubMatch(j);
       }
-      Log(10, "MTCH_%d ftr: aggiornato", match->GetNumber());
+      Log(kLogDetail, "MTCH_%d ftr: aggiornato", match->GetNumber());
     }
   }
   const int u = UpdateMatchAfterMerge(match, statusBefore);
   if (u < 1) {
     RecordError(match, "impossibile aggiornare lo stato dell'incontro", kCoSyncStatusNotUpdated);
-    Log(3, "UpdateMatchResult failed with code: %d", u);
+    Log(kLogInfo, "UpdateMatchResult failed with code: %d", u);
     return kCoSyncStatusNotUpdated;
   }
   return kCoSyncDone;
@@ -923,21 +928,21 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
 
 int CCoSync::MergeTeamLineup(CTMatch& teamCopy, const std::string& text) {
   if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncLineupUnchanged;
-  Log(19, "preamble [%d]: %s", teamCopy.GetNumber(), text.c_str());
+  Log(kLogWire, "preamble [%d]: %s", teamCopy.GetNumber(), text.c_str());
   std::string changed;
   const int n = DiffTeamLineup(teamCopy, text, changed, this);
   if (n < 0) {
-    Log(3, "error in string: %s", text.c_str());
+    Log(kLogInfo, "error in string: %s", text.c_str());
     return kCoSyncLineupFailed;
   }
   if (n == 0) {
-    Log(10, "no update required in %d, %s", teamCopy.GetNumber(), text.c_str());
+    Log(kLogDetail, "no update required in %d, %s", teamCopy.GetNumber(), text.c_str());
     return kCoSyncLineupUnchanged;
   }
-  Log(10, "updating %d heads in: %d, %s ---> %s", n, teamCopy.GetNumber(),
+  Log(kLogDetail, "updating %d heads in: %d, %s ---> %s", n, teamCopy.GetNumber(),
       EncodeHubText(teamCopy, false).c_str(), changed.c_str());
   const int r = ApplyLineup(teamCopy, changed);
-  Log(10, "update result: %d", r);
+  Log(kLogDetail, "update result: %d", r);
   return kCoSyncLineupMerged;
 }
 
@@ -948,7 +953,7 @@ int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, i
   if (r < 0) {
     RecordError(&teamCopy, "fallita ricezione informazioni dal server per il sotto incontro",
                 kCoSyncReceiveFailed);
-    Log(3, "update fallito (codice: %d)", r);
+    Log(kLogInfo, "update fallito (codice: %d)", r);
     return kCoSyncReceiveFailed;
   }
   ++linesRead;
@@ -956,12 +961,12 @@ int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, i
   const int before = sub != nullptr ? sub->GetEffectiveStatus() : 0;
   const int m = MergeSubMatchText(teamCopy, subIndex, line);
   if (m < 1) {
-    Log(3, "failed to update submatch: %d, code: %d", subIndex + 1, m);
-    Log(3, "fallito aggiornamento submatch: %d", subIndex + 1);
+    Log(kLogInfo, "failed to update submatch: %d, code: %d", subIndex + 1, m);
+    Log(kLogInfo, "fallito aggiornamento submatch: %d", subIndex + 1);
     ++softFailures;
     return kCoSyncSubMatchNotMerged;
   }
-  Log(10, " >>> SUB_%d: '%s' --> '%s' [%s]", subIndex + 1, HubStatusName(before),
+  Log(kLogDetail, " >>> SUB_%d: '%s' --> '%s' [%s]", subIndex + 1, HubStatusName(before),
       sub != nullptr ? sub->GetResultText(1).c_str() : "", line.c_str());
   if (!noResync && m == kCoSyncMatchUpdated) {
     int resync = -2;
@@ -972,10 +977,10 @@ int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, i
     }
     if (resync < 0) {
       RecordError(&teamCopy, "fallito riallineamento sotto incontri", kCoSyncResyncFailed);
-      Log(3, "mmsync failed, code: %d", resync);
+      Log(kLogInfo, "mmsync failed, code: %d", resync);
       return kCoSyncResyncFailed;
     }
-    Log(10, "     primary_resync %d/%d --> '%s'", subIndex + 1, teamCopy.GetSubMatchCount(),
+    Log(kLogDetail, "     primary_resync %d/%d --> '%s'", subIndex + 1, teamCopy.GetSubMatchCount(),
         teamCopy.GetResultText(1).c_str());
   }
   return kCoSyncDone;
@@ -985,7 +990,7 @@ int CCoSync::MergeSubMatchText(CTMatch& teamCopy, int subIndex, const std::strin
   if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncMatchNotProcessed;
   CTMatch* sub = teamCopy.GetSubMatch(subIndex);
   if (sub == nullptr) {
-    Log(3, "invalid submatch request");
+    Log(kLogInfo, "invalid submatch request");
     return kCoSyncNoSubMatch;
   }
   const int r = MergeMatchText(sub, text);
@@ -1010,7 +1015,7 @@ int CCoSync::CheckRemoteText(CTMatch* match, const std::string& remoteText,
   remote.SetStatus(kMatchNotPlayable);
   const int r = remote.DecodeSyncText(remoteText, false);
   if (r < 0) {
-    Log(3, "failed FullScoreSetFromCompactString, code: %d, argument: \"%s\"", r,
+    Log(kLogInfo, "failed FullScoreSetFromCompactString, code: %d, argument: \"%s\"", r,
         remoteText.c_str());
     return kCoSyncTextUndecodable;
   }
@@ -1024,7 +1029,7 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
   ++examined_;
   const std::string localText = EncodeHubText(*match, match->IsSubMatch(), this);
   if (remoteText == localText) {
-    Log(9, "%d, nessuna modifica ad incontro %d: \"%s\"", examined_, match->GetNumber(),
+    Log(kLogTrace, "%d, nessuna modifica ad incontro %d: \"%s\"", examined_, match->GetNumber(),
         remoteText.c_str());
     SetHubInStep(*match, true);
     return kCoSyncMatchUnchanged;
@@ -1032,7 +1037,7 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
   const int decision = CheckRemoteText(match, remoteText, GetClockInfo());
   if (decision <= 0) {
     if (IsHubLocked(*match)) {
-      Log(3,
+      Log(kLogInfo,
           "%d, conflitto incontro (non modificabile sul ZIMPO) %d: desc=\"%s\",str=\"%s\" "
           "(codice: %d)",
           examined_, match->GetNumber(), match->GetResultText(1).c_str(), remoteText.c_str(),
@@ -1043,9 +1048,9 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
       conflicts_.push_back(std::move(conflict));
       return kCoSyncMatchNotProcessed;
     }
-    Log(9, "%d, salto incontro %d: desc=\"%s\", str=\"%s\" cmp=\"%s\" (codice: %d)", examined_,
-        match->GetNumber(), match->GetResultText(1).c_str(), remoteText.c_str(), localText.c_str(),
-        decision);
+    Log(kLogTrace, "%d, salto incontro %d: desc=\"%s\", str=\"%s\" cmp=\"%s\" (codice: %d)",
+        examined_, match->GetNumber(), match->GetResultText(1).c_str(), remoteText.c_str(),
+        localText.c_str(), decision);
     return kCoSyncMatchUnchanged;
   }
   // Applied on a copy: a text refused half-way leaves the match as it was.
@@ -1053,14 +1058,14 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
   const int r = DecodeHubText(applied, remoteText, true);
   if (r < 1) {
     RecordError(match, "fallita impostazione score incontro", kCoSyncScoreNotApplied);
-    Log(3, "fallito setting dello score (codice: %d)", r);
+    Log(kLogInfo, "fallito setting dello score (codice: %d)", r);
     return kCoSyncScoreNotApplied;
   }
   *match = applied;
   ++updated_;
   const bool cl = r > 1;
-  Log(9, "%d, aggiornato incontro %d: [upgType: %d, cl: %d], \"%s\"", examined_, match->GetNumber(),
-      decision, cl ? 1 : 0, remoteText.c_str());
+  Log(kLogTrace, "%d, aggiornato incontro %d: [upgType: %d, cl: %d], \"%s\"", examined_,
+      match->GetNumber(), decision, cl ? 1 : 0, remoteText.c_str());
   if (!cl) SetHubInStep(*match, true);
   return kCoSyncMatchUpdated;
 }

@@ -118,7 +118,7 @@ std::string EncodeTeamHubText(const CTMatch& tie, CLogInterface* log) {
     std::string token;
     if (!EncodeSubMatchLineup(tie, i, token)) {
       if (log != nullptr && HasIndexBeyondToken(tie, i)) {
-        log->Log(3,
+        log->Log(kLogInfo,
                  "formazione dell'incontro %d non trasmissibile: indice giocatore oltre 9 "
                  "nel sotto incontro %d",
                  tie.GetNumber(), i + 1);
@@ -258,7 +258,7 @@ int DiffTeamLineup(const CTMatch& tie, const std::string& remoteText, std::strin
     if (!IsTokenShape(part)) continue;
     const int k = part[1] - '0';
     if (k < 1 || k > subCount) {
-      if (log != nullptr) log->Log(3, "?invalid submatch index: %s", part.c_str());
+      if (log != nullptr) log->Log(kLogInfo, "?invalid submatch index: %s", part.c_str());
       return -1;
     }
     const std::string* same = nullptr;

@@ -53,7 +53,8 @@ void AskAutoLink(CGara* dependent, CGara* prerequisite, int* skipped) {
       (LinkCount(dependent, true) >= kMaxGaraLinks ||
        LinkCount(prerequisite, false) >= kMaxGaraLinks)) {
     if (skipped != nullptr) ++*skipped;
-    LogMessage(3, "dipendenza automatica %s -> %s omessa: superato il limite di %d collegamenti",
+    LogMessage(kLogInfo,
+               "dipendenza automatica %s -> %s omessa: superato il limite di %d collegamenti",
                dependent->GetSigla().c_str(), prerequisite->GetSigla().c_str(), kMaxGaraLinks);
     return;
   }

@@ -282,7 +282,7 @@ void CHubClient::Disconnect() {
 int64_t CHubClient::Now() const { return clockSource_ ? clockSource_() : GetUtcFileTime(); }
 
 int CHubClient::HandshakeFail(char* errorText, int code, const char* logText, const char* reason) {
-  Log(3, "%s", logText);
+  Log(kLogInfo, "%s", logText);
   CopyText(errorText, kHubErrorTextSize, reason);
   return code;
 }
@@ -291,7 +291,7 @@ int CHubClient::Handshake(const unsigned char* secretHash, int hashLen, char* er
   if (errorText) errorText[0] = '\0';
   static const char kRecvError[] = "errore ricezione dati durante autenticazione sul server";
   static const char kSendError[] = "errore invio dati durante autenticazione sul server";
-  Log(9, "inizio procedura di handshaking");
+  Log(kLogTrace, "inizio procedura di handshaking");
   const bool dumps = HubHandshakeDumps();
   if (dumps) {
     unsigned char shown[32];
@@ -369,19 +369,19 @@ int CHubClient::Handshake(const unsigned char* secretHash, int hashLen, char* er
 
   clock_.wanted = maxNetworkGapUs_ > 0 ? 1 : 0;
   if (!clock_.wanted) {
-    Log(10, "no clocksync active");
+    Log(kLogDetail, "no clocksync active");
     return kHubAuthOk;
   }
   const int synced = SyncClock(&clock_);
   if (synced < 1) {
-    Log(3, "syncclock fallito");
+    Log(kLogInfo, "syncclock fallito");
     if (errorText) {
       std::snprintf(errorText, kHubErrorTextSize, "syncclock fallito, codice: %d", synced);
     }
     return kHubClockSyncFailed;
   }
   const int64_t corrected = clock_.serverTime;
-  Log(10,
+  Log(kLogDetail,
       "clocksync result: %d, skew=%" PRId64 " (%.3lf secs.), maxerror=%" PRId64
       " (%.3lf secs.), abstime=%" PRId64 " [local=\"%s\", remote=\"%s\"",
       clock_.done, clock_.skew, static_cast<double>(clock_.skew) * 1e-7, clock_.maxError,
@@ -391,7 +391,7 @@ int CHubClient::Handshake(const unsigned char* secretHash, int hashLen, char* er
 }
 
 int CHubClient::Close() {
-  Log(3, "chiusura della connessione");
+  Log(kLogInfo, "chiusura della connessione");
   return SockSendLine(*this, "CLOSE") > 0 ? 1 : 0;
 }
 
@@ -399,21 +399,21 @@ int CHubClient::RequestServerTime(int64_t* serverTime) {
   if (SockSendLine(*this, "TIME") <= 0) return 0;
   char line[200];
   if (SockReadLine(*this, line, sizeof(line), -1) < 0) {
-    Log(3, "errore di ricezione dati dopo la richiesta TIME");
+    Log(kLogInfo, "errore di ricezione dati dopo la richiesta TIME");
     return -1;
   }
   if (ParseReplyCode(line) != 200) {
-    Log(3, "risposta del server: %s", line);
+    Log(kLogInfo, "risposta del server: %s", line);
     return -2;
   }
   const char* first = std::strchr(line, ';');
   if (first == nullptr) {
-    Log(3, "risposta inattesa #1: %s", line);
+    Log(kLogInfo, "risposta inattesa #1: %s", line);
     return -3;
   }
   const char* second = std::strchr(first + 1, ';');
   if (second == nullptr) {
-    Log(3, "risposta inattesa #2: %s", line);
+    Log(kLogInfo, "risposta inattesa #2: %s", line);
     return -3;
   }
   // A signed decimal number filling the whole field, within 64 bits.
@@ -431,7 +431,7 @@ int CHubClient::RequestServerTime(int64_t* serverTime) {
     ok = errno == 0 && end != nullptr && *end == '\0';
   }
   if (!ok) {
-    Log(3, "risposta inattesa #2: %s", line);
+    Log(kLogInfo, "risposta inattesa #2: %s", line);
     return -4;
   }
   if (serverTime) *serverTime = value;
@@ -441,7 +441,7 @@ int CHubClient::RequestServerTime(int64_t* serverTime) {
 int CHubClient::SyncClock(CHubClockSync* record) {
   if (record == nullptr) record = &clock_;
   if (record->done) return 2;
-  Log(10, "requesting clock syncronization");
+  Log(kLogDetail, "requesting clock syncronization");
   const int64_t t0 = Now();
   int64_t server = 0;
   const int r = RequestServerTime(&server);
@@ -449,7 +449,7 @@ int CHubClient::SyncClock(CHubClockSync* record) {
   const int64_t t1 = Now();
   const int64_t maxError = (t1 - t0) + kFileTimePerMicrosecond * maxNetworkGapUs_;
   if (t1 < t0 || maxError < 0) {
-    Log(3, "monotonic time violation");
+    Log(kLogInfo, "monotonic time violation");
     return kHubMonotonicViolation;
   }
   record->t0 = t0;

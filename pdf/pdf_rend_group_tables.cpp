@@ -261,7 +261,7 @@ std::unique_ptr<CTable> CPdfRend::BuildGroupResultsTable(CGara* gara, CGroupedMa
 
 int CPdfRend::AddGroupResults(CGara* gara, CGroupedMatches* group, int index, CMultiTable* board,
                               int spaceBefore, int spaceAfter, bool compact) {
-  LogMessage(10, "rendering risultati gironi");
+  LogMessage(kLogDetail, "rendering risultati gironi");
   if (board == nullptr || group == nullptr) return -1;
   int decided = 0;
   auto table = BuildGroupResultsTable(gara, group, index, board->IsLandscape(), spaceBefore,
@@ -317,7 +317,7 @@ std::unique_ptr<CTable> CPdfRend::BuildGroupEntrantsTable(CGara* gara, CGroupedM
 int CPdfRend::AddGroupEntrants(CGara* gara, CGroupedMatches* group, int index, CMultiTable* board,
                                int spaceBefore, int spaceAfter, bool compact) {
   if (group != nullptr && group->GetKind() == 3) return 1;
-  LogMessage(10, "rendering ingresso gironi");
+  LogMessage(kLogDetail, "rendering ingresso gironi");
   if (board == nullptr || group == nullptr) return -1;
   auto table = BuildGroupEntrantsTable(gara, group, index, spaceBefore, spaceAfter, compact);
   if (!table) return -1;
@@ -379,7 +379,7 @@ int CPdfRend::AddGroupStandings(CGara* gara, CGroupedMatches* group, int index, 
   if (board == nullptr) return 0;
   auto table = BuildGroupStandingsTable(gara, group, index, spaceBefore, spaceAfter, compact);
   if (!table) return 0;
-  LogMessage(10, "rendering classifica gironi");
+  LogMessage(kLogDetail, "rendering classifica gironi");
   board->AddTable(std::move(table));
   return 1;
 }

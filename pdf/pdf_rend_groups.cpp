@@ -89,7 +89,7 @@ int CPdfRend::RenderGroupPhase(CGara* gara, CPdfOutline* garaItem) {
   const bool hasGroups =
       formula == kFormulaSingleGroup ? t->GetGroupCount() > 0 : t->HasGroups() != 0;
   if (!hasGroups) return 1;
-  LogMessage(10, "rendering gironi");
+  LogMessage(kLogDetail, "rendering gironi");
   const int count = t->GetGroupCount();
   if (count <= 0) return 0;
   CPdfOutline* item = m_document->CreateOutline(garaItem, GetLabelIn(count > 1 ? 3 : 2, 0));

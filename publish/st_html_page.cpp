@@ -357,7 +357,7 @@ std::string CSTHTMLPage::CompletenessText(const SitePhaseProgress& progress) {
 }
 
 int CSTHTMLPage::NoDataYet() {
-  LogPage(9, 11, "Dati non ancora disponibili");
+  LogPage(kLogTrace, 11, "Dati non ancora disponibili");
   Write("<h4>Dati non ancora disponibili</h4>\n");
   return 1;
 }
@@ -440,7 +440,7 @@ int CSTHTMLPage::WriteTail() {
 }
 
 int CSTHTMLPage::WriteFile(const std::string& path) {
-  LogPage(9, CLogInterface::kDefaultAttribute, "Writing: %s", path.c_str());
+  LogPage(kLogTrace, CLogInterface::kDefaultAttribute, "Writing: %s", path.c_str());
   m_ownPath = path;
   m_ownFileName = FileNameOf(path);
   // The page's own names are made again for each page; shared ones by the page that shares them.
@@ -449,7 +449,7 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
   if (HasContent() < 1) return -4;
   AtomicFile file;
   if (!file.Open(path)) {
-    LogPage(3, CLogInterface::kDefaultAttribute, "cannot create %s: %s", path.c_str(),
+    LogPage(kLogInfo, CLogInterface::kDefaultAttribute, "cannot create %s: %s", path.c_str(),
             file.Error().c_str());
     return -1;
   }
@@ -462,7 +462,7 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
     if (c >= 1) c = WriteTail();
   } catch (const std::exception& e) {
     const int count = ++SiteSettings().pageExceptionCount;
-    LogPage(3, 207, "exception: #%d, %s", count, e.what());
+    LogPage(kLogInfo, 207, "exception: #%d, %s", count, e.what());
     m_out.Clear();
     const std::string text = ErrorPageText(e.what());
     AppendWithCrLf(text.data(), text.size());
@@ -471,7 +471,7 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
   GiveBackPageText(m_out);
   m_currentMatch = nullptr;
   if (!written || !file.Commit()) {
-    LogPage(3, CLogInterface::kDefaultAttribute, "cannot save %s: %s", path.c_str(),
+    LogPage(kLogInfo, CLogInterface::kDefaultAttribute, "cannot save %s: %s", path.c_str(),
             file.Error().c_str());
     return -1;
   }

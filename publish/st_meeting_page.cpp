@@ -59,7 +59,7 @@ int CSTHTMLManifestazione::RenderPage(CSTHTMLPage* page, const CStreamGara& comp
   entry.note = CompletenessText(progress);
   entry.included = true;
   entry.resultSystemCode = code;
-  LogPage(20, 63, ":%s", fileName.c_str());
+  LogPage(kLogVerbose, 63, ":%s", fileName.c_str());
   page->SetLogger(GetLogger(), false);
   page->SetMeeting(m_meeting);
   // The pages of the site name their participants from the texts this page made.
@@ -163,7 +163,7 @@ int CSTHTMLManifestazione::WriteBody() {
 }
 
 int CSTHTMLManifestazione::WriteIndexList(const std::string& path) {
-  LogPage(9, CLogInterface::kDefaultAttribute, "Writing: %s", path.c_str());
+  LogPage(kLogTrace, CLogInterface::kDefaultAttribute, "Writing: %s", path.c_str());
   std::string text;
   for (const SitePageEntry& entry : m_entries) {
     if (!entry.included) continue;
@@ -172,7 +172,7 @@ int CSTHTMLManifestazione::WriteIndexList(const std::string& path) {
   }
   std::string error;
   if (!WriteFileAtomic(path, text, &error)) {
-    LogPage(3, CLogInterface::kDefaultAttribute, "cannot write %s: %s", path.c_str(),
+    LogPage(kLogInfo, CLogInterface::kDefaultAttribute, "cannot write %s: %s", path.c_str(),
             error.c_str());
     return 0;
   }

@@ -126,7 +126,7 @@ bool CClassificaSocieta::Fail(const std::string& text) {
   m_playerMap.clear();
   m_clubRows.clear();
   m_details.clear();
-  LogMessage(1, "Classifica di societa': %s", text.c_str());
+  LogMessage(kLogError, "Classifica di societa': %s", text.c_str());
   return false;
 }
 
@@ -170,7 +170,7 @@ int CClassificaSocieta::FilterGara(CGara* gara) {
 void CClassificaSocieta::EndCompetition(CGara* gara) {
   m_unionAbsentees.insert(m_garaAbsentees.begin(), m_garaAbsentees.end());
   m_garaAbsentees.clear();
-  LogMessage(3, "Gara: [%s] > %s", gara->GetSigla().c_str(), gara->GetName().c_str());
+  LogMessage(kLogInfo, "Gara: [%s] > %s", gara->GetSigla().c_str(), gara->GetName().c_str());
 }
 
 int CClassificaSocieta::LeaveGara(CGara* gara) {
@@ -186,7 +186,7 @@ int CClassificaSocieta::LeaveGara(CGara* gara) {
   for (const CCreditedRecord& record : detail.records) {
     const std::string name =
         record.second.entry != nullptr ? record.second.entry->GetDisplayName(false) : "";
-    LogMessage(3, "   r: %2d, p: %4.1lf, %s", record.second.placing + 1,
+    LogMessage(kLogInfo, "   r: %2d, p: %4.1lf, %s", record.second.placing + 1,
                record.second.points / 10.0, name.c_str());
   }
   m_details.push_back(std::move(detail));

@@ -387,13 +387,13 @@ void CMedalRanker::CommitCompetition(CGara* gara) {
 }
 
 int CMedalRanker::LeaveGara(CGara* gara) {
-  LogMessage(9, "Gara: [%s] > %s", gara->GetSigla().c_str(), gara->GetName().c_str());
+  LogMessage(kLogTrace, "Gara: [%s] > %s", gara->GetSigla().c_str(), gara->GetName().c_str());
   std::vector<CPlacing> values;
   for (CMember* key : m_placingOrder) values.push_back(m_placings[key]);
   std::stable_sort(values.begin(), values.end(),
                    [](const CPlacing& a, const CPlacing& b) { return a.place < b.place; });
   for (const CPlacing& v : values) {
-    LogMessage(9, "   r: %2d, %s", v.place + 1, NameOf(v.entrant).c_str());
+    LogMessage(kLogTrace, "   r: %2d, %s", v.place + 1, NameOf(v.entrant).c_str());
   }
   CommitCompetition(gara);
   return 1;

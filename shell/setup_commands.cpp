@@ -235,12 +235,12 @@ void CSetupCommands::CreateDraw(const std::string& placementPath) {
     return;
   }
   const bool anticipation = doc_.GetAutoAnticipation();
-  LogMessage(10, "autoanticipazioni status: %d, car-num: %d", anticipation ? 1 : 0, kind);
+  LogMessage(kLogDetail, "autoanticipazioni status: %d, car-num: %d", anticipation ? 1 : 0, kind);
 
   if (format->HasGroupPhase()) {
     if (anticipation && kind == kKindSingles) {
       const int n = format->AnticipateSameClubMatches();
-      LogMessage(3, "autoanticipazioni result: %d", n);
+      LogMessage(kLogInfo, "autoanticipazioni result: %d", n);
       if (n > 0) Inform(FormatReorderNotice(static_cast<unsigned>(n)));
     }
     int groupCount = 0;

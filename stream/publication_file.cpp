@@ -400,7 +400,7 @@ int ReadSmanBlock(std::FILE* file, std::unique_ptr<CStreamObj>& tree, std::strin
     StreamDiagnostic("Protocol version %08x no longer supported, publishing refused\n", version);
     return kPubReadOldVersion;
   }
-  if (log != nullptr) log->Log(9, "SMANBlock version detected: %08x", version);
+  if (log != nullptr) log->Log(kLogTrace, "SMANBlock version detected: %08x", version);
   tree.reset();
   const StreamHeader context{version, reserved};
   std::unique_ptr<CStreamObj> root = DecompressAndDeserializeBranch(payload, &context, error);
@@ -412,7 +412,7 @@ int ReadSmanBlock(std::FILE* file, std::unique_ptr<CStreamObj>& tree, std::strin
 int ReadPublicationFile(const std::string& path, std::unique_ptr<CStreamObj>& tree,
                         std::string& error, CLogInterface* log) {
   error.clear();
-  if (log != nullptr) log->Log(3, "loading: %s", path.c_str());
+  if (log != nullptr) log->Log(kLogInfo, "loading: %s", path.c_str());
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                        &std::fclose);
   if (file == nullptr) return kPubReadCannotOpen;

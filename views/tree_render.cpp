@@ -370,7 +370,7 @@ int CTreeRender::Draw(int originX, int originY, CTreeCanvas& canvas) {
   if (m_extended && n > 0) {
     const std::vector<CTreeNodeCaption>& top = m_rounds[0];
     if (m_winnerPoints.size() != top.size()) {
-      LogMessage(1, "knock-out tree: %d winner points for %d final boxes",
+      LogMessage(kLogError, "knock-out tree: %d winner points for %d final boxes",
                  static_cast<int>(m_winnerPoints.size()), static_cast<int>(top.size()));
       canvas.RestoreState();
       return 0;

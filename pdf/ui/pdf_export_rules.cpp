@@ -327,10 +327,10 @@ int CPdfExportRules::SaveTo(const std::string& chosenPath) {
     ShowMessage(kBadExtensionText, MessageKind::Warning, MessageButtons::Ok);
     return 0;
   }
-  LogMessage(10, "Inizio salvataggio file: %s", path.c_str());
+  LogMessage(kLogDetail, "Inizio salvataggio file: %s", path.c_str());
   const int result = SavePdf(path, true);
-  LogMessage(10, "Terminato salvataggio file: %s", path.c_str());
-  LogMessage(10, "Processo terminato correttamente");
+  LogMessage(kLogDetail, "Terminato salvataggio file: %s", path.c_str());
+  LogMessage(kLogDetail, "Processo terminato correttamente");
   return result;
 }
 
@@ -346,9 +346,9 @@ int CPdfExportRules::SavePdf(const std::string& path, bool showMessages) {
       ShowMessage(kRenderFailedText, MessageKind::Error, MessageButtons::Ok);
       return -1;
     }
-    LogMessage(10, "inizio scrittura su disco del file: %s", path.c_str());
+    LogMessage(kLogDetail, "inizio scrittura su disco del file: %s", path.c_str());
     saved = rend->Save(path);
-    LogMessage(10, "scrittura effettuata: retcode=%d", saved);
+    LogMessage(kLogDetail, "scrittura effettuata: retcode=%d", saved);
   }
   if (saved < 1) return 0;
   if (showMessages) {

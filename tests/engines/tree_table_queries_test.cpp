@@ -379,7 +379,7 @@ TEST_F(TreeQueriesTest, DumpSlotsLogsOneLinePerEntrant) {
   };
   ASSERT_EQ(LogPushSink(), 1);
   ASSERT_EQ(LogSetSink(&config), 1);
-  sheet.DumpSlots(10, "main");
+  sheet.DumpSlots(kLogDetail, "main");
   sheet.DumpSlots(11, "hidden");
   LogPopSink();
   const std::vector<std::string> expected = {

@@ -35,7 +35,7 @@ TEST(SharedStateThreads, TheGeneratorAndTheLogServeTwoThreadsAtOnce) {
     for (int i = 0; i < kRounds; ++i) {
       const double u = random->Uniform();
       if (!(u > 0.0 && u < 1.0) || random->Modulo(7) >= 7u) rangeBroken = true;
-      LogMessage(1, "worker %d", i);
+      LogMessage(kLogError, "worker %d", i);
     }
   });
   CPRNG* random = CPRNG::GetInstance();
