@@ -28,8 +28,8 @@ bool LiesOnAScreen(const PlacementRect& r) {
 
 }  // namespace
 
-void RestoreMainFramePlacement(wxFrame* frame) {
-  if (frame == nullptr) return;
+std::optional<wxPoint> RestoreMainFramePlacement(wxFrame* frame) {
+  if (frame == nullptr) return std::nullopt;
   const std::optional<std::string> stored =
       GetProfileBinary(kSettingsSection, kMainFramePlacementKey);
   const std::optional<PlacementRect> rect =
@@ -46,7 +46,11 @@ void RestoreMainFramePlacement(wxFrame* frame) {
     frame->SetSize(size);
     frame->CentreOnScreen();
   }
-  if (GetProfileInt(kSettingsSection, kMainFrameMaximizedKey, 0) != 0) frame->Maximize();
+  if (GetProfileInt(kSettingsSection, kMainFrameMaximizedKey, 0) != 0) {
+    frame->Maximize();
+    return std::nullopt;
+  }
+  return frame->GetPosition();
 }
 
 void SaveMainFramePlacement(wxFrame* frame, int entriesPaneWidth) {

@@ -3,6 +3,10 @@
 // when it is made. A window never placed before takes most of the screen it opens on.
 #pragma once
 
+#include <wx/gdicmn.h>
+
+#include <optional>
+
 class wxFrame;
 
 namespace qorn {
@@ -15,8 +19,10 @@ inline constexpr const char* kEntriesPaneWidthKey = "EntriesPaneWidth";
 inline constexpr int kFirstFrameScreenShare = 85;
 
 // Places the frame where it was left: the stored rectangle when it still lies on a screen, else
-// centred on its screen with the first size; maximised when it was left maximised.
-void RestoreMainFramePlacement(wxFrame* frame);
+// centred on its screen with the first size; maximised when it was left maximised. The position
+// asked of the window (none when maximised), which a window manager may not honour when it maps
+// the window.
+std::optional<wxPoint> RestoreMainFramePlacement(wxFrame* frame);
 // Stores the frame's rectangle (while neither maximised nor minimised), its maximised state and
 // the entries pane's width.
 void SaveMainFramePlacement(wxFrame* frame, int entriesPaneWidth);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "database/ui/database_doc_commands.h"
@@ -304,21 +305,43 @@ CMainFrame::CMainFrame(CDocController& controller)
   BuildToolBar();
   BuildStatusBar();
   BuildClient();
-  RestoreMainFramePlacement(this);
+  placeAt_ = RestoreMainFramePlacement(this);
   controller_.SetFrame(this);
 
   Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
-  // Printing has no menu item; Ctrl+P prints the view in front.
-  wxAcceleratorEntry print(wxACCEL_CTRL, 'P', ToWindowId(kCmdFilePrint));
-  SetAcceleratorTable(wxAcceleratorTable(1, &print));
+  Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+    event.Skip();
+    KeepStartPlacement();
+  });
+  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive()) KeepStartPlacement();
+  });
+  InstallAccelerators();
 
   // Only "Database" can be chosen at first.
   PostTabMessage(kTabDisable, kViewGroups);
   PostTabMessage(kTabDisable, kViewKnockout);
   PostTabMessage(kTabDisable, kViewTopX);
+}
+
+// A window manager may map the window elsewhere than asked (some place a window at the corner of
+// the screen, whatever its position hints say): the first move it makes, or the window's first
+// activation, puts the window back where it was asked to open. Once the program itself places
+// the window there is nothing left to keep.
+void CMainFrame::KeepStartPlacement() {
+  if (!placeAt_ || !IsShown()) return;
+  const wxPoint wanted = *placeAt_;
+  placeAt_.reset();
+  if (!IsMaximized() && !IsIconized() && GetPosition() != wanted) Move(wanted);
+}
+
+void CMainFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
+  placeAt_.reset();
+  wxFrame::DoSetSize(x, y, width, height, sizeFlags);
 }
 
 CMainFrame::~CMainFrame() {
@@ -366,6 +389,31 @@ void CMainFrame::BuildMenuBar() {
   }
   SetMenuBar(bar);
   RefreshRecentMenu();
+}
+
+// The menus' accelerators (and Ctrl+P, which prints the view in front and has no menu item) are
+// the frame's own table too: the toolkit looks a key up in the frame's table before the focused
+// window sees it, so Ctrl+S saves whether the tree, a list or a text field has the focus, while
+// the keys a view handles itself stay its own.
+void CMainFrame::InstallAccelerators() {
+  std::vector<wxAcceleratorEntry> entries;
+  entries.emplace_back(wxACCEL_CTRL, 'P', ToWindowId(kCmdFilePrint));
+  std::function<void(const wxMenu*)> collect = [&](const wxMenu* menu) {
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+      if (item->IsSubMenu()) {
+        collect(item->GetSubMenu());
+        continue;
+      }
+      const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+      if (accel && accel->IsOk()) {
+        entries.emplace_back(accel->GetFlags(), accel->GetKeyCode(), item->GetId());
+      }
+    }
+  };
+  if (wxMenuBar* bar = GetMenuBar()) {
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) collect(bar->GetMenu(i));
+  }
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 
 void CMainFrame::BuildToolBar() {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "shell/doc_controller.h"
@@ -130,8 +131,14 @@ class CMainFrame : public wxFrame, public CFrameLink {
   bool IsTextCommandEnabled(int id) const;
   void RunTextCommand(int id);
 
+ protected:
+  // The program placing the window itself (see KeepStartPlacement).
+  void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
  private:
+  void KeepStartPlacement();
   void BuildMenuBar();
+  void InstallAccelerators();
   wxTextEntry* FocusedTextEntry() const;
   void BuildToolBar();
   void BuildStatusBar();
@@ -151,6 +158,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   CDocController& controller_;
   CTabProtocol tabs_;
   std::string pathToOpen_;
+  // Where the window was asked to open, until a window manager has had its say.
+  std::optional<wxPoint> placeAt_;
   wxSplitterWindow* splitter_ = nullptr;
   wxPanel* entriesHost_ = nullptr;
   CPlayersDlg* entriesPane_ = nullptr;

@@ -6,6 +6,8 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -26,6 +28,17 @@ bool ListCtrlSetColumnText(wxListCtrl* list, int column, const std::string& text
   item.SetMask(wxLIST_MASK_TEXT);
   item.SetText(ToWx(ClippedColumnText(text)));
   return list->SetColumn(column, item);
+}
+
+bool ListCtrlFitColumnToTexts(wxListCtrl* list, int column, const std::vector<std::string>& texts) {
+  if (!list || column < 0 || column >= list->GetColumnCount()) return false;
+  int widest = 0;
+  for (const std::string& text : texts) {
+    if (!text.empty()) widest = std::max(widest, list->GetTextExtent(ToWx(text)).GetWidth());
+  }
+  const int wanted = widest + list->FromDIP(kListCellPadding);
+  if (widest > 0 && list->GetColumnWidth(column) < wanted) list->SetColumnWidth(column, wanted);
+  return true;
 }
 
 int ListCtrlDeleteColumns(wxListCtrl* list) {

@@ -43,6 +43,11 @@ bool IsSelectableIndex(int index, int count);
 
 // Sets only the heading text of the column; false when the column does not exist.
 bool ListCtrlSetColumnText(wxListCtrl* list, int column, const std::string& text);
+// Widens the column (never narrows it) so that each of the texts shows whole beside the list's
+// own margins; false when the column does not exist.
+bool ListCtrlFitColumnToTexts(wxListCtrl* list, int column, const std::vector<std::string>& texts);
+// The room a list needs beside a cell's text (its margins), in DIPs.
+inline constexpr int kListCellPadding = 16;
 // Deletes the columns from the first until none is left; the number deleted.
 int ListCtrlDeleteColumns(wxListCtrl* list);
 // Appends one record per selected row, in row order; the size of the vector afterwards.

@@ -685,6 +685,7 @@ void CBracketCommands::ReopenPrevious(const State& s) {
       s.gara->SetNextPhaseCreated(false);
       const int trimmed = s.gara->TrimMatchArchiveFromPhase1();
       if (s.doc != nullptr) s.doc->PostToMainFrame(1, kViewGroups);
+      m_context.UpdateOtherViews(kBracketHintGroupsReopened);
       m_context.SetModified();
       if (trimmed > 0) Say(StringFormat(kTrimmedSheetsFormat, trimmed), MessageKind::Information);
       break;

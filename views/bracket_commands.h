@@ -70,6 +70,9 @@ inline constexpr int kCmdBracketRollSemifinals = 32976;
 inline constexpr int kBracketHintResultsCleared = 0x100;
 inline constexpr int kBracketHintEntriesReopened = 0x8;
 inline constexpr int kBracketHintTopXCreated = 0x600;
+// Back to the groups: the groups list is shown again, the phase tabs and the entries pane's
+// status line follow.
+inline constexpr int kBracketHintGroupsReopened = 0x8 | 0x100;
 
 // The quick score sheets of the knock-out.
 inline constexpr const char* kQuickSheetOfferFormat =

@@ -195,8 +195,9 @@ void CDMatchView::OnRightDown(wxMouseEvent& event) {
 
 void CDMatchView::OnKey(wxKeyEvent& event) {
   const int key = KeyOf(event);
-  // Tab moves the focus; Alt and its combinations belong to the menus; Esc, and the keys that
-  // only change others (Shift, the Windows keys, the locks), ask the tree for nothing.
+  // Tab moves the focus; Alt and Ctrl combinations belong to the menus and the window (Ctrl+S
+  // saves whatever has the focus); Esc, and the keys that only change others (Shift, the
+  // Windows keys, the locks), ask the tree for nothing.
   switch (event.GetKeyCode()) {
     case WXK_TAB:
     case WXK_ALT:
@@ -213,7 +214,7 @@ void CDMatchView::OnKey(wxKeyEvent& event) {
     default:
       break;
   }
-  if (event.AltDown()) {
+  if (event.AltDown() || (event.ControlDown() && event.GetKeyCode() != WXK_CONTROL)) {
     event.Skip();
     return;
   }

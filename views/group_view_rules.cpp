@@ -231,7 +231,7 @@ void CGroupViewRules::OnUpdate(int hint) {
   }
   if ((hint & kGroupHintGroupsList) != 0) {
     RebuildGroupsList();
-  } else if ((hint & kGroupHintGroupLists) != 0) {
+  } else if ((hint & (kGroupHintGroupLists | kGroupHintEntries)) != 0) {
     RebuildGroupLists();
   } else if ((hint & kGroupHintPendingCommand) != 0) {
     HandlePendingCommand();

@@ -49,6 +49,8 @@ inline constexpr int kCmdGroupStandingsCheck = 32897;  // no menu entry
 // ---- View-update hints ----
 inline constexpr int kGroupHintGroupsList = 0x8;
 inline constexpr int kGroupHintGroupLists = 0x10;
+// The entries changed (names, bib numbers): the selected group's lists are made again.
+inline constexpr int kGroupHintEntries = 0x2;
 inline constexpr int kGroupHintPendingCommand = 0x1000;
 inline constexpr int kGroupHintPhaseTabs = 0x100;
 inline constexpr int kGroupHintKnockoutCreated = 0xC0;

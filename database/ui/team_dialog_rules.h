@@ -78,6 +78,8 @@ struct CComponentColumn {
 };
 // "ID", "Giocatore", "Punti", "NS", "Settore", "Categoria".
 extern const CComponentColumn kComponentColumns[kComponentColumnCount];
+// The column of the components' bib numbers.
+inline constexpr int kComponentBibColumn = 3;
 
 // The cells of the component at 0-based position index of a pair or team of the competition.
 std::vector<std::string> ComponentRowTexts(const CMember& component, int index, const CGara* gara);

@@ -185,11 +185,15 @@ void CSquadreChildDlg::SetButtonsDisabled(bool disabled) {
 void CSquadreChildDlg::FillList() {
   list_->DeleteAllItems();
   int row = 0;
+  std::vector<std::string> bibs;
   for (CMember* component : rules_.Components()) {
     list_->InsertItem(row, wxString());
     FillRow(row, component);
+    bibs.push_back(FromWx(list_->GetItemText(row, kComponentBibColumn)));
     ++row;
   }
+  // A bib number is never cut short.
+  ListCtrlFitColumnToTexts(list_, kComponentBibColumn, bibs);
 }
 
 void CSquadreChildDlg::FillRow(int row, CMember* component) {

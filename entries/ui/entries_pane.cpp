@@ -15,6 +15,7 @@
 #include "platform/prompter.h"
 #include "ui/colors.h"
 #include "ui/command_ids.h"
+#include "ui/list_helpers.h"
 #include "ui/my_icons.h"
 #include "ui/wx_text.h"
 
@@ -194,14 +195,10 @@ void CPlayersDlg::FillEntryList() {
 void CPlayersDlg::FitBibColumn(const CGara& gara) {
   // A bib number is never cut: the column widens to its widest text (never narrower than set).
   constexpr int kBibColumn = 3;
-  int widest = 0;
-  for (const CEntryRow& row : rows_) {
-    const std::string text = EntryCellText(&gara, row, kBibColumn);
-    if (!text.empty()) widest = std::max(widest, list_->GetTextExtent(ToWx(text)).GetWidth());
-  }
-  const int wanted = widest + FromDIP(kBibColumnPadding);
-  if (widest > 0 && list_->GetColumnWidth(kBibColumn) < wanted)
-    list_->SetColumnWidth(kBibColumn, wanted);
+  std::vector<std::string> texts;
+  texts.reserve(rows_.size());
+  for (const CEntryRow& row : rows_) texts.push_back(EntryCellText(&gara, row, kBibColumn));
+  ListCtrlFitColumnToTexts(list_, kBibColumn, texts);
 }
 
 void CPlayersDlg::FillCompetitionCombo() {

@@ -76,8 +76,6 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
   };
   // The height of the components panel.
   static constexpr int kPanelHeight = 170;
-  // The room beside a bib number in its column (the list's own margins).
-  static constexpr int kBibColumnPadding = 16;
 
   // The document must outlive the pane; dialogs runs the entry dialogs.
   CPlayersDlg(wxWindow* parent, CQornDoc* doc, std::unique_ptr<CEntryDialogs> dialogs,
