@@ -8,12 +8,15 @@
 #include "document/document_file_detail.h"
 #include "document/document_snapshot.h"
 #include "document/qorn_doc.h"
+#include "document/team_tie_repair.h"
 #include "model/stored_data_error.h"
 
 namespace qorn {
 
 void CQornDoc::ReadAuxBody(CMyFile& stream, CAuxDocumentData& data, int32_t fileVersion) {
   ReadBodyInto(stream, fileVersion, data, data.DatabaseSlot(), data.ClubsSlot());
+  // The copy merged in plays its unplayed ties as the current document's do.
+  RepairTeamTies(data.Meeting());
 }
 
 void CQornDoc::WriteAuxBody(CMyFile& stream, CAuxDocumentData& data) {

@@ -17,6 +17,7 @@
 #include "document/member_pool.h"
 #include "document/password.h"
 #include "document/qorn_doc.h"
+#include "document/team_tie_repair.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -405,6 +406,7 @@ bool CQornDoc::LoadFromFile(CFileObject& file) {
     return failed();
   }
   uint32_t crc = stream.CrcRegister();
+  const std::string tiesNote = TeamTieRepairMessage(RepairTeamTies(root->Meeting()));
 
   // Everything was read: the new meeting, database and registry replace the document's. (Not
   // through DeleteContents, whose reset of the old meeting would touch the process-wide values the
@@ -427,6 +429,7 @@ bool CQornDoc::LoadFromFile(CFileObject& file) {
   SetSilentNewDocument(false);
   StirRandomPool();
   detail::StirWithCrc(crc);
+  if (!tiesNote.empty()) ShowMessage(tiesNote, MessageKind::Warning, MessageButtons::Ok);
   return true;
 }
 

@@ -273,6 +273,11 @@ int CGara::SetScheduleDefaults(int setsIndex, int minutes) {
   return 1;
 }
 
+int32_t CGara::GetTeamFormat() const {
+  if (!IsTeamEvent()) return 0;
+  return m_teamFormat != 0 ? m_teamFormat : CGaraSquadraCode(0, 0).Pack();
+}
+
 bool CGara::SetTeamFormat(int32_t packedCode) {
   if (packedCode != 0) {
     if (!IsTeamEvent()) return false;
@@ -490,6 +495,7 @@ std::unique_ptr<CGara> CGara::CloneSettings() const {
   copy->m_topKind = m_topKind;
   copy->m_id = m_id;
   copy->m_optionFlags = m_optionFlags;
+  copy->m_teamFormat = GetTeamFormat();
   copy->m_level = m_level;
   return copy;
 }
@@ -525,7 +531,7 @@ int CGara::GetInfo(CPropertyList* list, int flags) const {
   AddInfoLine(list, "Sigla", m_sigla);
   AddInfoLine(list, "Tipo", type != nullptr && type->name != nullptr ? type->name : "");
   AddInfoLine(list, "Formula", GetFormulaDescription());
-  if (type != nullptr && type->kind == kKindTeams) AddTeamFormatRows(list, m_teamFormat);
+  if (type != nullptr && type->kind == kKindTeams) AddTeamFormatRows(list, GetTeamFormat());
 
   AddInfoLine(list, "Data", m_dateText);
   AddInfoLine(list, "Stato attuale", GetStatusText());
@@ -672,7 +678,7 @@ int CGara::WriteChunk(CMyFile& stream, const CMemberIndex& pool,
   check(stream.WriteTag(kGaraTag));
   check(stream.WriteInt32(m_topXOption));
   check(stream.WriteInt32(m_optionFlags));
-  check(stream.WriteInt32(m_teamFormat));
+  check(stream.WriteInt32(GetTeamFormat()));
   check(stream.WriteInt32(m_drawFlags));
   check(stream.WriteInt32(m_thirdPlace));
   check(stream.WriteInt8(m_clubPoints));
@@ -850,7 +856,7 @@ int CGara::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fileVers
           t.SetThirdPlaceMatch(m_thirdPlace);
           t.SetMatchDefaults(m_defaultSetsIndex, m_defaultMinutes);
           t.SetDistributionMode(m_distributionMode);
-          if (!t.SetTeamFormat(m_teamFormat)) {
+          if (!t.SetTeamFormat(GetTeamFormat())) {
             result = -1;
           } else {
             result = t.Read(stream, members, fileVersion);

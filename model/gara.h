@@ -222,8 +222,11 @@ class CGara : public CInfoObj {
   // sets index outside 0..2 or minutes outside 0..kMaxGaraMatchMinutes.
   int SetScheduleDefaults(int setsIndex, int minutes);
 
-  // The packed team-match format (CGaraSquadraCode); 0 for a competition that is not a team event.
-  int32_t GetTeamFormat() const { return m_teamFormat; }
+  // The packed team-match format (CGaraSquadraCode) the competition plays: the one every window
+  // shows, its draw gives its ties, its file stores and its copies take. A team event whose code
+  // was never chosen (0) plays the first format's main variant, as code 0 reads everywhere; 0 for
+  // a competition that is not a team event, whatever code it was given.
+  int32_t GetTeamFormat() const;
   // Stores the packed code: true. Refused (false, unchanged) when the code is not 0 and the
   // competition is not a team event or the code names no valid format and variant.
   bool SetTeamFormat(int32_t packedCode);
@@ -486,8 +489,8 @@ class CGara : public CInfoObj {
 
   // A new competition with the same type, formula, name, notes, sigla, default fee, date, third
   // place, club points, group size, distribution mode, match defaults, seed and pre-qualified
-  // counts, Top kind, id, option flags and dependency level; without entries, phase object,
-  // dependencies, team format, flexible group count and qualifiers per group.
+  // counts, Top kind, id, option flags, team format and dependency level; without entries, phase
+  // object, dependencies, flexible group count and qualifiers per group.
   std::unique_ptr<CGara> CloneSettings() const;
   // Sigla and id equal and, once both have applied AdjustTopFourGroupSize, the same type,
   // formula, group size, seed and pre-qualified counts, Top kind, third place, distribution mode

@@ -62,9 +62,8 @@ bool CGara::GetEntryLimits(int* minimum, int* maximum, int* flexibleLimit) const
 }
 
 const CGaraSquadraSubType::CVariant* CGara::TeamVariant() const {
-  // Code 0 unpacks to the first format's main variant, as the team ties read it.
   CGaraSquadraCode code;
-  if (!code.Unpack(m_teamFormat, true) || !code.IsValid()) return nullptr;
+  if (!code.Unpack(GetTeamFormat(), true) || !code.IsValid()) return nullptr;
   const CGaraSquadraSubType::CFormat* format =
       CGaraSquadraSubType::GetFormat(code.GetFormatIndex());
   if (format == nullptr || code.GetVariantIndex() < 0 ||
@@ -288,7 +287,7 @@ bool CGara::ConfigureTournament(CTournament& t, int32_t flexibleGroups, CGara* m
   ApplyGroupSize(&t, false);
   t.SetMatchDefaults(m_defaultSetsIndex, m_defaultMinutes);
   t.SetDistributionMode(m_distributionMode);
-  if (!t.SetTeamFormat(m_teamFormat)) {
+  if (!t.SetTeamFormat(GetTeamFormat())) {
     messages->SetMessage("gara a squadre non supportata per questo tipo di forumla");
     return false;
   }

@@ -302,6 +302,12 @@ class CTMatch : public CLiveScore, public CInfoObj {
   void BuildSubMatches(int setsToWin);
   // BuildSubMatches with the sets to win of the first sub-match; "invalid state" without one.
   void RebuildSubMatches();
+  // A single match that holds no result (not playable or playable, no set, no point) becomes a
+  // tie of teamCode, its sub-matches built with its own sets to win and made playable as a new
+  // tie's; participants, number and logistics stay. A document saved while team competitions drew
+  // single matches gets its unplayed ties back this way. False, unchanged, for a tie, a
+  // sub-match, a match with a result and a code that names no format.
+  bool BecomeTeamTie(int32_t teamCode);
   // Rebuilds the sub-matches of a tie whose side outcomes say retired or absent; false only when
   // both sides have an outcome and live flags bit 2 is set.
   bool ClearSubMatchesOnOutcome();

@@ -60,6 +60,19 @@ void CTMatch::RebuildSubMatches() {
   BuildSubMatches(m_subMatches.front().GetSetsToWin());
 }
 
+bool CTMatch::BecomeTeamTie(int32_t teamCode) {
+  if (m_teamCode != 0 || IsSubMatch() || FindTeamVariant(teamCode, nullptr) == nullptr)
+    return false;
+  if (m_status > kMatchPlayable || !m_sets.empty() || HasEvents()) return false;
+  if (m_sideOutcome[0] != kOutcomePlayed || m_sideOutcome[1] != kOutcomePlayed) return false;
+  m_teamCode = teamCode;
+  BuildSubMatches(GetSetsToWin());
+  m_setsWon[0] = m_setsWon[1] = 0;
+  m_winnerSide = 0;
+  ActivateSubMatches();
+  return true;
+}
+
 bool CTMatch::ClearSubMatchesOnOutcome() {
   if (m_teamCode == 0) return true;
   const bool out0 = m_sideOutcome[0] > 0;

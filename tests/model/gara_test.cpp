@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -972,6 +973,44 @@ TEST_F(GaraRecordTest, EveryFormatVersionGate) {
       }
     }
   }
+}
+
+// A team event whose format was never chosen plays the first format's main variant wherever the
+// format is read: what it shows, what its phase object is given, what its file and copies keep.
+TEST_F(GaraRecordTest, ATeamEventWithoutAChosenFormatPlaysTheFirstFormatEverywhere) {
+  GaraPool pool;
+  const int32_t courbillon = CGaraSquadraCode(0, 0).Pack();
+  CGara team(TypeId("TMU"));
+  ASSERT_TRUE(team.IsTeamEvent());
+  EXPECT_EQ(team.GetTeamFormat(), courbillon);
+  CPropertyList rows;
+  team.GetInfo(&rows, 0);
+  EXPECT_EQ(ValueOf(rows, "Gara a squadre"), "Courbillon");
+  EXPECT_EQ(ValueOf(rows, "Variante"), "Variante principale (1)");
+  EXPECT_EQ(team.GetMinTeamPlayers(), 2);
+  EXPECT_EQ(team.CloneSettings()->GetTeamFormat(), courbillon);
+  const int32_t swaythling = CGaraSquadraCode(1, 0).Pack();
+  ASSERT_TRUE(team.SetTeamFormat(swaythling));
+  EXPECT_EQ(team.CloneSettings()->GetTeamFormat(), swaythling);
+  // Another kind of competition plays single matches, whatever code it was given.
+  team.SetTypeId(TypeId("SMN"));
+  EXPECT_EQ(team.GetTeamFormat(), 0);
+
+  // A record stored with code 0: its phase object is given the format, and it is written back.
+  GaraImage image;
+  image.storedType = TypeId("TMU");
+  image.teamFormat = 0;
+  image.formatCode = 0;
+  CGara read;
+  FormatCalls().clear();
+  ASSERT_EQ(Read(read, image.Encode(kCurrentGaraVersion), pool), 1);
+  EXPECT_EQ(read.GetTeamFormat(), courbillon);
+  const std::vector<std::string>& calls = FormatCalls();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "SetTeamFormat 1"), calls.end());
+  const std::vector<unsigned char> bytes = Write(read, pool);
+  ASSERT_GE(bytes.size(), 16u);
+  // Tag, Top X option, option flags, then the team format.
+  EXPECT_EQ(bytes[12] | bytes[13] << 8 | bytes[14] << 16 | bytes[15] << 24, courbillon);
 }
 
 TEST_F(GaraRecordTest, TopABMarkerAndDateFromTheDayNumber) {

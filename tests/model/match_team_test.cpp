@@ -269,6 +269,42 @@ TEST_F(MatchTeamTest, LiveScoringOfATie) {
   EXPECT_FALSE(late.HasPlayedSubMatches());  // beyond the wins needed
 }
 
+// The single matches a team competition drew before its format was read: those without a result
+// become ties of the format, the others stay as they were played.
+TEST_F(MatchTeamTest, AnUnplayedSingleMatchBecomesATie) {
+  CTMatch waiting(4, 0);
+  ASSERT_TRUE(waiting.BecomeTeamTie(test::SwaythlingCode()));
+  EXPECT_TRUE(waiting.IsTeamTie());
+  EXPECT_EQ(waiting.GetNumber(), 4);
+  EXPECT_EQ(waiting.GetStatus(), kMatchPlayable);
+  EXPECT_EQ(waiting.GetSetsToWin(), 3);
+  ASSERT_EQ(waiting.GetSubMatchCount(), 5);
+  EXPECT_EQ(SubStatuses(waiting), (std::vector<int>{1, 1, 1, 0, 0}));
+  EXPECT_EQ(waiting.GetSubMatch(0)->GetSetsToWin(), 3);
+  WinSubMatch(waiting, 0, 1);
+  EXPECT_EQ(waiting.GetSubMatch(0)->GetStatus(), kMatchFinished);
+  EXPECT_FALSE(waiting.BecomeTeamTie(test::CourbillonCode()));  // a tie already
+
+  CTMatch notYet(5, 0);
+  notYet.Reset(true);
+  ASSERT_TRUE(notYet.BecomeTeamTie(test::CourbillonCode()));
+  EXPECT_EQ(notYet.GetStatus(), kMatchNotPlayable);
+  EXPECT_EQ(SubStatuses(notYet), (std::vector<int>{0, 0, 0, 0, 0}));
+
+  CTMatch played(6, 0);
+  EnterResult(played, Sets({{11, 5}, {11, 5}, {11, 5}}));
+  const std::vector<unsigned char> before = test::RecordBytes(played);
+  EXPECT_FALSE(played.BecomeTeamTie(test::CourbillonCode()));
+  EXPECT_EQ(test::RecordBytes(played), before);
+  CTMatch walkover(7, 0);
+  walkover.SetSideOutcome(1, kOutcomeAbsent);
+  EXPECT_FALSE(walkover.BecomeTeamTie(test::CourbillonCode()));
+  CTMatch noFormat(8, 0);
+  EXPECT_FALSE(noFormat.BecomeTeamTie(0));
+  EXPECT_FALSE(noFormat.BecomeTeamTie(test::TeamCode(0, 3)));
+  EXPECT_FALSE(noFormat.IsTeamTie());
+}
+
 TEST_F(MatchTeamTest, OutcomesOfATieRebuildItsSubMatches) {
   CTMatch tie(1, test::CourbillonCode());
   WinSubMatch(tie, 0, 1);
