@@ -7,7 +7,10 @@ bash scripts/install-deps.sh
 # Formatting first: a mis-formatted file fails at once, with the list of files.
 bash scripts/check-format.sh
 # The layering, before the build: no library includes or links one below it in the table of
-# docs/architecture.md, nor links one it does not use; and each library header compiles on its own.
+# docs/architecture.md, nor links one it does not use, and no code outside the window code reaches
+# wxWidgets or a window library (the check first proves on made-up trees that it fails on each
+# kind of breach); and each library header compiles on its own.
+python3 scripts/check-layers.py --self-test
 python3 scripts/check-layers.py
 bash scripts/check-headers.sh
 build=${QORN_TEST_BUILD_DIR:-build/test}
