@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "bench/floor_ratio.h"
 #include "bench/sample_database.h"
 #include "bench/side_by_side.h"
@@ -210,7 +211,7 @@ std::string ReportValue(const std::string& path, const std::string& key) {
 void BM_StartupOverBareFrame(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
-    state.SkipWithError("no display: run it under xvfb-run (scripts/bench.sh does)");
+    state.SkipWithError("skipped: no display: run it under xvfb-run (scripts/bench.sh does)");
     return;
   }
   const std::string program = QORN_BENCH_PROGRAM;
@@ -243,7 +244,7 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
     }
     std::vector<double> pathCpu, pathWall, pathFaults, floorCpu, floorWall, floorFaults;
     std::vector<double> pathWindowCpu, widgetsCpu;
-    for (int round = 0; round < kRounds && error.empty(); ++round) {
+    for (int round = 0; round < qorn::bench::Runs(kRounds) && error.empty(); ++round) {
       // The three take turns in an order that moves on each round.
       for (int side = 0; side < 3 && error.empty(); ++side) {
         const int which = (round + side) % 3;
@@ -293,6 +294,6 @@ void BM_StartupOverBareFrame(benchmark::State& state) {
   }
   if (!error.empty()) state.SkipWithError(error.c_str());
 }
-BENCHMARK(BM_StartupOverBareFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupOverBareFrame)->Iterations(qorn::bench::Runs(1))->Unit(benchmark::kMillisecond);
 
 }  // namespace startup_bench
