@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "document/full_simulation.h"
 #include "document/meeting.h"
 #include "engines/engines_registry.h"
@@ -110,6 +111,8 @@ void BM_ClubRankingOfALargeMeeting(benchmark::State& state) {
   state.counters["clubs"] = static_cast<double>(ranking.GetClubRows().size());
   state.counters["players"] = static_cast<double>(ranking.GetPlayerMap().size());
 }
-BENCHMARK(BM_ClubRankingOfALargeMeeting)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ClubRankingOfALargeMeeting)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(5));
 
 }  // namespace club_ranking_bench

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "bench/floor_ratio.h"
 #include "database/database.h"
 #include "database/ranking_positions.h"
@@ -127,7 +128,7 @@ void BM_PaneSortOverKeyFloor(benchmark::State& state) {
   // The worst numeric column: at most 2 times its floor.
   bench::ReportFloorRatio(state, worst, 2.0);
 }
-BENCHMARK(BM_PaneSortOverKeyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaneSortOverKeyFloor)->Iterations(qorn::bench::Runs(1))->Unit(benchmark::kMillisecond);
 
 std::string Lowered(std::string_view text) {
   std::string lower(text);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/bench_memory.h"
+#include "bench/bench_runs.h"
 #include "bench/floor_ratio.h"
 #include "bench/sample_database.h"
 #include "database/database.h"
@@ -125,7 +126,7 @@ void BM_MemoryPerLoadedPlayer(benchmark::State& state) {
 BENCHMARK(BM_MemoryPerLoadedPlayer)
     ->Arg(100000)
     ->Arg(999999)
-    ->Iterations(1)
+    ->Iterations(qorn::bench::Runs(1))
     ->Unit(benchmark::kMillisecond);
 
 void BM_LoadAndRank(benchmark::State& state) {
@@ -149,7 +150,11 @@ void BM_LoadAndRank(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * players);
 }
-BENCHMARK(BM_LoadAndRank)->Arg(100000)->Arg(999999)->MinTime(5.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAndRank)
+    ->Arg(100000)
+    ->Arg(999999)
+    ->MinTime(qorn::bench::MinSeconds(5.0))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ReadBytesAndCrc(benchmark::State& state) {
   const int players = static_cast<int>(state.range(0));
@@ -232,7 +237,7 @@ void BM_LoadOverReadFloor(benchmark::State& state) {
   // Player database load, 100,000 players, repeated: at most 6 times its floor.
   bench::ReportFloorRatio(state, result, 6.0);
 }
-BENCHMARK(BM_LoadOverReadFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadOverReadFloor)->Iterations(qorn::bench::Runs(1))->Unit(benchmark::kMillisecond);
 
 void BM_Write(benchmark::State& state) {
   const int players = static_cast<int>(state.range(0));

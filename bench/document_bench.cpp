@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_document.h"
+#include "bench/bench_runs.h"
 #include "bench/floor_ratio.h"
 #include "database/database.h"
 #include "document/qorn_doc.h"
@@ -113,7 +114,7 @@ void BM_SaveDocument(benchmark::State& state) {
   }
   SetFileCounters(state);
 }
-BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->MinTime(qorn::bench::MinSeconds(3.0));
 
 // The whole load into a second document: header, key, inflate, records, CRC, swap.
 void BM_LoadDocument(benchmark::State& state) {
@@ -128,7 +129,7 @@ void BM_LoadDocument(benchmark::State& state) {
   }
   SetFileCounters(state);
 }
-BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->MinTime(qorn::bench::MinSeconds(3.0));
 
 // The body bytes alone (writing the records into memory).
 void BM_WriteBodyOnly(benchmark::State& state) {
@@ -170,7 +171,7 @@ void BM_RawDeflateOnly(benchmark::State& state) {
   state.counters["deflated_bytes"] = static_cast<double>(size);
   SetFileCounters(state);
 }
-BENCHMARK(BM_RawDeflateOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RawDeflateOnly)->Unit(benchmark::kMillisecond)->MinTime(qorn::bench::MinSeconds(3.0));
 
 void Encipher(const unsigned char* data, size_t size, std::string* out) {
   const unsigned char passphrase[24] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
@@ -274,7 +275,7 @@ void BM_LoadCodecOnly(benchmark::State& state) {
   if (body.size() != TheMeeting().body.size()) state.SkipWithError("codec gave another body");
   SetFileCounters(state);
 }
-BENCHMARK(BM_LoadCodecOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadCodecOnly)->Unit(benchmark::kMillisecond)->MinTime(qorn::bench::MinSeconds(3.0));
 
 // The same with the Crypto++ inflater, for comparison.
 void BM_LoadCodecCryptoppInflate(benchmark::State& state) {
@@ -286,7 +287,9 @@ void BM_LoadCodecCryptoppInflate(benchmark::State& state) {
   }
   SetFileCounters(state);
 }
-BENCHMARK(BM_LoadCodecCryptoppInflate)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_LoadCodecCryptoppInflate)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(qorn::bench::MinSeconds(3.0));
 
 // The whole load and its codec floor (the legacy decipher and zlib's raw inflate of the same
 // stored bytes into a buffer of the body's size) in alternating rounds: the ratio of the medians of
@@ -320,7 +323,7 @@ void BM_LoadOverCodecFloor(benchmark::State& state) {
   }
   bench::ReportFloorRatio(state, ratio, 1.15);
 }
-BENCHMARK(BM_LoadOverCodecFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LoadOverCodecFloor)->Unit(benchmark::kMillisecond)->Iterations(qorn::bench::Runs(1));
 
 // The password's key derivation: PBKDF2-HMAC-SHA-256 (200 iterations) of the password with the
 // header digest, then the legacy cipher's own passphrase set-up on an empty message. A save and a

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "engines/engines_registry.h"
 #include "formats/formats_registry.h"
 #include "foundation/prng.h"
@@ -153,7 +154,9 @@ void BM_KnockoutDrawOnTheWorker(benchmark::State& state) {
   }
   state.counters["reports"] = reports;
 }
-BENCHMARK(BM_KnockoutDrawOnTheWorker)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KnockoutDrawOnTheWorker)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(3));
 
 // The button pressed after the given number of reports; the time until the worker has stopped
 // (target: below 100 ms).
@@ -192,6 +195,6 @@ BENCHMARK(BM_KnockoutDrawCancel)
     ->Arg(20)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(qorn::bench::Runs(5));
 
 }  // namespace draw_gauge_bench

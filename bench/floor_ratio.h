@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_runs.h"
+
 namespace qorn::bench {
 
 // One timing: processor seconds of this thread, wall seconds, and the pages the thread touched
@@ -74,12 +76,13 @@ struct FloorRatio {
   bool ok = true;
 };
 
-// Runs `rounds` rounds (at least 5) of path then floor, alternating which goes first. Each is a
-// callable taking a RoundTimer& that it starts and stops around the work to be counted and
-// returning false on failure (which ends the measure with ok false).
+// Runs `rounds` rounds (at least 5; one when the benchmarks run once, bench_runs.h) of path then
+// floor, alternating which goes first. Each is a callable taking a RoundTimer& that it starts and
+// stops around the work to be counted and returning false on failure (which ends the measure with
+// ok false).
 template <typename Path, typename Floor>
 FloorRatio MeasureAgainstFloor(int rounds, Path&& path, Floor&& floor) {
-  rounds = std::max(rounds, 5);
+  rounds = RunOnce() ? 1 : std::max(rounds, 5);
   std::vector<double> pathCpu, pathWall, pathFaults, floorCpu, floorWall, floorFaults;
   FloorRatio result;
   auto runPath = [&] {

@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "formats/general_round_search.h"
 #include "formats/split_annealer.h"
 
@@ -190,9 +191,17 @@ void BM_SplitAnnealer512Pairs(benchmark::State& state) {
   state.counters["best_score"] = score;
 }
 
-BENCHMARK(BM_Distribution512GroupsOf12)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Distribution2048InGroupsOf4)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Distribution2048InGroupsOf4OneClub30)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SplitAnnealer512Pairs)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Distribution512GroupsOf12)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(3));
+BENCHMARK(BM_Distribution2048InGroupsOf4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(3));
+BENCHMARK(BM_Distribution2048InGroupsOf4OneClub30)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(3));
+BENCHMARK(BM_SplitAnnealer512Pairs)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(3));
 
 }  // namespace formats_search_bench

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "document/full_simulation.h"
 #include "engines/engines_registry.h"
 #include "formats/formats_registry.h"
@@ -91,6 +92,8 @@ void BM_FullSimulationOfAFakeMeeting(benchmark::State& state) {
   }
   state.counters["concluded"] = concluded;
 }
-BENCHMARK(BM_FullSimulationOfAFakeMeeting)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FullSimulationOfAFakeMeeting)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(3));
 
 }  // namespace full_simulation_bench

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "bench/side_by_side.h"
 #include "document/full_simulation.h"
 #include "engines/engines_registry.h"
@@ -113,7 +114,7 @@ BENCHMARK(BM_CreateDraw)
     ->Args({3, 12, 0, 4})   // Top 12
     ->Args({3, 171, 0, 4})  // Top AB
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(qorn::bench::Runs(5));
 
 // A single group holds at most 12 entrants: its largest draw.
 void BM_CreateSingleGroupDraw(benchmark::State& state) {
@@ -227,10 +228,11 @@ void BM_StraightKnockOutBesidePeer(benchmark::State& state) {
   std::vector<std::vector<double>> ours(sizes.size());
   std::vector<std::vector<double>> peer(sizes.size());
   int meetings = 0;
-  bool peerRuns = true;
+  // Run once (CI), the peer is left out: it is installed from the network.
+  bool peerRuns = !qorn::bench::RunOnce();
   for (auto _ : state) {
     for (const auto& field : fields) PlayKnockOut(field);  // warm-up
-    for (int round = 0; round < qorn::bench::kSideBySideRounds; ++round) {
+    for (int round = 0; round < qorn::bench::Runs(qorn::bench::kSideBySideRounds); ++round) {
       for (size_t k = 0; k < sizes.size(); ++k) {
         std::vector<double> runs;
         for (int r = 0; r < 3; ++r) {
@@ -269,12 +271,16 @@ void BM_StraightKnockOutBesidePeer(benchmark::State& state) {
     const std::string path = "straight knock-out of " + n + " entrants";
     qorn::bench::PrintBesideGoal(path.c_str(), "time x the peer", ratio, "<= x0.5", ratio <= 0.5);
   }
-  if (!peerRuns) {
+  if (qorn::bench::RunOnce()) {
+    std::printf("straight knock-out: the peer is skipped when the benchmarks run once; no ratio\n");
+  } else if (!peerRuns) {
     std::printf(
         "straight knock-out: the peer did not run (bench/brackets_peer.sh needs node and "
         "npm); no ratio\n");
   }
 }
-BENCHMARK(BM_StraightKnockOutBesidePeer)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StraightKnockOutBesidePeer)
+    ->Iterations(qorn::bench::Runs(1))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace gara_draw_bench

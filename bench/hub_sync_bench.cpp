@@ -13,6 +13,7 @@
 
 #include "app/program_wiring.h"
 #include "bench/bench_document.h"
+#include "bench/bench_runs.h"
 #include "database/database.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
@@ -125,6 +126,9 @@ void BM_UpdateSession(benchmark::State& state) {
   state.counters["matches"] = static_cast<double>(meeting.matches.size());
   state.counters["updated"] = updated;
 }
-BENCHMARK(BM_UpdateSession)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_UpdateSession)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(5));
 
 }  // namespace hub_sync_bench

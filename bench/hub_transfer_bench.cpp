@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "network/hub_client.h"
 #include "support/fake_hub.h"
 
@@ -89,6 +90,9 @@ void BM_HubUploadDownload5MB(benchmark::State& state) {
   }
   rmdir(folder.c_str());
 }
-BENCHMARK(BM_HubUploadDownload5MB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_HubUploadDownload5MB)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(qorn::bench::Runs(2));
 
 }  // namespace hub_transfer_bench

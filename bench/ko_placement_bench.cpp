@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/bench_runs.h"
 #include "engines/genl_elim_search.h"
 #include "engines/tree_table.h"
 #include "foundation/prng.h"
@@ -219,7 +220,7 @@ void BM_PlacementQuality(benchmark::State& state) {
 BENCHMARK(BM_PlacementQuality)
     ->ArgsProduct({{16, 32, 64, 128, 256, 512, 1024}, {0}})
     ->ArgsProduct({{64, 256, 1024}, {60}})
-    ->Iterations(1)
+    ->Iterations(qorn::bench::Runs(1))
     ->Unit(benchmark::kMillisecond);
 
 // The whole search (Prepare and Run) for one draw.
@@ -268,7 +269,11 @@ void BM_PlacementMemory(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(peak) / (1024.0 * 1024.0);
   state.counters["peak_bytes_per_place"] = static_cast<double>(peak) / places;
 }
-BENCHMARK(BM_PlacementMemory)->Arg(1024)->Arg(65536)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacementMemory)
+    ->Arg(1024)
+    ->Arg(65536)
+    ->Iterations(qorn::bench::Runs(1))
+    ->Unit(benchmark::kMillisecond);
 
 // A whole straight knock-out draw on a sheet: entrants added in seed order, then MakeDraw (entry
 // building, search, layout check, first-round set-up).

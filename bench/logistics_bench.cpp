@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "bench/side_by_side.h"
 #include "foundation/dates.h"
 #include "logistics/chart_canvas.h"
@@ -158,7 +159,7 @@ void BM_ScheduleGroupedGrowth(benchmark::State& state) {
   std::vector<std::vector<double>> own(sizes.size());
   bool ok = true;
   for (auto _ : state) {
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < qorn::bench::Runs(kRounds); ++round) {
       for (size_t k = 0; k < sizes.size(); ++k) {
         const int repeats = kMatchesPerRound / sizes[k];
         const double plan = qorn::bench::CpuSecondsOf([&] {
@@ -202,7 +203,9 @@ void BM_ScheduleGroupedGrowth(benchmark::State& state) {
   qorn::bench::PrintBesideGoal("grouped scheduler, 1,000 to 8,000 matches", "time per doubling x",
                                worst, "<= x2.3", worst <= 2.3);
 }
-BENCHMARK(BM_ScheduleGroupedGrowth)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScheduleGroupedGrowth)
+    ->Iterations(qorn::bench::Runs(1))
+    ->Unit(benchmark::kMillisecond);
 
 // Matches of a long day: 2,000 intervals of 10 to 60 minutes.
 std::vector<std::pair<int, int>> Intervals() {

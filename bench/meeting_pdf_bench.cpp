@@ -19,6 +19,7 @@
 
 #include "app/program_wiring.h"
 #include "bench/bench_document.h"
+#include "bench/bench_runs.h"
 #include "bench/floor_ratio.h"
 #include "database/database.h"
 #include "document/full_simulation.h"
@@ -131,7 +132,9 @@ void BM_RenderAndSaveMeetingPdf(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path, ec));
   state.counters["competitions"] = m.Gare().Count();
 }
-BENCHMARK(BM_RenderAndSaveMeetingPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RenderAndSaveMeetingPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(1));
 
 // One drawing call of a rendering: what it is, the page or outline it goes to, its numbers and
 // its text (an offset into the recording's texts).
@@ -567,6 +570,8 @@ void BM_MeetingPdfOverHaruFloor(benchmark::State& state) {
   state.counters["floor_bytes"] = static_cast<double>(std::filesystem::file_size(floorPath, ec));
   bench::ReportFloorRatio(state, ratio, 1.5);
 }
-BENCHMARK(BM_MeetingPdfOverHaruFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MeetingPdfOverHaruFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(1));
 
 }  // namespace meeting_pdf_bench

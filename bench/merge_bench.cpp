@@ -8,6 +8,7 @@
 
 #include "app/program_wiring.h"
 #include "bench/bench_memory.h"
+#include "bench/bench_runs.h"
 #include "database/database.h"
 #include "database/societa.h"
 #include "document/aux_document.h"
@@ -80,6 +81,6 @@ void BM_MergeDocuments(benchmark::State& state) {
   state.counters["merge_growth_mb"] = growth / (1 << 20);
   state.counters["growth_over_documents"] = documents > 0 ? growth / documents : 0;
 }
-BENCHMARK(BM_MergeDocuments)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MergeDocuments)->Unit(benchmark::kMillisecond)->Iterations(qorn::bench::Runs(3));
 
 }  // namespace merge_bench

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "database/database.h"
 #include "database/societa.h"
 #include "document/big_storage.h"
@@ -194,7 +195,7 @@ void BM_MixedCompetition1024(benchmark::State& state) {
   state.counters["group_conflicts"] = groupScore;
   CTournamentFactory::DestroyInstance();
 }
-BENCHMARK(BM_MixedCompetition1024)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MixedCompetition1024)->Unit(benchmark::kMillisecond)->Iterations(qorn::bench::Runs(5));
 
 }  // namespace mixed_tournament_bench
 

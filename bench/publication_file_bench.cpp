@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/bench_memory.h"
+#include "bench/bench_runs.h"
 #include "bench/floor_ratio.h"
 #include "stream/publication_file.h"
 #include "stream/stream_types.h"
@@ -204,7 +205,9 @@ void BM_WriteOverDeflateFloor(benchmark::State& state) {
   bench::ReportFloorRatio(state, ratio, 2.0);
   std::remove(BenchPath().c_str());
 }
-BENCHMARK(BM_WriteOverDeflateFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WriteOverDeflateFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(1));
 
 // The whole round: built, written and read back (the target: under 1 s).
 void BM_WriteAndReadPublicationFile(benchmark::State& state) {

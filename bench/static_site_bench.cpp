@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "bench/floor_ratio.h"
 #include "foundation/logger.h"
 #include "platform/atomic_file.h"
@@ -239,7 +240,9 @@ void BM_WholeSiteOverWritingFloor(benchmark::State& state) {
   BenchRemoveFolder(folder);
   BenchRemoveFolder(floorFolder);
 }
-BENCHMARK(BM_WholeSiteOverWritingFloor)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WholeSiteOverWritingFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(1));
 
 void BM_WholeSite30Competitions(benchmark::State& state) {
   std::unique_ptr<CStreamObj> root = BenchSite30Root();

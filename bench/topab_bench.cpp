@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/bench_runs.h"
 #include "bench/side_by_side.h"
 #include "formats/topab_play.h"
 #include "model/match.h"
@@ -145,7 +146,9 @@ void BM_TopABPlayToEveryPlace(benchmark::State& state) {
   }
   state.counters["results"] = results;
 }
-BENCHMARK(BM_TopABPlayToEveryPlace)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TopABPlayToEveryPlace)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(3));
 
 // One result entered and taken back in the middle of the draw: two propagations per iteration,
 // along the result's paths (argument 0) or by the whole walk (1).
@@ -188,7 +191,7 @@ void BM_TopABPerResultBySize(benchmark::State& state) {
   std::vector<std::vector<double>> perResult(sizes.size());
   std::vector<double> whole;
   for (auto _ : state) {
-    for (int round = 0; round < qorn::bench::kSideBySideRounds; ++round) {
+    for (int round = 0; round < qorn::bench::Runs(qorn::bench::kSideBySideRounds); ++round) {
       for (size_t k = 0; k < sizes.size(); ++k) {
         int32_t counter = 1;
         auto play = StartedPlay(&counter, sizes[k]);
@@ -217,7 +220,7 @@ void BM_TopABPerResultBySize(benchmark::State& state) {
   qorn::bench::PrintBesideGoal("Top AB of 2,048 played to every place", "seconds", wholeSeconds,
                                "< 1", wholeSeconds < 1.0);
 }
-BENCHMARK(BM_TopABPerResultBySize)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TopABPerResultBySize)->Iterations(qorn::bench::Runs(1))->Unit(benchmark::kMillisecond);
 
 void BM_TopABSave(benchmark::State& state) {
   int32_t counter = 1;

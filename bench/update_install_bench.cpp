@@ -16,6 +16,7 @@
 #include <string>
 
 #include "bench/bench_memory.h"
+#include "bench/bench_runs.h"
 #include "foundation/sha.h"
 #include "network/file_encryptor.h"
 #include "network/update_run.h"
@@ -118,6 +119,8 @@ void BM_InstallUpgradeDatabase(benchmark::State& state) {
   qorn::SetUpdatePublicKeyForTesting("");
   std::filesystem::remove_all(root);
 }
-BENCHMARK(BM_InstallUpgradeDatabase)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InstallUpgradeDatabase)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(qorn::bench::Runs(5));
 
 }  // namespace update_install_bench

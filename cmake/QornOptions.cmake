@@ -49,6 +49,7 @@ function(qorn_add_library name)
   add_library(${name} STATIC ${_srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   qorn_batch_sources(${name} ${QORN_UNITY_BATCH})
+  qorn_check_headers(${name})
   # At the end of the folder's file, once the library has its links and flags.
   # (A deferred call reads its arguments when it runs: the name goes in as text.)
 endfunction()

@@ -7,9 +7,12 @@ bash scripts/install-deps.sh
 # Formatting first: a mis-formatted file fails at once, with the list of files.
 bash scripts/check-format.sh
 # The layering, before the build: no library includes or links one below it in the table of
-# docs/architecture.md, nor links one it does not use; and each library header compiles on its own.
+# docs/architecture.md, nor links one it does not use, and no code outside the window code reaches
+# wxWidgets or a window library (the check first proves on made-up trees that it fails on each
+# kind of breach). The build compiles each library header on its own besides (cmake/
+# QornHeaderCheck.cmake).
+python3 scripts/check-layers.py --self-test
 python3 scripts/check-layers.py
-bash scripts/check-headers.sh
 build=${QORN_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQORN_SANITIZE=ON -DQORN_WERROR=ON
 cmake --build "$build" -j "$(nproc)"

@@ -3,8 +3,11 @@
 // (CAnchorRect, AnchoredRect); the handler applies it to the windows.
 #pragma once
 
-#include <wx/weakref.h>
+// wx/weakref.h does not include what it uses (std::is_base_of): the window header first.
 #include <wx/window.h>
+// clang-format off
+#include <wx/weakref.h>
+// clang-format on
 
 #include <map>
 

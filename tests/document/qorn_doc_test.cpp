@@ -5,10 +5,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <thread>
 
 #include "document/document_file_detail.h"
 #include "document/meeting.h"
@@ -23,6 +21,7 @@
 #include "model/model_state.h"
 #include "platform/atomic_file.h"
 #include "platform/profile.h"
+#include "support/wait.h"
 
 namespace qorn {
 namespace {
@@ -377,9 +376,7 @@ TEST_F(QornDocObjectTest, TheDatabaseReadOnAWorkerTakesTheEmptyOnesPlace) {
   ASSERT_TRUE(doc.OnNewDocument());
   EXPECT_TRUE(doc.IsReadingDatabase());
   EXPECT_EQ(shell_.updates, std::vector<int>{1227});
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (finished.load() == 0 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(test::WaitUntil([&finished] { return finished.load() != 0; }));
   ASSERT_EQ(finished.load(), 1);
   EXPECT_EQ(doc.FinishDatabaseRead(), 1);
   EXPECT_FALSE(doc.IsReadingDatabase());

@@ -63,6 +63,7 @@
 #include "shell/selective_merge_dlg.h"
 #include "support/pdf_reader.h"
 #include "support/ui/window_picture.h"
+#include "support/wait.h"
 #include "ui/command_ids.h"
 #include "views/bracket_commands.h"
 #include "views/topx_commands.h"
@@ -173,12 +174,12 @@ class JourneyTest : public test::SetupTest {
         std::string error;
         // What a second launch of the program does with the file named on its command line.
         ASSERT_TRUE(HandOverToRunningInstance(path, Path("run"), &error)) << error;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (controller_->Doc().GetPathName() != path && std::chrono::steady_clock::now() < end) {
-          RunPending();
-          wxMilliSleep(10);
-          wxTheApp->Yield(true);
-        }
+        test::WaitUntil([&] { return controller_->Doc().GetPathName() == path; },
+                        test::kHungTestDeadline,
+                        [] {
+                          RunPending();
+                          wxTheApp->Yield(true);
+                        });
         break;
       }
     }
@@ -351,7 +352,7 @@ class JourneyTest : public test::SetupTest {
         &seen);
     EXPECT_TRUE(MenuEnabled(command)) << command;
     EXPECT_TRUE(frame_->RunCommand(command));
-    for (int i = 0; i < 50 && !seen; ++i) RunPending();
+    test::WaitUntil([&seen] { return seen; }, test::kHungTestDeadline, RunPending);
     RunPending();
     EXPECT_TRUE(seen) << "the result dialog did not open";
   }
@@ -382,7 +383,7 @@ class JourneyTest : public test::SetupTest {
         &seen);
     EXPECT_TRUE(MenuEnabled(command)) << command;
     EXPECT_TRUE(frame_->RunCommand(command));
-    for (int i = 0; i < 50 && !seen; ++i) RunPending();
+    test::WaitUntil([&seen] { return seen; }, test::kHungTestDeadline, RunPending);
     RunPending();
     EXPECT_TRUE(seen) << "the result dialog did not open";
   }
@@ -856,7 +857,8 @@ TEST_F(JourneyTest, AMeetingFilledByTheEntriesImportOrReplacedByAMergeIsShownAtO
         },
         &chosen);
     EXPECT_TRUE(frame_->RunCommand(kCmdImportMeeting));
-    for (int i = 0; i < 20 && TheDoc().GetPathName() != merged; ++i) RunPending();
+    test::WaitUntil([&] { return TheDoc().GetPathName() == merged; }, test::kHungTestDeadline,
+                    RunPending);
     EXPECT_TRUE(chosen) << person.Last();
     ASSERT_EQ(TheDoc().GetPathName(), merged) << person.Last();
   }

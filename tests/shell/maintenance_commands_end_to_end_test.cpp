@@ -34,6 +34,7 @@
 #include "stream/publication_file.h"
 #include "stream/stream_obj.h"
 #include "support/ui/window_test_util.h"
+#include "support/wait.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -413,10 +414,8 @@ TEST_F(MaintenanceCommandsTest, CutCopyAndPasteActOnTheFocusedText) {
   EXPECT_EQ(FromWx(text->GetValue()), " Mario");
   text->SetInsertionPointEnd();
   EXPECT_TRUE(frame_->RunCommand(kCmdEditPaste));
-  for (int i = 0; i < 200 && FromWx(text->GetValue()) == " Mario"; ++i) {
-    RunPending();
-    wxMilliSleep(10);
-  }
+  test::WaitUntil([text] { return FromWx(text->GetValue()) != " Mario"; }, test::kHungTestDeadline,
+                  RunPending);
   EXPECT_EQ(FromWx(text->GetValue()), " MarioRossi");
 
   // A read-only text may only be copied from.
