@@ -40,6 +40,7 @@
 #include "engines/tree_table.h"
 #include "foundation/text_helpers.h"
 #include "journey_test_util.h"
+#include "main_window_test_util.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/member.h"
