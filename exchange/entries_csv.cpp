@@ -42,11 +42,71 @@ const char* const kHeaderNote[] = {
     "#       a meno che non sia una gara a squadre, nel qual caso l'importo e' zero.",
 };
 
+// The fields every kind of line starts with.
+constexpr size_t kCodeColumn = kSinglesCsvColumns.code;
+constexpr size_t kNameColumn = kSinglesCsvColumns.name;
+static_assert(kDoublesCsvColumns.code == kCodeColumn && kTeamsCsvColumns.code == kCodeColumn);
+static_assert(kDoublesCsvColumns.name == kNameColumn && kTeamsCsvColumns.name == kNameColumn);
+// The fewest fields a line of any kind holds: a single's line up to its fee.
+constexpr size_t kLeastFields = kSinglesCsvColumns.fee + 1;
+// The players of a pair.
+constexpr int kPairPlayers = 2;
+
+// The columns a pair's or team's rows are written with: a team's in a team competition, a
+// pair's in any other.
+const CEntriesCsvColumns& PairOrTeamColumns(int kind) {
+  return kind == kKindTeams ? kTeamsCsvColumns : kDoublesCsvColumns;
+}
+
+// The header of a competition's block, with each column's title in its place.
+std::vector<std::string> ColumnTitles(const CEntriesCsvColumns& columns) {
+  std::vector<std::string> titles(columns.count);
+  titles[columns.code] = "#sigla gara";
+  titles[columns.name] = "#nome gara";
+  if (columns.position != CEntriesCsvColumns::kNone) titles[columns.position] = "pos. in squadra";
+  if (columns.teamSize != CEntriesCsvColumns::kNone) titles[columns.teamSize] = "n. membri squadra";
+  if (columns.teamName != CEntriesCsvColumns::kNone) titles[columns.teamName] = "nome squadra";
+  titles[columns.player] = "id_atleta";
+  titles[columns.fee] = "costo (eurocents)";
+  titles[columns.card] = "tessera";
+  titles[columns.playerName] = "cognome e nome";
+  titles[columns.points] = "punti";
+  titles[columns.bib] = "n.shiena";
+  titles[columns.club] = "soc_id";
+  titles[columns.clubName] = "soc_name";
+  return titles;
+}
+
+// A line's fields as the export writes them, each after a comma and a blank.
+std::string JoinFields(const std::vector<std::string>& fields) {
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ", ";
+    line += fields[i];
+  }
+  return line;
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string TrimBlanks(const std::string& text) { return TrimString(text, " \t"); }
 
 }  // namespace
+
+// ---- Columns -------------------------------------------------------------------------------
+
+const CEntriesCsvColumns* EntriesCsvColumnsOf(int kind) {
+  switch (kind) {
+    case kKindSingles:
+      return &kSinglesCsvColumns;
+    case kKindDoubles:
+      return &kDoublesCsvColumns;
+    case kKindTeams:
+      return &kTeamsCsvColumns;
+    default:
+      return nullptr;
+  }
+}
 
 // ---- Fields --------------------------------------------------------------------------------
 
@@ -109,9 +169,12 @@ void CCSVExpIscritti::Line(const std::string& text) {
   m_text += kEol;
 }
 
-std::string CCSVExpIscritti::RowStart() const {
+std::vector<std::string> CCSVExpIscritti::RowStart(const CEntriesCsvColumns& columns) const {
   const CGara* gara = GetGara();
-  return CsvField(gara->GetSigla()) + ", " + CsvField(gara->GetName()) + ", ";
+  std::vector<std::string> row(columns.count);
+  row[columns.code] = CsvField(gara->GetSigla());
+  row[columns.name] = CsvField(gara->GetName());
+  return row;
 }
 
 int CCSVExpIscritti::EnterMeeting(CManifestazione* meeting) {
@@ -134,13 +197,8 @@ int CCSVExpIscritti::FilterGara(CGara* gara) {
   Line(StringFormat("#Gara: %s, %s, %s, %d", gara->GetName().c_str(), gara->GetSigla().c_str(),
                     gara->GetName().c_str(), gara->CountEntries()));
   Line("#" + std::string(47, '-'));
-  std::string columns = "#sigla gara, #nome gara, ";
-  if (gara->GetKind() == kKindDoubles) columns += "pos. in squadra, nome squadra, ";
-  if (gara->GetKind() == kKindTeams)
-    columns += "pos. in squadra, n. membri squadra, nome squadra, ";
-  columns +=
-      "id_atleta, costo (eurocents), tessera, cognome e nome, punti, n.shiena, soc_id, soc_name";
-  Line(columns);
+  const CEntriesCsvColumns* columns = EntriesCsvColumnsOf(gara->GetKind());
+  Line(JoinFields(ColumnTitles(columns != nullptr ? *columns : kSinglesCsvColumns)));
   m_team = nullptr;
   return 1;
 }
@@ -158,16 +216,22 @@ int CCSVExpIscritti::VisitEntry(CMember* member) {
 
 int CCSVExpIscritti::EnterTeamEntry(CMember* team) {
   if (team->ComponentCount() > 0) return 1;
+  // An empty pair or team: only its name and its club, no player.
+  const CEntriesCsvColumns& columns = PairOrTeamColumns(GetGara()->GetKind());
   const int32_t clubId = team->GetClubId();
-  const std::string club = CsvField(m_clubs->GetClubName(clubId));
-  const std::string name = CsvField(team->GetDisplayName(true));
-  if (GetGara()->GetKind() == kKindTeams) {
-    Line(RowStart() + StringFormat("0, 0, %s, 0, 0, 0, %s, 0, 0, %d, %s", name.c_str(), kNotDrawn,
-                                   clubId, club.c_str()));
-  } else {
-    Line(RowStart() + StringFormat("0, %s, 0, 0, 0, %s, 0, 0, %d, %s", name.c_str(), kNotDrawn,
-                                   clubId, club.c_str()));
-  }
+  std::vector<std::string> row = RowStart(columns);
+  row[columns.position] = "0";
+  if (columns.teamSize != CEntriesCsvColumns::kNone) row[columns.teamSize] = "0";
+  row[columns.teamName] = CsvField(team->GetDisplayName(true));
+  row[columns.player] = "0";
+  row[columns.fee] = "0";
+  row[columns.card] = "0";
+  row[columns.playerName] = kNotDrawn;
+  row[columns.points] = "0";
+  row[columns.bib] = "0";
+  row[columns.club] = std::to_string(clubId);
+  row[columns.clubName] = CsvField(m_clubs->GetClubName(clubId));
+  Line(JoinFields(row));
   return 1;
 }
 
@@ -175,9 +239,12 @@ int CCSVExpIscritti::VisitPlayer(CMember* player) {
   const CGara* gara = GetGara();
   const CIscritti& entries = gara->Entries();
   CIscrizione entry;
-  std::string row = RowStart();
+  const CEntriesCsvColumns* columns = &kSinglesCsvColumns;
+  std::vector<std::string> row;
   int share = 1;
-  if (!entries.GetEntryOf(player, &entry)) {
+  if (entries.GetEntryOf(player, &entry)) {
+    row = RowStart(*columns);
+  } else {
     if (m_team == nullptr || !entries.GetEntryOf(m_team, &entry)) {
       m_text += "???\n";
       return -1;
@@ -186,19 +253,23 @@ int CCSVExpIscritti::VisitPlayer(CMember* player) {
     const int position = team->IndexOfComponent(player);
     if (position < 0) return -1;
     share = std::max(1, team->GetComponentCount());
-    const std::string name = CsvField(team->GetDisplayName(true));
-    if (gara->GetKind() == kKindTeams) {
-      row += StringFormat("%d, %d, %s, ", position + 1, share, name.c_str());
-    } else {
-      row += StringFormat("%d, %s, ", position + 1, name.c_str());
-    }
+    columns = &PairOrTeamColumns(gara->GetKind());
+    row = RowStart(*columns);
+    row[columns->position] = std::to_string(position + 1);
+    if (columns->teamSize != CEntriesCsvColumns::kNone)
+      row[columns->teamSize] = std::to_string(share);
+    row[columns->teamName] = CsvField(team->GetDisplayName(true));
   }
   const int32_t clubId = player->GetClubId();
-  row += StringFormat("%d, %d, %d, %s, %d, %d, %d, %s", player->GetUniqueId(), entry.fee / share,
-                      player->GetCardNumber(), CsvField(player->GetDisplayName(true)).c_str(),
-                      player->GetPoints(), player->GetBibNumber(), clubId,
-                      CsvField(m_clubs->GetClubName(clubId)).c_str());
-  Line(row);
+  row[columns->player] = std::to_string(player->GetUniqueId());
+  row[columns->fee] = std::to_string(entry.fee / share);
+  row[columns->card] = std::to_string(player->GetCardNumber());
+  row[columns->playerName] = CsvField(player->GetDisplayName(true));
+  row[columns->points] = std::to_string(player->GetPoints());
+  row[columns->bib] = std::to_string(player->GetBibNumber());
+  row[columns->club] = std::to_string(clubId);
+  row[columns->clubName] = CsvField(m_clubs->GetClubName(clubId));
+  Line(JoinFields(row));
   return 1;
 }
 
@@ -369,17 +440,17 @@ int CImportIscritti::ProcessLine(char* line) {
   while (IsBlank(*p)) ++p;
   if (*p == '\0' || *p == '#') return 1;
   const std::vector<std::string> fields = SplitCsvLine(line);
-  if (fields.size() < 4) return Fail("troppi pochi campi");
+  if (fields.size() < kLeastFields) return Fail("troppi pochi campi");
 
   CGara* gara = nullptr;
   for (CGara* g : m_meeting.Gare().GetAll()) {
-    if (g != nullptr && g->GetSigla() == fields[0]) {
+    if (g != nullptr && g->GetSigla() == fields[kCodeColumn]) {
       gara = g;
       break;
     }
   }
   if (gara == nullptr) {
-    if (!m_createGare) return Fail("gara " + fields[0] + " non definita");
+    if (!m_createGare) return Fail("gara " + fields[kCodeColumn] + " non definita");
     gara = CreateGara(fields);
     if (gara == nullptr) return -1;
     ++m_created;
@@ -387,17 +458,18 @@ int CImportIscritti::ProcessLine(char* line) {
   if (gara->GetType() == nullptr) return Fail("cartteristiche gara non trovate");
   // Entries of a drawn competition are changed only through its draw.
   if (!gara->HasNoDraw() || gara->GetTournament() != nullptr)
-    return Fail("gara " + fields[0] + " gia' sorteggiata, impossibile aggiungere iscritti");
+    return Fail("gara " + fields[kCodeColumn] +
+                " gia' sorteggiata, impossibile aggiungere iscritti");
 
   int result;
   switch (gara->GetKind()) {
-    case 1:
+    case kKindSingles:
       result = AddSingle(gara, fields);
       break;
-    case 2:
+    case kKindDoubles:
       result = AddDouble(gara, fields);
       break;
-    case 3:
+    case kKindTeams:
       result = AddTeam(gara, fields);
       break;
     default:
@@ -422,14 +494,17 @@ int CImportIscritti::ProcessLine(char* line) {
 }
 
 int CImportIscritti::AddSingle(CGara* gara, const std::vector<std::string>& fields) {
+  const CEntriesCsvColumns& columns = kSinglesCsvColumns;
+  const std::string& idField = fields[columns.player];
+  const std::string& feeField = fields[columns.fee];
   int32_t id = 0;
   int32_t fee = 0;
-  if (!ReadInt(fields[2], INT32_MIN, INT32_MAX, &id)) return NumberError(fields[2]);
-  if (!ReadInt(fields[3], INT32_MIN, INT32_MAX, &fee)) return NumberError(fields[3]);
+  if (!ReadInt(idField, INT32_MIN, INT32_MAX, &id)) return NumberError(idField);
+  if (!ReadInt(feeField, INT32_MIN, INT32_MAX, &fee)) return NumberError(feeField);
   if (!MarkEntered(id, gara->GetSigla()))
     return Fail("id giocatore: " + std::to_string(id) + " ripetuto");
   CMember* player = FindPlayer(id);
-  if (player == nullptr) return Fail("id giocatore: " + fields[2] + " non presente nel database");
+  if (player == nullptr) return Fail("id giocatore: " + idField + " non presente nel database");
   // Entered before this file (a file imported again): left as it is.
   if (gara->Entries().IndexOf(player) > 0) return kLineAlreadyPresent;
   const int added = gara->AddEntry(player, fee < 0 ? -1.0 : fee / 100.0);
@@ -443,45 +518,54 @@ int CImportIscritti::AddSingle(CGara* gara, const std::vector<std::string>& fiel
 }
 
 int CImportIscritti::AddDouble(CGara* gara, const std::vector<std::string>& fields) {
-  if (fields.size() < 5) return Fail("troppi pochi campi (per il doppio)");
+  const CEntriesCsvColumns& columns = kDoublesCsvColumns;
+  if (fields.size() <= columns.player) return Fail("troppi pochi campi (per il doppio)");
+  const std::string& positionField = fields[columns.position];
   int32_t position = 0;
-  if (!ReadInt(fields[2], 0, INT32_MAX, &position)) return NumberError(fields[2]);
-  if (position > 2) return Fail("posizione giocatore: " + fields[2] + " non valida");
+  if (!ReadInt(positionField, 0, INT32_MAX, &position)) return NumberError(positionField);
+  if (position > kPairPlayers) return Fail("posizione giocatore: " + positionField + " non valida");
   int32_t id = 0;
-  if (position > 0 && !ReadInt(fields[4], INT32_MIN, INT32_MAX, &id)) return NumberError(fields[4]);
+  if (position > 0 && !ReadInt(fields[columns.player], INT32_MIN, INT32_MAX, &id))
+    return NumberError(fields[columns.player]);
   // A line without its fee field charges the pair the competition's fee.
   int32_t fee = -1;
-  if (fields.size() > 5 && !ReadInt(fields[5], INT32_MIN, INT32_MAX, &fee))
-    return NumberError(fields[5]);
-  return AddToTeam(gara, 2, position, TrimBlanks(fields[3]), id, fields[4], fee, fee >= 0, 10,
+  if (fields.size() > columns.fee && !ReadInt(fields[columns.fee], INT32_MIN, INT32_MAX, &fee))
+    return NumberError(fields[columns.fee]);
+  return AddToTeam(gara, columns, position, TrimBlanks(fields[columns.teamName]), id, fee, fee >= 0,
                    fields);
 }
 
 int CImportIscritti::AddTeam(CGara* gara, const std::vector<std::string>& fields) {
-  if (fields.size() < 6) return Fail("troppi pochi campi (per la gara a squadre)");
+  const CEntriesCsvColumns& columns = kTeamsCsvColumns;
+  if (fields.size() <= columns.player) return Fail("troppi pochi campi (per la gara a squadre)");
+  const std::string& positionField = fields[columns.position];
+  const std::string& sizeField = fields[columns.teamSize];
   int32_t position = 0;
   int32_t members = 0;
-  if (!ReadInt(fields[2], INT32_MIN, INT32_MAX, &position)) return NumberError(fields[2]);
-  if (!ReadInt(fields[3], INT32_MIN, INT32_MAX, &members)) return NumberError(fields[3]);
+  if (!ReadInt(positionField, INT32_MIN, INT32_MAX, &position)) return NumberError(positionField);
+  if (!ReadInt(sizeField, INT32_MIN, INT32_MAX, &members)) return NumberError(sizeField);
   if (position != 0 || members != 0) {
     if (position < 1 || position > members)
-      return Fail("posizione giocatore: " + fields[2] + " non valida");
+      return Fail("posizione giocatore: " + positionField + " non valida");
     if (members > kMaxTeamPlayers)
-      return Fail("massimo numero di giocatori per squadra: " + fields[3] + " non valido");
+      return Fail("massimo numero di giocatori per squadra: " + sizeField + " non valido");
   }
   int32_t id = 0;
-  if (position > 0 && !ReadInt(fields[5], INT32_MIN, INT32_MAX, &id)) return NumberError(fields[5]);
+  if (position > 0 && !ReadInt(fields[columns.player], INT32_MIN, INT32_MAX, &id))
+    return NumberError(fields[columns.player]);
   int32_t fee = 0;
-  if (fields.size() > 6 && !ReadInt(fields[6], INT32_MIN, INT32_MAX, &fee))
-    return NumberError(fields[6]);
+  if (fields.size() > columns.fee && !ReadInt(fields[columns.fee], INT32_MIN, INT32_MAX, &fee))
+    return NumberError(fields[columns.fee]);
   if (fee < 0) fee = 0;
-  return AddToTeam(gara, 3, position, TrimBlanks(fields[4]), id, fields[5], fee, true, 11, fields);
+  return AddToTeam(gara, columns, position, TrimBlanks(fields[columns.teamName]), id, fee, true,
+                   fields);
 }
 
-int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::string& teamName,
-                               int32_t playerId, const std::string& playerField, int32_t feeCents,
-                               bool feeGiven, int clubField,
-                               const std::vector<std::string>& fields) {
+int CImportIscritti::AddToTeam(CGara* gara, const CEntriesCsvColumns& columns, int position,
+                               const std::string& teamName, int32_t playerId, int32_t feeCents,
+                               bool feeGiven, const std::vector<std::string>& fields) {
+  const int kind = columns.kind;
+  const std::string& playerField = fields[columns.player];
   CIscritti& entries = gara->Entries();
   const std::string quotedName = "\"" + teamName + "\"";
   CMember* player = nullptr;
@@ -504,7 +588,7 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
   if (position > 1) {
     if (team == nullptr) return Fail("impossibile trovare la squadra " + quotedName);
     if (kind == kKindTeams && team->GetComponentCount() != position - 1)
-      return Fail("id giocatore non progressivo \"" + fields[2] + "\"");
+      return Fail("id giocatore non progressivo \"" + fields[columns.position] + "\"");
   } else if (found != nullptr && team == nullptr) {
     // The name belongs to a player entered alone: no pair or team can take it.
     return Fail("impossibile aggiungere la squadra " + quotedName);
@@ -521,14 +605,14 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
   CLeader* target = made.Get() != nullptr ? static_cast<CLeader*>(made.Get()) : team;
 
   if (position == 0) {
-    if (static_cast<int>(fields.size()) <= clubField) {
+    if (fields.size() <= columns.club) {
       return Fail(kind == kKindDoubles
                       ? "occorre il campo societa' per creare un contenitore squadre vuoto"
                       : "manca il codice societa' per costruire il contenitore vuoto");
     }
     int32_t clubId = 0;
-    if (!ReadInt(fields[static_cast<size_t>(clubField)], INT32_MIN, INT32_MAX, &clubId))
-      return NumberError(fields[static_cast<size_t>(clubField)]);
+    if (!ReadInt(fields[columns.club], INT32_MIN, INT32_MAX, &clubId))
+      return NumberError(fields[columns.club]);
     if (m_clubs == nullptr || m_clubs->FindClub(clubId) == nullptr)
       return Fail("codice societa' non trovato");
     if (kind == kKindTeams && made.Get() == nullptr)
@@ -594,7 +678,7 @@ int CImportIscritti::AddToTeam(CGara* gara, int kind, int position, const std::s
 }
 
 CGara* CImportIscritti::CreateGara(const std::vector<std::string>& fields) {
-  const std::string& code = fields[0];
+  const std::string& code = fields[kCodeColumn];
   CGaraTypeTable* types = CGaraTypeTable::Instance();
   const int typeId = types != nullptr ? types->FindBySigla(code.c_str()) : -1;
   if (typeId < 0) {
@@ -607,14 +691,15 @@ CGara* CImportIscritti::CreateGara(const std::vector<std::string>& fields) {
   }
   auto gara = std::make_unique<CGara>(typeId);
   gara->SetSigla(code);
-  gara->SetName(fields[1]);
+  gara->SetName(fields[kNameColumn]);
   const time_t now = time(nullptr);
   struct tm today {};
   localtime_r(&now, &today);
   gara->SetDate(
       StringFormat("%2d/%02d/%4d", today.tm_mday, today.tm_mon + 1, today.tm_year + 1900));
-  const int kind = gara->GetKind();
-  const size_t feeField = kind == kKindDoubles ? 5 : kind == kKindTeams ? 6 : 3;
+  // The competition's fee is the first line's, where this kind of line holds it.
+  const CEntriesCsvColumns* columns = EntriesCsvColumnsOf(gara->GetKind());
+  const size_t feeField = (columns != nullptr ? *columns : kSinglesCsvColumns).fee;
   int32_t cents = 0;
   if (fields.size() > feeField && ReadInt(fields[feeField], 0, 99999, &cents))
     gara->SetDefaultFee(cents / 100.0);

@@ -8,6 +8,7 @@
 // (consecutive commas count as one separator).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -17,6 +18,7 @@
 
 #include "document/data_extractor.h"
 #include "foundation/ascii_parser.h"
+#include "model/kind_codes.h"
 
 namespace qorn {
 
@@ -27,6 +29,56 @@ class CManifestazione;
 class CMember;
 class CQornDoc;
 class CSocieta;
+
+// ---- Columns ---------------------------------------------------------------------------------
+
+// Where each field of an entries line sits, for one kind of competition: the writer and the
+// readers both place fields through this table. Every line starts with the competition's code
+// and name; a pair's rows add the player's place in the pair and the pair's name, a team's rows
+// the player's place, the team's size and the team's name. The positions are the file format.
+struct CEntriesCsvColumns {
+  // A field this kind of line does not hold.
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  int kind;
+  size_t code;        // "sigla gara"
+  size_t name;        // "nome gara"
+  size_t position;    // "pos. in squadra": 0 on an empty pair's or team's line
+  size_t teamSize;    // "n. membri squadra"
+  size_t teamName;    // "nome squadra"
+  size_t player;      // "id_atleta"
+  size_t fee;         // "costo (eurocents)"
+  size_t card;        // "tessera"
+  size_t playerName;  // "cognome e nome"
+  size_t points;      // "punti"
+  size_t bib;         // "n.shiena"
+  size_t club;        // "soc_id"
+  size_t clubName;    // "soc_name"
+  size_t count;       // the fields of a whole line
+};
+
+inline constexpr CEntriesCsvColumns kSinglesCsvColumns = {kKindSingles,
+                                                          0,
+                                                          1,
+                                                          CEntriesCsvColumns::kNone,
+                                                          CEntriesCsvColumns::kNone,
+                                                          CEntriesCsvColumns::kNone,
+                                                          2,
+                                                          3,
+                                                          4,
+                                                          5,
+                                                          6,
+                                                          7,
+                                                          8,
+                                                          9,
+                                                          10};
+inline constexpr CEntriesCsvColumns kDoublesCsvColumns = {
+    kKindDoubles, 0, 1, 2, CEntriesCsvColumns::kNone, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+inline constexpr CEntriesCsvColumns kTeamsCsvColumns = {kKindTeams, 0, 1, 2,  3,  4,  5, 6,
+                                                        7,          8, 9, 10, 11, 12, 13};
+
+// The columns of a kind of competition's lines; null for an unknown kind.
+const CEntriesCsvColumns* EntriesCsvColumnsOf(int kind);
 
 // ---- Export ----------------------------------------------------------------------------------
 
@@ -55,8 +107,8 @@ class CCSVExpIscritti : public CDataExtractor {
 
  private:
   void Line(const std::string& text);
-  // The competition's code and name, as every row begins.
-  std::string RowStart() const;
+  // A row of columns' fields with the competition's code and name, as every row begins.
+  std::vector<std::string> RowStart(const CEntriesCsvColumns& columns) const;
 
   const CSocieta* m_clubs = nullptr;
   const CGara* m_only = nullptr;
@@ -157,8 +209,8 @@ class CImportIscritti : public CAsciiParser {
   int AddDouble(CGara* gara, const std::vector<std::string>& fields);
   int AddTeam(CGara* gara, const std::vector<std::string>& fields);
   // The shared tail of doubles and teams.
-  int AddToTeam(CGara* gara, int kind, int position, const std::string& teamName, int32_t playerId,
-                const std::string& playerField, int32_t feeCents, bool feeGiven, int clubField,
+  int AddToTeam(CGara* gara, const CEntriesCsvColumns& columns, int position,
+                const std::string& teamName, int32_t playerId, int32_t feeCents, bool feeGiven,
                 const std::vector<std::string>& fields);
   CMember* FindPlayer(int32_t id) const;
   // The competition's entry of that name (ASCII case ignored), as CIscritti::FindByName answers,
