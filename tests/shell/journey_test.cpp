@@ -593,6 +593,8 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
     JourneyPerson person;
     person.files = {Path("meeting/natale.pdf"), Path("meeting/societa.csv"),
                     Path("meeting/natale.html")};
+    // The team competition gives no points to the clubs (see above): the ranking says so.
+    person.Expect(MessageKind::Warning, "esclusa dal conteggio punti societa'");
     bool shown = false;
     test::WhenModalOf<CPdfExportDlg>(
         [](CPdfExportDlg* dialog) {

@@ -1,5 +1,6 @@
-// What the journey tests share: a person at the main window who answers every question with Yes,
-// types the numbers and file names the test queues, and works the windows through their own
+// What the journey tests share: a person at the main window who answers each question as the
+// organiser would and fails the journey on an error or warning it did not expect, types the
+// numbers and file names the test queues, and works the windows through their own
 // events (tab clicks, the competition selector, list selections, menu commands, the result
 // dialog's fields and buttons); and what the views list, read row by row, to compare a meeting
 // before and after the program was closed and started again.
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/ui/dialog_test_util.h"
 #include "document/qorn_doc.h"
 #include "entries/ui/entries_pane.h"
 #include "model/gara.h"
@@ -40,28 +42,118 @@
 
 namespace qorn::test {
 
-// Yes to every question (but No to simulating again what was played), OK to every message; the
-// queued texts to text prompts and the queued
-// paths to file dialogs (none left: the dialog is cancelled). Every message text is kept.
+// One message the program showed the person: its kind, its buttons, its text and the answer.
+struct JourneyMessage {
+  MessageKind kind = MessageKind::Plain;
+  MessageButtons buttons = MessageButtons::Ok;
+  std::string text;
+  Answer answer = Answer::Ok;
+};
+
+// Whether a message asks something (more than one button) rather than tells it.
+inline bool IsQuestion(MessageButtons buttons) { return buttons != MessageButtons::Ok; }
+
+// The person's answer to a question of the program, chosen by a part of its text.
+struct JourneyAnswer {
+  const char* part;
+  Answer answer;
+};
+
+// The questions the program asks along a journey, answered as the organiser would.
+inline const std::vector<JourneyAnswer>& JourneyAnswers() {
+  static const std::vector<JourneyAnswer> answers = {
+      // Results already played are kept when the rest is simulated.
+      {"risimulare", Answer::No},
+      // A knock-out made without seeds is meant so.
+      {"non vi siano teste di serie", Answer::Yes},
+      // The entries file names the competitions the import is to make.
+      {"crei le gare se non gia' esistenti", Answer::Yes},
+      // The draw is made to close the entries of the competition and start playing it.
+      {"chiusura della fase di iscrizione", Answer::Yes},
+      {"chiusura della fase a gironi", Answer::Yes},
+      // The results already set are kept when the whole competition is simulated.
+      {"mantenere i risultait gia' impostati", Answer::Yes},
+      {"mantenga comunque validi i match", Answer::Yes},
+      // A file just saved by the program is loaded at once.
+      {"File salvato correttamente. Caricarlo ora?", Answer::Yes},
+      // A winner with fewer ranking points than the loser is a result like any other.
+      {"punti in meno del giocatore sconfitto", Answer::Yes},
+      // The organiser moves the meeting on when the program asks.
+      {"La creazione della parte alta del Top 8", Answer::Yes},
+      {"Procedere con simulazione dell'intera gara?", Answer::Yes},
+      {"procedere ugualmente ?", Answer::Yes},
+      // A match that became playable gets its score sheet.
+      {"creare un refertino veloce", Answer::Yes},
+      // A failed import's log is read.
+      {"Si desidera visualizzare file di log?", Answer::Yes},
+      // A step back from the knock-out is meant, with its tables and times.
+      {"cancellare l'intera struttura ad eliminatoria diretta", Answer::Yes},
+      {"rimuovere anche le informazioni relative ai tavoli/orari", Answer::Yes},
+      // A result is cleared on purpose.
+      {"cancellare il risultato dell'incontro", Answer::Yes},
+      // The site just written is looked at.
+      {"Lanciare browser per visualizzare l'HTML prodotto ?", Answer::Yes},
+  };
+  return answers;
+}
+
+// The person at the main window. Every message is kept with its kind; questions are answered
+// per question: first what the test scripted (Reply), then the organiser's usual answers
+// (JourneyAnswers); the queued texts go to text prompts and the queued paths to file dialogs
+// (none left: the dialog is cancelled). When the person leaves, the test fails on each error or
+// warning it did not expect (Expect) and on each question nobody knew the answer to (given the
+// safe answer), naming them.
 class JourneyPerson : public Prompter {
  public:
   JourneyPerson() : previous_(SetCurrentPrompter(this)) {}
-  ~JourneyPerson() override { SetCurrentPrompter(previous_); }
+  ~JourneyPerson() override {
+    SetCurrentPrompter(previous_);
+    for (const std::string& complaint : Complaints()) ADD_FAILURE() << complaint;
+  }
   JourneyPerson(const JourneyPerson&) = delete;
   JourneyPerson& operator=(const JourneyPerson&) = delete;
 
-  std::vector<std::string> messages;
+  std::vector<std::string> messages;  // the texts of the messages, in order
+  std::vector<JourneyMessage> shown;  // the same messages with kind, buttons and answer
   std::deque<std::string> texts;
   std::deque<std::string> files;
 
-  Answer ShowMessage(const MessageRequest& request) override {
-    messages.push_back(request.text);
-    if (request.buttons != MessageButtons::YesNo &&
-        request.buttons != MessageButtons::YesNoCancel) {
-      return Answer::Ok;
+  // An error or warning this part of the journey expects (a part of its text): it may come.
+  void Expect(MessageKind kind, const std::string& part) { expected_.push_back({kind, part}); }
+  // The answer to the questions whose text holds part (before the usual answers).
+  void Reply(const std::string& part, Answer answer) { scripted_.push_back({part, answer}); }
+  // The messages of a kind whose text holds part.
+  int Count(MessageKind kind, const std::string& part = {}) const {
+    int n = 0;
+    for (const JourneyMessage& m : shown)
+      n += m.kind == kind && m.text.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  }
+  // What the test would fail on if the person left now.
+  std::vector<std::string> Complaints() const {
+    std::vector<std::string> out;
+    for (const JourneyMessage& m : shown) {
+      if (IsQuestion(m.buttons)) {
+        if (!AnswerTo(m.text)) out.push_back("a question nobody answers: \"" + m.text + "\"");
+      } else if ((m.kind == MessageKind::Error || m.kind == MessageKind::Warning) &&
+                 !Expected(m.kind, m.text)) {
+        out.push_back(std::string("an unexpected ") +
+                      (m.kind == MessageKind::Error ? "error" : "warning") + ": \"" + m.text +
+                      "\"");
+      }
     }
-    // Results already played are kept when the rest is simulated.
-    return request.text.find("risimulare") != std::string::npos ? Answer::No : Answer::Yes;
+    return out;
+  }
+
+  Answer ShowMessage(const MessageRequest& request) override {
+    JourneyMessage m{request.kind, request.buttons, request.text, Answer::Ok};
+    if (IsQuestion(request.buttons)) {
+      const std::optional<Answer> answer = AnswerTo(request.text);
+      m.answer = answer ? *answer : SafeAnswer(request.buttons);
+    }
+    messages.push_back(request.text);
+    shown.push_back(m);
+    return m.answer;
   }
   std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest&) override {
     if (files.empty()) return std::nullopt;
@@ -85,6 +177,24 @@ class JourneyPerson : public Prompter {
   std::string Last() const { return messages.empty() ? std::string() : messages.back(); }
 
  private:
+  std::optional<Answer> AnswerTo(const std::string& text) const {
+    for (const auto& a : scripted_)
+      if (text.find(a.part) != std::string::npos) return a.answer;
+    for (const JourneyAnswer& a : JourneyAnswers())
+      if (text.find(a.part) != std::string::npos) return a.answer;
+    return std::nullopt;
+  }
+  bool Expected(MessageKind kind, const std::string& text) const {
+    for (const auto& [k, part] : expected_)
+      if (k == kind && text.find(part) != std::string::npos) return true;
+    return false;
+  }
+  struct Scripted {
+    std::string part;
+    Answer answer;
+  };
+  std::vector<Scripted> scripted_;
+  std::vector<std::pair<MessageKind, std::string>> expected_;
   Prompter* previous_;
 };
 
