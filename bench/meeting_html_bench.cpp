@@ -7,7 +7,6 @@
 // person waits for the disk as much as for the processor, and the floor is mostly the disk's
 // time.
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 
 #include <filesystem>
 #include <memory>
@@ -17,6 +16,7 @@
 
 #include "bench/bench_document.h"
 #include "bench/floor_ratio.h"
+#include "bench/site_files.h"
 #include "document/full_simulation.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
@@ -75,17 +75,6 @@ struct SmallMeeting {
   }
 };
 
-// The files of a folder with their bytes.
-std::vector<std::pair<std::string, std::string>> FolderFiles(const std::string& folder) {
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    std::string bytes;
-    if (ReadWholeFile(entry.path().string(), &bytes, size_t{1} << 30))
-      files.emplace_back(entry.path().filename().string(), std::move(bytes));
-  }
-  return files;
-}
-
 void BM_MeetingHtmlOverWritingFloor(benchmark::State& state) {
   SmallMeeting meeting;
   if (!meeting.error.empty()) {
@@ -102,10 +91,9 @@ void BM_MeetingHtmlOverWritingFloor(benchmark::State& state) {
     state.SkipWithError(("the site could not be made: " + failure).c_str());
     return;
   }
-  const std::vector<std::pair<std::string, std::string>> files = FolderFiles(site);
-  for (const auto& [name, bytes] : files) WriteFileAtomic(floorSite + "/" + name, bytes);
-  size_t bytes = 0;
-  for (const auto& file : files) bytes += file.second.size();
+  const bench::SiteFiles files = bench::FolderFiles(site);
+  bench::WriteFilesAtomic(floorSite, files);
+  const size_t bytes = bench::TotalBytes(files);
   bench::FloorRatio ratio;
   for (auto _ : state) {
     ratio = bench::MeasureAgainstFloor(
@@ -117,10 +105,8 @@ void BM_MeetingHtmlOverWritingFloor(benchmark::State& state) {
           return ok;
         },
         [&](bench::RoundTimer& timer) {
-          bool ok = true;
           timer.Start();
-          for (const auto& [name, text] : files)
-            ok = WriteFileAtomic(floorSite + "/" + name, text) && ok;
+          const bool ok = bench::WriteFilesAtomic(floorSite, files);
           timer.Stop();
           return ok;
         });

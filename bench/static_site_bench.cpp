@@ -3,7 +3,6 @@
 // built by hand; and the whole site beside its floor, writing the same files atomically
 // (BM_WholeSiteOverWritingFloor; goal: 1.2x at most).
 #include <benchmark/benchmark.h>
-#include <dirent.h>
 #include <ftw.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 
 #include "bench/bench_runs.h"
 #include "bench/floor_ratio.h"
+#include "bench/site_files.h"
 #include "foundation/logger.h"
 #include "platform/atomic_file.h"
 #include "publish/st_phase_pages.h"
@@ -178,22 +178,6 @@ std::unique_ptr<CStreamObj> BenchSite30Root() {
   return root;
 }
 
-// The files of a folder with their bytes.
-std::vector<std::pair<std::string, std::string>> BenchFolderFiles(const std::string& folder) {
-  std::vector<std::pair<std::string, std::string>> files;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return files;
-  while (dirent* e = readdir(dir)) {
-    const std::string name = e->d_name;
-    if (name == "." || name == "..") continue;
-    std::string bytes;
-    if (ReadWholeFile(folder + "/" + name, &bytes, size_t{1} << 30))
-      files.emplace_back(name, std::move(bytes));
-  }
-  closedir(dir);
-  return files;
-}
-
 // The site rendered over its earlier files beside the floor: the same files, with the same bytes,
 // saved atomically over theirs in another folder, in alternating rounds.
 void BM_WholeSiteOverWritingFloor(benchmark::State& state) {
@@ -202,11 +186,10 @@ void BM_WholeSiteOverWritingFloor(benchmark::State& state) {
   CLogger quiet;
   CStreamServer server(&quiet);
   server.SetTree(BenchSite30Root());
-  std::vector<std::pair<std::string, std::string>> files;
-  if (server.RenderSite(folder, "site", -1, -1) >= 1) files = BenchFolderFiles(folder);
-  for (const auto& [name, bytes] : files) WriteFileAtomic(floorFolder + "/" + name, bytes);
-  size_t bytes = 0;
-  for (const auto& file : files) bytes += file.second.size();
+  bench::SiteFiles files;
+  if (server.RenderSite(folder, "site", -1, -1) >= 1) files = bench::FolderFiles(folder);
+  bench::WriteFilesAtomic(floorFolder, files);
+  const size_t bytes = bench::TotalBytes(files);
   bench::FloorRatio ratio;
   for (auto _ : state) {
     if (files.empty()) {
@@ -222,10 +205,8 @@ void BM_WholeSiteOverWritingFloor(benchmark::State& state) {
           return rc >= 1;
         },
         [&](bench::RoundTimer& timer) {
-          bool ok = true;
           timer.Start();
-          for (const auto& [name, text] : files)
-            ok = WriteFileAtomic(floorFolder + "/" + name, text) && ok;
+          const bool ok = bench::WriteFilesAtomic(floorFolder, files);
           timer.Stop();
           return ok;
         });
