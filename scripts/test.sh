@@ -23,32 +23,24 @@ export HOME=$(mktemp -d)
 export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share" XDG_RUNTIME_DIR="$HOME/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 cd "$build"
+# Every test binary runs its tests in a shuffled order, a new one each run, so that no test passes
+# only because of the tests that ran before it in its process (GoogleTest reads the order from
+# GTEST_SHUFFLE and GTEST_RANDOM_SEED; every shard of a binary gets the same seed, so each test
+# still runs once). The seed is printed: QORN_TEST_SHUFFLE_SEED=<seed> repeats the order, as does
+# `--gtest_shuffle --gtest_random_seed=<seed>` on one binary.
+seed=${QORN_TEST_SHUFFLE_SEED:-$(((RANDOM << 15 | RANDOM) % 99999 + 1))}
+export GTEST_SHUFFLE=1 GTEST_RANDOM_SEED=$seed
+echo "Tests run in a shuffled order, seed $seed"
 # Window tests need a display: without one they run under Xvfb. The server must not reset when
 # its last client leaves (its default): a test starting while it resets cannot connect.
+status=0
 if [ -z "${DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$(nproc)" --timeout 600
+  xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j "$(nproc)" --timeout 600 || status=$?
 else
-  ctest --output-on-failure -j "$(nproc)" --timeout 600
+  ctest --output-on-failure -j "$(nproc)" --timeout 600 || status=$?
 fi
-# Once more, the test binaries without windows with their tests in a shuffled order, so that no
-# test passes only because of the tests that ran before it; each binary in its four shards, in
-# parallel, from its own folder as CTest runs it. The seed is printed: QORN_TEST_SHUFFLE_SEED=<seed>
-# repeats the order.
-seed=${QORN_TEST_SHUFFLE_SEED:-$(((RANDOM << 15 | RANDOM) % 99999 + 1))}
-echo "Shuffled run of the test binaries without windows, seed $seed"
-ctest --show-only=json-v1 -LE gui |
-  python3 -c '
-import json, re, sys
-binaries = {t["command"][0] for t in json.load(sys.stdin)["tests"] if t.get("command")}
-for b in sorted(b for b in binaries if re.search(r"/qorn_\w+_tests$", b)):
-    for shard in range(4):
-        print(b, shard)' >shuffled-runs.txt
-export QORN_SHUFFLE_SEED=$seed
-# shellcheck disable=SC2016
-xargs -P "$(nproc)" -L 1 bash -c '
-  cd "$(dirname "$0")" &&
-    out=$(GTEST_TOTAL_SHARDS=4 GTEST_SHARD_INDEX=$1 timeout 900 "$0" --gtest_shuffle \
-      --gtest_random_seed="$QORN_SHUFFLE_SEED" --gtest_brief=1 2>&1) ||
-    { echo "$out"; echo "FAILED in shuffled order (seed $QORN_SHUFFLE_SEED): $0, shard $1"; exit 255; }' \
-  <shuffled-runs.txt
-echo "Shuffled run passed (seed $seed)"
+if [ "$status" -ne 0 ]; then
+  echo "Tests FAILED in the shuffled order of seed $seed (QORN_TEST_SHUFFLE_SEED=$seed repeats it)"
+  exit "$status"
+fi
+echo "Tests passed in the shuffled order of seed $seed"
