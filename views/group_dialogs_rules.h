@@ -45,6 +45,8 @@ class CExchgRules {
   void SetFirstPlayerText(std::string text) { m_firstPlayer = std::move(text); }
   const std::string& GetFirstPlayerText() const { return m_firstPlayer; }
 
+  // The players list: "Pos", "Nome", "Società".
+  enum Column : int { kPositionColumn, kNameColumn, kClubColumn };
   static std::vector<CDialogColumn> Columns();
   // The drop-down's items: "Girone #%d" for 1 .. the number of groups; none without a
   // preselected group.
