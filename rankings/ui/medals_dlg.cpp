@@ -91,7 +91,7 @@ CMedalistDlg::CMedalistDlg(wxWindow* parent, CMedalistRules& rules)
 
   // The ranking runs once, before the lists react to anything.
   m_rules.RunRanking();
-  std::vector<std::array<std::string, 6>> rows;
+  std::vector<std::array<std::string, kMedalClubColumnCount>> rows;
   for (const CMedalClubLine& line : m_rules.ClubLines()) {
     rows.push_back(line.texts);
     m_codes.push_back(line.club);
@@ -107,7 +107,7 @@ CMedalistDlg::CMedalistDlg(wxWindow* parent, CMedalistRules& rules)
 
 void CMedalistDlg::ShowClubDetails(int row) {
   if (row < 0 || row >= static_cast<int>(m_codes.size())) return;
-  std::vector<std::array<std::string, 4>> rows;
+  std::vector<std::array<std::string, kMedalDetailColumnCount>> rows;
   for (const CMedalDetailLine& line : m_rules.DetailLines(m_codes[row])) rows.push_back(line.texts);
   FillList(m_details, rows);
 }
@@ -205,7 +205,7 @@ CCostiAdv::CCostiAdv(wxWindow* parent, CCostiRules& rules)
   top->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
 
-  std::vector<std::array<std::string, 3>> rows;
+  std::vector<std::array<std::string, kFeeColumnCount>> rows;
   for (const CFeeLine& line : m_rules.ClubLines()) rows.push_back(line.texts);
   m_codes = m_rules.ClubCodes();
   FillList(m_clubs, rows);
@@ -247,7 +247,7 @@ void CCostiAdv::ShowClubPlayers(int row) {
     return;
   }
   m_club = m_codes[row];
-  std::vector<std::array<std::string, 3>> rows;
+  std::vector<std::array<std::string, kFeeColumnCount>> rows;
   for (const CFeeLine& line : m_rules.PlayerLines(m_club)) rows.push_back(line.texts);
   FillList(m_players, rows);
 }
@@ -257,7 +257,7 @@ void CCostiAdv::ShowPlayerGaras(int row) {
     m_garas->DeleteAllItems();
     return;
   }
-  std::vector<std::array<std::string, 3>> rows;
+  std::vector<std::array<std::string, kFeeColumnCount>> rows;
   for (const CFeeLine& line : m_rules.GaraLines(m_club, row)) rows.push_back(line.texts);
   FillList(m_garas, rows);
 }
