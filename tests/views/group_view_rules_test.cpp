@@ -778,13 +778,13 @@ TEST_F(GroupViewTest, PlayerRankingListRows) {
   EXPECT_EQ(line.icon, kIconMatchPlayed);
   EXPECT_EQ(line.colour, 0u);
   line = ranking.Line(1);  // retired, wherever it stands
-  EXPECT_EQ(line.texts[3], "Rit.");
+  EXPECT_EQ(line.texts[kRankingGroupPlaceColumn], "Rit.");
   EXPECT_EQ(line.icon, kIconMatchNotPlayable);
   EXPECT_EQ(line.colour, kRankingGrey);
   EXPECT_EQ(ranking.Line(2).icon, kIconMatchPlaying);
   line = ranking.Line(3);
-  EXPECT_EQ(line.texts[2], "-");
-  EXPECT_EQ(line.texts[3], "-");
+  EXPECT_EQ(line.texts[kRankingGroupColumn], "-");
+  EXPECT_EQ(line.texts[kRankingGroupPlaceColumn], "-");
   EXPECT_EQ(line.icon, kIconMatchWaiting);
   EXPECT_EQ(line.colour, kRankingGrey);
   // Points form: the first n rows black, the rest grey.
@@ -793,7 +793,7 @@ TEST_F(GroupViewTest, PlayerRankingListRows) {
   ranking.firstBand = ranking.secondBand = 2;
   ranking.SetRankOffset(0);
   EXPECT_EQ(ranking.Columns().size(), 3u);
-  EXPECT_EQ(ranking.Line(0).texts[2], StringFormat("%d", a->GetPoints()));
+  EXPECT_EQ(ranking.Line(0).texts[kRankingPointsColumn], StringFormat("%d", a->GetPoints()));
   EXPECT_EQ(ranking.Line(1).icon, kIconMatchPlayed);
   EXPECT_EQ(ranking.Line(2).icon, kIconMatchWaiting);
   EXPECT_EQ(ranking.Line(2).colour, kRankingGrey);

@@ -143,7 +143,7 @@ TEST_F(GroupViewWindowTest, TheQualifiersRankingList) {
   auto* dlg = new CPlayersRankingDlg(nullptr, rules);
   EXPECT_EQ(FromWx(dlg->GetTitle()), kGroupQualifiersTitle);
   EXPECT_EQ(dlg->GetList()->GetItemCount(), static_cast<int>(rules.rows.size()));
-  EXPECT_EQ(FromWx(dlg->GetList()->GetItemText(0, 0)), "1");
+  EXPECT_EQ(FromWx(dlg->GetList()->GetItemText(0, kRankingPlaceColumn)), "1");
   EXPECT_FALSE(::test::SaveWindowPicture(dlg, "players_ranking").empty());
   dlg->Destroy();
 }
