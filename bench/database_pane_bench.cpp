@@ -107,7 +107,8 @@ void BM_PaneSortOverKeyFloor(benchmark::State& state) {
   const char* names[] = {"", "points", "", "", "birth_date", "category", "sex"};
   bench::FloorRatio worst;
   for (auto _ : state) {
-    for (int column : {1, 4, 5, 6}) {
+    for (int column :
+         {kPlayerPointsColumn, kPlayerBirthColumn, kPlayerCategoryColumn, kPlayerRankingColumn}) {
       CSortColumn sort;
       sort.OnColumnClick(column);
       const bench::FloorRatio r = bench::MeasureAgainstFloor(
@@ -173,9 +174,9 @@ void BM_PaneTextSortOverLowerFloor(benchmark::State& state) {
   const char* names[] = {"name", "", "club", "location"};
   bench::FloorRatio worst;
   for (auto _ : state) {
-    for (int column : {0, 2, 3}) {
+    for (int column : {kPlayerNameColumn, kPlayerClubColumn, kPlayerLocationColumn}) {
       CSortColumn sort;
-      if (column != 0) sort.OnColumnClick(column);
+      if (column != kPlayerNameColumn) sort.OnColumnClick(column);
       const bench::FloorRatio r = bench::MeasureAgainstFloor(
           7,
           [&](bench::RoundTimer& timer) {

@@ -73,8 +73,8 @@ void BM_FillAndSortEntries(benchmark::State& state) {
   const int rating = RatingPlayerCount(m.big);
   for (auto _ : state) {
     std::vector<CEntryRow> rows = MakeEntryRows(*m.big);
-    SortEntryRows(rows, *m.big, 0, 1);
-    SortEntryRows(rows, *m.big, 1, 2);
+    SortEntryRows(rows, *m.big, kEntryIdColumn, 1);
+    SortEntryRows(rows, *m.big, kEntryNameColumn, 2);
     size_t bytes = 0;
     for (size_t r = 0; r < rows.size() && r < 40; ++r) {
       for (int c = 0; c < kEntryColumnCount; ++c) bytes += EntryCellText(m.big, rows[r], c).size();
@@ -109,7 +109,7 @@ void BM_SortEntriesByPoints(benchmark::State& state) {
   Meeting& m = TheMeeting();
   std::vector<CEntryRow> rows = MakeEntryRows(*m.big);
   for (auto _ : state) {
-    SortEntryRows(rows, *m.big, 2, 1);
+    SortEntryRows(rows, *m.big, kEntryPointsColumn, 1);
     benchmark::DoNotOptimize(rows.data());
   }
 }

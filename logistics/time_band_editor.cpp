@@ -65,8 +65,9 @@ std::vector<CFasciaListRules::CColumn> CFasciaListRules::Columns() {
 CFasciaListRules::CFasciaListRules(CFasciaTurno* bands, std::string defaultDate)
     : m_bands(bands), m_defaultDate(std::move(defaultDate)) {}
 
-std::vector<std::array<std::string, 3>> CFasciaListRules::Rows() const {
-  std::vector<std::array<std::string, 3>> rows;
+std::vector<std::array<std::string, CFasciaListRules::kColumnCount>> CFasciaListRules::Rows()
+    const {
+  std::vector<std::array<std::string, kColumnCount>> rows;
   if (m_bands == nullptr) return rows;
   for (int i = 0; i < m_bands->GetBandCount(); ++i) {
     const CFasciaTurno::CFascia& band = *m_bands->GetBand(i);

@@ -54,6 +54,8 @@ class CFasciaListRules {
   static constexpr const char* kDefaultStart = "09:00";
   static constexpr const char* kDefaultEnd = "19:00";
 
+  // The columns of the bands list: "Data", "Ora inizio.", "Ora fine".
+  enum Column : int { kDateColumn, kStartColumn, kEndColumn, kColumnCount };
   struct CColumn {
     const char* title;
     int width;
@@ -68,7 +70,7 @@ class CFasciaListRules {
   CFasciaListRules(CFasciaTurno* bands, std::string defaultDate);
 
   // One row per band in list order: "dd/mm/yyyy", "hh:mm:ss", "hh:mm:ss".
-  std::vector<std::array<std::string, 3>> Rows() const;
+  std::vector<std::array<std::string, kColumnCount>> Rows() const;
 
   // "Aggiungi": true when a band was added (the list must be rebuilt).
   bool Add(const EditorRunner& editor);

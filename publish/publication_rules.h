@@ -61,9 +61,10 @@ class CPublishGaraRules {
   };
   // "Pub.", "Sigla", "Gara", "Data", "Stato" with their widths.
   static const std::vector<Column>& Columns();
+  enum ColumnIndex : int { kNumberColumn, kSiglaColumn, kNameColumn, kDateColumn, kStatusColumn };
 
-  // One row per competition: the row number from 1, sigla, name, date text and status text; the
-  // check shows the competition's publication flag.
+  // One row per competition, its cells in the order of the columns: the row number from 1,
+  // sigla, name, date text and status text; the check shows the competition's publication flag.
   struct Row {
     std::vector<std::string> cells;
     bool checked = false;

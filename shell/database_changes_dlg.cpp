@@ -23,21 +23,23 @@ std::string Caption(const char* format, size_t count) {
 
 }  // namespace
 
-const std::array<CDatabaseChanges::Column, 5> CDatabaseChanges::kClubColumns = {{
-    {"ID", 0, 55},
-    {"Azione", 1, 55},
-    {"Nome", 0, 160},
-    {"Regione", 0, 80},
-    {"Prov.", 0, 50},
-}};
+const std::array<CDatabaseChanges::Column, CDatabaseChanges::kColumnCount>
+    CDatabaseChanges::kClubColumns = {{
+        {"ID", 0, 55},
+        {"Azione", 1, 55},
+        {"Nome", 0, 160},
+        {"Regione", 0, 80},
+        {"Prov.", 0, 50},
+    }};
 
-const std::array<CDatabaseChanges::Column, 5> CDatabaseChanges::kPlayerColumns = {{
-    {"ID", 0, 55},
-    {"Azione", 1, 55},
-    {"Nome", 0, 160},
-    {"Tessera", 0, 55},
-    {"Nascita", 0, 75},
-}};
+const std::array<CDatabaseChanges::Column, CDatabaseChanges::kColumnCount>
+    CDatabaseChanges::kPlayerColumns = {{
+        {"ID", 0, 55},
+        {"Azione", 1, 55},
+        {"Nome", 0, 160},
+        {"Tessera", 0, 55},
+        {"Nascita", 0, 75},
+    }};
 
 CDatabaseChanges::CDatabaseChanges(const CDataBase* database, const CSocieta* clubs) {
   if (clubs != nullptr) {
@@ -77,8 +79,10 @@ std::string CDatabaseChanges::PlayerCaption() const {
 
 namespace {
 
-wxListCtrl* MakeList(wxWindow* parent, const std::array<CDatabaseChanges::Column, 5>& columns,
-                     const std::vector<CDatabaseChanges::Row>& rows) {
+wxListCtrl* MakeList(
+    wxWindow* parent,
+    const std::array<CDatabaseChanges::Column, CDatabaseChanges::kColumnCount>& columns,
+    const std::vector<CDatabaseChanges::Row>& rows) {
   auto* list = new wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(420, 150),
                               wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
   for (size_t c = 0; c < columns.size(); ++c) {
@@ -87,8 +91,9 @@ wxListCtrl* MakeList(wxWindow* parent, const std::array<CDatabaseChanges::Column
                        parent->FromDIP(columns[c].width));
   }
   for (const CDatabaseChanges::Row& row : rows) {
-    long item = list->InsertItem(list->GetItemCount(), ToWx(row[0]));
-    for (size_t c = 1; c < row.size(); ++c) list->SetItem(item, static_cast<int>(c), ToWx(row[c]));
+    long item = list->InsertItem(list->GetItemCount(), ToWx(row[CDatabaseChanges::kIdColumn]));
+    for (size_t c = CDatabaseChanges::kIdColumn + 1; c < row.size(); ++c)
+      list->SetItem(item, static_cast<int>(c), ToWx(row[c]));
   }
   return list;
 }

@@ -24,15 +24,22 @@ class CDatabaseChanges {
   // Origins and registry states of the rows listed: 2 inserted, 4 changed.
   static constexpr int kChangeMask = 6;
 
+  // The columns both lists start with: "ID", "Azione", "Nome"; then the clubs list has
+  // "Regione" and "Prov.", the players list "Tessera" and "Nascita".
+  enum SharedColumn : int { kIdColumn, kActionColumn, kNameColumn };
+  enum ClubColumn : int { kClubRegionColumn = kNameColumn + 1, kClubProvinceColumn };
+  enum PlayerColumn : int { kPlayerCardColumn = kNameColumn + 1, kPlayerBirthColumn };
+  static constexpr int kColumnCount = 5;
+
   struct Column {
     const char* title;
     int align;  // 0 left, 1 centred
     int width;
   };
-  static const std::array<Column, 5> kClubColumns;
-  static const std::array<Column, 5> kPlayerColumns;
+  static const std::array<Column, kColumnCount> kClubColumns;
+  static const std::array<Column, kColumnCount> kPlayerColumns;
 
-  using Row = std::array<std::string, 5>;
+  using Row = std::array<std::string, kColumnCount>;
 
   // Either may be null (its list stays empty).
   CDatabaseChanges(const CDataBase* database, const CSocieta* clubs);

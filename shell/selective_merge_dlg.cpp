@@ -16,14 +16,15 @@ CSelectiveMergerDlg::CSelectiveMergerDlg(wxWindow* parent, CSelectiveMergeRules&
   m_list = new wxListCtrl(box->GetStaticBox(), wxID_ANY, wxDefaultPosition,
                           FromDIP(wxSize(520, 260)), wxLC_REPORT | wxLC_HRULES | wxLC_VRULES);
   m_list->EnableCheckBoxes(true);
-  m_list->AppendColumn(ToWx("Sigla"), wxLIST_FORMAT_LEFT, FromDIP(70));
-  m_list->AppendColumn(ToWx("Nome Gara"), wxLIST_FORMAT_LEFT, FromDIP(180));
-  m_list->AppendColumn(ToWx("Stato (nel file di importazione)"), wxLIST_FORMAT_LEFT, FromDIP(230));
+  m_list->InsertColumn(kSiglaColumn, ToWx("Sigla"), wxLIST_FORMAT_LEFT, FromDIP(70));
+  m_list->InsertColumn(kNameColumn, ToWx("Nome Gara"), wxLIST_FORMAT_LEFT, FromDIP(180));
+  m_list->InsertColumn(kStatusColumn, ToWx("Stato (nel file di importazione)"), wxLIST_FORMAT_LEFT,
+                       FromDIP(230));
   const auto& rows = m_rules.Rows();
   for (size_t i = 0; i < rows.size(); ++i) {
     const long item = m_list->InsertItem(static_cast<long>(i), ToWx(rows[i].sigla));
-    m_list->SetItem(item, 1, ToWx(rows[i].name));
-    m_list->SetItem(item, 2, ToWx(rows[i].status));
+    m_list->SetItem(item, kNameColumn, ToWx(rows[i].name));
+    m_list->SetItem(item, kStatusColumn, ToWx(rows[i].status));
     m_list->CheckItem(item, rows[i].checked);
   }
   box->Add(m_list, 1, wxEXPAND | wxALL, FromDIP(4));

@@ -15,6 +15,9 @@ namespace qorn {
 
 class CSelectiveMergerDlg : public wxDialog {
  public:
+  // The columns of the list: "Sigla", "Nome Gara", "Stato (nel file di importazione)".
+  enum Column : int { kSiglaColumn, kNameColumn, kStatusColumn };
+
   CSelectiveMergerDlg(wxWindow* parent, CSelectiveMergeRules& rules);
 
   const std::vector<CGara*>& Chosen() const { return m_chosen; }

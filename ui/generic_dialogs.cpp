@@ -98,8 +98,8 @@ CDBInfoDlg::CDBInfoDlg(wxWindow* parent)
   auto* group = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Dettagli"));
   m_list = new wxListCtrl(group->GetStaticBox(), kIdList, wxDefaultPosition, wxSize(400, 300),
                           wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
-  m_list->AppendColumn(ToWx("Tipo"), wxLIST_FORMAT_LEFT, 190);
-  m_list->AppendColumn(ToWx("Dato"), wxLIST_FORMAT_LEFT, 190);
+  m_list->InsertColumn(kLabelColumn, ToWx("Tipo"), wxLIST_FORMAT_LEFT, 190);
+  m_list->InsertColumn(kValueColumn, ToWx("Dato"), wxLIST_FORMAT_LEFT, 190);
   group->Add(m_list, 1, wxEXPAND | wxALL, 6);
   FinishLayout(this, group, ButtonRow(this, {{wxID_OK, "Chiudi"}}));
 }
@@ -111,7 +111,7 @@ bool CDBInfoDlg::TransferDataToWindow() {
   long row = 0;
   for (const CPropertyLine& line : m_rows) {
     m_list->InsertItem(row, ToWx(line.label));
-    m_list->SetItem(row, 1, ToWx(line.value));
+    m_list->SetItem(row, kValueColumn, ToWx(line.value));
     ++row;
   }
   return true;
@@ -126,8 +126,8 @@ CMultiCheckboxDlg::CMultiCheckboxDlg(wxWindow* parent)
   m_list = new wxListCtrl(group->GetStaticBox(), kIdList, wxDefaultPosition, wxSize(320, 200),
                           wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
   m_list->EnableCheckBoxes(true);
-  m_list->AppendColumn(ToWx("ID"), wxLIST_FORMAT_LEFT, 40);
-  m_list->AppendColumn(ToWx("Parametro"), wxLIST_FORMAT_LEFT, 250);
+  m_list->InsertColumn(kNumberColumn, ToWx("ID"), wxLIST_FORMAT_LEFT, 40);
+  m_list->InsertColumn(kTextColumn, ToWx("Parametro"), wxLIST_FORMAT_LEFT, 250);
   group->Add(m_list, 1, wxEXPAND | wxALL, 6);
   FinishLayout(this, group, ButtonRow(this, {{wxID_OK, "Conferma"}, {wxID_CANCEL, "Annulla"}}));
 }
@@ -138,7 +138,7 @@ bool CMultiCheckboxDlg::TransferDataToWindow() {
   const std::vector<CCheckItem>& items = m_items.GetItems();
   for (int i = 0; i < m_items.GetCount(); ++i) {
     m_list->InsertItem(i, ToWx(CMultiCheckList::RowNumber(i)));
-    m_list->SetItem(i, 1, ToWx(items[static_cast<size_t>(i)].text));
+    m_list->SetItem(i, kTextColumn, ToWx(items[static_cast<size_t>(i)].text));
     m_list->SetItemData(i, i);
     m_list->CheckItem(i, items[static_cast<size_t>(i)].checked);
   }

@@ -61,6 +61,8 @@ class CPromptDlg : public wxDialog {
 class CDBInfoDlg : public wxDialog {
  public:
   enum { kIdList = 1168 };
+  // The columns of the list: "Tipo", "Dato".
+  enum Column : int { kLabelColumn, kValueColumn };
 
   explicit CDBInfoDlg(wxWindow* parent);
 
@@ -84,6 +86,8 @@ class CDBInfoDlg : public wxDialog {
 class CMultiCheckboxDlg : public wxDialog {
  public:
   enum { kIdList = 1482 };
+  // The columns of the list: "ID", "Parametro".
+  enum Column : int { kNumberColumn, kTextColumn };
 
   explicit CMultiCheckboxDlg(wxWindow* parent);
 

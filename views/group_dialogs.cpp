@@ -127,7 +127,9 @@ void CExchgDlg::FillPlayers(int group) {
   m_players->DeleteAllItems();
   const auto rows = m_rules.PlayerRows(group);
   for (size_t r = 0; r < rows.size(); ++r) {
-    SetRow(m_players, static_cast<int>(r), {rows[r][0], rows[r][1], rows[r][2]});
+    SetRow(m_players, static_cast<int>(r),
+           {rows[r][CExchgRules::kPositionColumn], rows[r][CExchgRules::kNameColumn],
+            rows[r][CExchgRules::kClubColumn]});
   }
 }
 

@@ -46,8 +46,9 @@ int CExchgRules::InitialGroup() const {
   return m_preselected - 1;
 }
 
-std::vector<std::array<std::string, 3>> CExchgRules::PlayerRows(int group) const {
-  std::vector<std::array<std::string, 3>> rows;
+std::vector<std::array<std::string, CExchgRules::kColumnCount>> CExchgRules::PlayerRows(
+    int group) const {
+  std::vector<std::array<std::string, kColumnCount>> rows;
   if (group < 0 || group >= GetGroupCount()) return rows;
   const CGroupedMatches* g = m_groups[static_cast<size_t>(group)];
   if (g == nullptr) return rows;

@@ -45,6 +45,8 @@ class CExchgRules {
   void SetFirstPlayerText(std::string text) { m_firstPlayer = std::move(text); }
   const std::string& GetFirstPlayerText() const { return m_firstPlayer; }
 
+  // The players list: "Pos", "Nome", "Società".
+  enum Column : int { kPositionColumn, kNameColumn, kClubColumn, kColumnCount };
   static std::vector<CDialogColumn> Columns();
   // The drop-down's items: "Girone #%d" for 1 .. the number of groups; none without a
   // preselected group.
@@ -53,7 +55,7 @@ class CExchgRules {
   int InitialGroup() const;
   // The rows of a group's players: position from 1, full display name, note text (the club);
   // none for a group that does not exist.
-  std::vector<std::array<std::string, 3>> PlayerRows(int group) const;
+  std::vector<std::array<std::string, kColumnCount>> PlayerRows(int group) const;
 
   // "Scambia" with the drop-down's selection and the first selected row (-1 for none): true when
   // the dialog closes. Without a preselected group it closes with both choices -1.

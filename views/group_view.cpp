@@ -130,10 +130,12 @@ void CGironeView::BuildLists() {
 void CGironeView::OnInitialUpdate() {
   if (m_initialised) return;
   m_initialised = true;
-  AddColumns(m_lists[0], kGroupsListColumns, kGroupsColumns, true);
-  AddColumns(m_lists[1], kPlayersListColumns, kPlayersColumns, false, "10 (R)");
-  AddColumns(m_lists[2], kMatchesListColumns, kMatchesColumns, true);
-  AddColumns(m_lists[3], kStandingsListColumns, kStandingsColumns, false);
+  AddColumns(m_lists[CGroupViewRules::kGroupsList], kGroupsListColumns, kGroupsColumns, true);
+  AddColumns(m_lists[CGroupViewRules::kPlayersList], kPlayersListColumns, kPlayersColumns, false,
+             "10 (R)");
+  AddColumns(m_lists[CGroupViewRules::kMatchesList], kMatchesListColumns, kMatchesColumns, true);
+  AddColumns(m_lists[CGroupViewRules::kStandingsList], kStandingsListColumns, kStandingsColumns,
+             false);
   Relayout();
 }
 
@@ -168,19 +170,19 @@ wxString CGironeView::CellText(int list, long row, long column) const {
   const auto r = static_cast<size_t>(row);
   const auto c = static_cast<size_t>(column);
   switch (list) {
-    case 0:
+    case CGroupViewRules::kGroupsList:
       if (r < m_rules->GroupRows().size() && c < kGroupsColumns)
         return ToWx(m_rules->GroupRows()[r].texts[c]);
       break;
-    case 1:
+    case CGroupViewRules::kPlayersList:
       if (r < m_rules->PlayerRows().size() && c < kPlayersColumns)
         return ToWx(m_rules->PlayerRows()[r].texts[c]);
       break;
-    case 2:
+    case CGroupViewRules::kMatchesList:
       if (r < m_rules->MatchRows().size() && c < kMatchesColumns)
         return ToWx(m_rules->MatchRows()[r].texts[c]);
       break;
-    case 3:
+    case CGroupViewRules::kStandingsList:
       if (r < m_rules->StandingsRows().size() && c < kStandingsColumns)
         return ToWx(m_rules->StandingsRows()[r].texts[c]);
       break;
@@ -192,9 +194,9 @@ wxString CGironeView::CellText(int list, long row, long column) const {
 
 int CGironeView::RowImage(int list, long row) const {
   const auto r = static_cast<size_t>(row);
-  if (list == 0 && row >= 0 && r < m_rules->GroupRows().size())
+  if (list == CGroupViewRules::kGroupsList && row >= 0 && r < m_rules->GroupRows().size())
     return m_groupIcons->ImageIndex(m_rules->GroupRows()[r].icon);
-  if (list == 2 && row >= 0 && r < m_rules->MatchRows().size())
+  if (list == CGroupViewRules::kMatchesList && row >= 0 && r < m_rules->MatchRows().size())
     return m_matchIcons->ImageIndex(m_rules->MatchRows()[r].icon);
   return -1;
 }
@@ -204,13 +206,13 @@ void CGironeView::RowColours(int list, long row, long column, uint32_t* text,
   if (row < 0) return;
   const auto r = static_cast<size_t>(row);
   switch (list) {
-    case 0:
+    case CGroupViewRules::kGroupsList:
       if (r < m_rules->GroupRows().size()) *text = m_rules->GroupRows()[r].textColour;
       break;
-    case 1:
+    case CGroupViewRules::kPlayersList:
       if (r < m_rules->PlayerRows().size() && m_rules->PlayerRows()[r].flag == 1) *text = kGroupRed;
       break;
-    case 2:
+    case CGroupViewRules::kMatchesList:
       if (r < m_rules->MatchRows().size()) {
         *text = m_rules->MatchRows()[r].textColour;
         if (column >= 0) {
@@ -221,7 +223,7 @@ void CGironeView::RowColours(int list, long row, long column, uint32_t* text,
         }
       }
       break;
-    case 3:
+    case CGroupViewRules::kStandingsList:
       if (r < m_rules->StandingsRows().size() && m_rules->StandingsRows()[r].flag == 1)
         *text = kGroupRed;
       break;
@@ -248,10 +250,10 @@ void CGironeView::SelectOnly(wxListCtrl* list, int row) {
 
 void CGironeView::ShowSelections() {
   m_syncing = true;
-  SelectOnly(m_lists[0], m_rules->GetSelectedGroupIndex());
-  SelectOnly(m_lists[1], m_rules->GetSelectedPlayerRow());
-  SelectOnly(m_lists[2], m_rules->GetSelectedMatchRow());
-  SelectOnly(m_lists[3], m_rules->GetSelectedStandingsRow());
+  SelectOnly(m_lists[CGroupViewRules::kGroupsList], m_rules->GetSelectedGroupIndex());
+  SelectOnly(m_lists[CGroupViewRules::kPlayersList], m_rules->GetSelectedPlayerRow());
+  SelectOnly(m_lists[CGroupViewRules::kMatchesList], m_rules->GetSelectedMatchRow());
+  SelectOnly(m_lists[CGroupViewRules::kStandingsList], m_rules->GetSelectedStandingsRow());
   m_syncing = false;
 }
 
@@ -262,16 +264,16 @@ void CGironeView::OnListSelection(int list, wxListEvent& event) {
   const bool selected = event.GetEventType() == wxEVT_LIST_ITEM_SELECTED;
   const int row = selected ? static_cast<int>(event.GetIndex()) : static_cast<int>(first);
   switch (list) {
-    case 0:
+    case CGroupViewRules::kGroupsList:
       if (selected) m_rules->OnGroupSelected(row);
       break;
-    case 1:
+    case CGroupViewRules::kPlayersList:
       m_rules->OnPlayerSelected(row);
       break;
-    case 2:
+    case CGroupViewRules::kMatchesList:
       m_rules->OnMatchSelected(ctrl->GetSelectedItemCount() == 1 ? static_cast<int>(first) : -1);
       break;
-    case 3:
+    case CGroupViewRules::kStandingsList:
       m_rules->OnStandingsSelected(row);
       break;
     default:
@@ -288,19 +290,19 @@ void CGironeView::ListsChanged(int lists) {
     CGroupListCtrl* list = m_lists[static_cast<size_t>(i)];
     long count = 0;
     switch (i) {
-      case 0:
+      case CGroupViewRules::kGroupsList:
         count = static_cast<long>(m_rules->GroupRows().size());
         break;
-      case 1:
+      case CGroupViewRules::kPlayersList:
         count = static_cast<long>(m_rules->PlayerRows().size());
-        if (list->GetColumnCount() > 4) {
+        if (list->GetColumnCount() > kGroupPlayerRegionColumn) {
           wxListItem column;
           column.SetMask(wxLIST_MASK_TEXT);
           column.SetText(ToWx(m_rules->GetRegionLabel()));
-          list->SetColumn(4, column);
+          list->SetColumn(kGroupPlayerRegionColumn, column);
         }
         break;
-      case 2:
+      case CGroupViewRules::kMatchesList:
         count = static_cast<long>(m_rules->MatchRows().size());
         break;
       default:
@@ -318,10 +320,10 @@ void CGironeView::ListsChanged(int lists) {
 
 void CGironeView::Repaint() {
   ShowSelections();
-  m_lists[2]->Refresh();
+  m_lists[CGroupViewRules::kMatchesList]->Refresh();
 }
 
-void CGironeView::FocusMatches() { m_lists[2]->SetFocus(); }
+void CGironeView::FocusMatches() { m_lists[CGroupViewRules::kMatchesList]->SetFocus(); }
 
 void CGironeView::PostResultEntry() {
   CallAfter([this] { m_rules->RunPostedResultEntry(); });

@@ -243,19 +243,19 @@ void CGroupViewRules::OnUpdate(int hint) {
 
 CGroupRow CGroupViewRules::MakeGroupRow(int group) {
   CGroupRow row;
-  row.texts[0] = StringFormat("%d", group + 1);
+  row.texts[kGroupNumberColumn] = StringFormat("%d", group + 1);
   CTournament* t = GetTournament();
   if (t == nullptr) return row;
   CGroupSummary summary;
   if (t->GetGroupSummary(group, &summary) != 1) return row;
-  row.texts[1] = StringFormat("%d", summary.playerCount);
-  row.texts[2] = StringFormat("%d", summary.matchCount);
-  row.texts[3] = StringFormat("%d", summary.decidedMatches);
+  row.texts[kGroupPlayersColumn] = StringFormat("%d", summary.playerCount);
+  row.texts[kGroupMatchesColumn] = StringFormat("%d", summary.matchCount);
+  row.texts[kGroupDecidedColumn] = StringFormat("%d", summary.decidedMatches);
   if (CGroupedMatches* g = t->GetGroup(group)) {
     std::string referee;
-    if (g->GetGroupReferee(&referee) > 0) row.texts[4] = referee;
+    if (g->GetGroupReferee(&referee) > 0) row.texts[kGroupRefereeColumn] = referee;
   }
-  row.texts[5] = PenaltyText(summary.conflictScore);
+  row.texts[kGroupPenaltyColumn] = PenaltyText(summary.conflictScore);
   CGroupedMatches* g = t->GetGroup(group);
   row.icon = GroupStateIcon(g != nullptr ? g->GetPlayState() : 0);
   row.textColour = PenaltyColour(summary.conflictScore);
@@ -312,20 +312,21 @@ void CGroupViewRules::RebuildGroupLists() {
         s.member = r.member;
         const bool excluded = IsExcluded(r.exclusionFlags);
         if (excluded) {
-          s.texts[0] = IsDisqualified(r.exclusionFlags) ? "S" : "R";
+          s.texts[kStandingsPlaceColumn] = IsDisqualified(r.exclusionFlags) ? "S" : "R";
           s.flag = 1;
         } else {
-          s.texts[0] = StringFormat("%d", static_cast<int>(i) + 1);
+          s.texts[kStandingsPlaceColumn] = StringFormat("%d", static_cast<int>(i) + 1);
         }
         if (r.member != nullptr) {
-          s.texts[1] = r.member->GetDisplayName(true);
-          s.texts[2] = StringFormat("%d", r.member->GetBibNumber());
+          s.texts[kStandingsNameColumn] = r.member->GetDisplayName(true);
+          s.texts[kStandingsBibColumn] = StringFormat("%d", r.member->GetBibNumber());
         }
-        s.texts[3] = StringFormat("%d", r.points);
-        s.texts[4] = StringFormat("%d", r.played);
-        s.texts[5] = StringFormat("%d", r.wins);
-        s.texts[6] = StringFormat("%d", r.played - r.wins);
-        s.texts[7] = round != nullptr ? round->FormatTieBreakText(r) : std::string();
+        s.texts[kStandingsPointsColumn] = StringFormat("%d", r.points);
+        s.texts[kStandingsPlayedColumn] = StringFormat("%d", r.played);
+        s.texts[kStandingsWonColumn] = StringFormat("%d", r.wins);
+        s.texts[kStandingsLostColumn] = StringFormat("%d", r.played - r.wins);
+        s.texts[kStandingsTieBreakColumn] =
+            round != nullptr ? round->FormatTieBreakText(r) : std::string();
         m_standingsRows.push_back(std::move(s));
       }
       for (const CGroupStandingsRow& r : rows) {
@@ -341,15 +342,18 @@ void CGroupViewRules::RebuildGroupLists() {
         if (round != nullptr && p.member != nullptr) round->GetExclusionFlags(p.member, &flags);
         const std::string mark = FormatExclusionMark(flags, false);
         p.flag = flags != 0 ? 1 : 0;
-        p.texts[0] = flags != 0 ? StringFormat("%d (%s)", static_cast<int>(i) + 1, mark.c_str())
-                                : StringFormat("%d", static_cast<int>(i) + 1);
+        p.texts[kGroupPlayerIdColumn] =
+            flags != 0 ? StringFormat("%d (%s)", static_cast<int>(i) + 1, mark.c_str())
+                       : StringFormat("%d", static_cast<int>(i) + 1);
         if (p.member == nullptr) continue;
-        p.texts[1] = p.member->GetDisplayName(true);
-        p.texts[2] = StringFormat("%d", RegionalRankingActive() ? p.member->GetRegionalPoints()
-                                                                : p.member->GetNationalPoints());
-        p.texts[3] = m_doc != nullptr ? m_doc->GetClubName(p.member->GetClubId())
-                                      : StringFormat("N.D. #%d", p.member->GetClubId());
-        p.texts[4] = p.member->GetClubLocationText(clubs, false);
+        p.texts[kGroupPlayerNameColumn] = p.member->GetDisplayName(true);
+        p.texts[kGroupPlayerPointsColumn] =
+            StringFormat("%d", RegionalRankingActive() ? p.member->GetRegionalPoints()
+                                                       : p.member->GetNationalPoints());
+        p.texts[kGroupPlayerClubColumn] = m_doc != nullptr
+                                              ? m_doc->GetClubName(p.member->GetClubId())
+                                              : StringFormat("N.D. #%d", p.member->GetClubId());
+        p.texts[kGroupPlayerRegionColumn] = p.member->GetClubLocationText(clubs, false);
       }
       FillMatchRows(group);
     }
@@ -360,12 +364,12 @@ void CGroupViewRules::RebuildGroupLists() {
 CGroupMatchRow CGroupViewRules::MakeMatchRow(CTMatch& match, int row, CRound* group, int kind) {
   CGroupMatchRow r;
   r.match = &match;
-  r.texts[0] = StringFormat("%d", match.GetNumber());
-  r.texts[1] = SideName(match, 0);
-  r.texts[2] = SideName(match, 1);
-  r.texts[3] = match.GetScoreSummary(1, nullptr);
-  r.texts[4] = match.GetLiveScoreStatusText(m_compact);
-  r.texts[5] = match.GetLogisticsText(false, true);
+  r.texts[kMatchNumberColumn] = StringFormat("%d", match.GetNumber());
+  r.texts[kMatchFirstSideColumn] = SideName(match, 0);
+  r.texts[kMatchSecondSideColumn] = SideName(match, 1);
+  r.texts[kMatchResultColumn] = match.GetScoreSummary(1, nullptr);
+  r.texts[kMatchDetailsColumn] = match.GetLiveScoreStatusText(m_compact);
+  r.texts[kMatchLogisticsColumn] = match.GetLogisticsText(false, true);
   r.icon = MatchStatusIcon(match.GetEffectiveStatus());
   const bool moved = group != nullptr && match.GetGroupPosition() != row + 1;
   bool sameClub = false;
@@ -406,7 +410,9 @@ std::string CGroupViewRules::SideName(const CTMatch& match, int side) const {
 
 uint32_t CGroupViewRules::MatchCellBackground(int row, int column) const {
   const int mark = GetMatchHighlight(row);
-  if ((column == 1 && (mark & 1) != 0) || (column == 2 && (mark & 2) != 0)) return kGroupHighlight;
+  if ((column == kMatchFirstSideColumn && (mark & 1) != 0) ||
+      (column == kMatchSecondSideColumn && (mark & 2) != 0))
+    return kGroupHighlight;
   return kGroupWhite;
 }
 

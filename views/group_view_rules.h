@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/phase_list_columns.h"
 #include "views/group_view_context.h"
 #include "views/players_ranking_rules.h"
 
@@ -114,12 +115,32 @@ struct CGroupColumn {
   int width;  // pixels
   int align;  // 0 left, 1 centred, 2 right
 };
-inline constexpr int kGroupsColumns = 6;
-inline constexpr int kPlayersColumns = 5;
-inline constexpr int kMatchesColumns = 6;
-inline constexpr int kStandingsColumns = 8;
+// The groups list: "Girone", "N.giocatori", "N.partite", "N.disputate", "Arbitro girone", "Rft".
+enum GroupsListColumn : int {
+  kGroupNumberColumn,
+  kGroupPlayersColumn,
+  kGroupMatchesColumn,
+  kGroupDecidedColumn,
+  kGroupRefereeColumn,
+  kGroupPenaltyColumn,
+  kGroupsColumns
+};
+// The players list of the selected group: "ID", "Giocatore", "Punti class.", "Societa", and the
+// region column, whose title is the document's region label.
+enum GroupPlayersColumn : int {
+  kGroupPlayerIdColumn,
+  kGroupPlayerNameColumn,
+  kGroupPlayerPointsColumn,
+  kGroupPlayerClubColumn,
+  kGroupPlayerRegionColumn,
+  kPlayersColumns
+};
+// The matches list: its columns up to "Logistica" (phase_list_columns.h).
+inline constexpr int kMatchesColumns = kMatchLogisticsColumn + 1;
+// The standings list: its columns up to "Seq. tie-break" (phase_list_columns.h).
+inline constexpr int kStandingsColumns = kStandingsTieBreakColumn + 1;
 extern const CGroupColumn kGroupsListColumns[kGroupsColumns];
-extern const CGroupColumn kPlayersListColumns[kPlayersColumns];  // the fifth title: region label
+extern const CGroupColumn kPlayersListColumns[kPlayersColumns];
 extern const CGroupColumn kMatchesListColumns[kMatchesColumns];
 extern const CGroupColumn kStandingsListColumns[kStandingsColumns];
 

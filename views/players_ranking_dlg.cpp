@@ -52,8 +52,9 @@ void CPlayersRankingDlg::FillRows() {
   m_list->DeleteAllItems();
   for (int i = 0; i < static_cast<int>(m_rules.rows.size()); ++i) {
     const CRankingLine line = m_rules.Line(i);
-    const long row = m_list->InsertItem(i, ToWx(line.texts[0]), m_icons->ImageIndex(line.icon));
-    for (size_t c = 1; c < line.texts.size(); ++c) {
+    const long row = m_list->InsertItem(i, ToWx(line.texts[kRankingPlaceColumn]),
+                                        m_icons->ImageIndex(line.icon));
+    for (size_t c = kRankingPlaceColumn + 1; c < line.texts.size(); ++c) {
       m_list->SetItem(row, static_cast<int>(c), ToWx(line.texts[c]));
     }
     m_list->SetItemTextColour(

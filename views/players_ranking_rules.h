@@ -19,6 +19,16 @@ struct CRankingRow {
   int32_t position = -1;
 };
 
+// The columns of the list: "Pos", "Giocatore", then "Punti" in the points form, or "Girone" and
+// "Pos g." (the place in the group) in the groups form.
+enum RankingListColumn : int {
+  kRankingPlaceColumn,
+  kRankingNameColumn,
+  kRankingPointsColumn,
+  kRankingGroupColumn = kRankingPointsColumn,
+  kRankingGroupPlaceColumn
+};
+
 struct CRankingColumn {
   const char* title;
   int width;  // pixels

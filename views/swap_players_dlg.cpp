@@ -35,8 +35,9 @@ CSwapPlayersDlg::CSwapPlayersDlg(wxWindow* parent, CSwapPlayersRules& rules)
   m_list =
       new wxListCtrl(box->GetStaticBox(), kIdList, wxDefaultPosition, FromDIP(wxSize(360, 420)),
                      wxLC_REPORT | wxLC_HRULES | wxLC_VRULES | wxBORDER_SUNKEN);
-  m_list->AppendColumn(ToWx("ID"), wxLIST_FORMAT_RIGHT, FromDIP(50));
-  m_list->AppendColumn(ToWx("Nome"), wxLIST_FORMAT_LEFT, FromDIP(260));
+  m_list->InsertColumn(CSwapPlayersRules::kIdColumn, ToWx("ID"), wxLIST_FORMAT_RIGHT, FromDIP(50));
+  m_list->InsertColumn(CSwapPlayersRules::kNameColumn, ToWx("Nome"), wxLIST_FORMAT_LEFT,
+                       FromDIP(260));
   box->Add(m_list, 1, wxEXPAND | wxALL, 4);
   top->Add(box, 1, wxEXPAND | wxALL, 8);
 
@@ -80,8 +81,8 @@ void CSwapPlayersDlg::FillRows() {
       m_list->InsertItem(r, ToWx(CSwapPlayersRules::RowNumberText(r)));
   }
   for (int r = 0; r < count; ++r) {
-    m_list->SetItem(r, 0, ToWx(CSwapPlayersRules::RowNumberText(r)));
-    m_list->SetItem(r, 1, ToWx(m_rules.RowName(r)));
+    m_list->SetItem(r, CSwapPlayersRules::kIdColumn, ToWx(CSwapPlayersRules::RowNumberText(r)));
+    m_list->SetItem(r, CSwapPlayersRules::kNameColumn, ToWx(m_rules.RowName(r)));
     m_list->SetItemData(r, m_rules.IsRowBound(r) ? 1 : 0);
     m_list->SetItemTextColour(r, Colour(m_rules.RowTextColour(r)));
     m_list->SetItemBackgroundColour(r, Colour(CSwapPlayersRules::RowBackgroundColour(r)));

@@ -86,6 +86,9 @@ class CSwapPlayersRules : public CAsciiParser {
   virtual std::string GetFileFilter() const = 0;
   virtual int GetKind() const = 0;
 
+  // The columns of the list: "ID" (RowNumberText), "Nome" (RowName).
+  enum Column : int { kIdColumn, kNameColumn };
+
   // ---- Opening ----
   // The rows from the model, the OK button hidden; the number of rows.
   int Open();

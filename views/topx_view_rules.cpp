@@ -11,6 +11,7 @@
 #include "formats/topx_tournament.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
+#include "model/kind_codes.h"
 #include "model/match.h"
 #include "model/member.h"
 #include "model/tournament.h"
@@ -23,8 +24,6 @@ namespace qorn {
 namespace {
 
 constexpr const char* kSettings = "Settings";
-// The singles kind of the competition-type catalogue.
-constexpr int kSinglesKind = 1;
 
 void Tell(const std::string& text, MessageKind kind = MessageKind::Plain) {
   ShowMessage(text, kind, MessageButtons::Ok);
@@ -317,13 +316,15 @@ void CTopXViewRules::FillPlayers() {
     row.member = members[i];
     const int number = static_cast<int>(i) + 1;
     row.mark = row.member != nullptr && play->IsPlayerExcluded(m_stage, row.member) ? 1 : 0;
-    row.texts[0] = row.mark != 0 ? StringFormat("%d (R)", number) : StringFormat("%d", number);
+    row.texts[kTopXPlayerIdColumn] =
+        row.mark != 0 ? StringFormat("%d (R)", number) : StringFormat("%d", number);
     if (row.member != nullptr) {
-      row.texts[1] = row.member->GetDisplayName(true);
+      row.texts[kTopXPlayerNameColumn] = row.member->GetDisplayName(true);
       if (!row.member->IsPlaceholder()) {
-        row.texts[2] = m_doc != nullptr ? m_doc->GetClubName(row.member->GetClubId())
-                                        : StringFormat("N.D. #%d", row.member->GetClubId());
-        row.texts[3] = row.member->GetClubLocationText(clubs, false);
+        row.texts[kTopXPlayerClubColumn] = m_doc != nullptr
+                                               ? m_doc->GetClubName(row.member->GetClubId())
+                                               : StringFormat("N.D. #%d", row.member->GetClubId());
+        row.texts[kTopXPlayerRegionColumn] = row.member->GetClubLocationText(clubs, false);
       }
     }
     m_playerRows.push_back(std::move(row));
@@ -335,15 +336,17 @@ CTopXMatchRow CTopXViewRules::MakeMatchRow(CTopXInterface& play, int stage, int 
   CTMatch* match = play.GetStageMatch(stage, row);
   r.match = match;
   if (match == nullptr) return r;
-  r.texts[0] = StringFormat("%d/%d", match->GetNumber(), row + 1);
-  match->GetParticipantName(0, r.texts[1]);
-  match->GetParticipantName(1, r.texts[2]);
-  r.texts[3] = stage > play.GetLastActiveStage(false) ? std::string(kTopXNotAvailableText)
-                                                      : match->GetScoreSummary(1, nullptr);
-  r.texts[4] = match->CountRealParticipants() == 2 ? match->GetLiveScoreStatusText(m_compact) : "-";
-  r.texts[5] = match->GetLogisticsText(false, true);
-  r.texts[6] = play.IsStageMatchPlayable(stage, row) ? "D" : "";
-  r.texts[7] = play.GetMatchCaption(stage, row);
+  r.texts[kMatchNumberColumn] = StringFormat("%d/%d", match->GetNumber(), row + 1);
+  match->GetParticipantName(0, r.texts[kMatchFirstSideColumn]);
+  match->GetParticipantName(1, r.texts[kMatchSecondSideColumn]);
+  r.texts[kMatchResultColumn] = stage > play.GetLastActiveStage(false)
+                                    ? std::string(kTopXNotAvailableText)
+                                    : match->GetScoreSummary(1, nullptr);
+  r.texts[kMatchDetailsColumn] =
+      match->CountRealParticipants() == 2 ? match->GetLiveScoreStatusText(m_compact) : "-";
+  r.texts[kMatchLogisticsColumn] = match->GetLogisticsText(false, true);
+  r.texts[kMatchPlayableColumn] = play.IsStageMatchPlayable(stage, row) ? "D" : "";
+  r.texts[kMatchCaptionColumn] = play.GetMatchCaption(stage, row);
   r.icon = play.IsStageActive(stage) ? TopXMatchStatusIcon(match->GetEffectiveStatus())
                                      : kTopXIconNotPlayable;
   return r;
@@ -389,17 +392,18 @@ void CTopXViewRules::FillStandings() {
     s.texts.assign(columns, std::string());
     s.member = r.member;
     s.flag = IsExcluded(r.exclusionFlags) ? 1 : 0;
-    s.texts[0] = s.flag != 0 ? std::string("R") : StringFormat("%d", static_cast<int>(i) + 1);
+    s.texts[kStandingsPlaceColumn] =
+        s.flag != 0 ? std::string("R") : StringFormat("%d", static_cast<int>(i) + 1);
     if (r.member != nullptr) {
-      s.texts[1] = r.member->GetDisplayName(true);
-      s.texts[2] = StringFormat("%d", r.member->GetBibNumber());
+      s.texts[kStandingsNameColumn] = r.member->GetDisplayName(true);
+      s.texts[kStandingsBibColumn] = StringFormat("%d", r.member->GetBibNumber());
     }
-    s.texts[3] = withPoints ? StringFormat("%d", r.points) : std::string("-");
-    s.texts[4] = StringFormat("%d", r.played);
-    s.texts[5] = StringFormat("%d", r.wins);
-    s.texts[6] = StringFormat("%d", r.losses);
+    s.texts[kStandingsPointsColumn] = withPoints ? StringFormat("%d", r.points) : std::string("-");
+    s.texts[kStandingsPlayedColumn] = StringFormat("%d", r.played);
+    s.texts[kStandingsWonColumn] = StringFormat("%d", r.wins);
+    s.texts[kStandingsLostColumn] = StringFormat("%d", r.losses);
     if (!topAB) {
-      if (columns > kTopXStandingsFixedColumns) s.texts[7] = r.tieBreakText;
+      if (columns > kStandingsTieBreakColumn) s.texts[kStandingsTieBreakColumn] = r.tieBreakText;
     } else {
       std::vector<uint32_t> bits;
       if (CTopXInterface::SplitIntoBitMasks(static_cast<uint32_t>(r.points),
@@ -440,7 +444,7 @@ uint32_t CTopXViewRules::MatchTextColour(int row) {
   if (a->IsPlaceholder() || b->IsPlaceholder()) return kTopXGrey;
   uint32_t colour = match->GetGroupPosition() != row + 1 ? kTopXBlue : kTopXBlack;
   CGara* gara = GetCurrentGara();
-  if (gara != nullptr && gara->GetKind() == kSinglesKind) {
+  if (gara != nullptr && gara->GetKind() == kKindSingles) {
     if (a->GetClubId() == b->GetClubId()) colour = kTopXMagenta;
     if (GetScoreWarnCheck() && match->GetRankingGap(GetScoreWarn()) != CTMatch::kNoRankingGap)
       colour = kTopXRed;

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/phase_list_columns.h"
 #include "views/topx_commands.h"
 #include "views/topx_view_context.h"
 
@@ -60,11 +61,20 @@ struct CTopXColumn {
   int width;  // pixels
   int align;  // 0 left, 1 centred, 2 right
 };
-inline constexpr int kTopXPlayersColumns = 4;
-inline constexpr int kTopXMatchesColumns = 8;
-// The standings columns of Top 4, 8 and 12; a Top AB keeps the first seven.
-inline constexpr int kTopXStandingsColumns = 8;
-inline constexpr int kTopXStandingsFixedColumns = 7;
+// The players list: "ID", "Giocatore", "Societa", "Regione (provincia)".
+enum TopXPlayersColumn : int {
+  kTopXPlayerIdColumn,
+  kTopXPlayerNameColumn,
+  kTopXPlayerClubColumn,
+  kTopXPlayerRegionColumn,
+  kTopXPlayersColumns
+};
+// The matches list: every column of phase_list_columns.h.
+inline constexpr int kTopXMatchesColumns = kMatchCaptionColumn + 1;
+// The standings columns of Top 4, 8 and 12 (phase_list_columns.h); a Top AB keeps those before
+// the tie-break.
+inline constexpr int kTopXStandingsColumns = kStandingsTieBreakColumn + 1;
+inline constexpr int kTopXStandingsFixedColumns = kStandingsTieBreakColumn;
 const std::vector<CTopXColumn>& TopXPlayersColumns();
 const std::vector<CTopXColumn>& TopXMatchesColumns();
 const std::vector<CTopXColumn>& TopXStandingsColumns();

@@ -60,6 +60,9 @@ class CSocietaDlgRules {
 
 // ---- Quick find ----
 
+// The list of the quick find: "Codice", "Nome società", "Regione".
+enum QuickFindColumn : int { kQuickFindCodeColumn, kQuickFindNameColumn, kQuickFindRegionColumn };
+
 class CSocQuickFindRules {
  public:
   struct Row {

@@ -141,14 +141,14 @@ CSocQuickFindDlg::CSocQuickFindDlg(wxWindow* parent, const CSocieta* registry)
   list_ =
       new wxListCtrl(listBox->GetStaticBox(), 1087, wxDefaultPosition, FromDIP(wxSize(400, 300)),
                      wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
-  list_->InsertColumn(0, ToWx("Codice"), wxLIST_FORMAT_LEFT, FromDIP(60));
-  list_->InsertColumn(1, ToWx("Nome società"), wxLIST_FORMAT_LEFT, FromDIP(220));
-  list_->InsertColumn(2, ToWx("Regione"), wxLIST_FORMAT_LEFT, FromDIP(100));
+  list_->InsertColumn(kQuickFindCodeColumn, ToWx("Codice"), wxLIST_FORMAT_LEFT, FromDIP(60));
+  list_->InsertColumn(kQuickFindNameColumn, ToWx("Nome società"), wxLIST_FORMAT_LEFT, FromDIP(220));
+  list_->InsertColumn(kQuickFindRegionColumn, ToWx("Regione"), wxLIST_FORMAT_LEFT, FromDIP(100));
   long index = 0;
   for (const CSocQuickFindRules::Row& row : rules_.Rows()) {
     const long item = list_->InsertItem(index++, ToWx(row.code));
-    list_->SetItem(item, 1, ToWx(row.name));
-    list_->SetItem(item, 2, ToWx(row.region));
+    list_->SetItem(item, kQuickFindNameColumn, ToWx(row.name));
+    list_->SetItem(item, kQuickFindRegionColumn, ToWx(row.region));
     list_->SetItemData(item, static_cast<long>(row.id));
   }
   if (rules_.InitialSelection() >= 0) ListCtrlSelectItem(list_, rules_.InitialSelection());

@@ -60,19 +60,19 @@ int CompareTextNoCase(const std::string& a, const std::string& b) { return Compa
 
 std::string PlayerCellText(const CMember& member, int column, const CSocieta* clubs) {
   switch (column) {
-    case 0:
+    case kPlayerNameColumn:
       return member.GetDisplayName(false);
-    case 1:
+    case kPlayerPointsColumn:
       return StringFormat("%d", member.GetPoints());
-    case 2:
+    case kPlayerClubColumn:
       return member.GetClubNameText();
-    case 3:
+    case kPlayerLocationColumn:
       return member.GetClubLocationText(clubs, true);
-    case 4:
+    case kPlayerBirthColumn:
       return FormatDate(member.GetBirthDate(), 0);
-    case 5:
+    case kPlayerCategoryColumn:
       return member.GetCategoryName(false);
-    case 6:
+    case kPlayerRankingColumn:
       return member.GetRankPositionText();
     default:
       return std::string();
@@ -81,15 +81,15 @@ std::string PlayerCellText(const CMember& member, int column, const CSocieta* cl
 
 std::string ClubCellText(int32_t clubId, const CSocieta::CSocRecord& club, int column) {
   switch (column) {
-    case 0:
+    case kClubNameColumn:
       return club.name;
-    case 1:
+    case kClubCodeColumn:
       return StringFormat("%06d", clubId);
-    case 2:
+    case kClubPlayersColumn:
       return StringFormat("%d", club.players);
-    case 3:
+    case kClubRegionColumn:
       return RegionName(club.regionId);
-    case 4:
+    case kClubProvinceColumn:
       return PackedCodeToString(club.provinceCode);
     default:
       return std::string();
@@ -169,18 +169,18 @@ std::vector<int32_t> ClubRows(const CSocieta& clubs) {
 int ComparePlayerKeys(const CMember& a, const CMember& b, int column, const CSocieta* clubs,
                       int sexOrder) {
   switch (column) {
-    case 1:
+    case kPlayerPointsColumn:
       return Sign(static_cast<int64_t>(a.GetPoints()) - b.GetPoints());
-    case 2:
+    case kPlayerClubColumn:
       return CompareTextNoCase(a.GetClubNameText(), b.GetClubNameText());
-    case 3:
+    case kPlayerLocationColumn:
       return CompareTextNoCase(a.GetClubLocationText(clubs, true),
                                b.GetClubLocationText(clubs, true));
-    case 4:
+    case kPlayerBirthColumn:
       return Sign(static_cast<int64_t>(a.GetBirthDate()) - b.GetBirthDate());
-    case 5:
+    case kPlayerCategoryColumn:
       return CompareCategories(a.GetCategory(), b.GetCategory(), false);
-    case 6:
+    case kPlayerRankingColumn:
       return Sign(CompareBySex(&a, &b, sexOrder));
     default:
       return Sign(ComparePlayerNames(&a, &b));
@@ -190,15 +190,15 @@ int ComparePlayerKeys(const CMember& a, const CMember& b, int column, const CSoc
 int CompareClubKeys(int32_t idA, const CSocieta::CSocRecord& a, int32_t idB,
                     const CSocieta::CSocRecord& b, int column) {
   switch (column) {
-    case 0:
+    case kClubNameColumn:
       return CompareTextNoCase(a.name, b.name);
-    case 1:
+    case kClubCodeColumn:
       return Sign(static_cast<int64_t>(idA) - idB);
-    case 2:
+    case kClubPlayersColumn:
       return Sign(static_cast<int64_t>(a.players) - b.players);
-    case 3:
+    case kClubRegionColumn:
       return CompareTextNoCase(RegionName(a.regionId), RegionName(b.regionId));
-    case 4:
+    case kClubProvinceColumn:
       return CompareTextNoCase(PackedCodeToString(a.provinceCode),
                                PackedCodeToString(b.provinceCode));
     default:
@@ -269,9 +269,10 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
   const int column = sort.GetColumn();
   // The sex column cycles through the four orders of its comparison; the others reverse on
   // every further click.
-  const int direction = (column == 6 || sort.GetOrder()) ? 1 : -1;
+  const int direction = (column == kPlayerRankingColumn || sort.GetOrder()) ? 1 : -1;
   const int sexOrder = sort.GetCounterModulo(4);
-  const bool textColumn = column == 2 || column == 3 || column < 1 || column > 6;
+  const bool textColumn = column == kPlayerClubColumn || column == kPlayerLocationColumn ||
+                          column < kPlayerPointsColumn || column > kPlayerRankingColumn;
   if (textColumn) {
     // Each row gets, once, two numbers of the first sixteen bytes of each text it is sorted by
     // (the comparison ignores ASCII case and takes bytes as unsigned, as std::string's comparison
@@ -279,7 +280,7 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
     // tie, the rests are compared byte by byte, then the lengths: many clubs' names share far
     // more than their first sixteen bytes, and each club's name ties with those of its other
     // players. The row's place breaks ties, so that equal texts keep the rows' order.
-    const bool twoTexts = column != 2 && column != 3;
+    const bool twoTexts = column != kPlayerClubColumn && column != kPlayerLocationColumn;
     const int textCount = twoTexts ? 2 : 1;
     constexpr size_t kLongText = kPrefixBytes + 1;
     struct Keyed {
@@ -316,9 +317,9 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       const size_t at = i * static_cast<size_t>(textCount);
       LowerPrefix first;
       LowerPrefix second;
-      if (column == 2) {
+      if (column == kPlayerClubColumn) {
         first = keep(m.GetClubNameText(), at);
-      } else if (column == 3) {
+      } else if (column == kPlayerLocationColumn) {
         location = m.GetClubLocationText(clubs, true);
         first = keep(location, at);
       } else {
@@ -390,16 +391,17 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       CMember& m = *rows[i].member;
       uint64_t key;
       switch (column) {
-        case 1:
+        case kPlayerPointsColumn:
           key = OrderKey(m.GetPoints(), up);
           break;
-        case 4:
+        case kPlayerBirthColumn:
           key = OrderKey(m.GetBirthDate(), up);
           break;
-        case 5:
+        case kPlayerCategoryColumn:
           key = OrderKey(CategorySortKey(m.GetCategory()), up);
           break;
-        default:  // 6: the sex, then the ranking position, each way as the click count says
+        default:  // the ranking column: the sex, then the ranking position, each way as the click
+                  // count says
           key = uint64_t{OrderKey(m.GetSexCode(), turn >= 2)} << 32 |
                 OrderKey(m.GetRankPosition(), turn == 0 || turn == 2);
           break;
@@ -470,7 +472,7 @@ CKindLabelPlace PlaceKindLabel(int lastButtonRight, int iconWidth, bool iconShow
 }
 
 bool SortIndicatorAscending(const CSortColumn& sort, bool playersList) {
-  if (playersList && sort.GetColumn() == 6) return sort.GetCounterModulo(2) == 0;
+  if (playersList && sort.GetColumn() == kPlayerRankingColumn) return sort.GetCounterModulo(2) == 0;
   return sort.GetOrder() == 1;
 }
 

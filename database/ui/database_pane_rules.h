@@ -30,14 +30,29 @@ struct CPaneColumn {
   int width;  // pixels
 };
 
-inline constexpr int kPlayerColumnCount = 7;
-inline constexpr int kClubColumnCount = 5;
 // The players list: "Giocatore", "Punti", "Società", "Regione/Prov." (its title becomes the
 // document's region-field label at every refill), "Nascita", "Categoria", "Class.glob.".
-extern const CPaneColumn kPlayerColumns[kPlayerColumnCount];
+enum PlayersPaneColumn : int {
+  kPlayerNameColumn,
+  kPlayerPointsColumn,
+  kPlayerClubColumn,
+  kPlayerLocationColumn,
+  kPlayerBirthColumn,
+  kPlayerCategoryColumn,
+  kPlayerRankingColumn,
+  kPlayerColumnCount
+};
 // The clubs list: "Società", "Codice", "Gioc.", "Regione", "Prov.".
+enum ClubsPaneColumn : int {
+  kClubNameColumn,
+  kClubCodeColumn,
+  kClubPlayersColumn,
+  kClubRegionColumn,
+  kClubProvinceColumn,
+  kClubColumnCount
+};
+extern const CPaneColumn kPlayerColumns[kPlayerColumnCount];
 extern const CPaneColumn kClubColumns[kClubColumnCount];
-inline constexpr int kPlayerLocationColumn = 3;
 
 // The text of a players-list cell; empty for a column outside the list. clubs may be null (the
 // location column then shows "<n.d.>").
@@ -95,7 +110,8 @@ std::vector<CPlayerRow> FilterPlayerRows(const CDataBase& database, int clubFilt
 std::vector<int32_t> ClubRows(const CSocieta& clubs);
 
 // The key comparison of two members for a column (-1, 0, 1), before the direction is applied.
-// Column 6 compares by sex and ranking position in the order given (the click counter modulo 4).
+// The ranking column compares by sex and ranking position in the order given (the click counter
+// modulo 4).
 int ComparePlayerKeys(const CMember& a, const CMember& b, int column, const CSocieta* clubs,
                       int sexOrder = 1);
 // The comparison of two clubs for a column (-1, 0, 1), before the direction is applied.
@@ -157,7 +173,7 @@ CPaneSplit SplitPane(int cx, int cy, int buttonBottom, int buttonHeight, bool sh
 // ---- Column headers ----
 
 // Whether the header of the sort column shows the ascending arrow: the keys go up the list. The
-// players' "Class.glob." column (6) cycles through four orders, better positions first in the
+// players' "Class.glob." column cycles through four orders, better positions first in the
 // orders 0 and 2; every other column is ascending while its click counter is odd.
 bool SortIndicatorAscending(const CSortColumn& sort, bool playersList);
 // The columns' widths for a list whose rows are available pixels wide: each column's own width

@@ -41,15 +41,15 @@ std::string DoublesCellText(const CMember& pair, int column) {
     return m != nullptr ? m->GetFullDisplayName() : std::string("<vuoto>");
   };
   switch (column) {
-    case 0:
+    case kDoublesIdColumn:
       return StringFormat("%d", pair.GetUniqueId());
-    case 1:
+    case kDoublesNameColumn:
       return pair.GetFullDisplayName();
-    case 2:
+    case kDoublesClubColumn:
       return pair.GetClubCodeText();
-    case 3:
+    case kDoublesFirstPlayerColumn:
       return component(0);
-    case 4:
+    case kDoublesSecondPlayerColumn:
       return component(1);
     default:
       return std::string();

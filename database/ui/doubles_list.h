@@ -42,11 +42,18 @@ class CListaDoppi : public CDataExtractor {
 };
 
 // The columns of the list: "ID", "Nome", "Soc.cod.", "Giocatore 1", "Giocatore 2".
+enum DoublesListColumn : int {
+  kDoublesIdColumn,
+  kDoublesNameColumn,
+  kDoublesClubColumn,
+  kDoublesFirstPlayerColumn,
+  kDoublesSecondPlayerColumn,
+  kDoublesColumnCount
+};
 struct CDoublesColumn {
   const char* title;
   int width;  // pixels, left aligned
 };
-inline constexpr int kDoublesColumnCount = 5;
 extern const CDoublesColumn kDoublesColumns[kDoublesColumnCount];
 // The text of a cell ("<vuoto>" for a missing component).
 std::string DoublesCellText(const CMember& pair, int column);

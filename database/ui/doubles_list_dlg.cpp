@@ -48,8 +48,9 @@ void CListaDoppiDlg::FillPairList() {
   list_->DeleteAllItems();
   long index = 0;
   for (const CListaDoppi::Entry& entry : GetResult()) {
-    const long item = list_->InsertItem(index++, ToWx(DoublesCellText(*entry.pair, 0)));
-    for (int c = 1; c < kDoublesColumnCount; ++c) {
+    const long item =
+        list_->InsertItem(index++, ToWx(DoublesCellText(*entry.pair, kDoublesIdColumn)));
+    for (int c = kDoublesIdColumn + 1; c < kDoublesColumnCount; ++c) {
       list_->SetItem(item, c, ToWx(DoublesCellText(*entry.pair, c)));
     }
     list_->SetItemPtrData(item, reinterpret_cast<wxUIntPtr>(entry.pair));

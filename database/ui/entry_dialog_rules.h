@@ -37,6 +37,8 @@ inline constexpr const char* kWarnDlgNotice =
     "Il programma ha rilevato alcuni potenziali problemi che vale la pena portare all'attenzione "
     "dell'utente.";
 
+// The warnings list: "#", "Messaggio".
+enum WarnListColumn : int { kWarnNumberColumn, kWarnTextColumn };
 // One row of the warnings list: "%d" of its 1-based number, the text and the icon of its
 // severity (179 blocking, 180 note, 178 anything else).
 struct CWarnRow {
@@ -119,6 +121,13 @@ inline constexpr const char* kNewFeeLabel =
 inline constexpr const char* kSectorTableCaption = "Tabella settori giocatori";
 inline constexpr int kSectorTableSpan = 36526;
 
+// The sectors list: "#", "Settore", "dal", "al".
+enum SectorListColumn : int {
+  kSectorNumberColumn,
+  kSectorNameColumn,
+  kSectorFromColumn,
+  kSectorToColumn
+};
 struct CSectorRow {
   std::string number;
   std::string name;  // first letter upper case

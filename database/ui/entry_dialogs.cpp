@@ -64,8 +64,8 @@ CWarnDlg::CWarnDlg(wxWindow* parent)
   auto* conflicts = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Elenco conflitti"));
   list_ = new wxListCtrl(conflicts->GetStaticBox(), kIdList, wxDefaultPosition, wxSize(420, 160),
                          kListStyle);
-  list_->AppendColumn(ToWx("#"), wxLIST_FORMAT_RIGHT, 35);
-  list_->AppendColumn(ToWx("Messaggio"), wxLIST_FORMAT_LEFT, 350);
+  list_->InsertColumn(kWarnNumberColumn, ToWx("#"), wxLIST_FORMAT_RIGHT, 35);
+  list_->InsertColumn(kWarnTextColumn, ToWx("Messaggio"), wxLIST_FORMAT_LEFT, 350);
   icons_ = std::make_unique<CMyIcons>(3);
   icons_->AddIcon(kIconConflictInfo);
   icons_->AddIcon(kIconConflictWarning);
@@ -102,7 +102,7 @@ bool CWarnDlg::TransferDataToWindow() {
   long row = 0;
   for (const CWarnRow& warning : BuildWarningRows(warnings_)) {
     list_->InsertItem(row, ToWx(warning.number));
-    list_->SetItem(row, 1, ToWx(warning.text));
+    list_->SetItem(row, kWarnTextColumn, ToWx(warning.text));
     icons_->SetItemIcon(static_cast<int>(row), warning.icon);
     ++row;
   }
@@ -255,10 +255,10 @@ CSecViewDlg::CSecViewDlg(wxWindow* parent)
   group_ = group->GetStaticBox();
   group_->SetId(kIdGroup);
   list_ = new wxListCtrl(group_, kIdList, wxDefaultPosition, wxSize(360, 260), kListStyle);
-  list_->AppendColumn(ToWx("#"), wxLIST_FORMAT_LEFT, 30);
-  list_->AppendColumn(ToWx("Settore"), wxLIST_FORMAT_LEFT, 120);
-  list_->AppendColumn(ToWx("dal"), wxLIST_FORMAT_RIGHT, 90);
-  list_->AppendColumn(ToWx("al"), wxLIST_FORMAT_RIGHT, 90);
+  list_->InsertColumn(kSectorNumberColumn, ToWx("#"), wxLIST_FORMAT_LEFT, 30);
+  list_->InsertColumn(kSectorNameColumn, ToWx("Settore"), wxLIST_FORMAT_LEFT, 120);
+  list_->InsertColumn(kSectorFromColumn, ToWx("dal"), wxLIST_FORMAT_RIGHT, 90);
+  list_->InsertColumn(kSectorToColumn, ToWx("al"), wxLIST_FORMAT_RIGHT, 90);
   group->Add(list_, 1, wxEXPAND | wxALL, 4);
   FinishLayout(this, group, ButtonRow(this, {{wxID_OK, "Chiudi"}}));
 }
@@ -270,9 +270,9 @@ bool CSecViewDlg::TransferDataToWindow() {
   long row = 0;
   for (const CSectorRow& sector : rows_) {
     list_->InsertItem(row, ToWx(sector.number));
-    list_->SetItem(row, 1, ToWx(sector.name));
-    list_->SetItem(row, 2, ToWx(sector.from));
-    list_->SetItem(row, 3, ToWx(sector.to));
+    list_->SetItem(row, kSectorNameColumn, ToWx(sector.name));
+    list_->SetItem(row, kSectorFromColumn, ToWx(sector.from));
+    list_->SetItem(row, kSectorToColumn, ToWx(sector.to));
     ++row;
   }
   return true;

@@ -6,6 +6,7 @@
 #include "foundation/dates.h"
 #include "foundation/text_helpers.h"
 #include "model/categories.h"
+#include "model/kind_codes.h"
 #include "model/member.h"
 #include "model/model_state.h"
 
@@ -52,7 +53,7 @@ int CPlayerCardRules::LoadFromPlayer(const CMember* player) {
   f.firstName = player->GetFirstName();
   f.surname = player->GetSurname();
   f.cardNumber = static_cast<uint32_t>(player->GetCardNumber());
-  f.sexIndex = player->GetOwnSexCode() == 1 ? 0 : 1;
+  f.sexIndex = player->GetOwnSexCode() == kSexMale ? 0 : 1;
   f.bibNumber = player->GetOwnBibNumber();
   f.sectorIndex = player->GetSectorChoice();
   f.mark = player->GetMarkFlag() != 0;
@@ -128,7 +129,7 @@ int CPlayerCardRules::StoreToPlayer(CMember* player) const {
   player->SetNationalPoints(f.nationalPoints);
   player->SetRegionalPoints(f.regionalPoints);
   player->SetCardNumber(static_cast<int32_t>(static_cast<uint32_t>(f.cardNumber)));
-  player->SetSexCode(f.sexIndex != 0 ? 2 : 1);
+  player->SetSexCode(f.sexIndex != 0 ? kSexFemale : kSexMale);
   if (bibMode == kBibEditable) player->SetBibNumber(f.bibNumber);
   player->SetForeignFlag(f.nationalityIndex != 0 ? 1 : 0);
   player->SetNationalCategory(CategoryAtRank(f.nationalCategoryIndex));

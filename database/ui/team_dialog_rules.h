@@ -70,16 +70,23 @@ class CSquadraRules {
 
 // ---- Components panel ----
 
-inline constexpr int kComponentColumnCount = 6;
+// The components list: "ID", "Giocatore", "Punti", "NS" (the bib number), "Settore",
+// "Categoria".
+enum ComponentListColumn : int {
+  kComponentPositionColumn,
+  kComponentNameColumn,
+  kComponentPointsColumn,
+  kComponentBibColumn,
+  kComponentSectorColumn,
+  kComponentCategoryColumn,
+  kComponentColumnCount
+};
 struct CComponentColumn {
   const char* title;
   int width;
   bool rightAligned;
 };
-// "ID", "Giocatore", "Punti", "NS", "Settore", "Categoria".
 extern const CComponentColumn kComponentColumns[kComponentColumnCount];
-// The column of the components' bib numbers.
-inline constexpr int kComponentBibColumn = 3;
 
 // The cells of the component at 0-based position index of a pair or team of the competition.
 std::vector<std::string> ComponentRowTexts(const CMember& component, int index, const CGara* gara);

@@ -194,11 +194,10 @@ void CPlayersDlg::FillEntryList() {
 
 void CPlayersDlg::FitBibColumn(const CGara& gara) {
   // A bib number is never cut: the column widens to its widest text (never narrower than set).
-  constexpr int kBibColumn = 3;
   std::vector<std::string> texts;
   texts.reserve(rows_.size());
-  for (const CEntryRow& row : rows_) texts.push_back(EntryCellText(&gara, row, kBibColumn));
-  ListCtrlFitColumnToTexts(list_, kBibColumn, texts);
+  for (const CEntryRow& row : rows_) texts.push_back(EntryCellText(&gara, row, kEntryBibColumn));
+  ListCtrlFitColumnToTexts(list_, kEntryBibColumn, texts);
 }
 
 void CPlayersDlg::FillCompetitionCombo() {

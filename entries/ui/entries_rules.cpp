@@ -32,17 +32,17 @@ std::string EntryColumnTitle(int column, int kind, const char* regionLabel) {
   if (column < 0 || column >= kEntryColumnCount) return {};
   const bool singles = kind != kKindDoubles && kind != kKindTeams;
   switch (column) {
-    case 1:
+    case kEntryNameColumn:
       return kind == kKindDoubles ? "Squadra (doppio)"
              : kind == kKindTeams ? "Squadra (libera)"
                                   : "Giocatori";
-    case 3:
+    case kEntryBibColumn:
       return singles ? "NS" : "n.g.";
-    case 5:
-      return regionLabel != nullptr ? regionLabel : kEntryColumns[5].title;
-    case 6:
+    case kEntryRegionColumn:
+      return regionLabel != nullptr ? regionLabel : kEntryColumns[kEntryRegionColumn].title;
+    case kEntrySectorColumn:
       return singles ? "Settore" : "Settore max.";
-    case 7:
+    case kEntryCategoryColumn:
       return singles ? "Categoria" : "Categoria max.";
     default:
       return kEntryColumns[column].title;
@@ -61,7 +61,7 @@ std::vector<CEntryRow> MakeEntryRows(const CGara& gara) {
 
 namespace {
 
-// The region text of column 5: the region's name, then " / " and the province's code.
+// The region text of the region column: the region's name, then " / " and the province's code.
 std::string RegionText(const CMember& member) {
   std::string text = RegionName(member.GetClubRegion());
   const std::string province =
@@ -79,29 +79,29 @@ std::string EntryCellText(const CGara* gara, const CEntryRow& row, int column) {
   const CMember* m = row.member;
   if (m == nullptr) return {};
   switch (column) {
-    case 0:
+    case kEntryIdColumn:
       return StringFormat("%d", row.number);
-    case 1:
+    case kEntryNameColumn:
       return m->GetDisplayName(true);
-    case 2:
+    case kEntryPointsColumn:
       return StringFormat("%d", m->GetPoints());
-    case 3:
+    case kEntryBibColumn:
       return m->GetBibText();
-    case 4:
+    case kEntryClubColumn:
       return m->GetIdOrNoteText(false);
-    case 5:
+    case kEntryRegionColumn:
       return RegionText(*m);
-    case 6:
+    case kEntrySectorColumn:
       return gara != nullptr ? SectorName(m->GetSector(gara->GetDayNumber()), false)
                              : std::string();
-    case 7:
+    case kEntryCategoryColumn:
       return m->GetCategoryName(false);
-    case 8: {
+    case kEntryFeeColumn: {
       CIscrizione entry;
       if (gara == nullptr || !gara->Entries().GetEntryOf(m, &entry)) return {};
       return StringFormat("%4.2lf", entry.GetFee());
     }
-    case 9:
+    case kEntryRankingColumn:
       return m->GetRankPositionText();
     default:
       return {};
@@ -181,7 +181,7 @@ int32_t FeeOf(const CGara& gara, const CMember* m) {
 
 void SortEntryRows(std::vector<CEntryRow>& rows, const CGara& gara, int column, int counter) {
   if (column < 0 || column >= kEntryColumnCount || column == kEntrySectorColumn) return;
-  const bool reverse = column == 9 ? true : counter % 2 == 0;
+  const bool reverse = column == kEntryRankingColumn ? true : counter % 2 == 0;
   // Keys that need work are made once per row.
   struct Keyed {
     CEntryRow row;
@@ -195,22 +195,22 @@ void SortEntryRows(std::vector<CEntryRow>& rows, const CGara& gara, int column, 
     Keyed k{r, 0, {}};
     if (r.member != nullptr) {
       switch (column) {
-        case 0:
+        case kEntryIdColumn:
           k.number = entries.IndexOf(r.member);
           break;
-        case 3:
+        case kEntryBibColumn:
           k.number = r.member->GetBibNumber();
           break;
-        case 4:
+        case kEntryClubColumn:
           k.text = r.member->GetClubNameText();
           break;
-        case 5:
+        case kEntryRegionColumn:
           k.text = r.member->GetRegionNameText();
           break;
-        case 7:
+        case kEntryCategoryColumn:
           k.text = r.member->GetCategoryName(false);
           break;
-        case 8:
+        case kEntryFeeColumn:
           k.number = FeeOf(gara, r.member);
           break;
         default:
@@ -225,16 +225,16 @@ void SortEntryRows(std::vector<CEntryRow>& rows, const CGara& gara, int column, 
     const CMember* mb = b.row.member;
     if (ma == nullptr || mb == nullptr) return Sign((ma != nullptr) - (mb != nullptr));
     switch (column) {
-      case 1:
+      case kEntryNameColumn:
         return ComparePlayerNames(ma, mb);
-      case 2:
+      case kEntryPointsColumn:
         return CompareByRanking(ma, mb, garaId);
-      case 4:
-      case 5:
+      case kEntryClubColumn:
+      case kEntryRegionColumn:
         return CompareNoCaseText(a.text, b.text);
-      case 7:
+      case kEntryCategoryColumn:
         return Sign(a.text.compare(b.text));
-      case 9:
+      case kEntryRankingColumn:
         return CompareBySex(ma, mb, counter);
       default:
         return Sign(a.number - b.number);

@@ -28,16 +28,27 @@ struct CEntryColumn {
   int width;  // pixels
 };
 
-inline constexpr int kEntryColumnCount = 10;
 // "ID", "Giocatore", "Punti", "NS", "Società", "Regione/Provincia", "Settore", "Categoria",
 // "Quota", "Class.glob.".
+enum EntryListColumn : int {
+  kEntryIdColumn,
+  kEntryNameColumn,
+  kEntryPointsColumn,
+  kEntryBibColumn,
+  kEntryClubColumn,
+  kEntryRegionColumn,
+  kEntrySectorColumn,
+  kEntryCategoryColumn,
+  kEntryFeeColumn,
+  kEntryRankingColumn,
+  kEntryColumnCount
+};
 extern const CEntryColumn kEntryColumns[kEntryColumnCount];
-inline constexpr int kEntrySectorColumn = 6;
 // The click counters the pane keeps (one per column of the widest list).
 inline constexpr int kEntryClickCounters = 16;
 
 // The title of a column for a competition kind (1 singles, 2 doubles, 3 teams); regionLabel is
-// the document's region-field label (column 5).
+// the document's region-field label (the region column).
 std::string EntryColumnTitle(int column, int kind, const char* regionLabel);
 
 // ---- Rows ----
@@ -81,8 +92,8 @@ CEntryColours EntryRowColours(const CGara& gara, const CMember& member, int requ
 // ---- Sorting ----
 
 // Sorts the rows by column with its click counter: odd counters in the comparator's order, even
-// ones reversed; "Class.glob." (9) always reversed, the counter choosing CompareBySex's order.
-// The sector column (6) and columns outside the list leave the rows as they are. Rows that
+// ones reversed; "Class.glob." always reversed, the counter choosing CompareBySex's order.
+// The sector column and columns outside the list leave the rows as they are. Rows that
 // compare equal keep their order.
 void SortEntryRows(std::vector<CEntryRow>& rows, const CGara& gara, int column, int counter);
 

@@ -85,11 +85,10 @@ std::vector<std::string> CMatchConflictsRules::RowTexts(int row) const {
   if (row < 0 || row >= RowCount()) return texts;
   const CTMatch* match = (*m_conflicts)[static_cast<size_t>(row)].match;
   if (match == nullptr) return texts;
-  texts[0] = StringFormat("%d", match->GetNumber());
-  for (int side = 0; side < 2; ++side) {
-    match->GetParticipantName(side, texts[static_cast<size_t>(1 + side)]);
-  }
-  texts[3] = match->GetScoreSummary(1, nullptr);
+  texts[kMatchNumberColumn] = StringFormat("%d", match->GetNumber());
+  match->GetParticipantName(0, texts[kMatchFirstSideColumn]);
+  match->GetParticipantName(1, texts[kMatchSecondSideColumn]);
+  texts[kMatchResultColumn] = match->GetScoreSummary(1, nullptr);
   return texts;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hub/co_sync.h"
+#include "ui/phase_list_columns.h"
 
 namespace qorn {
 
@@ -101,7 +102,7 @@ class CMatchConflictsRules {
   void SetConflicts(const std::vector<CMatchConflict>* conflicts);
   int RowCount() const;
   // "ID" ("%d" of the match number), the two participants' names, the score summary, and an
-  // empty details column.
+  // empty details column: the first five columns of a matches list (ui/phase_list_columns.h).
   std::vector<std::string> RowTexts(int row) const;
   // The details of a row (CMatchConflict of hub/co_sync.h): "Locale: ", the match's result
   // text; "Remote: " and the result the hub's text gives, when it decodes; "Merged: " and the

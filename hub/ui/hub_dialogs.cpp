@@ -149,8 +149,8 @@ void CMatchConflictsDlg::Fill() {
   m_list->DeleteAllItems();
   for (int row = 0; row < m_rules.RowCount(); ++row) {
     const std::vector<std::string> texts = m_rules.RowTexts(row);
-    m_list->InsertItem(row, ToWx(texts[0]));
-    for (size_t column = 1; column < texts.size(); ++column) {
+    m_list->InsertItem(row, ToWx(texts[kMatchNumberColumn]));
+    for (size_t column = kMatchNumberColumn + 1; column < texts.size(); ++column) {
       m_list->SetItem(row, static_cast<int>(column), ToWx(texts[column]));
     }
   }

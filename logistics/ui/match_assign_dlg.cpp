@@ -216,9 +216,12 @@ void CMatchAssign::FillBands() {
   m_bands->DeleteAllItems();
   const auto rows = m_rules.BandList().Rows();
   for (size_t r = 0; r < rows.size(); ++r) {
-    const long row = m_bands->InsertItem(static_cast<long>(r), ToWx(rows[r][0]));
-    m_bands->SetItem(row, 1, ToWx(rows[r][1]));
-    m_bands->SetItem(row, 2, ToWx(rows[r][2]));
+    const long row =
+        m_bands->InsertItem(static_cast<long>(r), ToWx(rows[r][CFasciaListRules::kDateColumn]));
+    m_bands->SetItem(row, CFasciaListRules::kStartColumn,
+                     ToWx(rows[r][CFasciaListRules::kStartColumn]));
+    m_bands->SetItem(row, CFasciaListRules::kEndColumn,
+                     ToWx(rows[r][CFasciaListRules::kEndColumn]));
   }
 }
 

@@ -112,6 +112,14 @@ class CPreviwOrariRules {
   const CPlannedMatch* GetPlanned(int row) const;
   const std::deque<CPlannedMatch>& GetPlan() const { return m_planned; }
 
+  enum Column : int {
+    kNumberColumn,
+    kTableColumn,
+    kDateColumn,
+    kTimeColumn,
+    kFirstSideColumn,
+    kSecondSideColumn
+  };
   static std::vector<CLogisticsColumn> Columns();
   // "#" (row + 1), "Tav." ("N.D." without a table), "Data" and "Ora" (day/month and hours:minutes,
   // "N.D." without a day), "Giocatore 1", "Giocatore 2"; empty out of range.

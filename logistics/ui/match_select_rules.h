@@ -107,6 +107,14 @@ class CCheckMatchesRules : public CCheckPanelRules {
   const CMatchParam* GetMatchItem(int index) const;
 
   // "ID", "Tipo", "P..", "SP.", "Giocatore 1", "Giocatore 2".
+  enum Column : int {
+    kIdColumn,
+    kKindColumn,
+    kGroupColumn,
+    kPositionColumn,
+    kFirstSideColumn,
+    kSecondSideColumn
+  };
   std::vector<CSelectColumn> Columns() const override;
   // The number, "gir." / "elim." / "?", the group, the position and the two participants.
   std::vector<std::string> RowTexts(int index) const override;
@@ -143,6 +151,8 @@ class CTavAdvGironiDistribRules {
   explicit CTavAdvGironiDistribRules(const CCaseTab& table) : m_table(table) {}
   const CCaseTab& GetTable() const { return m_table; }
 
+  // "N. giocatori", "N. incontri", "Limiti", "N. tavoli".
+  enum Column : int { kPlayersColumn, kMatchesColumn, kLimitsColumn, kTablesColumn };
   static std::vector<CSelectColumn> Columns();
   int GetRowCount() const { return kLargestGroup - kSmallestGroup + 1; }
   // Players, matches, "1-%d" with n/2, the table's byte.

@@ -40,8 +40,8 @@ CPlayerImpegniDlg::CPlayerImpegniDlg(wxWindow* parent, const CPlayerImpegni& com
   const auto& rows = m_commitments.GetCommitments();
   for (size_t r = 0; r < rows.size(); ++r) {
     const std::vector<std::string> texts = CommitmentRowTexts(rows[r]);
-    const long row = m_list->InsertItem(static_cast<long>(r), ToWx(texts[0]));
-    for (size_t c = 1; c < texts.size(); ++c) {
+    const long row = m_list->InsertItem(static_cast<long>(r), ToWx(texts[kSiglaColumn]));
+    for (size_t c = kSiglaColumn + 1; c < texts.size(); ++c) {
       m_list->SetItem(row, static_cast<int>(c), ToWx(texts[c]));
     }
   }

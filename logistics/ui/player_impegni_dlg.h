@@ -24,6 +24,9 @@ class CPlayerImpegniDlg : public wxDialog {
   // The collector is read, not owned; it must outlive the dialog.
   CPlayerImpegniDlg(wxWindow* parent, const CPlayerImpegni& commitments);
 
+  // The columns of the list: "Sigla", "Gara", "ID" (the entry's number), "Posizione" (where the
+  // competition stands), "Squadra".
+  enum Column : int { kSiglaColumn, kCompetitionColumn, kIdColumn, kStateColumn, kTeamColumn };
   static std::vector<CLogisticsColumn> Columns();
   wxListCtrl* List() const { return m_list; }
   wxTextCtrl* PlayerText() const { return m_player; }

@@ -145,7 +145,7 @@ void CPdfExportDlg::FillList() {
   m_updating = true;
   m_list->DeleteAllItems();
   for (int row = 0; row < m_rules.RowCount(); ++row) {
-    m_list->InsertItem(row, ToWx(m_rules.RowText(row, 0)));
+    m_list->InsertItem(row, ToWx(m_rules.RowText(row, CPdfExportRules::kSiglaColumn)));
     UpdateItem(row);
   }
   m_updating = false;

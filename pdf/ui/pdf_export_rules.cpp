@@ -248,11 +248,11 @@ std::string CPdfExportRules::RowText(int row, int column) const {
   const CGara* gara = m_items[row].GetGara();
   if (gara == nullptr) return {};
   switch (column) {
-    case 0:
+    case kSiglaColumn:
       return gara->GetSigla();
-    case 1:
+    case kNameColumn:
       return gara->GetName();
-    case 2:
+    case kStatusColumn:
       return gara->GetStatusText();
     default:
       return {};

@@ -124,7 +124,7 @@ class CPdfExportRules {
   using GlobalEditor = std::function<bool(CGlobPrintingRules&)>;
 
   // The list's columns: "Sigla", "Nome gara", "Stato".
-  static constexpr int kColumnCount = 3;
+  enum Column : int { kSiglaColumn, kNameColumn, kStatusColumn, kColumnCount };
   static const char* ColumnHeading(int column);
 
   static constexpr const char* kFilter = "File formato PDF (*.pdf)|*.pdf||";

@@ -186,7 +186,8 @@ void CRefertiniDlg::FillRows(bool rebuild) {
   const int count = m_rules.RowCount();
   if (rebuild || m_list->GetItemCount() != count) {
     m_list->DeleteAllItems();
-    for (int row = 0; row < count; ++row) m_list->InsertItem(row, ToWx(m_rules.RowText(row, 0)));
+    for (int row = 0; row < count; ++row)
+      m_list->InsertItem(row, ToWx(m_rules.RowText(row, kSheetNumberColumn)));
   }
   for (int row = 0; row < count; ++row) {
     for (int column = 0; column < kSheetColumnCount; ++column) {
@@ -246,8 +247,9 @@ CRefertiniAddDlg::CRefertiniAddDlg(wxWindow* parent, CRefertiniAddRules& rules)
   AddColumns(this, m_list, kColumns);
   const std::vector<CRefertinoRecord>& candidates = m_rules.Candidates();
   for (size_t i = 0; i < candidates.size(); ++i) {
-    const long row = m_list->InsertItem(static_cast<long>(i), ToWx(SheetRowText(candidates[i], 0)));
-    for (int column = 1; column < kSheetColumnCount; ++column) {
+    const long row = m_list->InsertItem(static_cast<long>(i),
+                                        ToWx(SheetRowText(candidates[i], kSheetNumberColumn)));
+    for (int column = kSheetNumberColumn + 1; column < kSheetColumnCount; ++column) {
       m_list->SetItem(row, column, ToWx(SheetRowText(candidates[i], column)));
     }
   }

@@ -45,16 +45,18 @@ bool ParseMatchNumber(const std::string& text, int32_t* number) {
 
 std::string SheetRowText(const CRefertinoRecord& record, int column) {
   switch (column) {
-    case 0:
+    case kSheetNumberColumn:
       return StringFormat("%d", static_cast<int>(record.GetMatchNumber()));
-    case 1:
+    case kSheetPositionColumn:
       return record.GetPositionText();
-    case 2:
-    case 3:
-      return record.GetSideText(column - 2);
-    case 4:
-    case 5:
-      if (record.GetMatch().GetStatus() > 2) return record.GetMatch().GetResultText(column - 3);
+    case kSheetFirstSideColumn:
+    case kSheetSecondSideColumn:
+      return record.GetSideText(column - kSheetFirstSideColumn);
+    case kSheetScoreColumn:
+    case kSheetSetsColumn:
+      // The score shows the sets won (the result's form 1), the sets their details (form 2).
+      if (record.GetMatch().GetStatus() > 2)
+        return record.GetMatch().GetResultText(column == kSheetScoreColumn ? 1 : 2);
       return {};
     default:
       return {};

@@ -18,7 +18,15 @@ class CGara;
 class CTMatch;
 
 // The list's columns: "Inc.", "Pos.", "Giocatore 1", "Giocatore 2", "Score", "Set".
-inline constexpr int kSheetColumnCount = 6;
+enum SheetListColumn : int {
+  kSheetNumberColumn,
+  kSheetPositionColumn,
+  kSheetFirstSideColumn,
+  kSheetSecondSideColumn,
+  kSheetScoreColumn,
+  kSheetSetsColumn,
+  kSheetColumnCount
+};
 // The texts of a record's row: the match number, the position text, the two names and, for a
 // match whose status is above 2, its result in the forms 1 and 2.
 std::string SheetRowText(const CRefertinoRecord& record, int column);

@@ -140,8 +140,9 @@ CPublishGaraDlg::CPublishGaraDlg(wxWindow* parent, CPublishGaraRules& rules)
   }
   const auto& rows = m_rules.Rows();
   for (size_t i = 0; i < rows.size(); ++i) {
-    const long item = m_list->InsertItem(static_cast<long>(i), ToWx(rows[i].cells[0]));
-    for (size_t c = 1; c < rows[i].cells.size(); ++c) {
+    const long item = m_list->InsertItem(static_cast<long>(i),
+                                         ToWx(rows[i].cells[CPublishGaraRules::kNumberColumn]));
+    for (size_t c = CPublishGaraRules::kNumberColumn + 1; c < rows[i].cells.size(); ++c) {
       m_list->SetItem(item, static_cast<int>(c), ToWx(rows[i].cells[c]));
     }
     m_list->CheckItem(item, rows[i].checked);

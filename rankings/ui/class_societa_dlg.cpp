@@ -59,18 +59,21 @@ CClassSocietaDlg::CClassSocietaDlg(wxWindow* parent, CClassSocietaRules& rules)
   auto* lists = new wxBoxSizer(wxHORIZONTAL);
   auto* clubBox = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Societa'"));
   // Wide enough for the ten-digit codes of clubs made by the program and for the totals.
-  static const CListColumn kClubColumns[] = {{"Cod.", 95, wxLIST_FORMAT_LEFT},
-                                             {"Societa'", 200, wxLIST_FORMAT_LEFT},
-                                             {"Punti", 60, wxLIST_FORMAT_RIGHT}};
-  m_clubs = MakeList(clubBox->GetStaticBox(), kIdClubList, wxSize(380, 360), kClubColumns, 3);
+  static const CListColumn kClubColumns[kClubListColumnCount] = {
+      {"Cod.", 95, wxLIST_FORMAT_LEFT},
+      {"Societa'", 200, wxLIST_FORMAT_LEFT},
+      {"Punti", 60, wxLIST_FORMAT_RIGHT}};
+  m_clubs = MakeList(clubBox->GetStaticBox(), kIdClubList, wxSize(380, 360), kClubColumns,
+                     kClubListColumnCount);
   clubBox->Add(m_clubs, 1, wxEXPAND | wxALL, 4);
   auto* playerBox = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Giocatori"));
-  static const CListColumn kPlayerColumns[] = {{"Gara", 50, wxLIST_FORMAT_LEFT},
-                                               {"Giocatore", 195, wxLIST_FORMAT_LEFT},
-                                               {"Pos", 40, wxLIST_FORMAT_RIGHT},
-                                               {"Pts", 50, wxLIST_FORMAT_RIGHT}};
-  m_players =
-      MakeList(playerBox->GetStaticBox(), kIdPlayerList, wxSize(360, 360), kPlayerColumns, 4);
+  static const CListColumn kPlayerColumns[kClubPlayerColumnCount] = {
+      {"Gara", 50, wxLIST_FORMAT_LEFT},
+      {"Giocatore", 195, wxLIST_FORMAT_LEFT},
+      {"Pos", 40, wxLIST_FORMAT_RIGHT},
+      {"Pts", 50, wxLIST_FORMAT_RIGHT}};
+  m_players = MakeList(playerBox->GetStaticBox(), kIdPlayerList, wxSize(360, 360), kPlayerColumns,
+                       kClubPlayerColumnCount);
   playerBox->Add(m_players, 1, wxEXPAND | wxALL, 4);
   lists->Add(clubBox, 1, wxEXPAND | wxRIGHT, 8);
   lists->Add(playerBox, 1, wxEXPAND);
@@ -161,8 +164,8 @@ void CClassSocietaDlg::FillClubList() {
   long item = 0;
   for (const auto& row : m_rules.ClubRows()) {
     m_clubs->InsertItem(item, ToWx(row.code));
-    m_clubs->SetItem(item, 1, ToWx(row.name));
-    m_clubs->SetItem(item, 2, ToWx(row.points));
+    m_clubs->SetItem(item, kClubListNameColumn, ToWx(row.name));
+    m_clubs->SetItem(item, kClubListPointsColumn, ToWx(row.points));
     m_clubs->SetItemData(item, row.clubId);
     ++item;
   }
@@ -174,9 +177,9 @@ void CClassSocietaDlg::FillPlayerList(int clubId) {
   long item = 0;
   for (const auto& row : rows) {
     m_players->InsertItem(item, ToWx(row.sigla));
-    m_players->SetItem(item, 1, ToWx(row.name));
-    m_players->SetItem(item, 2, ToWx(row.placing));
-    m_players->SetItem(item, 3, ToWx(row.points));
+    m_players->SetItem(item, kClubPlayerNameColumn, ToWx(row.name));
+    m_players->SetItem(item, kClubPlayerPlacingColumn, ToWx(row.placing));
+    m_players->SetItem(item, kClubPlayerPointsColumn, ToWx(row.points));
     m_players->SetItemData(item, row.tenths);
     ++item;
   }

@@ -221,11 +221,11 @@ void CClassSocietaRules::SortClubList() {
   std::stable_sort(m_clubRows.begin(), m_clubRows.end(),
                    [column](const CClubRow& a, const CClubRow& b) {
                      switch (column) {
-                       case 0:
+                       case kClubListCodeColumn:
                          return a.clubId < b.clubId;
-                       case 1:
+                       case kClubListNameColumn:
                          return ToLowerString(a.name) < ToLowerString(b.name);
-                       case 2:
+                       case kClubListPointsColumn:
                          return a.tenths > b.tenths;
                        default:
                          return false;

@@ -16,8 +16,22 @@ namespace qorn {
 class CManifestazione;
 class CSocieta;
 
-// Club-list columns and what the combo of score tables picks for an all-paralympic meeting.
-inline constexpr int kClubListColumnCount = 3;
+// The club list's columns: "Cod.", "Societa'", "Punti".
+enum ClubRankingClubColumn : int {
+  kClubListCodeColumn,
+  kClubListNameColumn,
+  kClubListPointsColumn,
+  kClubListColumnCount
+};
+// The players list's columns: "Gara", "Giocatore", "Pos", "Pts".
+enum ClubRankingPlayerColumn : int {
+  kClubPlayerSiglaColumn,
+  kClubPlayerNameColumn,
+  kClubPlayerPlacingColumn,
+  kClubPlayerPointsColumn,
+  kClubPlayerColumnCount
+};
+// What the combo of score tables picks for an all-paralympic meeting.
 inline constexpr int kParalympicScoreTable = 1;
 
 class CPrefsClassSocietaRules {
@@ -101,7 +115,7 @@ class CClassSocietaRules {
 
   const std::vector<CClubRow>& ClubRows() const { return m_clubRows; }
   int GetSortColumn() const { return m_ranking.GetListSortColumn(); }
-  // Column 0, 1 or 2 becomes the sort column and the list is sorted.
+  // A column of the club list becomes the sort column and the list is sorted.
   void OnClubColumnClick(int column);
   // The credited records of a club; empty for a club not in the ranking.
   std::vector<CPlayerRow> PlayerRows(int clubId) const;

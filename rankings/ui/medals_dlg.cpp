@@ -34,7 +34,8 @@ void FillList(wxListCtrl* list, const std::vector<std::array<std::string, N>>& r
   list->Freeze();
   list->DeleteAllItems();
   for (size_t r = 0; r < rows.size(); ++r) {
-    const long item = list->InsertItem(static_cast<long>(r), ToWx(rows[r][0]));
+    // The first column's text comes with the row; the others are set one by one.
+    const long item = list->InsertItem(static_cast<long>(r), ToWx(rows[r].front()));
     for (size_t c = 1; c < N; ++c) list->SetItem(item, static_cast<int>(c), ToWx(rows[r][c]));
   }
   list->Thaw();
@@ -60,14 +61,15 @@ CMedalistDlg::CMedalistDlg(wxWindow* parent, CMedalistRules& rules)
     : wxDialog(parent, wxID_ANY, ToWx("Medagliere"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_rules(rules) {
-  static const CListColumn kClubColumns[] = {
+  static const CListColumn kClubColumns[kMedalClubColumnCount] = {
       {"Cod.", 60, wxLIST_FORMAT_LEFT},    {"Societa'", 220, wxLIST_FORMAT_LEFT},
       {"Oro", 50, wxLIST_FORMAT_RIGHT},    {"Argento", 64, wxLIST_FORMAT_RIGHT},
       {"Bronzo", 60, wxLIST_FORMAT_RIGHT}, {"Totale", 56, wxLIST_FORMAT_RIGHT}};
-  static const CListColumn kDetailColumns[] = {{"M.", 35, wxLIST_FORMAT_LEFT},
-                                               {"Val", 35, wxLIST_FORMAT_CENTRE},
-                                               {"Giocatore", 210, wxLIST_FORMAT_LEFT},
-                                               {"Gara", 210, wxLIST_FORMAT_LEFT}};
+  static const CListColumn kDetailColumns[kMedalDetailColumnCount] = {
+      {"M.", 35, wxLIST_FORMAT_LEFT},
+      {"Val", 35, wxLIST_FORMAT_CENTRE},
+      {"Giocatore", 210, wxLIST_FORMAT_LEFT},
+      {"Gara", 210, wxLIST_FORMAT_LEFT}};
   m_clubs = MakeList(this, kIdClubs, kClubColumns);
   m_details = MakeList(this, kIdDetails, kDetailColumns);
 
@@ -89,7 +91,7 @@ CMedalistDlg::CMedalistDlg(wxWindow* parent, CMedalistRules& rules)
 
   // The ranking runs once, before the lists react to anything.
   m_rules.RunRanking();
-  std::vector<std::array<std::string, 6>> rows;
+  std::vector<std::array<std::string, kMedalClubColumnCount>> rows;
   for (const CMedalClubLine& line : m_rules.ClubLines()) {
     rows.push_back(line.texts);
     m_codes.push_back(line.club);
@@ -105,7 +107,7 @@ CMedalistDlg::CMedalistDlg(wxWindow* parent, CMedalistRules& rules)
 
 void CMedalistDlg::ShowClubDetails(int row) {
   if (row < 0 || row >= static_cast<int>(m_codes.size())) return;
-  std::vector<std::array<std::string, 4>> rows;
+  std::vector<std::array<std::string, kMedalDetailColumnCount>> rows;
   for (const CMedalDetailLine& line : m_rules.DetailLines(m_codes[row])) rows.push_back(line.texts);
   FillList(m_details, rows);
 }
@@ -166,15 +168,16 @@ CCostiAdv::CCostiAdv(wxWindow* parent, CCostiRules& rules)
     : wxDialog(parent, wxID_ANY, ToWx("Visualizzazione costi"), wxDefaultPosition, wxDefaultSize,
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_rules(rules) {
-  static const CListColumn kClubColumns[] = {{"Cod.", 56, wxLIST_FORMAT_LEFT},
-                                             {"Societa'", 200, wxLIST_FORMAT_LEFT},
-                                             {"Quota", 45, wxLIST_FORMAT_RIGHT}};
-  static const CListColumn kPlayerColumns[] = {{"Id", 30, wxLIST_FORMAT_LEFT},
-                                               {"Giocatore", 215, wxLIST_FORMAT_LEFT},
-                                               {"Quota", 45, wxLIST_FORMAT_RIGHT}};
-  static const CListColumn kGaraColumns[] = {{"Id", 30, wxLIST_FORMAT_LEFT},
-                                             {"Gara", 215, wxLIST_FORMAT_LEFT},
-                                             {"Quota", 45, wxLIST_FORMAT_RIGHT}};
+  static const CListColumn kClubColumns[kFeeColumnCount] = {{"Cod.", 56, wxLIST_FORMAT_LEFT},
+                                                            {"Societa'", 200, wxLIST_FORMAT_LEFT},
+                                                            {"Quota", 45, wxLIST_FORMAT_RIGHT}};
+  static const CListColumn kPlayerColumns[kFeeColumnCount] = {
+      {"Id", 30, wxLIST_FORMAT_LEFT},
+      {"Giocatore", 215, wxLIST_FORMAT_LEFT},
+      {"Quota", 45, wxLIST_FORMAT_RIGHT}};
+  static const CListColumn kGaraColumns[kFeeColumnCount] = {{"Id", 30, wxLIST_FORMAT_LEFT},
+                                                            {"Gara", 215, wxLIST_FORMAT_LEFT},
+                                                            {"Quota", 45, wxLIST_FORMAT_RIGHT}};
   m_clubs = MakeList(this, kIdClubs, kClubColumns);
   m_players = MakeList(this, kIdPlayers, kPlayerColumns);
   m_garas = MakeList(this, kIdGaras, kGaraColumns);
@@ -202,7 +205,7 @@ CCostiAdv::CCostiAdv(wxWindow* parent, CCostiRules& rules)
   top->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
 
-  std::vector<std::array<std::string, 3>> rows;
+  std::vector<std::array<std::string, kFeeColumnCount>> rows;
   for (const CFeeLine& line : m_rules.ClubLines()) rows.push_back(line.texts);
   m_codes = m_rules.ClubCodes();
   FillList(m_clubs, rows);
@@ -244,7 +247,7 @@ void CCostiAdv::ShowClubPlayers(int row) {
     return;
   }
   m_club = m_codes[row];
-  std::vector<std::array<std::string, 3>> rows;
+  std::vector<std::array<std::string, kFeeColumnCount>> rows;
   for (const CFeeLine& line : m_rules.PlayerLines(m_club)) rows.push_back(line.texts);
   FillList(m_players, rows);
 }
@@ -254,7 +257,7 @@ void CCostiAdv::ShowPlayerGaras(int row) {
     m_garas->DeleteAllItems();
     return;
   }
-  std::vector<std::array<std::string, 3>> rows;
+  std::vector<std::array<std::string, kFeeColumnCount>> rows;
   for (const CFeeLine& line : m_rules.GaraLines(m_club, row)) rows.push_back(line.texts);
   FillList(m_garas, rows);
 }

@@ -28,12 +28,31 @@ inline constexpr const char* kMedalShowSaved = "Visualizzare il file salvato ?";
 // "%d": the writer's result.
 inline constexpr const char* kMedalSaveFailed = "Salvataggio non riuscito, codice errore: %d";
 
+// The clubs list of the medal table: "Cod.", "Societa'", "Oro", "Argento", "Bronzo", "Totale".
+enum MedalClubColumn : int {
+  kMedalCodeColumn,
+  kMedalClubColumn,
+  kMedalGoldColumn,
+  kMedalSilverColumn,
+  kMedalBronzeColumn,
+  kMedalTotalColumn,
+  kMedalClubColumnCount
+};
+// The details list: "M." (the medal), "Val" (its share), "Giocatore", "Gara".
+enum MedalDetailColumn : int {
+  kMedalKindColumn,
+  kMedalValueColumn,
+  kMedalPlayerColumn,
+  kMedalCompetitionColumn,
+  kMedalDetailColumnCount
+};
+
 struct CMedalClubLine {
   int32_t club = 0;
-  std::array<std::string, 6> texts;  // code, name, gold, silver, bronze, total
+  std::array<std::string, kMedalClubColumnCount> texts;  // in the order of the columns
 };
 struct CMedalDetailLine {
-  std::array<std::string, 4> texts;  // "M.", "Val", player, competition
+  std::array<std::string, kMedalDetailColumnCount> texts;  // in the order of the columns
 };
 
 class CMedalistRules {
@@ -84,8 +103,12 @@ int CountTeamCompetitions(const CManifestazione& meeting);
 // The notice shown before the statement when the meeting has team competitions; the count.
 int ShowTeamCompetitionsNotice(const CManifestazione& meeting);
 
+// The three lists of the entry-fee statement: the club's code, the player's or the
+// competition's id first, then the name, then the fee ("Quota").
+enum FeeListColumn : int { kFeeIdColumn, kFeeNameColumn, kFeeAmountColumn, kFeeColumnCount };
+
 struct CFeeLine {
-  std::array<std::string, 3> texts;
+  std::array<std::string, kFeeColumnCount> texts;  // in the order of the columns
 };
 
 class CCostiRules : public CCostiBox {

@@ -71,9 +71,11 @@ CIscAuto::CIscAuto(wxWindow* parent, CIscAutoRules& rules)
   m_icons->Add(RowMark(true, icon));
   m_icons->Add(RowMark(false, icon));
   m_list->SetImageList(m_icons, wxIMAGE_LIST_SMALL);
-  m_list->AppendColumn(ToWx("Pos"), wxLIST_FORMAT_LEFT, FromDIP(80));
-  m_list->AppendColumn(ToWx(m_rules.NameColumnTitle()), wxLIST_FORMAT_LEFT, FromDIP(260));
-  m_list->AppendColumn(ToWx("Pts"), wxLIST_FORMAT_RIGHT, FromDIP(60));
+  m_list->InsertColumn(CIscAutoRules::kPositionColumn, ToWx("Pos"), wxLIST_FORMAT_LEFT,
+                       FromDIP(80));
+  m_list->InsertColumn(CIscAutoRules::kNameColumn, ToWx(m_rules.NameColumnTitle()),
+                       wxLIST_FORMAT_LEFT, FromDIP(260));
+  m_list->InsertColumn(CIscAutoRules::kPointsColumn, ToWx("Pts"), wxLIST_FORMAT_RIGHT, FromDIP(60));
   ranking->Add(m_list, 1, wxEXPAND | wxALL, 4);
   m_count = new wxStaticText(ranking->GetStaticBox(), wxID_ANY, ToWx("Info"));
   ranking->Add(m_count, 0, wxALL, 4);
@@ -124,8 +126,8 @@ void CIscAuto::ShowList() {
   for (size_t r = 0; r < rows.size(); ++r) {
     long item =
         m_list->InsertItem(static_cast<long>(r), ToWx(rows[r].position), rows[r].entered ? 0 : 1);
-    m_list->SetItem(item, 1, ToWx(rows[r].name));
-    m_list->SetItem(item, 2, ToWx(rows[r].points));
+    m_list->SetItem(item, CIscAutoRules::kNameColumn, ToWx(rows[r].name));
+    m_list->SetItem(item, CIscAutoRules::kPointsColumn, ToWx(rows[r].points));
     m_list->SetItemTextColour(item, rows[r].entered ? *wxBLACK : wxColour(168, 168, 168));
     if (m_rules.ManualMode()) m_list->CheckItem(item, rows[r].candidate->selectedByHand);
   }

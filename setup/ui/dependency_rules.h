@@ -23,6 +23,8 @@ class CDependencesRules {
       "Impossibile effettuare l'operazione, perche' verrebbe a formarsi una catena circolare di "
       "dipendenze";
 
+  // The columns of the list: "Nome", "Data".
+  enum Column : int { kNameColumn, kDateColumn };
   struct ListRow {
     std::string name;
     std::string date;
@@ -89,6 +91,8 @@ class CIscAutoRules {
     int drawKey = -1;
     int pointsKey = -1;
   };
+  // The columns of the list: "Pos", the name (NameColumnTitle), "Pts".
+  enum Column : int { kPositionColumn, kNameColumn, kPointsColumn };
   struct ListRow {
     std::string position;
     std::string name;

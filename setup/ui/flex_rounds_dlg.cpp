@@ -17,24 +17,24 @@ CFlexRoundsDlg::CFlexRoundsDlg(wxWindow* parent, CFlexRoundsChoice& rules)
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* box =
       new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Selezionare numero e dimensione dei gironi"));
-  const int widths[] = {30, 45, 45, 45, 120};
-  const wxListColumnFormat formats[] = {wxLIST_FORMAT_LEFT, wxLIST_FORMAT_CENTRE,
-                                        wxLIST_FORMAT_CENTRE, wxLIST_FORMAT_CENTRE,
-                                        wxLIST_FORMAT_LEFT};
+  const int widths[kColumnCount] = {30, 45, 45, 45, 120};
+  const wxListColumnFormat formats[kColumnCount] = {wxLIST_FORMAT_LEFT, wxLIST_FORMAT_CENTRE,
+                                                    wxLIST_FORMAT_CENTRE, wxLIST_FORMAT_CENTRE,
+                                                    wxLIST_FORMAT_LEFT};
   m_list =
       new wxListCtrl(box->GetStaticBox(), kIdList, wxDefaultPosition, FromDIP(wxSize(400, 220)),
                      wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES |
                          wxLC_NO_SORT_HEADER | wxBORDER_SUNKEN);
   const std::vector<std::string> titles = m_rules.GetColumnTitles();
-  for (size_t c = 0; c < titles.size() && c < 5; ++c) {
+  for (size_t c = 0; c < titles.size() && c < kColumnCount; ++c) {
     m_list->AppendColumn(ToWx(titles[c]), formats[c], FromDIP(widths[c] * 3 / 2));
   }
   const int rows = static_cast<int>(m_rules.GetCompositions().size());
   for (int r = 0; r < rows; ++r) {
     const std::vector<std::string> texts = m_rules.GetRowTexts(r);
     if (texts.empty()) continue;
-    const long item = m_list->InsertItem(r, ToWx(texts[0]));
-    for (size_t c = 1; c < texts.size(); ++c) {
+    const long item = m_list->InsertItem(r, ToWx(texts[kIdColumn]));
+    for (size_t c = kIdColumn + 1; c < texts.size(); ++c) {
       m_list->SetItem(item, static_cast<int>(c), ToWx(texts[c]));
     }
   }

@@ -17,6 +17,15 @@ namespace qorn {
 class CFlexRoundsDlg : public wxDialog {
  public:
   enum { kIdList = 1482 };
+  // The columns of the list: "ID", "Gir.<b>", "Gir.<b-1>", "Totali", "Dettagli".
+  enum Column : int {
+    kIdColumn,
+    kFullGroupsColumn,
+    kShortGroupsColumn,
+    kTotalColumn,
+    kDetailsColumn,
+    kColumnCount
+  };
   // The rules are given their group size, entrants and previous choice by the caller; the
   // dialog prepares the compositions.
   CFlexRoundsDlg(wxWindow* parent, CFlexRoundsChoice& rules);

@@ -148,7 +148,7 @@ CGaraDef::CGaraDef(CPropertySheet* sheet, CGaraDefRules& rules)
   auto* top = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Definizione Gare"));
   wxWindow* box = top->GetStaticBox();
   m_list = new CGaraListCtrl(box, FromDIP(wxSize(520, 300)));
-  const int widths[] = {40, 230, 100, 130};
+  const int widths[CGaraDefRules::kColumnCount] = {40, 230, 100, 130};
   const auto& titles = CGaraDefRules::ColumnTitles();
   for (size_t c = 0; c < titles.size(); ++c) {
     m_list->AppendColumn(ToWx(titles[c]), wxLIST_FORMAT_LEFT, FromDIP(widths[c]));
@@ -223,8 +223,10 @@ CDependencesDlg::CDependencesDlg(CPropertySheet* sheet, CGare* gare, bool automa
       new wxListCtrl(list->GetStaticBox(), wxID_ANY, wxDefaultPosition, FromDIP(wxSize(420, 220)),
                      wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
   m_list->EnableCheckBoxes(true);
-  m_list->AppendColumn(ToWx("Nome"), wxLIST_FORMAT_LEFT, FromDIP(270));
-  m_list->AppendColumn(ToWx("Data"), wxLIST_FORMAT_RIGHT, FromDIP(120));
+  m_list->InsertColumn(CDependencesRules::kNameColumn, ToWx("Nome"), wxLIST_FORMAT_LEFT,
+                       FromDIP(270));
+  m_list->InsertColumn(CDependencesRules::kDateColumn, ToWx("Data"), wxLIST_FORMAT_RIGHT,
+                       FromDIP(120));
   list->Add(m_list, 1, wxEXPAND | wxALL, 4);
   top->Add(list, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
   m_auto = new wxCheckBox(this, wxID_ANY, ToWx("Calcola automaticamente le dipendenze"));
@@ -270,7 +272,7 @@ void CDependencesDlg::ShowRules() {
   const auto& rows = m_rules.ListRows();
   for (size_t r = 0; r < rows.size(); ++r) {
     long item = m_list->InsertItem(static_cast<long>(r), ToWx(rows[r].name));
-    m_list->SetItem(item, 1, ToWx(rows[r].date));
+    m_list->SetItem(item, CDependencesRules::kDateColumn, ToWx(rows[r].date));
     m_list->CheckItem(item, rows[r].checked);
   }
   m_list->Enable(m_rules.ListEnabled());

@@ -45,7 +45,10 @@ class CGaraDefRules {
   static constexpr const char* kInternalError =
       "Errore interno, possibile malfunzionamento del programma !";
 
-  // One row of the list: ID, Nome, Data, Stato, the status (for the colour) and the competition.
+  // The columns of the list: "ID", "Nome", "Data", "Stato".
+  enum Column : int { kIdColumn, kNameColumn, kDateColumn, kStatusColumn, kColumnCount };
+  // One row of the list: its cells in the order of the columns, the status (for the colour) and
+  // the competition.
   struct Row {
     std::vector<std::string> cells;
     int status = 0;

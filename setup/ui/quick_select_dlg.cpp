@@ -47,8 +47,8 @@ CGaraSelRapidaDlg::CGaraSelRapidaDlg(wxWindow* parent, CGaraSelRapidaRules& rule
 
   m_list = new wxListCtrl(this, wxID_ANY, wxDefaultPosition, FromDIP(wxSize(820, 360)),
                           wxLC_REPORT | wxLC_SINGLE_SEL | wxLC_HRULES | wxLC_VRULES);
-  const int widths[] = {30, 190, 40, 30, 30, 85, 50, 40, 40};
-  const wxListColumnFormat formats[] = {
+  const int widths[CGaraSelRapidaRules::kColumnCount] = {30, 190, 40, 30, 30, 85, 50, 40, 40};
+  const wxListColumnFormat formats[CGaraSelRapidaRules::kColumnCount] = {
       wxLIST_FORMAT_RIGHT, wxLIST_FORMAT_LEFT,   wxLIST_FORMAT_LEFT,
       wxLIST_FORMAT_RIGHT, wxLIST_FORMAT_CENTRE, wxLIST_FORMAT_RIGHT,
       wxLIST_FORMAT_RIGHT, wxLIST_FORMAT_RIGHT,  wxLIST_FORMAT_RIGHT};
@@ -116,8 +116,9 @@ void CGaraSelRapidaDlg::ShowList() {
   m_list->DeleteAllItems();
   const auto& rows = m_rules.Rows();
   for (size_t r = 0; r < rows.size(); ++r) {
-    long item = m_list->InsertItem(static_cast<long>(r), ToWx(rows[r].cells[0]));
-    for (size_t c = 1; c < rows[r].cells.size(); ++c) {
+    long item = m_list->InsertItem(static_cast<long>(r),
+                                   ToWx(rows[r].cells[CGaraSelRapidaRules::kNumberColumn]));
+    for (size_t c = CGaraSelRapidaRules::kNumberColumn + 1; c < rows[r].cells.size(); ++c) {
       m_list->SetItem(item, static_cast<int>(c), ToWx(rows[r].cells[c]));
     }
     m_list->SetItemData(item, rows[r].id);

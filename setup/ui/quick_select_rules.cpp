@@ -6,6 +6,7 @@
 #include "foundation/text_helpers.h"
 #include "model/categories.h"
 #include "model/gara_types.h"
+#include "model/kind_codes.h"
 #include "model/sectors.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
@@ -105,14 +106,14 @@ void CGaraSelRapidaRules::Refresh() {
     row.deprecated = e.deprecated;
     const char* kinds = "12S";
     const char* sexes = "MFX";
-    int k = std::clamp(t.kind, 1, 3);
-    int s = std::clamp(t.sex, 1, 3);
+    int k = std::clamp(t.kind, kKindSingles, kKindTeams);
+    int s = std::clamp(t.sex, kSexMale, kSexMixed);
     const char* sector = SectorName(t.ageSector, false);
     row.cells = {IntToString(static_cast<int>(m_rows.size()) + 1),
                  t.name,
                  t.sigla,
-                 std::string(1, kinds[k - 1]),
-                 std::string(1, sexes[s - 1]),
+                 std::string(1, kinds[k - kKindSingles]),
+                 std::string(1, sexes[s - kSexMale]),
                  sector != nullptr ? sector : "",
                  CategoryName(t.level, false),
                  StringFormat("%.1lf", t.weight),

@@ -23,7 +23,21 @@ class CGaraSelRapidaRules {
   static constexpr const char* kAny = "<qualunque>";
   static constexpr const char* kNothingSelected = "Nessun elemento selezionato";
 
-  // One list row: the texts of the nine columns and the type id.
+  // The columns of the list: "#", "Descrizione", "Sigla", "#G", "Sex", "Settore", "Categoria",
+  // "Peso", "DbID".
+  enum Column : int {
+    kNumberColumn,
+    kNameColumn,
+    kSiglaColumn,
+    kKindColumn,
+    kSexColumn,
+    kSectorColumn,
+    kCategoryColumn,
+    kWeightColumn,
+    kIdColumn,
+    kColumnCount
+  };
+  // One list row: the texts of the columns, in their order, and the type id.
   struct Row {
     std::vector<std::string> cells;
     int id = 0;

@@ -9,6 +9,7 @@
 
 #include "entries/entries_test_util.h"
 #include "model/iscritti.h"
+#include "model/kind_codes.h"
 #include "model/member_info.h"
 
 namespace qorn {
@@ -23,16 +24,16 @@ TEST_F(EntriesRulesTest, TitlesFollowTheCompetitionKind) {
     const char* doubles;
     const char* teams;
   };
-  const Case cases[] = {{1, "Giocatori", "Squadra (doppio)", "Squadra (libera)"},
-                        {3, "NS", "n.g.", "n.g."},
-                        {5, "Nazione", "Nazione", "Nazione"},
-                        {6, "Settore", "Settore max.", "Settore max."},
-                        {7, "Categoria", "Categoria max.", "Categoria max."},
-                        {9, "Class.glob.", "Class.glob.", "Class.glob."}};
+  const Case cases[] = {{kEntryNameColumn, "Giocatori", "Squadra (doppio)", "Squadra (libera)"},
+                        {kEntryBibColumn, "NS", "n.g.", "n.g."},
+                        {kEntryRegionColumn, "Nazione", "Nazione", "Nazione"},
+                        {kEntrySectorColumn, "Settore", "Settore max.", "Settore max."},
+                        {kEntryCategoryColumn, "Categoria", "Categoria max.", "Categoria max."},
+                        {kEntryRankingColumn, "Class.glob.", "Class.glob.", "Class.glob."}};
   for (const Case& c : cases) {
-    EXPECT_EQ(EntryColumnTitle(c.column, 1, "Nazione"), c.singles);
-    EXPECT_EQ(EntryColumnTitle(c.column, 2, "Nazione"), c.doubles);
-    EXPECT_EQ(EntryColumnTitle(c.column, 3, "Nazione"), c.teams);
+    EXPECT_EQ(EntryColumnTitle(c.column, kKindSingles, "Nazione"), c.singles);
+    EXPECT_EQ(EntryColumnTitle(c.column, kKindDoubles, "Nazione"), c.doubles);
+    EXPECT_EQ(EntryColumnTitle(c.column, kKindTeams, "Nazione"), c.teams);
   }
 }
 
@@ -44,11 +45,12 @@ TEST_F(EntriesRulesTest, CellsShowNumberFeeAndIconOfEachRow) {
   ASSERT_TRUE(singles->Entries().GetEntry(0, &e));
   e.fee = 820;
   ASSERT_TRUE(singles->Entries().SetEntry(0, e));
-  EXPECT_EQ(EntryCellText(singles, rows[0], 0), "1");
-  EXPECT_EQ(EntryCellText(singles, rows[0], 1), rows[0].member->GetDisplayName(true));
-  EXPECT_EQ(EntryCellText(singles, rows[0], 8), "8.20");
-  EXPECT_EQ(EntryCellText(nullptr, rows[0], 8), "");
-  EXPECT_EQ(EntryCellText(nullptr, rows[0], 6), "");
+  EXPECT_EQ(EntryCellText(singles, rows[0], kEntryIdColumn), "1");
+  EXPECT_EQ(EntryCellText(singles, rows[0], kEntryNameColumn),
+            rows[0].member->GetDisplayName(true));
+  EXPECT_EQ(EntryCellText(singles, rows[0], kEntryFeeColumn), "8.20");
+  EXPECT_EQ(EntryCellText(nullptr, rows[0], kEntryFeeColumn), "");
+  EXPECT_EQ(EntryCellText(nullptr, rows[0], kEntrySectorColumn), "");
 
   rows[0].member->SetSexCode(1);
   rows[1].member->SetSexCode(2);
@@ -97,7 +99,8 @@ TEST_F(EntriesRulesTest, SortsByClickCounter) {
   CGara* singles = Select(0);
   const std::vector<CEntryRow> original = MakeEntryRows(*singles);
   std::vector<CEntryRow> rows = original;
-  SortEntryRows(rows, *singles, 0, 2);  // column 0 clicked once: reverse entry order
+  SortEntryRows(rows, *singles, kEntryIdColumn,
+                2);  // the id column clicked once: reverse entry order
   ASSERT_EQ(rows.size(), original.size());
   EXPECT_EQ(rows.front(), original.back());
   EXPECT_EQ(rows.back(), original.front());
@@ -112,12 +115,12 @@ TEST_F(EntriesRulesTest, SortsByClickCounter) {
     ASSERT_TRUE(singles->Entries().SetEntry(i, e));
   }
   rows = original;
-  SortEntryRows(rows, *singles, 8, 3);
+  SortEntryRows(rows, *singles, kEntryFeeColumn, 3);
   EXPECT_EQ(rows.front(), original.back());
   // "Class.glob." is the reverse of CompareBySex's order for every counter.
   for (int counter : {1, 2, 3, 4}) {
     rows = original;
-    SortEntryRows(rows, *singles, 9, counter);
+    SortEntryRows(rows, *singles, kEntryRankingColumn, counter);
     for (size_t i = 1; i < rows.size(); ++i) {
       EXPECT_GE(CompareBySex(rows[i - 1].member, rows[i].member, counter), 0) << counter;
     }

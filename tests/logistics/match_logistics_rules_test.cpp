@@ -203,9 +203,9 @@ TEST_F(SchedulePreviewRulesTest, RowsAndFirstAndLastStart) {
   const CTMatch* m0 = Group(0)->GetMatch(0);
   EXPECT_EQ(rules_.RowTexts(0),
             (std::vector<std::string>{"1", "1", "15/03", "09:00", Name(m0, 0), Name(m0, 1)}));
-  EXPECT_EQ(rules_.RowTexts(5)[1], "2");
-  EXPECT_EQ(rules_.RowTexts(5)[2], "16/03");
-  EXPECT_EQ(rules_.RowTexts(5)[3], "10:00");
+  EXPECT_EQ(rules_.RowTexts(5)[CPreviwOrariRules::kTableColumn], "2");
+  EXPECT_EQ(rules_.RowTexts(5)[CPreviwOrariRules::kDateColumn], "16/03");
+  EXPECT_EQ(rules_.RowTexts(5)[CPreviwOrariRules::kTimeColumn], "10:00");
   // The match without a day shows "N.D." and does not count for the first and last start.
   const std::vector<std::string> undated = rules_.RowTexts(4);
   EXPECT_EQ(undated[1], "N.D.");
@@ -241,14 +241,14 @@ TEST_F(SchedulePreviewRulesTest, ModifyChangesOnlyThePlannedCopy) {
 
   EXPECT_TRUE(rules_.Modify(4, editor));
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(rules_.RowTexts(4)[1], "7");
-  EXPECT_EQ(rules_.RowTexts(4)[2], "14/03");
-  EXPECT_EQ(rules_.RowTexts(4)[3], "18:45");
+  EXPECT_EQ(rules_.RowTexts(4)[CPreviwOrariRules::kTableColumn], "7");
+  EXPECT_EQ(rules_.RowTexts(4)[CPreviwOrariRules::kDateColumn], "14/03");
+  EXPECT_EQ(rules_.RowTexts(4)[CPreviwOrariRules::kTimeColumn], "18:45");
   EXPECT_EQ(rules_.FirstStartText(), "14/03 - 18:45");
   EXPECT_EQ(rules_.GetPlanned(4)->match.GetDuration(), 40 * 60);
   // A cancelled single-match dialog changes nothing.
   EXPECT_FALSE(rules_.Modify(4, [](CLogisticaIncontroRules&) { return false; }));
-  EXPECT_EQ(rules_.RowTexts(4)[1], "7");
+  EXPECT_EQ(rules_.RowTexts(4)[CPreviwOrariRules::kTableColumn], "7");
 
   // Refused: the real matches are as they were.
   for (int i = 0; i < Group(0)->GetMatchCount(); ++i) {

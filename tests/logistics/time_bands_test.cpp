@@ -212,9 +212,9 @@ TEST(TimeBandEditorTest, AddProposesTheDayAfterTheLatestBand) {
   EXPECT_EQ(editor.shown[0].date, "25/03/2027");
   const auto rows = list.Rows();
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0][0], "24/03/2027");
-  EXPECT_EQ(rows[0][1], "09:00:00");
-  EXPECT_EQ(rows[0][2], "10:00:00");
+  EXPECT_EQ(rows[0][CFasciaListRules::kDateColumn], "24/03/2027");
+  EXPECT_EQ(rows[0][CFasciaListRules::kStartColumn], "09:00:00");
+  EXPECT_EQ(rows[0][CFasciaListRules::kEndColumn], "10:00:00");
 }
 
 TEST(TimeBandEditorTest, RefusedBandsReopenTheEditorWithTheTypedTexts) {

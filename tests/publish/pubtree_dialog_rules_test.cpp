@@ -92,10 +92,11 @@ TEST_F(PubTreeGaraRulesTest, RowsShowTheCompetitionsAndConfirmSetsTheirFlags) {
   EXPECT_EQ(
       rules.Rows()[0].cells,
       (std::vector<std::string>{"1", "SM", "Gara SM", sm->GetDateText(), sm->GetStatusText()}));
-  EXPECT_EQ(rules.Rows()[2].cells[0], "3");
+  EXPECT_EQ(rules.Rows()[2].cells[CPublishGaraRules::kNumberColumn], "3");
   EXPECT_FALSE(rules.Rows()[0].checked);
   EXPECT_TRUE(rules.Rows()[1].checked);
-  EXPECT_NE(rules.Rows()[0].cells[4], rules.Rows()[2].cells[4]);  // drawn, not drawn
+  EXPECT_NE(rules.Rows()[0].cells[CPublishGaraRules::kStatusColumn],
+            rules.Rows()[2].cells[CPublishGaraRules::kStatusColumn]);  // drawn, not drawn
 
   rules.SetChecked(0, true);
   rules.SetChecked(1, false);

@@ -153,14 +153,14 @@ TEST_F(ClubDlgRulesTest, TheClubListSortsByTheClickedColumnAndRemembersIt) {
   {
     auto rules = Open();
     ASSERT_EQ(rules->ClubRows().size(), 4u);
-    rules->OnClubColumnClick(2);  // "Punti"
-    EXPECT_EQ(rules->GetSortColumn(), 2);
+    rules->OnClubColumnClick(kClubListPointsColumn);  // "Punti"
+    EXPECT_EQ(rules->GetSortColumn(), kClubListPointsColumn);
     const auto& rows = rules->ClubRows();
     EXPECT_EQ(rows[0].points, "24.0");
     EXPECT_EQ(rows[1].points, "16.0");
     EXPECT_EQ(rows[3].points, "10.0");
     rules->OnClubColumnClick(7);  // no such column: nothing changes
-    EXPECT_EQ(rules->GetSortColumn(), 2);
+    EXPECT_EQ(rules->GetSortColumn(), kClubListPointsColumn);
 
     const auto players = rules->PlayerRows(rows[0].clubId);
     ASSERT_EQ(players.size(), 1u);
@@ -171,7 +171,7 @@ TEST_F(ClubDlgRulesTest, TheClubListSortsByTheClickedColumnAndRemembersIt) {
   }
   // The next opening lists by points again.
   auto rules = Open();
-  EXPECT_EQ(rules->GetSortColumn(), 2);
+  EXPECT_EQ(rules->GetSortColumn(), kClubListPointsColumn);
   EXPECT_EQ(rules->ClubRows()[0].tenths, 240);
 }
 

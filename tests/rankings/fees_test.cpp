@@ -210,17 +210,17 @@ TEST_F(FeesTest, ListsAgreeWithTheTotalsOnOddFees) {
   ASSERT_EQ(rules.Init(), 1);
   const std::vector<CFeeLine> clubs = rules.ClubLines();
   ASSERT_EQ(clubs.size(), 2u);
-  EXPECT_EQ(clubs[0].texts[0], StringFormat("%05d", Player(0)->GetClubId()));
-  EXPECT_EQ(clubs[0].texts[2], "17.50");
+  EXPECT_EQ(clubs[0].texts[kFeeIdColumn], StringFormat("%05d", Player(0)->GetClubId()));
+  EXPECT_EQ(clubs[0].texts[kFeeAmountColumn], "17.50");
   EXPECT_EQ(rules.TotalText(), "Totale costi giocatori: 45.00; 3 segnaposto, costo: 30.00");
   // Player 2 owes nothing and is not listed.
   const std::vector<CFeeLine> players = rules.PlayerLines(Player(0)->GetClubId());
   ASSERT_EQ(players.size(), 1u);
-  EXPECT_EQ(players[0].texts[2], "17.50");
+  EXPECT_EQ(players[0].texts[kFeeAmountColumn], "17.50");
   const std::vector<CFeeLine> garas = rules.GaraLines(Player(0)->GetClubId(), 0);
   ASSERT_EQ(garas.size(), 2u);
-  EXPECT_EQ(garas[1].texts[1], "Doppio maschile");
-  EXPECT_EQ(garas[1].texts[2], " 7.50");  // 750 cents, as the totals count it
+  EXPECT_EQ(garas[1].texts[kFeeNameColumn], "Doppio maschile");
+  EXPECT_EQ(garas[1].texts[kFeeAmountColumn], " 7.50");  // 750 cents, as the totals count it
   EXPECT_TRUE(rules.GaraLines(Player(0)->GetClubId(), 5).empty());
 }
 

@@ -243,8 +243,8 @@ TEST_F(EntriesEndToEndTest, SixteenPlayersAndEightPairsEnteredThroughTheCommands
   // The pane shows it all.
   RunPending();
   EXPECT_EQ(pane->GetRowCount(), 15);
-  EXPECT_EQ(pane->CellText(0, 3), "999");
-  EXPECT_EQ(pane->CellText(0, 8), "8.20");
+  EXPECT_EQ(pane->CellText(0, kEntryBibColumn), "999");
+  EXPECT_EQ(pane->CellText(0, kEntryFeeColumn), "8.20");
   // The pane's menu commands are in the menus, enabled by its selection.
   for (int id : {kCmdFindInRightPane, kCmdSanctions, kCmdLastMatch, kCmdReassignFee, kCmdFindEntry,
                  kCmdRestorePlaceholders}) {

@@ -69,8 +69,8 @@ TEST_F(GroupsEndToEndTest, AGroupsCompetitionDrawnShownInItsTabAndAGroupSimulate
   ASSERT_TRUE(frame_->RunCommand(kCmdGroupSimulateGroup));
   ASSERT_EQ(person.texts.size(), 1u);
   EXPECT_EQ(person.texts[0], StringFormat(kGroupSimulateGroupFormat, 1));
-  EXPECT_EQ(FromWx(groups->GetItemText(0, 3)), "6");
-  EXPECT_EQ(FromWx(groups->GetItemText(1, 3)), "0");
+  EXPECT_EQ(FromWx(groups->GetItemText(0, kGroupDecidedColumn)), "6");
+  EXPECT_EQ(FromWx(groups->GetItemText(1, kGroupDecidedColumn)), "0");
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(gara->GetTournament()->GetGroup(0)->GetPlayState(), 2);
 

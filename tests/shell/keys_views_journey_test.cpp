@@ -296,11 +296,11 @@ TEST_F(KeysViewsJourneyTest, RenumberedBibsAreShownWholeByEveryView) {
   // The group shown before the renumbering, not clicked again.
   ASSERT_EQ(standings->GetItemCount(), 4);
   for (int row = 0; row < standings->GetItemCount(); ++row) {
-    const std::string name = test::Cell(standings, row, 1);
+    const std::string name = test::Cell(standings, row, kStandingsNameColumn);
     ASSERT_EQ(bibs.count(name), 1u) << name;
-    EXPECT_EQ(test::Cell(standings, row, 2), std::to_string(bibs[name])) << name;
+    EXPECT_EQ(test::Cell(standings, row, kStandingsBibColumn), std::to_string(bibs[name])) << name;
     EXPECT_GE(bibs[name], 100);
-    expectWhole(standings, 2, test::Cell(standings, row, 2));
+    expectWhole(standings, kStandingsBibColumn, test::Cell(standings, row, kStandingsBibColumn));
   }
 
   // The entries pane at its first width.
@@ -310,8 +310,8 @@ TEST_F(KeysViewsJourneyTest, RenumberedBibsAreShownWholeByEveryView) {
   for (int row = 0; row < pane->GetRowCount(); ++row) {
     CMember* m = pane->GetRowMember(row);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(pane->CellText(row, 3), std::to_string(m->GetBibNumber()));
-    expectWhole(entries, 3, pane->CellText(row, 3));
+    EXPECT_EQ(pane->CellText(row, kEntryBibColumn), std::to_string(m->GetBibNumber()));
+    expectWhole(entries, kEntryBibColumn, pane->CellText(row, kEntryBibColumn));
   }
   const std::string picture = ::test::SaveWindowPicture(pane, "keys_views_renumbered_entries");
   EXPECT_FALSE(picture.empty());
@@ -325,7 +325,7 @@ TEST_F(KeysViewsJourneyTest, RenumberedBibsAreShownWholeByEveryView) {
   wxListCtrl* memberList = members->GetList();
   ASSERT_EQ(memberList->GetItemCount(), 2);
   for (int row = 0; row < memberList->GetItemCount(); ++row) {
-    const std::string name = test::Cell(memberList, row, 1);
+    const std::string name = test::Cell(memberList, row, kComponentNameColumn);
     const std::string bib = test::Cell(memberList, row, kComponentBibColumn);
     ASSERT_EQ(bibs.count(name), 1u) << name;
     EXPECT_EQ(bib, std::to_string(bibs[name])) << name;

@@ -251,8 +251,9 @@ TEST_F(LogisticsEndToEndTest, GroupsAssignedShiftedOnTheChartAndAPlayersCommitme
         // One row per competition: only the groups competition holds this player, and it is
         // being played.
         ASSERT_EQ(dialog->List()->GetItemCount(), 1);
-        EXPECT_EQ(FromWx(dialog->List()->GetItemText(0, 0)), "G64");
-        EXPECT_EQ(FromWx(dialog->List()->GetItemText(0, 3)), "gara in corso");
+        EXPECT_EQ(FromWx(dialog->List()->GetItemText(0, CPlayerImpegniDlg::kSiglaColumn)), "G64");
+        EXPECT_EQ(FromWx(dialog->List()->GetItemText(0, CPlayerImpegniDlg::kStateColumn)),
+                  "gara in corso");
         listPicture = ::test::SaveWindowPicture(dialog, "e2e_player_impegni");
       },
       &listShown);

@@ -77,7 +77,7 @@ TEST_F(PubTreeCommandsTest, SelectPublishedMarksTheCheckedCompetitions) {
         test::ExpectFits(dlg);
         wxListCtrl* list = dlg->List();
         ASSERT_EQ(list->GetItemCount(), 2);
-        EXPECT_EQ(test::Cell(list, 1, 1), "KO");
+        EXPECT_EQ(test::Cell(list, 1, CPublishGaraRules::kSiglaColumn), "KO");
         list->CheckItem(1, true);
         test::SetCheckBox(dlg, CPublishGaraDlg::kIdLogistics, true);
         test::PressEnabledButton(dlg, wxID_OK);

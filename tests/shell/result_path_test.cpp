@@ -123,7 +123,7 @@ class ResultPathTest : public test::MainWindowTest {
     ASSERT_NE(view_, nullptr);
     ASSERT_EQ(frame_->GetVisibleViewId(), kViewGroups);
     ASSERT_EQ(List(CGroupViewRules::kGroupsList)->GetItemCount(), 4);
-    ASSERT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, 1), "6");
+    ASSERT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, kGroupPlayersColumn), "6");
     ASSERT_EQ(List(CGroupViewRules::kMatchesList)->GetItemCount(), 15);
     group_ = gara_->GetTournament()->GetGroup(0);
     ASSERT_NE(group_, nullptr);
@@ -149,7 +149,7 @@ class ResultPathTest : public test::MainWindowTest {
     CTMatch* match = view_->Rules().GetSelectedMatch();
     EXPECT_NE(match, nullptr);
     if (match != nullptr) {
-      EXPECT_EQ(Cell(matches, row, 0), StringFormat("%d", match->GetNumber()));
+      EXPECT_EQ(Cell(matches, row, kMatchNumberColumn), StringFormat("%d", match->GetNumber()));
     }
     return match;
   }
@@ -232,10 +232,11 @@ TEST_F(ResultPathTest, TypedResultUpdatesMatchStandingsGroupRowAndDocument) {
   EXPECT_EQ(match->GetSetsWon(weaker), 3);
   EXPECT_EQ(match->GetSetsWon(1 - weaker), 1);
   wxListCtrl* matches = List(CGroupViewRules::kMatchesList);
-  ASSERT_EQ(Cell(matches, row, 0), StringFormat("%d", match->GetNumber()));
-  EXPECT_FALSE(Cell(matches, row, 3).empty());
-  EXPECT_NE(Cell(matches, row, 4).find(weaker == 0 ? "12-10" : "10-12"), std::string::npos)
-      << Cell(matches, row, 4);
+  ASSERT_EQ(Cell(matches, row, kMatchNumberColumn), StringFormat("%d", match->GetNumber()));
+  EXPECT_FALSE(Cell(matches, row, kMatchResultColumn).empty());
+  EXPECT_NE(Cell(matches, row, kMatchDetailsColumn).find(weaker == 0 ? "12-10" : "10-12"),
+            std::string::npos)
+      << Cell(matches, row, kMatchDetailsColumn);
   EXPECT_EQ(view_->Rules().MatchRows()[static_cast<size_t>(row)].icon, kIconMatchPlayed);
   uint32_t text = 0;
   uint32_t background = 0;
@@ -250,24 +251,25 @@ TEST_F(ResultPathTest, TypedResultUpdatesMatchStandingsGroupRowAndDocument) {
   ASSERT_GE(w, 0);
   ASSERT_GE(l, 0);
   EXPECT_EQ(w, 0);
-  EXPECT_EQ(Cell(standings, w, 4), "1");
-  EXPECT_EQ(Cell(standings, w, 5), "1");
-  EXPECT_EQ(Cell(standings, w, 6), "0");
-  EXPECT_EQ(Cell(standings, l, 4), "1");
-  EXPECT_EQ(Cell(standings, l, 5), "0");
-  EXPECT_EQ(Cell(standings, l, 6), "1");
-  EXPECT_GT(std::stoi(Cell(standings, w, 3)), std::stoi(Cell(standings, l, 3)));
-  EXPECT_FALSE(Cell(standings, w, 7).empty());
+  EXPECT_EQ(Cell(standings, w, kStandingsPlayedColumn), "1");
+  EXPECT_EQ(Cell(standings, w, kStandingsWonColumn), "1");
+  EXPECT_EQ(Cell(standings, w, kStandingsLostColumn), "0");
+  EXPECT_EQ(Cell(standings, l, kStandingsPlayedColumn), "1");
+  EXPECT_EQ(Cell(standings, l, kStandingsWonColumn), "0");
+  EXPECT_EQ(Cell(standings, l, kStandingsLostColumn), "1");
+  EXPECT_GT(std::stoi(Cell(standings, w, kStandingsPointsColumn)),
+            std::stoi(Cell(standings, l, kStandingsPointsColumn)));
+  EXPECT_FALSE(Cell(standings, w, kStandingsTieBreakColumn).empty());
   const long r = StandingsRowOf(retired);
   ASSERT_GE(r, 0);
-  EXPECT_EQ(Cell(standings, r, 0), "R");
+  EXPECT_EQ(Cell(standings, r, kStandingsPlaceColumn), "R");
   view_->RowColours(CGroupViewRules::kStandingsList, r, 0, &text, &background);
   EXPECT_EQ(text, kGroupRed);
 
   // The groups list: one match decided, the group partly played.
   wxListCtrl* groups = List(CGroupViewRules::kGroupsList);
-  EXPECT_EQ(Cell(groups, 0, 3), "1");
-  EXPECT_EQ(Cell(groups, 1, 3), "0");
+  EXPECT_EQ(Cell(groups, 0, kGroupDecidedColumn), "1");
+  EXPECT_EQ(Cell(groups, 1, kGroupDecidedColumn), "0");
   EXPECT_EQ(view_->Rules().GroupRows()[0].icon, kIconMatchPlaying);
   EXPECT_EQ(view_->Rules().GroupRows()[1].icon, kIconMatchWaiting);
 
@@ -306,7 +308,7 @@ TEST_F(ResultPathTest, CancelledOrRefusedResultChangesNothing) {
   wxListCtrl* standings = List(CGroupViewRules::kStandingsList);
   std::vector<std::string> standingsBefore;
   for (long i = 0; i < standings->GetItemCount(); ++i)
-    standingsBefore.push_back(Cell(standings, i, 1));
+    standingsBefore.push_back(Cell(standings, i, kStandingsNameColumn));
 
   // "Annulla" after typing a whole result.
   RunResultEntry([&](CMatchNew& dialog) {
@@ -316,7 +318,7 @@ TEST_F(ResultPathTest, CancelledOrRefusedResultChangesNothing) {
   EXPECT_EQ(match->GetStatus(), before.GetStatus());
   EXPECT_TRUE(match->GetSetScores().empty());
   EXPECT_FALSE(controller_->Doc().IsModified());
-  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, 3), "0");
+  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, kGroupDecidedColumn), "0");
 
   // Sets outside the rules: the dialog says which and stays open; then it is cancelled.
   struct Case {
@@ -343,10 +345,10 @@ TEST_F(ResultPathTest, CancelledOrRefusedResultChangesNothing) {
     EXPECT_TRUE(match->GetSetScores().empty()) << c.message;
   }
   EXPECT_FALSE(controller_->Doc().IsModified());
-  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, 3), "0");
+  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, kGroupDecidedColumn), "0");
   EXPECT_EQ(view_->Rules().GroupRows()[0].icon, kIconMatchWaiting);
   for (long i = 0; i < standings->GetItemCount(); ++i)
-    EXPECT_EQ(Cell(standings, i, 1), standingsBefore[static_cast<size_t>(i)]);
+    EXPECT_EQ(Cell(standings, i, kStandingsNameColumn), standingsBefore[static_cast<size_t>(i)]);
 }
 
 // A double click on a match row opens the dialog too; a player marked absent there loses the
@@ -382,11 +384,11 @@ TEST_F(ResultPathTest, DoubleClickAndAnAbsentPlayer) {
   EXPECT_GE(match->GetStatus(), kMatchFinished);
   EXPECT_EQ(match->GetWinnerSide(), 1);
   EXPECT_EQ(match->GetSideOutcome(1), kOutcomeAbsent);
-  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, 3), "1");
+  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, kGroupDecidedColumn), "1");
   wxListCtrl* standings = List(CGroupViewRules::kStandingsList);
   EXPECT_EQ(StandingsRowOf(present), 0);
-  EXPECT_EQ(Cell(standings, StandingsRowOf(present), 5), "1");
-  EXPECT_EQ(Cell(standings, StandingsRowOf(absent), 5), "0");
+  EXPECT_EQ(Cell(standings, StandingsRowOf(present), kStandingsWonColumn), "1");
+  EXPECT_EQ(Cell(standings, StandingsRowOf(absent), kStandingsWonColumn), "0");
   EXPECT_TRUE(controller_->Doc().IsModified());
 }
 
@@ -420,7 +422,7 @@ TEST_F(ResultPathTest, LastResultOfAGroupWithADrawnTieShowsTheNoticeOnce) {
   }
   controller_->UpdateAllViews(kGroupHintGroupsList);
   RunPending();
-  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, 3), "14");
+  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, kGroupDecidedColumn), "14");
 
   CTMatch* match = SelectMatchRow(14);
   ASSERT_EQ(match, last);
@@ -434,14 +436,15 @@ TEST_F(ResultPathTest, LastResultOfAGroupWithADrawnTieShowsTheNoticeOnce) {
   });
   RunPending();
   prompter_.Verify();
-  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, 3), "15");
+  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, kGroupDecidedColumn), "15");
   EXPECT_EQ(view_->Rules().GroupRows()[0].icon, kIconMatchPlayed);
   auto* round = dynamic_cast<CRound*>(group_);
   ASSERT_NE(round, nullptr);
   EXPECT_TRUE(round->HasDrawnTie());
   wxListCtrl* standings = List(CGroupViewRules::kStandingsList);
   ASSERT_EQ(standings->GetItemCount(), 6);
-  for (long i = 0; i < 6; ++i) EXPECT_EQ(Cell(standings, i, 5), i < 3 ? "4" : "1") << i;
+  for (long i = 0; i < 6; ++i)
+    EXPECT_EQ(Cell(standings, i, kStandingsWonColumn), i < 3 ? "4" : "1") << i;
 
   // A result changed in the group already complete: no second notice.
   SelectMatchRow(0);
@@ -452,7 +455,7 @@ TEST_F(ResultPathTest, LastResultOfAGroupWithADrawnTieShowsTheNoticeOnce) {
   });
   RunPending();
   prompter_.Verify();
-  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, 3), "15");
+  EXPECT_EQ(Cell(List(CGroupViewRules::kGroupsList), 0, kGroupDecidedColumn), "15");
 }
 
 }  // namespace

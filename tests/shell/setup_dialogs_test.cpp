@@ -164,7 +164,7 @@ TEST_F(SetupDialogsTest, DatabaseChangesListInsertedAndChangedItems) {
   ASSERT_EQ(clubs.UpdateClub("Delta TT", 5, kClubNationItaly, added, StringToPackedCode("PV")), 1);
   CDatabaseChanges one(&database, &clubs);
   ASSERT_EQ(one.ClubRows().size(), 1u);
-  EXPECT_EQ(one.ClubRows()[0][1], "Nuova");
+  EXPECT_EQ(one.ClubRows()[0][CDatabaseChanges::kActionColumn], "Nuova");
   EXPECT_EQ(one.ClubCaption(), "Societa' inserite o modificate (1 elemento)");
 
   const int32_t first = 13;
@@ -189,7 +189,7 @@ TEST_F(SetupDialogsTest, DatabaseChangesListInsertedAndChangedItems) {
   }
   ASSERT_EQ(changes.PlayerRows().size(), 2u);
   const CMember* changed = database.MemberAt(5);
-  EXPECT_EQ(changes.PlayerRows()[0][1], "Nuovo");
+  EXPECT_EQ(changes.PlayerRows()[0][CDatabaseChanges::kActionColumn], "Nuovo");
   EXPECT_EQ(changes.PlayerRows()[1],
             (CDatabaseChanges::Row{StringFormat("%d", changed->GetUniqueId()), "Modificato",
                                    changed->GetFullDisplayName(),
@@ -200,12 +200,13 @@ TEST_F(SetupDialogsTest, DatabaseChangesListInsertedAndChangedItems) {
   auto* dialog = new CModDBNORBA(nullptr, &database, &clubs);
   EXPECT_EQ(FromWx(dialog->GetTitle()), "Riepilogo modifiche apportate al database NORBA");
   EXPECT_EQ(dialog->ClubList()->GetItemCount(), 2);
-  EXPECT_EQ(dialog->ClubList()->GetColumnCount(), 5);
+  EXPECT_EQ(dialog->ClubList()->GetColumnCount(), CDatabaseChanges::kColumnCount);
   EXPECT_EQ(dialog->PlayerList()->GetItemCount(), 2);
-  EXPECT_EQ(FromWx(dialog->PlayerList()->GetItemText(1, 4)), "14/03/1990");
+  EXPECT_EQ(FromWx(dialog->PlayerList()->GetItemText(1, CDatabaseChanges::kPlayerBirthColumn)),
+            "14/03/1990");
   wxListItem column;
   column.SetMask(wxLIST_MASK_TEXT);
-  ASSERT_TRUE(dialog->PlayerList()->GetColumn(3, column));
+  ASSERT_TRUE(dialog->PlayerList()->GetColumn(CDatabaseChanges::kPlayerCardColumn, column));
   EXPECT_EQ(FromWx(column.GetText()), "Tessera");
   dialog->Destroy();
 

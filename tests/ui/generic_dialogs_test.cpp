@@ -144,10 +144,10 @@ TEST(DBInfoDlg, EachObjectsRowsAreFollowedByAnEmptyRow) {
   auto* list = Control<wxListCtrl>(dlg.get(), CDBInfoDlg::kIdList);
   ASSERT_EQ(list->GetItemCount(), 5);
   EXPECT_EQ(list->GetColumnCount(), 2);
-  EXPECT_EQ(list->GetColumnWidth(0), 190);
-  EXPECT_EQ(ListCell(list, 3, 0), "Societ\xE0");
-  EXPECT_EQ(ListCell(list, 3, 1), "80");
-  EXPECT_EQ(ListCell(list, 2, 0), "");
+  EXPECT_EQ(list->GetColumnWidth(CDBInfoDlg::kLabelColumn), 190);
+  EXPECT_EQ(ListCell(list, 3, CDBInfoDlg::kLabelColumn), "Societ\xE0");
+  EXPECT_EQ(ListCell(list, 3, CDBInfoDlg::kValueColumn), "80");
+  EXPECT_EQ(ListCell(list, 2, CDBInfoDlg::kLabelColumn), "");
   dlg->SetTitleText("Dettagli database");
   dlg->TransferDataToWindow();
   EXPECT_EQ(FromWx(dlg->GetTitle()), "Dettagli database");
@@ -179,8 +179,8 @@ TEST(MultiCheckboxDlg, RowsAreNumberedAndConfermaStoresTheBoxes) {
   EXPECT_EQ(FromWx(dlg->GetTitle()), "Selezione vincoli per creazione tabellone");
   auto* list = Control<wxListCtrl>(dlg.get(), CMultiCheckboxDlg::kIdList);
   ASSERT_EQ(list->GetItemCount(), 3);
-  EXPECT_EQ(ListCell(list, 1, 0), "2");
-  EXPECT_EQ(ListCell(list, 1, 1), "Provincia");
+  EXPECT_EQ(ListCell(list, 1, CMultiCheckboxDlg::kNumberColumn), "2");
+  EXPECT_EQ(ListCell(list, 1, CMultiCheckboxDlg::kTextColumn), "Provincia");
   EXPECT_EQ(list->GetItemData(2), 2);
   EXPECT_TRUE(list->IsItemChecked(0));
   EXPECT_FALSE(list->IsItemChecked(1));

@@ -37,9 +37,9 @@ TEST_F(GroupDialogsRules, ExchangeListsTheGroupsAndRefusesWithoutAChoice) {
   ASSERT_EQ(rows.size(), 4u);
   for (int i = 0; i < 4; ++i) {
     const CMember* m = t->GetGroup(1)->GetPlayer(i);
-    EXPECT_EQ(rows[static_cast<size_t>(i)][0], std::to_string(i + 1));
-    EXPECT_EQ(rows[static_cast<size_t>(i)][1], m->GetDisplayName(true));
-    EXPECT_EQ(rows[static_cast<size_t>(i)][2], m->GetIdOrNoteText(false));
+    EXPECT_EQ(rows[static_cast<size_t>(i)][CExchgRules::kPositionColumn], std::to_string(i + 1));
+    EXPECT_EQ(rows[static_cast<size_t>(i)][CExchgRules::kNameColumn], m->GetDisplayName(true));
+    EXPECT_EQ(rows[static_cast<size_t>(i)][CExchgRules::kClubColumn], m->GetIdOrNoteText(false));
   }
   EXPECT_TRUE(rules.PlayerRows(4).empty());
 

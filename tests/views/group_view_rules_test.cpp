@@ -42,10 +42,10 @@ TEST_F(GroupViewTest, ListsOfADrawnCompetitionOfGroupsOfSix) {
   CGroupViewRules& rules = Rules();
   ASSERT_EQ(rules.GroupRows().size(), 6u);
   const CGroupRow& first = rules.GroupRows()[0];
-  EXPECT_EQ(first.texts[0], "1");
-  EXPECT_EQ(first.texts[1], "6");
-  EXPECT_EQ(first.texts[2], "15");
-  EXPECT_EQ(first.texts[3], "0");
+  EXPECT_EQ(first.texts[kGroupNumberColumn], "1");
+  EXPECT_EQ(first.texts[kGroupPlayersColumn], "6");
+  EXPECT_EQ(first.texts[kGroupMatchesColumn], "15");
+  EXPECT_EQ(first.texts[kGroupDecidedColumn], "0");
   EXPECT_EQ(first.icon, kIconMatchWaiting);
   EXPECT_EQ(rules.GetSelectedGroupIndex(), 0);
   // The selected group's lists: players in group order, 15 matches, standings.
@@ -55,18 +55,20 @@ TEST_F(GroupViewTest, ListsOfADrawnCompetitionOfGroupsOfSix) {
   CGroupedMatches* group = t->GetGroup(0);
   for (int i = 0; i < 6; ++i) {
     const CGroupPlayerRow& p = rules.PlayerRows()[static_cast<size_t>(i)];
-    EXPECT_EQ(p.texts[0], StringFormat("%d", i + 1));
+    EXPECT_EQ(p.texts[kGroupPlayerIdColumn], StringFormat("%d", i + 1));
     EXPECT_EQ(p.member, group->GetPlayer(i));
-    EXPECT_EQ(p.texts[1], p.member->GetDisplayName(true));
-    EXPECT_EQ(p.texts[2], StringFormat("%d", p.member->GetNationalPoints()));
-    EXPECT_TRUE(p.texts[3] == "Alfa" || p.texts[3] == "Beta" || p.texts[3] == "Gamma")
-        << p.texts[3];
+    EXPECT_EQ(p.texts[kGroupPlayerNameColumn], p.member->GetDisplayName(true));
+    EXPECT_EQ(p.texts[kGroupPlayerPointsColumn], StringFormat("%d", p.member->GetNationalPoints()));
+    EXPECT_TRUE(p.texts[kGroupPlayerClubColumn] == "Alfa" ||
+                p.texts[kGroupPlayerClubColumn] == "Beta" ||
+                p.texts[kGroupPlayerClubColumn] == "Gamma")
+        << p.texts[kGroupPlayerClubColumn];
   }
   EXPECT_EQ(rules.GetRegionLabel(), doc_->GetRegionFieldLabel());
   const CGroupMatchRow& m = rules.MatchRows()[0];
-  EXPECT_EQ(m.texts[0], StringFormat("%d", m.match->GetNumber()));
+  EXPECT_EQ(m.texts[kMatchNumberColumn], StringFormat("%d", m.match->GetNumber()));
   EXPECT_EQ(m.icon, kIconMatchWaiting);
-  EXPECT_EQ(rules.StandingsRows()[0].texts[3], "0");
+  EXPECT_EQ(rules.StandingsRows()[0].texts[kStandingsPointsColumn], "0");
 
   // Another group: its own lists.
   rules.OnGroupSelected(3);
@@ -103,7 +105,7 @@ TEST_F(GroupViewTest, MovedSameClubAndUpsetMatchesAreColoured) {
   for (const CGroupMatchRow& r : rules.MatchRows()) {
     const bool same =
         r.match->GetParticipant(0)->GetClubId() == r.match->GetParticipant(1)->GetClubId();
-    EXPECT_EQ(r.textColour, same ? kGroupPurple : kGroupBlack) << r.texts[0];
+    EXPECT_EQ(r.textColour, same ? kGroupPurple : kGroupBlack) << r.texts[kMatchNumberColumn];
   }
   // The first two matches exchanged: the moved rows in blue unless purple.
   std::vector<CTMatch*> order;
@@ -150,17 +152,17 @@ TEST_F(GroupViewTest, ExcludedPlayersAreMarkedInBothLists) {
   round->SetExclusionFlags(round->GetPlayer(1), kExclusionRetired);
   round->SetExclusionFlags(round->GetPlayer(2), kExclusionRetired | kExclusionDisqualified);
   rules.RebuildGroupLists();
-  EXPECT_EQ(rules.PlayerRows()[1].texts[0], "2 (R)");
-  EXPECT_EQ(rules.PlayerRows()[2].texts[0], "3 (S)");
+  EXPECT_EQ(rules.PlayerRows()[1].texts[kGroupPlayerIdColumn], "2 (R)");
+  EXPECT_EQ(rules.PlayerRows()[2].texts[kGroupPlayerIdColumn], "3 (S)");
   EXPECT_EQ(rules.PlayerRows()[1].flag, 1);
   EXPECT_EQ(rules.PlayerRows()[0].flag, 0);
   int marked = 0;
   for (const CGroupStandingsListRow& s : rules.StandingsRows()) {
     if (s.member == round->GetPlayer(1)) {
-      EXPECT_EQ(s.texts[0], "R");
+      EXPECT_EQ(s.texts[kStandingsPlaceColumn], "R");
     }
     if (s.member == round->GetPlayer(2)) {
-      EXPECT_EQ(s.texts[0], "S");
+      EXPECT_EQ(s.texts[kStandingsPlaceColumn], "S");
     }
     marked += s.flag;
   }
@@ -264,12 +266,12 @@ TEST_F(GroupViewTest, ResultEntryStoresTheResultAndRecomputesTheStandings) {
   EXPECT_EQ(host_.modified, 1);
   EXPECT_TRUE(doc_->IsModified());
   EXPECT_TRUE(host_.hints.empty());
-  EXPECT_EQ(rules.GroupRows()[0].texts[3], "1");
+  EXPECT_EQ(rules.GroupRows()[0].texts[kGroupDecidedColumn], "1");
   EXPECT_EQ(rules.GroupRows()[0].icon, kIconMatchPlaying);
   const CGroupStandingsListRow& top = rules.StandingsRows()[0];
   EXPECT_EQ(top.member, winner);
-  EXPECT_EQ(top.texts[4], "1");  // played
-  EXPECT_EQ(top.texts[5], "1");  // won
+  EXPECT_EQ(top.texts[kStandingsPlayedColumn], "1");  // played
+  EXPECT_EQ(top.texts[kStandingsWonColumn], "1");     // won
   EXPECT_EQ(rules.MatchRows()[static_cast<size_t>(row)].icon, kIconMatchPlayed);
 
   // Without a dialog for the match: the internal error.
@@ -353,12 +355,12 @@ TEST_F(GroupViewTest, SimulationOfAMatchAGroupAndTheCompetition) {
   prompter_.ExpectMessage(groupText, MessageKind::Question, MessageButtons::YesNoCancel,
                           Answer::Cancel);
   rules.RunCommand(kCmdGroupSimulateGroup);
-  EXPECT_EQ(rules.GroupRows()[0].texts[3], "1");
+  EXPECT_EQ(rules.GroupRows()[0].texts[kGroupDecidedColumn], "1");
   const CTMatch kept = *match;
   prompter_.ExpectMessage(groupText, MessageKind::Question, MessageButtons::YesNoCancel,
                           Answer::Yes);
   rules.RunCommand(kCmdGroupSimulateGroup);
-  EXPECT_EQ(rules.GroupRows()[0].texts[3], "15");
+  EXPECT_EQ(rules.GroupRows()[0].texts[kGroupDecidedColumn], "15");
   EXPECT_EQ(match->GetSetsWon(0), kept.GetSetsWon(0));
   EXPECT_EQ(match->GetSetsWon(1), kept.GetSetsWon(1));
 
@@ -367,7 +369,7 @@ TEST_F(GroupViewTest, SimulationOfAMatchAGroupAndTheCompetition) {
                           Answer::No);
   rules.RunCommand(kCmdGroupSimulateAll);
   for (const CGroupRow& g : rules.GroupRows()) {
-    EXPECT_EQ(g.texts[3], "15");
+    EXPECT_EQ(g.texts[kGroupDecidedColumn], "15");
     EXPECT_EQ(g.icon, kIconMatchPlayed);
   }
   EXPECT_TRUE(rules.IsCommandEnabled(kCmdGroupNextPhase));
@@ -392,8 +394,10 @@ TEST_F(GroupViewTest, PairsAreNamedByTheirOwnNameInTheMatchesAndTheQuestions) {
   CGroupViewRules& rules = Rules();
   ASSERT_FALSE(rules.MatchRows().empty());
   for (const CGroupMatchRow& row : rules.MatchRows()) {
-    EXPECT_EQ(row.texts[1].rfind("Coppia ", 0), 0u) << row.texts[1];
-    EXPECT_EQ(row.texts[2].rfind("Coppia ", 0), 0u) << row.texts[2];
+    EXPECT_EQ(row.texts[kMatchFirstSideColumn].rfind("Coppia ", 0), 0u)
+        << row.texts[kMatchFirstSideColumn];
+    EXPECT_EQ(row.texts[kMatchSecondSideColumn].rfind("Coppia ", 0), 0u)
+        << row.texts[kMatchSecondSideColumn];
   }
   const int row = SelectOpenMatch();
   const CTMatch* match = rules.MatchRows()[static_cast<size_t>(row)].match;
@@ -429,19 +433,19 @@ TEST_F(GroupViewTest, ClearingResultsAndTablesAndTimes) {
   rules.RunCommand(kCmdGroupClearMatch);
   EXPECT_EQ(match->GetStatus(), 1);
   EXPECT_EQ(match->GetTable(), 0);
-  EXPECT_EQ(rules.GroupRows()[0].texts[3], "14");
+  EXPECT_EQ(rules.GroupRows()[0].texts[kGroupDecidedColumn], "14");
   // The group, keeping tables and times.
   prompter_.ExpectMessage(StringFormat(kGroupClearGroupFormat, 1), MessageKind::Question,
                           MessageButtons::YesNoCancel, Answer::No);
   rules.RunCommand(kCmdGroupClearGroup);
-  EXPECT_EQ(rules.GroupRows()[0].texts[3], "0");
+  EXPECT_EQ(rules.GroupRows()[0].texts[kGroupDecidedColumn], "0");
   EXPECT_EQ((*t->GetGroupMatches(0))[1].GetTable(), 3);
   EXPECT_FALSE(rules.IsCommandEnabled(kCmdGroupClearGroup));
   // Every group, tables and times too.
   prompter_.ExpectMessage(kGroupClearAllText, MessageKind::Question, MessageButtons::YesNoCancel,
                           Answer::Yes);
   rules.RunCommand(kCmdGroupClearAll);
-  EXPECT_EQ(rules.GroupRows()[1].texts[3], "0");
+  EXPECT_EQ(rules.GroupRows()[1].texts[kGroupDecidedColumn], "0");
   EXPECT_EQ((*t->GetGroupMatches(1))[0].GetTable(), 0);
   EXPECT_EQ((*t->GetGroupMatches(0))[1].GetTable(), 0);
   EXPECT_EQ(host_.modified, 3);
@@ -472,14 +476,14 @@ TEST_F(GroupViewTest, ClearingEveryGroupStopsAtAMissingGroupButKeepsAndShowsWhat
   ASSERT_EQ(t->GetGroupCount(), 6);
   for (CTMatch& m : *t->GetGroupMatches(0)) m.SimulateIfPlayable(true);
   CGroupViewRules& rules = Rules();
-  EXPECT_EQ(rules.GroupRows()[0].texts[3], "15");
+  EXPECT_EQ(rules.GroupRows()[0].texts[kGroupDecidedColumn], "15");
   prompter_.ExpectMessage(kGroupClearAllText, MessageKind::Question, MessageButtons::YesNoCancel,
                           Answer::No);
   prompter_.ExpectMessage(StringFormat(kGroupClearAllFailedFormat, 2), MessageKind::Error,
                           MessageButtons::Ok, Answer::Ok);
   rules.RunCommand(kCmdGroupClearAll);
   prompter_.Verify();
-  EXPECT_EQ(rules.GroupRows()[0].texts[3], "0");
+  EXPECT_EQ(rules.GroupRows()[0].texts[kGroupDecidedColumn], "0");
   EXPECT_EQ(host_.modified, 1);
   EXPECT_TRUE(doc_->IsModified());
 }
@@ -663,14 +667,14 @@ TEST_F(GroupViewTest, TheStandingsCheckFindsNothingOnSoundStandings) {
   prompter_.ExpectMessage(kGroupCheckQuestion, MessageKind::Question, MessageButtons::YesNoCancel,
                           Answer::Cancel);
   rules.CheckStandingsDeterminism(20);
-  EXPECT_EQ(rules.GroupRows()[0].texts[3], "0");
+  EXPECT_EQ(rules.GroupRows()[0].texts[kGroupDecidedColumn], "0");
   prompter_.ExpectMessage(kGroupCheckQuestion, MessageKind::Question, MessageButtons::YesNoCancel,
                           Answer::Yes);
   prompter_.ExpectMessage(kGroupCheckNothingText, MessageKind::Information, MessageButtons::Ok,
                           Answer::Ok);
   rules.CheckStandingsDeterminism(20);
   prompter_.Verify();
-  EXPECT_EQ(rules.GroupRows()[0].texts[3], "15");
+  EXPECT_EQ(rules.GroupRows()[0].texts[kGroupDecidedColumn], "15");
   EXPECT_TRUE(doc_->IsModified());
 }
 
@@ -774,13 +778,13 @@ TEST_F(GroupViewTest, PlayerRankingListRows) {
   EXPECT_EQ(line.icon, kIconMatchPlayed);
   EXPECT_EQ(line.colour, 0u);
   line = ranking.Line(1);  // retired, wherever it stands
-  EXPECT_EQ(line.texts[3], "Rit.");
+  EXPECT_EQ(line.texts[kRankingGroupPlaceColumn], "Rit.");
   EXPECT_EQ(line.icon, kIconMatchNotPlayable);
   EXPECT_EQ(line.colour, kRankingGrey);
   EXPECT_EQ(ranking.Line(2).icon, kIconMatchPlaying);
   line = ranking.Line(3);
-  EXPECT_EQ(line.texts[2], "-");
-  EXPECT_EQ(line.texts[3], "-");
+  EXPECT_EQ(line.texts[kRankingGroupColumn], "-");
+  EXPECT_EQ(line.texts[kRankingGroupPlaceColumn], "-");
   EXPECT_EQ(line.icon, kIconMatchWaiting);
   EXPECT_EQ(line.colour, kRankingGrey);
   // Points form: the first n rows black, the rest grey.
@@ -789,7 +793,7 @@ TEST_F(GroupViewTest, PlayerRankingListRows) {
   ranking.firstBand = ranking.secondBand = 2;
   ranking.SetRankOffset(0);
   EXPECT_EQ(ranking.Columns().size(), 3u);
-  EXPECT_EQ(ranking.Line(0).texts[2], StringFormat("%d", a->GetPoints()));
+  EXPECT_EQ(ranking.Line(0).texts[kRankingPointsColumn], StringFormat("%d", a->GetPoints()));
   EXPECT_EQ(ranking.Line(1).icon, kIconMatchPlayed);
   EXPECT_EQ(ranking.Line(2).icon, kIconMatchWaiting);
   EXPECT_EQ(ranking.Line(2).colour, kRankingGrey);

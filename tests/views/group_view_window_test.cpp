@@ -65,8 +65,8 @@ TEST_F(GroupViewWindowTest, ShowsTheGroupsOfSixAndSimulatesAGroup) {
   wxListCtrl* matches = view->GetList(CGroupViewRules::kMatchesList);
   wxListCtrl* standings = view->GetList(CGroupViewRules::kStandingsList);
   ASSERT_EQ(groups->GetItemCount(), 6);
-  EXPECT_EQ(FromWx(groups->GetItemText(0, 3)), "15");
-  EXPECT_EQ(FromWx(groups->GetItemText(1, 3)), "2");
+  EXPECT_EQ(FromWx(groups->GetItemText(0, kGroupDecidedColumn)), "15");
+  EXPECT_EQ(FromWx(groups->GetItemText(1, kGroupDecidedColumn)), "2");
   EXPECT_EQ(players->GetItemCount(), 6);
   EXPECT_EQ(matches->GetItemCount(), 15);
   EXPECT_EQ(standings->GetItemCount(), 6);
@@ -76,7 +76,7 @@ TEST_F(GroupViewWindowTest, ShowsTheGroupsOfSixAndSimulatesAGroup) {
   EXPECT_GT(matches->GetSize().GetHeight(), players->GetSize().GetHeight());
   wxListItem column;
   column.SetMask(wxLIST_MASK_TEXT);
-  ASSERT_TRUE(players->GetColumn(4, column));
+  ASSERT_TRUE(players->GetColumn(kGroupPlayerRegionColumn, column));
   EXPECT_EQ(FromWx(column.GetText()), doc_->GetRegionFieldLabel());
   // The toolkit's font is wider than the one the widths were set for: no heading is cut, nor an
   // excluded player's index with its mark.
@@ -86,12 +86,12 @@ TEST_F(GroupViewWindowTest, ShowsTheGroupsOfSixAndSimulatesAGroup) {
       EXPECT_GT(list->GetColumnWidth(c), list->GetTextExtent(column.GetText()).x) << c;
     }
   }
-  EXPECT_GT(players->GetColumnWidth(0), players->GetTextExtent("2 (R)").x + 8);
+  EXPECT_GT(players->GetColumnWidth(kGroupPlayerIdColumn), players->GetTextExtent("2 (R)").x + 8);
 
   // The second group, then its third player: the standings follow.
   ClickRow(groups, 1);
   EXPECT_EQ(view->Rules().GetSelectedGroupIndex(), 1);
-  EXPECT_EQ(FromWx(players->GetItemText(0, 1)),
+  EXPECT_EQ(FromWx(players->GetItemText(0, kGroupPlayerNameColumn)),
             gara->GetTournament()->GetGroup(1)->GetPlayer(0)->GetDisplayName(true));
   ClickRow(players, 2);
   const int standingsRow = view->Rules().GetSelectedStandingsRow();
@@ -104,7 +104,7 @@ TEST_F(GroupViewWindowTest, ShowsTheGroupsOfSixAndSimulatesAGroup) {
                           MessageButtons::YesNoCancel, Answer::Yes);
   EXPECT_TRUE(view->RunCommand(kCmdGroupSimulateGroup));
   prompter_.Verify();
-  EXPECT_EQ(FromWx(groups->GetItemText(1, 3)), "15");
+  EXPECT_EQ(FromWx(groups->GetItemText(1, kGroupDecidedColumn)), "15");
   EXPECT_EQ(modified_, 1);
 
   // The result entry of a match: the program's dialog, or its internal error until it is there.
@@ -143,7 +143,7 @@ TEST_F(GroupViewWindowTest, TheQualifiersRankingList) {
   auto* dlg = new CPlayersRankingDlg(nullptr, rules);
   EXPECT_EQ(FromWx(dlg->GetTitle()), kGroupQualifiersTitle);
   EXPECT_EQ(dlg->GetList()->GetItemCount(), static_cast<int>(rules.rows.size()));
-  EXPECT_EQ(FromWx(dlg->GetList()->GetItemText(0, 0)), "1");
+  EXPECT_EQ(FromWx(dlg->GetList()->GetItemText(0, kRankingPlaceColumn)), "1");
   EXPECT_FALSE(::test::SaveWindowPicture(dlg, "players_ranking").empty());
   dlg->Destroy();
 }

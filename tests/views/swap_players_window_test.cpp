@@ -43,8 +43,8 @@ TEST_F(SwapWindows, KnockoutOfSixteen) {
   EXPECT_EQ(FromWx(dialog.GetTitle()), "Scambio giocatori nell'eliminatoria");
   wxListCtrl* list = dialog.List();
   ASSERT_EQ(list->GetItemCount(), 16);
-  EXPECT_EQ(Cell(list, 0, 0), "1");
-  EXPECT_EQ(Cell(list, 5, 1), "Niccolò D'Amelio");
+  EXPECT_EQ(Cell(list, 0, CSwapPlayersRules::kIdColumn), "1");
+  EXPECT_EQ(Cell(list, 5, CSwapPlayersRules::kNameColumn), "Niccolò D'Amelio");
   EXPECT_EQ(list->GetItemData(0), 1);
   EXPECT_EQ(list->GetItemData(2), 0);
   EXPECT_EQ(list->GetItemTextColour(0), *wxRED);
@@ -57,8 +57,8 @@ TEST_F(SwapWindows, KnockoutOfSixteen) {
       MessageKind::Question, MessageButtons::YesNo, Answer::Yes);
   SelectRows(list, 1, 2);
   dialog.PressSwap();
-  EXPECT_EQ(Cell(list, 1, 1), third->GetDisplayName(true));
-  EXPECT_EQ(Cell(list, 2, 1), second->GetDisplayName(true));
+  EXPECT_EQ(Cell(list, 1, CSwapPlayersRules::kNameColumn), third->GetDisplayName(true));
+  EXPECT_EQ(Cell(list, 2, CSwapPlayersRules::kNameColumn), second->GetDisplayName(true));
   EXPECT_EQ(list->GetItemData(2), 1);
   EXPECT_TRUE(dialog.OkButton()->IsShown());
   SelectRows(list, -1, -1);
@@ -95,12 +95,12 @@ TEST_F(SwapWindows, TopAB) {
     }
   }
   ASSERT_GE(free2, 0);
-  const std::string n1 = Cell(list, free1, 1);
-  const std::string n2 = Cell(list, free2, 1);
+  const std::string n1 = Cell(list, free1, CSwapPlayersRules::kNameColumn);
+  const std::string n2 = Cell(list, free2, CSwapPlayersRules::kNameColumn);
   SelectRows(list, free1, free2);
   dialog.PressSwap();
-  EXPECT_EQ(Cell(list, free1, 1), n2);
-  EXPECT_EQ(Cell(list, free2, 1), n1);
+  EXPECT_EQ(Cell(list, free1, CSwapPlayersRules::kNameColumn), n2);
+  EXPECT_EQ(Cell(list, free2, CSwapPlayersRules::kNameColumn), n1);
   SelectRows(list, -1, -1);
   ExpectFits(&dialog);
   EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "swap_topab_dialog").empty());

@@ -112,10 +112,10 @@ TEST_F(TopXViewTest, TheTop8RoundRobinWithItsRowsLabelAndStandings) {
   for (size_t i = 0; i < members.size(); ++i) {
     const CTopXPlayerRow& row = rules.PlayerRows()[i];
     EXPECT_EQ(row.member, members[i]);
-    EXPECT_EQ(row.texts[0], StringFormat("%d", static_cast<int>(i) + 1));
-    EXPECT_EQ(row.texts[1], members[i]->GetDisplayName(true));
-    EXPECT_EQ(row.texts[2], doc_->GetClubName(members[i]->GetClubId()));
-    EXPECT_NE(row.texts[2], "");
+    EXPECT_EQ(row.texts[kTopXPlayerIdColumn], StringFormat("%d", static_cast<int>(i) + 1));
+    EXPECT_EQ(row.texts[kTopXPlayerNameColumn], members[i]->GetDisplayName(true));
+    EXPECT_EQ(row.texts[kTopXPlayerClubColumn], doc_->GetClubName(members[i]->GetClubId()));
+    EXPECT_NE(row.texts[kTopXPlayerClubColumn], "");
   }
 
   // Matches: "number/row", the players, no result yet, the mark, the status icon.
@@ -124,32 +124,33 @@ TEST_F(TopXViewTest, TheTop8RoundRobinWithItsRowsLabelAndStandings) {
     const CTopXMatchRow& row = rules.MatchRows()[static_cast<size_t>(r)];
     const CTMatch* m = play->GetStageMatch(0, r);
     ASSERT_EQ(row.match, m);
-    EXPECT_EQ(row.texts[0], StringFormat("%d/%d", m->GetNumber(), r + 1));
-    EXPECT_EQ(row.texts[1], m->GetParticipant(0)->GetDisplayName(true));
-    EXPECT_EQ(row.texts[6], "D");
-    EXPECT_EQ(row.texts[7], "");
+    EXPECT_EQ(row.texts[kMatchNumberColumn], StringFormat("%d/%d", m->GetNumber(), r + 1));
+    EXPECT_EQ(row.texts[kMatchFirstSideColumn], m->GetParticipant(0)->GetDisplayName(true));
+    EXPECT_EQ(row.texts[kMatchPlayableColumn], "D");
+    EXPECT_EQ(row.texts[kMatchCaptionColumn], "");
     EXPECT_EQ(row.icon, kTopXIconPlayable);
   }
-  EXPECT_EQ(rules.MatchRows()[0].texts[3], play->GetStageMatch(0, 0)->GetScoreSummary(1, nullptr));
+  EXPECT_EQ(rules.MatchRows()[0].texts[kMatchResultColumn],
+            play->GetStageMatch(0, 0)->GetScoreSummary(1, nullptr));
 
   // A result: the row and the standings follow.
   ASSERT_GE(play->GetStageMatch(0, 0)->SimulateResult(), 1);
   rules.RefreshMatchRow(0);
   rules.RefreshStandings();
   EXPECT_EQ(rules.MatchRows()[0].icon, kTopXIconFinished);
-  EXPECT_NE(rules.MatchRows()[0].texts[3], "");
+  EXPECT_NE(rules.MatchRows()[0].texts[kMatchResultColumn], "");
   ASSERT_EQ(rules.StandingsRows().size(), 8u);
   int played = 0;
   for (size_t i = 0; i < 8; ++i) {
     const CTopXStandingsRow& row = rules.StandingsRows()[i];
     ASSERT_EQ(row.texts.size(), 8u);
-    EXPECT_EQ(row.texts[0], StringFormat("%d", static_cast<int>(i) + 1));
-    EXPECT_EQ(row.texts[2], StringFormat("%d", row.member->GetBibNumber()));
-    EXPECT_NE(row.texts[3], "-");  // a round robin shows its points
-    played += std::stoi(row.texts[4]);
+    EXPECT_EQ(row.texts[kStandingsPlaceColumn], StringFormat("%d", static_cast<int>(i) + 1));
+    EXPECT_EQ(row.texts[kStandingsBibColumn], StringFormat("%d", row.member->GetBibNumber()));
+    EXPECT_NE(row.texts[kStandingsPointsColumn], "-");  // a round robin shows its points
+    played += std::stoi(row.texts[kStandingsPlayedColumn]);
   }
   EXPECT_EQ(played, 2);
-  EXPECT_EQ(rules.StandingsRows()[0].texts[5], "1");
+  EXPECT_EQ(rules.StandingsRows()[0].texts[kStandingsWonColumn], "1");
 
   // The label: the group referee of the stage.
   EXPECT_EQ(rules.GetStageLabel(), "");
@@ -170,7 +171,7 @@ TEST_F(TopXViewTest, StagesAboveTheCurrentOneShowNoResultsAndTheTop12StartsOnIts
   ASSERT_EQ(rules.StageTexts().size(), 1u);
   ASSERT_EQ(rules.MatchRows().size(), 28u);
   for (const CTopXMatchRow& row : rules.MatchRows()) {
-    EXPECT_EQ(row.texts[3], "n.d.");
+    EXPECT_EQ(row.texts[kMatchResultColumn], "n.d.");
     EXPECT_EQ(row.icon, kTopXIconNotPlayable);
   }
   EXPECT_TRUE(rules.StandingsRows().empty());
@@ -187,21 +188,22 @@ TEST_F(TopXViewTest, StagesAboveTheCurrentOneShowNoResultsAndTheTop12StartsOnIts
   EXPECT_EQ(rules.GetSelectedStage(), 0);
   EXPECT_EQ(rules.PlayerRows().size(), 6u);
   EXPECT_EQ(rules.MatchRows().size(), 15u);
-  EXPECT_EQ(rules.MatchRows()[0].texts[3], rules.MatchRows()[0].match->GetScoreSummary(1, nullptr));
+  EXPECT_EQ(rules.MatchRows()[0].texts[kMatchResultColumn],
+            rules.MatchRows()[0].match->GetScoreSummary(1, nullptr));
 
   // The semifinals: "n.d.", icon 229, placeholders without club, grey rows, no standings.
   rules.OnStageSelected(2);
   ASSERT_FALSE(rules.MatchRows().empty());
   for (size_t r = 0; r < rules.MatchRows().size(); ++r) {
-    EXPECT_EQ(rules.MatchRows()[r].texts[3], "n.d.");
+    EXPECT_EQ(rules.MatchRows()[r].texts[kMatchResultColumn], "n.d.");
     EXPECT_EQ(rules.MatchRows()[r].icon, kTopXIconNotPlayable);
     EXPECT_EQ(rules.MatchTextColour(static_cast<int>(r)), kTopXGrey);
   }
   EXPECT_TRUE(rules.StandingsRows().empty());
   ASSERT_FALSE(rules.PlayerRows().empty());
   EXPECT_TRUE(rules.PlayerRows()[0].member->IsPlaceholder());
-  EXPECT_EQ(rules.PlayerRows()[0].texts[2], "");
-  EXPECT_EQ(rules.PlayerRows()[0].texts[3], "");
+  EXPECT_EQ(rules.PlayerRows()[0].texts[kTopXPlayerClubColumn], "");
+  EXPECT_EQ(rules.PlayerRows()[0].texts[kTopXPlayerRegionColumn], "");
 }
 
 TEST_F(TopXViewTest, TopABLayoutsAndItsPlaceColumns) {
@@ -237,22 +239,26 @@ TEST_F(TopXViewTest, TopABLayoutsAndItsPlaceColumns) {
   ASSERT_EQ(rules.StandingsRows().size(), 16u);
   for (const CTopXStandingsRow& row : rules.StandingsRows()) {
     ASSERT_EQ(row.texts.size(), columns.size());
-    EXPECT_TRUE(row.texts[7] == "A" || row.texts[7] == "B");
-    const int wins = static_cast<int>(std::count(row.texts.begin() + 8, row.texts.end(), "V"));
-    EXPECT_EQ(StringFormat("%d", wins), row.texts[5]);
-    EXPECT_EQ(std::count(row.texts.begin() + 8, row.texts.end(), "P") + wins, stages);
+    EXPECT_TRUE(row.texts[kTopXStandingsFixedColumns] == "A" ||
+                row.texts[kTopXStandingsFixedColumns] == "B");
+    const int wins = static_cast<int>(
+        std::count(row.texts.begin() + kTopXStandingsFixedColumns + 1, row.texts.end(), "V"));
+    EXPECT_EQ(StringFormat("%d", wins), row.texts[kStandingsWonColumn]);
+    EXPECT_EQ(
+        std::count(row.texts.begin() + kTopXStandingsFixedColumns + 1, row.texts.end(), "P") + wins,
+        stages);
   }
   // The winner of draw A has won every round; the last of draw B none.
   const CTopXStandingsRow& first = rules.StandingsRows().front();
-  EXPECT_EQ(first.texts[0], "1");
-  EXPECT_EQ(first.texts[3], "15");
-  EXPECT_EQ(first.texts[7], "A");
-  EXPECT_EQ(first.texts[8], "V");
+  EXPECT_EQ(first.texts[kStandingsPlaceColumn], "1");
+  EXPECT_EQ(first.texts[kStandingsPointsColumn], "15");
+  EXPECT_EQ(first.texts[kTopXStandingsFixedColumns], "A");
+  EXPECT_EQ(first.texts[kTopXStandingsFixedColumns + 1], "V");
   const CTopXStandingsRow& last = rules.StandingsRows().back();
-  EXPECT_EQ(last.texts[3], "0");
-  EXPECT_EQ(last.texts[7], "B");
+  EXPECT_EQ(last.texts[kStandingsPointsColumn], "0");
+  EXPECT_EQ(last.texts[kTopXStandingsFixedColumns], "B");
   EXPECT_EQ(last.texts.back(), "P");
-  EXPECT_EQ(rules.MatchRows()[0].texts[7].rfind("Pos. ", 0), 0u);
+  EXPECT_EQ(rules.MatchRows()[0].texts[kMatchCaptionColumn].rfind("Pos. ", 0), 0u);
 
   // An earlier round, and the last one with its results cleared: matches only.
   rules.OnStageSelected(0);
@@ -277,7 +283,7 @@ TEST_F(TopXViewTest, TopAMatchesWaitingForAPlayerAreGrey) {
     const bool waiting = first->IsMatchInactive(static_cast<int>(r));
     const uint32_t colour = rules.MatchTextColour(static_cast<int>(r));
     EXPECT_EQ(colour, waiting ? kTopXGrey : kTopXBlack) << r;
-    EXPECT_EQ(rules.MatchRows()[r].texts[6], waiting ? "" : "D") << r;
+    EXPECT_EQ(rules.MatchRows()[r].texts[kMatchPlayableColumn], waiting ? "" : "D") << r;
     (waiting ? grey : black) += 1;
   }
   EXPECT_GT(grey, 0);

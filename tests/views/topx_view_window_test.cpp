@@ -135,12 +135,13 @@ TEST_F(TopXMainWindowTest, ATop8AndATopABInTheTopXTab) {
   EXPECT_EQ(players->GetItemCount(), 8);
   EXPECT_EQ(matches->GetItemCount(), 28);
   EXPECT_EQ(standings->GetItemCount(), 8);
-  EXPECT_EQ(players->GetColumnCount(), 4);
-  EXPECT_EQ(matches->GetColumnCount(), 8);
-  EXPECT_EQ(standings->GetColumnCount(), 8);
+  EXPECT_EQ(players->GetColumnCount(), kTopXPlayersColumns);
+  EXPECT_EQ(matches->GetColumnCount(), kTopXMatchesColumns);
+  EXPECT_EQ(standings->GetColumnCount(), kTopXStandingsColumns);
   const CTMatch* first = play->GetStageMatch(0, 0);
-  EXPECT_EQ(FromWx(matches->GetItemText(0, 0)), StringFormat("%d/1", first->GetNumber()));
-  EXPECT_EQ(FromWx(matches->GetItemText(0, 6)), "D");
+  EXPECT_EQ(FromWx(matches->GetItemText(0, kMatchNumberColumn)),
+            StringFormat("%d/1", first->GetNumber()));
+  EXPECT_EQ(FromWx(matches->GetItemText(0, kMatchPlayableColumn)), "D");
   // The played matches show the same icon, the others another.
   const int played = view->RowImage(CTopXViewRules::kMatchesList, 0);
   EXPECT_GE(played, 0);
@@ -182,12 +183,12 @@ TEST_F(TopXMainWindowTest, ATop8AndATopABInTheTopXTab) {
   EXPECT_TRUE(matches->IsShown() && standings->IsShown());
   EXPECT_EQ(matches->GetPosition().y, players->GetPosition().y);
   EXPECT_EQ(standings->GetItemCount(), 16);
-  ASSERT_EQ(standings->GetColumnCount(), 7 + count + 1);
+  ASSERT_EQ(standings->GetColumnCount(), kTopXStandingsFixedColumns + count + 1);
   wxListItem column;
   column.SetMask(wxLIST_MASK_TEXT);
-  ASSERT_TRUE(standings->GetColumn(7, column));
+  ASSERT_TRUE(standings->GetColumn(kTopXStandingsFixedColumns, column));
   EXPECT_EQ(FromWx(column.GetText()), "TAB");
-  EXPECT_EQ(FromWx(standings->GetItemText(0, 7)), "A");
+  EXPECT_EQ(FromWx(standings->GetItemText(0, kTopXStandingsFixedColumns)), "A");
   EXPECT_EQ(FromWx(view->GetStageLabel()->GetLabel()), "Incontri disputabili: 8");
   EXPECT_EQ(::test::SaveWindowPicture(frame_, "topx_view_topab").empty(), false);
 
@@ -222,7 +223,7 @@ TEST_F(TopXMainWindowTest, RenumberedBibsReachTheStandingsAndTheEntriesPane) {
   RunPending();
   ASSERT_TRUE(shown);
   for (int row = 0; row < standings->GetItemCount(); ++row) {
-    const std::string bib = FromWx(standings->GetItemText(row, 2));
+    const std::string bib = FromWx(standings->GetItemText(row, kStandingsBibColumn));
     EXPECT_GE(std::atoi(bib.c_str()), 301) << row << ": " << bib;
   }
 
@@ -233,9 +234,11 @@ TEST_F(TopXMainWindowTest, RenumberedBibsReachTheStandingsAndTheEntriesPane) {
   ASSERT_GT(pane->GetRowCount(), 0);
   wxListCtrl* entries = pane->GetList();
   for (int row = 0; row < pane->GetRowCount(); ++row) {
-    const std::string bib = pane->CellText(row, 3);
+    const std::string bib = pane->CellText(row, kEntryBibColumn);
     ASSERT_EQ(bib.size(), 3u) << row;
-    EXPECT_GT(entries->GetColumnWidth(3), entries->GetTextExtent(ToWx(bib)).GetWidth() + 12) << bib;
+    EXPECT_GT(entries->GetColumnWidth(kEntryBibColumn),
+              entries->GetTextExtent(ToWx(bib)).GetWidth() + 12)
+        << bib;
   }
 }
 
@@ -307,7 +310,8 @@ TEST_P(TopXEndToEndTest, DrawnPlayedToTheStageOneResultTypedAndAStepBackAndForwa
   EXPECT_GE(match->GetStatus(), kMatchFinished);
   EXPECT_EQ(match->GetWinnerSide(), stronger + 1);
   EXPECT_TRUE(doc.IsModified());
-  EXPECT_EQ(FromWx(matches->GetItemText(row, 3)), match->GetScoreSummary(1, nullptr));
+  EXPECT_EQ(FromWx(matches->GetItemText(row, kMatchResultColumn)),
+            match->GetScoreSummary(1, nullptr));
   EXPECT_EQ(view->Rules().MatchRows()[static_cast<size_t>(row)].icon, kTopXIconFinished);
 
   if (kind != 12) {
@@ -332,7 +336,7 @@ TEST_P(TopXEndToEndTest, DrawnPlayedToTheStageOneResultTypedAndAStepBackAndForwa
   EXPECT_EQ(play->GetCurrentStep(), 1);
   EXPECT_EQ(view->Rules().GetSelectedStage(), 2);
   EXPECT_EQ(view->GetStageSelector()->GetSelection(), 2);
-  EXPECT_NE(FromWx(matches->GetItemText(0, 3)), "n.d.");
+  EXPECT_NE(FromWx(matches->GetItemText(0, kMatchResultColumn)), "n.d.");
   ASSERT_TRUE(view->IsCommandEnabled(kCmdTopXStepBack));
   EXPECT_TRUE(frame_->RunCommand(kCmdTopXStepBack));
   RunPending();

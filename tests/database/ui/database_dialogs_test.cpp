@@ -123,7 +123,8 @@ TEST_F(DatabaseDialogsTest, DoublesListShowsThePairsOfTheMeeting) {
   dialog.FillPairList();
   ASSERT_EQ(dialog.GetList()->GetItemCount(), 6);
   // The pair already in the target is last.
-  EXPECT_EQ(FromWx(dialog.GetList()->GetItemText(5, 1)), pairs[0]->GetFullDisplayName());
+  EXPECT_EQ(FromWx(dialog.GetList()->GetItemText(5, kDoublesNameColumn)),
+            pairs[0]->GetFullDisplayName());
   dialog.CallAfter([&] {
     ListCtrlSelectItem(dialog.GetList(), 1);
     EXPECT_TRUE(Picture(&dialog, "doubles_list"));

@@ -74,22 +74,24 @@ TEST_F(PaneRulesTest, PlayerCellsShowTheMemberAndItsClub) {
   db.AddMember(CMemberRef::Adopt(m));
   db.LinkClubs(clubs);
 
-  EXPECT_EQ(PlayerCellText(*m, 0, &clubs), "Rossi Mario");  // no note in the short form
-  EXPECT_EQ(PlayerCellText(*m, 1, &clubs), "1234");
-  EXPECT_EQ(PlayerCellText(*m, 2, &clubs), "Tennistavolo Pavia");
-  EXPECT_EQ(PlayerCellText(*m, 3, &clubs), RegionCode(9) + " (PV)");
-  EXPECT_EQ(PlayerCellText(*m, 3, nullptr), "<n.d.>");
-  EXPECT_EQ(PlayerCellText(*m, 4, &clubs), "07/03/1985");
-  EXPECT_EQ(PlayerCellText(*m, 5, &clubs), CategoryName(m->GetCategory(), false));
-  EXPECT_EQ(PlayerCellText(*m, 6, &clubs), "42");
-  EXPECT_EQ(PlayerCellText(*m, 7, &clubs), "");
+  EXPECT_EQ(PlayerCellText(*m, kPlayerNameColumn, &clubs),
+            "Rossi Mario");  // no note in the short form
+  EXPECT_EQ(PlayerCellText(*m, kPlayerPointsColumn, &clubs), "1234");
+  EXPECT_EQ(PlayerCellText(*m, kPlayerClubColumn, &clubs), "Tennistavolo Pavia");
+  EXPECT_EQ(PlayerCellText(*m, kPlayerLocationColumn, &clubs), RegionCode(9) + " (PV)");
+  EXPECT_EQ(PlayerCellText(*m, kPlayerLocationColumn, nullptr), "<n.d.>");
+  EXPECT_EQ(PlayerCellText(*m, kPlayerBirthColumn, &clubs), "07/03/1985");
+  EXPECT_EQ(PlayerCellText(*m, kPlayerCategoryColumn, &clubs),
+            CategoryName(m->GetCategory(), false));
+  EXPECT_EQ(PlayerCellText(*m, kPlayerRankingColumn, &clubs), "42");
+  EXPECT_EQ(PlayerCellText(*m, kPlayerColumnCount, &clubs), "");
   EXPECT_EQ(PlayerCellText(*m, -1, &clubs), "");
   m->SetRankPosition(kNoRankPosition);
-  EXPECT_EQ(PlayerCellText(*m, 6, &clubs), "N.D.");
+  EXPECT_EQ(PlayerCellText(*m, kPlayerRankingColumn, &clubs), "N.D.");
 
   // A regional database shows the regional points.
   SetActiveRegionIndex(9);
-  EXPECT_EQ(PlayerCellText(*m, 1, &clubs), "617");
+  EXPECT_EQ(PlayerCellText(*m, kPlayerPointsColumn, &clubs), "617");
 }
 
 TEST_F(PaneRulesTest, ClubCellsAndForeignLocation) {
@@ -99,20 +101,20 @@ TEST_F(PaneRulesTest, ClubCellsAndForeignLocation) {
   CSocieta::CSocRecord rec;
   ASSERT_TRUE(clubs.GetClub(italian, &rec));
   rec.players = 7;
-  EXPECT_EQ(ClubCellText(italian, rec, 0), "Alfa");
-  EXPECT_EQ(ClubCellText(italian, rec, 1), StringFormat("%06d", italian));
-  EXPECT_EQ(ClubCellText(italian, rec, 2), "7");
-  EXPECT_EQ(ClubCellText(italian, rec, 3), RegionName(3));
-  EXPECT_EQ(ClubCellText(italian, rec, 4), "MI");
-  EXPECT_EQ(ClubCellText(italian, rec, 5), "");
+  EXPECT_EQ(ClubCellText(italian, rec, kClubNameColumn), "Alfa");
+  EXPECT_EQ(ClubCellText(italian, rec, kClubCodeColumn), StringFormat("%06d", italian));
+  EXPECT_EQ(ClubCellText(italian, rec, kClubPlayersColumn), "7");
+  EXPECT_EQ(ClubCellText(italian, rec, kClubRegionColumn), RegionName(3));
+  EXPECT_EQ(ClubCellText(italian, rec, kClubProvinceColumn), "MI");
+  EXPECT_EQ(ClubCellText(italian, rec, kClubColumnCount), "");
   CSocieta::CSocRecord small;
   small.name = "Beta";
-  EXPECT_EQ(ClubCellText(5, small, 1), "000005");
-  EXPECT_EQ(ClubCellText(5, small, 3), "");  // unknown region
-  EXPECT_EQ(ClubCellText(5, small, 4), "");  // no province
+  EXPECT_EQ(ClubCellText(5, small, kClubCodeColumn), "000005");
+  EXPECT_EQ(ClubCellText(5, small, kClubRegionColumn), "");    // unknown region
+  EXPECT_EQ(ClubCellText(5, small, kClubProvinceColumn), "");  // no province
 
   CMember* m = MakeDbPlayer("Dupont", "Jean", foreign, 10);
-  EXPECT_EQ(PlayerCellText(*m, 3, &clubs), "FRA");
+  EXPECT_EQ(PlayerCellText(*m, kPlayerLocationColumn, &clubs), "FRA");
   CMemberRef::Adopt(m).Reset();
 }
 
@@ -235,18 +237,18 @@ TEST_F(PaneRulesTest, InitialOrderIsNamesAscendingAndPointsClickGoesDescendingTh
   EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"Alberti", "bianchi", "Bianchi", "verdi"}));
   EXPECT_EQ(rows[1].member->GetFirstName(), "A");
 
-  ASSERT_EQ(sort.OnColumnClick(1), 1);
+  ASSERT_EQ(sort.OnColumnClick(kPlayerPointsColumn), 1);
   SortPlayerRows(rows, sort, nullptr);
   // Descending points; the two with 300 keep the order they had (Alberti before verdi).
   EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"Bianchi", "Alberti", "verdi", "bianchi"}));
-  ASSERT_EQ(sort.OnColumnClick(1), 1);
+  ASSERT_EQ(sort.OnColumnClick(kPlayerPointsColumn), 1);
   SortPlayerRows(rows, sort, nullptr);
   EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"bianchi", "Alberti", "verdi", "Bianchi"}));
 
   // Regional points in a regional database.
   SetActiveRegionIndex(4);
   db.MemberAt(0)->SetRegionalPoints(5000);
-  SortAfterClicks(rows, 1, 1, nullptr);
+  SortAfterClicks(rows, kPlayerPointsColumn, 1, nullptr);
   EXPECT_EQ(rows.front().member, db.MemberAt(0));
 }
 
@@ -263,9 +265,9 @@ TEST_F(PaneRulesTest, TextColumnsCompareWithoutCaseAndCategoriesPutNoneHighest) 
   std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
 
   // Club name: first click descending.
-  SortAfterClicks(rows, 2, 1, &clubs);
+  SortAfterClicks(rows, kPlayerClubColumn, 1, &clubs);
   EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"P1", "P3", "P2"}));
-  SortAfterClicks(rows, 2, 2, &clubs);
+  SortAfterClicks(rows, kPlayerClubColumn, 2, &clubs);
   EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"P2", "P3", "P1"}));
 
   // Location texts, ascending after two clicks.
@@ -275,7 +277,7 @@ TEST_F(PaneRulesTest, TextColumnsCompareWithoutCaseAndCategoriesPutNoneHighest) 
                           r.member->GetSurname());
   }
   std::sort(expected.begin(), expected.end());
-  SortAfterClicks(rows, 3, 2, &clubs);
+  SortAfterClicks(rows, kPlayerLocationColumn, 2, &clubs);
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].member->GetSurname(), expected[i].second) << i;
   }
@@ -284,14 +286,14 @@ TEST_F(PaneRulesTest, TextColumnsCompareWithoutCaseAndCategoriesPutNoneHighest) 
   db.MemberAt(0)->SetNationalCategory(0);
   db.MemberAt(1)->SetNationalCategory(CategoryAtRank(0));
   db.MemberAt(2)->SetNationalCategory(CategoryAtRank(2));
-  SortAfterClicks(rows, 5, 2, &clubs);
+  SortAfterClicks(rows, kPlayerCategoryColumn, 2, &clubs);
   EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"P3", "P2", "P1"}));
 
   // Birth dates.
   db.MemberAt(0)->SetBirthDate(DateToDay(1, 1, 2000));
   db.MemberAt(1)->SetBirthDate(DateToDay(1, 1, 1990));
   db.MemberAt(2)->SetBirthDate(DateToDay(1, 1, 2010));
-  SortAfterClicks(rows, 4, 1, &clubs);
+  SortAfterClicks(rows, kPlayerBirthColumn, 1, &clubs);
   EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"P3", "P1", "P2"}));
 }
 
@@ -316,7 +318,7 @@ TEST_F(PaneRulesTest, SexColumnCyclesThroughFourOrders) {
   };
   CSortColumn sort;
   for (size_t i = 0; i < expected.size(); ++i) {
-    ASSERT_EQ(sort.OnColumnClick(6), 1);
+    ASSERT_EQ(sort.OnColumnClick(kPlayerRankingColumn), 1);
     SortPlayerRows(rows, sort, nullptr);
     EXPECT_EQ(Surnames(rows), expected[i]) << "click " << i + 1;
   }
@@ -341,18 +343,18 @@ TEST_F(PaneRulesTest, ClubsSortByEachColumn) {
     SortClubRows(out, sort, clubs);
     return out;
   };
-  EXPECT_EQ(sorted(0, 0), (std::vector<int32_t>{b, a, c}));
-  EXPECT_EQ(sorted(0, 1), (std::vector<int32_t>{c, a, b}));
+  EXPECT_EQ(sorted(kClubNameColumn, 0), (std::vector<int32_t>{b, a, c}));
+  EXPECT_EQ(sorted(kClubNameColumn, 1), (std::vector<int32_t>{c, a, b}));
   std::vector<int32_t> byId = {a, b, c};
   std::sort(byId.begin(), byId.end());
-  EXPECT_EQ(sorted(1, 2), byId);
-  EXPECT_EQ(sorted(2, 1), (std::vector<int32_t>{c, a, b}));
+  EXPECT_EQ(sorted(kClubCodeColumn, 2), byId);
+  EXPECT_EQ(sorted(kClubPlayersColumn, 1), (std::vector<int32_t>{c, a, b}));
   // Regions by name: region 3 before 12 or after, as their names order.
   const bool threeFirst = CompareTextNoCase(RegionName(3), RegionName(12)) < 0;
-  std::vector<int32_t> regions = sorted(3, 2);
+  std::vector<int32_t> regions = sorted(kClubRegionColumn, 2);
   EXPECT_EQ(regions.back() == a, threeFirst);
   // Provinces without case: BG, mi, RM.
-  EXPECT_EQ(sorted(4, 2), (std::vector<int32_t>{c, b, a}));
+  EXPECT_EQ(sorted(kClubProvinceColumn, 2), (std::vector<int32_t>{c, b, a}));
 }
 
 TEST_F(PaneRulesTest, NamesAlikeInTheirFirstEightLettersSortByTheWholeNameTiesKeepingTheirOrder) {
@@ -371,11 +373,12 @@ TEST_F(PaneRulesTest, NamesAlikeInTheirFirstEightLettersSortByTheWholeNameTiesKe
     std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
     std::vector<CPlayerRow> expected = rows;
     const int direction = clicks == 0 ? 1 : -1;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [&](const CPlayerRow& a, const CPlayerRow& b) {
-                       return direction * ComparePlayerKeys(*a.member, *b.member, 0, nullptr) < 0;
-                     });
-    SortAfterClicks(rows, 0, clicks, nullptr);
+    std::stable_sort(
+        expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
+          return direction * ComparePlayerKeys(*a.member, *b.member, kPlayerNameColumn, nullptr) <
+                 0;
+        });
+    SortAfterClicks(rows, kPlayerNameColumn, clicks, nullptr);
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i].member, expected[i].member) << i;
   }
@@ -406,14 +409,14 @@ TEST_F(PaneRulesTest, TextsAlikeBeyondSixteenBytesSortByTheWholeTextTiesKeepingT
     m->SetClubNameText(std::string(texts[rng() % std::size(texts)]));
     db.AddMember(CMemberRef::Adopt(m));
   }
-  for (int column : {0, 2}) {
+  for (int column : {kPlayerNameColumn, kPlayerClubColumn}) {
     for (int clicks : {0, 1, 2}) {
       SCOPED_TRACE(testing::Message() << "column " << column << " clicks " << clicks);
       std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
       std::vector<CPlayerRow> expected = rows;
       CSortColumn sort;
       for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
-      if (sort.GetColumn() != column) continue;  // column 2 with no click: not sorted by it
+      if (sort.GetColumn() != column) continue;  // the club column with no click: not sorted by it
       const int direction = sort.GetOrder() ? 1 : -1;
       std::stable_sort(
           expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
@@ -431,7 +434,8 @@ TEST_F(PaneRulesTest, LargeDatabaseSortsInEveryColumn) {
   test::FillSampleDatabase(clubs, db, 300, 100000);
   std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
   ASSERT_EQ(rows.size(), 100000u);
-  for (int column : {1, 2, 3, 4, 0}) {
+  for (int column : {kPlayerPointsColumn, kPlayerClubColumn, kPlayerLocationColumn,
+                     kPlayerBirthColumn, kPlayerNameColumn}) {
     CSortColumn sort;
     sort.OnColumnClick(column);
     sort.OnColumnClick(column);  // ascending
@@ -600,14 +604,14 @@ TEST(DatabasePaneRules, ColumnWidthsFillTheRoomInProportion) {
 TEST(DatabasePaneRules, SortIndicatorFollowsTheClicks) {
   CSortColumn sort;
   EXPECT_TRUE(SortIndicatorAscending(sort, true));  // names, ascending
-  sort.OnColumnClick(1);
+  sort.OnColumnClick(kPlayerPointsColumn);
   EXPECT_FALSE(SortIndicatorAscending(sort, true));  // first click: descending
-  sort.OnColumnClick(1);
+  sort.OnColumnClick(kPlayerPointsColumn);
   EXPECT_TRUE(SortIndicatorAscending(sort, false));
   // "Class.glob." cycles through four orders: better positions first on the even ones.
   const bool expected[] = {true, false, true, false};
   for (bool up : expected) {
-    sort.OnColumnClick(6);
+    sort.OnColumnClick(kPlayerRankingColumn);
     EXPECT_EQ(SortIndicatorAscending(sort, true), up) << sort.GetCounterModulo(4);
     EXPECT_EQ(SortIndicatorAscending(sort, false), sort.GetOrder() == 1);
   }

@@ -129,9 +129,9 @@ TEST_F(DatabasePaneTest, ListsEveryPlayerWithItsTextsIconsAndColours) {
   // Column titles; the location column's title is the document's region-field label.
   wxListItem column;
   column.SetMask(wxLIST_MASK_TEXT);
-  ASSERT_TRUE(Players()->GetColumn(3, column));
+  ASSERT_TRUE(Players()->GetColumn(kPlayerLocationColumn, column));
   EXPECT_EQ(FromWx(column.GetText()), "Regione/Provincia");
-  ASSERT_TRUE(Players()->GetColumn(2, column));
+  ASSERT_TRUE(Players()->GetColumn(kPlayerClubColumn, column));
   EXPECT_EQ(FromWx(column.GetText()), "Società");
 
   // The cells are the rules' texts of each row's member; the initial order is by name.
@@ -187,25 +187,25 @@ TEST_F(DatabasePaneTest, ColumnClicksSortAndKeepTheSelection) {
   Players()->SetItemState(123, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 
   // The header shows the sort column and its direction: names ascending at first.
-  EXPECT_EQ(Players()->GetSortIndicator(), 0);
+  EXPECT_EQ(Players()->GetSortIndicator(), kPlayerNameColumn);
   EXPECT_TRUE(Players()->IsAscendingSortIndicator());
-  pane_->OnPlayersColumnClick(1);  // "Punti": first click descending
+  pane_->OnPlayersColumnClick(kPlayerPointsColumn);  // "Punti": first click descending
   for (int row = 1; row < kPlayers; ++row) {
     ASSERT_GE(pane_->GetRowMember(row - 1)->GetPoints(), pane_->GetRowMember(row)->GetPoints());
   }
-  EXPECT_EQ(Players()->GetSortIndicator(), 1);
+  EXPECT_EQ(Players()->GetSortIndicator(), kPlayerPointsColumn);
   EXPECT_FALSE(Players()->IsAscendingSortIndicator());
   EXPECT_EQ(pane_->GetSelectedMembers(), std::vector<CMember*>{chosen});
   EXPECT_EQ(SelectedCount(Players()), 1);
 
-  pane_->OnPlayersColumnClick(1);  // second click ascending
+  pane_->OnPlayersColumnClick(kPlayerPointsColumn);  // second click ascending
   for (int row = 1; row < kPlayers; ++row) {
     ASSERT_LE(pane_->GetRowMember(row - 1)->GetPoints(), pane_->GetRowMember(row)->GetPoints());
   }
   EXPECT_TRUE(Players()->IsAscendingSortIndicator());
   EXPECT_EQ(pane_->GetSelectedMembers(), std::vector<CMember*>{chosen});
   pane_->OnPlayersColumnClick(40);  // no such column: nothing changes
-  EXPECT_EQ(pane_->PlayersSort().GetColumn(), 1);
+  EXPECT_EQ(pane_->PlayersSort().GetColumn(), kPlayerPointsColumn);
 
   // A refill keeps the sort.
   pane_->OnUpdate(kRefreshViewsHint);
@@ -228,17 +228,18 @@ TEST_F(DatabasePaneTest, ColumnsShareTheListsWidth) {
     EXPECT_GE(total(list), room - pane_->FromDIP(4) - 1);
   }
   // The first column stays the widest of the players, as it is drawn.
-  EXPECT_GT(Players()->GetColumnWidth(0), Players()->GetColumnWidth(1) * 3);
+  EXPECT_GT(Players()->GetColumnWidth(kPlayerNameColumn),
+            Players()->GetColumnWidth(kPlayerPointsColumn) * 3);
 
   // A column sized by hand stays as sized.
-  Players()->SetColumnWidth(2, 40);
+  Players()->SetColumnWidth(kPlayerClubColumn, 40);
   wxListEvent drag(wxEVT_LIST_COL_END_DRAG, CDataBasePlayersDlg::kIdPlayers);
   drag.SetEventObject(Players());
   Players()->GetEventHandler()->ProcessEvent(drag);
   frame_->SetClientSize(1000, 700);
   pane_->SetSize(frame_->GetClientSize());
   RunPending();
-  EXPECT_EQ(Players()->GetColumnWidth(2), 40);
+  EXPECT_EQ(Players()->GetColumnWidth(kPlayerClubColumn), 40);
 }
 
 TEST_F(DatabasePaneTest, ClubsListFiltersThePlayers) {
@@ -255,11 +256,11 @@ TEST_F(DatabasePaneTest, ClubsListFiltersThePlayers) {
     const int32_t id = pane_->GetRowClubId(row);
     CSocieta::CSocRecord club;
     ASSERT_TRUE(registry.GetClub(id, &club));
-    EXPECT_EQ(Cell(Clubs(), row, 0), club.name);
-    EXPECT_EQ(Cell(Clubs(), row, 1), StringFormat("%06d", id));
+    EXPECT_EQ(Cell(Clubs(), row, kClubNameColumn), club.name);
+    EXPECT_EQ(Cell(Clubs(), row, kClubCodeColumn), StringFormat("%06d", id));
     EXPECT_EQ(pane_->ClubColour(row), ClubTextColour(club));
     if (row > 0) {
-      EXPECT_LT(Cell(Clubs(), row - 1, 0), Cell(Clubs(), row, 0));
+      EXPECT_LT(Cell(Clubs(), row - 1, kClubNameColumn), Cell(Clubs(), row, kClubNameColumn));
     }
   }
 
@@ -287,11 +288,12 @@ TEST_F(DatabasePaneTest, ClubsListFiltersThePlayers) {
 
   // A click on "Gioc." sorts the clubs by their players, the most first; the selection stays.
   const std::vector<int32_t> selected = pane_->GetSelectedClubIds();
-  pane_->OnClubsColumnClick(2);
+  pane_->OnClubsColumnClick(kClubPlayersColumn);
   for (int row = 1; row < kClubs; ++row) {
-    EXPECT_GE(std::stoi(Cell(Clubs(), row - 1, 2)), std::stoi(Cell(Clubs(), row, 2)));
+    EXPECT_GE(std::stoi(Cell(Clubs(), row - 1, kClubPlayersColumn)),
+              std::stoi(Cell(Clubs(), row, kClubPlayersColumn)));
   }
-  EXPECT_EQ(Clubs()->GetSortIndicator(), 2);
+  EXPECT_EQ(Clubs()->GetSortIndicator(), kClubPlayersColumn);
   EXPECT_FALSE(Clubs()->IsAscendingSortIndicator());
   std::vector<int32_t> after = pane_->GetSelectedClubIds();
   std::vector<int32_t> before = selected;
@@ -448,7 +450,7 @@ TEST_F(DatabasePaneTest, SearchCommandRunsTheDialogOnTheClubsWhenShown) {
   pane_->OnSearchCommand();
   const int row = SelectedRow(Clubs());
   ASSERT_GE(row, 0);
-  EXPECT_EQ(Cell(Clubs(), row, 0), "Società 017");
+  EXPECT_EQ(Cell(Clubs(), row, kClubNameColumn), "Società 017");
   // The players follow the found club.
   EXPECT_EQ(pane_->GetClubFilter(), pane_->GetRowClubId(row));
   EXPECT_EQ(Players()->GetItemCount(), CountOfClub(pane_->GetRowClubId(row)));
@@ -530,13 +532,13 @@ TEST_F(DatabasePaneTest, ListOutlivingItsDatabaseIsNeverRead) {
   // The database is replaced without the pane being told (as while a new document is made).
   doc_->CreateEmptyDatabase();
   EXPECT_EQ(pane_->GetRowMember(0), nullptr);
-  EXPECT_EQ(Cell(Players(), 0, 0), "");
+  EXPECT_EQ(Cell(Players(), 0, kPlayerNameColumn), "");
   EXPECT_EQ(pane_->PlayerImage(0), -1);
   EXPECT_EQ(pane_->PlayerColours(0), CRowColours());
   Players()->Refresh();
   Players()->Update();
   // A sort drops the rows of members that are gone instead of comparing them.
-  pane_->OnPlayersColumnClick(2);
+  pane_->OnPlayersColumnClick(kPlayerClubColumn);
   EXPECT_EQ(pane_->GetPlayerRowCount(), 0);
   EXPECT_EQ(Players()->GetItemCount(), 0);
 

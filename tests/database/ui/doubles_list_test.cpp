@@ -88,10 +88,10 @@ TEST_F(DoublesListTest, EachPairOnceThoseOfTheTargetGreyAndLast) {
 TEST_F(DoublesListTest, CellsShowTheComponentsOrEmpty) {
   CLeader* single = test::NewTeam({P(0)}, 2);
   single->SetName("Solo", "");
-  EXPECT_EQ(DoublesCellText(*single, 0), std::to_string(single->GetUniqueId()));
-  EXPECT_EQ(DoublesCellText(*single, 1), single->GetFullDisplayName());
-  EXPECT_EQ(DoublesCellText(*single, 3), P(0)->GetFullDisplayName());
-  EXPECT_EQ(DoublesCellText(*single, 4), "<vuoto>");
+  EXPECT_EQ(DoublesCellText(*single, kDoublesIdColumn), std::to_string(single->GetUniqueId()));
+  EXPECT_EQ(DoublesCellText(*single, kDoublesNameColumn), single->GetFullDisplayName());
+  EXPECT_EQ(DoublesCellText(*single, kDoublesFirstPlayerColumn), P(0)->GetFullDisplayName());
+  EXPECT_EQ(DoublesCellText(*single, kDoublesSecondPlayerColumn), "<vuoto>");
   CMemberRef::Adopt(single).Reset();
 }
 

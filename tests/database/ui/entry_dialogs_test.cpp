@@ -72,8 +72,8 @@ TEST_F(EntryDialogsTest, WarningsOfAPlayerWithABlockingOne) {
     EXPECT_EQ(FromWx(Control<wxTextCtrl>(&dlg, CWarnDlg::kIdDate)->GetValue()), "15/03/2026");
     auto* list = Control<wxListCtrl>(&dlg, CWarnDlg::kIdList);
     EXPECT_EQ(list->GetItemCount(), 3);
-    EXPECT_EQ(ListCell(list, 1, 0), "2");
-    EXPECT_EQ(ListCell(list, 1, 1), "Il giocatore è già iscritto alla gara");
+    EXPECT_EQ(ListCell(list, 1, kWarnNumberColumn), "2");
+    EXPECT_EQ(ListCell(list, 1, kWarnTextColumn), "Il giocatore è già iscritto alla gara");
     EXPECT_FALSE(dlg.FindWindow(wxID_OK)->IsEnabled());
     EXPECT_TRUE(dlg.FindWindow(CWarnDlg::kIdDontEnter)->IsShown());
     Click(&dlg, wxID_OK);  // disabled: ignored

@@ -253,9 +253,9 @@ TEST_F(TeamRulesTest, ComponentRowsAndCheck) {
   ASSERT_EQ(panel.Components().size(), 2u);
   CMember* first = panel.Components()[0];
   const std::vector<std::string> cells = ComponentRowTexts(*first, 0, doubles_);
-  EXPECT_EQ(cells[0], "1");
-  EXPECT_EQ(cells[1], first->GetFullDisplayName());
-  EXPECT_EQ(cells[2], std::to_string(first->GetPoints()));
+  EXPECT_EQ(cells[kComponentPositionColumn], "1");
+  EXPECT_EQ(cells[kComponentNameColumn], first->GetFullDisplayName());
+  EXPECT_EQ(cells[kComponentPointsColumn], std::to_string(first->GetPoints()));
   EXPECT_EQ(ComponentIconId(*first),
             first->GetSexCode() == 1 ? kIconPlayerMale : kIconPlayerFemale);
 

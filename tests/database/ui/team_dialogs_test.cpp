@@ -177,8 +177,8 @@ TEST_F(TeamDialogsTest, ComponentsPanelListsAndRemoves) {
   EXPECT_EQ(changed, pair_);
   wxListCtrl* list = panel->GetList();
   ASSERT_EQ(list->GetItemCount(), 2);
-  EXPECT_EQ(ListCell(list, 1, 0), "2");
-  EXPECT_EQ(ListCell(list, 1, 1), pair_->ComponentAt(1)->GetFullDisplayName());
+  EXPECT_EQ(ListCell(list, 1, kComponentPositionColumn), "2");
+  EXPECT_EQ(ListCell(list, 1, kComponentNameColumn), pair_->ComponentAt(1)->GetFullDisplayName());
   frame->SetClientSize(600, 200);
   frame->Show();
   test::RunPendingEvents();

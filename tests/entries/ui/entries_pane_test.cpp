@@ -94,7 +94,7 @@ TEST_F(EntriesPaneTest, ListsTheSelectedCompetitionAndDrivesTheTabs) {
   EXPECT_EQ(FromWx(pane_->GetButton(CPlayersDlg::kIdNewOrCheck)->GetLabel()), "Nuovo doppio");
   wxListItem column;
   column.SetMask(wxLIST_MASK_TEXT);
-  ASSERT_TRUE(pane_->GetList()->GetColumn(1, column));
+  ASSERT_TRUE(pane_->GetList()->GetColumn(kEntryNameColumn, column));
   EXPECT_EQ(FromWx(column.GetText()), "Squadra (doppio)");
   EXPECT_EQ(pane_->GetRowCount(), 2);
   // Selecting one pair remembers it for the database pane.
@@ -113,16 +113,16 @@ TEST_F(EntriesPaneTest, ColumnClicksSortAndTheSelectionFollows) {
   CMember* first = pane_->GetRowMember(0);
   CMember* last = pane_->GetRowMember(5);
   pane_->SelectRows({0});
-  pane_->OnColumnClick(0);
-  EXPECT_EQ(pane_->GetClickCounter(0), 2);
+  pane_->OnColumnClick(kEntryIdColumn);
+  EXPECT_EQ(pane_->GetClickCounter(kEntryIdColumn), 2);
   EXPECT_EQ(pane_->GetRowMember(0), last);
   EXPECT_EQ(pane_->GetRowMember(5), first);
   EXPECT_EQ(pane_->GetList()->GetItemState(5, wxLIST_STATE_SELECTED), wxLIST_STATE_SELECTED);
-  EXPECT_EQ(pane_->CellText(5, 0), "1");  // the row keeps its number
+  EXPECT_EQ(pane_->CellText(5, kEntryIdColumn), "1");  // the row keeps its number
   // A refill goes back to entry order.
   pane_->OnUpdate(2);
   EXPECT_EQ(pane_->GetRowMember(0), first);
-  EXPECT_EQ(pane_->GetClickCounter(0), 1);
+  EXPECT_EQ(pane_->GetClickCounter(kEntryIdColumn), 1);
 }
 
 TEST_F(EntriesPaneTest, CommandsAreEnabledByTheSelectionAndThePictureIsTaken) {

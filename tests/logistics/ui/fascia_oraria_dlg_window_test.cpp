@@ -58,9 +58,9 @@ TEST_F(FasciaOrariaDlgWindow, AddABandThroughTheEditor) {
   EXPECT_EQ(shownEnd, "19:00");
   ASSERT_EQ(bands.GetBandCount(), 1);
   const auto rows = list.Rows();
-  EXPECT_EQ(rows[0][0], "05/02/2027");
-  EXPECT_EQ(rows[0][1], "09:30:00");
-  EXPECT_EQ(rows[0][2], "13:15:00");
+  EXPECT_EQ(rows[0][CFasciaListRules::kDateColumn], "05/02/2027");
+  EXPECT_EQ(rows[0][CFasciaListRules::kStartColumn], "09:30:00");
+  EXPECT_EQ(rows[0][CFasciaListRules::kEndColumn], "13:15:00");
 }
 
 }  // namespace

@@ -70,7 +70,7 @@ TEST_F(MatchAssignWindow, AssignsOneGroupThroughThePreview) {
   dialog.PressAddBand();
   EXPECT_EQ(proposed, "14/03/2027");
   ASSERT_EQ(dialog.BandList()->GetItemCount(), 1);
-  EXPECT_EQ(FromWx(dialog.BandList()->GetItemText(0, 1)), "14:00:00");
+  EXPECT_EQ(FromWx(dialog.BandList()->GetItemText(0, CFasciaListRules::kStartColumn)), "14:00:00");
   dialog.TablesEdit()->ChangeValue("11, 12");
 
   EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "match_assign_dlg").empty());
@@ -119,7 +119,7 @@ TEST_F(MatchAssignWindow, SelectionPanelChecksTheSelectedRows) {
   panel.PressInvert();
   EXPECT_FALSE(panel.Selection()[2]);
   EXPECT_TRUE(panel.Selection()[0]);
-  EXPECT_EQ(FromWx(panel.List()->GetItemText(0, 1)), "gir.");
+  EXPECT_EQ(FromWx(panel.List()->GetItemText(0, CCheckMatchesRules::kKindColumn)), "gir.");
   EXPECT_FALSE(::test::SaveWindowPicture(&panel, "match_select_page").empty());
   const wxSize size = panel.GetSize();
   EXPECT_LE(size.x, 1024);
@@ -141,7 +141,7 @@ TEST_F(MatchAssignWindow, DistributionPageInItsSheet) {
     page->List()->SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     prompter_.ExpectTextPrompt("Numero di tavoli su cui distribuire i 15 incontri", "2");
     page->PressModify();
-    EXPECT_EQ(FromWx(page->List()->GetItemText(3, 3)), "2");
+    EXPECT_EQ(FromWx(page->List()->GetItemText(3, CTavAdvGironiDistribRules::kTablesColumn)), "2");
     pictured = !::test::SaveWindowPicture(sheet, "match_select_distrib").empty();
     EXPECT_TRUE(sheet->PressOk());
   });

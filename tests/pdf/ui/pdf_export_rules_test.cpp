@@ -88,9 +88,9 @@ constexpr CPdfExportRules::CRgb kBlue{0x00, 0x80, 0xFF};
 TEST_F(PdfExportRulesTest, RowsFollowTheirCheckBoxes) {
   auto rules = MakeRules();
   ASSERT_EQ(rules->RowCount(), 3);
-  EXPECT_EQ(rules->RowText(1, 0), "SFA");
-  EXPECT_EQ(rules->RowText(1, 1), "Gara SFA");
-  EXPECT_EQ(rules->RowText(1, 2), "fase iscrizioni");
+  EXPECT_EQ(rules->RowText(1, CPdfExportRules::kSiglaColumn), "SFA");
+  EXPECT_EQ(rules->RowText(1, CPdfExportRules::kNameColumn), "Gara SFA");
+  EXPECT_EQ(rules->RowText(1, CPdfExportRules::kStatusColumn), "fase iscrizioni");
   for (int row = 0; row < 3; ++row) {
     EXPECT_TRUE(rules->IsChecked(row));
     EXPECT_EQ(rules->Items()[row].GetFlags(), kExportAll);

@@ -104,10 +104,10 @@ TEST_F(PdfExportWindowTest, ListPropertiesOptionsAndSave) {
   auto dialog = std::make_unique<CPdfExportDlg>(nullptr, rules);
   wxListCtrl* list = dialog->List();
   ASSERT_EQ(list->GetItemCount(), 4);
-  EXPECT_EQ(test::Cell(list, 0, 0), "SMA");
-  EXPECT_EQ(test::Cell(list, 0, 1), "Singolo Maschile Città di Pavia");
-  EXPECT_EQ(test::Cell(list, 0, 2), "fase eliminatoria");
-  EXPECT_EQ(test::Cell(list, 1, 2), "fase iscrizioni");
+  EXPECT_EQ(test::Cell(list, 0, CPdfExportRules::kSiglaColumn), "SMA");
+  EXPECT_EQ(test::Cell(list, 0, CPdfExportRules::kNameColumn), "Singolo Maschile Città di Pavia");
+  EXPECT_EQ(test::Cell(list, 0, CPdfExportRules::kStatusColumn), "fase eliminatoria");
+  EXPECT_EQ(test::Cell(list, 1, CPdfExportRules::kStatusColumn), "fase iscrizioni");
   for (int row = 0; row < 4; ++row) EXPECT_TRUE(list->IsItemChecked(row));
 
   // A row's box off: grey and nothing printed; on again: black, everything.

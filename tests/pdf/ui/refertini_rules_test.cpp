@@ -121,13 +121,13 @@ TEST_F(RefertiniRulesTest, AddingMatchesWithAndWithoutTheSkipBox) {
   }
   // A first-round match was played: its row shows the names, the position and the result.
   const CRefertinoRecord& first = rules.Row(0);
-  EXPECT_EQ(rules.RowText(0, 0), std::to_string(first.GetMatchNumber()));
-  EXPECT_EQ(rules.RowText(0, 1), first.GetPositionText());
-  EXPECT_FALSE(rules.RowText(0, 2).empty());
-  EXPECT_FALSE(rules.RowText(0, 4).empty());
-  EXPECT_EQ(rules.RowText(0, 4), first.GetMatch().GetResultText(1));
+  EXPECT_EQ(rules.RowText(0, kSheetNumberColumn), std::to_string(first.GetMatchNumber()));
+  EXPECT_EQ(rules.RowText(0, kSheetPositionColumn), first.GetPositionText());
+  EXPECT_FALSE(rules.RowText(0, kSheetFirstSideColumn).empty());
+  EXPECT_FALSE(rules.RowText(0, kSheetScoreColumn).empty());
+  EXPECT_EQ(rules.RowText(0, kSheetScoreColumn), first.GetMatch().GetResultText(1));
   // The final is not played: no result.
-  EXPECT_EQ(rules.RowText(matches - 1, 4), "");
+  EXPECT_EQ(rules.RowText(matches - 1, kSheetScoreColumn), "");
   EXPECT_EQ(rules.TickedCount(), matches);
 
   // Adding them again with the skip box leaves the edited sheet alone; without it the fresh

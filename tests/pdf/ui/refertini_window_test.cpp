@@ -99,7 +99,7 @@ TEST_F(RefertiniWindowTest, TheListAddsTicksAndSaves) {
   ASSERT_EQ(list->GetItemCount(), candidates);
   EXPECT_EQ(gara_->MatchArchive().Count(), candidates);
   EXPECT_TRUE(list->IsItemChecked(0));
-  EXPECT_EQ(FromWx(list->GetItemText(0, 2)), rules.Row(0).GetSideText(0));
+  EXPECT_EQ(FromWx(list->GetItemText(0, kSheetFirstSideColumn)), rules.Row(0).GetSideText(0));
   EXPECT_EQ(status(), "Numero refertini: " + std::to_string(candidates) + ", pagine richieste: 2");
 
   // The selection helpers: untick all but the first two rows, through the selection.

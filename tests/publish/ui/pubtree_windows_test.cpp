@@ -76,7 +76,7 @@ TEST_F(PubTreeWindowsTest, PublishGaraDialogConfirmsTheCheckedRows) {
       [](CPublishGaraDlg* dlg) {
         wxListCtrl* list = dlg->List();
         ASSERT_EQ(list->GetItemCount(), 3);
-        EXPECT_EQ(test::Cell(list, 0, 2), "Singolare maschile Èlite");
+        EXPECT_EQ(test::Cell(list, 0, CPublishGaraRules::kNameColumn), "Singolare maschile Èlite");
         EXPECT_FALSE(list->IsItemChecked(0));
         EXPECT_TRUE(list->IsItemChecked(1));
         EXPECT_FALSE(dlg->LogisticsCheck()->GetValue());

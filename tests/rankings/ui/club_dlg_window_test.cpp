@@ -67,8 +67,8 @@ TEST_F(ClubDlgWindowTest, TheRankingListsClubsAndTheirPlayers) {
   wxListCtrl* players = dialog.PlayerList();
   ASSERT_EQ(clubs->GetItemCount(), 3);
   // Sorted by name (the profile's default column).
-  EXPECT_EQ(test::Cell(clubs, 0, 1), "A.S. Sant'Angelo Lodigiano");
-  EXPECT_EQ(test::Cell(clubs, 2, 1), "Tennistavolo Città di Pavia");
+  EXPECT_EQ(test::Cell(clubs, 0, kClubListNameColumn), "A.S. Sant'Angelo Lodigiano");
+  EXPECT_EQ(test::Cell(clubs, 2, kClubListNameColumn), "Tennistavolo Città di Pavia");
 
   // The paralympic table: recomputed, the lists refilled.
   ClubDlgChoose(&dialog, CClassSocietaDlg::kIdTable, 1);
@@ -78,11 +78,11 @@ TEST_F(ClubDlgWindowTest, TheRankingListsClubsAndTheirPlayers) {
   // "Punti" clicked: by points, the highest first.
   wxListEvent click(wxEVT_LIST_COL_CLICK, clubs->GetId());
   click.SetEventObject(clubs);
-  click.m_col = 2;
+  click.m_col = kClubListPointsColumn;
   clubs->ProcessWindowEvent(click);
   const auto& rows = rules.ClubRows();
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(test::Cell(clubs, i, 2), rows[static_cast<size_t>(i)].points);
+    EXPECT_EQ(test::Cell(clubs, i, kClubListPointsColumn), rows[static_cast<size_t>(i)].points);
   EXPECT_GE(rows[0].tenths, rows[1].tenths);
 
   // A club selected: its credited players.
@@ -96,8 +96,8 @@ TEST_F(ClubDlgWindowTest, TheRankingListsClubsAndTheirPlayers) {
   const auto expected = rules.PlayerRows(rows[0].clubId);
   ASSERT_EQ(players->GetItemCount(), static_cast<int>(expected.size()));
   ASSERT_GT(players->GetItemCount(), 0);
-  EXPECT_EQ(test::Cell(players, 0, 1), expected[0].name);
-  EXPECT_EQ(test::Cell(players, 0, 3), expected[0].points);
+  EXPECT_EQ(test::Cell(players, 0, kClubPlayerNameColumn), expected[0].name);
+  EXPECT_EQ(test::Cell(players, 0, kClubPlayerPointsColumn), expected[0].points);
 
   test::ExpectFits(&dialog);
   ::test::SaveWindowPicture(&dialog, "club_ranking_dialog");

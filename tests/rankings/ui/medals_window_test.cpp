@@ -48,18 +48,21 @@ TEST_F(MedalWindowTest, ClubListShowsTheDetailsOfTheChosenClub) {
 
   wxListCtrl* clubs = dialog.Clubs();
   ASSERT_GE(clubs->GetItemCount(), 2);
-  EXPECT_EQ(test::Cell(clubs, 0, 1), doc_->GetClubs()->GetClubName(rules.ClubLines()[0].club));
+  EXPECT_EQ(test::Cell(clubs, 0, kMedalClubColumn),
+            doc_->GetClubs()->GetClubName(rules.ClubLines()[0].club));
   // Gold of two singles and one shared doubles gold: a total ending in .5 somewhere.
   double sum = 0;
-  for (int r = 0; r < clubs->GetItemCount(); ++r) sum += std::stod(test::Cell(clubs, r, 2));
+  for (int r = 0; r < clubs->GetItemCount(); ++r)
+    sum += std::stod(test::Cell(clubs, r, kMedalGoldColumn));
   EXPECT_DOUBLE_EQ(sum, 3.0);
 
   MedalWindowSelectRow(clubs, 0);
   wxListCtrl* details = dialog.Details();
   ASSERT_GT(details->GetItemCount(), 0);
-  EXPECT_EQ(test::Cell(details, 0, 0), "Oro");
+  EXPECT_EQ(test::Cell(details, 0, kMedalKindColumn), "Oro");
   bool half = false;
-  for (int r = 0; r < details->GetItemCount(); ++r) half |= test::Cell(details, r, 1) == "1/2";
+  for (int r = 0; r < details->GetItemCount(); ++r)
+    half |= test::Cell(details, r, kMedalValueColumn) == "1/2";
   EXPECT_TRUE(half);
   EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "medal_table_dlg").empty());
 

@@ -38,10 +38,10 @@ TEST_F(FlexRoundsDialog, ListsTheCompositionsAndTakesTheChosenRow) {
   EXPECT_EQ(FromWx(dialog.GetTitle()), "Gironi flessibili");
   wxListCtrl* list = dialog.List();
   ASSERT_EQ(list->GetItemCount(), 2);  // 5x4 + 2x3 and 2x4 + 6x3
-  EXPECT_EQ(ColumnTitle(list, 1), "Gir.4");
-  EXPECT_EQ(ColumnTitle(list, 2), "Gir.3");
-  EXPECT_EQ(Cell(list, 0, 4), "5x4 + 2x3 = 26");
-  EXPECT_EQ(Cell(list, 1, 3), "8");
+  EXPECT_EQ(ColumnTitle(list, CFlexRoundsDlg::kFullGroupsColumn), "Gir.4");
+  EXPECT_EQ(ColumnTitle(list, CFlexRoundsDlg::kShortGroupsColumn), "Gir.3");
+  EXPECT_EQ(Cell(list, 0, CFlexRoundsDlg::kDetailsColumn), "5x4 + 2x3 = 26");
+  EXPECT_EQ(Cell(list, 1, CFlexRoundsDlg::kTotalColumn), "8");
   EXPECT_EQ(ListCtrlGetFirstSelected(list), 1) << "the total chosen before";
   EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "flex_rounds_dialog").empty());
   EXPECT_LE(dialog.GetSize().x, 1024);

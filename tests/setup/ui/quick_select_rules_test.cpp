@@ -71,7 +71,7 @@ TEST_F(QuickSelectTest, CategoryOrderDownIsTheExactReverseOfUp) {
   std::reverse(down.begin(), down.end());
   EXPECT_EQ(down, up);
   // The numbers of the first column follow the list.
-  EXPECT_EQ(rules.Rows()[0].cells[0], "1");
+  EXPECT_EQ(rules.Rows()[0].cells[CGaraSelRapidaRules::kNumberColumn], "1");
   EXPECT_EQ(rules.Rows()[0].cells.size(), Q::ColumnTitles().size());
 }
 
@@ -110,12 +110,12 @@ TEST_F(QuickSelectTest, FiltersAndTheSelectedType) {
   rules.Open();
   ASSERT_GE(rules.SelectedRow(), 0);
   const Q::Row& row = rules.Rows()[static_cast<size_t>(rules.SelectedRow())];
-  EXPECT_EQ(row.cells[1], "Singolo Maschile 5^");
-  EXPECT_EQ(row.cells[2], "SMN");
-  EXPECT_EQ(row.cells[3], "1");
-  EXPECT_EQ(row.cells[4], "M");
-  EXPECT_EQ(row.cells[7], "1.0");
-  EXPECT_EQ(row.cells[8], StringFormat("%d", smn));
+  EXPECT_EQ(row.cells[CGaraSelRapidaRules::kNameColumn], "Singolo Maschile 5^");
+  EXPECT_EQ(row.cells[CGaraSelRapidaRules::kSiglaColumn], "SMN");
+  EXPECT_EQ(row.cells[CGaraSelRapidaRules::kKindColumn], "1");
+  EXPECT_EQ(row.cells[CGaraSelRapidaRules::kSexColumn], "M");
+  EXPECT_EQ(row.cells[CGaraSelRapidaRules::kWeightColumn], "1.0");
+  EXPECT_EQ(row.cells[CGaraSelRapidaRules::kIdColumn], StringFormat("%d", smn));
 
   // Singles of women: the preselected type is no longer visible.
   rules.SetKindRow(1);

@@ -250,8 +250,8 @@ TEST_F(SetupWindowsTest, MeetingSheetListsAndChangesTheCompetitions) {
   CGaraDef* page = meeting.Competitions();
   wxListCtrl* list = page->List();
   ASSERT_EQ(list->GetItemCount(), 4);
-  EXPECT_EQ(FromWx(list->GetItemText(1, 1)), "Coppa Città di Castello");
-  EXPECT_EQ(FromWx(list->GetItemText(1, 3)), "terminata");
+  EXPECT_EQ(FromWx(list->GetItemText(1, CGaraDefRules::kNameColumn)), "Coppa Città di Castello");
+  EXPECT_EQ(FromWx(list->GetItemText(1, CGaraDefRules::kStatusColumn)), "terminata");
   EXPECT_EQ(page->RowColour(0), 0x00D000u);
   EXPECT_EQ(page->RowColour(1), 0xFF0000u);
   EXPECT_EQ(page->RowColour(2), 0x000000u);
@@ -270,7 +270,7 @@ TEST_F(SetupWindowsTest, MeetingSheetListsAndChangesTheCompetitions) {
   });
   page->PressNew();
   ASSERT_EQ(list->GetItemCount(), 5);
-  EXPECT_EQ(FromWx(list->GetItemText(4, 1)), "Top AB di Natale");
+  EXPECT_EQ(FromWx(list->GetItemText(4, CGaraDefRules::kNameColumn)), "Top AB di Natale");
   EXPECT_FALSE(sheet.CancelButton()->IsEnabled());
   EXPECT_EQ(Gare().GetAt(4)->GetTopKind(), 171);
 
@@ -409,8 +409,8 @@ TEST_F(SetupWindowsTest, AutomaticEntryDialogShowsThePlacings) {
   rules.PrepareKeys();
   auto* dlg = new CIscAuto(nullptr, rules);
   ASSERT_EQ(dlg->List()->GetItemCount(), 8);
-  EXPECT_EQ(FromWx(dlg->List()->GetItemText(0, 0)), "1");
-  EXPECT_EQ(FromWx(dlg->List()->GetItemText(7, 0)), "5-8");
+  EXPECT_EQ(FromWx(dlg->List()->GetItemText(0, CIscAutoRules::kPositionColumn)), "1");
+  EXPECT_EQ(FromWx(dlg->List()->GetItemText(7, CIscAutoRules::kPositionColumn)), "5-8");
   EXPECT_EQ(FromWx(dlg->CountLabel()->GetLabel()), "8/8");
   EXPECT_FALSE(::test::SaveWindowPicture(dlg, "automatic_entry").empty());
   // Manual selection: check boxes, none ticked.
