@@ -17,6 +17,7 @@
 
 #include "database/ui/database_pane.h"
 #include "document/qorn_doc_test_util.h"
+#include "main_window_test_util.h"
 #include "model/member_ref.h"
 #include "platform/profile.h"
 #include "shell/about_dlg.h"
@@ -33,23 +34,15 @@ using test::QornDocTest;
 
 using test::RunPending;
 
-class MainFrameTest : public QornDocTest {
+class MainFrameTest : public QornDocTest, public test::MainWindowHost {
  protected:
   void SetUp() override {
     QornDocTest::SetUp();
     WriteProfileInt("Settings", "DefaultEmptyDB", 1);
-    controller_ = std::make_unique<CDocController>();
-    frame_ = new CMainFrame(*controller_);
-    ASSERT_TRUE(controller_->StartDocument({}));
+    StartMainWindow();
   }
   void TearDown() override {
-    if (frame_ != nullptr) {
-      controller_->SetModified(false);
-      frame_->Destroy();
-      frame_ = nullptr;
-    }
-    RunPending();
-    controller_.reset();
+    CloseMainWindow();
     QornDocTest::TearDown();
   }
 
@@ -66,9 +59,6 @@ class MainFrameTest : public QornDocTest {
     EXPECT_EQ(frame_->GetTabStrip()->GetSelectedTab(), frame_->GetVisibleViewId());
     return frame_->GetVisibleViewId();
   }
-
-  std::unique_ptr<CDocController> controller_;
-  CMainFrame* frame_ = nullptr;
 };
 
 TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {

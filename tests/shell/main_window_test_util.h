@@ -60,27 +60,61 @@ class YesPerson : public Prompter {
   Prompter* previous_;
 };
 
+// The program's main window over a new document, as the program makes them: the document
+// controller and the frame, and the calls that open and close them. What every test that runs
+// the main frame holds.
+class MainWindowHost {
+ protected:
+  // The program starts: the document controller and the main window over a new document, not
+  // shown yet.
+  void StartMainWindow() {
+    controller_ = std::make_unique<CDocController>();
+    frame_ = new CMainFrame(*controller_);
+    ASSERT_TRUE(controller_->StartDocument({}));
+  }
+  // The same, shown (at width x height where given).
+  void OpenMainWindow(int width = 0, int height = 0) {
+    StartMainWindow();
+    if (width > 0) frame_->SetSize(width, height);
+    frame_->Show();
+    RunPending();
+  }
+  // The window closed without a question about saving, and the document controller gone.
+  void CloseMainWindow() {
+    if (controller_ != nullptr) controller_->SetModified(false);
+    if (frame_ != nullptr) frame_->Destroy();
+    frame_ = nullptr;
+    RunPending();
+    controller_.reset();
+  }
+
+  CQornDoc& TheDoc() { return controller_->Doc(); }
+  // The competition of the meeting with this sigla; null, with the test failed, when there is
+  // none.
+  CGara* Gara(const std::string& sigla) {
+    for (CGara* g : TheDoc().Meeting().Gare().GetAll())
+      if (g->GetSigla() == sigla) return g;
+    ADD_FAILURE() << "no competition " << sigla;
+    return nullptr;
+  }
+
+  std::unique_ptr<CDocController> controller_;
+  CMainFrame* frame_ = nullptr;
+};
+
 // The program's wiring and its main window over a new document (an empty player database at
 // start, no draw constraints), shown at 1024 x 768 unless the test says otherwise.
-class MainWindowTest : public QornDocTest {
+class MainWindowTest : public QornDocTest, public MainWindowHost {
  protected:
   void SetUp() override {
     QornDocTest::SetUp();
     WireProgram();
     WriteProfileInt("Settings", "DefaultEmptyDB", 1);
     MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
-    controller_ = std::make_unique<CDocController>();
-    frame_ = new CMainFrame(*controller_);
-    ASSERT_TRUE(controller_->StartDocument({}));
-    if (sized_) frame_->SetSize(1024, 768);
-    frame_->Show();
-    RunPending();
+    OpenMainWindow(sized_ ? 1024 : 0, 768);
   }
   void TearDown() override {
-    controller_->SetModified(false);
-    frame_->Destroy();
-    RunPending();
-    controller_.reset();
+    CloseMainWindow();
     QornDocTest::TearDown();
   }
 
@@ -137,8 +171,6 @@ class MainWindowTest : public QornDocTest {
   }
 
   bool sized_ = true;
-  std::unique_ptr<CDocController> controller_;
-  CMainFrame* frame_ = nullptr;
 };
 
 }  // namespace qorn::test
