@@ -298,19 +298,12 @@ class JourneyTest : public test::JourneyFixture {
     const int vector = round < 0 ? shown - 1 : round;
     if (vector < 0 || vector >= shown) return false;
     CTournament* t = TheDoc().Meeting().Gare().GetCurrent()->GetTournament();
-    // The records run from the top shown round (the final) to the deepest; a box whose result
-    // can be set has both players (not a bye) and no result yet.
-    for (const CTreeNodeCaption& box : rounds[static_cast<size_t>(vector)]) {
-      const CTMatch* match = box.node != nullptr ? box.node->GetMatch() : nullptr;
-      if (match == nullptr || match->GetStatus() >= kMatchFinished ||
-          match->GetParticipant(0) == nullptr || match->GetParticipant(1) == nullptr ||
-          t->GetNodeEditMode(box.node) != 1)
-        continue;
-      rules.SelectRecord(&box);
-      RunPending();
-      return rules.GetSelectedNode() == box.node;
-    }
-    return false;
+    // The records run from the top shown round (the final) to the deepest.
+    const CTreeNodeCaption* box = test::FirstOpenBox(rounds[static_cast<size_t>(vector)], t);
+    if (box == nullptr) return false;
+    rules.SelectRecord(box);
+    RunPending();
+    return rules.GetSelectedNode() == box->node;
   }
 
   // The first open match of the deepest shown round typed, won by the second side.

@@ -23,10 +23,12 @@
 
 #include "database/ui/dialog_test_util.h"
 #include "document/qorn_doc.h"
+#include "engines/ko_tree.h"
 #include "entries/ui/entries_pane.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/match.h"
+#include "model/tournament.h"
 #include "pdf/ui/pdf_export_dlg.h"
 #include "platform/prompter.h"
 #include "rankings/ui/class_societa_dlg.h"
@@ -358,40 +360,36 @@ inline void TypeResultInDialog(CMainFrame* frame, const JourneyPerson& person, i
   });
 }
 
-// "Esporta PDF" from the menu: in its dialog the PDF saved (to the file the person gives), then
-// `also` run on the dialog, then OK. False when the dialog did not open.
-inline bool ExportPdfThroughDialog(CMainFrame* frame,
-                                   const std::function<void(CPdfExportDlg*)>& also = {}) {
+// The menu command that opens a dialog of type T, and in it the button that writes a file (to
+// the file the person gives), then `also` run on the dialog, then OK. False when the dialog did
+// not open.
+template <typename T>
+bool ExportThroughDialog(CMainFrame* frame, int command, int button,
+                         const std::function<void(T*)>& also) {
   bool shown = false;
-  WhenModalOf<CPdfExportDlg>(
-      [&also](CPdfExportDlg* dialog) {
-        PressEnabledButton(dialog, CPdfExportDlg::kIdSavePdf);
+  WhenModalOf<T>(
+      [&also, button](T* dialog) {
+        PressEnabledButton(dialog, button);
         if (also) also(dialog);
         PressEnabledButton(dialog, wxID_OK);
       },
       &shown);
-  EXPECT_TRUE(frame->RunCommand(kCmdExportPdf));
+  EXPECT_TRUE(frame->RunCommand(command));
   RunPending();
-  EXPECT_TRUE(shown) << "the PDF export dialog did not open";
+  EXPECT_TRUE(shown) << "no dialog for command " << command;
   return shown;
 }
 
-// The clubs' ranking from the menu: in its dialog the ranking exported to CSV (to the file the
-// person gives), then `also` run on the dialog, then OK. False when the dialog did not open.
+// "Esporta PDF": the meeting's PDF saved from its dialog.
+inline bool ExportPdfThroughDialog(CMainFrame* frame,
+                                   const std::function<void(CPdfExportDlg*)>& also = {}) {
+  return ExportThroughDialog(frame, kCmdExportPdf, CPdfExportDlg::kIdSavePdf, also);
+}
+
+// The clubs' ranking exported to CSV from its dialog.
 inline bool ExportClubRankingThroughDialog(
     CMainFrame* frame, const std::function<void(CClassSocietaDlg*)>& also = {}) {
-  bool shown = false;
-  WhenModalOf<CClassSocietaDlg>(
-      [&also](CClassSocietaDlg* dialog) {
-        PressEnabledButton(dialog, CClassSocietaDlg::kIdExportCsv);
-        if (also) also(dialog);
-        PressEnabledButton(dialog, wxID_OK);
-      },
-      &shown);
-  EXPECT_TRUE(frame->RunCommand(kCmdClubRanking));
-  RunPending();
-  EXPECT_TRUE(shown) << "the clubs' ranking did not open";
-  return shown;
+  return ExportThroughDialog(frame, kCmdClubRanking, CClassSocietaDlg::kIdExportCsv, also);
 }
 
 // "Import gare/risultati" from the menu: the person gives the other file of the meeting and, where
@@ -418,6 +416,20 @@ inline bool MergeThroughDialog(CMainFrame* frame, CDocController& controller, Jo
   RunPending();
   EXPECT_TRUE(chosen) << person.Last();
   return chosen;
+}
+
+// The first box of a round of the knock-out tree whose result can be set: both players there
+// (not a bye), no result yet, and the box open to editing. Null when there is none.
+template <typename Round>
+const CTreeNodeCaption* FirstOpenBox(const Round& round, CTournament* t) {
+  for (const CTreeNodeCaption& box : round) {
+    const CTMatch* match = box.node != nullptr ? box.node->GetMatch() : nullptr;
+    if (match != nullptr && match->GetStatus() < kMatchFinished &&
+        match->GetParticipant(0) != nullptr && match->GetParticipant(1) != nullptr &&
+        t->GetNodeEditMode(box.node) == 1)
+      return &box;
+  }
+  return nullptr;
 }
 
 // What the person sees of every competition, chosen in turn in the entries pane: the selector,

@@ -189,16 +189,7 @@ TEST_F(MainFrameTest, CodeFiveOpensTheHeldPathAfterTheSaveQuestion) {
 // Runs a command that may show a modal dialog and ends that dialog as soon as it is up: the
 // title of the dialog, empty when none came up.
 std::string RunClosingDialog(CMainFrame* frame, int id) {
-  auto title = std::make_shared<std::string>();
-  wxTheApp->CallAfter([title] {
-    for (wxWindow* window : wxTopLevelWindows) {
-      auto* dialog = dynamic_cast<wxDialog*>(window);
-      if (dialog == nullptr || !dialog->IsModal()) continue;
-      *title = FromWx(dialog->GetTitle());
-      dialog->EndModal(wxID_CANCEL);
-      return;
-    }
-  });
+  const std::shared_ptr<std::string> title = test::CancelNextModal();
   EXPECT_TRUE(frame->RunCommand(id)) << id;
   RunPending();
   return *title;

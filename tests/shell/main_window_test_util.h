@@ -23,6 +23,8 @@
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
 #include "support/ui/window_test_util.h"
+#include "ui/wx_text.h"
+#include "views/bracket_view.h"
 
 namespace qorn::test {
 
@@ -59,6 +61,22 @@ class YesPerson : public Prompter {
  private:
   Prompter* previous_;
 };
+
+// The modal dialog that what the caller does next opens, cancelled as soon as it is up: the
+// title it had, empty while none came up.
+inline std::shared_ptr<std::string> CancelNextModal() {
+  auto title = std::make_shared<std::string>();
+  wxTheApp->CallAfter([title] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<wxDialog*>(window);
+      if (dialog == nullptr || !dialog->IsModal()) continue;
+      *title = FromWx(dialog->GetTitle());
+      dialog->EndModal(wxID_CANCEL);
+      return;
+    }
+  });
+  return title;
+}
 
 // The program's main window over a new document, as the program makes them: the document
 // controller and the frame, and the calls that open and close them. What every test that runs
@@ -168,6 +186,19 @@ class MainWindowTest : public QornDocTest, public MainWindowHost {
     if (groupSize > 0) gara->SetGroupSize(groupSize);
     EnterMen(gara, n);
     return gara;
+  }
+
+  // The knock-out tab brought to the front and the views refreshed: its tree view, laid out.
+  CDMatchView* ShowTree() {
+    frame_->OnTabMessage(kTabActivate, kViewKnockout);
+    controller_->UpdateAllViews(kRefreshViewsHint);
+    RunPending();
+    CDMatchView* view = frame_->GetBracketView();
+    EXPECT_NE(view, nullptr);
+    if (view != nullptr) {
+      EXPECT_TRUE(view->Rules().IsLayoutValid());
+    }
+    return view;
   }
 
   bool sized_ = true;

@@ -289,22 +289,19 @@ class TeamTiesJourneyTest : public test::JourneyFixture {
     EXPECT_FALSE(rounds.empty());
     if (rounds.empty()) return nullptr;
     CTournament* t = TheDoc().Meeting().Gare().GetCurrent()->GetTournament();
-    for (const CTreeNodeCaption& box : rounds.back()) {
-      CTMatch* match = box.node != nullptr ? box.node->GetMatch() : nullptr;
-      if (match == nullptr || match->GetStatus() >= kMatchFinished ||
-          match->GetParticipant(0) == nullptr || match->GetParticipant(1) == nullptr ||
-          t->GetNodeEditMode(box.node) != 1)
-        continue;
-      rules.SelectRecord(&box);
-      RunPending();
-      PlayTie(match, format, [this] {
-        EXPECT_TRUE(MenuEnabled(kCmdBracketSetResult));
-        EXPECT_TRUE(frame_->RunCommand(kCmdBracketSetResult));
-      });
-      return match;
+    const CTreeNodeCaption* box = test::FirstOpenBox(rounds.back(), t);
+    if (box == nullptr) {
+      ADD_FAILURE() << "no open tie";
+      return nullptr;
     }
-    ADD_FAILURE() << "no open tie";
-    return nullptr;
+    rules.SelectRecord(box);
+    RunPending();
+    CTMatch* match = box->node->GetMatch();
+    PlayTie(match, format, [this] {
+      EXPECT_TRUE(MenuEnabled(kCmdBracketSetResult));
+      EXPECT_TRUE(frame_->RunCommand(kCmdBracketSetResult));
+    });
+    return match;
   }
 
   // The meeting's PDF written through "Esporta PDF"; its text.
