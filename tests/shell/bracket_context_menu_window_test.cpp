@@ -52,10 +52,7 @@ class BracketContextMenuTest : public test::MainWindowTest {
     ASSERT_NE(sheet_, nullptr);
     ASSERT_EQ(sheet_->GetRoundCount(), 4);
     controller_->Doc().SetAutoQuickRef(false);
-    frame_->OnTabMessage(kTabActivate, kViewKnockout);
-    controller_->UpdateAllViews(kRefreshViewsHint);
-    RunPending();
-    view_ = frame_->GetBracketView();
+    view_ = ShowTree();
     ASSERT_NE(view_, nullptr);
     ASSERT_TRUE(view_->Rules().IsLayoutValid());
     // The menu comes to the test in place of the screen: its texts are kept and the item named
@@ -119,16 +116,7 @@ class BracketContextMenuTest : public test::MainWindowTest {
   // Chooses choice on node's menu while a modal dialog comes up: its title, the dialog
   // cancelled.
   std::string ChooseClosingDialog(CGTree* node, const std::string& choice) {
-    auto title = std::make_shared<std::string>();
-    wxTheApp->CallAfter([title] {
-      for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxDialog*>(window);
-        if (dialog == nullptr || !dialog->IsModal()) continue;
-        *title = FromWx(dialog->GetTitle());
-        dialog->EndModal(wxID_CANCEL);
-        return;
-      }
-    });
+    const std::shared_ptr<std::string> title = test::CancelNextModal();
     RightClick(node, choice);
     RunPending();
     return *title;

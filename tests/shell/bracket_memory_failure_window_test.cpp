@@ -30,10 +30,7 @@ class BracketMemoryFailureTest : public test::MainWindowTest {
     EnterMen(gara, 8);
     ASSERT_TRUE(DrawFromMenu(gara));
     sheet_ = gara->GetTournament()->GetSheet(-1);
-    frame_->OnTabMessage(kTabActivate, kViewKnockout);
-    controller_->UpdateAllViews(kRefreshViewsHint);
-    RunPending();
-    view_ = frame_->GetBracketView();
+    view_ = ShowTree();
     ASSERT_NE(view_, nullptr);
     ASSERT_TRUE(view_->Rules().IsLayoutValid());
     // The next tree work of the view fails when failNext_ is set.

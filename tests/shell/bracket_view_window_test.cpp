@@ -54,6 +54,17 @@ class BracketMainWindowTest : public test::MainWindowTest {
     DrawFromMenu(gara);
     return gara;
   }
+
+  // The first n matches of a round of the sheet played through the format, where they can be.
+  static void PlayRound(CTournament* t, CTreeTable* sheet, int round, int n) {
+    for (int i = 0; i < n; ++i) {
+      CGTree* node = sheet->GetNode(round, i);
+      CTMatch copy = *node->GetMatch();
+      if (copy.SimulateIfPlayable(true) > 0) {
+        EXPECT_GE(t->StoreNodeMatch(node, copy), 0);
+      }
+    }
+  }
 };
 
 TEST_F(BracketMainWindowTest, ADrawnKnockoutOfSixtyFourPartlyPlayedAndACompetitionSwitch) {
@@ -70,21 +81,10 @@ TEST_F(BracketMainWindowTest, ADrawnKnockoutOfSixtyFourPartlyPlayedAndACompetiti
   ASSERT_EQ(sheet->GetRoundCount(), 6);
 
   // The first round and half of the second played through the format.
-  for (int round : {5, 4}) {
-    const int size = sheet->GetRoundSize(round);
-    for (int i = 0; i < (round == 5 ? size : size / 2); ++i) {
-      CGTree* node = sheet->GetNode(round, i);
-      CTMatch copy = *node->GetMatch();
-      if (copy.SimulateIfPlayable(true) > 0) {
-        EXPECT_GE(t->StoreNodeMatch(node, copy), 0);
-      }
-    }
-  }
-  frame_->OnTabMessage(kTabActivate, kViewKnockout);
-  controller_->UpdateAllViews(kRefreshViewsHint);
-  RunPending();
+  PlayRound(t, sheet, 5, sheet->GetRoundSize(5));
+  PlayRound(t, sheet, 4, sheet->GetRoundSize(4) / 2);
+  CDMatchView* view = ShowTree();
   ASSERT_EQ(frame_->GetVisibleViewId(), kViewKnockout);
-  CDMatchView* view = frame_->GetBracketView();
   ASSERT_NE(view, nullptr);
   CBracketViewRules& rules = view->Rules();
   ASSERT_TRUE(rules.IsLayoutValid());
@@ -177,17 +177,8 @@ TEST_F(BracketMainWindowTest, PageOneOfTheTreePrintedIntoABitmap) {
   ASSERT_NE(gara, nullptr);
   CTournament* t = gara->GetTournament();
   CTreeTable* sheet = t->GetSheet(-1);
-  for (int i = 0; i < sheet->GetRoundSize(5); ++i) {
-    CGTree* node = sheet->GetNode(5, i);
-    CTMatch copy = *node->GetMatch();
-    if (copy.SimulateIfPlayable(true) > 0) {
-      EXPECT_GE(t->StoreNodeMatch(node, copy), 0);
-    }
-  }
-  frame_->OnTabMessage(kTabActivate, kViewKnockout);
-  controller_->UpdateAllViews(kRefreshViewsHint);
-  RunPending();
-  CDMatchView* view = frame_->GetBracketView();
+  PlayRound(t, sheet, 5, sheet->GetRoundSize(5));
+  CDMatchView* view = ShowTree();
   ASSERT_NE(view, nullptr);
   CBracketViewRules& rules = view->Rules();
   ASSERT_TRUE(rules.IsLayoutValid());
@@ -259,19 +250,10 @@ TEST_F(BracketMainWindowTest, TheConsolationSheetShownAndBack) {
     ASSERT_TRUE(t->SetCurrentSheet(s));
     CTreeTable* sheet = t->GetSheet(-1);
     const int first = sheet->GetRoundCount() - 1;
-    for (int i = 0; i < sheet->GetRoundSize(first); ++i) {
-      CGTree* node = sheet->GetNode(first, i);
-      CTMatch copy = *node->GetMatch();
-      if (copy.SimulateIfPlayable(true) > 0) {
-        EXPECT_GE(t->StoreNodeMatch(node, copy), 0);
-      }
-    }
+    PlayRound(t, sheet, first, sheet->GetRoundSize(first));
   }
   ASSERT_TRUE(t->SetCurrentSheet(0));
-  frame_->OnTabMessage(kTabActivate, kViewKnockout);
-  controller_->UpdateAllViews(kRefreshViewsHint);
-  RunPending();
-  CDMatchView* view = frame_->GetBracketView();
+  CDMatchView* view = ShowTree();
   ASSERT_NE(view, nullptr);
   CBracketViewRules& rules = view->Rules();
   ASSERT_TRUE(rules.IsLayoutValid());

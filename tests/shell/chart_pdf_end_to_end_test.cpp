@@ -14,6 +14,7 @@
 #include "engines/grouped_matches.h"
 #include "foundation/dates.h"
 #include "logistics/table_cover_pdf.h"
+#include "logistics/ui/chart_window_test_util.h"
 #include "logistics/ui/table_cover_dlg.h"
 #include "model/gara.h"
 #include "model/gare.h"
@@ -67,18 +68,9 @@ TEST_F(ChartPdfEndToEndTest, SavePdfButtonWritesTheChart) {
   bool ran = false;
   std::string picture;
   wxTheApp->CallAfter([&] {
-    CTableCoverDlg* chart = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* c = dynamic_cast<CTableCoverDlg*>(w);
-      if (c != nullptr && c->IsRunning()) chart = c;
-    }
+    CTableCoverDlg* chart = test::RunningChart();
     ASSERT_NE(chart, nullptr) << "the chart is not open";
-    struct Ender {
-      CTableCoverDlg* chart;
-      ~Ender() {
-        if (chart->IsRunning()) chart->OnClose();
-      }
-    } ender{chart};
+    test::ChartEnder ender(chart);
     ran = true;
     ASSERT_TRUE(chart->SavePdfButton()->IsEnabled());
     EXPECT_TRUE(chart->RunViewerCheck()->GetValue());

@@ -91,28 +91,18 @@ class ControllerHost : public CEntriesHost {
   CDocController& controller_;
 };
 
-class EntriesEndToEndTest : public test::QornDocTest {
+class EntriesEndToEndTest : public test::QornDocTest, public test::MainWindowHost {
  protected:
   void SetUp() override {
     QornDocTest::SetUp();
     WireProgram();
     WriteProfileInt("Settings", "DefaultEmptyDB", 1);
-    controller_ = std::make_unique<CDocController>();
-    frame_ = new CMainFrame(*controller_);
-    ASSERT_TRUE(controller_->StartDocument({}));
-    frame_->Show();
-    RunPending();
+    OpenMainWindow();
   }
   void TearDown() override {
-    controller_->SetModified(false);
-    frame_->Destroy();
-    RunPending();
-    controller_.reset();
+    CloseMainWindow();
     QornDocTest::TearDown();
   }
-
-  std::unique_ptr<CDocController> controller_;
-  CMainFrame* frame_ = nullptr;
 };
 
 TEST_F(EntriesEndToEndTest, SixteenPlayersAndEightPairsEnteredThroughTheCommandsSavedAndReadBack) {

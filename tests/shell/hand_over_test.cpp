@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "document/qorn_doc_test_util.h"
+#include "main_window_test_util.h"
 #include "platform/instance_channel.h"
 #include "platform/profile.h"
 #include "shell/main_frame.h"
@@ -26,14 +27,13 @@ using test::QornDocTest;
 
 using test::RunPending;
 
-class HandOverTest : public QornDocTest {
+class HandOverTest : public QornDocTest, public test::MainWindowHost {
  protected:
   void SetUp() override {
     QornDocTest::SetUp();
     WriteProfileInt("Settings", "DefaultEmptyDB", 1);
-    controller_ = std::make_unique<CDocController>();
-    frame_ = new CMainFrame(*controller_);
-    ASSERT_TRUE(controller_->StartDocument({}));
+    StartMainWindow();
+    ASSERT_FALSE(HasFatalFailure());
     std::filesystem::create_directories(Path("run"));
     first_ = Path("prima.man");
     second_ = Path("seconda.man");
@@ -44,10 +44,7 @@ class HandOverTest : public QornDocTest {
   }
   void TearDown() override {
     receiver_.reset();
-    controller_->SetModified(false);
-    frame_->Destroy();
-    RunPending();
-    controller_.reset();
+    CloseMainWindow();
     QornDocTest::TearDown();
   }
 
@@ -68,8 +65,6 @@ class HandOverTest : public QornDocTest {
         test::kHungTestDeadline, [] { wxTheApp->Yield(true); });
   }
 
-  std::unique_ptr<CDocController> controller_;
-  CMainFrame* frame_ = nullptr;
   std::unique_ptr<CHandOverReceiver> receiver_;
   bool haveFrame_ = true;
   std::string first_;

@@ -34,18 +34,16 @@
 #include "database/ui/database_commands.h"
 #include "database/ui/database_pane.h"
 #include "database/ui/dialog_test_util.h"
-#include "document/document_settings.h"
 #include "document/meeting.h"
-#include "engines/engines_state.h"
 #include "engines/tree_table.h"
 #include "foundation/text_helpers.h"
+#include "journey_fixture.h"
 #include "journey_test_util.h"
 #include "main_window_test_util.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/member.h"
 #include "model/tournament.h"
-#include "model/tournament_factory.h"
 #include "pdf/ui/pdf_export_dlg.h"
 #include "platform/atomic_file.h"
 #include "platform/instance_channel.h"
@@ -100,51 +98,11 @@ struct JourneyPlanned {
   const char* seeds;
 };
 
-class JourneyTest : public test::SetupTest {
+class JourneyTest : public test::JourneyFixture {
  protected:
-  void SetUp() override {
-    SetupTest::SetUp();
-    // The program's installation with its player database; nothing waits for a person.
-    fs::create_directories(Path("install/data"));
-    fs::copy_file(QORN_TEST_SAMPLE_DATABASE, Path("install/data/ldatabase.tdb"));
-    fs::create_directories(Path("run"));
-    WriteProfileInt("Settings", "DefaultEmptyDB", 0);
-    MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
-    // The person at the window for the whole journey.
-    person_ = std::make_unique<JourneyPerson>();
-  }
-  void TearDown() override {
-    if (frame_ != nullptr) {
-      controller_->SetModified(false);
-      Quit();
-    }
-    person_.reset();
-    SetupTest::TearDown();
-  }
-
-  // The program starts: its wiring, the document controller and the main window over a new
-  // document, as the program makes them.
-  void Start() {
-    controller_ = std::make_unique<CDocController>();
-    frame_ = new CMainFrame(*controller_);
-    ASSERT_TRUE(controller_->StartDocument({}));
-    frame_->SetSize(1200, 860);
-    frame_->Show();
-    RunPending();
-  }
-
-  // The program ends: the window and the document go, with the process-wide values a new process
-  // would not have.
-  void Quit() {
+  void Quit() override {
     receiver_.reset();
-    frame_->Destroy();
-    RunPending();
-    frame_ = nullptr;
-    controller_.reset();
-    ResetDocumentSettings();
-    CTournamentFactory::DestroyInstance();
-    ResetEnginesState();
-    WireProgram();
+    JourneyFixture::Quit();
   }
 
   // The program started again and the meeting opened the given way; then it must show the first
@@ -208,14 +166,6 @@ class JourneyTest : public test::SetupTest {
                 t->HasKnockoutPhase() || first->GetFormulaCode() == 2)
           << "the knock-out tab";
     }
-  }
-
-  CQornDoc& TheDoc() { return controller_->Doc(); }
-  CGara* Gara(const std::string& sigla) {
-    for (CGara* g : TheDoc().Meeting().Gare().GetAll())
-      if (g->GetSigla() == sigla) return g;
-    ADD_FAILURE() << "no competition " << sigla;
-    return nullptr;
   }
 
   // The meeting sheet: the general data and the planned competitions, each made with "Nuova
@@ -295,98 +245,32 @@ class JourneyTest : public test::SetupTest {
     EXPECT_EQ(frame_->GetEntriesPane()->GetRowCount(), n);
   }
 
-  // The "fake entries" command of the competition: n of them.
-  void FakeEntries(const std::string& sigla, int n) {
-    ASSERT_TRUE(test::ChooseCompetition(frame_, sigla));
-    JourneyPerson person;
-    person.texts.push_back(std::to_string(n));
-    EXPECT_TRUE(frame_->RunCommand(kCmdFakeEntries));
-    RunPending();
-    EXPECT_EQ(Gara(sigla)->CountEntries(), n) << person.Last();
-  }
-
-  // "Crea tabellone" from the menu on the competition chosen in the selector.
-  void Draw(const std::string& sigla) {
-    ASSERT_TRUE(test::ChooseCompetition(frame_, sigla));
-    JourneyPerson person;
-    ASSERT_TRUE(IsCommandEnabled(kCmdCreateDraw, ReadCommandState(TheDoc()))) << sigla;
-    EXPECT_TRUE(frame_->RunCommand(kCmdCreateDraw));
-    RunPending();
-    ASSERT_NE(Gara(sigla)->GetTournament(), nullptr) << sigla << ": " << person.Last();
-  }
-
-  // What the main window's menu shows of a command: enabled or not.
-  bool MenuEnabled(int id) {
-    wxUpdateUIEvent update(ToWindowId(id));
-    update.SetEventObject(frame_);
-    frame_->ProcessWindowEvent(update);
-    return update.GetSetEnabled() && update.GetEnabled();
-  }
-
-  // A menu command of the view in front, enabled in the menu; every question answered Yes.
-  void Command(int id) {
-    JourneyPerson person;
-    EXPECT_TRUE(MenuEnabled(id)) << id;
-    EXPECT_TRUE(frame_->RunCommand(id)) << id;
-    RunPending();
-  }
-
   // The result of the selected match typed in the result dialog that the command opens: a win
   // in four sets for `winner`, confirmed with OK.
   void TypeResult(int command, int winner, const std::string& picture = {}) {
-    JourneyPerson person;
-    bool seen = false;
-    test::WhenResultDialogOpens(
-        [&](CMatchNew& dialog) {
-          test::TypeSets(dialog, test::FourSets(winner));
-          EXPECT_EQ(
-              FromWx(test::Control<wxStaticText>(
-                         &dialog, winner == 0 ? CMatchNew::kIdSide1Won : CMatchNew::kIdSide2Won)
-                         ->GetLabel()),
-              "3");
-          if (!picture.empty()) {
-            EXPECT_FALSE(::test::SaveWindowPicture(&dialog, picture).empty());
-          }
-          test::Click(&dialog, wxID_OK);
-          EXPECT_FALSE(dialog.IsModal()) << person.Last();
-        },
-        &seen);
-    EXPECT_TRUE(MenuEnabled(command)) << command;
-    EXPECT_TRUE(frame_->RunCommand(command));
-    test::WaitUntil([&seen] { return seen; }, test::kHungTestDeadline, RunPending);
-    RunPending();
-    EXPECT_TRUE(seen) << "the result dialog did not open";
+    test::TypeResultInDialog(frame_, *person_, command, winner, picture);
   }
 
   // The selected match scored point by point in the result dialog's live panel ("LS"): every
   // point of three sets to the first side, each set closed, then "Conferma".
   void ScorePointByPoint(int command) {
-    JourneyPerson person;
-    bool seen = false;
-    test::WhenResultDialogOpens(
-        [&](CMatchNew& dialog) {
-          auto* ls = test::Control<wxToggleButton>(&dialog, CMatchNew::kIdLiveToggle);
-          ASSERT_TRUE(ls->IsEnabled());
-          ls->SetValue(true);
-          wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, CMatchNew::kIdLiveToggle);
-          toggle.SetEventObject(ls);
-          ls->ProcessWindowEvent(toggle);
-          EXPECT_EQ(FromWx(dialog.FindWindow(CMatchNew::kIdPoint1)->GetLabel()), "WarmUp");
-          test::Click(&dialog, CMatchNew::kIdPoint1);
-          for (int set = 0; set < 3; ++set) {
-            for (int point = 0; point < 11; ++point) test::Click(&dialog, CMatchNew::kIdPoint1);
-            test::Click(&dialog, CMatchNew::kIdPoint1);  // "Set Over"
-          }
-          EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "journey_point_by_point").empty());
-          test::Click(&dialog, wxID_OK);
-          EXPECT_FALSE(dialog.IsModal()) << person.Last();
-        },
-        &seen);
-    EXPECT_TRUE(MenuEnabled(command)) << command;
-    EXPECT_TRUE(frame_->RunCommand(command));
-    test::WaitUntil([&seen] { return seen; }, test::kHungTestDeadline, RunPending);
-    RunPending();
-    EXPECT_TRUE(seen) << "the result dialog did not open";
+    test::WorkResultDialog(frame_, command, [this](CMatchNew& dialog) {
+      auto* ls = test::Control<wxToggleButton>(&dialog, CMatchNew::kIdLiveToggle);
+      ASSERT_TRUE(ls->IsEnabled());
+      ls->SetValue(true);
+      wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, CMatchNew::kIdLiveToggle);
+      toggle.SetEventObject(ls);
+      ls->ProcessWindowEvent(toggle);
+      EXPECT_EQ(FromWx(dialog.FindWindow(CMatchNew::kIdPoint1)->GetLabel()), "WarmUp");
+      test::Click(&dialog, CMatchNew::kIdPoint1);
+      for (int set = 0; set < 3; ++set) {
+        for (int point = 0; point < 11; ++point) test::Click(&dialog, CMatchNew::kIdPoint1);
+        test::Click(&dialog, CMatchNew::kIdPoint1);  // "Set Over"
+      }
+      EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "journey_point_by_point").empty());
+      test::Click(&dialog, wxID_OK);
+      EXPECT_FALSE(dialog.IsModal()) << person_->Last();
+    });
   }
 
   // In the "Gironi" tab: group `group`'s match row `row` clicked, its result typed.
@@ -414,19 +298,12 @@ class JourneyTest : public test::SetupTest {
     const int vector = round < 0 ? shown - 1 : round;
     if (vector < 0 || vector >= shown) return false;
     CTournament* t = TheDoc().Meeting().Gare().GetCurrent()->GetTournament();
-    // The records run from the top shown round (the final) to the deepest; a box whose result
-    // can be set has both players (not a bye) and no result yet.
-    for (const CTreeNodeCaption& box : rounds[static_cast<size_t>(vector)]) {
-      const CTMatch* match = box.node != nullptr ? box.node->GetMatch() : nullptr;
-      if (match == nullptr || match->GetStatus() >= kMatchFinished ||
-          match->GetParticipant(0) == nullptr || match->GetParticipant(1) == nullptr ||
-          t->GetNodeEditMode(box.node) != 1)
-        continue;
-      rules.SelectRecord(&box);
-      RunPending();
-      return rules.GetSelectedNode() == box.node;
-    }
-    return false;
+    // The records run from the top shown round (the final) to the deepest.
+    const CTreeNodeCaption* box = test::FirstOpenBox(rounds[static_cast<size_t>(vector)], t);
+    if (box == nullptr) return false;
+    rules.SelectRecord(box);
+    RunPending();
+    return rules.GetSelectedNode() == box->node;
   }
 
   // The first open match of the deepest shown round typed, won by the second side.
@@ -447,16 +324,6 @@ class JourneyTest : public test::SetupTest {
     TypeResult(kCmdTopXSetResult, 0, picture);
   }
 
-  // The file saved with "Salva" (the name asked the first time).
-  void Save(const std::string& path) {
-    JourneyPerson person;
-    person.files.push_back(path);
-    EXPECT_TRUE(frame_->RunCommand(kCmdFileSave));
-    RunPending();
-    EXPECT_EQ(TheDoc().GetPathName(), path) << person.Last();
-    EXPECT_FALSE(TheDoc().IsModified());
-  }
-
   std::string StatusLine() const {
     return FromWx(frame_->GetEntriesPane()->GetStatus()->GetValue());
   }
@@ -467,10 +334,7 @@ class JourneyTest : public test::SetupTest {
     EXPECT_FALSE(::test::SaveWindowPicture(frame_, name).empty()) << name;
   }
 
-  std::unique_ptr<CDocController> controller_;
-  CMainFrame* frame_ = nullptr;
   std::unique_ptr<CHandOverReceiver> receiver_;
-  std::unique_ptr<JourneyPerson> person_;
 };
 
 TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
@@ -595,32 +459,15 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
                     Path("meeting/natale.html")};
     // The team competition gives no points to the clubs (see above): the ranking says so.
     person.Expect(MessageKind::Warning, "esclusa dal conteggio punti societa'");
-    bool shown = false;
-    test::WhenModalOf<CPdfExportDlg>(
-        [](CPdfExportDlg* dialog) {
-          EXPECT_EQ(dialog->List()->GetItemCount(), 5);
-          test::PressEnabledButton(dialog, CPdfExportDlg::kIdSavePdf);
-          test::PressEnabledButton(dialog, wxID_OK);
-        },
-        &shown);
-    EXPECT_TRUE(frame_->RunCommand(kCmdExportPdf));
-    RunPending();
-    EXPECT_TRUE(shown);
+    test::ExportPdfThroughDialog(
+        frame_, [](CPdfExportDlg* dialog) { EXPECT_EQ(dialog->List()->GetItemCount(), 5); });
     EXPECT_GE(test::PdfPageCount(Path("meeting/natale.pdf")), 4) << person.Last();
     EXPECT_NE(test::PdfText(Path("meeting/natale.pdf")).find("Gara TOP"), std::string::npos);
 
-    shown = false;
-    test::WhenModalOf<CClassSocietaDlg>(
-        [](CClassSocietaDlg* dialog) {
-          EXPECT_GT(dialog->ClubList()->GetItemCount(), 0);
-          test::PressEnabledButton(dialog, CClassSocietaDlg::kIdExportCsv);
-          EXPECT_FALSE(::test::SaveWindowPicture(dialog, "journey_club_ranking").empty());
-          test::PressEnabledButton(dialog, wxID_OK);
-        },
-        &shown);
-    EXPECT_TRUE(frame_->RunCommand(kCmdClubRanking));
-    RunPending();
-    EXPECT_TRUE(shown);
+    test::ExportClubRankingThroughDialog(frame_, [](CClassSocietaDlg* dialog) {
+      EXPECT_GT(dialog->ClubList()->GetItemCount(), 0);
+      EXPECT_FALSE(::test::SaveWindowPicture(dialog, "journey_club_ranking").empty());
+    });
     EXPECT_TRUE(fs::exists(Path("meeting/societa.csv"))) << person.Last();
 
     EXPECT_TRUE(frame_->RunCommand(kCmdExportMeetingHtml));
@@ -835,12 +682,7 @@ TEST_F(JourneyTest, AMeetingFilledByTheEntriesImportOrReplacedByAMergeIsShownAtO
   Command(kCmdBracketSimulateAll);
   EXPECT_TRUE(Gara("KOM")->IsConcluded());
   const std::string second = Path("seconda.man");
-  {
-    JourneyPerson person;
-    person.files.push_back(second);
-    EXPECT_TRUE(frame_->RunCommand(kCmdFileSaveAs));
-    RunPending();
-  }
+  Save(second, kCmdFileSaveAs);
   ASSERT_EQ(TheDoc().GetPathName(), second);
 
   // The first file opened again, and the second merged into it: the merged file is opened.
@@ -851,18 +693,10 @@ TEST_F(JourneyTest, AMeetingFilledByTheEntriesImportOrReplacedByAMergeIsShownAtO
   const std::string merged = Path("unita.man");
   {
     JourneyPerson person;
-    person.files = {second, merged};
-    bool chosen = false;
-    test::WhenModalOf<CSelectiveMergerDlg>(
-        [](CSelectiveMergerDlg* dialog) {
+    test::MergeThroughDialog(
+        frame_, *controller_, person, second, merged, [](CSelectiveMergerDlg* dialog) {
           EXPECT_FALSE(::test::SaveWindowPicture(dialog, "journey_merge").empty());
-          test::PressEnabledButton(dialog, wxID_OK);
-        },
-        &chosen);
-    EXPECT_TRUE(frame_->RunCommand(kCmdImportMeeting));
-    test::WaitUntil([&] { return TheDoc().GetPathName() == merged; }, test::kHungTestDeadline,
-                    RunPending);
-    EXPECT_TRUE(chosen) << person.Last();
+        });
     ASSERT_EQ(TheDoc().GetPathName(), merged) << person.Last();
   }
   ExpectFirstCompetitionShown();

@@ -23,14 +23,24 @@
 
 #include "database/ui/dialog_test_util.h"
 #include "document/qorn_doc.h"
+#include "engines/ko_tree.h"
 #include "entries/ui/entries_pane.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/match.h"
+#include "model/tournament.h"
+#include "pdf/ui/pdf_export_dlg.h"
 #include "platform/prompter.h"
+#include "rankings/ui/class_societa_dlg.h"
 #include "results/ui/match_new.h"
+#include "shell/command_table.h"
+#include "shell/doc_controller.h"
 #include "shell/main_frame.h"
+#include "shell/selective_merge_dlg.h"
+#include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
+#include "support/wait.h"
+#include "ui/command_ids.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
 #include "views/bracket_view.h"
@@ -257,16 +267,23 @@ inline bool ChooseCompetition(CMainFrame* frame, const std::string& sigla) {
   return false;
 }
 
+// The modal dialog of type T shown now, or null.
+template <typename T>
+T* ModalOf() {
+  T* shown = nullptr;
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* d = dynamic_cast<T*>(w);
+    if (d != nullptr && d->IsModal()) shown = d;
+  }
+  return shown;
+}
+
 // Runs fn on the result dialog once it is open (from within its modal loop; the dialog may open
 // at once or after the view posted it); a dialog still open afterwards is cancelled. The flag
 // says whether it opened.
 inline void WhenResultDialogOpens(std::function<void(CMatchNew&)> fn, bool* seen, int tries = 40) {
   wxTheApp->CallAfter([fn, seen, tries] {
-    CMatchNew* dialog = nullptr;
-    for (wxWindow* w : wxTopLevelWindows) {
-      auto* d = dynamic_cast<CMatchNew*>(w);
-      if (d != nullptr && d->IsModal()) dialog = d;
-    }
+    CMatchNew* dialog = ModalOf<CMatchNew>();
     if (dialog == nullptr) {
       if (tries > 0) WhenResultDialogOpens(fn, seen, tries - 1);
       return;
@@ -301,6 +318,118 @@ inline std::vector<std::pair<int, int>> FourSets(int winner) {
   std::vector<std::pair<int, int>> flipped;
   for (const auto& [a, b] : sets) flipped.emplace_back(b, a);
   return flipped;
+}
+
+// What the main window's menu shows of a command: enabled or not.
+inline bool MenuEnabled(CMainFrame* frame, int id) {
+  wxUpdateUIEvent update(ToWindowId(id));
+  update.SetEventObject(frame);
+  frame->ProcessWindowEvent(update);
+  return update.GetSetEnabled() && update.GetEnabled();
+}
+
+// The menu command, enabled in the menu, that opens the result dialog of the selected match: fn
+// works the dialog from within its modal loop (a dialog it leaves open is cancelled).
+inline void WorkResultDialog(CMainFrame* frame, int command,
+                             const std::function<void(CMatchNew&)>& fn) {
+  bool seen = false;
+  WhenResultDialogOpens(fn, &seen);
+  EXPECT_TRUE(MenuEnabled(frame, command)) << command;
+  EXPECT_TRUE(frame->RunCommand(command));
+  WaitUntil([&seen] { return seen; }, kHungTestDeadline, RunPending);
+  RunPending();
+  EXPECT_TRUE(seen) << "the result dialog did not open";
+}
+
+// The result of the selected match typed in the result dialog that the menu command opens: a win
+// in four sets for side `winner`, the dialog's count of sets won checked, a picture of it where
+// named, confirmed with OK. The person is the one at the window, named on a refusal.
+inline void TypeResultInDialog(CMainFrame* frame, const JourneyPerson& person, int command,
+                               int winner, const std::string& picture = {}) {
+  WorkResultDialog(frame, command, [&](CMatchNew& dialog) {
+    TypeSets(dialog, FourSets(winner));
+    EXPECT_EQ(FromWx(Control<wxStaticText>(
+                         &dialog, winner == 0 ? CMatchNew::kIdSide1Won : CMatchNew::kIdSide2Won)
+                         ->GetLabel()),
+              "3");
+    if (!picture.empty()) {
+      EXPECT_FALSE(::test::SaveWindowPicture(&dialog, picture).empty());
+    }
+    Click(&dialog, wxID_OK);
+    EXPECT_FALSE(dialog.IsModal()) << person.Last();
+  });
+}
+
+// The menu command that opens a dialog of type T, and in it the button that writes a file (to
+// the file the person gives), then `also` run on the dialog, then OK. False when the dialog did
+// not open.
+template <typename T>
+bool ExportThroughDialog(CMainFrame* frame, int command, int button,
+                         const std::function<void(T*)>& also) {
+  bool shown = false;
+  WhenModalOf<T>(
+      [&also, button](T* dialog) {
+        PressEnabledButton(dialog, button);
+        if (also) also(dialog);
+        PressEnabledButton(dialog, wxID_OK);
+      },
+      &shown);
+  EXPECT_TRUE(frame->RunCommand(command));
+  RunPending();
+  EXPECT_TRUE(shown) << "no dialog for command " << command;
+  return shown;
+}
+
+// "Esporta PDF": the meeting's PDF saved from its dialog.
+inline bool ExportPdfThroughDialog(CMainFrame* frame,
+                                   const std::function<void(CPdfExportDlg*)>& also = {}) {
+  return ExportThroughDialog(frame, kCmdExportPdf, CPdfExportDlg::kIdSavePdf, also);
+}
+
+// The clubs' ranking exported to CSV from its dialog.
+inline bool ExportClubRankingThroughDialog(
+    CMainFrame* frame, const std::function<void(CClassSocietaDlg*)>& also = {}) {
+  return ExportThroughDialog(frame, kCmdClubRanking, CClassSocietaDlg::kIdExportCsv, also);
+}
+
+// "Import gare/risultati" from the menu: the person gives the other file of the meeting and, where
+// the merge writes one, the merged file's name; the competitions the merge dialog proposes are
+// confirmed with OK; a merged file is waited for until it is open. False when the dialog did not
+// open.
+inline bool MergeThroughDialog(CMainFrame* frame, CDocController& controller, JourneyPerson& person,
+                               const std::string& other, const std::string& merged,
+                               const std::function<void(CSelectiveMergerDlg*)>& also = {}) {
+  person.files.push_back(other);
+  if (!merged.empty()) person.files.push_back(merged);
+  bool chosen = false;
+  WhenModalOf<CSelectiveMergerDlg>(
+      [&also](CSelectiveMergerDlg* dialog) {
+        if (also) also(dialog);
+        PressEnabledButton(dialog, wxID_OK);
+      },
+      &chosen);
+  EXPECT_TRUE(frame->RunCommand(kCmdImportMeeting));
+  if (!merged.empty()) {
+    WaitUntil([&] { return controller.Doc().GetPathName() == merged; }, kHungTestDeadline,
+              RunPending);
+  }
+  RunPending();
+  EXPECT_TRUE(chosen) << person.Last();
+  return chosen;
+}
+
+// The first box of a round of the knock-out tree whose result can be set: both players there
+// (not a bye), no result yet, and the box open to editing. Null when there is none.
+template <typename Round>
+const CTreeNodeCaption* FirstOpenBox(const Round& round, CTournament* t) {
+  for (const CTreeNodeCaption& box : round) {
+    const CTMatch* match = box.node != nullptr ? box.node->GetMatch() : nullptr;
+    if (match != nullptr && match->GetStatus() < kMatchFinished &&
+        match->GetParticipant(0) != nullptr && match->GetParticipant(1) != nullptr &&
+        t->GetNodeEditMode(box.node) == 1)
+      return &box;
+  }
+  return nullptr;
 }
 
 // What the person sees of every competition, chosen in turn in the entries pane: the selector,

@@ -74,17 +74,9 @@ class CountingPerson : public JourneyPerson {
 
 class KeysViewsJourneyTest : public test::MainWindowTest {
  protected:
-  CQornDoc& Doc() { return controller_->Doc(); }
-  CGara* Gara(const std::string& sigla) {
-    for (CGara* g : Doc().Meeting().Gare().GetAll())
-      if (g->GetSigla() == sigla) return g;
-    ADD_FAILURE() << "no competition " << sigla;
-    return nullptr;
-  }
-
   // A competition of the sample database's men, passing over the first `first` of them.
   CGara* AddMen(const char* sigla, int formula, int topKind, int n, int first) {
-    CGara* gara = test::AddGara(Doc().Meeting(), "SMN", sigla);
+    CGara* gara = test::AddGara(TheDoc().Meeting(), "SMN", sigla);
     gara->SetFormula(formula, topKind, 0);
     gara->SetGroupSize(4);
     gara->SetThirdPlaceMatch(0);
@@ -96,6 +88,19 @@ class KeysViewsJourneyTest : public test::MainWindowTest {
   void Command(int id) {
     EXPECT_TRUE(frame_->RunCommand(id)) << id;
     RunPending();
+  }
+
+  // A doubles competition of n pairs made by "Crea iscrizioni fittizzie".
+  CGara* AddFakePairs(const char* sigla, int n) {
+    CGara* pairs = test::AddGara(TheDoc().Meeting(), "DMN", sigla);
+    controller_->UpdateAllViews(kRefreshViewsHint);
+    RunPending();
+    CountingPerson person;
+    EXPECT_TRUE(test::ChooseCompetition(frame_, sigla));
+    person.texts.push_back(std::to_string(n));
+    Command(kCmdFakeEntries);
+    EXPECT_EQ(pairs->CountEntries(), n) << person.Last();
+    return pairs;
   }
 
   // The competition drawn from the menu and its groups played by the group view's simulation.
@@ -125,7 +130,7 @@ class KeysViewsJourneyTest : public test::MainWindowTest {
     fs::last_write_time(path, before - std::chrono::hours(1));
     ASSERT_TRUE(::test::PressKey(control, kKeyS, ::test::kKeyControl));
     RunPending();
-    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_FALSE(TheDoc().IsModified());
     EXPECT_GT(fs::last_write_time(path), before - std::chrono::hours(1));
     EXPECT_EQ(person.fileDialogs, 0);
     for (const std::string& m : person.messages) ADD_FAILURE() << "unexpected: " << m;
@@ -168,8 +173,8 @@ TEST_F(KeysViewsJourneyTest, CtrlSAndCtrlOReachTheMenusFromEveryView) {
     RunPending();
     EXPECT_EQ(person.fileDialogs, 1);
     ASSERT_TRUE(fs::exists(path)) << person.Last();
-    EXPECT_EQ(Doc().GetPathName(), path);
-    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(TheDoc().GetPathName(), path);
+    EXPECT_FALSE(TheDoc().IsModified());
     EXPECT_TRUE(person.Unexpected({}).empty()) << person.Last();
   }
   ExpectCtrlSSaves(frame_->GetEntriesPane()->GetList(), "entries pane", path);
@@ -217,7 +222,7 @@ TEST_F(KeysViewsJourneyTest, CtrlSAndCtrlOReachTheMenusFromEveryView) {
     RunPending();
     EXPECT_EQ(person.fileDialogs, 1);
     EXPECT_TRUE(person.messages.empty()) << person.Last();
-    EXPECT_EQ(Doc().GetPathName(), path);
+    EXPECT_EQ(TheDoc().GetPathName(), path);
   }
   // A key the tree does not know still shows its list of keys.
   {
@@ -241,15 +246,10 @@ TEST_F(KeysViewsJourneyTest, CtrlSAndCtrlOReachTheMenusFromEveryView) {
 TEST_F(KeysViewsJourneyTest, RenumberedBibsAreShownWholeByEveryView) {
   ASSERT_TRUE(LoadSampleDatabase());
   CGara* groups = AddMen("G1", kFormulaCombined, 0, 16, 0);
-  CGara* pairs = test::AddGara(Doc().Meeting(), "DMN", "D1");
-  controller_->UpdateAllViews(kRefreshViewsHint);
-  RunPending();
+  CGara* pairs = AddFakePairs("D1", 8);
+  ASSERT_EQ(pairs->CountEntries(), 8);
   {
     CountingPerson person;
-    ASSERT_TRUE(test::ChooseCompetition(frame_, "D1"));
-    person.texts.push_back("8");
-    Command(kCmdFakeEntries);
-    ASSERT_EQ(pairs->CountEntries(), 8) << person.Last();
     ASSERT_TRUE(test::ChooseCompetition(frame_, "G1"));
     Command(kCmdCreateDraw);
     ASSERT_NE(groups->GetTournament(), nullptr) << person.Last();
@@ -370,16 +370,8 @@ TEST_F(KeysViewsJourneyTest, AStepBackIsNamedByTheStatusLine) {
 TEST_F(KeysViewsJourneyTest, ASinglesAfterADoublesHasItsColumnHeadings) {
   ASSERT_TRUE(LoadSampleDatabase());
   AddMen("S1", kFormulaKnockOut, 0, 8, 0);
-  CGara* pairs = test::AddGara(Doc().Meeting(), "DMN", "D1");
-  controller_->UpdateAllViews(kRefreshViewsHint);
-  RunPending();
-  {
-    CountingPerson person;
-    ASSERT_TRUE(test::ChooseCompetition(frame_, "D1"));
-    person.texts.push_back("4");
-    Command(kCmdFakeEntries);
-    ASSERT_EQ(pairs->CountEntries(), 4) << person.Last();
-  }
+  CGara* pairs = AddFakePairs("D1", 4);
+  ASSERT_EQ(pairs->CountEntries(), 4);
   wxListCtrl* list = frame_->GetEntriesPane()->GetList();
   auto heading = [list](int column) {
     wxListItem item;
@@ -395,7 +387,7 @@ TEST_F(KeysViewsJourneyTest, ASinglesAfterADoublesHasItsColumnHeadings) {
   EXPECT_EQ(heading(3), "NS");
   EXPECT_EQ(heading(4), kEntryColumns[4].title);
   for (int c = 0; c < list->GetColumnCount(); ++c) {
-    EXPECT_EQ(heading(c), EntryColumnTitle(c, 1, Doc().GetRegionFieldLabel())) << c;
+    EXPECT_EQ(heading(c), EntryColumnTitle(c, 1, TheDoc().GetRegionFieldLabel())) << c;
     EXPECT_GT(list->GetColumnWidth(c), 0) << c;
   }
   ::test::SaveWindowPicture(frame_->GetEntriesPane(), "keys_views_singles_headings");

@@ -25,6 +25,7 @@
 #include "foundation/dates.h"
 #include "logistics/time_band_editor.h"
 #include "logistics/tt_selector.h"
+#include "logistics/ui/chart_window_test_util.h"
 #include "logistics/ui/match_assign_dlg.h"
 #include "logistics/ui/match_logistics_dlg.h"
 #include "logistics/ui/player_impegni_dlg.h"
@@ -49,14 +50,6 @@ using test::RunPending;
 using test::YesPerson;
 
 constexpr int At(int h, int m) { return h * 3600 + m * 60; }
-
-CTableCoverDlg* RunningChart() {
-  for (wxWindow* w : wxTopLevelWindows) {
-    auto* chart = dynamic_cast<CTableCoverDlg*>(w);
-    if (chart != nullptr && chart->IsRunning()) return chart;
-  }
-  return nullptr;
-}
 
 class LogisticsEndToEndTest : public test::MainWindowTest {
  protected:
@@ -190,14 +183,9 @@ TEST_F(LogisticsEndToEndTest, GroupsAssignedShiftedOnTheChartAndAPlayersCommitme
   bool chartRan = false;
   std::string chartPicture;
   wxTheApp->CallAfter([&] {
-    CTableCoverDlg* chart = RunningChart();
+    CTableCoverDlg* chart = test::RunningChart();
     ASSERT_NE(chart, nullptr) << "the chart is not open";
-    struct Ender {
-      CTableCoverDlg* chart;
-      ~Ender() {
-        if (chart->IsRunning()) chart->OnClose();
-      }
-    } ender{chart};
+    test::ChartEnder ender(chart);
     chartRan = true;
     EXPECT_EQ(FromWx(chart->GetTitle()), kTableCoverCaption);
     chart->SetPanelChecked(true);

@@ -17,6 +17,7 @@
 
 #include "database/ui/database_pane.h"
 #include "document/qorn_doc_test_util.h"
+#include "main_window_test_util.h"
 #include "model/member_ref.h"
 #include "platform/profile.h"
 #include "shell/about_dlg.h"
@@ -33,23 +34,15 @@ using test::QornDocTest;
 
 using test::RunPending;
 
-class MainFrameTest : public QornDocTest {
+class MainFrameTest : public QornDocTest, public test::MainWindowHost {
  protected:
   void SetUp() override {
     QornDocTest::SetUp();
     WriteProfileInt("Settings", "DefaultEmptyDB", 1);
-    controller_ = std::make_unique<CDocController>();
-    frame_ = new CMainFrame(*controller_);
-    ASSERT_TRUE(controller_->StartDocument({}));
+    StartMainWindow();
   }
   void TearDown() override {
-    if (frame_ != nullptr) {
-      controller_->SetModified(false);
-      frame_->Destroy();
-      frame_ = nullptr;
-    }
-    RunPending();
-    controller_.reset();
+    CloseMainWindow();
     QornDocTest::TearDown();
   }
 
@@ -66,9 +59,6 @@ class MainFrameTest : public QornDocTest {
     EXPECT_EQ(frame_->GetTabStrip()->GetSelectedTab(), frame_->GetVisibleViewId());
     return frame_->GetVisibleViewId();
   }
-
-  std::unique_ptr<CDocController> controller_;
-  CMainFrame* frame_ = nullptr;
 };
 
 TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
@@ -199,16 +189,7 @@ TEST_F(MainFrameTest, CodeFiveOpensTheHeldPathAfterTheSaveQuestion) {
 // Runs a command that may show a modal dialog and ends that dialog as soon as it is up: the
 // title of the dialog, empty when none came up.
 std::string RunClosingDialog(CMainFrame* frame, int id) {
-  auto title = std::make_shared<std::string>();
-  wxTheApp->CallAfter([title] {
-    for (wxWindow* window : wxTopLevelWindows) {
-      auto* dialog = dynamic_cast<wxDialog*>(window);
-      if (dialog == nullptr || !dialog->IsModal()) continue;
-      *title = FromWx(dialog->GetTitle());
-      dialog->EndModal(wxID_CANCEL);
-      return;
-    }
-  });
+  const std::shared_ptr<std::string> title = test::CancelNextModal();
   EXPECT_TRUE(frame->RunCommand(id)) << id;
   RunPending();
   return *title;

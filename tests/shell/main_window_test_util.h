@@ -23,6 +23,8 @@
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
 #include "support/ui/window_test_util.h"
+#include "ui/wx_text.h"
+#include "views/bracket_view.h"
 
 namespace qorn::test {
 
@@ -60,27 +62,77 @@ class YesPerson : public Prompter {
   Prompter* previous_;
 };
 
+// The modal dialog that what the caller does next opens, cancelled as soon as it is up: the
+// title it had, empty while none came up.
+inline std::shared_ptr<std::string> CancelNextModal() {
+  auto title = std::make_shared<std::string>();
+  wxTheApp->CallAfter([title] {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* dialog = dynamic_cast<wxDialog*>(window);
+      if (dialog == nullptr || !dialog->IsModal()) continue;
+      *title = FromWx(dialog->GetTitle());
+      dialog->EndModal(wxID_CANCEL);
+      return;
+    }
+  });
+  return title;
+}
+
+// The program's main window over a new document, as the program makes them: the document
+// controller and the frame, and the calls that open and close them. What every test that runs
+// the main frame holds.
+class MainWindowHost {
+ protected:
+  // The program starts: the document controller and the main window over a new document, not
+  // shown yet.
+  void StartMainWindow() {
+    controller_ = std::make_unique<CDocController>();
+    frame_ = new CMainFrame(*controller_);
+    ASSERT_TRUE(controller_->StartDocument({}));
+  }
+  // The same, shown (at width x height where given).
+  void OpenMainWindow(int width = 0, int height = 0) {
+    StartMainWindow();
+    if (width > 0) frame_->SetSize(width, height);
+    frame_->Show();
+    RunPending();
+  }
+  // The window closed without a question about saving, and the document controller gone.
+  void CloseMainWindow() {
+    if (controller_ != nullptr) controller_->SetModified(false);
+    if (frame_ != nullptr) frame_->Destroy();
+    frame_ = nullptr;
+    RunPending();
+    controller_.reset();
+  }
+
+  CQornDoc& TheDoc() { return controller_->Doc(); }
+  // The competition of the meeting with this sigla; null, with the test failed, when there is
+  // none.
+  CGara* Gara(const std::string& sigla) {
+    for (CGara* g : TheDoc().Meeting().Gare().GetAll())
+      if (g->GetSigla() == sigla) return g;
+    ADD_FAILURE() << "no competition " << sigla;
+    return nullptr;
+  }
+
+  std::unique_ptr<CDocController> controller_;
+  CMainFrame* frame_ = nullptr;
+};
+
 // The program's wiring and its main window over a new document (an empty player database at
 // start, no draw constraints), shown at 1024 x 768 unless the test says otherwise.
-class MainWindowTest : public QornDocTest {
+class MainWindowTest : public QornDocTest, public MainWindowHost {
  protected:
   void SetUp() override {
     QornDocTest::SetUp();
     WireProgram();
     WriteProfileInt("Settings", "DefaultEmptyDB", 1);
     MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
-    controller_ = std::make_unique<CDocController>();
-    frame_ = new CMainFrame(*controller_);
-    ASSERT_TRUE(controller_->StartDocument({}));
-    if (sized_) frame_->SetSize(1024, 768);
-    frame_->Show();
-    RunPending();
+    OpenMainWindow(sized_ ? 1024 : 0, 768);
   }
   void TearDown() override {
-    controller_->SetModified(false);
-    frame_->Destroy();
-    RunPending();
-    controller_.reset();
+    CloseMainWindow();
     QornDocTest::TearDown();
   }
 
@@ -136,9 +188,20 @@ class MainWindowTest : public QornDocTest {
     return gara;
   }
 
+  // The knock-out tab brought to the front and the views refreshed: its tree view, laid out.
+  CDMatchView* ShowTree() {
+    frame_->OnTabMessage(kTabActivate, kViewKnockout);
+    controller_->UpdateAllViews(kRefreshViewsHint);
+    RunPending();
+    CDMatchView* view = frame_->GetBracketView();
+    EXPECT_NE(view, nullptr);
+    if (view != nullptr) {
+      EXPECT_TRUE(view->Rules().IsLayoutValid());
+    }
+    return view;
+  }
+
   bool sized_ = true;
-  std::unique_ptr<CDocController> controller_;
-  CMainFrame* frame_ = nullptr;
 };
 
 }  // namespace qorn::test

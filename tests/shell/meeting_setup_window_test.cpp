@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "document/meeting.h"
+#include "journey_fixture.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/member.h"
@@ -26,7 +27,6 @@
 namespace qorn {
 namespace {
 
-using test::SetupTest;
 using test::YesPrompter;
 
 using test::RunPending;
@@ -46,17 +46,13 @@ std::string Describe(const CGara& gara) {
   return text;
 }
 
-TEST_F(SetupTest, MeetingIsSetUpDrawnSimulatedSavedAndOpenedAgain) {
-  std::filesystem::create_directories(Path("install/data"));
-  std::filesystem::copy_file(QORN_TEST_SAMPLE_DATABASE, Path("install/data/ldatabase.tdb"));
-  WriteProfileInt("Settings", "DefaultEmptyDB", 0);
-  MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
+using MeetingSetupWindowTest = test::JourneyFixture;
 
-  auto controller = std::make_unique<CDocController>();
-  auto* frame = new CMainFrame(*controller);
-  frame->Show();
-  ASSERT_TRUE(controller->StartDocument({}));
-  CQornDoc& doc = controller->Doc();
+TEST_F(MeetingSetupWindowTest, MeetingIsSetUpDrawnSimulatedSavedAndOpenedAgain) {
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  CMainFrame* frame = frame_;
+  CQornDoc& doc = TheDoc();
   ASSERT_NE(doc.GetDatabase(), nullptr);
   ASSERT_GT(doc.GetDatabase()->MemberCount(), 1000);
 
@@ -113,7 +109,7 @@ TEST_F(SetupTest, MeetingIsSetUpDrawnSimulatedSavedAndOpenedAgain) {
   std::vector<std::string> before;
   for (const CGara* gara : gare.GetAll()) before.push_back(Describe(*gara));
   const std::string path = Path("natale.man");
-  ASSERT_TRUE(controller->SaveTo(path));
+  ASSERT_TRUE(controller_->SaveTo(path));
   EXPECT_FALSE(doc.IsModified());
 
   // Opened again in a fresh document.
@@ -124,11 +120,6 @@ TEST_F(SetupTest, MeetingIsSetUpDrawnSimulatedSavedAndOpenedAgain) {
   for (const CGara* gara : reopened.Meeting().Gare().GetAll()) after.push_back(Describe(*gara));
   EXPECT_EQ(after, before);
   ASSERT_EQ(after.size(), 2u);
-
-  controller->SetModified(false);
-  frame->Destroy();
-  RunPending();
-  controller.reset();
 }
 
 }  // namespace

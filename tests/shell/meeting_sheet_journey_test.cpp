@@ -15,6 +15,7 @@
 
 #include "document/meeting.h"
 #include "entries/ui/entries_pane.h"
+#include "journey_fixture.h"
 #include "journey_test_util.h"
 #include "model/gara.h"
 #include "model/gare.h"
@@ -72,22 +73,12 @@ void FillCompetitionDialog(CDettagliGara* dialog) {
   EXPECT_FALSE(dialog->IsModal()) << "the competition dialog refused its values";
 }
 
-using MeetingSheetJourneyTest = test::SetupTest;
+using MeetingSheetJourneyTest = test::JourneyFixture;
 
 TEST_F(MeetingSheetJourneyTest, MeetingSheetWindowSetsUpAMeetingThatIsPlayedSavedAndOpened) {
-  fs::create_directories(Path("install/data"));
-  fs::copy_file(QORN_TEST_SAMPLE_DATABASE, Path("install/data/ldatabase.tdb"));
-  WriteProfileInt("Settings", "DefaultEmptyDB", 0);
-  MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
-
-  test::JourneyPerson person;
-  auto controller = std::make_unique<CDocController>();
-  auto* frame = new CMainFrame(*controller);
-  frame->SetSize(1200, 860);
-  frame->Show();
-  ASSERT_TRUE(controller->StartDocument({}));
-  RunPending();
-  CQornDoc& doc = controller->Doc();
+  Start();
+  ASSERT_FALSE(HasFatalFailure());
+  CQornDoc& doc = TheDoc();
 
   // "Manifestazione": the sheet, its pages filled through their controls, OK.
   bool sheetShown = false;
@@ -114,7 +105,7 @@ TEST_F(MeetingSheetJourneyTest, MeetingSheetWindowSetsUpAMeetingThatIsPlayedSave
         EXPECT_FALSE(sheet->IsModal()) << "the sheet refused its values";
       },
       &sheetShown);
-  test::PressEnabledButton(frame->GetEntriesPane(), CPlayersDlg::kIdMeeting);
+  test::PressEnabledButton(frame_->GetEntriesPane(), CPlayersDlg::kIdMeeting);
   RunPending();
   ASSERT_TRUE(sheetShown) << "the meeting sheet did not open";
   ASSERT_TRUE(competitionShown) << "the competition dialog did not open";
@@ -123,37 +114,24 @@ TEST_F(MeetingSheetJourneyTest, MeetingSheetWindowSetsUpAMeetingThatIsPlayedSave
   CGara* gara = doc.Meeting().Gare().GetAt(0);
   EXPECT_EQ(gara->GetSigla(), "KO");
   EXPECT_EQ(gara->GetFormulaCode(), kFormulaKnockOut);
-  ASSERT_TRUE(test::ChooseCompetition(frame, "KO"));
+  ASSERT_TRUE(test::ChooseCompetition(frame_, "KO"));
 
   // Sixteen entries, the draw and the whole competition simulated from the menu.
-  person.texts.push_back("16");
-  EXPECT_TRUE(frame->RunCommand(kCmdFakeEntries));
+  FakeEntries("KO", 16);
+  Draw("KO");
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_TRUE(frame_->RunCommand(kCmdFullSimulation));
   RunPending();
-  EXPECT_EQ(gara->CountEntries(), 16) << person.Last();
-  EXPECT_TRUE(frame->RunCommand(kCmdCreateDraw));
-  RunPending();
-  ASSERT_NE(gara->GetTournament(), nullptr) << person.Last();
-  EXPECT_TRUE(frame->RunCommand(kCmdFullSimulation));
-  RunPending();
-  EXPECT_TRUE(gara->IsConcluded()) << person.Last();
+  EXPECT_TRUE(gara->IsConcluded()) << person_->Last();
 
   // "Salva", and the file opened again.
   const std::string path = Path("befana.man");
-  person.files.push_back(path);
-  EXPECT_TRUE(frame->RunCommand(kCmdFileSave));
+  Save(path);
+  const std::vector<std::string> before = test::WhatTheViewsList(frame_);
+  ASSERT_TRUE(controller_->OpenPath(path));
   RunPending();
-  EXPECT_EQ(doc.GetPathName(), path) << person.Last();
-  const std::vector<std::string> before = test::WhatTheViewsList(frame);
-  ASSERT_TRUE(controller->OpenPath(path));
-  RunPending();
-  test::ExpectSameRows(before, test::WhatTheViewsList(frame), "opened again");
-  EXPECT_EQ(controller->Doc().Meeting().GetName(), "Torneo della Befana");
-
-  controller->SetModified(false);
-  frame->Destroy();
-  RunPending();
-  controller.reset();
-  // Leaving, the person names every error or warning the journey did not expect.
+  test::ExpectSameRows(before, test::WhatTheViewsList(frame_), "opened again");
+  EXPECT_EQ(TheDoc().Meeting().GetName(), "Torneo della Befana");
 }
 
 }  // namespace

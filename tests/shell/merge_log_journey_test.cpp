@@ -76,8 +76,6 @@ class MergeLogJourneyTest : public test::MainWindowTest {
     MainWindowTest::TearDown();
   }
 
-  CQornDoc& TheDoc() { return controller_->Doc(); }
-
   // The meeting's name typed in the meeting sheet and confirmed.
   void NameTheMeeting(const std::string& name) {
     CManGeneralValues general;
@@ -109,18 +107,7 @@ class MergeLogJourneyTest : public test::MainWindowTest {
     EXPECT_NE(match, nullptr);
     if (match == nullptr) return nullptr;
     JourneyPerson person;
-    bool seen = false;
-    test::WhenResultDialogOpens(
-        [&](CMatchNew& dialog) {
-          test::TypeSets(dialog, test::FourSets(winner));
-          test::Click(&dialog, wxID_OK);
-          EXPECT_FALSE(dialog.IsModal()) << person.Last();
-        },
-        &seen);
-    EXPECT_TRUE(frame_->RunCommand(kCmdGroupSetResult));
-    for (int i = 0; i < 50 && !seen; ++i) RunPending();
-    RunPending();
-    EXPECT_TRUE(seen) << "the result dialog did not open";
+    test::TypeResultInDialog(frame_, person, kCmdGroupSetResult, winner);
     // The only question a result may bring: the upset warning, confirmed.
     for (const std::string& message : person.messages) {
       EXPECT_NE(message.find("Si desidera confermare il risultato ?"), std::string::npos)
@@ -131,30 +118,27 @@ class MergeLogJourneyTest : public test::MainWindowTest {
   }
 
   // A drawn single group of four, "Gara GU", in a meeting named "Torneo di Natale", saved as
-  // prima.man; the copy of the other computer is seconda.man.
-  void TwoCopies() {
+  // prima.man; the copy of the other computer, seconda.man, where the first match went to
+  // `winner` and was saved; then prima.man opened again here.
+  void TwoCopiesTheOtherPlayed(int winner) {
     CGara* gara = EnterSampleMen("GU", kFormulaSingleGroup, 0, 4);
     ASSERT_NE(gara, nullptr);
     ASSERT_TRUE(DrawFromMenu(gara));
     NameTheMeeting("Torneo di Natale");
     SaveTo(kCmdFileSave, Path("prima.man"));
     SaveTo(kCmdFileSaveAs, Path("seconda.man"));
+    TypeFirstGroupMatch(winner);
+    SaveTo(kCmdFileSave, Path("seconda.man"));
+    JourneyPerson person;
+    ASSERT_TRUE(controller_->OpenPath(Path("prima.man"))) << person.Last();
+    RunPending();
   }
 
   // "Import gare/risultati" of path, the proposed competitions confirmed; the person's messages.
   std::vector<std::string> Import(const std::string& path, const std::string& mergedPath,
                                   std::vector<std::string>* opened = nullptr) {
     JourneyPerson person;
-    person.files = {path};
-    if (!mergedPath.empty()) person.files.push_back(mergedPath);
-    bool chosen = false;
-    test::WhenModalOf<CSelectiveMergerDlg>(
-        [](CSelectiveMergerDlg* dialog) { test::PressEnabledButton(dialog, wxID_OK); }, &chosen);
-    EXPECT_TRUE(frame_->RunCommand(kCmdImportMeeting));
-    for (int i = 0; i < 20 && !mergedPath.empty() && TheDoc().GetPathName() != mergedPath; ++i)
-      RunPending();
-    RunPending();
-    EXPECT_TRUE(chosen) << person.Last();
+    test::MergeThroughDialog(frame_, *controller_, person, path, mergedPath);
     if (opened != nullptr) *opened = person.opened;
     return person.messages;
   }
@@ -163,17 +147,10 @@ class MergeLogJourneyTest : public test::MainWindowTest {
 };
 
 TEST_F(MergeLogJourneyTest, AFailedMergeNamesTheCompetitionAndTheMatchInItsLog) {
-  TwoCopies();
-  ASSERT_FALSE(HasFatalFailure());
   // On the other computer the first match went to the first player.
-  TypeFirstGroupMatch(0);
-  SaveTo(kCmdFileSave, Path("seconda.man"));
+  TwoCopiesTheOtherPlayed(0);
+  ASSERT_FALSE(HasFatalFailure());
   // Here, in the first file, the same match went to the second.
-  {
-    JourneyPerson person;
-    ASSERT_TRUE(controller_->OpenPath(Path("prima.man"))) << person.Last();
-    RunPending();
-  }
   ASSERT_EQ(TheDoc().GetPathName(), Path("prima.man"));
   CTMatch* here = TypeFirstGroupMatch(1);
   ASSERT_NE(here, nullptr);
@@ -215,16 +192,9 @@ TEST_F(MergeLogJourneyTest, AFailedMergeNamesTheCompetitionAndTheMatchInItsLog) 
 }
 
 TEST_F(MergeLogJourneyTest, MergedSavedAndExportedFilesFollowTheUmaskAndAreNamedAfterTheMeeting) {
-  TwoCopies();
-  ASSERT_FALSE(HasFatalFailure());
   // The other computer played the first match; here nothing was played since.
-  TypeFirstGroupMatch(0);
-  SaveTo(kCmdFileSave, Path("seconda.man"));
-  {
-    JourneyPerson person;
-    ASSERT_TRUE(controller_->OpenPath(Path("prima.man"))) << person.Last();
-    RunPending();
-  }
+  TwoCopiesTheOtherPlayed(0);
+  ASSERT_FALSE(HasFatalFailure());
   const std::string merged = Path("merge/Torneo di Natale 2026 - unione dei due tavoli.man");
   fs::create_directories(Path("merge"));
   const std::vector<std::string> messages = Import(Path("seconda.man"), merged);
@@ -240,26 +210,8 @@ TEST_F(MergeLogJourneyTest, MergedSavedAndExportedFilesFollowTheUmaskAndAreNamed
   NamingPerson person;
   person.files = {Path("out/natale.pdf"), Path("out/societa.csv"), Path("out/natale.html")};
   fs::create_directories(Path("out"));
-  bool shown = false;
-  test::WhenModalOf<CPdfExportDlg>(
-      [](CPdfExportDlg* dialog) {
-        test::PressEnabledButton(dialog, CPdfExportDlg::kIdSavePdf);
-        test::PressEnabledButton(dialog, wxID_OK);
-      },
-      &shown);
-  EXPECT_TRUE(frame_->RunCommand(kCmdExportPdf));
-  RunPending();
-  EXPECT_TRUE(shown);
-  shown = false;
-  test::WhenModalOf<CClassSocietaDlg>(
-      [](CClassSocietaDlg* dialog) {
-        test::PressEnabledButton(dialog, CClassSocietaDlg::kIdExportCsv);
-        test::PressEnabledButton(dialog, wxID_OK);
-      },
-      &shown);
-  EXPECT_TRUE(frame_->RunCommand(kCmdClubRanking));
-  RunPending();
-  EXPECT_TRUE(shown);
+  test::ExportPdfThroughDialog(frame_);
+  test::ExportClubRankingThroughDialog(frame_);
   EXPECT_TRUE(frame_->RunCommand(kCmdExportMeetingHtml));
   RunPending();
   std::vector<std::string> proposed;

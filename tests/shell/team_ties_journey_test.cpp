@@ -28,11 +28,10 @@
 #include "database/ui/database_pane.h"
 #include "database/ui/dialog_test_util.h"
 #include "database/ui/team_dialogs.h"
-#include "document/document_settings.h"
-#include "engines/engines_state.h"
 #include "engines/tree_table.h"
 #include "exchange/exchange_commands.h"
 #include "foundation/text_helpers.h"
+#include "journey_fixture.h"
 #include "journey_test_util.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
@@ -41,7 +40,6 @@
 #include "model/member.h"
 #include "model/team_formats.h"
 #include "model/tournament.h"
-#include "model/tournament_factory.h"
 #include "pdf/ui/pdf_export_dlg.h"
 #include "platform/atomic_file.h"
 #include "platform/profile.h"
@@ -67,32 +65,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using test::JourneyPerson;
+using test::ModalOf;
 using test::RunPending;
-
-// The person of the journeys, who keeps the default match length of a team competition when the
-// competition dialog asks whether to change it.
-class TeamPerson : public JourneyPerson {
- public:
-  Answer ShowMessage(const MessageRequest& request) override {
-    if (request.text.rfind("E' stata impostata una gara a squadre", 0) == 0) {
-      messages.push_back(request.text);
-      return Answer::No;
-    }
-    return JourneyPerson::ShowMessage(request);
-  }
-};
-
-// The modal dialog of type T shown now, or null.
-template <typename T>
-T* ModalOf() {
-  T* shown = nullptr;
-  for (wxWindow* w : wxTopLevelWindows) {
-    auto* d = dynamic_cast<T*>(w);
-    if (d != nullptr && d->IsModal()) shown = d;
-  }
-  return shown;
-}
 
 int Occurrences(const std::string& text, const std::string& what) {
   int count = 0;
@@ -140,80 +114,25 @@ void TypeRowResult(CMatchNewSQ* tie, int row) {
   EXPECT_TRUE(seen) << "row " << row;
 }
 
-class TeamTiesJourneyTest : public test::SetupTest {
+class TeamTiesJourneyTest : public test::JourneyFixture {
  protected:
   void SetUp() override {
-    SetupTest::SetUp();
-    fs::create_directories(Path("install/data"));
-    fs::copy_file(QORN_TEST_SAMPLE_DATABASE, Path("install/data/ldatabase.tdb"));
-    WriteProfileInt("Settings", "DefaultEmptyDB", 0);
+    JourneyFixture::SetUp();
     // The type's name is not copied over the name the test gives.
     WriteProfileInt("Settings", "GaraCopyName", 0);
-    MachineProfile().WriteInt("Settings", "TreeAnnealerMask", 0);
-    person_ = std::make_unique<TeamPerson>();
+    // The default match length of a team competition is kept when the competition dialog asks
+    // whether to change it.
+    person_->Reply("E' stata impostata una gara a squadre", Answer::No);
   }
   void TearDown() override {
-    if (frame_ != nullptr) {
-      controller_->SetModified(false);
-      Quit();
-    }
+    QuitIfRunning();
     // The journey fails on any message it did not expect.
     for (const std::string& text : person_->messages) {
       bool expected = false;
       for (const std::string& start : expected_) expected = expected || text.rfind(start, 0) == 0;
       EXPECT_TRUE(expected) << "unexpected message: " << text;
     }
-    person_.reset();
-    SetupTest::TearDown();
-  }
-
-  void Start() {
-    controller_ = std::make_unique<CDocController>();
-    frame_ = new CMainFrame(*controller_);
-    ASSERT_TRUE(controller_->StartDocument({}));
-    frame_->SetSize(1200, 860);
-    frame_->Show();
-    RunPending();
-  }
-  void Quit() {
-    frame_->Destroy();
-    RunPending();
-    frame_ = nullptr;
-    controller_.reset();
-    ResetDocumentSettings();
-    CTournamentFactory::DestroyInstance();
-    ResetEnginesState();
-    WireProgram();
-  }
-  // Started again with the file, as from the command line.
-  void StartWith(const std::string& path) {
-    Start();
-    ASSERT_TRUE(controller_->OpenPath(path));
-    RunPending();
-    ASSERT_EQ(TheDoc().GetPathName(), path);
-    EXPECT_FALSE(TheDoc().IsModified());
-  }
-  void Save(const std::string& path) {
-    person_->files.push_back(path);
-    EXPECT_TRUE(frame_->RunCommand(kCmdFileSave));
-    RunPending();
-    EXPECT_EQ(TheDoc().GetPathName(), path) << person_->Last();
-    EXPECT_FALSE(TheDoc().IsModified());
-  }
-
-  CQornDoc& TheDoc() { return controller_->Doc(); }
-  CGara* Gara(const std::string& sigla) {
-    for (CGara* g : TheDoc().Meeting().Gare().GetAll())
-      if (g->GetSigla() == sigla) return g;
-    ADD_FAILURE() << "no competition " << sigla;
-    return nullptr;
-  }
-
-  bool MenuEnabled(int id) {
-    wxUpdateUIEvent update(ToWindowId(id));
-    update.SetEventObject(frame_);
-    frame_->ProcessWindowEvent(update);
-    return update.GetSetEnabled() && update.GetEnabled();
+    JourneyFixture::TearDown();
   }
 
   // "Manifestazione" in the entries pane, "Nuova gara" on its page "Gare", the competition
@@ -272,23 +191,6 @@ class TeamTiesJourneyTest : public test::SetupTest {
       return;
     }
     ADD_FAILURE() << "no type row " << typeSigla;
-  }
-
-  // "Crea iscrizioni fittizzie" for the competition: n teams.
-  void FakeEntries(const std::string& sigla, int n) {
-    ASSERT_TRUE(test::ChooseCompetition(frame_, sigla));
-    person_->texts.push_back(std::to_string(n));
-    EXPECT_TRUE(frame_->RunCommand(kCmdFakeEntries));
-    RunPending();
-    EXPECT_EQ(Gara(sigla)->CountEntries(), n) << person_->Last();
-  }
-
-  void Draw(const std::string& sigla) {
-    ASSERT_TRUE(test::ChooseCompetition(frame_, sigla));
-    ASSERT_TRUE(MenuEnabled(kCmdCreateDraw)) << sigla;
-    EXPECT_TRUE(frame_->RunCommand(kCmdCreateDraw));
-    RunPending();
-    ASSERT_NE(Gara(sigla)->GetTournament(), nullptr) << sigla << ": " << person_->Last();
   }
 
   // The tie that `open` opens, played in the team dialog: its title names the format; the first
@@ -387,37 +289,25 @@ class TeamTiesJourneyTest : public test::SetupTest {
     EXPECT_FALSE(rounds.empty());
     if (rounds.empty()) return nullptr;
     CTournament* t = TheDoc().Meeting().Gare().GetCurrent()->GetTournament();
-    for (const CTreeNodeCaption& box : rounds.back()) {
-      CTMatch* match = box.node != nullptr ? box.node->GetMatch() : nullptr;
-      if (match == nullptr || match->GetStatus() >= kMatchFinished ||
-          match->GetParticipant(0) == nullptr || match->GetParticipant(1) == nullptr ||
-          t->GetNodeEditMode(box.node) != 1)
-        continue;
-      rules.SelectRecord(&box);
-      RunPending();
-      PlayTie(match, format, [this] {
-        EXPECT_TRUE(MenuEnabled(kCmdBracketSetResult));
-        EXPECT_TRUE(frame_->RunCommand(kCmdBracketSetResult));
-      });
-      return match;
+    const CTreeNodeCaption* box = test::FirstOpenBox(rounds.back(), t);
+    if (box == nullptr) {
+      ADD_FAILURE() << "no open tie";
+      return nullptr;
     }
-    ADD_FAILURE() << "no open tie";
-    return nullptr;
+    rules.SelectRecord(box);
+    RunPending();
+    CTMatch* match = box->node->GetMatch();
+    PlayTie(match, format, [this] {
+      EXPECT_TRUE(MenuEnabled(kCmdBracketSetResult));
+      EXPECT_TRUE(frame_->RunCommand(kCmdBracketSetResult));
+    });
+    return match;
   }
 
   // The meeting's PDF written through "Esporta PDF"; its text.
   std::string MeetingPdf(const std::string& name) {
     person_->files.push_back(Path(name));
-    bool shown = false;
-    test::WhenModalOf<CPdfExportDlg>(
-        [](CPdfExportDlg* dialog) {
-          test::PressEnabledButton(dialog, CPdfExportDlg::kIdSavePdf);
-          test::PressEnabledButton(dialog, wxID_OK);
-        },
-        &shown);
-    EXPECT_TRUE(frame_->RunCommand(kCmdExportPdf));
-    RunPending();
-    EXPECT_TRUE(shown);
+    test::ExportPdfThroughDialog(frame_);
     const std::string text = test::PdfText(Path(name));
     WriteFileAtomic(::test::ArtifactsFolder() + "/" + name + ".txt", text);
     return text;
@@ -440,9 +330,6 @@ class TeamTiesJourneyTest : public test::SetupTest {
     EXPECT_EQ(seen > 0, t->GetGroupCount() > 0);
   }
 
-  std::unique_ptr<CDocController> controller_;
-  CMainFrame* frame_ = nullptr;
-  std::unique_ptr<TeamPerson> person_;
   // The starts of the messages the journey expects.
   std::vector<std::string> expected_ = {"E' stata impostata una gara a squadre",
                                         "La creazione del tabellone comporter",
@@ -552,9 +439,6 @@ TEST_F(TeamTiesJourneyTest, QuickSelectionTeamsEnteredByHandPlayEveryTieThroughT
   EXPECT_NE(pdf.find("Courbillon"), std::string::npos);
   EXPECT_EQ(Occurrences(pdf, "{ 3-0, 3-0, 3-0 }"), ties) << pdf;
 
-  const std::string path = Path("squadre.man");
-  Save(path);
-  const std::vector<std::string> before = test::WhatTheViewsList(frame_);
   // Who played each tie's first three rows for the left team.
   std::vector<std::vector<std::string>> lineUps;
   for (const CTMatch& tie : *gara->GetTournament()->GetGroupMatches(0)) {
@@ -565,10 +449,8 @@ TEST_F(TeamTiesJourneyTest, QuickSelectionTeamsEnteredByHandPlayEveryTieThroughT
     }
     lineUps.push_back(players);
   }
-  Quit();
-  StartWith(path);
+  SaveQuitAndReopen(Path("squadre.man"));
   ASSERT_FALSE(HasFatalFailure());
-  test::ExpectSameRows(before, test::WhatTheViewsList(frame_), "reopened");
   CGara* reopened = Gara("SQU");
   ASSERT_NE(reopened, nullptr);
   ExpectOnlyTies(reopened, courbillon);
@@ -603,9 +485,7 @@ TEST_F(TeamTiesJourneyTest, FakeTeamsOfFourPlayTiesInTheGroupsAndTheKnockOut) {
   ASSERT_FALSE(HasFatalFailure());
 
   // The rest simulated: every tie decided by its rows.
-  EXPECT_TRUE(MenuEnabled(kCmdGroupSimulateAll));
-  EXPECT_TRUE(frame_->RunCommand(kCmdGroupSimulateAll));
-  RunPending();
+  Command(kCmdGroupSimulateAll);
   for (int g = 0; g < gara->GetTournament()->GetGroupCount(); ++g) {
     for (const CTMatch& tie : *gara->GetTournament()->GetGroupMatches(g)) {
       EXPECT_EQ(tie.GetStatus(), kMatchFinished);
@@ -616,9 +496,7 @@ TEST_F(TeamTiesJourneyTest, FakeTeamsOfFourPlayTiesInTheGroupsAndTheKnockOut) {
       EXPECT_LE(tie.GetSetsWon(0) + tie.GetSetsWon(1), 5);
     }
   }
-  EXPECT_TRUE(MenuEnabled(kCmdGroupNextPhase));
-  EXPECT_TRUE(frame_->RunCommand(kCmdGroupNextPhase));
-  RunPending();
+  Command(kCmdGroupNextPhase);
   ASSERT_TRUE(gara->GetTournament()->HasKnockoutPhase()) << person_->Last();
   CTMatch* treeTie = PlayTreeTie("Courbillon");
   ASSERT_FALSE(HasFatalFailure());
@@ -628,13 +506,8 @@ TEST_F(TeamTiesJourneyTest, FakeTeamsOfFourPlayTiesInTheGroupsAndTheKnockOut) {
   const std::string pdf = MeetingPdf("finte.pdf");
   EXPECT_GE(Occurrences(pdf, " { "), 12);
   EXPECT_EQ(Occurrences(pdf, "11-7, 11-9"), 0);
-  const std::string path = Path("finte.man");
-  Save(path);
-  const std::vector<std::string> before = test::WhatTheViewsList(frame_);
-  Quit();
-  StartWith(path);
+  SaveQuitAndReopen(Path("finte.man"));
   ASSERT_FALSE(HasFatalFailure());
-  test::ExpectSameRows(before, test::WhatTheViewsList(frame_), "reopened");
   ExpectOnlyTies(Gara("SQF"), courbillon);
 }
 
@@ -763,23 +636,14 @@ TEST_F(TeamTiesJourneyTest, AMergedTeamCompetitionKeepsItsFormat) {
   Draw("SQB");
   ASSERT_FALSE(HasFatalFailure());
   const std::string second = Path("seconda.man");
-  person_->files.push_back(second);
-  EXPECT_TRUE(frame_->RunCommand(kCmdFileSaveAs));
-  RunPending();
+  Save(second, kCmdFileSaveAs);
   ASSERT_EQ(TheDoc().GetPathName(), second);
   Quit();
 
   StartWith(first);
   ASSERT_FALSE(HasFatalFailure());
   const std::string merged = Path("unita.man");
-  person_->files.push_back(second);
-  person_->files.push_back(merged);
-  bool chosen = false;
-  test::WhenModalOf<CSelectiveMergerDlg>(
-      [](CSelectiveMergerDlg* dialog) { test::PressEnabledButton(dialog, wxID_OK); }, &chosen);
-  EXPECT_TRUE(frame_->RunCommand(kCmdImportMeeting));
-  for (int i = 0; i < 20 && TheDoc().GetPathName() != merged; ++i) RunPending();
-  EXPECT_TRUE(chosen) << person_->Last();
+  test::MergeThroughDialog(frame_, *controller_, *person_, second, merged);
   ASSERT_EQ(TheDoc().GetPathName(), merged) << person_->Last();
   CGara* gara = Gara("SQB");
   ASSERT_NE(gara, nullptr);

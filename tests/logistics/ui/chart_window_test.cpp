@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "logistics/chart_test_util.h"
+#include "logistics/ui/chart_window_test_util.h"
 #include "logistics/ui/table_cover_dlg.h"
 #include "logistics/ui/tt_selector_dlg.h"
 #include "platform/profile.h"
@@ -27,14 +28,7 @@ namespace qorn {
 namespace {
 
 using test::At;
-
-CTableCoverDlg* RunningChart() {
-  for (wxWindow* w : wxTopLevelWindows) {
-    auto* chart = dynamic_cast<CTableCoverDlg*>(w);
-    if (chart != nullptr && chart->IsRunning()) return chart;
-  }
-  return nullptr;
-}
+using test::RunningChart;
 
 class ChartWindowTest : public test::ChartDocTest {};
 
@@ -66,12 +60,7 @@ TEST_F(ChartWindowTest, ShiftTheKnockoutFromThePanel) {
     CTableCoverDlg* chart = RunningChart();
     ASSERT_NE(chart, nullptr) << "the chart is not open";
     // Always end the chart, whatever fails below.
-    struct Ender {
-      CTableCoverDlg* chart;
-      ~Ender() {
-        if (chart->IsRunning()) chart->OnClose();
-      }
-    } ender{chart};
+    test::ChartEnder ender(chart);
     ran = true;
     EXPECT_EQ(FromWx(chart->GetTitle()), kTableCoverCaption);
     EXPECT_EQ(FromWx(chart->DayCombo()->GetStringSelection()), "Venerdi', 05/02/2027");
