@@ -375,7 +375,8 @@ TEST_F(JourneyTest, SetUpAndPlayThenRestartAndGoOnToTheEnd) {
     EXPECT_EQ(match->GetStatus(), kMatchFinished);
     EXPECT_EQ(match->GetWinnerSide(), 1);
     EXPECT_EQ(match->GetSetsWon(0), 3);
-    EXPECT_NE(test::Cell(view->GetList(CGroupViewRules::kMatchesList), 0, 4).find("11-0"),
+    EXPECT_NE(test::Cell(view->GetList(CGroupViewRules::kMatchesList), 0, kMatchDetailsColumn)
+                  .find("11-0"),
               std::string::npos);
   }
   Picture("journey_groups_typed");
@@ -551,7 +552,7 @@ TEST_F(JourneyTest, ReopenedMidWayAndEachPhaseContinuedToItsEnd) {
   ASSERT_NE(cleared, nullptr);
   Command(kCmdGroupClearMatch);
   EXPECT_NE(cleared->GetStatus(), kMatchFinished);
-  EXPECT_EQ(test::Cell(view->GetList(CGroupViewRules::kGroupsList), 1, 3), "5");
+  EXPECT_EQ(test::Cell(view->GetList(CGroupViewRules::kGroupsList), 1, kGroupDecidedColumn), "5");
   Picture("journey_midway_groups");
 
   const std::string path = Path("meta.man");
@@ -621,7 +622,7 @@ TEST_F(JourneyTest, ReopenedMidWayAndEachPhaseContinuedToItsEnd) {
   test::ClickRow(view->GetList(CGroupViewRules::kGroupsList), 1);
   test::ClickRow(view->GetList(CGroupViewRules::kMatchesList), 3);
   TypeResult(kCmdGroupSetResult, 1);
-  EXPECT_EQ(test::Cell(view->GetList(CGroupViewRules::kGroupsList), 1, 3), "6");
+  EXPECT_EQ(test::Cell(view->GetList(CGroupViewRules::kGroupsList), 1, kGroupDecidedColumn), "6");
   Command(kCmdGroupNextPhase);
   ASSERT_TRUE(test::ClickTab(frame_, kViewKnockout));
   Command(kCmdBracketSimulateAll);

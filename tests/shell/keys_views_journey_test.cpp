@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -274,16 +275,17 @@ TEST_F(KeysViewsJourneyTest, RenumberedBibsAreShownWholeByEveryView) {
     ASSERT_TRUE(shown);
   }
 
-  // The bibs the model holds now, by the names the views show.
-  std::map<std::string, int> bibs;
+  // The bibs the model holds now, by the names the views show. The sample database has homonyms,
+  // and the fake pairs may hold one of a G1 player: a name keeps every bib it stands for.
+  std::map<std::string, std::set<std::string>> bibs;
   for (CGara* g : {groups, pairs}) {
     for (int i = 0; i < g->Entries().Count(); ++i) {
       CMember* m = g->Entries().GetMember(i);
-      bibs[m->GetDisplayName(true)] = m->GetBibNumber();
+      bibs[m->GetDisplayName(true)].insert(std::to_string(m->GetBibNumber()));
       for (int c = 0; c < m->ComponentCount(); ++c) {
         CMember* component = m->ComponentAt(c);
-        bibs[component->GetDisplayName(true)] = component->GetBibNumber();
-        bibs[component->GetFullDisplayName()] = component->GetBibNumber();
+        bibs[component->GetDisplayName(true)].insert(std::to_string(component->GetBibNumber()));
+        bibs[component->GetFullDisplayName()].insert(std::to_string(component->GetBibNumber()));
       }
     }
   }
@@ -298,8 +300,9 @@ TEST_F(KeysViewsJourneyTest, RenumberedBibsAreShownWholeByEveryView) {
   for (int row = 0; row < standings->GetItemCount(); ++row) {
     const std::string name = test::Cell(standings, row, kStandingsNameColumn);
     ASSERT_EQ(bibs.count(name), 1u) << name;
-    EXPECT_EQ(test::Cell(standings, row, kStandingsBibColumn), std::to_string(bibs[name])) << name;
-    EXPECT_GE(bibs[name], 100);
+    const std::string bib = test::Cell(standings, row, kStandingsBibColumn);
+    EXPECT_EQ(bibs[name].count(bib), 1u) << name << " " << bib;
+    EXPECT_GE(std::stoi(bib), 100) << name;
     expectWhole(standings, kStandingsBibColumn, test::Cell(standings, row, kStandingsBibColumn));
   }
 
@@ -328,7 +331,7 @@ TEST_F(KeysViewsJourneyTest, RenumberedBibsAreShownWholeByEveryView) {
     const std::string name = test::Cell(memberList, row, kComponentNameColumn);
     const std::string bib = test::Cell(memberList, row, kComponentBibColumn);
     ASSERT_EQ(bibs.count(name), 1u) << name;
-    EXPECT_EQ(bib, std::to_string(bibs[name])) << name;
+    EXPECT_EQ(bibs[name].count(bib), 1u) << name << " " << bib;
     EXPECT_GE(std::stoi(bib), 100);
     expectWhole(memberList, kComponentBibColumn, bib);
   }
