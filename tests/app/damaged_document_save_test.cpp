@@ -281,6 +281,43 @@ TEST_P(DamagedDocumentSaveTest, AnEntryNamingAnotherMemberOpensOnlyWhenTheMatche
   EXPECT_GT(refused, 0);
 }
 
+// The program's own saves of a draw whose members left the entries in the program's own way.
+class ProgramSaveTest : public DamagedDocumentSaveTest {};
+
+// A qualifier placeholder drawn into a group and then replaced by the player who qualified
+// leaves the entries (the player takes its entry and its matches): the document opens again,
+// with no message, showing the same matches.
+TEST_F(ProgramSaveTest, APlaceholderReplacedAfterTheDrawOpensAgainAsItWasSaved) {
+  CQornDoc doc(&shell_);
+  ASSERT_EQ(doc.LoadPlayerDatabase(Path("damaged.tdb"), 0, false), 1);
+  CDataBase& db = *doc.GetDatabase();
+  CGara* gara = test::AddGara(doc.Meeting(), "SMN", "G1");
+  gara->SetFormula(kFormulaCombined, 0, 0);
+  gara->SetGroupSize(4);
+  gara->SetOption(kGaraConsolation, false);
+  for (int e = 0; e < 7; ++e) ASSERT_EQ(gara->AddEntry(db.MemberAt(e), -1.0), 1);
+  CMemberRef placeholder = CIscritti::NewPlaceholderMember();
+  CMember* waiting = placeholder.Get();
+  ASSERT_EQ(gara->Entries().Add(std::move(placeholder), 0), 1);
+  ASSERT_GE(gara->CreateTournament(), 1);
+  ASSERT_GE(gara->GetTournament()->StepForward(), 1);
+  CSubstitutionRequest request;
+  request.memberToEnter = db.MemberAt(10);
+  request.memberToReplace = waiting;
+  ASSERT_EQ(gara->SubstitutePlayer(request, nullptr), 1);
+  ASSERT_EQ(gara->Entries().IndexOf(waiting), -1);
+  const ShownMatches saved = MatchesOf(doc);
+  ASSERT_NE(saved.shown, std::vector<std::string>());
+  EXPECT_EQ(saved.unentered, std::vector<std::string>());
+
+  test::RecordingPrompter recorder;
+  ASSERT_TRUE(doc.OnSaveDocument(Path("replaced.man")));
+  CQornDoc opened(&shell_);
+  ASSERT_TRUE(opened.OnOpenDocument(Path("replaced.man")));
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_EQ(MatchesOf(opened).shown, saved.shown);
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedDocumentSaveTest, testing::Values(1, 2, 3));
 
 }  // namespace
