@@ -3,6 +3,7 @@
 // one entry record at a time given another entry kind, or naming the member next to its own in
 // the pool; what opens is saved, opened again and compared with what was opened (byte for byte,
 // and by the names its matches show), and what is refused gets the program's message.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/program_wiring.h"
+#include "document/aux_document.h"
 #include "document/data_extractor.h"
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_state.h"
@@ -260,6 +262,14 @@ TEST_P(DamagedDocumentSaveTest, AnEntryNamingAnotherMemberOpensOnlyWhenTheMatche
         test::RecordingPrompter recorder;
         if (!first.OnOpenDocument(Path("damaged.man"))) {
           ++refused;
+          ASSERT_FALSE(recorder.messages.empty());
+          EXPECT_EQ(recorder.messages.back().text, kDocCorruptText);
+          // The same file offered to a merge is refused alike.
+          recorder.messages.clear();
+          CFdFile file;
+          ASSERT_TRUE(file.Open(Path("damaged.man"), O_RDONLY));
+          CAuxDocumentData merged;
+          EXPECT_NE(first.LoadAuxDocument(file, merged), 1);
           ASSERT_FALSE(recorder.messages.empty());
           EXPECT_EQ(recorder.messages.back().text, kDocCorruptText);
           continue;
