@@ -1,6 +1,7 @@
 // Whether a competition's draw names only its entries (see entrant_check.h).
 #include "document/entrant_check.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -21,7 +22,11 @@ namespace {
 
 class CEntrantCheck {
  public:
-  CEntrantCheck(const CGara& gara, const CMemberIndex& pool) : gara_(gara), pool_(pool) {
+  // made: what MadeByFormat found of each placeholder so far, shared by the checks of one
+  // meeting (the pool answers a placeholder it does not hold only after a walk of all of it).
+  CEntrantCheck(const CGara& gara, const CMemberIndex& pool,
+                std::unordered_map<const CMember*, bool>& made)
+      : gara_(gara), pool_(pool), made_(made) {
     for (CMember* member : gara.Entries().GetMembers()) {
       if (member == nullptr) continue;
       entered_.insert(member);
@@ -106,32 +111,37 @@ class CEntrantCheck {
 
  private:
   // A placeholder that the format made itself: the pool does not hold it.
-  bool MadeByFormat(const CMember* member) const {
-    return member->IsPlaceholder() && pool_.GetMemberIndex(member) < 0;
+  bool MadeByFormat(const CMember* member) {
+    if (!member->IsPlaceholder()) return false;
+    auto [it, added] = made_.try_emplace(member, false);
+    if (added) it->second = pool_.GetMemberIndex(member) < 0;
+    return it->second;
   }
 
-  bool Entrant(const CMember* member, const std::string& where) {
+  // match: the match that names the member, null for a place outside a match.
+  bool Entrant(const CMember* member, const std::string& where, const CTMatch* match = nullptr) {
     if (member == nullptr || entered_.count(member) != 0 || MadeByFormat(member)) return true;
-    return Found(member, where);
+    return Found(member, where, match);
   }
 
-  bool Component(const CMember* member, const std::string& where) {
+  bool Component(const CMember* member, const std::string& where, const CTMatch* match) {
     if (member == nullptr || components_.count(member) != 0 || MadeByFormat(member)) return true;
-    return Found(member, where);
+    return Found(member, where, match);
   }
 
   bool Match(const CTMatch& match, const std::string& where) {
-    const std::string at = StringFormat("%s, incontro %d", where.c_str(), match.GetNumber());
+    const CTMatch* at = &match;
     for (int side = 0; side < 2; ++side) {
-      if (!Entrant(match.GetParticipant(side), at)) return false;
+      if (!Entrant(match.GetParticipant(side), where, at)) return false;
       // A single match has no partner; a stray one is a member the draw names all the same.
-      if (!Component(match.GetPartner(side), at)) return false;
+      if (!Component(match.GetPartner(side), where, at)) return false;
     }
     for (int i = 0; i < match.GetSubMatchCount(); ++i) {
       const CTMatch* sub = match.GetSubMatch(i);
       if (sub == nullptr) continue;
       for (int side = 0; side < 2; ++side) {
-        if (!Component(sub->GetParticipant(side), at) || !Component(sub->GetPartner(side), at)) {
+        if (!Component(sub->GetParticipant(side), where, at) ||
+            !Component(sub->GetPartner(side), where, at)) {
           return false;
         }
       }
@@ -139,17 +149,20 @@ class CEntrantCheck {
     return true;
   }
 
-  bool Found(const CMember* member, const std::string& where) {
+  bool Found(const CMember* member, const std::string& where, const CTMatch* match) {
     if (found_ != nullptr) {
       found_->gara = &gara_;
       found_->name = member->GetDisplayName(true);
-      found_->where = where;
+      found_->where = match == nullptr
+                          ? where
+                          : StringFormat("%s, incontro %d", where.c_str(), match->GetNumber());
     }
     return false;
   }
 
   const CGara& gara_;
   const CMemberIndex& pool_;
+  std::unordered_map<const CMember*, bool>& made_;
   std::unordered_set<const CMember*> entered_;
   std::unordered_set<const CMember*> components_;
   CUnenteredMember* found_ = nullptr;
@@ -158,13 +171,15 @@ class CEntrantCheck {
 }  // namespace
 
 bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found) {
-  return !CEntrantCheck(gara, pool).Run(found);
+  std::unordered_map<const CMember*, bool> made;
+  return !CEntrantCheck(gara, pool, made).Run(found);
 }
 
 bool FindUnenteredMember(const CManifestazione& meeting, const CMemberIndex& pool,
                          CUnenteredMember* found) {
+  std::unordered_map<const CMember*, bool> made;
   for (const CGara* gara : meeting.Gare().GetAll()) {
-    if (gara != nullptr && FindUnenteredMember(*gara, pool, found)) return true;
+    if (gara != nullptr && !CEntrantCheck(*gara, pool, made).Run(found)) return true;
   }
   return false;
 }
