@@ -26,21 +26,20 @@ class CEntrantCheck {
   // meeting (the pool answers a placeholder it does not hold only after a walk of all of it).
   CEntrantCheck(const CGara& gara, const CMemberIndex& pool,
                 std::unordered_map<const CMember*, bool>& made)
-      : gara_(gara), pool_(pool), made_(made) {
-    for (CMember* member : gara.Entries().GetMembers()) {
-      if (member == nullptr) continue;
-      entered_.insert(member);
-      for (int i = 0; i < member->ComponentCount(); ++i) {
-        if (const CMember* component = member->ComponentAt(i)) components_.insert(component);
-      }
-    }
-  }
+      : gara_(gara), pool_(pool), made_(made) {}
 
   // False, with what was found, at the first member named against the rules.
   bool Run(CUnenteredMember* found) {
     found_ = found;
     CTournament* phase = gara_.GetTournament();
     if (phase == nullptr) return true;
+    for (CMember* member : gara_.Entries().GetMembers()) {
+      if (member == nullptr) continue;
+      entered_.insert(member);
+      for (int i = 0; i < member->ComponentCount(); ++i) {
+        if (const CMember* component = member->ComponentAt(i)) components_.insert(component);
+      }
+    }
     for (const CEntrant& entrant : phase->GetEntrants()) {
       if (!Entrant(entrant.member, "tra i partecipanti")) return false;
     }
