@@ -14,10 +14,13 @@
 #include "database/societa.h"
 #include "document/document_file_detail.h"
 #include "document/document_snapshot.h"
+#include "document/entrant_check.h"
 #include "document/member_pool.h"
 #include "document/password.h"
 #include "document/qorn_doc.h"
 #include "document/team_tie_repair.h"
+#include "foundation/log_levels.h"
+#include "foundation/log_sink.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -287,6 +290,14 @@ void CQornDoc::ReadBodyInto(CMyFile& stream, int32_t fileVersion, CBigStorage& r
   Check(registry->KeepRegion(region) >= 0);
   Check(root.Read(stream, pool, fileVersion) == 1);
   Check(pool.CheckPool() >= 0);
+  // A draw that names a member none of its competition's entries holds would be written back
+  // under another member's index: the file is damaged.
+  CUnenteredMember unentered;
+  if (FindUnenteredMember(root.Meeting(), pool, &unentered)) {
+    LogMessage(kLogError, "gara \"%s\": \"%s\" (%s) non e' tra gli iscritti",
+               unentered.gara->GetName().c_str(), unentered.name.c_str(), unentered.where.c_str());
+    Abort();
+  }
   root.Meeting().Gare().RecalcTeamPoints();
   Check(stream.ReadExtensionChunks() >= 0);
   Check(stream.CheckTag("ENDP") == 1);

@@ -1,7 +1,9 @@
 // Damaged documents that still open are saved into documents that open again with the same
 // content: one small meeting per competition kind and formula, drawn and played one stage, with
-// one entry record at a time given another entry kind; what opens is saved, opened again and
-// compared byte for byte with what was opened, and what is refused gets the program's message.
+// one entry record at a time given another entry kind, or naming the member next to its own in
+// the pool; what opens is saved, opened again and compared with what was opened (byte for byte,
+// and by the names its matches show), and what is refused gets the program's message.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +13,16 @@
 #include <vector>
 
 #include "app/program_wiring.h"
+#include "document/aux_document.h"
+#include "document/data_extractor.h"
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_state.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/iscritti.h"
+#include "model/match.h"
+#include "model/member.h"
 #include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "model/tournament.h"
@@ -77,6 +83,48 @@ std::vector<size_t> EntryRecordOffsets(const std::vector<unsigned char>& body) {
     }
   }
   return offsets;
+}
+
+// What the matches of every competition show, match by match: the competition, the two sides
+// and the partners of the match and of its sub-matches, by their full names ("-" for nobody);
+// and every side of a match that is neither a placeholder nor one of the competition's entries.
+struct ShownMatches {
+  std::vector<std::string> shown;
+  std::vector<std::string> unentered;
+};
+
+class MatchNames : public CDataExtractor {
+ public:
+  ShownMatches found;
+
+  int VisitMatch(CTMatch* match) override {
+    std::string line = GetGara()->GetName() + StringFormat(" #%d:", match->GetNumber());
+    Describe(*match, line);
+    for (int i = 0; i < match->GetSubMatchCount(); ++i) Describe(*match->GetSubMatch(i), line);
+    found.shown.push_back(line);
+    for (int side = 0; side < 2; ++side) {
+      const CMember* member = match->GetParticipant(side);
+      if (member != nullptr && !member->IsPlaceholder() &&
+          GetGara()->Entries().IndexOf(member) < 1) {
+        found.unentered.push_back(line);
+      }
+    }
+    return 1;
+  }
+
+ private:
+  static void Describe(const CTMatch& match, std::string& line) {
+    for (const CMember* member : {match.GetParticipant(0), match.GetPartner(0),
+                                  match.GetParticipant(1), match.GetPartner(1)}) {
+      line += " " + (member != nullptr ? member->GetFullDisplayName() : std::string("-"));
+    }
+  }
+};
+
+ShownMatches MatchesOf(CQornDoc& doc) {
+  MatchNames names;
+  names.Extract(&doc.Meeting(), 0);
+  return names.found;
 }
 
 // One test per competition kind: 1 singles, 2 doubles, 3 teams.
@@ -188,6 +236,96 @@ TEST_P(DamagedDocumentSaveTest, EveryEntryKindThatOpensIsSavedIntoADocumentThatO
   // Both outcomes are reached: the damage gives documents that open and documents refused.
   EXPECT_GT(opened, 0);
   EXPECT_GT(refused, 0);
+}
+
+// An entry record naming the member beside its own in the pool (one word of the record damaged):
+// the entry holds another member, and the member it held is entered no more. Where the draw
+// still names that member the file is refused as damaged; what opens shows only entered members
+// in its matches and is saved into a document that opens again showing the same matches.
+TEST_P(DamagedDocumentSaveTest, AnEntryNamingAnotherMemberOpensOnlyWhenTheMatchesStillHoldEntries) {
+  const int kind = GetParam();
+  int opened = 0;
+  int refused = 0;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CQornDoc> source = Meeting(c, kind);
+    const std::vector<unsigned char> body = PlainBody(*source);
+    for (size_t record : EntryRecordOffsets(body)) {
+      for (int32_t step : {1, -1}) {
+        const int32_t index = test::Int32At(body, record) + step;
+        if (index < 0) continue;
+        std::vector<unsigned char> damaged = body;
+        test::PutInt32At(damaged, record, index);
+        SCOPED_TRACE(StringFormat("entry at %zu naming pool member %d", record, index));
+        WriteFramed(*source, Path("damaged.man"), damaged);
+        CQornDoc first(&shell_);
+        test::RecordingPrompter recorder;
+        if (!first.OnOpenDocument(Path("damaged.man"))) {
+          ++refused;
+          ASSERT_FALSE(recorder.messages.empty());
+          EXPECT_EQ(recorder.messages.back().text, kDocCorruptText);
+          // The same file offered to a merge is refused alike.
+          recorder.messages.clear();
+          CFdFile file;
+          ASSERT_TRUE(file.Open(Path("damaged.man"), O_RDONLY));
+          CAuxDocumentData merged;
+          EXPECT_NE(first.LoadAuxDocument(file, merged), 1);
+          ASSERT_FALSE(recorder.messages.empty());
+          EXPECT_EQ(recorder.messages.back().text, kDocCorruptText);
+          continue;
+        }
+        ++opened;
+        EXPECT_TRUE(recorder.messages.empty());
+        const ShownMatches before = MatchesOf(first);
+        EXPECT_EQ(before.unentered, std::vector<std::string>());
+        ASSERT_TRUE(first.OnSaveDocument(Path("saved.man")));
+        CQornDoc second(&shell_);
+        EXPECT_TRUE(second.OnOpenDocument(Path("saved.man")));
+        EXPECT_TRUE(recorder.messages.empty());
+        EXPECT_EQ(PlainBody(second), PlainBody(first));
+        EXPECT_EQ(MatchesOf(second).shown, before.shown);
+      }
+    }
+  }
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
+}
+
+// The program's own saves of a draw whose members left the entries in the program's own way.
+class ProgramSaveTest : public DamagedDocumentSaveTest {};
+
+// A qualifier placeholder drawn into a group and then replaced by the player who qualified
+// leaves the entries (the player takes its entry and its matches): the document opens again,
+// with no message, showing the same matches.
+TEST_F(ProgramSaveTest, APlaceholderReplacedAfterTheDrawOpensAgainAsItWasSaved) {
+  CQornDoc doc(&shell_);
+  ASSERT_EQ(doc.LoadPlayerDatabase(Path("damaged.tdb"), 0, false), 1);
+  CDataBase& db = *doc.GetDatabase();
+  CGara* gara = test::AddGara(doc.Meeting(), "SMN", "G1");
+  gara->SetFormula(kFormulaCombined, 0, 0);
+  gara->SetGroupSize(4);
+  gara->SetOption(kGaraConsolation, false);
+  for (int e = 0; e < 7; ++e) ASSERT_EQ(gara->AddEntry(db.MemberAt(e), -1.0), 1);
+  CMemberRef placeholder = CIscritti::NewPlaceholderMember();
+  CMember* waiting = placeholder.Get();
+  ASSERT_EQ(gara->Entries().Add(std::move(placeholder), 0), 1);
+  ASSERT_GE(gara->CreateTournament(), 1);
+  ASSERT_GE(gara->GetTournament()->StepForward(), 1);
+  CSubstitutionRequest request;
+  request.memberToEnter = db.MemberAt(10);
+  request.memberToReplace = waiting;
+  ASSERT_EQ(gara->SubstitutePlayer(request, nullptr), 1);
+  ASSERT_EQ(gara->Entries().IndexOf(waiting), -1);
+  const ShownMatches saved = MatchesOf(doc);
+  ASSERT_NE(saved.shown, std::vector<std::string>());
+  EXPECT_EQ(saved.unentered, std::vector<std::string>());
+
+  test::RecordingPrompter recorder;
+  ASSERT_TRUE(doc.OnSaveDocument(Path("replaced.man")));
+  CQornDoc opened(&shell_);
+  ASSERT_TRUE(opened.OnOpenDocument(Path("replaced.man")));
+  EXPECT_TRUE(recorder.messages.empty());
+  EXPECT_EQ(MatchesOf(opened).shown, saved.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedDocumentSaveTest, testing::Values(1, 2, 3));

@@ -1,0 +1,186 @@
+// Whether a competition's draw names only its entries (see entrant_check.h).
+#include "document/entrant_check.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "document/meeting.h"
+#include "engines/grouped_matches.h"
+#include "engines/ko_tree.h"
+#include "engines/tree_table.h"
+#include "foundation/text_helpers.h"
+#include "model/gara.h"
+#include "model/gare.h"
+#include "model/iscritti.h"
+#include "model/match.h"
+#include "model/member.h"
+#include "model/tournament.h"
+
+namespace qorn {
+namespace {
+
+class CEntrantCheck {
+ public:
+  // made: what MadeByFormat found of each placeholder so far, shared by the checks of one
+  // meeting (the pool answers a placeholder it does not hold only after a walk of all of it).
+  CEntrantCheck(const CGara& gara, const CMemberIndex& pool,
+                std::unordered_map<const CMember*, bool>& made)
+      : gara_(gara), pool_(pool), made_(made) {}
+
+  // False, with what was found, at the first member named against the rules.
+  bool Run(CUnenteredMember* found) {
+    found_ = found;
+    CTournament* phase = gara_.GetTournament();
+    if (phase == nullptr) return true;
+    for (CMember* member : gara_.Entries().GetMembers()) {
+      if (member == nullptr) continue;
+      entered_.insert(member);
+      for (int i = 0; i < member->ComponentCount(); ++i) {
+        if (const CMember* component = member->ComponentAt(i)) components_.insert(component);
+      }
+    }
+    for (const CEntrant& entrant : phase->GetEntrants()) {
+      if (!Entrant(entrant.member, "tra i partecipanti")) return false;
+    }
+    if (phase->HasGroupPhase()) {
+      const int groups = phase->GetGroupCount();
+      for (int g = 0; g < groups; ++g) {
+        const std::string where = StringFormat("girone %d", g + 1);
+        std::vector<CMember*> members;
+        if (phase->GetGroupMembers(g, members) >= 0) {
+          for (CMember* member : members) {
+            if (!Entrant(member, where)) return false;
+          }
+        }
+        if (std::vector<CTMatch>* matches = phase->GetGroupMatches(g)) {
+          for (const CTMatch& match : *matches) {
+            if (!Match(match, where)) return false;
+          }
+        }
+      }
+    }
+    if (phase->HasKnockoutPhase()) {
+      const int sheets = phase->GetSheetCount();
+      for (int s = 0; s < sheets; ++s) {
+        const std::string where = StringFormat("tabellone %d", s + 1);
+        if (CTreeTable* sheet = phase->GetSheet(s)) {
+          for (CMember* member : sheet->GetEntrantList()) {
+            if (!Entrant(member, where)) return false;
+          }
+        }
+        CSheetWalkLayout layout;
+        if (!phase->GetSheetWalkLayout(s, &layout)) continue;
+        std::vector<CGTree*> nodes = layout.firstList;
+        nodes.insert(nodes.end(), layout.secondList.begin(), layout.secondList.end());
+        if (layout.thirdPlace != nullptr) nodes.push_back(layout.thirdPlace);
+        for (int round = 0; round < layout.roundCount; ++round) {
+          if (const std::vector<CGTree*>* record = phase->GetRoundRecord(round, s)) {
+            nodes.insert(nodes.end(), record->begin(), record->end());
+          }
+        }
+        for (CGTree* node : nodes) {
+          if (node == nullptr) continue;
+          if (node->IsLeaf() && !Entrant(node->GetEntrant(), where)) return false;
+          if (const CTMatch* match = phase->GetNodeMatch(node)) {
+            if (!Match(*match, where)) return false;
+          }
+        }
+      }
+    }
+    if (phase->HasTopXPhase()) {
+      const int stages = phase->GetTopXStageCount();
+      for (int t = 0; t < stages; ++t) {
+        const std::string where = StringFormat("Top X, fase %d", t + 1);
+        if (CGroupedMatches* stage = phase->GetTopXStage(t)) {
+          for (int p = 0; p < stage->GetPlayerCount(); ++p) {
+            if (!Entrant(stage->GetPlayer(p), where)) return false;
+          }
+        }
+        const int slots = phase->GetTopXSlotCount(t);
+        for (int j = 0; j < slots; ++j) {
+          if (const CTMatch* match = phase->GetTopXSlotMatch(t, j)) {
+            if (!Match(*match, where)) return false;
+          }
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  // A placeholder that the format made itself: the pool does not hold it.
+  bool MadeByFormat(const CMember* member) {
+    if (!member->IsPlaceholder()) return false;
+    auto [it, added] = made_.try_emplace(member, false);
+    if (added) it->second = pool_.GetMemberIndex(member) < 0;
+    return it->second;
+  }
+
+  // match: the match that names the member, null for a place outside a match.
+  bool Entrant(const CMember* member, const std::string& where, const CTMatch* match = nullptr) {
+    if (member == nullptr || entered_.count(member) != 0 || MadeByFormat(member)) return true;
+    return Found(member, where, match);
+  }
+
+  bool Component(const CMember* member, const std::string& where, const CTMatch* match) {
+    if (member == nullptr || components_.count(member) != 0 || MadeByFormat(member)) return true;
+    return Found(member, where, match);
+  }
+
+  bool Match(const CTMatch& match, const std::string& where) {
+    const CTMatch* at = &match;
+    for (int side = 0; side < 2; ++side) {
+      if (!Entrant(match.GetParticipant(side), where, at)) return false;
+      // A single match has no partner; a stray one is a member the draw names all the same.
+      if (!Component(match.GetPartner(side), where, at)) return false;
+    }
+    for (int i = 0; i < match.GetSubMatchCount(); ++i) {
+      const CTMatch* sub = match.GetSubMatch(i);
+      if (sub == nullptr) continue;
+      for (int side = 0; side < 2; ++side) {
+        if (!Component(sub->GetParticipant(side), where, at) ||
+            !Component(sub->GetPartner(side), where, at)) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  bool Found(const CMember* member, const std::string& where, const CTMatch* match) {
+    if (found_ != nullptr) {
+      found_->gara = &gara_;
+      found_->name = member->GetDisplayName(true);
+      found_->where = match == nullptr
+                          ? where
+                          : StringFormat("%s, incontro %d", where.c_str(), match->GetNumber());
+    }
+    return false;
+  }
+
+  const CGara& gara_;
+  const CMemberIndex& pool_;
+  std::unordered_map<const CMember*, bool>& made_;
+  std::unordered_set<const CMember*> entered_;
+  std::unordered_set<const CMember*> components_;
+  CUnenteredMember* found_ = nullptr;
+};
+
+}  // namespace
+
+bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found) {
+  std::unordered_map<const CMember*, bool> made;
+  return !CEntrantCheck(gara, pool, made).Run(found);
+}
+
+bool FindUnenteredMember(const CManifestazione& meeting, const CMemberIndex& pool,
+                         CUnenteredMember* found) {
+  std::unordered_map<const CMember*, bool> made;
+  for (const CGara* gara : meeting.Gare().GetAll()) {
+    if (gara != nullptr && !CEntrantCheck(*gara, pool, made).Run(found)) return true;
+  }
+  return false;
+}
+
+}  // namespace qorn

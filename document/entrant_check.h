@@ -1,0 +1,43 @@
+// Whether every member a competition's draw names is one of the competition's entries. A member
+// that a draw names but no entry holds plays without being entered; and since the document file
+// names members by their pool index, and the pool holds the database players and what the
+// entries reach, a pair or team (or a player no longer in the database) that no entry holds is
+// written under an index that is not its own: the next open shows another member there, or
+// none. The program's own saves never hold such a draw; the loader refuses a file that does as
+// damaged, for what it accepts must be written back as it was read.
+//
+// What a draw may name:
+//   - the entrants, the group members, both sides of every match of the groups, of every draw
+//     sheet and of every Top X stage, and every sheet's entrant list: entries of the
+//     competition, whatever their entry kind (placeholders and the players that replaced them
+//     included);
+//   - the two sides and the partners of the sub-matches of a team tie: players of an entered
+//     pair or team;
+//   - a placeholder the format made itself (a Top X stage's "<QE-1>", "<BYE-14>", …), which the
+//     pool does not hold: the format makes it again whenever its record is read;
+//   - nobody (a free side or place).
+#pragma once
+
+#include <string>
+
+namespace qorn {
+
+class CGara;
+class CManifestazione;
+class CMemberIndex;
+
+struct CUnenteredMember {
+  const CGara* gara = nullptr;
+  // The member's display name and where the draw names it ("girone 2, incontro 14", …).
+  std::string name;
+  std::string where;
+};
+
+// The first member a competition's draw names against the rules above; pool answers which
+// members the pool holds (the pool of the load, or any index whose answer is negative for the
+// members a format made itself). False when there is none.
+bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found);
+bool FindUnenteredMember(const CManifestazione& meeting, const CMemberIndex& pool,
+                         CUnenteredMember* found);
+
+}  // namespace qorn
