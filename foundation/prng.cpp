@@ -110,13 +110,8 @@ void CPRNG::Reseed(const void* data, int len, int flags) {
 
 void CPRNG::Discard(int count) {
   std::lock_guard<std::recursive_mutex> guard(m_mutex);
-  // The bytes are made a block at a time, as FillBytes makes them, and dropped.
-  unsigned char scratch[4096];
-  while (count > 0) {
-    const int n = std::min(count, static_cast<int>(sizeof scratch));
-    Rc4Fill(&m_stream, scratch, n);
-    count -= n;
-  }
+  // The generator moves on as FillBytes of count bytes would move it; the bytes are not made.
+  if (count > 0) Rc4Skip(&m_stream, count);
 }
 
 void CPRNG::FillBytes(char* buf, int len) {

@@ -62,6 +62,22 @@ void Rc4Fill(Rc4State* st, unsigned char* out, int len) {
   st->j = static_cast<int>(j);
 }
 
+void Rc4Skip(Rc4State* st, int64_t count) {
+  // The swaps of FillStep alone: the output byte's look-up is what a skip leaves out.
+  unsigned char* __restrict S = st->S;
+  unsigned i = static_cast<unsigned>(st->i) & 0xFFu;
+  unsigned j = static_cast<unsigned>(st->j) & 0xFFu;
+  for (int64_t n = 0; n < count; ++n) {
+    i = (i + 1u) & 0xFFu;
+    const unsigned char a = S[i];
+    j = (j + a) & 0xFFu;
+    S[i] = S[j];
+    S[j] = a;
+  }
+  st->i = static_cast<int>(i);
+  st->j = static_cast<int>(j);
+}
+
 uint32_t Rc4NextWord(Rc4State* st) {
   uint32_t word = 0;
   for (int n = 0; n < 4; ++n) word = (word << 8) | Rc4NextByte(st);

@@ -19,6 +19,8 @@ void Rc4Init(Rc4State* st, const void* key, int keyLen);
 uint8_t Rc4NextByte(Rc4State* st);
 // The next len bytes of the stream into out: the bytes len Rc4NextByte calls would give.
 void Rc4Fill(Rc4State* st, unsigned char* out, int len);
+// Moves the stream on by count bytes, as Rc4Fill of count bytes would, without making them.
+void Rc4Skip(Rc4State* st, int64_t count);
 // Four Rc4NextByte results, the first in the top 8 bits.
 uint32_t Rc4NextWord(Rc4State* st);
 // The next count words into out: the words count Rc4NextWord calls would give.

@@ -72,6 +72,21 @@ TEST(Rc4, FillGivesTheBytesOfSingleStepsAndLeavesTheSameState) {
   }
 }
 
+TEST(Rc4, SkipLeavesTheStateOfFillingAsManyBytes) {
+  Rc4State skipped, filled;
+  Rc4Init(&skipped, "Key", 3);
+  Rc4Init(&filled, "Key", 3);
+  for (int64_t len : {int64_t{1}, int64_t{0}, int64_t{255}, int64_t{4096}, int64_t{70001}}) {
+    std::vector<unsigned char> bytes(static_cast<size_t>(len));
+    Rc4Fill(&filled, bytes.data(), static_cast<int>(len));
+    Rc4Skip(&skipped, len);
+    ASSERT_EQ(skipped.i, filled.i) << len;
+    ASSERT_EQ(skipped.j, filled.j) << len;
+    ASSERT_EQ(std::memcmp(skipped.S, filled.S, 256), 0) << len;
+  }
+  EXPECT_EQ(Rc4NextByte(&skipped), Rc4NextByte(&filled));
+}
+
 TEST(Rc4, FillWordsGivesTheWordsOfSingleStepsAndLeavesTheSameState) {
   Rc4State single, block;
   Rc4Init(&single, "Key", 3);
