@@ -85,7 +85,7 @@ CDataBase& Players() {
 }
 
 // The floor: one number per row taken from its player, then the (number, place) pairs sorted.
-bool KeyFloor(const std::vector<CPlayerRow>& rows, int column, bench::RoundTimer& timer) {
+bool KeyFloor(const CPlayerRows& rows, int column, bench::RoundTimer& timer) {
   timer.Start();
   std::vector<std::pair<int64_t, size_t>> keys(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -103,7 +103,7 @@ bool KeyFloor(const std::vector<CPlayerRow>& rows, int column, bench::RoundTimer
 }
 
 void BM_PaneSortOverKeyFloor(benchmark::State& state) {
-  const std::vector<CPlayerRow> rows = FilterPlayerRows(Players(), kClubFilterAll);
+  const CPlayerRows rows = FilterPlayerRows(Players(), kClubFilterAll);
   const char* names[] = {"", "points", "", "", "birth_date", "category", "sex"};
   bench::FloorRatio worst;
   for (auto _ : state) {
@@ -114,7 +114,7 @@ void BM_PaneSortOverKeyFloor(benchmark::State& state) {
       const bench::FloorRatio r = bench::MeasureAgainstFloor(
           7,
           [&](bench::RoundTimer& timer) {
-            std::vector<CPlayerRow> copy = rows;
+            CPlayerRows copy = rows;
             timer.Start();
             SortPlayerRows(copy, sort, nullptr);
             timer.Stop();
@@ -141,7 +141,7 @@ std::string Lowered(std::string_view text) {
 
 // The floor of a text column: each row's texts (surname and first name, the club's name, the
 // club's location) lower-cased once, then the (texts, place) triples sorted.
-bool LowerFloor(const std::vector<CPlayerRow>& rows, int column, bench::RoundTimer& timer) {
+bool LowerFloor(const CPlayerRows& rows, int column, bench::RoundTimer& timer) {
   struct Keyed {
     std::string first;
     std::string second;
@@ -170,7 +170,7 @@ bool LowerFloor(const std::vector<CPlayerRow>& rows, int column, bench::RoundTim
 }
 
 void BM_PaneTextSortOverLowerFloor(benchmark::State& state) {
-  const std::vector<CPlayerRow> rows = FilterPlayerRows(Players(), kClubFilterAll);
+  const CPlayerRows rows = FilterPlayerRows(Players(), kClubFilterAll);
   const char* names[] = {"name", "", "club", "location"};
   bench::FloorRatio worst;
   for (auto _ : state) {
@@ -180,7 +180,7 @@ void BM_PaneTextSortOverLowerFloor(benchmark::State& state) {
       const bench::FloorRatio r = bench::MeasureAgainstFloor(
           7,
           [&](bench::RoundTimer& timer) {
-            std::vector<CPlayerRow> copy = rows;
+            CPlayerRows copy = rows;
             timer.Start();
             SortPlayerRows(copy, sort, &Clubs());
             timer.Stop();
@@ -202,7 +202,7 @@ BENCHMARK(BM_PaneTextSortOverLowerFloor)->Iterations(1)->Unit(benchmark::kMillis
 void BM_PaneFillByName(benchmark::State& state) {
   const CDataBase& players = Players();
   for (auto _ : state) {
-    std::vector<CPlayerRow> rows = FilterPlayerRows(players, kClubFilterAll);
+    CPlayerRows rows = FilterPlayerRows(players, kClubFilterAll);
     CSortColumn sort;
     SortPlayerRows(rows, sort, nullptr);
     benchmark::DoNotOptimize(rows.data());

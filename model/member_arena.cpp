@@ -12,28 +12,36 @@
 
 #include "foundation/prng.h"
 #include "model/member.h"
+#include "platform/huge_pages.h"
 
 namespace qorn {
 
 namespace {
 
 // Blocks are aligned on their size, so that a member finds its block from its own address (a
-// member always lies within the first kBlockBytes of its block).
-constexpr size_t kBlockBytes = size_t{1} << 20;
+// member always lies within the first kBlockBytes of its block). A block is one huge page.
+constexpr size_t kBlockBytes = kHugePageBytes;
 constexpr size_t kHeaderBytes = 64;
-// A fresh block's pages are asked for in runs of this many bytes as the block fills from either
-// end: page by page, the faults of a first load cost a quarter of its time on virtual machines,
-// and a whole block at once would hold memory that the last block of an arena may never use.
+// Without huge pages, a fresh block's pages are asked for in runs of this many bytes as the block
+// fills from either end: page by page, the faults of a first load cost a quarter of its time on
+// virtual machines, and a whole block at once would hold memory that the last block of an arena
+// may never use.
 constexpr size_t kPrepareBytes = size_t{64} << 10;
+
+// A fresh block as one huge page, its memory asked for at once: one call instead of the five
+// hundred faults of its small pages, which cost tens of microseconds each on virtual machines.
+// False where the system does not do it (the block is then filled in runs, see kPrepareBytes).
+bool MakeHugeBlock(void* block) { return PrepareHugePages(block, kBlockBytes); }
+
 // How far ahead of the next member's place its memory is asked for (a few members).
 constexpr size_t kWriteAhead = 1024;
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
-// Blocks of arenas that ended, kept for the next load (at most kPoolBlocks: about 200,000
+// Blocks of arenas that ended, kept for the next load (at most kPoolBlocks, 32 MB: about 200,000
 // players): a database loaded again finds its memory already in place instead of asking the
 // system for new pages, which costs more than the load itself on some machines.
-constexpr size_t kPoolBlocks = 32;
+constexpr size_t kPoolBlocks = 16;
 
 struct BlockPool {
   std::mutex mutex;
@@ -94,12 +102,18 @@ void CMemberArena::LeaveBlock() {
   made_ = 0;
 }
 
-CMemberArena::Block* CMemberArena::NewBlock(size_t bytes, int64_t holds, bool* fresh) {
+CMemberArena::Block* CMemberArena::NewBlock(size_t bytes, int64_t holds, bool* pagesWanted) {
   const size_t total = RoundUp(kHeaderBytes + bytes, kBlockBytes);
   void* raw = total == kBlockBytes ? TakeBlock() : nullptr;
-  if (fresh != nullptr) *fresh = raw == nullptr;
-  if (raw == nullptr) raw = std::aligned_alloc(kBlockBytes, total);
-  if (raw == nullptr) throw std::bad_alloc();
+  bool wanted = false;
+  if (raw == nullptr) {
+    raw = std::aligned_alloc(kBlockBytes, total);
+    if (raw == nullptr) throw std::bad_alloc();
+    // Before anything is written into it: a page written first would keep the block in small
+    // pages.
+    wanted = total != kBlockBytes || !MakeHugeBlock(raw);
+  }
+  if (pagesWanted != nullptr) *pagesWanted = wanted;
   Block* block = new (raw) Block;
   block->holds.store(holds, std::memory_order_relaxed);
   block->bytes = total;
@@ -153,16 +167,17 @@ CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
     text = object + objectBytes;
   } else {
     if (block_ == nullptr || static_cast<size_t>(back_ - front_) < need) {
-      bool fresh = false;
-      Block* next = NewBlock(kBlockBytes - kHeaderBytes, kFillingHolds, &fresh);
+      bool pagesWanted = false;
+      Block* next = NewBlock(kBlockBytes - kHeaderBytes, kFillingHolds, &pagesWanted);
       LeaveBlock();
       block_ = next;
       char* start = reinterpret_cast<char*>(next);
       front_ = start + kHeaderBytes;
       back_ = start + next->bytes;
-      // A block used before has its pages: nothing to ask for.
-      frontReady_ = fresh ? start : back_;
-      backReady_ = fresh ? back_ : front_;
+      // A block used before has its pages, and so has a fresh one made a huge page: nothing to
+      // ask for.
+      frontReady_ = pagesWanted ? start : back_;
+      backReady_ = pagesWanted ? back_ : front_;
     }
     object = front_;
     front_ += objectBytes;

@@ -54,9 +54,10 @@ class CMemberArena {
   // While the arena fills a block, the block holds this many counts for it, of which each member
   // made there takes one: no count changes per member, however many the block's members are.
   static constexpr int64_t kFillingHolds = int64_t{1} << 40;
-  // A new block of at least bytes usable bytes, with holds counts; *fresh tells whether its
-  // memory comes new from the system (not from an ended arena's block).
-  static Block* NewBlock(size_t bytes, int64_t holds, bool* fresh = nullptr);
+  // A new block of at least bytes usable bytes, with holds counts; *pagesWanted tells whether its
+  // pages are still to be asked of the system (its memory comes new from the system, not from an
+  // ended arena's block, and could not be made a huge page at once).
+  static Block* NewBlock(size_t bytes, int64_t holds, bool* pagesWanted = nullptr);
   // Gives back count holds of block: the block goes when none is left.
   static void DropHolds(Block* block, int64_t count);
   // Done with the block being filled: its members are counted as live persons and the arena's

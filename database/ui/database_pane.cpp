@@ -385,7 +385,7 @@ void CDataBasePlayersDlg::ReindexPlayerRows() {
   const std::vector<CMember*>& members = database->Members();
   places.reserve(members.size());
   for (size_t i = 0; i < members.size(); ++i) places.emplace(members[i], static_cast<int>(i));
-  std::vector<CPlayerRow> rows;
+  CPlayerRows rows;
   rows.reserve(playerRows_.size());
   for (const CPlayerRow& row : playerRows_) {
     auto it = places.find(row.member);

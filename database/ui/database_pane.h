@@ -235,7 +235,7 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   CFindTerms clubsTerms_;
   std::unique_ptr<CMyIcons> playerIcons_;
   std::unique_ptr<CMyIcons> clubIcons_;
-  std::vector<CPlayerRow> playerRows_;
+  CPlayerRows playerRows_;
   std::vector<int32_t> clubRows_;
   // The persons entered in the meeting, for the player icons: asked of the meeting once after
   // each change of the list or the document, not once a row.

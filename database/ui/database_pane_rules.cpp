@@ -144,8 +144,8 @@ int ClubFilterFromSelection(const std::vector<int32_t>& selectedClubIds) {
   return selectedClubIds.size() == 1 ? selectedClubIds.front() : kClubFilterNone;
 }
 
-std::vector<CPlayerRow> FilterPlayerRows(const CDataBase& database, int clubFilter) {
-  std::vector<CPlayerRow> rows;
+CPlayerRows FilterPlayerRows(const CDataBase& database, int clubFilter) {
+  CPlayerRows rows;
   const std::vector<CMember*>& members = database.Members();
   rows.reserve(clubFilter == kClubFilterAll ? members.size() : 0);
   for (size_t i = 0; i < members.size(); ++i) {
@@ -255,7 +255,7 @@ uint32_t OrderKey(int32_t value, bool up) {
 
 }  // namespace
 
-void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, const CSocieta* clubs) {
+void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
   if (rows.size() < 2) return;
   // Rows without a member (none in practice) go last.
   std::vector<CPlayerRow> empty;
@@ -296,11 +296,12 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       uint32_t offset;
       uint32_t length;
     };
-    std::vector<Rest> restOf(rows.size() * static_cast<size_t>(textCount));
+    std::vector<Rest, LargeArrayAllocator<Rest>> restOf(rows.size() *
+                                                        static_cast<size_t>(textCount));
     std::string rests;
     std::string location;
     // Reserved, not sized: each key is written once, with no clearing pass before.
-    std::vector<Keyed> keys;
+    std::vector<Keyed, LargeArrayAllocator<Keyed>> keys;
     keys.reserve(rows.size());
     auto keep = [&](std::string_view text, size_t at) {
       restOf[at] = {static_cast<uint32_t>(rests.size()), static_cast<uint32_t>(text.size())};
@@ -368,10 +369,21 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       }
       return r != 0 ? direction * r < 0 : x.place < y.place;
     });
-    std::vector<CPlayerRow> sorted;
-    sorted.reserve(rows.size());
-    for (const Keyed& k : keys) sorted.push_back(rows[k.place]);
-    rows.swap(sorted);
+    // The rows move to their places where they are, one cycle of the order at a time, with no
+    // second list: a key whose place is its own index is done.
+    for (size_t i = 0; i < keys.size(); ++i) {
+      if (keys[i].place == i) continue;
+      const CPlayerRow held = rows[i];
+      size_t at = i;
+      while (keys[at].place != i) {
+        const size_t from = keys[at].place;
+        rows[at] = rows[from];
+        keys[at].place = static_cast<uint32_t>(at);
+        at = from;
+      }
+      rows[at] = held;
+      keys[at].place = static_cast<uint32_t>(at);
+    }
   } else {
     // The numbers compared are taken once per row too: each row gets one key, an unsigned number
     // that orders as ComparePlayerKeys does (turned for a descending order), and the row's place
@@ -386,7 +398,7 @@ void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, cons
       int index;
       uint32_t place;
     };
-    std::vector<Keyed> keys(rows.size());
+    std::vector<Keyed, LargeArrayAllocator<Keyed>> keys(rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       CMember& m = *rows[i].member;
       uint64_t key;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/societa.h"
+#include "platform/huge_pages.h"
 
 namespace qorn {
 
@@ -104,8 +105,12 @@ struct CPlayerRow {
   bool operator==(const CPlayerRow&) const = default;
 };
 
+// The rows of the players list: as many as the database has players, made at once (see
+// LargeArrayAllocator).
+using CPlayerRows = std::vector<CPlayerRow, LargeArrayAllocator<CPlayerRow>>;
+
 // The rows of the members that pass the filter, in database order.
-std::vector<CPlayerRow> FilterPlayerRows(const CDataBase& database, int clubFilter);
+CPlayerRows FilterPlayerRows(const CDataBase& database, int clubFilter);
 // The club ids of the registry in its order (ascending id).
 std::vector<int32_t> ClubRows(const CSocieta& clubs);
 
@@ -121,7 +126,7 @@ int CompareClubKeys(int32_t idA, const CSocieta::CSocRecord& a, int32_t idB,
 // Sorts the rows by the sort state: the current column's key, ascending while its click counter
 // is odd and descending while it is even; the sex column follows its own four orders. Rows that
 // compare equal keep their order. O(n log n), the keys that need texts made once per row.
-void SortPlayerRows(std::vector<CPlayerRow>& rows, const CSortColumn& sort, const CSocieta* clubs);
+void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs);
 // The same for the clubs list; an id missing from the registry sorts as an empty club.
 void SortClubRows(std::vector<int32_t>& ids, const CSortColumn& sort, const CSocieta& clubs);
 

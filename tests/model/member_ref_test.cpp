@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/member_arena.h"
+#include "platform/huge_pages.h"
 
 namespace qorn {
 namespace {
@@ -107,13 +108,18 @@ TEST(MemberRefList, HoldsOneReferenceOnEachMemberInOrder) {
 }
 
 // Names of every length, filled from both ends of fresh blocks and then of blocks an ended arena
-// left, read back whole: the arena asks for a fresh block's pages in runs as it fills.
+// left, read back whole: the arena makes a fresh block one huge page, or asks for its pages in
+// runs as it fills where there are no huge pages.
 TEST(MemberArena, NamesHoldInFreshAndReusedBlocksWhateverTheirLengths) {
   auto surnameOf = [](int i) {
     return std::string(static_cast<size_t>((i * 37) % 700), static_cast<char>('a' + i % 26));
   };
   auto firstNameOf = [](int i) { return i % 3 == 0 ? std::string() : "Nome" + std::to_string(i); };
-  for (int round = 0; round < 2; ++round) {
+  const bool system = HugePagesAvailable();
+  for (int round = 0; round < 4; ++round) {
+    // Fresh blocks the first time of each way: the pool of ended blocks is emptied before.
+    if (round % 2 == 0) TrimMemberArenaPool();
+    SetHugePagesAvailableForTesting(round < 2);
     std::vector<CMemberRef> players;
     {
       CMemberArena arena;
@@ -128,6 +134,7 @@ TEST(MemberArena, NamesHoldInFreshAndReusedBlocksWhateverTheirLengths) {
           << round << " " << i;
     }
   }
+  SetHugePagesAvailableForTesting(system);
 }
 
 // A list that goes releases its players of arenas in bulk: what survives (a player held elsewhere,

@@ -27,6 +27,7 @@
 #include "model/member_ref.h"
 #include "model/model_state.h"
 #include "model/regions.h"
+#include "platform/huge_pages.h"
 #include "ui/find_terms.h"
 #include "ui/icon_pictures.h"
 #include "ui/sort_column.h"
@@ -46,15 +47,14 @@ class PaneRulesTest : public test::DatabaseTest {
   }
 
   // The surnames of the rows, in row order.
-  static std::vector<std::string> Surnames(const std::vector<CPlayerRow>& rows) {
+  static std::vector<std::string> Surnames(const CPlayerRows& rows) {
     std::vector<std::string> names;
     for (const CPlayerRow& r : rows) names.push_back(r.member->GetSurname());
     return names;
   }
 
   // Sorts the rows after clicking column the given number of times.
-  void SortAfterClicks(std::vector<CPlayerRow>& rows, int column, int clicks,
-                       const CSocieta* registry) {
+  void SortAfterClicks(CPlayerRows& rows, int column, int clicks, const CSocieta* registry) {
     CSortColumn sort;
     for (int i = 0; i < clicks; ++i) ASSERT_EQ(sort.OnColumnClick(column), 1);
     SortPlayerRows(rows, sort, registry);
@@ -204,13 +204,13 @@ TEST_F(PaneRulesTest, ClubFilter) {
   db.AddMember(CMemberRef::Adopt(MakeDbPlayer("Z0", "", 0, 0)));  // club id 0
   db.AddMember(CMemberRef::Adopt(MakeDbPlayer("N", "", -1, 0)));  // no club
 
-  std::vector<CPlayerRow> all = FilterPlayerRows(db, kClubFilterAll);
+  CPlayerRows all = FilterPlayerRows(db, kClubFilterAll);
   ASSERT_EQ(all.size(), 5u);
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(all[static_cast<size_t>(i)], (CPlayerRow{db.MemberAt(i), i}));
   }
-  std::vector<CPlayerRow> ofA = FilterPlayerRows(db, a);
-  EXPECT_EQ(ofA, (std::vector<CPlayerRow>{{db.MemberAt(0), 0}, {db.MemberAt(2), 2}}));
+  CPlayerRows ofA = FilterPlayerRows(db, a);
+  EXPECT_EQ(ofA, (CPlayerRows{{db.MemberAt(0), 0}, {db.MemberAt(2), 2}}));
   // No club selected: only club id 0 passes (a member without a club has -1).
   EXPECT_EQ(Surnames(FilterPlayerRows(db, kClubFilterNone)), std::vector<std::string>{"Z0"});
   EXPECT_TRUE(FilterPlayerRows(db, 12345).empty());
@@ -230,7 +230,7 @@ TEST_F(PaneRulesTest, InitialOrderIsNamesAscendingAndPointsClickGoesDescendingTh
   db.AddMember(CMemberRef::Adopt(MakeDbPlayer("Bianchi", "Z", 1, 900)));
   db.AddMember(CMemberRef::Adopt(MakeDbPlayer("bianchi", "A", 1, 100)));
   db.AddMember(CMemberRef::Adopt(MakeDbPlayer("Alberti", "", 1, 300)));
-  std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
+  CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
 
   CSortColumn sort;
   SortPlayerRows(rows, sort, nullptr);
@@ -262,7 +262,7 @@ TEST_F(PaneRulesTest, TextColumnsCompareWithoutCaseAndCategoriesPutNoneHighest) 
   db.AddMember(CMemberRef::Adopt(MakeDbPlayer("P2", "", b, 0)));
   db.AddMember(CMemberRef::Adopt(MakeDbPlayer("P3", "", c, 0)));
   db.LinkClubs(clubs);
-  std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
+  CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
 
   // Club name: first click descending.
   SortAfterClicks(rows, kPlayerClubColumn, 1, &clubs);
@@ -308,7 +308,7 @@ TEST_F(PaneRulesTest, SexColumnCyclesThroughFourOrders) {
   f1->SetRankPosition(2);
   f2->SetRankPosition(9);
   for (CMember* m : {m2, f2, m1, f1}) db.AddMember(CMemberRef::Adopt(m));
-  std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
+  CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
   // Clicks 1..4 give counters 2, 3, 4, 5: orders 2, 3, 0, 1 (no odd/even reversal).
   const std::vector<std::vector<std::string>> expected = {
       {"M1", "M2", "F1", "F2"},  // 2: male first, better position first
@@ -370,8 +370,8 @@ TEST_F(PaneRulesTest, NamesAlikeInTheirFirstEightLettersSortByTheWholeNameTiesKe
                                                 firstNames[rng() % std::size(firstNames)], 1, 0)));
   for (int clicks : {0, 1}) {
     SCOPED_TRACE(clicks);
-    std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
-    std::vector<CPlayerRow> expected = rows;
+    CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
+    CPlayerRows expected = rows;
     const int direction = clicks == 0 ? 1 : -1;
     std::stable_sort(
         expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
@@ -412,8 +412,8 @@ TEST_F(PaneRulesTest, TextsAlikeBeyondSixteenBytesSortByTheWholeTextTiesKeepingT
   for (int column : {kPlayerNameColumn, kPlayerClubColumn}) {
     for (int clicks : {0, 1, 2}) {
       SCOPED_TRACE(testing::Message() << "column " << column << " clicks " << clicks);
-      std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
-      std::vector<CPlayerRow> expected = rows;
+      CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
+      CPlayerRows expected = rows;
       CSortColumn sort;
       for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
       if (sort.GetColumn() != column) continue;  // the club column with no click: not sorted by it
@@ -432,7 +432,7 @@ TEST_F(PaneRulesTest, LargeDatabaseSortsInEveryColumn) {
   CSocieta clubs;
   CDataBase db;
   test::FillSampleDatabase(clubs, db, 300, 100000);
-  std::vector<CPlayerRow> rows = FilterPlayerRows(db, kClubFilterAll);
+  CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
   ASSERT_EQ(rows.size(), 100000u);
   for (int column : {kPlayerPointsColumn, kPlayerClubColumn, kPlayerLocationColumn,
                      kPlayerBirthColumn, kPlayerNameColumn}) {
@@ -615,6 +615,44 @@ TEST(DatabasePaneRules, SortIndicatorFollowsTheClicks) {
     EXPECT_EQ(SortIndicatorAscending(sort, true), up) << sort.GetCounterModulo(4);
     EXPECT_EQ(SortIndicatorAscending(sort, false), sort.GetOrder() == 1);
   }
+}
+
+// A database's worth of rows: the rows and the sort's keys lie in large arrays (in huge pages, or
+// in small pages asked for at once), and the rows move to their places in the list itself. Names
+// and points with many ties, by name and by points, both ways, against a stable sort by the
+// pane's comparison.
+TEST_F(PaneRulesTest, ADatabasesWorthOfRowsSortsAsTheStableSortWithAndWithoutHugePages) {
+  const char* surnames[] = {"Rossi", "rossi", "Bianchi", "Della Valle Sant'Angelo", "Verdi", ""};
+  const char* firstNames[] = {"Anna", "Mario", "Maria Giovanna Antonietta", ""};
+  CDataBase db;
+  std::mt19937 rng(66);
+  for (int i = 0; i < 60000; ++i)
+    db.AddMember(CMemberRef::Adopt(MakeDbPlayer(surnames[rng() % std::size(surnames)],
+                                                firstNames[rng() % std::size(firstNames)], 1,
+                                                static_cast<int>(rng() % 50))));
+  const bool system = HugePagesAvailable();
+  for (bool huge : {true, false}) {
+    SetHugePagesAvailableForTesting(huge);
+    for (int column : {0, 1}) {
+      for (int clicks : {column == 0 ? 0 : 1, 2}) {
+        SCOPED_TRACE(testing::Message()
+                     << "huge " << huge << " column " << column << " clicks " << clicks);
+        CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
+        CPlayerRows expected = rows;
+        CSortColumn sort;
+        for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
+        const int direction = sort.GetOrder() ? 1 : -1;
+        std::stable_sort(
+            expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
+              return direction * ComparePlayerKeys(*a.member, *b.member, column, nullptr) < 0;
+            });
+        SortPlayerRows(rows, sort, nullptr);
+        ASSERT_EQ(rows.size(), expected.size());
+        for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], expected[i]) << i;
+      }
+    }
+  }
+  SetHugePagesAvailableForTesting(system);
 }
 
 }  // namespace

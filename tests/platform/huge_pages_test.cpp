@@ -1,0 +1,49 @@
+#include "platform/huge_pages.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace qorn {
+namespace {
+
+// Restores the system's own answer when a test has chosen one.
+class HugePagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { system_ = HugePagesAvailable(); }
+  void TearDown() override { SetHugePagesAvailableForTesting(system_); }
+  bool system_ = false;
+};
+
+// A large array, with and without huge pages: aligned on a huge page, every element kept as it
+// is written and as the array grows past its first block (the old block is copied, then freed).
+TEST_F(HugePagesTest, LargeArraysHoldWhatIsWrittenWithAndWithoutHugePages) {
+  for (bool huge : {true, false}) {
+    SetHugePagesAvailableForTesting(huge);
+    std::vector<int64_t, LargeArrayAllocator<int64_t>> values;
+    values.reserve(300000);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(values.data()) % kHugePageBytes, 0u) << huge;
+    for (int64_t i = 0; i < 700000; ++i) values.push_back(i * 7 - 3);
+    for (int64_t i = 0; i < 700000; ++i)
+      ASSERT_EQ(values[static_cast<size_t>(i)], i * 7 - 3) << huge << " " << i;
+    // A small one comes from the ordinary heap and holds as well.
+    std::vector<int32_t, LargeArrayAllocator<int32_t>> small(1000, 5);
+    EXPECT_EQ(small.back(), 5);
+  }
+}
+
+// A block given back is taken again by the next array of its size, where it was.
+TEST_F(HugePagesTest, AFreedBlockServesTheNextArrayOfItsSize) {
+  constexpr size_t kBytes = 3 * (size_t{1} << 20);
+  void* first = AllocateLargeArray(kBytes);
+  static_cast<char*>(first)[kBytes - 1] = 1;
+  FreeLargeArray(first, kBytes);
+  void* second = AllocateLargeArray(kBytes);
+  EXPECT_EQ(second, first);
+  static_cast<char*>(second)[0] = 2;
+  FreeLargeArray(second, kBytes);
+}
+
+}  // namespace
+}  // namespace qorn
