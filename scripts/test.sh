@@ -33,7 +33,8 @@ fi
 # Once more, the test binaries without windows with their tests in a shuffled order, so that no
 # test passes only because of the tests that ran before it; each binary in its four shards, in
 # parallel, from its own folder as CTest runs it. The seed is printed: QORN_TEST_SHUFFLE_SEED=<seed>
-# repeats the order.
+# repeats the order. The benchmarks ran once in the CTest run above (label bench, through
+# scripts/bench-once.py): they are not test binaries and are not run again here.
 seed=${QORN_TEST_SHUFFLE_SEED:-$(((RANDOM << 15 | RANDOM) % 99999 + 1))}
 echo "Shuffled run of the test binaries without windows, seed $seed"
 ctest --show-only=json-v1 -LE gui |
