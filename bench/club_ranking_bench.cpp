@@ -21,6 +21,7 @@
 #include "model/gara_types.h"
 #include "model/gare.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 #include "rankings/classifica_societa.h"
 
@@ -50,8 +51,8 @@ void Wire() {
 }
 
 const std::vector<CMember*>& Players() {
-  static const std::vector<CMember*> players = [] {
-    std::vector<CMember*> list;
+  static const qorn::CMemberRefList players = [] {
+    qorn::CMemberRefList list;
     for (int i = 0; i < kPlayers; ++i) {
       auto* m = new CMember(1);
       m->SetName(qorn::StringFormat("Giocatore%05d", i), "Nome");
@@ -59,11 +60,11 @@ const std::vector<CMember*>& Players() {
       m->SetClubId(1 + i % kClubs);
       m->SetClubRegion(1 + i % 20);
       m->SetNationalPoints(30000 - 7 * (i % 997));
-      list.push_back(m);
+      list.Add(qorn::CMemberRef::Adopt(m));
     }
     return list;
   }();
-  return players;
+  return players.Members();
 }
 
 // The meeting, built once: the knock-outs are drawn and simulated to their end.
@@ -82,7 +83,10 @@ qorn::CManifestazione* Meeting(benchmark::State& state) {
       const size_t player = static_cast<size_t>((c * kEntrantsPerCompetition + e) % kPlayers);
       gara->AddEntry(Players()[player], 5.0);
     }
-    if (gara->CreateTournament() < 1 || gara->GetTournament()->StepForward() < 0 ||
+    // The draws are the fixture, not what is measured: each takes the short placement search.
+    const bool created = gara->CreateTournament() >= 1;
+    if (created) gara->GetTournament()->SetQuickDraw(1);
+    if (!created || gara->GetTournament()->StepForward() < 0 ||
         qorn::SimulateGaraToEnd(*gara) != 1 || !gara->IsConcluded()) {
       state.SkipWithError(("not played: " + gara->GetSigla() + " " + gara->GetMessage()).c_str());
       return nullptr;

@@ -125,7 +125,7 @@ void BM_MemoryPerLoadedPlayer(benchmark::State& state) {
 }
 BENCHMARK(BM_MemoryPerLoadedPlayer)
     ->Arg(100000)
-    ->Arg(999999)
+    ->Apply(qorn::bench::ByHandAlso<999999>)
     ->Iterations(qorn::bench::Runs(1))
     ->Unit(benchmark::kMillisecond);
 
@@ -152,7 +152,7 @@ void BM_LoadAndRank(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndRank)
     ->Arg(100000)
-    ->Arg(999999)
+    ->Apply(qorn::bench::ByHandAlso<999999>)
     ->MinTime(qorn::bench::MinSeconds(5.0))
     ->Unit(benchmark::kMillisecond);
 
@@ -181,7 +181,10 @@ void BM_ReadBytesAndCrc(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(std::filesystem::file_size(path)));
 }
-BENCHMARK(BM_ReadBytesAndCrc)->Arg(100000)->Arg(999999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadBytesAndCrc)
+    ->Arg(100000)
+    ->Apply(qorn::bench::ByHandAlso<999999>)
+    ->Unit(benchmark::kMillisecond);
 
 // The floor of a load: the file's bytes read in 64 KB blocks with the CRC-32 run over them.
 uint32_t ReadFileWithCrc(const std::string& path, std::vector<unsigned char>& block) {
@@ -207,7 +210,7 @@ void BM_LoadOverReadFloor(benchmark::State& state) {
   bool failed = false;
   bench::FloorRatio result;
   for (auto _ : state) {
-    {  // a first load, so that every measured one is a repeated one
+    if (!bench::RunOnce()) {  // a first load, so that every measured one is a repeated one
       Loaded warm;
       CDBCompiler compiler;
       failed = compiler.Read(path, warm.clubs, warm.database) != kDbReadOk;
@@ -263,6 +266,9 @@ void BM_Write(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() *
                           static_cast<int64_t>(std::filesystem::file_size(out)));
 }
-BENCHMARK(BM_Write)->Arg(100000)->Arg(999999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Write)
+    ->Arg(100000)
+    ->Apply(qorn::bench::ByHandAlso<999999>)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace db_compiler_bench

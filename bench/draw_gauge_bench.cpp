@@ -21,6 +21,7 @@
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 #include "setup/ui/draw_gauge_rules.h"
 #include "ui/worker_protocol.h"
@@ -35,8 +36,8 @@ constexpr int kEntrants = 1024;
 
 // 1,024 players of 40 clubs in 20 regions with distinct points, held for the whole run.
 const std::vector<CMember*>& Players() {
-  static const std::vector<CMember*> players = [] {
-    std::vector<CMember*> list;
+  static const qorn::CMemberRefList players = [] {
+    qorn::CMemberRefList list;
     for (int i = 0; i < kEntrants; ++i) {
       auto* m = new CMember(1);
       m->SetName(qorn::StringFormat("Giocatore%04d", i), "Nome");
@@ -45,11 +46,11 @@ const std::vector<CMember*>& Players() {
       m->SetClubRegion(1 + i % 20);
       m->SetClubProvince(1 + i % 60);
       m->SetNationalPoints(30000 - 7 * i);
-      list.push_back(m);
+      list.Add(qorn::CMemberRef::Adopt(m));
     }
     return list;
   }();
-  return players;
+  return players.Members();
 }
 
 void Wire() {

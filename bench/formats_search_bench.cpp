@@ -6,6 +6,9 @@
 // Fields look like real ones: 20 regions of uneven size with 2 to 7 provinces each, four large
 // clubs (5, 4, 3 and 2.5% of the field) and many small ones (1 to 6 players). The first two
 // positions of each group hold the heads (fixed), dealt from the shuffled field like the rest.
+//
+// Run once (bench_runs.h), each search takes its fast mode (one stage of one attempt): the same
+// fields and moves, not repeated until the search settles; its figures then mean nothing.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -125,6 +128,7 @@ void Distribute(benchmark::State& state, int entrants, int positions, double dom
     state.PauseTiming();
     CGeneralRoundSearch search;
     search.SetSeed(12345);
+    search.SetFastMode(qorn::bench::RunOnce());
     search.Init(groups, positions);
     // Dealt position by position: the last groups are short when the field does not fill them.
     size_t next = 0;
@@ -173,6 +177,7 @@ void BM_SplitAnnealer512Pairs(benchmark::State& state) {
     const int32_t weights[3] = {1, 9, 90};
     annealer.SetWeights(weights, 3);
     annealer.SetSeed(777);
+    annealer.SetFastMode(qorn::bench::RunOnce());
     for (size_t i = 0; i < field.size(); ++i) {
       const Player& p = field[i];
       annealer.AddSlot(static_cast<int>(i / 2),

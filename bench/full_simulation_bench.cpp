@@ -16,6 +16,7 @@
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 
 namespace full_simulation_bench {
@@ -27,8 +28,8 @@ constexpr int kCompetitions = 20;
 constexpr int kEntrants = 64;
 
 const std::vector<CMember*>& Players() {
-  static const std::vector<CMember*> players = [] {
-    std::vector<CMember*> list;
+  static const qorn::CMemberRefList players = [] {
+    qorn::CMemberRefList list;
     for (int i = 0; i < kCompetitions * kEntrants; ++i) {
       auto* m = new CMember(1);
       m->SetName(qorn::StringFormat("Giocatore%04d", i), "Nome");
@@ -36,11 +37,11 @@ const std::vector<CMember*>& Players() {
       m->SetClubId(1 + i % 60);
       m->SetClubRegion(1 + i % 20);
       m->SetNationalPoints(30000 - 7 * (i % 997));
-      list.push_back(m);
+      list.Add(qorn::CMemberRef::Adopt(m));
     }
     return list;
   }();
-  return players;
+  return players.Members();
 }
 
 void Wire() {

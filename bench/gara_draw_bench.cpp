@@ -44,8 +44,8 @@ constexpr int kEntrants = 1024;
 
 // 1,024 players of 40 clubs in 20 regions with distinct points, held for the whole run.
 const std::vector<CMember*>& Players() {
-  static const std::vector<CMember*> players = [] {
-    std::vector<CMember*> list;
+  static const qorn::CMemberRefList players = [] {
+    qorn::CMemberRefList list;
     for (int i = 0; i < kEntrants; ++i) {
       auto* m = new CMember(1);
       m->SetName(qorn::StringFormat("Giocatore%04d", i), "Nome");
@@ -53,11 +53,11 @@ const std::vector<CMember*>& Players() {
       m->SetClubId(1 + i % 40);
       m->SetClubRegion(1 + i % 20);
       m->SetNationalPoints(30000 - 7 * i);
-      list.push_back(m);
+      list.Add(qorn::CMemberRef::Adopt(m));
     }
     return list;
   }();
-  return players;
+  return players.Members();
 }
 
 void Wire() {
@@ -228,14 +228,18 @@ void BM_StraightKnockOutBesidePeer(benchmark::State& state) {
   std::vector<std::vector<double>> ours(sizes.size());
   std::vector<std::vector<double>> peer(sizes.size());
   int meetings = 0;
-  // Run once (CI), the peer is left out: it is installed from the network.
-  bool peerRuns = !qorn::bench::RunOnce();
+  // Run once (CI), the peer is left out: it is installed from the network. Ours is played once
+  // at each size, and the benchmark then says it was skipped.
+  const bool once = qorn::bench::RunOnce();
+  bool peerRuns = !once;
   for (auto _ : state) {
-    for (const auto& field : fields) PlayKnockOut(field);  // warm-up
+    if (!once) {
+      for (const auto& field : fields) PlayKnockOut(field);  // warm-up
+    }
     for (int round = 0; round < qorn::bench::Runs(qorn::bench::kSideBySideRounds); ++round) {
       for (size_t k = 0; k < sizes.size(); ++k) {
         std::vector<double> runs;
-        for (int r = 0; r < 3; ++r) {
+        for (int r = 0; r < qorn::bench::Runs(3); ++r) {
           int found = 0;
           runs.push_back(qorn::bench::CpuSecondsOf([&] { found = PlayKnockOut(fields[k]); }));
           if (found < 0) {
@@ -271,8 +275,9 @@ void BM_StraightKnockOutBesidePeer(benchmark::State& state) {
     const std::string path = "straight knock-out of " + n + " entrants";
     qorn::bench::PrintBesideGoal(path.c_str(), "time x the peer", ratio, "<= x0.5", ratio <= 0.5);
   }
-  if (qorn::bench::RunOnce()) {
-    std::printf("straight knock-out: the peer is skipped when the benchmarks run once; no ratio\n");
+  if (once) {
+    state.SkipWithError(
+        "skipped: the peer is installed from the network; our knock-outs were played once");
   } else if (!peerRuns) {
     std::printf(
         "straight knock-out: the peer did not run (bench/brackets_peer.sh needs node and "

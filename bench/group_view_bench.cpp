@@ -76,7 +76,11 @@ struct Drawn {
     CGara* raw = gara.get();
     doc->Meeting().Gare().Add(std::move(gara));
     doc->Meeting().Gare().SetCurrent(0);
-    if (raw->CreateTournament() >= 1) raw->GetTournament()->StepForward();
+    if (raw->CreateTournament() >= 1) {
+      // The draw is the fixture, not what is measured: it takes the short placement search.
+      raw->GetTournament()->SetQuickDraw(1);
+      raw->GetTournament()->StepForward();
+    }
   }
   ~Drawn() {
     doc.reset();

@@ -1,11 +1,14 @@
 // Groups: the standings of 10,000 groups of 12 whose results leave many entrants level (so the
 // tie-break chain runs deep), and a single group of 12 built, simulated and ranked 10,000 times.
+// Run once (bench_runs.h), the standings take one group of each of the four kinds below and the
+// single group is built, simulated and ranked once.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "engines/round.h"
 #include "engines/singolo_girone.h"
 #include "foundation/prng.h"
@@ -74,9 +77,10 @@ void Decide(CTMatch& m, int side, int loserSets, int loserPoints) {
 // group has random results.
 std::vector<std::unique_ptr<CRound>> MakeGroups(const Players& players, int32_t* counter) {
   CPRNG* prng = CPRNG::GetInstance();
+  const int count = qorn::bench::Repeats(kGroups, 4);
   std::vector<std::unique_ptr<CRound>> groups;
-  groups.reserve(kGroups);
-  for (int g = 0; g < kGroups; ++g) {
+  groups.reserve(count);
+  for (int g = 0; g < count; ++g) {
     auto group = std::make_unique<CRound>(kGroupSize, counter, g + 1);
     for (int i = 0; i < kGroupSize; ++i) group->AddPlayer(players.At(i));
     group->BuildMatches("");
@@ -123,17 +127,20 @@ void BM_StandingsOf10000GroupsOf12(benchmark::State& state) {
     }
   }
   state.counters["groups_with_drawn_ties"] = static_cast<double>(drawn);
-  state.counters["time_per_group"] = benchmark::Counter(
-      kGroups, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetItemsProcessed(state.iterations() * kGroups);
+  const auto count = static_cast<int64_t>(groups.size());
+  state.counters["time_per_group"] =
+      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+  state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_StandingsOf10000GroupsOf12)->Unit(benchmark::kMillisecond);
 
 void BM_SingleGroupOf12BuiltSimulatedRanked10000Times(benchmark::State& state) {
   CPRNG::GetInstance()->Seed(nullptr, 12);
   Players players;
+  const int times = qorn::bench::Repeats(kGroups, 1);
   for (auto _ : state) {
-    for (int n = 0; n < kGroups; ++n) {
+    for (int n = 0; n < times; ++n) {
       CSingoloGirone format;
       for (int i = 0; i < kGroupSize; ++i) format.AddEntrant(players.At(i));
       if (format.StepForward() <= 0 || format.Simulate(nullptr) != 1) {
@@ -145,8 +152,8 @@ void BM_SingleGroupOf12BuiltSimulatedRanked10000Times(benchmark::State& state) {
     }
   }
   state.counters["groups_per_second"] =
-      benchmark::Counter(kGroups, benchmark::Counter::kIsIterationInvariantRate);
-  state.SetItemsProcessed(state.iterations() * kGroups);
+      benchmark::Counter(times, benchmark::Counter::kIsIterationInvariantRate);
+  state.SetItemsProcessed(state.iterations() * times);
 }
 BENCHMARK(BM_SingleGroupOf12BuiltSimulatedRanked10000Times)->Unit(benchmark::kMillisecond);
 

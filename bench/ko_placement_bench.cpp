@@ -186,8 +186,10 @@ void BM_PlacementQuality(benchmark::State& state) {
   int worstExcess = 0;
   int atLeast = 0;
   int failures = 0;
+  // Run once, one field of each size is placed.
+  const int seeds = qorn::bench::Repeats(kSeeds, 1);
   for (auto _ : state) {
-    for (unsigned seed = 1; seed <= kSeeds; ++seed) {
+    for (unsigned seed = 1; seed <= static_cast<unsigned>(seeds); ++seed) {
       const Draw d = MakeDraw(places, seed, dominantShare);
       const Outcome o = Place(d, seed);
       failures += o.result != 1;
@@ -203,16 +205,17 @@ void BM_PlacementQuality(benchmark::State& state) {
       atLeast += o.first.club == o.leastFirstClub;
     }
   }
-  state.counters["r1_club"] = r1c / kSeeds;
-  state.counters["r1_club_least"] = least / kSeeds;
-  state.counters["r1_club_at_least"] = atLeast;  // of 20 seeds
+  if (failures != 0) state.SkipWithError("a placement search failed");
+  state.counters["r1_club"] = r1c / seeds;
+  state.counters["r1_club_least"] = least / seeds;
+  state.counters["r1_club_at_least"] = atLeast;  // of the fields placed (20 by hand)
   state.counters["r1_club_worst_excess"] = worstExcess;
-  state.counters["r1_prov"] = r1p / kSeeds;
-  state.counters["r1_region"] = r1r / kSeeds;
-  state.counters["r2_club"] = r2c / kSeeds;
-  state.counters["r2_prov"] = r2p / kSeeds;
-  state.counters["r2_region"] = r2r / kSeeds;
-  state.counters["search_s"] = secs / kSeeds;
+  state.counters["r1_prov"] = r1p / seeds;
+  state.counters["r1_region"] = r1r / seeds;
+  state.counters["r2_club"] = r2c / seeds;
+  state.counters["r2_prov"] = r2p / seeds;
+  state.counters["r2_region"] = r2r / seeds;
+  state.counters["search_s"] = secs / seeds;
   state.counters["failures"] = failures;
 }
 // Second argument: the share (percent) of one dominant club, 0 for the usual field. With 60% of
@@ -271,7 +274,7 @@ void BM_PlacementMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_PlacementMemory)
     ->Arg(1024)
-    ->Arg(65536)
+    ->Apply(qorn::bench::ByHandAlso<65536>)
     ->Iterations(qorn::bench::Runs(1))
     ->Unit(benchmark::kMillisecond);
 

@@ -1,12 +1,13 @@
 // Match simulation: 100,000 single matches and 10,000 team ties through the simulation entry
 // point of the formats, with sets stored directly and with live scores (whose read-back checks
-// then run too).
+// then run too). Run once (bench_runs.h), each of the matches and ties set up is simulated once.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/bench_runs.h"
 #include "foundation/prng.h"
 #include "model/match.h"
 #include "model/member.h"
@@ -78,8 +79,9 @@ void BM_SimulateSingles(benchmark::State& state) {
     templates.push_back(m);
   }
   int failures = 0;
+  const int singles = qorn::bench::Repeats(kSingles, static_cast<int>(templates.size()));
   for (auto _ : state) {
-    for (int i = 0; i < kSingles; ++i) {
+    for (int i = 0; i < singles; ++i) {
       CTMatch m(templates[static_cast<size_t>(i) % templates.size()]);
       if (m.SimulateResult() != 1) ++failures;
       benchmark::DoNotOptimize(m.GetWinnerSide());
@@ -87,7 +89,7 @@ void BM_SimulateSingles(benchmark::State& state) {
   }
   if (failures != 0) state.SkipWithError("a simulation failed");
   state.counters["matches/s"] =
-      benchmark::Counter(static_cast<double>(kSingles) * static_cast<double>(state.iterations()),
+      benchmark::Counter(static_cast<double>(singles) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
   CTMatch::ResetSimulationProcessValues();
 }
@@ -108,8 +110,9 @@ void BM_SimulateTeamTies(benchmark::State& state) {
     templates.push_back(tie);
   }
   int failures = 0;
+  const int ties = qorn::bench::Repeats(kTies, static_cast<int>(templates.size()));
   for (auto _ : state) {
-    for (int i = 0; i < kTies; ++i) {
+    for (int i = 0; i < ties; ++i) {
       CTMatch tie(templates[static_cast<size_t>(i) % templates.size()]);
       if (tie.SimulateResult() != 1) ++failures;
       benchmark::DoNotOptimize(tie.GetWinnerSide());
@@ -117,7 +120,7 @@ void BM_SimulateTeamTies(benchmark::State& state) {
   }
   if (failures != 0) state.SkipWithError("a simulation failed");
   state.counters["ties/s"] =
-      benchmark::Counter(static_cast<double>(kTies) * static_cast<double>(state.iterations()),
+      benchmark::Counter(static_cast<double>(ties) * static_cast<double>(state.iterations()),
                          benchmark::Counter::kIsRate);
   CTMatch::ResetSimulationProcessValues();
 }

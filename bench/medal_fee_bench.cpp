@@ -70,8 +70,10 @@ struct CBigMeeting {
         gara->AddEntry(players[static_cast<size_t>((c * 7 + e) % kPlayers)], 5.0 + c % 3);
       }
       CGara* raw = gara.get();
-      ok = meeting.Gare().Add(std::move(gara)) && raw->CreateTournament() >= 1 &&
-           raw->GetTournament()->StepForward() >= 0 && SimulateGaraToEnd(*raw) == 1;
+      ok = meeting.Gare().Add(std::move(gara)) && raw->CreateTournament() >= 1;
+      // The draws are the fixture, not what is measured: each takes the short placement search.
+      if (ok) raw->GetTournament()->SetQuickDraw(1);
+      ok = ok && raw->GetTournament()->StepForward() >= 0 && SimulateGaraToEnd(*raw) == 1;
     }
   }
 };

@@ -37,6 +37,7 @@
 #include "bench/sample_database.h"
 #include "bench/side_by_side.h"
 #include "platform/profile.h"
+#include "tests/support/leak_suppressions.h"
 
 #ifndef QORN_BENCH_PROGRAM
 #define QORN_BENCH_PROGRAM ""
@@ -104,6 +105,9 @@ std::string Prepare() {
   const std::string database = root + "/data/data/ldatabase.tdb";
   if (!fs::exists(database) && !bench::MakeSampleDatabaseApart(database, kPlayers))
     return "the sample database could not be made";
+  // A sanitizer build of the programs overlooks the GTK stack's own leaks, as the tests do.
+  if (!(std::ofstream(root + "/lsan.supp", std::ios::binary) << test::kLeakSuppressions))
+    return "the leak suppressions could not be written";
   g_settingsPath = root + "/config/QORN.ini";
   Profile profile(&SettingsPath);
   if (!profile.WriteInt("Settings", "SuppressSplashScreen", 1) ||
@@ -125,6 +129,7 @@ std::vector<std::string> ChildEnvironment() {
       {"QORN_CONFIG_HOME", root + "/config"},
       {"QORN_DATA_HOME", root + "/data"},
       {"LC_ALL", "C.UTF-8"},
+      {"LSAN_OPTIONS", "suppressions=" + root + "/lsan.supp"},
   };
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -229,7 +234,7 @@ std::string DatabasePath() { return Folder().Path() + "/data/data/ldatabase.tdb"
 void BM_StartupOverWidgetFrame(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
-    state.SkipWithError("no display: run it under xvfb-run (scripts/bench.sh does)");
+    state.SkipWithError("skipped: no display: run it under xvfb-run (scripts/bench.sh does)");
     return;
   }
   std::string error = ProgramsMissing();
@@ -242,32 +247,30 @@ void BM_StartupOverWidgetFrame(benchmark::State& state) {
   const std::string bare = QORN_BENCH_BARE_FRAME;
   const std::string widgets = QORN_BENCH_WIDGET_FRAME;
   const std::vector<std::string> floorArguments = {"--read-file=" + DatabasePath()};
+  const bool once = bench::RunOnce();
   for (auto _ : state) {
     // One start of each first, so that all find the files they read in the page cache; the
     // program's report says that it did load the 100,000 players and that its "Database" tab
-    // lists them all.
+    // lists them all. Run once, each starts once and the program's one start writes the report.
     bench::Elapsed warm;
     const std::string report = Folder().Path() + "/report.txt";
-    if (!StartOnce(program, {"--test-close", "--test-report=" + report}, &warm, &error) ||
-        !StartOnce(bare, {}, &warm, &error) || !StartOnce(widgets, floorArguments, &warm, &error))
+    const std::vector<std::string> reporting = {"--test-close", "--test-report=" + report};
+    if (!once &&
+        (!StartOnce(program, reporting, &warm, &error) || !StartOnce(bare, {}, &warm, &error) ||
+         !StartOnce(widgets, floorArguments, &warm, &error)))
       break;
-    if (ReportValue(report, "players") != std::to_string(kPlayers) ||
-        ReportValue(report, "database_rows") != std::to_string(kPlayers)) {
-      error = "the program did not list the benchmark's database (players=" +
-              ReportValue(report, "players") + ", listed " + ReportValue(report, "database_rows") +
-              ")";
-      break;
-    }
     std::vector<double> pathCpu, pathWall, pathFaults, floorCpu, floorWall, floorFaults;
     std::vector<double> pathWindowCpu, bareCpu;
-    for (int round = 0; round < kRounds && error.empty(); ++round) {
+    for (int round = 0; round < bench::Runs(kRounds) && error.empty(); ++round) {
       // The three take turns in an order that moves on each round.
       for (int side = 0; side < 3 && error.empty(); ++side) {
         const int which = (round + side) % 3;
         bench::Elapsed e;
         double windowCpu = 0;
         if (which == 0) {
-          if (!StartOnce(program, {"--test-close"}, &e, &error, &windowCpu)) break;
+          const std::vector<std::string> arguments =
+              once ? reporting : std::vector<std::string>{"--test-close"};
+          if (!StartOnce(program, arguments, &e, &error, &windowCpu)) break;
           pathCpu.push_back(e.cpu);
           pathWall.push_back(e.wall);
           pathFaults.push_back(e.faults);
@@ -284,6 +287,13 @@ void BM_StartupOverWidgetFrame(benchmark::State& state) {
       }
     }
     if (!error.empty()) break;
+    if (ReportValue(report, "players") != std::to_string(kPlayers) ||
+        ReportValue(report, "database_rows") != std::to_string(kPlayers)) {
+      error = "the program did not list the benchmark's database (players=" +
+              ReportValue(report, "players") + ", listed " + ReportValue(report, "database_rows") +
+              ")";
+      break;
+    }
     bench::FloorRatio r;
     r.path = {bench::Median(pathCpu), bench::Median(pathWall), bench::Median(pathFaults)};
     r.floor = {bench::Median(floorCpu), bench::Median(floorWall), bench::Median(floorFaults)};
@@ -342,7 +352,7 @@ double ReportNumber(const std::string& path, const std::string& key) {
 void BM_OpenOverDocumentLoad(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
-    state.SkipWithError("no display: run it under xvfb-run (scripts/bench.sh does)");
+    state.SkipWithError("skipped: no display: run it under xvfb-run (scripts/bench.sh does)");
     return;
   }
   std::string error = ProgramsMissing();
@@ -366,9 +376,12 @@ void BM_OpenOverDocumentLoad(benchmark::State& state) {
   const std::string startReport = Folder().Path() + "/start.txt";
   const std::string openReport = Folder().Path() + "/open.txt";
   const std::string report = Folder().Path() + "/report.txt";
+  // Run once, the one round is measured: no round warms the page cache first.
+  const bool once = bench::RunOnce();
+  const int rounds = once ? 1 : kRounds + 1;
   for (auto _ : state) {
     std::vector<double> pathCpu, floorCpu, pathWall, floorWall;
-    for (int round = 0; round <= kRounds && error.empty(); ++round) {
+    for (int round = 0; round < rounds && error.empty(); ++round) {
       std::error_code ec;
       fs::remove(openReport, ec);
       bench::Elapsed e;
@@ -395,7 +408,7 @@ void BM_OpenOverDocumentLoad(benchmark::State& state) {
         break;
       }
       // The first round warms the page cache for both.
-      if (round == 0) continue;
+      if (round == 0 && !once) continue;
       pathCpu.push_back(openCpu);
       pathWall.push_back(openWall);
       floorCpu.push_back(timer.Result().cpu);

@@ -75,7 +75,10 @@ struct TopAB {
     CGara* raw = gara.get();
     doc->Meeting().Gare().Add(std::move(gara));
     doc->Meeting().Gare().SetCurrent(0);
-    if (raw->CreateTournament() < 1 || raw->GetTournament()->StepForward() < 0) return;
+    if (raw->CreateTournament() < 1) return;
+    // The draws are the fixture, not what is measured: each takes the short placement search.
+    raw->GetTournament()->SetQuickDraw(1);
+    if (raw->GetTournament()->StepForward() < 0) return;
     auto* f = dynamic_cast<CTopXTournament*>(raw->GetTournament());
     if (f == nullptr) return;
     CSimulationMessageList messages;

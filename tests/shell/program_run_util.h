@@ -16,19 +16,11 @@
 #include <thread>
 
 #include "platform/profile.h"
+#include "support/leak_suppressions.h"
 #include "support/temp_env.h"
 #include "support/wait.h"
 
 namespace qorn::test {
-
-// The GTK stack keeps some memory for the life of the process; a sanitizer build of the program
-// is told to overlook those libraries only.
-inline constexpr const char* kLeakSuppressions =
-    "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgio-2.0.so\nleak:libgtk-3.so\n"
-    "leak:libgdk-3.so\nleak:libpango-1.0.so\nleak:libpangocairo-1.0.so\nleak:libpangoft2-1.0.so\n"
-    "leak:libcairo.so\nleak:libfontconfig.so\nleak:libdbus-1.so\nleak:libX11.so\n"
-    "leak:libatk-1.0.so\nleak:libatk-bridge-2.0.so\nleak:libgdk_pixbuf-2.0.so\n"
-    "leak:libharfbuzz.so\nleak:libepoxy.so\n";
 
 // The "key=value" lines of the program's test report.
 inline std::map<std::string, std::string> ReadReport(const std::string& path) {

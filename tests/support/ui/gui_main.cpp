@@ -5,29 +5,11 @@
 
 #include <cstdio>
 
+#include "support/leak_suppressions.h"
 #include "support/test_home.h"
 
-// The GTK stack keeps some memory for the life of the process by design. Only its libraries are
-// suppressed, so that a leak in QORN's own code still fails the run.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n"
-         "leak:libgio-2.0.so\n"
-         "leak:libgtk-3.so\n"
-         "leak:libgdk-3.so\n"
-         "leak:libpango-1.0.so\n"
-         "leak:libpangocairo-1.0.so\n"
-         "leak:libpangoft2-1.0.so\n"
-         "leak:libcairo.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:libdbus-1.so\n"
-         "leak:libX11.so\n"
-         "leak:libatk-1.0.so\n"
-         "leak:libatk-bridge-2.0.so\n"
-         "leak:libgdk_pixbuf-2.0.so\n"
-         "leak:libharfbuzz.so\n"
-         "leak:libepoxy.so\n";
-}
+// The GTK stack's own libraries are overlooked by the leak check (support/leak_suppressions.h).
+extern "C" const char* __lsan_default_suppressions() { return qorn::test::kLeakSuppressions; }
 
 // A failed wxWidgets assertion fails the running test instead of opening a dialog that would wait
 // for a person (and hang the run).
