@@ -231,14 +231,19 @@ std::string ProgramsMissing() {
 
 std::string DatabasePath() { return Folder().Path() + "/data/data/ldatabase.tdb"; }
 
-void BM_StartupOverWidgetFrame(benchmark::State& state) {
+// Why the programs cannot be started here (no display, a program missing, the database or the
+// settings not made); empty when they can.
+std::string ReadyToStart() {
   const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    state.SkipWithError("skipped: no display: run it under xvfb-run (scripts/bench.sh does)");
-    return;
-  }
+  if (display == nullptr || *display == '\0')
+    return "skipped: no display: run it under xvfb-run (scripts/bench.sh does)";
   std::string error = ProgramsMissing();
   if (error.empty()) error = Prepare();
+  return error;
+}
+
+void BM_StartupOverWidgetFrame(benchmark::State& state) {
+  std::string error = ReadyToStart();
   if (!error.empty()) {
     state.SkipWithError(error.c_str());
     return;
@@ -350,13 +355,7 @@ double ReportNumber(const std::string& path, const std::string& key) {
 }
 
 void BM_OpenOverDocumentLoad(benchmark::State& state) {
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    state.SkipWithError("skipped: no display: run it under xvfb-run (scripts/bench.sh does)");
-    return;
-  }
-  std::string error = ProgramsMissing();
-  if (error.empty()) error = Prepare();
+  std::string error = ReadyToStart();
   const std::string meeting = Folder().Path() + "/torneo.man";
   if (error.empty() && !fs::exists(meeting)) error = MakeMeetingApart(meeting);
   if (!error.empty()) {
