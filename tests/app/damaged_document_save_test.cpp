@@ -18,6 +18,7 @@
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_state.h"
 #include "foundation/text_helpers.h"
+#include "kind_entries.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/iscritti.h"
@@ -152,28 +153,17 @@ class DamagedDocumentSaveTest : public QornDocTest, public testing::WithParamInt
     CDataBase& db = *doc->GetDatabase();
     CManifestazione& meeting = doc->Meeting();
     meeting.SetName("Documento danneggiato");
-    const char* type = kind == 1 ? "SMN" : kind == 2 ? "DMN" : "TMG";
-    CGara* gara = test::AddGara(meeting, type, "G1");
+    CGara* gara = test::AddGara(meeting, test::TypeOfKind(kind), "G1");
     gara->SetFormula(c.formula, c.topKind, c.count);
     gara->SetGroupSize(4);
     gara->SetOption(kGaraConsolation, false);
     gara->SetOption(kGaraNoGroupPhase, c.withoutGroups);
-    if (kind == 3) {
+    if (kind == kKindTeams) {
       EXPECT_TRUE(gara->SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
     }
-    const int size = kind == 1 ? 1 : kind == 2 ? 2 : std::max(2, gara->GetMinTeamPlayers());
-    for (int e = 0; e < c.entries && (e + 1) * size <= db.MemberCount(); ++e) {
-      if (kind == 1) {
-        EXPECT_EQ(gara->AddEntry(db.MemberAt(e), -1.0), 1);
-        continue;
-      }
-      std::vector<CMember*> players;
-      for (int p = 0; p < size; ++p) players.push_back(db.MemberAt(e * size + p));
-      CLeader* team = test::NewTeam(players, 12);
-      team->SetName(StringFormat("%s %d", kind == 2 ? "Coppia" : "Squadra", e + 1), "");
-      EXPECT_EQ(gara->AddEntry(team, -1.0), 1);
-      CMemberRef::Adopt(team).Reset();
-    }
+    const int size = test::PlayersPerEntry(*gara, kind);
+    EXPECT_EQ(test::EnterKindEntries(gara, db, kind, c.entries),
+              std::min(c.entries, db.MemberCount() / size));
     if (gara->CreateTournament() == 1) {
       CTournament* t = gara->GetTournament();
       if (t->StepForward() >= 1) {
@@ -328,7 +318,8 @@ TEST_F(ProgramSaveTest, APlaceholderReplacedAfterTheDrawOpensAgainAsItWasSaved) 
   EXPECT_EQ(MatchesOf(opened).shown, saved.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DamagedDocumentSaveTest, testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedDocumentSaveTest,
+                         testing::Values(kKindSingles, kKindDoubles, kKindTeams));
 
 }  // namespace
 }  // namespace qorn

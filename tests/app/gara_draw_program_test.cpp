@@ -15,6 +15,7 @@
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_state.h"
 #include "foundation/text_helpers.h"
+#include "kind_entries.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/match_export.h"
@@ -260,30 +261,18 @@ TEST_F(GaraDrawProgramTest, AWholeMeetingOfEveryFormulaIsPlayedSavedAndOpenedEqu
   int made = 0;
   for (const Formula& f : kFormulas) {
     ASSERT_TRUE(HasFormat(f.formula)) << f.name;
-    for (int kind = 1; kind <= 3; ++kind) {
+    for (int kind = kKindSingles; kind <= kKindTeams; ++kind) {
       SCOPED_TRACE(StringFormat("%s, kind %d", f.name, kind));
-      const char* type = kind == 1 ? "SMN" : kind == 2 ? "DMN" : "TMG";
-      CGara* gara = test::AddGara(meeting, type, StringFormat("G%d", made++).c_str());
+      CGara* gara =
+          test::AddGara(meeting, test::TypeOfKind(kind), StringFormat("G%d", made++).c_str());
       gara->SetFormula(f.formula, f.topKind, f.count);
       gara->SetGroupSize(f.groupSize);
       gara->SetOption(kGaraConsolation, f.consolation);
-      if (kind == 3) {
+      if (kind == kKindTeams) {
         ASSERT_TRUE(gara->SetTeamFormat(teamCode));
       }
-      const int size = kind == 1 ? 1 : kind == 2 ? 2 : std::max(2, gara->GetMinTeamPlayers());
-      ASSERT_LE(f.entries * (kind == 1 ? 1 : size), db.MemberCount());
-      for (int e = 0; e < f.entries; ++e) {
-        if (kind == 1) {
-          ASSERT_EQ(gara->AddEntry(db.MemberAt(e), -1.0), 1);
-          continue;
-        }
-        std::vector<CMember*> players;
-        for (int p = 0; p < size; ++p) players.push_back(db.MemberAt(e * size + p));
-        CLeader* team = test::NewTeam(players, 12);
-        team->SetName(StringFormat("%s %d", kind == 2 ? "Coppia" : "Squadra", e + 1), "");
-        ASSERT_EQ(gara->AddEntry(team, -1.0), 1);
-        CMemberRef::Adopt(team).Reset();
-      }
+      ASSERT_LE(f.entries * test::PlayersPerEntry(*gara, kind), db.MemberCount());
+      ASSERT_EQ(test::EnterKindEntries(gara, db, kind, f.entries), f.entries);
       ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
       CTournament* t = gara->GetTournament();
       ASSERT_GE(t->StepForward(), 1) << t->GetErrorText();
@@ -303,7 +292,7 @@ TEST_F(GaraDrawProgramTest, AWholeMeetingOfEveryFormulaIsPlayedSavedAndOpenedEqu
         std::string text;
         CExportMatch record;
         ASSERT_GT(gara->ExportResults(text, &record), 0);
-        const size_t codeField = kind == 2 ? 9 : 7;
+        const size_t codeField = kind == kKindDoubles ? 9 : 7;
         int topLines = 0;
         for (const std::string& line : SplitString(text, "\n")) {
           const std::vector<std::string> fields = SplitString(TrimString(line, "\r"), ";");
