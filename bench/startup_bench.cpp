@@ -12,9 +12,10 @@
 // scripts/bench.sh runs it under Xvfb when there is none; without one it says so and skips.
 //
 // Opening a meeting of 100,000 players and 200 competitions as "File > Apri" opens the chosen
-// file, from the open until the views show it and the program is idle ("--test-open",
-// "--test-open-report": the processor time between the start-up's moment and this one), against
-// the load of the same document alone in this process (BM_OpenOverDocumentLoad; goal: 1.3).
+// file, from the moment the open begins until the views show it and the program is idle
+// ("--test-open", "--test-open-report": the processor time of the whole process between the two
+// moments), against the load of the same document alone in this process
+// (BM_OpenOverDocumentLoad; goal: 1.3).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -388,11 +389,13 @@ void BM_OpenOverDocumentLoad(benchmark::State& state) {
                                                   "--test-open-report=" + openReport,
                                                   "--test-report=" + report};
       if (!StartOnce(program, arguments, &e, &error)) break;
-      // The start-up's moment was written by StartOnce's own switch into idle.txt.
-      const std::string idle = Folder().Path() + "/idle.txt";
-      const double openCpu = ReportNumber(openReport, "cpu") - ReportNumber(idle, "cpu");
-      const double openWall = ReportNumber(openReport, "clock") - ReportNumber(idle, "clock");
-      if (ReportNumber(openReport, "cpu") < 0 ||
+      // The open's report gives the moment the open began and the moment the views showed the
+      // meeting, idle.
+      const double openCpu =
+          ReportNumber(openReport, "cpu") - ReportNumber(openReport, "start_cpu");
+      const double openWall =
+          ReportNumber(openReport, "clock") - ReportNumber(openReport, "start_clock");
+      if (ReportNumber(openReport, "cpu") < 0 || ReportNumber(openReport, "start_cpu") < 0 ||
           ReportValue(report, "competitions") != std::to_string(kCompetitions) ||
           ReportValue(report, "players") != std::to_string(kPlayers)) {
         error = "the program did not open the meeting (see its report)";

@@ -261,6 +261,19 @@ int CIscritti::CollectPersons(std::set<CMember*>& persons) const {
   return added;
 }
 
+void CIscritti::AppendPersons(std::vector<const CMember*>& persons) const {
+  for (const CIscrizione& e : m_entries) {
+    if (e.member->IsLeader()) {
+      const int n = e.member->ComponentCount();
+      for (int i = 0; i < n; ++i) {
+        if (const CMember* c = e.member->ComponentAt(i)) persons.push_back(c);
+      }
+    } else {
+      persons.push_back(e.member);
+    }
+  }
+}
+
 int CIscritti::ListByKind(std::vector<std::pair<int, CMember*>>& out, int8_t kind) const {
   for (size_t i = 0; i < m_entries.size(); ++i) {
     if (m_entries[i].kind == kind) out.emplace_back(static_cast<int>(i), m_entries[i].member);

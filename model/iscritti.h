@@ -129,6 +129,9 @@ class CIscritti {
   // Adds every person entered (the components of a pair or team, or the member itself) to the set;
   // the number of persons new to it.
   int CollectPersons(std::set<CMember*>& persons) const;
+  // Appends every person entered, as CollectPersons finds them, in entry order (a person entered
+  // twice, alone and in a pair, is appended twice).
+  void AppendPersons(std::vector<const CMember*>& persons) const;
   // Appends (0-based index, member) of every entry of that kind, sorts the whole vector by index
   // then member, and returns its size.
   int ListByKind(std::vector<std::pair<int, CMember*>>& out, int8_t kind) const;

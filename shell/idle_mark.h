@@ -35,6 +35,13 @@ class CIdleMark {
       wxTheApp->Unbind(wxEVT_IDLE, &CIdleMark::OnIdle, this);
   }
   bool Written() const { return written_; }
+  // Takes this moment as the beginning of what the report times: it then also writes
+  // "start_cpu=<seconds>" and "start_clock=<seconds>" (the same clocks as above, now).
+  void MarkStart() {
+    startCpu_ = Seconds(CLOCK_PROCESS_CPUTIME_ID);
+    startClock_ = Seconds(CLOCK_MONOTONIC);
+    started_ = true;
+  }
 
  private:
   static double Seconds(clockid_t clock) {
@@ -63,6 +70,8 @@ class CIdleMark {
     if (FILE* file = std::fopen(path_.c_str(), "wb")) {
       std::fprintf(file, "cpu=%.6f\nwindow_thread_cpu=%.6f\nclock=%.6f\nfaults=%ld\npasses=%d\n",
                    cpu, ownCpu, clock, static_cast<long>(usage.ru_minflt), passes_);
+      if (started_)
+        std::fprintf(file, "start_cpu=%.6f\nstart_clock=%.6f\n", startCpu_, startClock_);
       std::fclose(file);
     }
   }
@@ -73,6 +82,9 @@ class CIdleMark {
   int passes_ = 0;
   std::string path_;
   bool written_ = false;
+  bool started_ = false;
+  double startCpu_ = 0;
+  double startClock_ = 0;
 };
 
 }  // namespace qorn

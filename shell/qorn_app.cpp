@@ -290,10 +290,13 @@ void CQornApp::TestSwitchesStep(wxTimer* timer) {
   // The document of "--test-open", opened as "File > Apri" opens the chosen file.
   if (!options_.testOpenPath.empty() && !testOpened_ && controller_) {
     testOpened_ = true;
+    // The open's report times the open alone, from the moment it begins.
+    auto mark = std::make_unique<CIdleMark>();
+    mark->MarkStart();
     if (!controller_->OpenPath(options_.testOpenPath))
       LogMessageAlways("document not opened: %s", options_.testOpenPath.c_str());
     if (!options_.testOpenReportPath.empty() && frame_) {
-      openMark_ = std::make_unique<CIdleMark>();
+      openMark_ = std::move(mark);
       openMark_->Arm(frame_, options_.testOpenReportPath);
     }
     timer->StartOnce(50);

@@ -549,7 +549,7 @@ int CDataBasePlayersDlg::PlayerImage(int row) const {
   const CMember* member = GetRowMember(row);
   if (member == nullptr) return -1;
   if (!enteredPersons_) enteredPersons_ = EnteredPersons(doc_->Meeting().Gare());
-  const bool entered = enteredPersons_->count(member) != 0;
+  const bool entered = IsEnteredPerson(*enteredPersons_, member);
   return playerIcons_->ImageIndex(PlayerIconId(*member, entered));
 }
 

@@ -239,7 +239,7 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   std::vector<int32_t> clubRows_;
   // The persons entered in the meeting, for the player icons: asked of the meeting once after
   // each change of the list or the document, not once a row.
-  mutable std::optional<std::set<const CMember*>> enteredPersons_;
+  mutable std::optional<std::vector<const CMember*>> enteredPersons_;
 
   wxBoxSizer* buttonRow_ = nullptr;
   wxButton* enter_ = nullptr;

@@ -1,6 +1,7 @@
 #include "database/ui/database_pane_rules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -96,12 +97,18 @@ std::string ClubCellText(int32_t clubId, const CSocieta::CSocRecord& club, int c
   }
 }
 
-std::set<const CMember*> EnteredPersons(const CGare& gare) {
-  std::set<CMember*> persons;
+std::vector<const CMember*> EnteredPersons(const CGare& gare) {
+  std::vector<const CMember*> persons;
   for (int i = 0; i < gare.Count(); ++i) {
-    if (const CGara* gara = gare.GetAt(i)) gara->Entries().CollectPersons(persons);
+    if (const CGara* gara = gare.GetAt(i)) gara->Entries().AppendPersons(persons);
   }
-  return std::set<const CMember*>(persons.begin(), persons.end());
+  std::sort(persons.begin(), persons.end(), std::less<const CMember*>());
+  persons.erase(std::unique(persons.begin(), persons.end()), persons.end());
+  return persons;
+}
+
+bool IsEnteredPerson(const std::vector<const CMember*>& persons, const CMember* member) {
+  return std::binary_search(persons.begin(), persons.end(), member, std::less<const CMember*>());
 }
 
 int PlayerIconId(const CMember& member, bool entered) {
@@ -253,6 +260,41 @@ uint32_t OrderKey(int32_t value, bool up) {
   return up ? key : ~key;
 }
 
+// A number with the place of its row, for the radix sort below.
+struct PlacedKey {
+  uint64_t key;
+  uint32_t place;
+};
+using PlacedKeys = std::vector<PlacedKey, LargeArrayAllocator<PlacedKey>>;
+
+// Sorts by the numbers in eight passes of a byte, least significant first; each pass keeps the
+// order of equal bytes, so equal numbers keep the order they came in. A pass whose byte is the
+// same in every key (the zeros after a short name, say) moves nothing. `spare` is room of the
+// same size, left with no meaning.
+void RadixSortPlacedKeys(PlacedKeys& keys, PlacedKeys& spare) {
+  constexpr int kPasses = 8;
+  constexpr size_t kBuckets = 256;
+  if (keys.size() < 2) return;
+  std::array<std::array<uint32_t, kBuckets>, kPasses> counts{};
+  for (const PlacedKey& k : keys) {
+    for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(k.key >> (8 * pass)) & 0xFF];
+  }
+  spare.resize(keys.size());
+  for (int pass = 0; pass < kPasses; ++pass) {
+    std::array<uint32_t, kBuckets>& count = counts[pass];
+    const int shift = 8 * pass;
+    if (count[(keys.front().key >> shift) & 0xFF] == keys.size()) continue;
+    uint32_t next = 0;
+    for (uint32_t& c : count) {
+      const uint32_t n = c;
+      c = next;
+      next += n;
+    }
+    for (const PlacedKey& k : keys) spare[count[(k.key >> shift) & 0xFF]++] = k;
+    keys.swap(spare);
+  }
+}
+
 }  // namespace
 
 void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
@@ -354,7 +396,7 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       return compareRests(restOf[px * stride + static_cast<size_t>(which)],
                           restOf[py * stride + static_cast<size_t>(which)]);
     };
-    std::sort(keys.begin(), keys.end(), [&](const Keyed& x, const Keyed& y) {
+    auto before = [&](const Keyed& x, const Keyed& y) {
       int r = 0;
       if (!(x.first == y.first)) {
         r = x.first < y.first ? -1 : 1;
@@ -368,22 +410,65 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
         }
       }
       return r != 0 ? direction * r < 0 : x.place < y.place;
-    });
-    // The rows move to their places where they are, one cycle of the order at a time, with no
-    // second list: a key whose place is its own index is done.
-    for (size_t i = 0; i < keys.size(); ++i) {
-      if (keys[i].place == i) continue;
-      const CPlayerRow held = rows[i];
-      size_t at = i;
-      while (keys[at].place != i) {
-        const size_t from = keys[at].place;
-        rows[at] = rows[from];
-        keys[at].place = static_cast<uint32_t>(at);
-        at = from;
+    };
+    // The keys go in the order of their first eight bytes by a radix sort (turned for a
+    // descending order; equal bytes keep the rows' order), and only keys whose first eight bytes
+    // tie are compared, among themselves: the order is the comparison's. Where all the first
+    // texts of such a run are equal and short (every "Rossi"), the second texts' first eight
+    // bytes are taken the same way before any comparison.
+    auto turned = [direction](uint64_t value) { return direction > 0 ? value : ~value; };
+    PlacedKeys placed;
+    PlacedKeys spare;
+    std::vector<Keyed, LargeArrayAllocator<Keyed>> moved;
+    auto radixOrder = [&](size_t from, size_t to, auto keyOf) {
+      placed.clear();
+      placed.reserve(to - from);
+      for (size_t i = from; i < to; ++i)
+        placed.push_back({keyOf(keys[i]), static_cast<uint32_t>(i)});
+      RadixSortPlacedKeys(placed, spare);
+      moved.clear();
+      moved.reserve(to - from);
+      for (const PlacedKey& k : placed) moved.push_back(keys[k.place]);
+      std::copy(moved.begin(), moved.end(), keys.begin() + static_cast<std::ptrdiff_t>(from));
+    };
+    // Calls `run` for each run of keys alike in keyOf within [from, to).
+    auto eachRun = [&](size_t from, size_t to, auto keyOf, auto run) {
+      while (from < to) {
+        size_t end = from + 1;
+        while (end < to && keyOf(keys[end]) == keyOf(keys[from])) ++end;
+        if (end - from > 1) run(from, end);
+        from = end;
       }
-      rows[at] = held;
-      keys[at].place = static_cast<uint32_t>(at);
-    }
+    };
+    auto compareRun = [&](size_t from, size_t to) {
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                keys.begin() + static_cast<std::ptrdiff_t>(to), before);
+    };
+    auto firstHigh = [&](const Keyed& k) { return turned(k.first.high); };
+    auto secondHigh = [&](const Keyed& k) { return turned(k.second.high); };
+    constexpr size_t kRadixRun = 64;
+    radixOrder(0, keys.size(), firstHigh);
+    eachRun(0, keys.size(), firstHigh, [&](size_t from, size_t to) {
+      const Keyed& head = keys[from];
+      const bool firstsEqual =
+          twoTexts && to - from >= kRadixRun && head.firstLength <= kPrefixBytes &&
+          std::all_of(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                      keys.begin() + static_cast<std::ptrdiff_t>(to), [&](const Keyed& k) {
+                        return k.first.low == head.first.low && k.firstLength == head.firstLength;
+                      });
+      if (!firstsEqual) {
+        compareRun(from, to);
+        return;
+      }
+      radixOrder(from, to, secondHigh);
+      eachRun(from, to, secondHigh, compareRun);
+    });
+    // The rows are read in the keys' order into a new list (one read of each where it lies, the
+    // writes in a row), which takes the old one's place.
+    CPlayerRows ordered;
+    ordered.reserve(rows.size() + empty.size());
+    for (const Keyed& k : keys) ordered.push_back(rows[k.place]);
+    rows.swap(ordered);
   } else {
     // The numbers compared are taken once per row too: each row gets one key, an unsigned number
     // that orders as ComparePlayerKeys does (turned for a descending order), and the row's place

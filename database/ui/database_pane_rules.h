@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -61,8 +60,11 @@ std::string PlayerCellText(const CMember& member, int column, const CSocieta* cl
 // The text of a clubs-list cell; empty for a column outside the list.
 std::string ClubCellText(int32_t clubId, const CSocieta::CSocRecord& club, int column);
 
-// The persons entered in some competition of the meeting, alone or in a pair or team.
-std::set<const CMember*> EnteredPersons(const CGare& gare);
+// The persons entered in some competition of the meeting, alone or in a pair or team, in the
+// order of their addresses, each once.
+std::vector<const CMember*> EnteredPersons(const CGare& gare);
+// Whether member is among persons (as EnteredPersons gives them).
+bool IsEnteredPerson(const std::vector<const CMember*>& persons, const CMember* member);
 // The icon of a player row: entered somewhere (see EnteredPersons) or not, by sex.
 int PlayerIconId(const CMember& member, bool entered);
 // The icon of a club row: with or without players.

@@ -13,6 +13,7 @@
 #include "model/gare.h"
 #include "model/member.h"
 #include "platform/prompter.h"
+#include "ui/choice_sizing.h"
 #include "ui/colors.h"
 #include "ui/command_ids.h"
 #include "ui/list_helpers.h"
@@ -79,6 +80,8 @@ void CPlayersDlg::BuildControls() {
   meeting_ = new wxButton(this, kIdMeeting, ToWx("Manifestazione"));
   meeting_->Enable(static_cast<bool>(links_.meetingSheet));
   combo_ = new wxChoice(this, kIdCompetitions);
+  // Placed at the pane's width (OnSize): a meeting's many competitions need not be measured.
+  SizeChoiceByShownItem(combo_);
   status_ = new wxTextCtrl(this, kIdStatus, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                            wxTE_READONLY);
   list_ = new CEntriesListCtrl(this, this, kIdList);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/listctrl.h>
 
+#include "ui/choice_sizing.h"
 #include "ui/color_edit.h"
 #include "ui/color_schemes.h"
 #include "ui/colors.h"
@@ -262,6 +264,40 @@ TEST(ColorSchemes, RegistryHoldsTheThreeSchemes) {
   EXPECT_FALSE(CColorSchemes::DestroyInstance());
   EXPECT_EQ(CColorSchemes::GetInstance()->Count(), 3);  // built afresh
   CColorSchemes::DestroyInstance();
+}
+
+// ---- Choice sizing ----
+
+using ChoiceSizingWindow = UiFrameTest;
+
+TEST_F(ChoiceSizingWindow, AChoiceSizedByItsShownItemKeepsItsItemsHeightAndPlace) {
+  // A choice beside a plain one with the same 200 items, both placed at the same width.
+  wxChoice* plain = new wxChoice(panel_, wxID_ANY, wxPoint(0, 0));
+  wxChoice* shown = new wxChoice(panel_, wxID_ANY, wxPoint(0, 40));
+  EXPECT_TRUE(ChoiceMeasuresEveryItem(shown));
+  SizeChoiceByShownItem(shown);
+  EXPECT_FALSE(ChoiceMeasuresEveryItem(shown));
+  EXPECT_TRUE(ChoiceMeasuresEveryItem(plain));
+  for (int i = 0; i < 200; ++i) {
+    const wxString item = wxString::Format("G%d: Gara di singolare numero %d", i, i);
+    plain->Append(item);
+    shown->Append(item);
+  }
+  plain->SetSelection(150);
+  shown->SetSelection(150);
+  plain->SetSize(0, 0, 220, wxDefaultCoord);
+  shown->SetSize(0, 40, 220, wxDefaultCoord);
+  frame_->Show();
+  Flush();
+  EXPECT_EQ(shown->GetCount(), 200u);
+  EXPECT_EQ(shown->GetStringSelection(), "G150: Gara di singolare numero 150");
+  EXPECT_EQ(shown->GetSize(), plain->GetSize());
+  EXPECT_EQ(shown->GetBestSize().GetHeight(), plain->GetBestSize().GetHeight());
+  // Items changed after the sizing are measured no more than before.
+  shown->Clear();
+  shown->Append("S1: Singolare");
+  EXPECT_FALSE(ChoiceMeasuresEveryItem(shown));
+  EXPECT_TRUE(ChoiceMeasuresEveryItem(nullptr));  // nothing to tell
 }
 
 }  // namespace

@@ -135,7 +135,8 @@ TEST_F(PaneRulesTest, IconsFollowEntryAndSex) {
   }
 
   // Entered is asked of the meeting: a player entered alone or in a pair or team, in any
-  // competition; one held by something else (here a pair not entered) is not entered.
+  // competition (once, though entered both ways); one held by something else (here a pair not
+  // entered) is not entered.
   CGare gare;
   auto singles = std::make_unique<CGara>();
   auto doubles = std::make_unique<CGara>();
@@ -149,10 +150,18 @@ TEST_F(PaneRulesTest, IconsFollowEntryAndSex) {
   ASSERT_EQ(static_cast<CLeader*>(pair.Get())->AddComponent(paired.Get(), 0), 1);
   ASSERT_EQ(static_cast<CLeader*>(idle.Get())->AddComponent(free.Get(), 0), 1);
   ASSERT_EQ(singles->Entries().Add(alone, 0), 1);
+  ASSERT_EQ(singles->Entries().Add(paired, 0), 1);
   ASSERT_EQ(doubles->Entries().Add(pair, 0), 1);
   ASSERT_TRUE(gare.Add(std::move(singles)));
   ASSERT_TRUE(gare.Add(std::move(doubles)));
-  EXPECT_EQ(EnteredPersons(gare), (std::set<const CMember*>{alone.Get(), paired.Get()}));
+  std::vector<const CMember*> expected = {alone.Get(), paired.Get()};
+  std::sort(expected.begin(), expected.end(), std::less<const CMember*>());
+  const std::vector<const CMember*> entered = EnteredPersons(gare);
+  EXPECT_EQ(entered, expected);
+  EXPECT_TRUE(IsEnteredPerson(entered, alone.Get()));
+  EXPECT_TRUE(IsEnteredPerson(entered, paired.Get()));
+  EXPECT_FALSE(IsEnteredPerson(entered, free.Get()));
+  EXPECT_FALSE(IsEnteredPerson(entered, pair.Get()));
   EXPECT_TRUE(EnteredPersons(CGare()).empty());
   CSocieta::CSocRecord club;
   EXPECT_EQ(ClubIconId(club), kIconClubEmpty);

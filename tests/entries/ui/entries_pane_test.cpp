@@ -16,6 +16,7 @@
 #include "entries/ui/entry_dialogs_wx.h"
 #include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
+#include "ui/choice_sizing.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -70,6 +71,9 @@ TEST_F(EntriesPaneTest, ListsTheSelectedCompetitionAndDrivesTheTabs) {
   ASSERT_EQ(pane_->GetCombo()->GetCount(), 3u);
   EXPECT_EQ(FromWx(pane_->GetCombo()->GetString(0)), "S1: Gara S1");
   EXPECT_EQ(pane_->GetCombo()->GetSelection(), 0);
+  // A meeting's many competitions are not measured at each layout: the pane gives the width.
+  EXPECT_FALSE(ChoiceMeasuresEveryItem(pane_->GetCombo()));
+  EXPECT_GT(pane_->GetCombo()->GetSize().GetWidth(), pane_->GetClientSize().GetWidth() / 2);
   EXPECT_EQ(pane_->GetRowCount(), 6);
   EXPECT_EQ(pane_->GetList()->GetItemCount(), 6);
   EXPECT_EQ(FromWx(pane_->GetButton(CPlayersDlg::kIdNewOrCheck)->GetLabel()), "Controlla");
