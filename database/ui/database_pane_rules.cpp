@@ -233,17 +233,26 @@ struct LowerPrefix {
 };
 constexpr size_t kPrefixBytes = 16;
 
+// Eight bytes with 'A'..'Z' turned to 'a'..'z' and every other byte as it is, all at once: a
+// byte is a capital when its top bit is clear and it lies from 'A' (0x41) to 'Z' (0x5A).
+uint64_t LowerAsciiBytes(uint64_t bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t low7 = bytes & (0x7F * kOnes);
+  const uint64_t fromA = low7 + (0x80 - 'A') * kOnes;       // top bit set from 'A' on
+  const uint64_t afterZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // top bit set after 'Z'
+  const uint64_t capital = (fromA ^ afterZ) & ~bytes & (0x80 * kOnes);
+  return bytes | (capital >> 2);  // 0x80 >> 2 is the 0x20 between capital and small
+}
+
 LowerPrefix LowerPrefixKey(std::string_view text) {
-  LowerPrefix key;
-  const size_t n = std::min(text.size(), kPrefixBytes);
-  for (size_t i = 0; i < n; ++i) {
-    const uint64_t byte = LowerAscii(static_cast<unsigned char>(text[i]));
-    if (i < 8)
-      key.high |= byte << (56 - 8 * i);
-    else
-      key.low |= byte << (56 - 8 * (i - 8));
-  }
-  return key;
+  unsigned char bytes[kPrefixBytes] = {};
+  if (!text.empty()) std::memcpy(bytes, text.data(), std::min(text.size(), kPrefixBytes));
+  uint64_t high = 0;
+  uint64_t low = 0;
+  std::memcpy(&high, bytes, 8);
+  std::memcpy(&low, bytes + 8, 8);
+  // The first byte highest: the numbers order as the bytes do.
+  return {__builtin_bswap64(LowerAsciiBytes(high)), __builtin_bswap64(LowerAsciiBytes(low))};
 }
 
 // A number that orders category codes as CompareCategories(a, b, false) does: a code outside the
