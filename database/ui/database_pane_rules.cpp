@@ -269,37 +269,44 @@ uint32_t OrderKey(int32_t value, bool up) {
   return up ? key : ~key;
 }
 
-// A number with the place of its row, for the radix sort below.
+// Two numbers, the first one deciding, with the place of their row, for the radix sort below.
 struct PlacedKey {
-  uint64_t key;
+  uint64_t high;
+  uint64_t low;
   uint32_t place;
 };
 using PlacedKeys = std::vector<PlacedKey, LargeArrayAllocator<PlacedKey>>;
 
-// Sorts by the numbers in eight passes of a byte, least significant first; each pass keeps the
-// order of equal bytes, so equal numbers keep the order they came in. A pass whose byte is the
-// same in every key (the zeros after a short name, say) moves nothing. `spare` is room of the
-// same size, left with no meaning.
+// Sorts by (high, low) in passes of a byte, least significant first (the bytes of low, then
+// those of high); each pass keeps the order of equal bytes, so equal keys keep the order they
+// came in. A pass whose byte is the same in every key (the zeros after a short name, say) moves
+// nothing. `spare` is room of the same size, left with no meaning.
 void RadixSortPlacedKeys(PlacedKeys& keys, PlacedKeys& spare) {
-  constexpr int kPasses = 8;
+  constexpr int kPasses = 16;
   constexpr size_t kBuckets = 256;
   if (keys.size() < 2) return;
+  auto byteOf = [](const PlacedKey& k, int pass) {
+    return static_cast<size_t>((pass < 8 ? k.low >> (8 * pass) : k.high >> (8 * (pass - 8))) &
+                               0xFF);
+  };
   std::array<std::array<uint32_t, kBuckets>, kPasses> counts{};
   for (const PlacedKey& k : keys) {
-    for (int pass = 0; pass < kPasses; ++pass) ++counts[pass][(k.key >> (8 * pass)) & 0xFF];
+    for (int pass = 0; pass < 8; ++pass) {
+      ++counts[pass][(k.low >> (8 * pass)) & 0xFF];
+      ++counts[pass + 8][(k.high >> (8 * pass)) & 0xFF];
+    }
   }
   spare.resize(keys.size());
   for (int pass = 0; pass < kPasses; ++pass) {
     std::array<uint32_t, kBuckets>& count = counts[pass];
-    const int shift = 8 * pass;
-    if (count[(keys.front().key >> shift) & 0xFF] == keys.size()) continue;
+    if (count[byteOf(keys.front(), pass)] == keys.size()) continue;
     uint32_t next = 0;
     for (uint32_t& c : count) {
       const uint32_t n = c;
       c = next;
       next += n;
     }
-    for (const PlacedKey& k : keys) spare[count[(k.key >> shift) & 0xFF]++] = k;
+    for (const PlacedKey& k : keys) spare[count[byteOf(k, pass)]++] = k;
     keys.swap(spare);
   }
 }
@@ -420,31 +427,33 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       }
       return r != 0 ? direction * r < 0 : x.place < y.place;
     };
-    // The keys go in the order of their first eight bytes by a radix sort (turned for a
-    // descending order; equal bytes keep the rows' order), and only keys whose first eight bytes
-    // tie are compared, among themselves: the order is the comparison's. Where all the first
-    // texts of such a run are equal and short (every "Rossi"), the second texts' first eight
+    // The keys go in the order of their texts' first sixteen bytes by a radix sort (turned for a
+    // descending order; equal bytes keep the rows' order), and only keys whose sixteen bytes tie
+    // are compared, among themselves: the order is the comparison's. Where all the first texts
+    // of such a run are equal (short, of one length: every "Rossi"), the second texts' sixteen
     // bytes are taken the same way before any comparison.
     auto turned = [direction](uint64_t value) { return direction > 0 ? value : ~value; };
     PlacedKeys placed;
     PlacedKeys spare;
     std::vector<Keyed, LargeArrayAllocator<Keyed>> moved;
-    auto radixOrder = [&](size_t from, size_t to, auto keyOf) {
+    auto radixOrder = [&](size_t from, size_t to, auto prefixOf) {
       placed.clear();
       placed.reserve(to - from);
-      for (size_t i = from; i < to; ++i)
-        placed.push_back({keyOf(keys[i]), static_cast<uint32_t>(i)});
+      for (size_t i = from; i < to; ++i) {
+        const LowerPrefix& p = prefixOf(keys[i]);
+        placed.push_back({turned(p.high), turned(p.low), static_cast<uint32_t>(i)});
+      }
       RadixSortPlacedKeys(placed, spare);
       moved.clear();
       moved.reserve(to - from);
       for (const PlacedKey& k : placed) moved.push_back(keys[k.place]);
       std::copy(moved.begin(), moved.end(), keys.begin() + static_cast<std::ptrdiff_t>(from));
     };
-    // Calls `run` for each run of keys alike in keyOf within [from, to).
-    auto eachRun = [&](size_t from, size_t to, auto keyOf, auto run) {
+    // Calls `run` for each run of keys alike in prefixOf within [from, to).
+    auto eachRun = [&](size_t from, size_t to, auto prefixOf, auto run) {
       while (from < to) {
         size_t end = from + 1;
-        while (end < to && keyOf(keys[end]) == keyOf(keys[from])) ++end;
+        while (end < to && prefixOf(keys[end]) == prefixOf(keys[from])) ++end;
         if (end - from > 1) run(from, end);
         from = end;
       }
@@ -453,24 +462,23 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
                 keys.begin() + static_cast<std::ptrdiff_t>(to), before);
     };
-    auto firstHigh = [&](const Keyed& k) { return turned(k.first.high); };
-    auto secondHigh = [&](const Keyed& k) { return turned(k.second.high); };
+    auto firstPrefix = [](const Keyed& k) -> const LowerPrefix& { return k.first; };
+    auto secondPrefix = [](const Keyed& k) -> const LowerPrefix& { return k.second; };
     constexpr size_t kRadixRun = 64;
-    radixOrder(0, keys.size(), firstHigh);
-    eachRun(0, keys.size(), firstHigh, [&](size_t from, size_t to) {
+    radixOrder(0, keys.size(), firstPrefix);
+    eachRun(0, keys.size(), firstPrefix, [&](size_t from, size_t to) {
       const Keyed& head = keys[from];
       const bool firstsEqual =
           twoTexts && to - from >= kRadixRun && head.firstLength <= kPrefixBytes &&
           std::all_of(keys.begin() + static_cast<std::ptrdiff_t>(from),
-                      keys.begin() + static_cast<std::ptrdiff_t>(to), [&](const Keyed& k) {
-                        return k.first.low == head.first.low && k.firstLength == head.firstLength;
-                      });
+                      keys.begin() + static_cast<std::ptrdiff_t>(to),
+                      [&](const Keyed& k) { return k.firstLength == head.firstLength; });
       if (!firstsEqual) {
         compareRun(from, to);
         return;
       }
-      radixOrder(from, to, secondHigh);
-      eachRun(from, to, secondHigh, compareRun);
+      radixOrder(from, to, secondPrefix);
+      eachRun(from, to, secondPrefix, compareRun);
     });
     // The rows are read in the keys' order into a new list (one read of each where it lies, the
     // writes in a row), which takes the old one's place.
