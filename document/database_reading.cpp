@@ -29,8 +29,17 @@ void CDatabaseReading::Run() {
   } catch (const std::bad_alloc&) {
     code = 0;
   }
-  done_.store(true, std::memory_order_release);
+  {
+    std::lock_guard<std::mutex> lock(doneMutex_);
+    done_.store(true, std::memory_order_release);
+  }
+  doneChanged_.notify_all();
   if (finished_) finished_();
+}
+
+bool CDatabaseReading::WaitFor(std::chrono::milliseconds most) {
+  std::unique_lock<std::mutex> lock(doneMutex_);
+  return doneChanged_.wait_for(lock, most, [this] { return Done(); });
 }
 
 }  // namespace qorn

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -29,6 +32,9 @@ class CDatabaseReading {
   // Waits for the worker to end; afterwards the results below are the reading's.
   void Wait();
   bool Done() const { return done_.load(std::memory_order_acquire); }
+  // Waits at most `most` for the reading to end; true when it has (the results may then be taken
+  // after Wait, which returns at once).
+  bool WaitFor(std::chrono::milliseconds most);
   const std::string& Path() const { return path_; }
   int Region() const { return region_; }
 
@@ -48,6 +54,8 @@ class CDatabaseReading {
   int region_;
   std::function<void()> finished_;
   std::atomic<bool> done_{false};
+  std::mutex doneMutex_;
+  std::condition_variable doneChanged_;
   std::thread thread_;
 };
 

@@ -303,6 +303,10 @@ void CQornDoc::ReadNextDatabaseInBackground(std::function<void()> finished) {
   readNextInBackground_ = finished ? std::move(finished) : [] {};
 }
 
+bool CQornDoc::WaitForDatabaseRead(std::chrono::milliseconds most) const {
+  return reading_ && reading_->WaitFor(most);
+}
+
 void CQornDoc::TakeDatabaseRead() {
   if (!reading_) return;
   const std::unique_ptr<CDatabaseReading> reading = std::move(reading_);

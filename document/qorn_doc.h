@@ -9,6 +9,7 @@
 // the shell's interface below (new-document dialog, main-frame tab messages, view updates).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -289,6 +290,9 @@ class CQornDoc {
   void ReadNextDatabaseInBackground(std::function<void()> finished);
   // A reading on the worker is under way: the document's database is still the empty one.
   bool IsReadingDatabase() const { return reading_ != nullptr; }
+  // Waits at most `most` for the reading on the worker to end; true when it has ended (the shell
+  // may then call FinishDatabaseRead at once), false when it runs on or there is none.
+  bool WaitForDatabaseRead(std::chrono::milliseconds most) const;
   // On the main thread, once the worker has said it finished: the read database takes the
   // empty one's place (as LoadPlayerDatabase would have put it) and the views are refreshed.
   // 1 the database was read; 0 it could not be (the document keeps an empty database for region

@@ -8,6 +8,7 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,9 @@ constexpr const char* kTestIdleReportOption = "--test-idle-report=";
 constexpr const char* kTestOpenOption = "--test-open=";
 constexpr const char* kTestOpenReportOption = "--test-open-report=";
 constexpr const char* kTestCloseOption = "--test-close";
+
+// How long the main window waits for the start-up's database reading before it shows.
+constexpr std::chrono::milliseconds kDatabaseWaitBeforeShow{200};
 
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
@@ -242,7 +246,14 @@ void CQornApp::WhenDatabaseRead(std::function<void()> then) {
 
 void CQornApp::ShowMainWindow() {
   if (!frame_) return;
+  // A database read on the worker that is about to end is waited for a moment: the window is then
+  // drawn once, listing the players, rather than empty first and again when they come. A longer
+  // reading goes on while the window shows.
+  const bool read = !databaseRead_ && controller_ &&
+                    controller_->Doc().WaitForDatabaseRead(kDatabaseWaitBeforeShow);
   frame_->Show();
+  // After Show, so that a failure to read has a window to be told over.
+  if (read) OnDatabaseRead();
   frame_->Update();
   // A document file dropped on the window opens as "Apri..." would open it.
   frame_->DragAcceptFiles(true);

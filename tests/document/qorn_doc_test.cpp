@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -376,10 +377,13 @@ TEST_F(QornDocObjectTest, TheDatabaseReadOnAWorkerTakesTheEmptyOnesPlace) {
   ASSERT_TRUE(doc.OnNewDocument());
   EXPECT_TRUE(doc.IsReadingDatabase());
   EXPECT_EQ(shell_.updates, std::vector<int>{1227});
+  // The shell may wait for the end a while (before its window shows).
+  ASSERT_TRUE(doc.WaitForDatabaseRead(std::chrono::minutes(1)));
   ASSERT_TRUE(test::WaitUntil([&finished] { return finished.load() != 0; }));
   ASSERT_EQ(finished.load(), 1);
   EXPECT_EQ(doc.FinishDatabaseRead(), 1);
   EXPECT_FALSE(doc.IsReadingDatabase());
+  EXPECT_FALSE(doc.WaitForDatabaseRead(std::chrono::milliseconds(0)));  // none is under way
   EXPECT_EQ(shell_.updates, (std::vector<int>{1227, 1227}));
   EXPECT_EQ(doc.GetDatabase()->MemberCount(), 12);
   EXPECT_EQ(doc.GetClubs()->ClubCount(), 3);
