@@ -1,6 +1,7 @@
 #include "stream/publication_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -85,9 +86,18 @@ class ScratchFile {
   ~ScratchFile() {
     if (fd_ >= 0) ::close(fd_);
   }
+  // An empty file is written as it is, not truncated: on ext4 a truncation marks the file to be
+  // flushed to the disk when it is closed (its blocks allocated and written, to be freed and
+  // discarded a moment later when the file is removed).
   bool Open(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    return fd_ >= 0;
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd_ < 0) return false;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || (st.st_size > 0 && ::ftruncate(fd_, 0) != 0)) {
+      ::close(std::exchange(fd_, -1));
+      return false;
+    }
+    return true;
   }
   bool Write(const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);

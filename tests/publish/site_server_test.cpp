@@ -2,9 +2,12 @@
 // and the failure of a run whose pages became error pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "publish/site_test_util.h"
 #include "publish/st_meeting_page.h"
@@ -71,6 +74,57 @@ TEST_F(SiteServerTest, PageErrorsFailTheRunAfterTheIndex) {
   EXPECT_NE(test::SiteReadFile(m_out / "site.index").find("Top 12 - Top 12"), std::string::npos);
   EXPECT_NE(test::SiteReadFile(m_out / "site-T12-0012.html").find("<h1>Error</h1>"),
             std::string::npos);
+}
+
+// A page whose file cannot be saved stops the site there, as its own save would: the pages
+// before it stay, the pages after it are neither saved nor told (log, standard output), and the
+// run fails. The save of each page in turn fails.
+TEST_F(SiteServerTest, FailedSaveStopsTheSiteAtThatPage) {
+  const std::vector<std::string> pages = {
+      "site-SM-0000.html", "site-SF__U21_-0001.html", "site-DX-0002.html", "site-DX-0003.html",
+      "site-T8-0004.html", "site-T8-0005.html",       "site-T8-0006.html"};
+  const std::vector<std::string> competitions = {
+      "1/8 : [SM] Singolare maschile\n", "2/8 : [SF <U21>] Singolare femminile <Under 21>\n",
+      "3/8 : [DX] Doppio misto\n", "4/8 : [T8] Top 8 assoluto\n"};
+  const int competitionOf[] = {0, 1, 2, 2, 3, 3, 3};
+  static int s_syncs;
+  static int s_failing;
+  for (s_failing = 1; s_failing <= static_cast<int>(pages.size()); ++s_failing) {
+    SCOPED_TRACE(s_failing);
+    test::TempFolder out;
+    test::TempFolder logFolder;
+    CLogger log;
+    log.SetMode(CLogger::kModeFile);
+    log.SetPlain(true);
+    log.SetLevel(10);
+    ASSERT_EQ(log.Open((logFolder / "site.log").c_str(), false), 1);
+    s_syncs = 0;
+    SetAtomicSaveFaultForTesting([](AtomicSaveStep step) {
+      return step == AtomicSaveStep::kSyncFile && ++s_syncs == s_failing ? EIO : 0;
+    });
+    CStreamServer server(&log);
+    server.SetTree(test::SiteSmallMeeting());
+    testing::internal::CaptureStdout();
+    const int result = server.RenderSite(out.path(), "site", -1, -1);
+    const std::string told = testing::internal::GetCapturedStdout();
+    SetAtomicSaveFaultForTesting(nullptr);
+    log.Close();
+    EXPECT_EQ(result, -4);
+    std::vector<std::string> saved(pages.begin(), pages.begin() + (s_failing - 1));
+    std::sort(saved.begin(), saved.end());
+    EXPECT_EQ(test::SiteFolderFiles(out.path()), saved);
+    std::string toldBefore;
+    for (int c = 0; c <= competitionOf[s_failing - 1]; ++c) toldBefore += competitions[c];
+    EXPECT_EQ(told, toldBefore);
+    const std::string failed = out / pages[s_failing - 1];
+    const std::string logged = test::SiteReadFile(logFolder / "site.log");
+    const std::string writing = "Writing: " + failed + "\n";
+    const std::string cannot = "cannot save " + failed + ": " + failed + ": Input/output error\n";
+    // The failed page is the last one written, and its failure the last line.
+    EXPECT_EQ(logged.rfind("Writing: "), logged.find(writing)) << logged;
+    ASSERT_GE(logged.size(), cannot.size());
+    EXPECT_EQ(logged.substr(logged.size() - cannot.size()), cannot) << logged;
+  }
 }
 
 TEST_F(SiteServerTest, SecondLoadReplacesTheTree) {
