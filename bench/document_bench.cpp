@@ -2,17 +2,20 @@
 // saved and loaded; and, on the same body bytes, raw deflate alone, the legacy cipher alone, the
 // load's codec alone (decipher and inflate) and the password key derivation alone.
 //
-// Goal: a load takes at most 1.15 times its codec floor (BM_LoadOverCodecFloor measures both in
-// alternating rounds and prints the ratio of their medians beside the goal).
+// Goal: a load takes at most 1.15 times its floor, what any load of the file must do (reading the
+// file, the header's key, decipher, inflate and the CRC check; BM_LoadOverCodecFloor measures both
+// in alternating rounds and prints the ratio of their medians beside the goal).
 #include <benchmark/benchmark.h>
 #include <cryptopp/default.h>
 #include <cryptopp/filters.h>
 #include <cryptopp/pwdbased.h>
 #include <cryptopp/sha.h>
 #include <cryptopp/zinflate.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -24,6 +27,7 @@
 #include "bench/floor_ratio.h"
 #include "database/database.h"
 #include "document/qorn_doc.h"
+#include "foundation/crc32.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -291,14 +295,69 @@ BENCHMARK(BM_LoadCodecCryptoppInflate)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(qorn::bench::MinSeconds(3.0));
 
-// The whole load and its codec floor (the legacy decipher and zlib's raw inflate of the same
-// stored bytes into a buffer of the body's size) in alternating rounds: the ratio of the medians of
+// What any load of the file must do, and nothing more: open the file and read it in the stream's
+// blocks, take the payload length and the digest from the header, derive the key from the digest
+// (PBKDF2-HMAC-SHA-256, 200 iterations, of the empty password), decipher the payload with the
+// legacy cipher (its own passphrase set-up included) and inflate it with zlib's raw inflate into a
+// buffer of the body's size, then check the CRC-32 of the body against the trailer. The file and
+// body buffers are kept from round to round.
+class LoadFloor {
+ public:
+  bool Run(const std::string& path, size_t bodySize) {
+    CFdFile file;
+    if (!file.Open(path, O_RDONLY)) return false;
+    std::vector<unsigned char> header(kDocumentHeaderSize);
+    if (file.Read(header.data(), header.size()) != static_cast<int64_t>(header.size())) {
+      return false;
+    }
+    CMyMemFile fields(std::move(header));
+    int32_t version = 0, writer = 0, payload = 0;
+    uint32_t minReader = 0;
+    uint8_t flag = 0;
+    unsigned char random[64];
+    unsigned char digest[20];
+    if (fields.CheckTag(std::string_view(kDocumentTag, kDocumentTagLength)) != 1 ||
+        fields.ReadInt32(version) != 1 || fields.ReadExtensionChunks() != 0 ||
+        fields.ReadInt32(writer) != 1 || fields.ReadInt32(minReader) != 1 ||
+        fields.ReadInt32(payload) != 1 || fields.ReadInt8(flag) != 1 || flag != 0 ||
+        fields.Read(random, sizeof random) != sizeof random ||
+        fields.Read(digest, sizeof digest) != sizeof digest || payload <= 0) {
+      return false;
+    }
+    stored_.resize(static_cast<size_t>(payload) + 4);
+    for (size_t at = 0; at < stored_.size();) {
+      const size_t block = std::min<size_t>(CMyMFCFile::kBlockSize, stored_.size() - at);
+      if (file.Read(stored_.data() + at, block) != static_cast<int64_t>(block)) return false;
+      at += block;
+    }
+    unsigned char passphrase[24];
+    const unsigned char none = 0;
+    CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256>().DeriveKey(passphrase, sizeof passphrase, 0,
+                                                              &none, 0, digest, sizeof digest, 200);
+    CryptoPP::StringSource source(
+        stored_.data(), static_cast<size_t>(payload), true,
+        new CryptoPP::LegacyDecryptor(passphrase, sizeof passphrase,
+                                      new ZlibInflateSink(&body_, bodySize)));
+    if (body_.size() != bodySize) return false;
+    const uint32_t crc = ~Crc32Update(0xFFFFFFFFu, body_.data(), static_cast<int>(body_.size()));
+    uint32_t trailer = 0;
+    for (int i = 0; i < 4; ++i) trailer |= static_cast<uint32_t>(stored_[payload + i]) << (8 * i);
+    return crc == trailer;
+  }
+  const std::string& Body() const { return body_; }
+
+ private:
+  std::vector<unsigned char> stored_;
+  std::string body_;
+};
+
+// The whole load and its floor (LoadFloor) in alternating rounds: the ratio of the medians of
 // their processor times.
 void BM_LoadOverCodecFloor(benchmark::State& state) {
   if (!Ready(state)) return;
   Meeting& m = TheMeeting();
   CQornDoc reader;
-  std::string body;
+  LoadFloor floor;
   bench::FloorRatio ratio;
   for (auto _ : state) {
     ratio = bench::MeasureAgainstFloor(
@@ -311,13 +370,13 @@ void BM_LoadOverCodecFloor(benchmark::State& state) {
         },
         [&](bench::RoundTimer& timer) {
           timer.Start();
-          DecodePayload(true, &body);
-          benchmark::DoNotOptimize(body.data());
+          const bool ok = floor.Run(m.path, m.body.size());
+          benchmark::DoNotOptimize(floor.Body().data());
           timer.Stop();
-          return body.size() == m.body.size();
+          return ok;
         });
     if (!ratio.ok) {
-      state.SkipWithError("the load or the codec failed");
+      state.SkipWithError("the load or its floor failed");
       break;
     }
   }
