@@ -267,7 +267,7 @@ void DecodePayload(bool withZlib, std::string* body) {
       new CryptoPP::LegacyDecryptor(kBenchPassphrase, sizeof kBenchPassphrase, inflate));
 }
 
-// The load's codec floor: the legacy decipher, then zlib's raw inflate (what the document stream
+// The load's codec alone: the legacy decipher, then zlib's raw inflate (what the document stream
 // reads with) into a buffer of the body's known size.
 void BM_LoadCodecOnly(benchmark::State& state) {
   if (!Ready(state)) return;
