@@ -138,8 +138,9 @@ TEST(MemberArena, NamesHoldInFreshAndReusedBlocksWhateverTheirLengths) {
 }
 
 // A list that goes releases its players of arenas in bulk: what survives (a player held elsewhere,
-// a pair's component) keeps its names and shared texts, what goes leaves the live-person count,
-// across arena blocks, players made one by one and pairs alike.
+// a pair's component) keeps its names and shared texts, what goes leaves the live-person count
+// and frees what it held (the sanitizer's leak check sees the rest), across arena blocks, players
+// with texts of their own, players made one by one and pairs alike.
 TEST(MemberRefList, ClearingReleasesArenaPlayersAsOneByOne) {
   const int people = LivePersonCount();
   const CMember::SharedText clubs[3] = {CMember::MakeSharedText("Club 0"),
@@ -161,6 +162,8 @@ TEST(MemberRefList, ClearingReleasesArenaPlayersAsOneByOne) {
         m->SetClubNameText(i < 4000 ? clubs[(i / 5) % 3]
                                     : CMember::MakeSharedText("Club " + std::to_string(i)));
         m->SetRegionNameText(region);
+        // Some take a note: their texts then leave the arena for a record of their own.
+        if (i % 997 == 0) m->SetNote("Nota" + std::to_string(i));
         list.Add(CMemberRef::Adopt(m));
       }
     }
@@ -168,7 +171,7 @@ TEST(MemberRefList, ClearingReleasesArenaPlayersAsOneByOne) {
     survivor = CMemberRef(list.At(4321));
     auto* leader = new CLeader();
     leader->AddComponent(list.At(17), 0);
-    leader->AddComponent(list.At(8999), 0);
+    leader->AddComponent(list.At(8973), 0);
     list.Add(CMemberRef(leader));
     pair = CMemberRef::Adopt(leader);
     ASSERT_EQ(LivePersonCount(), people + 40002);
@@ -177,13 +180,16 @@ TEST(MemberRefList, ClearingReleasesArenaPlayersAsOneByOne) {
   EXPECT_EQ(survivor->GetSurname(), "Cognome4321");
   EXPECT_EQ(survivor->GetClubNameText(), "Club 4321");
   EXPECT_EQ(survivor->GetRegionNameText(), "Regione");
-  EXPECT_EQ(pair->ComponentAt(1)->GetSurname(), "Cognome8999");
+  EXPECT_EQ(pair->ComponentAt(1)->GetSurname(), "Cognome8973");
+  EXPECT_EQ(pair->ComponentAt(1)->GetNote(), "Nota8973");
   EXPECT_EQ(pair->ComponentAt(0)->GetClubNameText(), "Club 0");
-  EXPECT_EQ(pair->ComponentAt(1)->GetClubNameText(), "Club 8999");
+  EXPECT_EQ(pair->ComponentAt(1)->GetClubNameText(), "Club 8973");
   pair.Reset();
   EXPECT_EQ(LivePersonCount(), people + 1);
   survivor.Reset();
   EXPECT_EQ(LivePersonCount(), people);
+  // The blocks kept for the next arena go too: a record left behind in one would look held.
+  TrimMemberArenaPool();
 }
 
 }  // namespace
