@@ -6,7 +6,7 @@
 
 namespace qorn {
 
-// The icon at 16, 24, 32, 48, 64, 128 and 256 pixels; empty when the drawing cannot be read.
+// The icon at 16, 24, 32, 48 and 64 pixels; empty when the drawing cannot be read.
 wxIconBundle ProgramIcons();
 
 }  // namespace qorn
