@@ -380,9 +380,11 @@ TEST_F(UpdE2eTest, UpdE2eWebUpdateInstallsTheNewerDatabaseForTheNextDocument) {
   prompter_.Verify();
   EXPECT_TRUE(driver.picturedRunning);
   EXPECT_EQ(driver.endLabel, kWorkerDoneLabel);
-  EXPECT_NE(
-      std::find(driver.captions.begin(), driver.captions.end(), "Download database classifiche"),
-      driver.captions.end())
+  // The dialog showed the run's statuses as they came. It is looked at every 20 ms, so a step
+  // as short as the database's can pass unseen on a loaded machine: the last status, held
+  // through the pause before the end, is always seen, and the log holds every step.
+  ASSERT_FALSE(driver.captions.empty());
+  EXPECT_EQ(driver.captions.back(), "Download aggiornamento programma")
       << testing::PrintToString(driver.captions);
 
   // The newer file in place of the old one, which stays as the backup; the program was not
@@ -397,8 +399,10 @@ TEST_F(UpdE2eTest, UpdE2eWebUpdateInstallsTheNewerDatabaseForTheNextDocument) {
                           "updates/NorbaDB.download", "updates/Vandrel.txt"}) {
     EXPECT_FALSE(fs::exists(Data(rel))) << rel;
   }
-  EXPECT_NE(UpdE2eRead(Data("updates/updates.log")).find("Procedura di aggiornamento completata."),
-            std::string::npos);
+  const std::string log = UpdE2eRead(Data("updates/updates.log"));
+  for (const char* step : {"Controllo file classifiche", "Controllo programma principale",
+                           "Procedura di aggiornamento completata."})
+    EXPECT_NE(log.find(step), std::string::npos) << step;
 
   // The open document keeps its database; the next new document reads the new one.
   EXPECT_EQ(controller_->Doc().GetDatabase(), openDatabase);
