@@ -245,33 +245,35 @@ int64_t CIscritti::TotalFees() const {
   return total;
 }
 
-int CIscritti::CollectPersons(std::set<CMember*>& persons) const {
-  int added = 0;
-  for (const CIscrizione& e : m_entries) {
+namespace {
+
+// Calls visit with every person entered: the components of a pair or team, or the member itself.
+template <class Entries, class Visit>
+void ForEachPerson(const Entries& entries, Visit visit) {
+  for (const CIscrizione& e : entries) {
     if (e.member->IsLeader()) {
       const int n = e.member->ComponentCount();
       for (int i = 0; i < n; ++i) {
-        CMember* c = e.member->ComponentAt(i);
-        if (c != nullptr && persons.insert(c).second) ++added;
+        if (CMember* c = e.member->ComponentAt(i)) visit(c);
       }
-    } else if (persons.insert(e.member).second) {
-      ++added;
+    } else {
+      visit(e.member);
     }
   }
+}
+
+}  // namespace
+
+int CIscritti::CollectPersons(std::set<CMember*>& persons) const {
+  int added = 0;
+  ForEachPerson(m_entries, [&](CMember* person) {
+    if (persons.insert(person).second) ++added;
+  });
   return added;
 }
 
 void CIscritti::AppendPersons(std::vector<const CMember*>& persons) const {
-  for (const CIscrizione& e : m_entries) {
-    if (e.member->IsLeader()) {
-      const int n = e.member->ComponentCount();
-      for (int i = 0; i < n; ++i) {
-        if (const CMember* c = e.member->ComponentAt(i)) persons.push_back(c);
-      }
-    } else {
-      persons.push_back(e.member);
-    }
-  }
+  ForEachPerson(m_entries, [&](CMember* person) { persons.push_back(person); });
 }
 
 int CIscritti::ListByKind(std::vector<std::pair<int, CMember*>>& out, int8_t kind) const {
