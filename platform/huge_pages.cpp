@@ -31,8 +31,9 @@ size_t WholeHugePages(size_t bytes) {
   return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
 }
 
-// Blocks given back, kept for the next array of their size (at most kKeptBytes in all): a step
-// done again (the list sorted once more) finds its memory in place instead of new pages.
+// Blocks given back, kept for the next array of their size or smaller (at most kKeptBytes in
+// all): a step done again (the list sorted once more), or the next step of the same one, finds
+// its memory in place instead of new pages.
 constexpr size_t kKeptBytes = size_t{16} << 20;
 
 struct KeptBlocks {
@@ -47,17 +48,27 @@ KeptBlocks& Kept() {
   return *kept;
 }
 
+// A kept block of the size, else the front of the smallest larger one, whose back is kept as a
+// block of its own (both are whole huge pages, each given back on its own later).
 void* TakeKeptBlock(size_t size) {
   KeptBlocks& kept = Kept();
   std::lock_guard<std::mutex> lock(kept.mutex);
+  auto best = kept.blocks.end();
   for (auto it = kept.blocks.begin(); it != kept.blocks.end(); ++it) {
-    if (it->second != size) continue;
-    void* block = it->first;
-    kept.bytes -= size;
-    kept.blocks.erase(it);
-    return block;
+    if (it->second < size) continue;
+    if (best == kept.blocks.end() || it->second < best->second) best = it;
+    if (it->second == size) break;
   }
-  return nullptr;
+  if (best == kept.blocks.end()) return nullptr;
+  void* block = best->first;
+  if (best->second == size) {
+    kept.blocks.erase(best);
+  } else {
+    best->first = static_cast<char*>(block) + size;
+    best->second -= size;
+  }
+  kept.bytes -= size;
+  return block;
 }
 
 // True when the block is kept.
@@ -117,6 +128,14 @@ void FreeLargeArray(void* block, size_t bytes) {
   if (block == nullptr) return;
   const size_t size = WholeHugePages(bytes == 0 ? 1 : bytes);
   if (!KeepBlock(block, size)) munmap(block, size);
+}
+
+void ReleaseKeptLargeArrays() {
+  KeptBlocks& kept = Kept();
+  std::lock_guard<std::mutex> lock(kept.mutex);
+  for (const auto& [block, size] : kept.blocks) munmap(block, size);
+  kept.blocks.clear();
+  kept.bytes = 0;
 }
 
 }  // namespace qorn

@@ -30,12 +30,15 @@ bool PrepareHugePages(void* start, size_t bytes);
 inline constexpr size_t kLargeArrayBytes = size_t{1} << 20;
 
 // A block of at least bytes (rounded up to whole huge pages), aligned on kHugePageBytes, of huge
-// pages given at once where the system does so. A block freed is kept for the next array of its
-// size (16 MB of them at most), else its memory goes back to the system. Throws std::bad_alloc
-// when there is no memory.
+// pages given at once where the system does so. A block freed is kept for a later array of its
+// size or smaller (16 MB of them at most), else its memory goes back to the system: a block kept
+// costs nothing to take again, where fresh memory costs its pages' first writes. Throws
+// std::bad_alloc when there is no memory.
 void* AllocateLargeArray(size_t bytes);
 // Gives back a block of AllocateLargeArray, with the bytes it was asked for.
 void FreeLargeArray(void* block, size_t bytes);
+// Gives every kept block back to the system (for tests, which start from none kept).
+void ReleaseKeptLargeArrays();
 
 // The allocator of arrays that are large (a row for each of a database's players) and filled at
 // once: from kLargeArrayBytes on, AllocateLargeArray; below, the ordinary heap.

@@ -270,11 +270,14 @@ uint32_t OrderKey(int32_t value, bool up) {
 }
 
 // Two numbers, the first one deciding, with the place of their row, for the radix sort below.
-struct PlacedKey {
+// Packed to twenty bytes: 100,000 of them fit one huge page, where the padding to twenty-four
+// took two.
+struct __attribute__((packed, aligned(4))) PlacedKey {
   uint64_t high;
   uint64_t low;
   uint32_t place;
 };
+static_assert(sizeof(PlacedKey) == 20);
 using PlacedKeys = std::vector<PlacedKey, LargeArrayAllocator<PlacedKey>>;
 
 // Sorts by (high, low) in passes of a byte, least significant first (the bytes of low, then
@@ -343,7 +346,7 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
     constexpr size_t kLongText = kPrefixBytes + 1;
     struct Keyed {
       LowerPrefix first;
-      LowerPrefix second;
+      LowerPrefix second;  // with one text, where its rest lies (offset, length), if it is long
       uint32_t place;
       uint8_t firstLength;  // longer texts count as kLongText
       uint8_t secondLength;
@@ -354,16 +357,29 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       uint32_t offset;
       uint32_t length;
     };
-    std::vector<Rest, LargeArrayAllocator<Rest>> restOf(rows.size() *
-                                                        static_cast<size_t>(textCount));
+    // With two texts, the rests of those longer than sixteen bytes only, by the text's number (its
+    // row's place times two, plus 0 or 1 for the second text), in that order: most names are
+    // shorter, and a list of every text's rest would be fresh memory the sort writes and seldom
+    // reads. (With one text the key holds its rest.)
+    struct LongRest {
+      uint32_t text;
+      Rest rest;
+    };
+    std::vector<LongRest> longRests;
     std::string rests;
     std::string location;
     // Reserved, not sized: each key is written once, with no clearing pass before.
     std::vector<Keyed, LargeArrayAllocator<Keyed>> keys;
     keys.reserve(rows.size());
-    auto keep = [&](std::string_view text, size_t at) {
-      restOf[at] = {static_cast<uint32_t>(rests.size()), static_cast<uint32_t>(text.size())};
+    // The text's sixteen bytes; the rest of a long one goes to `rests`, and where it lies to
+    // *own, or with no own place to longRests.
+    auto keep = [&](std::string_view text, size_t at, LowerPrefix* own) {
       if (text.size() > kPrefixBytes) {
+        const Rest rest{static_cast<uint32_t>(rests.size()), static_cast<uint32_t>(text.size())};
+        if (own != nullptr)
+          *own = {rest.offset, rest.length};
+        else
+          longRests.push_back({static_cast<uint32_t>(at), rest});
         const size_t from = rests.size();
         rests.append(text.substr(kPrefixBytes));
         for (size_t k = from; k < rests.size(); ++k)
@@ -376,17 +392,24 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       const size_t at = i * static_cast<size_t>(textCount);
       LowerPrefix first;
       LowerPrefix second;
+      size_t firstLength = 0;
+      size_t secondLength = 0;
       if (column == kPlayerClubColumn) {
-        first = keep(m.GetClubNameText(), at);
+        const std::string_view club = m.GetClubNameText();
+        first = keep(club, at, &second);
+        firstLength = club.size();
       } else if (column == kPlayerLocationColumn) {
         location = m.GetClubLocationText(clubs, true);
-        first = keep(location, at);
+        first = keep(location, at, &second);
+        firstLength = location.size();
       } else {
-        first = keep(m.SurnameView(), at);
-        second = keep(m.FirstNameView(), at + 1);
+        const std::string_view surname = m.SurnameView();
+        const std::string_view firstName = m.FirstNameView();
+        first = keep(surname, at, nullptr);
+        second = keep(firstName, at + 1, nullptr);
+        firstLength = surname.size();
+        secondLength = firstName.size();
       }
-      const size_t firstLength = restOf[at].length;
-      const size_t secondLength = twoTexts ? restOf[at + 1].length : 0;
       keys.push_back({first, second, static_cast<uint32_t>(i),
                       static_cast<uint8_t>(std::min(firstLength, kLongText)),
                       static_cast<uint8_t>(std::min(secondLength, kLongText))});
@@ -404,25 +427,37 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       }
       return x.length == y.length ? 0 : (x.length < y.length ? -1 : 1);
     };
-    const size_t stride = static_cast<size_t>(textCount);
+    // The rest of a key's first (0) or second (1) text: nothing for a text of at most sixteen
+    // bytes.
+    auto restOf = [&](const Keyed& k, int which) -> Rest {
+      const size_t length = which == 0 ? k.firstLength : k.secondLength;
+      if (length <= kPrefixBytes) return {0, static_cast<uint32_t>(length)};
+      if (!twoTexts)
+        return {static_cast<uint32_t>(k.second.high), static_cast<uint32_t>(k.second.low)};
+      const uint32_t text = k.place * 2 + static_cast<uint32_t>(which);
+      const auto it = std::lower_bound(longRests.begin(), longRests.end(), text,
+                                       [](const LongRest& r, uint32_t t) { return r.text < t; });
+      return it->rest;
+    };
     // Texts of at most sixteen bytes whose numbers tie are told apart by their lengths alone,
     // without a look at the rests.
-    auto tie = [&](size_t lx, size_t ly, uint32_t px, uint32_t py, int which) {
+    auto tie = [&](const Keyed& x, const Keyed& y, int which) {
+      const size_t lx = which == 0 ? x.firstLength : x.secondLength;
+      const size_t ly = which == 0 ? y.firstLength : y.secondLength;
       if (lx <= kPrefixBytes && ly <= kPrefixBytes) return lx == ly ? 0 : (lx < ly ? -1 : 1);
-      return compareRests(restOf[px * stride + static_cast<size_t>(which)],
-                          restOf[py * stride + static_cast<size_t>(which)]);
+      return compareRests(restOf(x, which), restOf(y, which));
     };
     auto before = [&](const Keyed& x, const Keyed& y) {
       int r = 0;
       if (!(x.first == y.first)) {
         r = x.first < y.first ? -1 : 1;
       } else {
-        r = tie(x.firstLength, y.firstLength, x.place, y.place, 0);
+        r = tie(x, y, 0);
         if (r == 0 && twoTexts) {
           if (!(x.second == y.second))
             r = x.second < y.second ? -1 : 1;
           else
-            r = tie(x.secondLength, y.secondLength, x.place, y.place, 1);
+            r = tie(x, y, 1);
         }
       }
       return r != 0 ? direction * r < 0 : x.place < y.place;
@@ -435,7 +470,6 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
     auto turned = [direction](uint64_t value) { return direction > 0 ? value : ~value; };
     PlacedKeys placed;
     PlacedKeys spare;
-    std::vector<Keyed, LargeArrayAllocator<Keyed>> moved;
     auto radixOrder = [&](size_t from, size_t to, auto prefixOf) {
       placed.clear();
       placed.reserve(to - from);
@@ -444,10 +478,24 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
         placed.push_back({turned(p.high), turned(p.low), static_cast<uint32_t>(i)});
       }
       RadixSortPlacedKeys(placed, spare);
-      moved.clear();
-      moved.reserve(to - from);
-      for (const PlacedKey& k : placed) moved.push_back(keys[k.place]);
-      std::copy(moved.begin(), moved.end(), keys.begin() + static_cast<std::ptrdiff_t>(from));
+      // The keys take their new places in [from, to) by following the permutation's cycles, in
+      // place: key j is the one at placed[j - from].place. Each key is read once where it lies
+      // and written where the one read before it was; a place done points to itself.
+      for (size_t i = from; i < to; ++i) {
+        if (placed[i - from].place == i) continue;
+        const Keyed held = keys[i];
+        size_t j = i;
+        for (;;) {
+          const size_t source = placed[j - from].place;
+          placed[j - from].place = static_cast<uint32_t>(j);
+          if (source == i) {
+            keys[j] = held;
+            break;
+          }
+          keys[j] = keys[source];
+          j = source;
+        }
+      }
     };
     // Calls `run` for each run of keys alike in prefixOf within [from, to).
     auto eachRun = [&](size_t from, size_t to, auto prefixOf, auto run) {
@@ -481,7 +529,10 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       eachRun(from, to, secondPrefix, compareRun);
     });
     // The rows are read in the keys' order into a new list (one read of each where it lies, the
-    // writes in a row), which takes the old one's place.
+    // writes in a row), which takes the old one's place. The radix sort's room goes back first,
+    // for the new list to take.
+    PlacedKeys().swap(placed);
+    PlacedKeys().swap(spare);
     CPlayerRows ordered;
     ordered.reserve(rows.size() + empty.size());
     for (const Keyed& k : keys) ordered.push_back(rows[k.place]);

@@ -35,6 +35,7 @@ TEST_F(HugePagesTest, LargeArraysHoldWhatIsWrittenWithAndWithoutHugePages) {
 
 // A block given back is taken again by the next array of its size, where it was.
 TEST_F(HugePagesTest, AFreedBlockServesTheNextArrayOfItsSize) {
+  ReleaseKeptLargeArrays();
   constexpr size_t kBytes = 3 * (size_t{1} << 20);
   void* first = AllocateLargeArray(kBytes);
   static_cast<char*>(first)[kBytes - 1] = 1;
@@ -43,6 +44,30 @@ TEST_F(HugePagesTest, AFreedBlockServesTheNextArrayOfItsSize) {
   EXPECT_EQ(second, first);
   static_cast<char*>(second)[0] = 2;
   FreeLargeArray(second, kBytes);
+}
+
+// A smaller array takes the front of a larger block given back, and the block's back serves the
+// next one: each part is written, given back and taken again on its own.
+TEST_F(HugePagesTest, ASmallerArrayTakesTheFrontOfALargerFreedBlock) {
+  ReleaseKeptLargeArrays();
+  constexpr size_t kLarge = 7 * kHugePageBytes + 1;  // eight huge pages
+  constexpr size_t kSmall = 3 * kHugePageBytes;
+  auto* block = static_cast<char*>(AllocateLargeArray(kLarge));
+  FreeLargeArray(block, kLarge);
+  auto* front = static_cast<char*>(AllocateLargeArray(kSmall));
+  EXPECT_EQ(front, block);
+  auto* back = static_cast<char*>(AllocateLargeArray(5 * kHugePageBytes));
+  EXPECT_EQ(back, block + kSmall);
+  front[kSmall - 1] = 1;
+  back[0] = 2;
+  back[5 * kHugePageBytes - 1] = 3;
+  FreeLargeArray(front, kSmall);
+  FreeLargeArray(back, 5 * kHugePageBytes);
+  // Given back apart, the two parts are taken apart again.
+  auto* again = static_cast<char*>(AllocateLargeArray(kSmall));
+  EXPECT_EQ(again, front);
+  again[0] = 4;
+  FreeLargeArray(again, kSmall);
 }
 
 }  // namespace
