@@ -90,7 +90,8 @@ CPaneListCtrl::CPaneListCtrl(CDataBasePlayersDlg* pane, Kind kind, wxWindow* par
 wxString CPaneListCtrl::OnGetItemText(long item, long column) const {
   const int row = static_cast<int>(item);
   const int col = static_cast<int>(column);
-  return ToWx(kind_ == Kind::kPlayers ? pane_->PlayerText(row, col) : pane_->ClubText(row, col));
+  return paintTexts_.CellText(column, ToWx(kind_ == Kind::kPlayers ? pane_->PlayerText(row, col)
+                                                                   : pane_->ClubText(row, col)));
 }
 
 int CPaneListCtrl::OnGetItemImage(long item) const {

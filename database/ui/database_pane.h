@@ -23,6 +23,7 @@
 #include "database/ui/database_pane_rules.h"
 #include "ui/command_ids.h"
 #include "ui/find_terms.h"
+#include "ui/list_paint_texts.h"
 #include "ui/sort_column.h"
 
 class wxBoxSizer;
@@ -57,6 +58,7 @@ class CPaneListCtrl : public wxListCtrl {
   CDataBasePlayersDlg* pane_;
   Kind kind_;
   mutable wxItemAttr attr_;
+  CListPaintTexts paintTexts_{this};
 };
 
 class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {

@@ -44,7 +44,8 @@ CEntriesListCtrl::CEntriesListCtrl(CPlayersDlg* pane, wxWindow* parent, wxWindow
       pane_(pane) {}
 
 wxString CEntriesListCtrl::OnGetItemText(long item, long column) const {
-  return ToWx(pane_->CellText(static_cast<int>(item), static_cast<int>(column)));
+  return paintTexts_.CellText(
+      column, ToWx(pane_->CellText(static_cast<int>(item), static_cast<int>(column))));
 }
 
 int CEntriesListCtrl::OnGetItemImage(long item) const {

@@ -18,6 +18,7 @@
 
 #include "entries/ui/entries_commands.h"
 #include "entries/ui/entries_rules.h"
+#include "ui/list_paint_texts.h"
 
 class wxButton;
 class wxChoice;
@@ -43,6 +44,7 @@ class CEntriesListCtrl : public wxListCtrl {
  private:
   CPlayersDlg* pane_;
   mutable wxItemAttr attr_;
+  CListPaintTexts paintTexts_{this};
 };
 
 // What the pane asks of the program around it (the main window fills it).
