@@ -2,10 +2,13 @@
 // and, started with "--test-idle-report=FILE", writes the time it took once the frame is shown
 // and idle, exactly as the program does (shell/idle_mark.h), then ends. Started with
 // "--read-file=FILE" as well, it first reads that file in blocks of 64 KB and runs the CRC-32
-// over them (zlib's), as a program reads its database before it lists it.
+// over them (zlib's), as a program reads its database before it lists it. The frame takes the
+// size and place the program's main window takes the first time (shell/frame_placement.h), so
+// that both draw as many pixels.
 #pragma once
 
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <zlib.h>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/frame_placement.h"
 #include "shell/idle_mark.h"
 
 namespace qorn::bench {
@@ -34,6 +38,7 @@ class CIdleReportApp : public wxApp {
     // A file that cannot be read ends the program without a report: the benchmark says so.
     if (!readPath.empty() && !ReadWithCrc(readPath)) return false;
     frame_ = MakeFrame();
+    PlaceAsMainWindow(frame_);
     SetTopWindow(frame_);
     frame_->Show();
     frame_->Update();
@@ -72,8 +77,19 @@ class CIdleReportApp : public wxApp {
     return total > 0;
   }
 
-  // The frame to show, of the main window's size.
+  // The frame to show.
   virtual wxFrame* MakeFrame() = 0;
+
+  // The main window's first size, a share of the screen's free area, centred on the screen.
+  static void PlaceAsMainWindow(wxFrame* frame) {
+    const wxRect area = wxDisplay(frame).GetClientArea();
+    wxSize size = frame->GetSize();
+    size.IncTo(wxSize(area.GetWidth() * kFirstFrameScreenShare / 100,
+                      area.GetHeight() * kFirstFrameScreenShare / 100));
+    size.DecTo(area.GetSize());
+    frame->SetSize(size);
+    frame->CentreOnScreen();
+  }
 
  private:
   wxFrame* frame_ = nullptr;
