@@ -2,14 +2,22 @@
 // this toolkit) paints every column of a row, those scrolled out of its window too, and each text
 // it paints costs it two text layouts (one to measure, one to draw) and more where the text is
 // shortened to its column: a narrow list of nine columns, as the entries pane's, spent half its
-// painting on cells no one sees. While the rows paint, a cell whose column lies wholly outside
-// the window is given no text, so that the list has nothing to lay out there; what the window
-// shows is the same. At any other time (an item's text asked for, a search, a copy) the list is
-// given the whole text.
+// painting on cells no one sees, and a text it shortens costs a layout for each character it
+// takes off (club names run a dozen characters past their column). While the rows paint, a cell
+// whose column lies wholly outside the window is given no text, so that the list has nothing to
+// lay out there, and a text that runs well past its column is given cut a little after the
+// column's end, so that the list's own shortening starts there and ends where it would have
+// (what it keeps and its "..." lie within the column); what the window shows is the same. At any
+// other time (an item's text asked for, a search, a copy) the list is given the whole text.
 #pragma once
 
 #include <wx/string.h>
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class wxDC;
 class wxListCtrl;
 class wxWindow;
 
@@ -20,6 +28,12 @@ namespace qorn {
 // the window counts as showing.
 bool ColumnShows(int columnLeft, int columnWidth, int viewLeft, int viewWidth, int slack);
 
+// How many characters of a text to give a list that paints it where `room` pixels are left for
+// it, from the widths of its first 1, 2, ... characters (prefixWidths): all of them while the
+// text ends at most `margin` pixels past the room, else those up to and with the first that ends
+// more than margin past it.
+size_t PaintedTextLength(const std::vector<int>& prefixWidths, int room, int margin);
+
 class CListPaintTexts {
  public:
   // Watches the painting of the list's rows. To be made by the list once its windows are made,
@@ -29,8 +43,8 @@ class CListPaintTexts {
   CListPaintTexts(const CListPaintTexts&) = delete;
   CListPaintTexts& operator=(const CListPaintTexts&) = delete;
 
-  // The text to give the list for a cell of the column: the text, or none while the rows paint
-  // and the column lies outside the window.
+  // The text to give the list for a cell of the column: the text, or while the rows paint none
+  // where the column lies outside the window, and the text cut where it runs well past it.
   wxString CellText(long column, const wxString& text) const;
   // Whether the list's rows are being painted now.
   bool Painting() const { return painting_ > 0; }
@@ -42,6 +56,9 @@ class CListPaintTexts {
   wxWindow* rows_ = nullptr;
   Watch* watch_ = nullptr;
   int painting_ = 0;
+  // The measures of one painting, in the list's font (made at its first long text).
+  mutable std::unique_ptr<wxDC> measure_;
+  mutable int charWidth_ = 0;
 };
 
 }  // namespace qorn

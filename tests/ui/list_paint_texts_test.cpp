@@ -28,6 +28,22 @@ TEST(ColumnShows, ColumnsWithinOrNearTheWindowShow) {
   }
 }
 
+TEST(PaintedTextLength, TextsAreCutPastTheirRoomAndMargin) {
+  // Characters 7 pixels wide: the 5th ends at 35, the 10th at 70.
+  std::vector<int> widths;
+  for (int k = 1; k <= 12; ++k) widths.push_back(7 * k);
+  struct Case {
+    int room, margin;
+    size_t keep;
+  };
+  for (const Case& c : {Case{100, 14, 12}, Case{70, 14, 12}, Case{70, 13, 12}, Case{69, 14, 12},
+                        Case{56, 14, 11}, Case{20, 14, 5}, Case{0, 0, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.room << " + " << c.margin);
+    EXPECT_EQ(PaintedTextLength(widths, c.room, c.margin), c.keep);
+  }
+  EXPECT_EQ(PaintedTextLength({}, 10, 5), 0u);
+}
+
 // A virtual list that gives its texts through CListPaintTexts and keeps what it gave while it
 // painted, by column.
 class PaintedList : public wxListCtrl {
@@ -52,8 +68,9 @@ class PaintedList : public wxListCtrl {
 
 class ListPaintTextsWindow : public UiFrameTest {};
 
-// Painted, the columns in the window get their texts and the one past its right edge none; asked
-// for outside painting, every column's text is whole.
+// Painted, the columns in the window get their texts (one far too long for its column cut, but
+// still past its column's end) and the one past the window's right edge none; asked for outside
+// painting, every column's text is whole.
 TEST_F(ListPaintTextsWindow, OnlyColumnsOutsideThePaintedWindowGoWithoutText) {
   auto* list = new PaintedList(panel_);
   list->AppendColumn("A", wxLIST_FORMAT_LEFT, 40);
@@ -69,8 +86,12 @@ TEST_F(ListPaintTextsWindow, OnlyColumnsOutsideThePaintedWindowGoWithoutText) {
   list->Update();
   ASSERT_FALSE(list->painted.empty()) << "the list did not paint";
   EXPECT_FALSE(list->Painting());
-  EXPECT_EQ(list->painted[0], "row 2 column 0");
-  EXPECT_EQ(list->painted[1], "row 2 column 1");
+  // "row 2 column 0" runs far past the 32 pixels its column leaves it.
+  const std::string first = list->painted[0];
+  EXPECT_LT(first.size(), std::string("row 2 column 0").size());
+  EXPECT_EQ(first, std::string("row 2 column 0").substr(0, first.size()));
+  EXPECT_GT(list->GetTextExtent(wxString(first)).x, 40);
+  EXPECT_EQ(list->painted[1].substr(0, 3), "row");
   EXPECT_EQ(list->painted[2], "row 2 column 2");  // starts at 80, within the window
   EXPECT_EQ(list->painted[3], "");                // starts at 280, past it
   for (long column = 0; column < 4; ++column) {
@@ -92,7 +113,7 @@ TEST_F(ListPaintTextsWindow, OnlyColumnsOutsideThePaintedWindowGoWithoutText) {
   EXPECT_EQ(list->painted[0], "");
   EXPECT_EQ(list->painted[1], "");
   EXPECT_EQ(list->painted[2], "row 2 column 2");
-  EXPECT_EQ(list->painted[3], "row 2 column 3");
+  EXPECT_EQ(list->painted[3].substr(0, 9), "row 2 col");  // cut: 60 pixels are too few
 }
 
 }  // namespace
