@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/crc32.h"
@@ -34,33 +36,58 @@ void Sha1Of(const uint8_t* data, size_t size, unsigned char digest[20]) {
   Sha1Final(digest, &ctx);
 }
 
+// The inflate state of a thread's reads, kept from one read to the next as the deflate state of
+// the writes is (below): a fresh state and its output room are new pages each time.
+// inflateReset gives the same output as a new state.
+class ReusedInflater {
+ public:
+  ReusedInflater() { ready_ = inflateInit2(&z_, -kDeflateWindowLog) == Z_OK; }
+  ~ReusedInflater() {
+    if (ready_) inflateEnd(&z_);
+  }
+  ReusedInflater(const ReusedInflater&) = delete;
+  ReusedInflater& operator=(const ReusedInflater&) = delete;
+
+  // The state, reset for a new stream; null when zlib could not set it up.
+  z_stream* Start() {
+    if (!ready_ || inflateReset(&z_) != Z_OK) return nullptr;
+    return &z_;
+  }
+  // Room for kInflateChunk bytes of output, not cleared.
+  uint8_t* Chunk() {
+    if (chunk_ == nullptr) chunk_.reset(new uint8_t[kInflateChunk]);
+    return chunk_.get();
+  }
+
+ private:
+  z_stream z_{};
+  bool ready_ = false;
+  std::unique_ptr<uint8_t[]> chunk_;
+};
+
 // Raw inflate in one pass over the whole buffer, at most kMaxInflatedPublication bytes out.
 std::vector<uint8_t> RawInflate(const uint8_t* data, size_t size) {
-  z_stream z{};
-  if (inflateInit2(&z, -kDeflateWindowLog) != Z_OK) throw std::bad_alloc();
+  thread_local ReusedInflater inflater;
+  z_stream* z = inflater.Start();
+  if (z == nullptr) throw std::bad_alloc();
   std::vector<uint8_t> out;
-  const std::unique_ptr<uint8_t[]> chunk(new uint8_t[kInflateChunk]);  // not cleared
-  z.next_in = const_cast<Bytef*>(data);
-  z.avail_in = static_cast<uInt>(size);
+  uint8_t* chunk = inflater.Chunk();
+  z->next_in = const_cast<Bytef*>(data);
+  z->avail_in = static_cast<uInt>(size);
   for (;;) {
-    z.next_out = chunk.get();
-    z.avail_out = static_cast<uInt>(kInflateChunk);
-    const int rc = inflate(&z, Z_FINISH);
-    const size_t produced = kInflateChunk - z.avail_out;
-    const char* failure = nullptr;
+    z->next_out = chunk;
+    z->avail_out = static_cast<uInt>(kInflateChunk);
+    const int rc = inflate(z, Z_FINISH);
+    const size_t produced = kInflateChunk - z->avail_out;
     if (produced > kMaxInflatedPublication - out.size()) {
-      failure = "inflated stream too large";
-    } else {
-      out.insert(out.end(), chunk.get(), chunk.get() + produced);
-      if (rc == Z_STREAM_END) break;
-      const bool pending = rc == Z_OK || rc == Z_BUF_ERROR;
-      if (pending && z.avail_out == 0) continue;  // more output to come
-      failure = pending ? "truncated compressed stream" : "invalid compressed stream";
+      throw CStreamException("inflated stream too large");
     }
-    inflateEnd(&z);
-    throw CStreamException(failure);
+    out.insert(out.end(), chunk, chunk + produced);
+    if (rc == Z_STREAM_END) break;
+    const bool pending = rc == Z_OK || rc == Z_BUF_ERROR;
+    if (pending && z->avail_out == 0) continue;  // more output to come
+    throw CStreamException(pending ? "truncated compressed stream" : "invalid compressed stream");
   }
-  inflateEnd(&z);
   return out;
 }
 
@@ -79,8 +106,14 @@ bool ReadWord(std::FILE* file, uint32_t* value) {
   return true;
 }
 
-// A scratch file written in place (O_NOFOLLOW: a link put in its place is not followed), with
-// the atomic file's calls.
+struct WritePiece {
+  const void* data;
+  size_t size;
+};
+constexpr int kWritePieces = 8;
+
+// A scratch file written in place (O_NOFOLLOW: a link put in its place is not followed), its
+// pieces handed to the system in one call.
 class ScratchFile {
  public:
   ~ScratchFile() {
@@ -99,33 +132,46 @@ class ScratchFile {
     }
     return true;
   }
-  bool Write(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-      const ssize_t n = ::write(fd_, p, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      p += n;
-      size -= static_cast<size_t>(n);
+  // Writes every piece (retrying short writes): 0, or the 1-based number of the piece that
+  // could not be written.
+  int WriteAll(const WritePiece (&pieces)[kWritePieces]) {
+    iovec vector[kWritePieces];
+    for (int i = 0; i < kWritePieces; ++i) {
+      vector[i].iov_base = const_cast<void*>(pieces[i].data);
+      vector[i].iov_len = pieces[i].size;
     }
-    return true;
+    int first = 0;  // the first piece not yet written whole
+    while (first < kWritePieces) {
+      if (vector[first].iov_len == 0) {
+        ++first;
+        continue;
+      }
+      const ssize_t n = ::writev(fd_, vector + first, kWritePieces - first);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return first + 1;
+      size_t done = static_cast<size_t>(n);
+      while (first < kWritePieces && done >= vector[first].iov_len) {
+        done -= vector[first].iov_len;
+        ++first;
+      }
+      if (first < kWritePieces) {
+        vector[first].iov_base = static_cast<uint8_t*>(vector[first].iov_base) + done;
+        vector[first].iov_len -= done;
+      }
+    }
+    return 0;
   }
   bool Commit() {
     const int fd = std::exchange(fd_, -1);
     return ::close(fd) == 0;
   }
-  void Abort() {}
   std::string Error() const { return std::strerror(errno); }
 
  private:
   int fd_ = -1;
 };
 
-struct WritePiece {
-  const void* data;
-  size_t size;
-};
-constexpr int kWritePieces = 8;
+std::string WriteErrorText(int piece) { return "buffer write error #" + std::to_string(piece); }
 
 // Writes the pieces of the file into the file object (an AtomicFile or a ScratchFile).
 template <typename File>
@@ -135,12 +181,20 @@ int WritePieces(File& file, const std::string& path, const WritePiece (&pieces)[
     error = "cannot open file for writing";
     return kPubWriteOpenError;
   }
-  for (int i = 0; i < kWritePieces; ++i) {
-    const bool injected = g_failingWrite.load() == i + 1;
-    if (injected || !file.Write(pieces[i].data, pieces[i].size)) {
-      file.Abort();
-      error = "buffer write error #" + std::to_string(i + 1);
+  const int injected = g_failingWrite.load();
+  if constexpr (std::is_same_v<File, ScratchFile>) {
+    const int failed = injected >= 1 && injected <= kWritePieces ? injected : file.WriteAll(pieces);
+    if (failed != 0) {
+      error = WriteErrorText(failed);
       return kPubWriteWriteError;
+    }
+  } else {
+    for (int i = 0; i < kWritePieces; ++i) {
+      if (injected == i + 1 || !file.Write(pieces[i].data, pieces[i].size)) {
+        file.Abort();
+        error = WriteErrorText(i + 1);
+        return kPubWriteWriteError;
+      }
     }
   }
   if (!file.Commit()) {
@@ -304,8 +358,8 @@ std::unique_ptr<CStreamObj> DecompressAndDeserializeBranch(const std::vector<uin
     if (std::memcmp(digest, payload.data() + m, kPublicationDigestLength) != 0) {
       throw CStreamException("integrity check failed");
     }
-    std::vector<uint8_t> compressed(payload.begin(), payload.begin() + static_cast<ptrdiff_t>(m));
-    std::reverse(compressed.begin(), compressed.end());
+    std::vector<uint8_t> compressed(payload.rend() - static_cast<ptrdiff_t>(m),
+                                    payload.rend());  // reversed back
     const std::vector<uint8_t> tree = RawInflate(compressed.data(), compressed.size());
     compressed.clear();
     compressed.shrink_to_fit();

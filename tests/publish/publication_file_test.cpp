@@ -360,6 +360,13 @@ TEST_F(PubFileTest, ScratchWriteGivesTheSameBytesInPlaceWithoutFollowingALink) {
             kPubWriteWriteError);
   SetPublicationWriteFaultForTesting(0);
   EXPECT_EQ(error, "buffer write error #7");
+  // A write the system refuses (a full disk) names the first piece not written.
+  if (::access("/dev/full", W_OK) == 0) {
+    EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), "/dev/full", error,
+                                   PublicationWrite::kScratch),
+              kPubWriteWriteError);
+    EXPECT_EQ(error, "buffer write error #1");
+  }
   // A link in the scratch file's place is refused, not followed.
   const std::string link = folder_ / "link.bin";
   ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
