@@ -99,9 +99,39 @@ uint32_t Word(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-bool ReadWord(std::FILE* file, uint32_t* value) {
+// Where the reader takes the file's bytes from: Read fills count bytes, or fails when fewer are
+// left (they are taken all the same).
+class FileSource {
+ public:
+  explicit FileSource(std::FILE* file) : file_(file) {}
+  bool Read(void* out, size_t count) { return std::fread(out, 1, count, file_) == count; }
+
+ private:
+  std::FILE* file_;
+};
+
+// The whole file read beforehand: no stream buffer to make, no copies through it.
+class MemorySource {
+ public:
+  explicit MemorySource(const std::string& bytes)
+      : at_(reinterpret_cast<const uint8_t*>(bytes.data())), left_(bytes.size()) {}
+  bool Read(void* out, size_t count) {
+    const size_t taken = std::min(count, left_);
+    if (taken > 0) std::memcpy(out, at_, taken);
+    at_ += taken;
+    left_ -= taken;
+    return taken == count;
+  }
+
+ private:
+  const uint8_t* at_;
+  size_t left_;
+};
+
+template <typename Source>
+bool ReadWord(Source& source, uint32_t* value) {
   uint8_t bytes[4];
-  if (std::fread(bytes, 1, 4, file) != 4) return false;
+  if (!source.Read(bytes, 4)) return false;
   *value = Word(bytes);
   return true;
 }
@@ -445,20 +475,24 @@ int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& bui
   return result;
 }
 
-int ReadSmanBlock(std::FILE* file, std::unique_ptr<CStreamObj>& tree, std::string& error,
-                  CLogInterface* log) {
+namespace {
+
+// The block after its "SMAN" tag.
+template <typename Source>
+int ReadSmanBlockFrom(Source& source, std::unique_ptr<CStreamObj>& tree, std::string& error,
+                      CLogInterface* log) {
   uint32_t version = 0;
   uint32_t reserved = 0;
   uint32_t length = 0;
   uint32_t crc = 0;
-  if (!ReadWord(file, &version)) return kPubReadShortVersion;
-  if (!ReadWord(file, &reserved)) return kPubReadShortReserved;
-  if (!ReadWord(file, &length)) return kPubReadShortLength;
-  if (!ReadWord(file, &crc)) return kPubReadShortCrc;
+  if (!ReadWord(source, &version)) return kPubReadShortVersion;
+  if (!ReadWord(source, &reserved)) return kPubReadShortReserved;
+  if (!ReadWord(source, &length)) return kPubReadShortLength;
+  if (!ReadWord(source, &crc)) return kPubReadShortCrc;
   if (length > kMaxPublicationPayload) return kPubReadTooLong;
   if (length == 0) return kPubReadEmptyPayload;
   std::vector<uint8_t> payload(length);
-  if (std::fread(payload.data(), 1, length, file) != length) return kPubReadShortPayload;
+  if (!source.Read(payload.data(), length)) return kPubReadShortPayload;
   if (Crc32(payload.data(), static_cast<int>(length)) != crc) return kPubReadBadCrc;
   if (version < kStreamVersionOldestRead) {
     StreamDiagnostic("Protocol version %08x no longer supported, publishing refused\n", version);
@@ -473,29 +507,56 @@ int ReadSmanBlock(std::FILE* file, std::unique_ptr<CStreamObj>& tree, std::strin
   return kPubReadOk;
 }
 
-int ReadPublicationFile(const std::string& path, std::unique_ptr<CStreamObj>& tree,
-                        std::string& error, CLogInterface* log) {
-  error.clear();
-  if (log != nullptr) log->Log(kLogInfo, "loading: %s", path.c_str());
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
-  if (file == nullptr) return kPubReadCannotOpen;
+// The file after it was opened: the magic, then tags up to the end.
+template <typename Source>
+int ReadBlocks(Source& source, std::unique_ptr<CStreamObj>& tree, std::string& error,
+               CLogInterface* log) {
   char magic[kPublicationMagicLength];
-  if (std::fread(magic, 1, sizeof magic, file.get()) != sizeof magic ||
+  if (!source.Read(magic, sizeof magic) ||
       std::memcmp(magic, kPublicationMagic, sizeof magic) != 0) {
     return kPubReadBadMagic;
   }
   int result = kPubReadNoBlock;
   bool blockSeen = false;
   uint32_t tag = 0;
-  while (ReadWord(file.get(), &tag)) {
+  while (ReadWord(source, &tag)) {
     if (tag == 0) continue;
     if (tag != kSmanTag) return kPubReadUnknownTag;
     if (blockSeen) return kPubReadSecondBlock;
     blockSeen = true;
-    result = ReadSmanBlock(file.get(), tree, error, log);
+    result = ReadSmanBlockFrom(source, tree, error, log);
   }
   return result;
+}
+
+// The largest file read whole before it is parsed: any file of one block of the largest payload
+// the reader takes. A larger one (zero words may follow the block without end) is read as a
+// stream.
+constexpr size_t kMaxFileReadWhole = kMaxPublicationPayload + 64 * 1024;
+
+}  // namespace
+
+int ReadSmanBlock(std::FILE* file, std::unique_ptr<CStreamObj>& tree, std::string& error,
+                  CLogInterface* log) {
+  FileSource source(file);
+  return ReadSmanBlockFrom(source, tree, error, log);
+}
+
+int ReadPublicationFile(const std::string& path, std::unique_ptr<CStreamObj>& tree,
+                        std::string& error, CLogInterface* log) {
+  error.clear();
+  if (log != nullptr) log->Log(kLogInfo, "loading: %s", path.c_str());
+  std::string bytes;
+  if (ReadWholeFile(path, &bytes, kMaxFileReadWhole)) {
+    MemorySource source(bytes);
+    return ReadBlocks(source, tree, error, log);
+  }
+  // Not read whole (missing, too large, not a file): as a stream, which says why.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
+  if (file == nullptr) return kPubReadCannotOpen;
+  FileSource source(file.get());
+  return ReadBlocks(source, tree, error, log);
 }
 
 }  // namespace qorn
