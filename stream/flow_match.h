@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "stream/stream_obj.h"
@@ -207,6 +208,8 @@ class CFlowMatch {
 class CFlowMatchList {
  public:
   void Add(const CFlowMatch& match) { m_matches.push_back(match); }
+  void Add(CFlowMatch&& match) { m_matches.push_back(std::move(match)); }
+  void Reserve(size_t count) { m_matches.reserve(count); }
   size_t Count() const { return m_matches.size(); }
   int CountScheduled() const;
   // Decided matches (status above 1).

@@ -1,6 +1,7 @@
 #include "stream/stream_types.h"
 
 #include <string>
+#include <utility>
 
 namespace qorn {
 
@@ -40,12 +41,12 @@ void CStreamTestObj::Dump(int depth) const {
 // ---------------------------------------------------------------------------------------------
 // 2 database
 
-void CStreamDatabase::Add(const std::string& name, uint32_t id) {
-  m_entries.push_back(CMiniDbEntry{name, {id}});
+void CStreamDatabase::Add(std::string name, uint32_t id) {
+  m_entries.push_back(CMiniDbEntry{std::move(name), {id}});
 }
 
-void CStreamDatabase::AddMany(const std::string& name, const std::vector<uint32_t>& ids) {
-  m_entries.push_back(CMiniDbEntry{name, ids});
+void CStreamDatabase::AddMany(std::string name, std::vector<uint32_t> ids) {
+  m_entries.push_back(CMiniDbEntry{std::move(name), std::move(ids)});
 }
 
 bool CStreamDatabase::Get(int index, std::string& name, std::vector<uint32_t>& ids) const {
