@@ -256,6 +256,7 @@ struct CStandingsBuilder {
 int CRound::ComputeStandings() {
   if (CountPlacedPlayers() != GetPlayerCount() || GetPlayerCount() < 2) return -1;
   std::vector<CStandingsRow> rows;
+  rows.reserve(static_cast<size_t>(GetPlayerCount()));
   for (int i = 0; i < GetPlayerCount(); ++i) {
     const CRoundPosition& p = m_positions[static_cast<size_t>(i)];
     CStandingsRow r;
@@ -272,9 +273,11 @@ int CRound::ComputeStandings() {
   }
   CStandingsBuilder builder{*this, std::string()};
   std::vector<const CTMatch*> all;
+  all.reserve(m_matches.size());
   for (const CTMatch& m : m_matches) all.push_back(&m);
   builder.ComputeRatios(rows, all);
   std::vector<CStandingsRow*> ptrs;
+  ptrs.reserve(rows.size());
   for (CStandingsRow& r : rows) {
     r.keys.clear();
     r.drawFlag = 0;
