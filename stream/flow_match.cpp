@@ -50,12 +50,10 @@ void PutRecord16(std::vector<uint8_t>& out, size_t limit, const char* tooLarge, 
   out[at + 1] = uint8_t((size >> 8) & 0xFF);
 }
 
-// Cuts a length-prefixed sub-record (16-bit length) out of the reader.
-std::vector<uint8_t> CutRecord16(CStreamReader& reader) {
+// A length-prefixed sub-record (16-bit length) cut out of the reader, read where it lies.
+CStreamReader CutReader16(CStreamReader& reader) {
   const uint32_t length = GetU16(reader);
-  std::vector<uint8_t> bytes;
-  CopyStreamBytes(bytes, reader, length);
-  return bytes;
+  return CStreamReader(reader.Take(length), length);
 }
 
 }  // namespace
@@ -329,8 +327,11 @@ void CFlowMatch::Encode(std::vector<uint8_t>& out) {
 }
 
 void CFlowMatch::Decode(const std::vector<uint8_t>& bytes, const StreamHeader* context) {
+  Decode(CStreamReader(bytes), context);
+}
+
+void CFlowMatch::Decode(CStreamReader reader, const StreamHeader* context) {
   const uint32_t version = VersionOf(context);
-  CStreamReader reader(bytes);
   *this = CFlowMatch();
   const uint32_t flags = GetU8(reader);
   m_team = uint8_t(flags & 1);
@@ -356,9 +357,9 @@ void CFlowMatch::Decode(const std::vector<uint8_t>& bytes, const StreamHeader* c
   }
   int won[2] = {0, 0};
   for (uint32_t i = 0; i < units; ++i) {
-    const std::vector<uint8_t> bytesOfUnit = CutRecord16(reader);
+    CStreamReader unitReader = CutReader16(reader);
     CFlowMatchUnit unit;
-    unit.Decode(bytesOfUnit, context);
+    unit.Decode(unitReader, context);
     if (unit.m_setsWon[0] > unit.m_setsWon[1]) {
       ++won[0];
     } else if (unit.m_setsWon[1] > unit.m_setsWon[0]) {
@@ -582,7 +583,7 @@ void CFlowMatchList::Decode(const std::vector<uint8_t>& bytes, const StreamHeade
   const uint32_t count = GetU16(reader);
   for (uint32_t i = 0; i < count; ++i) {
     CFlowMatch match;
-    match.Decode(CutRecord16(reader), context);
+    match.Decode(CutReader16(reader), context);
     m_matches.push_back(std::move(match));
   }
 }

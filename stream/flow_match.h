@@ -163,6 +163,8 @@ class CFlowMatch {
 
   void Encode(std::vector<uint8_t>& out);
   void Decode(const std::vector<uint8_t>& bytes, const StreamHeader* context);
+  // The same from a reader over exactly the match's record.
+  void Decode(CStreamReader reader, const StreamHeader* context);
   // A decided match without won counts: the present side wins by walkover ("match encoding
   // result is a tie" between two present valid sides).
   void Normalize();
