@@ -467,6 +467,10 @@ std::string CQornDoc::DefaultDatabasePath() {
 }
 
 int CQornDoc::CreateWorkFolder(int kind) {
+  // A work folder that is there already says its data folder is there too: one look, not one
+  // for every part of the data folder's path.
+  const std::string expected = DataFolderPath();
+  if (!expected.empty() && IsFolder(JoinNative(expected, GetFolderName(kind)))) return 2;
   const std::string data = DataFolder();
   if (data.empty()) return 0;
   const std::string path = JoinNative(data, GetFolderName(kind));

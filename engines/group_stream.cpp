@@ -1,6 +1,7 @@
 #include "engines/group_stream.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engines/grouped_matches.h"
 #include "engines/standings.h"
@@ -10,10 +11,11 @@
 namespace qorn {
 
 int ExportGroupsToStream(CGroupedMatches& group, CStreamRound& round) {
+  round.m_matches.Reserve(round.m_matches.Count() + group.GetMatchVector().size());
   for (const CTMatch& match : group.GetMatchVector()) {
     CFlowMatch flow;
     match.FillFlowMatch(flow);
-    round.m_matches.Add(flow);
+    round.m_matches.Add(std::move(flow));
   }
   if (!group.HasStandings() || !group.AreStandingsReady()) return 1;
   if (group.TallyResults() < 0 || group.ComputeStandings() < 0) {

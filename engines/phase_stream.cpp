@@ -1,4 +1,7 @@
 // The publication nodes of the single group and of the knock-out formats.
+#include <algorithm>
+#include <utility>
+
 #include "engines/elim_base.h"
 #include "engines/group_stream.h"
 #include "engines/ko_tree.h"
@@ -43,6 +46,7 @@ void CElimBase::ExportTreesToStream(CStreamElimin& node) {
       for (int r = rounds - 1; r >= sheet->GetStopRound() && r >= 0; --r) {
         CFlowMatchList level;
         const int size = sheet->GetRoundSize(r);
+        level.Reserve(static_cast<size_t>(std::max(size, 0)));
         for (int i = 0; i < size; ++i) {
           const CGTree* tnode = sheet->GetNode(r, i);
           if (tnode == nullptr || tnode->GetMatch() == nullptr) {
@@ -50,7 +54,7 @@ void CElimBase::ExportTreesToStream(CStreamElimin& node) {
           }
           CFlowMatch flow;
           tnode->GetMatch()->FillFlowMatch(flow);
-          level.Add(flow);
+          level.Add(std::move(flow));
         }
         tree.push_back(std::move(level));
       }

@@ -1,8 +1,7 @@
 #include "engines/standings.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 
 #include "engines/round.h"
 #include "foundation/crc32.h"
@@ -256,6 +255,7 @@ struct CStandingsBuilder {
 int CRound::ComputeStandings() {
   if (CountPlacedPlayers() != GetPlayerCount() || GetPlayerCount() < 2) return -1;
   std::vector<CStandingsRow> rows;
+  rows.reserve(static_cast<size_t>(GetPlayerCount()));
   for (int i = 0; i < GetPlayerCount(); ++i) {
     const CRoundPosition& p = m_positions[static_cast<size_t>(i)];
     CStandingsRow r;
@@ -272,9 +272,11 @@ int CRound::ComputeStandings() {
   }
   CStandingsBuilder builder{*this, std::string()};
   std::vector<const CTMatch*> all;
+  all.reserve(m_matches.size());
   for (const CTMatch& m : m_matches) all.push_back(&m);
   builder.ComputeRatios(rows, all);
   std::vector<CStandingsRow*> ptrs;
+  ptrs.reserve(rows.size());
   for (CStandingsRow& r : rows) {
     r.keys.clear();
     r.drawFlag = 0;
@@ -301,36 +303,55 @@ bool CRound::HasDrawnTie() const {
                      [](const CStandingsRow& r) { return r.drawFlag != 0; });
 }
 
+namespace {
+
+// The decimal digits of value (with its sign), as "%d" and "%u" print them.
+template <typename Int>
+void AppendDecimal(std::string& text, Int value) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  text.append(digits, static_cast<size_t>(end - digits));
+}
+
+}  // namespace
+
 std::string CRound::FormatTieBreakText(const CStandingsRow& row) const {
+  // Built by appending (a group's row is formatted for every publication of the meeting).
   std::string text = FormatExclusionMark(row.exclusionFlags, true);
   if (row.played <= 0) return text;
-  char buf[64];
-  for (size_t i = 0; i < row.keys.size(); ++i) {
-    const CRational& v = row.keys[i].second;
-    switch (row.keys[i].first) {
+  for (const CTieBreakKey& key : row.keys) {
+    if (!text.empty()) text += "; ";
+    const CRational& v = key.second;
+    const char* ratioName = nullptr;
+    switch (key.first) {
       case kTieKeyPoints:
-        std::snprintf(buf, sizeof buf, "P=%d", v.Numerator());
+        text += "P=";
+        AppendDecimal(text, v.Numerator());
         break;
       case kTieKeyMatches:
-        std::snprintf(buf, sizeof buf, "I=%d/%d", v.Numerator(), v.Denominator());
+        ratioName = "I=";
         break;
       case kTieKeySets:
-        std::snprintf(buf, sizeof buf, "S=%d/%d", v.Numerator(), v.Denominator());
+        ratioName = "S=";
         break;
       case kTieKeyGamePoints:
-        std::snprintf(buf, sizeof buf, "P=%d/%d", v.Numerator(), v.Denominator());
+        ratioName = "P=";
         break;
       default:
-        std::snprintf(buf, sizeof buf, "?");
+        text += "?";
         break;
     }
-    if (!text.empty()) text += "; ";
-    text += buf;
+    if (ratioName != nullptr) {
+      text += ratioName;
+      AppendDecimal(text, v.Numerator());
+      text += '/';
+      AppendDecimal(text, v.Denominator());
+    }
   }
   if (row.drawFlag != 0) {
-    std::snprintf(buf, sizeof buf, "RND=%u", row.randomKey);
     if (!text.empty()) text += "; ";
-    text += buf;
+    text += "RND=";
+    AppendDecimal(text, row.randomKey);
   }
   return text;
 }

@@ -1,19 +1,36 @@
 #include "foundation/logger.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
-#include <random>
 
 namespace qorn {
 
+namespace {
+
+// The finaliser of splitmix64: every bit of the value reaches every bit of the result.
+uint64_t MixBits(uint64_t z) {
+  z += 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+}  // namespace
+
 CLogger::CLogger() {
-  // The session identifier only tells runs apart in the log; it needs no strength.
-  int64_t now = UnixTimeNow();
-  int64_t counter = PerformanceCounter();
-  std::seed_seq seed{static_cast<uint32_t>(now), static_cast<uint32_t>(now >> 32), TickCount(),
-                     static_cast<uint32_t>(counter), static_cast<uint32_t>(counter >> 32)};
-  std::mt19937 generator(seed);
-  for (unsigned char& b : m_sessionId) b = static_cast<unsigned char>(generator() & 0xFF);
+  // The session identifier only tells runs apart in the log; it needs no strength, and a logger
+  // is made for every reading of a file: the clocks and a count of the loggers made, mixed.
+  static std::atomic<uint64_t> made{0};
+  const auto now = static_cast<uint64_t>(UnixTimeNow());
+  const auto counter = static_cast<uint64_t>(PerformanceCounter());
+  const uint64_t serial = (made.fetch_add(1) << 32) | TickCount();
+  uint64_t id = MixBits(now ^ MixBits(counter ^ MixBits(serial)));
+  for (unsigned char& b : m_sessionId) {
+    b = static_cast<unsigned char>(id & 0xFF);
+    id >>= 8;
+  }
 }
 
 CLogger::~CLogger() { Close(); }
@@ -89,6 +106,11 @@ int CLogger::Write(int attribute, const char* format, ...) {
 }
 
 int CLogger::WriteV(int attribute, const char* format, va_list args) {
+  {
+    // A logger that is off writes nothing: nothing to format, no time to read.
+    const std::lock_guard<CLocker> guard(m_locker);
+    if (m_mode == kModeOff) return 1;
+  }
   char text[kMaxTextLength + 1];
   if (format == nullptr) {
     text[0] = '\0';

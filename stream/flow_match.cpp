@@ -36,12 +36,24 @@ void CheckLoserPoints(int points) {
   if (points < 0 || points > kFlowMaxLoserPoints) throw CStreamException("invalid set points");
 }
 
-// Cuts a length-prefixed sub-record (16-bit length) out of the reader.
-std::vector<uint8_t> CutRecord16(CStreamReader& reader) {
+// Appends a sub-record with its 16-bit length: encode appends the record to out, and the length
+// before it is set to what it appended (made in place rather than in a buffer of its own that is
+// then copied). A record longer than limit is refused with tooLarge.
+template <typename Encode>
+void PutRecord16(std::vector<uint8_t>& out, size_t limit, const char* tooLarge, Encode&& encode) {
+  const size_t at = out.size();
+  PutU16(out, 0);
+  encode(out);
+  const size_t size = out.size() - at - 2;
+  if (size > limit) throw CStreamException(tooLarge);
+  out[at] = uint8_t(size & 0xFF);
+  out[at + 1] = uint8_t((size >> 8) & 0xFF);
+}
+
+// A length-prefixed sub-record (16-bit length) cut out of the reader, read where it lies.
+CStreamReader CutReader16(CStreamReader& reader) {
   const uint32_t length = GetU16(reader);
-  std::vector<uint8_t> bytes;
-  CopyStreamBytes(bytes, reader, length);
-  return bytes;
+  return CStreamReader(reader.Take(length), length);
 }
 
 }  // namespace
@@ -308,19 +320,18 @@ void CFlowMatch::Encode(std::vector<uint8_t>& out) {
   } else if (m_units.size() != 1) {
     throw CStreamException("single match bad encoding");
   }
-  std::vector<uint8_t> unit;
   for (CFlowMatchUnit& u : m_units) {
-    unit.clear();
-    u.Encode(unit);
-    if (unit.size() > 0xFFFF) throw CStreamException("match unit encoding too large");
-    PutU16(out, uint32_t(unit.size()));
-    PutBytes(out, unit.data(), unit.size());
+    PutRecord16(out, 0xFFFF, "match unit encoding too large",
+                [&u](std::vector<uint8_t>& record) { u.Encode(record); });
   }
 }
 
 void CFlowMatch::Decode(const std::vector<uint8_t>& bytes, const StreamHeader* context) {
+  Decode(CStreamReader(bytes), context);
+}
+
+void CFlowMatch::Decode(CStreamReader reader, const StreamHeader* context) {
   const uint32_t version = VersionOf(context);
-  CStreamReader reader(bytes);
   *this = CFlowMatch();
   const uint32_t flags = GetU8(reader);
   m_team = uint8_t(flags & 1);
@@ -346,9 +357,9 @@ void CFlowMatch::Decode(const std::vector<uint8_t>& bytes, const StreamHeader* c
   }
   int won[2] = {0, 0};
   for (uint32_t i = 0; i < units; ++i) {
-    const std::vector<uint8_t> bytesOfUnit = CutRecord16(reader);
+    CStreamReader unitReader = CutReader16(reader);
     CFlowMatchUnit unit;
-    unit.Decode(bytesOfUnit, context);
+    unit.Decode(unitReader, context);
     if (unit.m_setsWon[0] > unit.m_setsWon[1]) {
       ++won[0];
     } else if (unit.m_setsWon[1] > unit.m_setsWon[0]) {
@@ -560,13 +571,9 @@ int CFlowMatchList::CountDecided() const {
 void CFlowMatchList::Encode(std::vector<uint8_t>& out) {
   if (m_matches.size() > 0xFFFF) throw CStreamException("too many matches per list");
   PutU16(out, uint32_t(m_matches.size()));
-  std::vector<uint8_t> bytes;
   for (CFlowMatch& match : m_matches) {
-    bytes.clear();
-    match.Encode(bytes);
-    if (bytes.size() > 0xFFFF) throw CStreamException("match encoding too big");
-    PutU16(out, uint32_t(bytes.size()));
-    PutBytes(out, bytes.data(), bytes.size());
+    PutRecord16(out, 0xFFFF, "match encoding too big",
+                [&match](std::vector<uint8_t>& record) { match.Encode(record); });
   }
 }
 
@@ -576,7 +583,7 @@ void CFlowMatchList::Decode(const std::vector<uint8_t>& bytes, const StreamHeade
   const uint32_t count = GetU16(reader);
   for (uint32_t i = 0; i < count; ++i) {
     CFlowMatch match;
-    match.Decode(CutRecord16(reader), context);
+    match.Decode(CutReader16(reader), context);
     m_matches.push_back(std::move(match));
   }
 }

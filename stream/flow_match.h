@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "stream/stream_obj.h"
@@ -162,6 +163,8 @@ class CFlowMatch {
 
   void Encode(std::vector<uint8_t>& out);
   void Decode(const std::vector<uint8_t>& bytes, const StreamHeader* context);
+  // The same from a reader over exactly the match's record.
+  void Decode(CStreamReader reader, const StreamHeader* context);
   // A decided match without won counts: the present side wins by walkover ("match encoding
   // result is a tie" between two present valid sides).
   void Normalize();
@@ -207,6 +210,8 @@ class CFlowMatch {
 class CFlowMatchList {
  public:
   void Add(const CFlowMatch& match) { m_matches.push_back(match); }
+  void Add(CFlowMatch&& match) { m_matches.push_back(std::move(match)); }
+  void Reserve(size_t count) { m_matches.reserve(count); }
   size_t Count() const { return m_matches.size(); }
   int CountScheduled() const;
   // Decided matches (status above 1).

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/crc32.h"
@@ -34,33 +36,58 @@ void Sha1Of(const uint8_t* data, size_t size, unsigned char digest[20]) {
   Sha1Final(digest, &ctx);
 }
 
+// The inflate state of a thread's reads, kept from one read to the next as the deflate state of
+// the writes is (below): a fresh state and its output room are new pages each time.
+// inflateReset gives the same output as a new state.
+class ReusedInflater {
+ public:
+  ReusedInflater() { ready_ = inflateInit2(&z_, -kDeflateWindowLog) == Z_OK; }
+  ~ReusedInflater() {
+    if (ready_) inflateEnd(&z_);
+  }
+  ReusedInflater(const ReusedInflater&) = delete;
+  ReusedInflater& operator=(const ReusedInflater&) = delete;
+
+  // The state, reset for a new stream; null when zlib could not set it up.
+  z_stream* Start() {
+    if (!ready_ || inflateReset(&z_) != Z_OK) return nullptr;
+    return &z_;
+  }
+  // Room for kInflateChunk bytes of output, not cleared.
+  uint8_t* Chunk() {
+    if (chunk_ == nullptr) chunk_.reset(new uint8_t[kInflateChunk]);
+    return chunk_.get();
+  }
+
+ private:
+  z_stream z_{};
+  bool ready_ = false;
+  std::unique_ptr<uint8_t[]> chunk_;
+};
+
 // Raw inflate in one pass over the whole buffer, at most kMaxInflatedPublication bytes out.
 std::vector<uint8_t> RawInflate(const uint8_t* data, size_t size) {
-  z_stream z{};
-  if (inflateInit2(&z, -kDeflateWindowLog) != Z_OK) throw std::bad_alloc();
+  thread_local ReusedInflater inflater;
+  z_stream* z = inflater.Start();
+  if (z == nullptr) throw std::bad_alloc();
   std::vector<uint8_t> out;
-  const std::unique_ptr<uint8_t[]> chunk(new uint8_t[kInflateChunk]);  // not cleared
-  z.next_in = const_cast<Bytef*>(data);
-  z.avail_in = static_cast<uInt>(size);
+  uint8_t* chunk = inflater.Chunk();
+  z->next_in = const_cast<Bytef*>(data);
+  z->avail_in = static_cast<uInt>(size);
   for (;;) {
-    z.next_out = chunk.get();
-    z.avail_out = static_cast<uInt>(kInflateChunk);
-    const int rc = inflate(&z, Z_FINISH);
-    const size_t produced = kInflateChunk - z.avail_out;
-    const char* failure = nullptr;
+    z->next_out = chunk;
+    z->avail_out = static_cast<uInt>(kInflateChunk);
+    const int rc = inflate(z, Z_FINISH);
+    const size_t produced = kInflateChunk - z->avail_out;
     if (produced > kMaxInflatedPublication - out.size()) {
-      failure = "inflated stream too large";
-    } else {
-      out.insert(out.end(), chunk.get(), chunk.get() + produced);
-      if (rc == Z_STREAM_END) break;
-      const bool pending = rc == Z_OK || rc == Z_BUF_ERROR;
-      if (pending && z.avail_out == 0) continue;  // more output to come
-      failure = pending ? "truncated compressed stream" : "invalid compressed stream";
+      throw CStreamException("inflated stream too large");
     }
-    inflateEnd(&z);
-    throw CStreamException(failure);
+    out.insert(out.end(), chunk, chunk + produced);
+    if (rc == Z_STREAM_END) break;
+    const bool pending = rc == Z_OK || rc == Z_BUF_ERROR;
+    if (pending && z->avail_out == 0) continue;  // more output to come
+    throw CStreamException(pending ? "truncated compressed stream" : "invalid compressed stream");
   }
-  inflateEnd(&z);
   return out;
 }
 
@@ -72,15 +99,51 @@ uint32_t Word(const uint8_t* p) {
   return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
-bool ReadWord(std::FILE* file, uint32_t* value) {
+// Where the reader takes the file's bytes from: Read fills count bytes, or fails when fewer are
+// left (they are taken all the same).
+class FileSource {
+ public:
+  explicit FileSource(std::FILE* file) : file_(file) {}
+  bool Read(void* out, size_t count) { return std::fread(out, 1, count, file_) == count; }
+
+ private:
+  std::FILE* file_;
+};
+
+// The whole file read beforehand: no stream buffer to make, no copies through it.
+class MemorySource {
+ public:
+  explicit MemorySource(const std::string& bytes)
+      : at_(reinterpret_cast<const uint8_t*>(bytes.data())), left_(bytes.size()) {}
+  bool Read(void* out, size_t count) {
+    const size_t taken = std::min(count, left_);
+    if (taken > 0) std::memcpy(out, at_, taken);
+    at_ += taken;
+    left_ -= taken;
+    return taken == count;
+  }
+
+ private:
+  const uint8_t* at_;
+  size_t left_;
+};
+
+template <typename Source>
+bool ReadWord(Source& source, uint32_t* value) {
   uint8_t bytes[4];
-  if (std::fread(bytes, 1, 4, file) != 4) return false;
+  if (!source.Read(bytes, 4)) return false;
   *value = Word(bytes);
   return true;
 }
 
-// A scratch file written in place (O_NOFOLLOW: a link put in its place is not followed), with
-// the atomic file's calls.
+struct WritePiece {
+  const void* data;
+  size_t size;
+};
+constexpr int kWritePieces = 8;
+
+// A scratch file written in place (O_NOFOLLOW: a link put in its place is not followed), its
+// pieces handed to the system in one call.
 class ScratchFile {
  public:
   ~ScratchFile() {
@@ -99,33 +162,46 @@ class ScratchFile {
     }
     return true;
   }
-  bool Write(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-      const ssize_t n = ::write(fd_, p, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      p += n;
-      size -= static_cast<size_t>(n);
+  // Writes every piece (retrying short writes): 0, or the 1-based number of the piece that
+  // could not be written.
+  int WriteAll(const WritePiece (&pieces)[kWritePieces]) {
+    iovec vector[kWritePieces];
+    for (int i = 0; i < kWritePieces; ++i) {
+      vector[i].iov_base = const_cast<void*>(pieces[i].data);
+      vector[i].iov_len = pieces[i].size;
     }
-    return true;
+    int first = 0;  // the first piece not yet written whole
+    while (first < kWritePieces) {
+      if (vector[first].iov_len == 0) {
+        ++first;
+        continue;
+      }
+      const ssize_t n = ::writev(fd_, vector + first, kWritePieces - first);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return first + 1;
+      size_t done = static_cast<size_t>(n);
+      while (first < kWritePieces && done >= vector[first].iov_len) {
+        done -= vector[first].iov_len;
+        ++first;
+      }
+      if (first < kWritePieces) {
+        vector[first].iov_base = static_cast<uint8_t*>(vector[first].iov_base) + done;
+        vector[first].iov_len -= done;
+      }
+    }
+    return 0;
   }
   bool Commit() {
     const int fd = std::exchange(fd_, -1);
     return ::close(fd) == 0;
   }
-  void Abort() {}
   std::string Error() const { return std::strerror(errno); }
 
  private:
   int fd_ = -1;
 };
 
-struct WritePiece {
-  const void* data;
-  size_t size;
-};
-constexpr int kWritePieces = 8;
+std::string WriteErrorText(int piece) { return "buffer write error #" + std::to_string(piece); }
 
 // Writes the pieces of the file into the file object (an AtomicFile or a ScratchFile).
 template <typename File>
@@ -135,12 +211,20 @@ int WritePieces(File& file, const std::string& path, const WritePiece (&pieces)[
     error = "cannot open file for writing";
     return kPubWriteOpenError;
   }
-  for (int i = 0; i < kWritePieces; ++i) {
-    const bool injected = g_failingWrite.load() == i + 1;
-    if (injected || !file.Write(pieces[i].data, pieces[i].size)) {
-      file.Abort();
-      error = "buffer write error #" + std::to_string(i + 1);
+  const int injected = g_failingWrite.load();
+  if constexpr (std::is_same_v<File, ScratchFile>) {
+    const int failed = injected >= 1 && injected <= kWritePieces ? injected : file.WriteAll(pieces);
+    if (failed != 0) {
+      error = WriteErrorText(failed);
       return kPubWriteWriteError;
+    }
+  } else {
+    for (int i = 0; i < kWritePieces; ++i) {
+      if (injected == i + 1 || !file.Write(pieces[i].data, pieces[i].size)) {
+        file.Abort();
+        error = WriteErrorText(i + 1);
+        return kPubWriteWriteError;
+      }
     }
   }
   if (!file.Commit()) {
@@ -304,8 +388,8 @@ std::unique_ptr<CStreamObj> DecompressAndDeserializeBranch(const std::vector<uin
     if (std::memcmp(digest, payload.data() + m, kPublicationDigestLength) != 0) {
       throw CStreamException("integrity check failed");
     }
-    std::vector<uint8_t> compressed(payload.begin(), payload.begin() + static_cast<ptrdiff_t>(m));
-    std::reverse(compressed.begin(), compressed.end());
+    std::vector<uint8_t> compressed(payload.rend() - static_cast<ptrdiff_t>(m),
+                                    payload.rend());  // reversed back
     const std::vector<uint8_t> tree = RawInflate(compressed.data(), compressed.size());
     compressed.clear();
     compressed.shrink_to_fit();
@@ -391,20 +475,24 @@ int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& bui
   return result;
 }
 
-int ReadSmanBlock(std::FILE* file, std::unique_ptr<CStreamObj>& tree, std::string& error,
-                  CLogInterface* log) {
+namespace {
+
+// The block after its "SMAN" tag.
+template <typename Source>
+int ReadSmanBlockFrom(Source& source, std::unique_ptr<CStreamObj>& tree, std::string& error,
+                      CLogInterface* log) {
   uint32_t version = 0;
   uint32_t reserved = 0;
   uint32_t length = 0;
   uint32_t crc = 0;
-  if (!ReadWord(file, &version)) return kPubReadShortVersion;
-  if (!ReadWord(file, &reserved)) return kPubReadShortReserved;
-  if (!ReadWord(file, &length)) return kPubReadShortLength;
-  if (!ReadWord(file, &crc)) return kPubReadShortCrc;
+  if (!ReadWord(source, &version)) return kPubReadShortVersion;
+  if (!ReadWord(source, &reserved)) return kPubReadShortReserved;
+  if (!ReadWord(source, &length)) return kPubReadShortLength;
+  if (!ReadWord(source, &crc)) return kPubReadShortCrc;
   if (length > kMaxPublicationPayload) return kPubReadTooLong;
   if (length == 0) return kPubReadEmptyPayload;
   std::vector<uint8_t> payload(length);
-  if (std::fread(payload.data(), 1, length, file) != length) return kPubReadShortPayload;
+  if (!source.Read(payload.data(), length)) return kPubReadShortPayload;
   if (Crc32(payload.data(), static_cast<int>(length)) != crc) return kPubReadBadCrc;
   if (version < kStreamVersionOldestRead) {
     StreamDiagnostic("Protocol version %08x no longer supported, publishing refused\n", version);
@@ -419,29 +507,56 @@ int ReadSmanBlock(std::FILE* file, std::unique_ptr<CStreamObj>& tree, std::strin
   return kPubReadOk;
 }
 
-int ReadPublicationFile(const std::string& path, std::unique_ptr<CStreamObj>& tree,
-                        std::string& error, CLogInterface* log) {
-  error.clear();
-  if (log != nullptr) log->Log(kLogInfo, "loading: %s", path.c_str());
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                       &std::fclose);
-  if (file == nullptr) return kPubReadCannotOpen;
+// The file after it was opened: the magic, then tags up to the end.
+template <typename Source>
+int ReadBlocks(Source& source, std::unique_ptr<CStreamObj>& tree, std::string& error,
+               CLogInterface* log) {
   char magic[kPublicationMagicLength];
-  if (std::fread(magic, 1, sizeof magic, file.get()) != sizeof magic ||
+  if (!source.Read(magic, sizeof magic) ||
       std::memcmp(magic, kPublicationMagic, sizeof magic) != 0) {
     return kPubReadBadMagic;
   }
   int result = kPubReadNoBlock;
   bool blockSeen = false;
   uint32_t tag = 0;
-  while (ReadWord(file.get(), &tag)) {
+  while (ReadWord(source, &tag)) {
     if (tag == 0) continue;
     if (tag != kSmanTag) return kPubReadUnknownTag;
     if (blockSeen) return kPubReadSecondBlock;
     blockSeen = true;
-    result = ReadSmanBlock(file.get(), tree, error, log);
+    result = ReadSmanBlockFrom(source, tree, error, log);
   }
   return result;
+}
+
+// The largest file read whole before it is parsed: any file of one block of the largest payload
+// the reader takes. A larger one (zero words may follow the block without end) is read as a
+// stream.
+constexpr size_t kMaxFileReadWhole = kMaxPublicationPayload + 64 * 1024;
+
+}  // namespace
+
+int ReadSmanBlock(std::FILE* file, std::unique_ptr<CStreamObj>& tree, std::string& error,
+                  CLogInterface* log) {
+  FileSource source(file);
+  return ReadSmanBlockFrom(source, tree, error, log);
+}
+
+int ReadPublicationFile(const std::string& path, std::unique_ptr<CStreamObj>& tree,
+                        std::string& error, CLogInterface* log) {
+  error.clear();
+  if (log != nullptr) log->Log(kLogInfo, "loading: %s", path.c_str());
+  std::string bytes;
+  if (ReadWholeFile(path, &bytes, kMaxFileReadWhole)) {
+    MemorySource source(bytes);
+    return ReadBlocks(source, tree, error, log);
+  }
+  // Not read whole (missing, too large, not a file): as a stream, which says why.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                       &std::fclose);
+  if (file == nullptr) return kPubReadCannotOpen;
+  FileSource source(file.get());
+  return ReadBlocks(source, tree, error, log);
 }
 
 }  // namespace qorn

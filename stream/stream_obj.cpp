@@ -66,13 +66,16 @@ const uint8_t* CStreamReader::Take(size_t count) {
 
 void PutU8(std::vector<uint8_t>& out, uint32_t value) { out.push_back(uint8_t(value & 0xFF)); }
 
+// Each number goes in with one insert: one look at the room left rather than one per byte.
 void PutU16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(uint8_t(value & 0xFF));
-  out.push_back(uint8_t((value >> 8) & 0xFF));
+  const uint8_t bytes[2] = {uint8_t(value & 0xFF), uint8_t((value >> 8) & 0xFF)};
+  out.insert(out.end(), bytes, bytes + 2);
 }
 
 void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t((value >> shift) & 0xFF));
+  const uint8_t bytes[4] = {uint8_t(value & 0xFF), uint8_t((value >> 8) & 0xFF),
+                            uint8_t((value >> 16) & 0xFF), uint8_t((value >> 24) & 0xFF)};
+  out.insert(out.end(), bytes, bytes + 4);
 }
 
 void PutBytes(std::vector<uint8_t>& out, const void* bytes, size_t count) {

@@ -1,6 +1,7 @@
 #include "stream/stream_types.h"
 
 #include <string>
+#include <utility>
 
 namespace qorn {
 
@@ -14,9 +15,15 @@ std::vector<uint8_t> CutRecord32(CStreamReader& reader) {
   return bytes;
 }
 
-void PutRecord32(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
-  PutU32(out, static_cast<uint32_t>(bytes.size()));
-  PutBytes(out, bytes.data(), bytes.size());
+// Appends a record with its 32-bit length: encode appends the record to out, and the length
+// before it is set to what it appended (made in place, not in a buffer of its own then copied).
+template <typename Encode>
+void PutRecord32(std::vector<uint8_t>& out, Encode&& encode) {
+  const size_t at = out.size();
+  PutU32(out, 0);
+  encode(out);
+  const auto size = static_cast<uint32_t>(out.size() - at - 4);
+  for (size_t i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(size >> (8 * i));
 }
 
 }  // namespace
@@ -40,12 +47,12 @@ void CStreamTestObj::Dump(int depth) const {
 // ---------------------------------------------------------------------------------------------
 // 2 database
 
-void CStreamDatabase::Add(const std::string& name, uint32_t id) {
-  m_entries.push_back(CMiniDbEntry{name, {id}});
+void CStreamDatabase::Add(std::string name, uint32_t id) {
+  m_entries.push_back(CMiniDbEntry{std::move(name), {id}});
 }
 
-void CStreamDatabase::AddMany(const std::string& name, const std::vector<uint32_t>& ids) {
-  m_entries.push_back(CMiniDbEntry{name, ids});
+void CStreamDatabase::AddMany(std::string name, std::vector<uint32_t> ids) {
+  m_entries.push_back(CMiniDbEntry{std::move(name), std::move(ids)});
 }
 
 bool CStreamDatabase::Get(int index, std::string& name, std::vector<uint32_t>& ids) const {
@@ -235,12 +242,8 @@ void CStreamRoundSet::Dump(int depth) const {
 
 void CStreamRound::Encode(const StreamHeader*) {
   PutU8(m_payload, kStreamRoundSync);
-  std::vector<uint8_t> bytes;
-  m_matches.Encode(bytes);
-  PutRecord32(m_payload, bytes);
-  bytes.clear();
-  m_rank.Encode(bytes);
-  PutRecord32(m_payload, bytes);
+  PutRecord32(m_payload, [this](std::vector<uint8_t>& out) { m_matches.Encode(out); });
+  PutRecord32(m_payload, [this](std::vector<uint8_t>& out) { m_rank.Encode(out); });
 }
 
 void CStreamRound::Decode(const StreamHeader* context) {
@@ -273,9 +276,7 @@ void CStreamElimin::Encode(const StreamHeader*) {
     if (tree.size() > kStreamMaxTreeLevels) throw CStreamException("tree too deep");
     PutU8(m_payload, static_cast<uint32_t>(tree.size()));
     for (CFlowMatchList& level : tree) {
-      bytes.clear();
-      level.Encode(bytes);
-      PutRecord32(m_payload, bytes);
+      PutRecord32(m_payload, [&level](std::vector<uint8_t>& out) { level.Encode(out); });
     }
     if (t == 0) {
       PutU8(m_payload, m_thirdPlace);

@@ -71,8 +71,8 @@ class CStreamDatabase : public CStreamObj {
   void Encode(const StreamHeader* context) override;
   void Dump(int depth) const override;
 
-  void Add(const std::string& name, uint32_t id);
-  void AddMany(const std::string& name, const std::vector<uint32_t>& ids);
+  void Add(std::string name, uint32_t id);
+  void AddMany(std::string name, std::vector<uint32_t> ids);
   // The entry at the 1-based index; false (name empty) outside 1..count.
   bool Get(int index, std::string& name, std::vector<uint32_t>& ids) const;
   // As Get, with the ids as decimal numbers joined by ", ".

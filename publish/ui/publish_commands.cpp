@@ -49,7 +49,7 @@ void SplitChosenPath(const std::string& path, std::string& folder, std::string& 
 // ---- The temporary publication file ----
 
 CPublicationTempFile::CPublicationTempFile(int folderKind) {
-  CQornDoc::CreateWorkFolders();
+  CQornDoc::CreateWorkFolder(folderKind);
   path_ = CQornDoc::GetDataPath(folderKind, kPublicationTempName);
   for (int attempt = 0; attempt < 2 && !ready_; ++attempt) {
     const int fd =

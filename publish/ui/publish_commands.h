@@ -114,9 +114,10 @@ bool OnExportMeetingHtml(CQornDoc& doc);
 bool ExportMeetingSite(const CManifestazione& meeting, const std::string& chosen,
                        std::string* failure);
 
-// The temporary publication file of a command: the path in the data folder (kind 1 or 3),
-// created exclusively for the owner (a file left there by an earlier run is removed first, never
-// followed), removed when the object goes. Ready() is false when it could not be created.
+// The temporary publication file of a command: the path in the data folder (kind 1 or 3; that
+// work folder is made when it is missing), created exclusively for the owner (a file left there by
+// an earlier run is removed first, never followed), removed when the object goes. Ready() is false
+// when it could not be created.
 class CPublicationTempFile {
  public:
   explicit CPublicationTempFile(int folderKind);

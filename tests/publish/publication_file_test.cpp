@@ -246,6 +246,10 @@ TEST_F(PubFileTest, CraftedFilesGiveTheirCodes) {
       {"trailing word", good + PubFileWord(7), kPubReadUnknownTag, ""},
       {"unknown tag first", magic + "XMAN" + block, kPubReadUnknownTag, ""},
       {"second block", good + block, kPubReadSecondBlock, ""},
+      // A file too large to be read whole at once is read as a stream, with the same codes.
+      {"zero words past the size read whole", good + std::string(0xA20000, '\0'), kPubReadOk, ""},
+      {"a tag after them", good + std::string(0xA20000, '\0') + PubFileWord(7), kPubReadUnknownTag,
+       ""},
       {"payload below 20 bytes", PubFileAround(std::string(19, 'a')), kPubReadBadPayload,
        "buffer too small"},
       {"digest of garbage", PubFileAround(PubFileSeal("not deflate at all")), kPubReadBadPayload,
@@ -360,6 +364,13 @@ TEST_F(PubFileTest, ScratchWriteGivesTheSameBytesInPlaceWithoutFollowingALink) {
             kPubWriteWriteError);
   SetPublicationWriteFaultForTesting(0);
   EXPECT_EQ(error, "buffer write error #7");
+  // A write the system refuses (a full disk) names the first piece not written.
+  if (::access("/dev/full", W_OK) == 0) {
+    EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), "/dev/full", error,
+                                   PublicationWrite::kScratch),
+              kPubWriteWriteError);
+    EXPECT_EQ(error, "buffer write error #1");
+  }
   // A link in the scratch file's place is refused, not followed.
   const std::string link = folder_ / "link.bin";
   ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
