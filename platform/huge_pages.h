@@ -37,7 +37,7 @@ inline constexpr size_t kLargeArrayBytes = size_t{1} << 20;
 void* AllocateLargeArray(size_t bytes);
 // Gives back a block of AllocateLargeArray, with the bytes it was asked for.
 void FreeLargeArray(void* block, size_t bytes);
-// Gives every kept block back to the system (for tests, which start from none kept).
+// Unmaps every kept block (for tests, which start from none kept).
 void ReleaseKeptLargeArrays();
 
 // The allocator of arrays that are large (a row for each of a database's players) and filled at

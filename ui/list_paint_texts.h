@@ -7,8 +7,9 @@
 // whose column lies wholly outside the window is given no text, so that the list has nothing to
 // lay out there, and a text that runs well past its column is given cut a little after the
 // column's end, so that the list's own shortening starts there and ends where it would have
-// (what it keeps and its "..." lie within the column); what the window shows is the same. At any
-// other time (an item's text asked for, a search, a copy) the list is given the whole text.
+// (what it keeps and its "..." lie within the column): the window shows the same characters, the
+// "..." at most a pixel apart (its place is measured on the shorter text). At any other time (an
+// item's text asked for, a search, a copy) the list is given the whole text.
 #pragma once
 
 #include <wx/string.h>
