@@ -2,9 +2,11 @@
 
 #include <wx/dcmemory.h>
 #include <wx/event.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace qorn {
 
@@ -19,6 +21,12 @@ constexpr int kCellPadding = 8;
 // list's own measures differ by from these): the list then takes off the few characters past
 // the room and those that make way for its "...".
 constexpr int kMarginChars = 2;
+// The list keeps this many pixels between a cell's image and its text.
+constexpr int kImageMargin = 5;
+// A text given shortened is measured to fit this many pixels short of its room, so that it fits
+// whatever the list's own measure of it differs by: otherwise the list would shorten its "..." as
+// part of the text.
+constexpr int kFitSlack = 1;
 
 }  // namespace
 
@@ -33,6 +41,19 @@ size_t PaintedTextLength(const std::vector<int>& prefixWidths, int room, int mar
                                  [&](int width) { return width > room + margin; });
   if (past == prefixWidths.end()) return prefixWidths.size();
   return static_cast<size_t>(past - prefixWidths.begin()) + 1;
+}
+
+size_t ShortenedLength(int textWidth, size_t length, const std::function<int(size_t)>& charWidth,
+                       int ellipsisWidth, int room) {
+  if (textWidth <= room) return length;
+  long long width = textWidth;
+  size_t kept = length;
+  while (kept > 1) {
+    width -= charWidth(kept - 1);
+    --kept;
+    if (width + ellipsisWidth <= room) break;
+  }
+  return width + ellipsisWidth <= room ? kept : 0;
 }
 
 // Pushed onto the rows' window: counts the paintings that run through it (the list's own
@@ -77,7 +98,7 @@ CListPaintTexts::~CListPaintTexts() {
   delete watch_;
 }
 
-wxString CListPaintTexts::CellText(long column, const wxString& text) const {
+wxString CListPaintTexts::CellText(long column, const wxString& text, int image) const {
   if (painting_ == 0 || list_ == nullptr || rows_ == nullptr || text.empty()) return text;
   const int count = list_->GetColumnCount();
   if (column < 0 || column >= count) return text;
@@ -96,16 +117,67 @@ wxString CListPaintTexts::CellText(long column, const wxString& text) const {
     auto dc = std::make_unique<wxMemoryDC>();
     dc->SetFont(list_->GetFont());
     charWidth_ = std::max(1, dc->GetCharWidth());
+    if (!(measuredFont_ == list_->GetFont())) {
+      measuredFont_ = list_->GetFont();
+      charWidths_.clear();
+      ellipsisWidth_ = -1;
+    }
     measure_ = std::move(dc);
   }
   const int margin = kMarginChars * charWidth_;
+  const long long estimate = static_cast<long long>(text.length()) * charWidth_;
+  // A text that on average characters runs past the room its cell leaves it goes shortened as the
+  // list would shorten it, where the list draws it from the column's left edge.
+  const std::optional<int> textRoom = TextRoom(column, image, room);
+  if (textRoom && estimate > *textRoom) {
+    const wxString shortened = Shortened(text, *textRoom);
+    if (!shortened.empty()) return shortened;
+  }
   // A text too short to run that far past on average characters is not measured.
-  if (static_cast<long long>(text.length()) * charWidth_ <= room + 2LL * margin) return text;
+  if (estimate <= room + 2LL * margin) return text;
   wxArrayInt widths;
   if (!measure_->GetPartialTextExtents(text, widths) || widths.size() != text.length()) return text;
   const size_t keep =
       PaintedTextLength(std::vector<int>(widths.begin(), widths.end()), room, margin);
   return keep < text.length() ? text.Left(keep) : text;
+}
+
+std::optional<int> CListPaintTexts::TextRoom(long column, int image, int room) const {
+  wxListItem format;
+  format.SetMask(wxLIST_MASK_FORMAT);
+  if (!list_->GetColumn(static_cast<int>(column), format) ||
+      format.GetAlign() != wxLIST_FORMAT_LEFT || list_->GetContentScaleFactor() != 1.0)
+    return std::nullopt;
+  if (image < 0) return room;
+  const wxImageList* images = list_->GetImageList(wxIMAGE_LIST_SMALL);
+  int imageWidth = 0;
+  int imageHeight = 0;
+  if (images == nullptr || !images->GetSize(image, imageWidth, imageHeight)) return std::nullopt;
+  const int left = room - imageWidth - kImageMargin;
+  if (left <= 0) return std::nullopt;
+  return left;
+}
+
+wxString CListPaintTexts::Shortened(const wxString& text, int room) const {
+  const wxString ellipsis("...");
+  if (ellipsisWidth_ < 0) ellipsisWidth_ = measure_->GetTextExtent(ellipsis).x;
+  const int textWidth = measure_->GetTextExtent(text).x;
+  // A text that fits after all is given whole, as the list draws it.
+  if (textWidth <= room) return text;
+  const size_t kept = ShortenedLength(
+      textWidth, text.length(), [&](size_t i) { return CharWidth(text[i]); }, ellipsisWidth_, room);
+  if (kept == 0) return wxString();
+  wxString shortened = text.Left(kept) + ellipsis;
+  if (measure_->GetTextExtent(shortened).x > room - kFitSlack) return wxString();
+  return shortened;
+}
+
+int CListPaintTexts::CharWidth(wxUniChar c) const {
+  const auto found = charWidths_.find(c.GetValue());
+  if (found != charWidths_.end()) return found->second;
+  const int width = measure_->GetTextExtent(wxString(c)).x;
+  charWidths_.emplace(c.GetValue(), width);
+  return width;
 }
 
 }  // namespace qorn

@@ -8,14 +8,20 @@
 // lay out there, and a text that runs well past its column is given cut a little after the
 // column's end, so that the list's own shortening starts there and ends where it would have
 // (what it keeps and its "..." lie within the column): the window shows the same characters, the
-// "..." at most a pixel apart (its place is measured on the shorter text). At any other time (an
-// item's text asked for, a search, a copy) the list is given the whole text.
+// "..." at most a pixel apart (its place is measured on the shorter text). In a column whose texts
+// start at its left edge, such a text is given already shortened, with its "...", the way the list
+// would shorten it (ShortenedLength): the list then measures and draws it once. At any other time
+// (an item's text asked for, a search, a copy) the list is given the whole text.
 #pragma once
 
+#include <wx/font.h>
 #include <wx/string.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class wxDC;
@@ -35,6 +41,15 @@ bool ColumnShows(int columnLeft, int columnWidth, int viewLeft, int viewWidth, i
 // more than margin past it.
 size_t PaintedTextLength(const std::vector<int>& prefixWidths, int room, int margin);
 
+// How many characters the list keeps of a text `length` characters long and textWidth pixels wide
+// when it paints it where `room` pixels are left for it, as the list itself works it out: a text
+// that fits is kept whole; otherwise characters come off its end one at a time, the text's width
+// less each one's own (charWidth(i), the i-th character measured alone), until what is left and
+// the "..." (ellipsisWidth) fit. 0 when even one character and the "..." do not fit (the list then
+// shortens its "..." too).
+size_t ShortenedLength(int textWidth, size_t length, const std::function<int(size_t)>& charWidth,
+                       int ellipsisWidth, int room);
+
 class CListPaintTexts {
  public:
   // Watches the painting of the list's rows. To be made by the list once its windows are made,
@@ -44,9 +59,11 @@ class CListPaintTexts {
   CListPaintTexts(const CListPaintTexts&) = delete;
   CListPaintTexts& operator=(const CListPaintTexts&) = delete;
 
-  // The text to give the list for a cell of the column: the text, or while the rows paint none
-  // where the column lies outside the window, and the text cut where it runs well past it.
-  wxString CellText(long column, const wxString& text) const;
+  // The text to give the list for a cell of the column whose image (the list's small image at that
+  // index; -1 none) goes before its text: the text, or while the rows paint none where the column
+  // lies outside the window, and where the text runs well past its column the text shortened with
+  // its "..." or cut a little past the column.
+  wxString CellText(long column, const wxString& text, int image) const;
   // Whether the list's rows are being painted now.
   bool Painting() const { return painting_ > 0; }
 
@@ -57,9 +74,21 @@ class CListPaintTexts {
   wxWindow* rows_ = nullptr;
   Watch* watch_ = nullptr;
   int painting_ = 0;
+  // The room the list leaves a cell's text where it draws it from the column's left edge (room
+  // less the image's width and margin); none where it does not, or the image's width is unknown.
+  std::optional<int> TextRoom(long column, int image, int room) const;
+  // The text shortened with its "..." as the list would shorten it where `room` pixels are left
+  // (the text itself where it fits); empty where the list is to shorten it itself.
+  wxString Shortened(const wxString& text, int room) const;
+  int CharWidth(wxUniChar c) const;
+
   // The measures of one painting, in the list's font (made at its first long text).
   mutable std::unique_ptr<wxDC> measure_;
   mutable int charWidth_ = 0;
+  // The widths of characters measured alone and of "...", in the font they were measured in.
+  mutable wxFont measuredFont_;
+  mutable std::unordered_map<wxUniChar::value_type, int> charWidths_;
+  mutable int ellipsisWidth_ = -1;
 };
 
 }  // namespace qorn

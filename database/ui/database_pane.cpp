@@ -90,8 +90,11 @@ CPaneListCtrl::CPaneListCtrl(CDataBasePlayersDlg* pane, Kind kind, wxWindow* par
 wxString CPaneListCtrl::OnGetItemText(long item, long column) const {
   const int row = static_cast<int>(item);
   const int col = static_cast<int>(column);
-  return paintTexts_.CellText(column, ToWx(kind_ == Kind::kPlayers ? pane_->PlayerText(row, col)
-                                                                   : pane_->ClubText(row, col)));
+  // The first column's cells have the row's image before their text.
+  return paintTexts_.CellText(
+      column,
+      ToWx(kind_ == Kind::kPlayers ? pane_->PlayerText(row, col) : pane_->ClubText(row, col)),
+      column == 0 ? OnGetItemImage(item) : -1);
 }
 
 int CPaneListCtrl::OnGetItemImage(long item) const {

@@ -44,8 +44,10 @@ CEntriesListCtrl::CEntriesListCtrl(CPlayersDlg* pane, wxWindow* parent, wxWindow
       pane_(pane) {}
 
 wxString CEntriesListCtrl::OnGetItemText(long item, long column) const {
+  // The first column's cells have the row's image before their text.
   return paintTexts_.CellText(
-      column, ToWx(pane_->CellText(static_cast<int>(item), static_cast<int>(column))));
+      column, ToWx(pane_->CellText(static_cast<int>(item), static_cast<int>(column))),
+      column == 0 ? OnGetItemImage(item) : -1);
 }
 
 int CEntriesListCtrl::OnGetItemImage(long item) const {
@@ -216,7 +218,10 @@ void CPlayersDlg::FillCompetitionCombo() {
   combo_->Clear();
   comboItems_.clear();
   const CGare& gare = doc_->Meeting().Gare();
-  for (const std::string& text : CompetitionItems(gare)) combo_->Append(ToWx(text));
+  // All at once: the toolkit's choice counts its items at every append, one by one.
+  wxArrayString items;
+  for (const std::string& text : CompetitionItems(gare)) items.Add(ToWx(text));
+  combo_->Append(items);
   for (CGara* g : gare.GetAll()) comboItems_.push_back(g);
   const int index = gare.IndexOf(gara);
   combo_->SetSelection(index >= 0 ? index : 0);

@@ -1,6 +1,7 @@
 #include "ui/list_paint_texts.h"
 
 #include <gtest/gtest.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 
 #include <map>
@@ -44,33 +45,84 @@ TEST(PaintedTextLength, TextsAreCutPastTheirRoomAndMargin) {
   EXPECT_EQ(PaintedTextLength({}, 10, 5), 0u);
 }
 
+TEST(ShortenedLength, CharactersComeOffTheEndUntilTheRestAndTheEllipsisFit) {
+  // A text of ten characters 7 pixels wide measured whole at 68 (its own measure differs from the
+  // sum of its characters'); "..." 9 pixels wide.
+  const auto seven = [](size_t) { return 7; };
+  struct Case {
+    int textWidth, room;
+    size_t kept;
+  };
+  for (const Case& c : {Case{68, 68, 10}, Case{68, 100, 10}, Case{68, 67, 8}, Case{68, 50, 6},
+                        Case{68, 40, 4}, Case{68, 34, 3}, Case{68, 14, 1}, Case{68, 13, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.textWidth << " in " << c.room);
+    EXPECT_EQ(ShortenedLength(c.textWidth, 10, seven, 9, c.room), c.kept);
+  }
+  // The widths of the characters taken off are each one's own: a wide last one makes room at once.
+  const auto wideLast = [](size_t i) { return i == 9 ? 30 : 7; };
+  EXPECT_EQ(ShortenedLength(91, 10, wideLast, 9, 70), 9u);
+}
+
 // A virtual list that gives its texts through CListPaintTexts and keeps what it gave while it
-// painted, by column.
+// painted, by column; with images, the first column's cells show a 16-pixel one.
 class PaintedList : public wxListCtrl {
  public:
-  explicit PaintedList(wxWindow* parent)
+  explicit PaintedList(wxWindow* parent, bool withImages = false)
       : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxSize(100, 120),
-                   wxLC_REPORT | wxLC_VIRTUAL) {}
+                   wxLC_REPORT | wxLC_VIRTUAL),
+        images_(16, 16) {
+    if (withImages) {
+      images_.Add(wxBitmap(16, 16));
+      SetImageList(&images_, wxIMAGE_LIST_SMALL);
+    }
+  }
+  ~PaintedList() override { SetImageList(nullptr, wxIMAGE_LIST_SMALL); }
   mutable std::map<long, std::string> painted;
   bool Painting() const { return texts_.Painting(); }
 
  protected:
   wxString OnGetItemText(long item, long column) const override {
     const wxString text = wxString::Format("row %ld column %ld", item, column);
-    const wxString given = texts_.CellText(column, text);
+    const wxString given = texts_.CellText(column, text, column == 0 ? OnGetItemImage(item) : -1);
     if (texts_.Painting()) painted[column] = given.ToStdString();
     return given;
   }
+  int OnGetItemImage(long) const override { return images_.GetImageCount() > 0 ? 0 : -1; }
 
  private:
+  wxImageList images_;
   CListPaintTexts texts_{this};
 };
 
+// The text of a cell painted with the given room, shortened as the list shortens it: a beginning
+// of the whole text and "...", within the room.
+void ExpectShortenedWithin(const wxListCtrl& list, const std::string& given,
+                           const std::string& whole, int room) {
+  SCOPED_TRACE(given);
+  ASSERT_GT(given.size(), 3u);
+  EXPECT_EQ(given.substr(given.size() - 3), "...");
+  EXPECT_EQ(whole.substr(0, given.size() - 3), given.substr(0, given.size() - 3));
+  EXPECT_LE(list.GetTextExtent(wxString(given)).x, room);
+}
+
+// The same, or where the list's own sum of its characters' widths would leave the "..." past the
+// room, a beginning of the text still wider than the room (the list shortens it itself).
+void ExpectShortenedOrCut(const wxListCtrl& list, const std::string& given,
+                          const std::string& whole, int room) {
+  if (given.size() > 3 && given.substr(given.size() - 3) == "...") {
+    ExpectShortenedWithin(list, given, whole, room);
+    return;
+  }
+  SCOPED_TRACE(given);
+  EXPECT_EQ(whole.substr(0, given.size()), given);
+  EXPECT_GT(list.GetTextExtent(wxString(given)).x, room);
+}
+
 class ListPaintTextsWindow : public UiFrameTest {};
 
-// Painted, the columns in the window get their texts (one far too long for its column cut, but
-// still past its column's end) and the one past the window's right edge none; asked for outside
-// painting, every column's text is whole.
+// Painted, the columns in the window get their texts (one far too long for its column given
+// shortened with its "...", as the list would shorten it) and the one past the window's right
+// edge none; asked for outside painting, every column's text is whole.
 TEST_F(ListPaintTextsWindow, OnlyColumnsOutsideThePaintedWindowGoWithoutText) {
   auto* list = new PaintedList(panel_);
   list->AppendColumn("A", wxLIST_FORMAT_LEFT, 40);
@@ -87,11 +139,8 @@ TEST_F(ListPaintTextsWindow, OnlyColumnsOutsideThePaintedWindowGoWithoutText) {
   ASSERT_FALSE(list->painted.empty()) << "the list did not paint";
   EXPECT_FALSE(list->Painting());
   // "row 2 column 0" runs far past the 32 pixels its column leaves it.
-  const std::string first = list->painted[0];
-  EXPECT_LT(first.size(), std::string("row 2 column 0").size());
-  EXPECT_EQ(first, std::string("row 2 column 0").substr(0, first.size()));
-  EXPECT_GT(list->GetTextExtent(wxString(first)).x, 40);
-  EXPECT_EQ(list->painted[1].substr(0, 3), "row");
+  ExpectShortenedWithin(*list, list->painted[0], "row 2 column 0", 32);
+  ExpectShortenedOrCut(*list, list->painted[1], "row 2 column 1", 32);
   EXPECT_EQ(list->painted[2], "row 2 column 2");  // starts at 80, within the window
   EXPECT_EQ(list->painted[3], "");                // starts at 280, past it
   for (long column = 0; column < 4; ++column) {
@@ -113,7 +162,23 @@ TEST_F(ListPaintTextsWindow, OnlyColumnsOutsideThePaintedWindowGoWithoutText) {
   EXPECT_EQ(list->painted[0], "");
   EXPECT_EQ(list->painted[1], "");
   EXPECT_EQ(list->painted[2], "row 2 column 2");
-  EXPECT_EQ(list->painted[3].substr(0, 9), "row 2 col");  // cut: 60 pixels are too few
+  ExpectShortenedOrCut(*list, list->painted[3], "row 2 column 3", 52);  // 60 pixels: too few
+}
+
+// A cell with an image leaves its text the room less the image and its margin.
+TEST_F(ListPaintTextsWindow, ACellWithAnImageIsShortenedToTheRoomBesideIt) {
+  auto* list = new PaintedList(panel_, true);
+  list->AppendColumn("A", wxLIST_FORMAT_LEFT, 70);
+  list->SetItemCount(2);
+  frame_->Show();
+  list->Refresh();
+  list->Update();
+  Flush();
+  list->Refresh();
+  list->Update();
+  ASSERT_FALSE(list->painted.empty()) << "the list did not paint";
+  // 70 pixels less 8 of padding, less 16 for the image and 5 beside it.
+  ExpectShortenedWithin(*list, list->painted[0], "row 1 column 0", 41);
 }
 
 }  // namespace
