@@ -5,13 +5,14 @@
 // painting on cells no one sees, and a text it shortens costs a layout for each character it
 // takes off (club names run a dozen characters past their column). While the rows paint, a cell
 // whose column lies wholly outside the window is given no text, so that the list has nothing to
-// lay out there, and a text that runs well past its column is given cut a little after the
-// column's end, so that the list's own shortening starts there and ends where it would have
-// (what it keeps and its "..." lie within the column): the window shows the same characters, the
-// "..." at most a pixel apart (its place is measured on the shorter text). In a column whose texts
-// start at its left edge, such a text is given already shortened, with its "...", the way the list
-// would shorten it (ShortenedLength): the list then measures and draws it once. At any other time
-// (an item's text asked for, a search, a copy) the list is given the whole text.
+// lay out there. In a column whose texts start at its left edge, a text that runs past the room
+// its cell leaves is given already shortened, with its "...", the way the list would shorten it
+// (ShortenedLength): the list then measures and draws it once. Elsewhere, or where the shortened
+// text would not fit after all, a text that runs well past its column is given cut a little after
+// the column's end, so that the list's own shortening starts there and ends where it would have
+// (what it keeps and its "..." lie within the column). Either way the window shows the same
+// characters, the "..." at most a pixel apart. At any other time (an item's text asked for, a
+// search, a copy) the list is given the whole text.
 #pragma once
 
 #include <wx/font.h>
