@@ -118,7 +118,18 @@ void ExpectShortenedOrCut(const wxListCtrl& list, const std::string& given,
   EXPECT_GT(list.GetTextExtent(wxString(given)).x, room);
 }
 
-class ListPaintTextsWindow : public UiFrameTest {};
+class ListPaintTextsWindow : public UiFrameTest {
+ protected:
+  // Paints the list's rows now, twice over: the first painting may come before the list has laid
+  // its rows out.
+  void Paint(wxListCtrl* list) {
+    list->Refresh();
+    list->Update();
+    Flush();
+    list->Refresh();
+    list->Update();
+  }
+};
 
 // Painted, the columns in the window get their texts (one far too long for its column given
 // shortened with its "...", as the list would shorten it) and the one past the window's right
@@ -131,11 +142,7 @@ TEST_F(ListPaintTextsWindow, OnlyColumnsOutsideThePaintedWindowGoWithoutText) {
   list->AppendColumn("D", wxLIST_FORMAT_LEFT, 60);
   list->SetItemCount(3);
   frame_->Show();
-  list->Refresh();
-  list->Update();
-  Flush();
-  list->Refresh();
-  list->Update();
+  Paint(list);
   ASSERT_FALSE(list->painted.empty()) << "the list did not paint";
   EXPECT_FALSE(list->Painting());
   // "row 2 column 0" runs far past the 32 pixels its column leaves it.
@@ -153,11 +160,7 @@ TEST_F(ListPaintTextsWindow, OnlyColumnsOutsideThePaintedWindowGoWithoutText) {
   list->painted.clear();
   wxTheApp->ProcessIdle();
   list->Scroll(list->GetScrollRange(wxHORIZONTAL), -1);  // as far as it goes
-  list->Refresh();
-  list->Update();
-  Flush();
-  list->Refresh();
-  list->Update();
+  Paint(list);
   ASSERT_GT(list->GetScrollPos(wxHORIZONTAL), 0);
   EXPECT_EQ(list->painted[0], "");
   EXPECT_EQ(list->painted[1], "");
@@ -171,11 +174,7 @@ TEST_F(ListPaintTextsWindow, ACellWithAnImageIsShortenedToTheRoomBesideIt) {
   list->AppendColumn("A", wxLIST_FORMAT_LEFT, 70);
   list->SetItemCount(2);
   frame_->Show();
-  list->Refresh();
-  list->Update();
-  Flush();
-  list->Refresh();
-  list->Update();
+  Paint(list);
   ASSERT_FALSE(list->painted.empty()) << "the list did not paint";
   // 70 pixels less 8 of padding, less 16 for the image and 5 beside it.
   ExpectShortenedWithin(*list, list->painted[0], "row 1 column 0", 41);
