@@ -71,10 +71,6 @@ class CListPaintTexts {
  private:
   class Watch;
 
-  wxListCtrl* list_;
-  wxWindow* rows_ = nullptr;
-  Watch* watch_ = nullptr;
-  int painting_ = 0;
   // The room the list leaves a cell's text where it draws it from the column's left edge (room
   // less the image's width and margin); none where it does not, or the image's width is unknown.
   std::optional<int> TextRoom(long column, int image, int room) const;
@@ -83,6 +79,10 @@ class CListPaintTexts {
   wxString Shortened(const wxString& text, int room) const;
   int CharWidth(wxUniChar c) const;
 
+  wxListCtrl* list_;
+  wxWindow* rows_ = nullptr;
+  Watch* watch_ = nullptr;
+  int painting_ = 0;
   // The measures of one painting, in the list's font (made at its first long text).
   mutable std::unique_ptr<wxDC> measure_;
   mutable int charWidth_ = 0;
