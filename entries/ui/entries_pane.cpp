@@ -215,13 +215,13 @@ void CPlayersDlg::FillCompetitionCombo() {
     newOrCheck_->Enable(true);
   }
   panelShown_ = ShowsComponentsPanel(gara);
-  combo_->Clear();
   comboItems_.clear();
   const CGare& gare = doc_->Meeting().Gare();
-  // All at once: the toolkit's choice counts its items at every append, one by one.
+  // All at once, with the choice's popup list built once from the finished items: the toolkit's
+  // list follows each item put in or taken out, one by one.
   wxArrayString items;
   for (const std::string& text : CompetitionItems(gare)) items.Add(ToWx(text));
-  combo_->Append(items);
+  ReplaceChoiceItems(combo_, items);
   for (CGara* g : gare.GetAll()) comboItems_.push_back(g);
   const int index = gare.IndexOf(gara);
   combo_->SetSelection(index >= 0 ? index : 0);

@@ -1,8 +1,12 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 
+#include <vector>
+
+#include "support/ui/toolkit_input.h"
 #include "ui/choice_sizing.h"
 #include "ui/color_edit.h"
 #include "ui/color_schemes.h"
@@ -298,6 +302,219 @@ TEST_F(ChoiceSizingWindow, AChoiceSizedByItsShownItemKeepsItsItemsHeightAndPlace
   shown->Append("S1: Singolare");
   EXPECT_FALSE(ChoiceMeasuresEveryItem(shown));
   EXPECT_TRUE(ChoiceMeasuresEveryItem(nullptr));  // nothing to tell
+}
+
+// ---- Choice items put in at once ----
+
+// The choice's popup menu as GTK holds it, read through GTK's own calls: the rows its items
+// show, in the menu's order, which of them is the menu's active one, and whether it is open.
+class ChoicePopup {
+ public:
+  explicit ChoicePopup(wxChoice* choice) : combo_(choice->GetHandle()) {
+    ok_ = Find(menusOf_, "gtk_menu_get_for_attach_widget") &&
+          Find(children_, "gtk_container_get_children") && Find(listFree_, "g_list_free") &&
+          Find(binChild_, "gtk_bin_get_child") &&
+          Find(displayedRow_, "gtk_cell_view_get_displayed_row") &&
+          Find(indices_, "gtk_tree_path_get_indices") && Find(pathFree_, "gtk_tree_path_free") &&
+          Find(menuActive_, "gtk_menu_get_active") && Find(visible_, "gtk_widget_get_visible") &&
+          Find(mapped_, "gtk_widget_get_mapped") && Find(objectGet_, "g_object_get") &&
+          Find(popdown_, "gtk_combo_box_popdown");
+  }
+  bool Ok() const { return ok_ && Menu() != nullptr; }
+
+  // The model row of each menu item, in the menu's order (-1 for an item that shows none).
+  std::vector<int> Rows() const {
+    std::vector<int> rows;
+    ForEachItem([&](void* item) {
+      void* view = binChild_(item);
+      void* path = view != nullptr ? displayedRow_(view) : nullptr;
+      rows.push_back(path != nullptr ? indices_(path)[0] : -1);
+      if (path != nullptr) pathFree_(path);
+    });
+    return rows;
+  }
+  // The position of the menu's active item among its items (-1: none).
+  int ActivePosition() const {
+    void* active = menuActive_(Menu());
+    int position = -1, at = 0;
+    ForEachItem([&](void* item) {
+      if (item == active) position = at;
+      ++at;
+    });
+    return position;
+  }
+  // The items shown while the menu is open.
+  int MappedItems() const {
+    int count = 0;
+    ForEachItem([&](void* item) { count += visible_(item) != 0 && mapped_(item) != 0; });
+    return count;
+  }
+  bool Shown() const {
+    int shown = 0;
+    objectGet_(combo_, "popup-shown", &shown, nullptr);
+    return shown != 0;
+  }
+  void Close() const { popdown_(combo_); }
+
+ private:
+  struct ListNode {
+    void* data;
+    ListNode* next;
+    ListNode* prev;
+  };
+  template <typename F>
+  static bool Find(F& fn, const char* name) {
+    fn = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+    return fn != nullptr;
+  }
+  void* Menu() const {
+    const ListNode* menus = ok_ ? menusOf_(combo_) : nullptr;
+    return menus != nullptr ? menus->data : nullptr;
+  }
+  template <typename Fn>
+  void ForEachItem(Fn fn) const {
+    ListNode* items = children_(Menu());
+    for (ListNode* node = items; node != nullptr; node = node->next) fn(node->data);
+    listFree_(items);
+  }
+
+  void* combo_;
+  bool ok_ = false;
+  const ListNode* (*menusOf_)(void*) = nullptr;
+  ListNode* (*children_)(void*) = nullptr;
+  void (*listFree_)(ListNode*) = nullptr;
+  void* (*binChild_)(void*) = nullptr;
+  void* (*displayedRow_)(void*) = nullptr;
+  int* (*indices_)(void*) = nullptr;
+  void (*pathFree_)(void*) = nullptr;
+  void* (*menuActive_)(void*) = nullptr;
+  int (*visible_)(void*) = nullptr;
+  int (*mapped_)(void*) = nullptr;
+  void (*objectGet_)(void*, const char*, ...) = nullptr;
+  void (*popdown_)(void*) = nullptr;
+};
+
+std::vector<int> Sequence(int n) {
+  std::vector<int> rows(n);
+  for (int i = 0; i < n; ++i) rows[i] = i;
+  return rows;
+}
+
+wxArrayString CompetitionNames(int first, int count) {
+  wxArrayString items;
+  for (int i = first; i < first + count; ++i)
+    items.Add(wxString::Format("G%d: Gara di singolare numero %d", i, i));
+  return items;
+}
+
+std::vector<wxString> Strings(const wxChoice* choice) {
+  std::vector<wxString> strings;
+  for (unsigned i = 0; i < choice->GetCount(); ++i) strings.push_back(choice->GetString(i));
+  return strings;
+}
+
+using ChoiceItemsWindow = UiFrameTest;
+
+TEST_F(ChoiceItemsWindow, ItemsPutInAtOnceAreThoseOfAPlainChoiceAndItsMenuListsThemAll) {
+  // The same items put in by wxWidgets alone and at once, after three items and a selection.
+  wxChoice* plain = new wxChoice(panel_, wxID_ANY, wxPoint(0, 0));
+  wxChoice* fast = new wxChoice(panel_, wxID_ANY, wxPoint(0, 40));
+  const ChoicePopup popup(fast);
+  ASSERT_TRUE(popup.Ok());
+  plain->Append(CompetitionNames(0, 3));
+  AppendChoiceItems(fast, CompetitionNames(0, 3));
+  plain->SetSelection(1);
+  fast->SetSelection(1);
+  plain->Append(CompetitionNames(3, 197));
+  AppendChoiceItems(fast, CompetitionNames(3, 197));
+  EXPECT_EQ(fast->GetCount(), 200u);
+  EXPECT_EQ(Strings(fast), Strings(plain));
+  EXPECT_EQ(fast->GetSelection(), 1);
+  EXPECT_EQ(popup.Rows(), Sequence(200));
+  EXPECT_EQ(popup.ActivePosition(), 1);  // the menu still opens on the selected item
+  frame_->Show();
+  Flush();
+  EXPECT_EQ(fast->GetSize(), plain->GetSize());
+
+  // wxWidgets' own calls on the items, and the menu following them as before.
+  fast->SetSelection(150);
+  EXPECT_EQ(fast->GetStringSelection(), "G150: Gara di singolare numero 150");
+  EXPECT_EQ(popup.ActivePosition(), 150);
+  int data = 0;
+  fast->SetClientData(199, &data);  // a slot for each item appended
+  EXPECT_EQ(fast->GetClientData(199), &data);
+  fast->Delete(0);
+  EXPECT_EQ(fast->GetCount(), 199u);
+  EXPECT_EQ(fast->GetString(0), "G1: Gara di singolare numero 1");
+  EXPECT_EQ(fast->GetClientData(198), &data);
+  EXPECT_EQ(popup.Rows(), Sequence(199));
+  fast->Clear();
+  EXPECT_EQ(fast->GetCount(), 0u);
+  EXPECT_TRUE(popup.Rows().empty());
+
+  // Filled again, as a pane fills its choice at each update: Clear, then the items.
+  AppendChoiceItems(fast, CompetitionNames(0, 200));
+  fast->SetSelection(7);
+  ReplaceChoiceItems(fast, CompetitionNames(0, 200));
+  plain->Clear();
+  plain->Append(CompetitionNames(0, 200));
+  EXPECT_EQ(Strings(fast), Strings(plain));
+  EXPECT_EQ(fast->GetSelection(), wxNOT_FOUND);  // as after Clear
+  EXPECT_EQ(popup.Rows(), Sequence(200));
+  ReplaceChoiceItems(fast, wxArrayString());
+  EXPECT_EQ(fast->GetCount(), 0u);
+  EXPECT_TRUE(popup.Rows().empty());
+  AppendChoiceItems(nullptr, CompetitionNames(0, 1));  // nothing to fill
+  ReplaceChoiceItems(nullptr, CompetitionNames(0, 1));
+}
+
+TEST_F(ChoiceItemsWindow, TheOpenMenuShowsEveryItemAndKeysMoveThroughThem) {
+  wxChoice* choice = new wxChoice(panel_, wxID_ANY, wxPoint(0, 0), wxSize(220, -1));
+  const ChoicePopup popup(choice);
+  ASSERT_TRUE(popup.Ok());
+  SizeChoiceByShownItem(choice);
+  ReplaceChoiceItems(choice, CompetitionNames(0, 200));
+  choice->SetSelection(150);
+  frame_->Show();
+  choice->SetFocus();
+  Flush();
+
+  // The keys of a closed choice step through the items, and to either end.
+  struct Key {
+    unsigned keyval;
+    int selection;
+  };
+  const Key keys[] = {{0xff54, 151}, {0xff52, 150}, {0xff57, 199}, {0xff50, 0}};  // ↓ ↑ End Home
+  for (const Key& key : keys) {
+    SCOPED_TRACE(key.keyval);
+    ASSERT_TRUE(::test::PressKey(choice, key.keyval));
+    Flush();
+    EXPECT_EQ(choice->GetSelection(), key.selection);
+  }
+  choice->SetSelection(150);
+
+  // The menu opens and closes within the call (the toolkit maps and unmaps it there).
+  ASSERT_TRUE(::test::PressKey(choice, 0xff54, ::test::kKeyAlt));  // Alt+Down
+  ASSERT_TRUE(popup.Shown());
+  EXPECT_EQ(popup.MappedItems(), 200);
+  EXPECT_EQ(popup.ActivePosition(), 150);
+  // Filled while open, the menu lists the new items.
+  ReplaceChoiceItems(choice, CompetitionNames(0, 20));
+  EXPECT_EQ(popup.Rows(), Sequence(20));
+  popup.Close();
+  EXPECT_FALSE(popup.Shown());
+
+  ReplaceChoiceItems(choice, CompetitionNames(0, 200));
+  choice->SetSelection(3);
+  choice->SetFocus();
+  Flush();
+  ASSERT_TRUE(::test::PressKey(choice, 0xff54, ::test::kKeyAlt));  // Alt+Down
+  ASSERT_TRUE(popup.Shown());
+  EXPECT_EQ(popup.MappedItems(), 200);
+  EXPECT_EQ(popup.Rows(), Sequence(200));
+  EXPECT_EQ(popup.ActivePosition(), 3);
+  popup.Close();
+  EXPECT_FALSE(popup.Shown());
 }
 
 }  // namespace

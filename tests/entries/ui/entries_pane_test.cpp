@@ -3,6 +3,7 @@
 // picture of it.
 #include "entries/ui/entries_pane.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -13,6 +14,7 @@
 
 #include "database/ui/entry_dialogs.h"
 #include "entries/entries_test_util.h"
+#include "entries/ui/entries_rules.h"
 #include "entries/ui/entry_dialogs_wx.h"
 #include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
@@ -111,6 +113,47 @@ TEST_F(EntriesPaneTest, ListsTheSelectedCompetitionAndDrivesTheTabs) {
   RunPending();
   EXPECT_FALSE(pane_->IsPanelShown());
   EXPECT_EQ(doc_->Meeting().Gare().GetSelectedEntry(), nullptr);
+}
+
+// The number of items in the choice's popup menu as GTK holds it (-1: no menu to count).
+int PopupMenuItems(wxChoice* choice) {
+  struct ListNode {
+    void* data;
+    ListNode* next;
+    ListNode* prev;
+  };
+  const auto menusOf = reinterpret_cast<const ListNode* (*)(void*)>(
+      dlsym(RTLD_DEFAULT, "gtk_menu_get_for_attach_widget"));
+  const auto children =
+      reinterpret_cast<ListNode* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_container_get_children"));
+  const auto listFree = reinterpret_cast<void (*)(ListNode*)>(dlsym(RTLD_DEFAULT, "g_list_free"));
+  if (menusOf == nullptr || children == nullptr || listFree == nullptr) return -1;
+  const ListNode* menus = menusOf(choice->GetHandle());
+  if (menus == nullptr) return -1;
+  ListNode* items = children(menus->data);
+  int count = 0;
+  for (const ListNode* node = items; node != nullptr; node = node->next) ++count;
+  listFree(items);
+  return count;
+}
+
+TEST_F(EntriesPaneTest, TheCompetitionsChoiceIsFilledAgainWithEveryCompetition) {
+  wxChoice* combo = pane_->GetCombo();
+  const std::vector<std::string> names = CompetitionItems(doc_->Meeting().Gare());
+  ASSERT_EQ(names.size(), 3u);
+  // The first fill, then a refill with another competition chosen: every competition in order,
+  // the chosen one selected, and the choice's popup menu with an item for each.
+  for (int chosen : {0, 2}) {
+    SCOPED_TRACE(chosen);
+    if (chosen != 0) {
+      ASSERT_TRUE(doc_->Meeting().Gare().SetCurrent(chosen));
+      pane_->OnUpdate(2);
+    }
+    ASSERT_EQ(combo->GetCount(), names.size());
+    for (unsigned i = 0; i < names.size(); ++i) EXPECT_EQ(FromWx(combo->GetString(i)), names[i]);
+    EXPECT_EQ(combo->GetSelection(), chosen);
+    EXPECT_EQ(PopupMenuItems(combo), 3);
+  }
 }
 
 TEST_F(EntriesPaneTest, ColumnClicksSortAndTheSelectionFollows) {
