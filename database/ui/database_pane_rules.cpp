@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "database/database.h"
 #include "document/qorn_doc.h"
@@ -269,51 +273,6 @@ uint32_t OrderKey(int32_t value, bool up) {
   return up ? key : ~key;
 }
 
-// Two numbers, the first one deciding, with the place of their row, for the radix sort below.
-// Packed to twenty bytes: 100,000 of them fit one huge page, where the padding to twenty-four
-// took two.
-struct __attribute__((packed, aligned(4))) PlacedKey {
-  uint64_t high;
-  uint64_t low;
-  uint32_t place;
-};
-static_assert(sizeof(PlacedKey) == 20);
-using PlacedKeys = std::vector<PlacedKey, LargeArrayAllocator<PlacedKey>>;
-
-// Sorts by (high, low) in passes of a byte, least significant first (the bytes of low, then
-// those of high); each pass keeps the order of equal bytes, so equal keys keep the order they
-// came in. A pass whose byte is the same in every key (the zeros after a short name, say) moves
-// nothing. `spare` is room of the same size, left with no meaning.
-void RadixSortPlacedKeys(PlacedKeys& keys, PlacedKeys& spare) {
-  constexpr int kPasses = 16;
-  constexpr size_t kBuckets = 256;
-  if (keys.size() < 2) return;
-  auto byteOf = [](const PlacedKey& k, int pass) {
-    return static_cast<size_t>((pass < 8 ? k.low >> (8 * pass) : k.high >> (8 * (pass - 8))) &
-                               0xFF);
-  };
-  std::array<std::array<uint32_t, kBuckets>, kPasses> counts{};
-  for (const PlacedKey& k : keys) {
-    for (int pass = 0; pass < 8; ++pass) {
-      ++counts[pass][(k.low >> (8 * pass)) & 0xFF];
-      ++counts[pass + 8][(k.high >> (8 * pass)) & 0xFF];
-    }
-  }
-  spare.resize(keys.size());
-  for (int pass = 0; pass < kPasses; ++pass) {
-    std::array<uint32_t, kBuckets>& count = counts[pass];
-    if (count[byteOf(keys.front(), pass)] == keys.size()) continue;
-    uint32_t next = 0;
-    for (uint32_t& c : count) {
-      const uint32_t n = c;
-      c = next;
-      next += n;
-    }
-    for (const PlacedKey& k : keys) spare[count[byteOf(k, pass)]++] = k;
-    keys.swap(spare);
-  }
-}
-
 }  // namespace
 
 void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
@@ -462,81 +421,139 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       }
       return r != 0 ? direction * r < 0 : x.place < y.place;
     };
-    // The keys go in the order of their texts' first sixteen bytes by a radix sort (turned for a
-    // descending order; equal bytes keep the rows' order), and only keys whose sixteen bytes tie
-    // are compared, among themselves: the order is the comparison's. Where all the first texts
-    // of such a run are equal (short, of one length: every "Rossi"), the second texts' sixteen
-    // bytes are taken the same way before any comparison.
-    auto turned = [direction](uint64_t value) { return direction > 0 ? value : ~value; };
-    PlacedKeys placed;
-    PlacedKeys spare;
-    auto radixOrder = [&](size_t from, size_t to, auto prefixOf) {
-      placed.clear();
-      placed.reserve(to - from);
-      for (size_t i = from; i < to; ++i) {
-        const LowerPrefix& p = prefixOf(keys[i]);
-        placed.push_back({turned(p.high), turned(p.low), static_cast<uint32_t>(i)});
-      }
-      RadixSortPlacedKeys(placed, spare);
-      // The keys take their new places in [from, to) by following the permutation's cycles, in
-      // place: key j is the one at placed[j - from].place. Each key is read once where it lies
-      // and written where the one read before it was; a place done points to itself.
-      for (size_t i = from; i < to; ++i) {
-        if (placed[i - from].place == i) continue;
-        const Keyed held = keys[i];
-        size_t j = i;
-        for (;;) {
-          const size_t source = placed[j - from].place;
-          placed[j - from].place = static_cast<uint32_t>(j);
-          if (source == i) {
-            keys[j] = held;
-            break;
-          }
-          keys[j] = keys[source];
-          j = source;
-        }
-      }
+    // The keys are put in order a byte of their numbers at a time, most significant first, in
+    // place (each group of keys alike so far is split by its next byte into groups in that
+    // byte's order, turned for a descending order). A group all of whose keys share the byte moves
+    // nothing and goes on to the next. A small group, or one whose first texts' sixteen bytes are
+    // all alike and whose texts could still differ (a longer text's rest, a different length),
+    // is put in order by the comparison. Where all the first texts of a group are equal (short, of
+    // one length: every "Rossi"), the second texts' sixteen bytes go on the same way.
+    const uint8_t turn = direction > 0 ? 0 : 0xFF;
+    // Where a key's byte of a depth lies in the key: depths 0..15 are the first text's bytes,
+    // 16..31 the second's, each number's first byte its highest (this processor keeps a number's
+    // lowest byte first).
+    static_assert(std::endian::native == std::endian::little);
+    auto byteOffset = [](int depth) {
+      const size_t prefix = depth < 16 ? offsetof(Keyed, first) : offsetof(Keyed, second);
+      const size_t word =
+          (depth & 15) < 8 ? offsetof(LowerPrefix, high) : offsetof(LowerPrefix, low);
+      return prefix + word + 7 - static_cast<size_t>(depth & 7);
     };
-    // Calls `run` for each run of keys alike in prefixOf within [from, to).
-    auto eachRun = [&](size_t from, size_t to, auto prefixOf, auto run) {
-      while (from < to) {
-        size_t end = from + 1;
-        while (end < to && prefixOf(keys[end]) == prefixOf(keys[from])) ++end;
-        if (end - from > 1) run(from, end);
-        from = end;
-      }
-    };
-    auto compareRun = [&](size_t from, size_t to) {
+    auto compareGroup = [&](size_t from, size_t to) {
       std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
                 keys.begin() + static_cast<std::ptrdiff_t>(to), before);
     };
-    auto firstPrefix = [](const Keyed& k) -> const LowerPrefix& { return k.first; };
-    auto secondPrefix = [](const Keyed& k) -> const LowerPrefix& { return k.second; };
-    constexpr size_t kRadixRun = 64;
-    radixOrder(0, keys.size(), firstPrefix);
-    eachRun(0, keys.size(), firstPrefix, [&](size_t from, size_t to) {
-      const Keyed& head = keys[from];
-      const bool firstsEqual =
-          twoTexts && to - from >= kRadixRun && head.firstLength <= kPrefixBytes &&
-          std::all_of(keys.begin() + static_cast<std::ptrdiff_t>(from),
-                      keys.begin() + static_cast<std::ptrdiff_t>(to),
-                      [&](const Keyed& k) { return k.firstLength == head.firstLength; });
-      if (!firstsEqual) {
-        compareRun(from, to);
-        return;
+    // Keys whose texts are all equal: their rows keep their order.
+    auto byPlace = [&](size_t from, size_t to) {
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                keys.begin() + static_cast<std::ptrdiff_t>(to),
+                [](const Keyed& x, const Keyed& y) { return x.place < y.place; });
+    };
+    // Whether the first (or second) texts of the keys are all of one length of at most sixteen
+    // bytes: texts whose sixteen bytes are alike are then equal.
+    auto shortOfOneLength = [&](size_t from, size_t to, bool second) {
+      auto length = [second](const Keyed& k) { return second ? k.secondLength : k.firstLength; };
+      const uint8_t first = length(keys[from]);
+      return first <= kPrefixBytes &&
+             std::all_of(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                         keys.begin() + static_cast<std::ptrdiff_t>(to),
+                         [&](const Keyed& k) { return length(k) == first; });
+    };
+    constexpr size_t kCompareGroup = 32;
+    struct Group {
+      size_t from;
+      size_t to;
+      int depth;
+    };
+    std::vector<Group> groups{{0, keys.size(), 0}};
+    // The depth past the bytes that all the group's keys share from its depth on, within the
+    // first (or the second) text's sixteen bytes: one pass over the group, however many bytes.
+    auto skipShared = [&](const Group& g, bool second) {
+      const LowerPrefix& head = second ? keys[g.from].second : keys[g.from].first;
+      uint64_t highs = 0;
+      uint64_t lows = 0;
+      for (size_t i = g.from + 1; i < g.to; ++i) {
+        const LowerPrefix& p = second ? keys[i].second : keys[i].first;
+        highs |= p.high ^ head.high;
+        lows |= p.low ^ head.low;
       }
-      radixOrder(from, to, secondPrefix);
-      eachRun(from, to, secondPrefix, compareRun);
-    });
-    // The rows are read in the keys' order into a new list (one read of each where it lies, the
-    // writes in a row), which takes the old one's place. The radix sort's room goes back first,
-    // for the new list to take.
-    PlacedKeys().swap(placed);
-    PlacedKeys().swap(spare);
-    CPlayerRows ordered;
-    ordered.reserve(rows.size() + empty.size());
-    for (const Keyed& k : keys) ordered.push_back(rows[k.place]);
-    rows.swap(ordered);
+      const int shared = highs != 0  ? __builtin_clzll(highs) / 8
+                         : lows != 0 ? 8 + __builtin_clzll(lows) / 8
+                                     : 16;
+      return std::max(g.depth, (second ? 16 : 0) + shared);
+    };
+    std::array<size_t, 257> start{};
+    std::array<size_t, 256> next{};
+    while (!groups.empty()) {
+      Group g = groups.back();
+      groups.pop_back();
+      if (g.to - g.from < 2) continue;
+      if (g.depth < 16) g.depth = skipShared(g, false);
+      if (g.depth == 16) {
+        // The first texts' sixteen bytes are alike: where the first texts are equal whole, the
+        // second texts decide (with none, the rows' order does).
+        if (!shortOfOneLength(g.from, g.to, false)) {
+          compareGroup(g.from, g.to);
+          continue;
+        }
+        if (!twoTexts) {
+          byPlace(g.from, g.to);
+          continue;
+        }
+      }
+      if (g.depth >= 16 && g.depth < 32) g.depth = skipShared(g, true);
+      if (g.depth == 32) {
+        if (shortOfOneLength(g.from, g.to, true))
+          byPlace(g.from, g.to);
+        else
+          compareGroup(g.from, g.to);
+        continue;
+      }
+      // A small group whose keys still differ is put in order by the comparison.
+      if (g.to - g.from < kCompareGroup) {
+        compareGroup(g.from, g.to);
+        continue;
+      }
+      const size_t at = byteOffset(g.depth);
+      auto byteOf = [at, turn](const Keyed& k) -> unsigned {
+        return reinterpret_cast<const uint8_t*>(&k)[at] ^ turn;
+      };
+      std::array<size_t, 256> count{};
+      for (size_t i = g.from; i < g.to; ++i) ++count[byteOf(keys[i])];
+      if (count[byteOf(keys[g.from])] == g.to - g.from) {
+        groups.push_back({g.from, g.to, g.depth + 1});
+        continue;
+      }
+      start[0] = g.from;
+      for (size_t b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
+      std::copy(start.begin(), start.begin() + 256, next.begin());
+      // Each key is moved once, straight to its group: the key taken from a place not yet done is
+      // carried to the next free place of its group, whose key is carried on in turn, until one
+      // belongs where the first was taken.
+      for (size_t b = 0; b < 256; ++b) {
+        while (next[b] < start[b + 1]) {
+          Keyed carried = keys[next[b]];
+          unsigned to = byteOf(carried);
+          while (to != b) {
+            std::swap(carried, keys[next[to]++]);
+            to = byteOf(carried);
+          }
+          keys[next[b]++] = carried;
+        }
+      }
+      for (size_t b = 0; b < 256; ++b)
+        if (start[b + 1] - start[b] > 1) groups.push_back({start[b], start[b + 1], g.depth + 1});
+    }
+    // The rows are read in the keys' order into the keys' own room (a row is read from its old
+    // place as its key's place says, and written over that key's numbers, which are done with),
+    // then back into the list in a row: no further large array.
+    static_assert(std::is_trivially_copyable_v<CPlayerRow> && sizeof(CPlayerRow) <= sizeof(Keyed));
+    for (Keyed& k : keys) {
+      const CPlayerRow row = rows[k.place];
+      std::memcpy(static_cast<void*>(&k), &row, sizeof row);
+    }
+    for (size_t i = 0; i < keys.size(); ++i)
+      std::memcpy(&rows[i], static_cast<const void*>(&keys[i]), sizeof(CPlayerRow));
   } else {
     // The numbers compared are taken once per row too: each row gets one key, an unsigned number
     // that orders as ComparePlayerKeys does (turned for a descending order), and the row's place

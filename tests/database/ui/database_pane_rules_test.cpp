@@ -626,6 +626,43 @@ TEST(DatabasePaneRules, SortIndicatorFollowsTheClicks) {
   }
 }
 
+// Texts of every length from 0 to 24 bytes, of a few letters in both cases, a space, an
+// apostrophe and an accented letter (two bytes above 0x7F), so that texts part at every byte of
+// their first sixteen and beyond: by name and by club, both ways, against a stable sort by the
+// pane's comparison.
+TEST_F(PaneRulesTest, RandomTextsOfEveryLengthSortAsTheStableSort) {
+  const std::vector<std::string> pieces = {"a", "A", "b", "B", " ", "'", "\xC3\xA9"};
+  std::mt19937 rng(77);
+  auto text = [&] {
+    std::string t;
+    const size_t length = rng() % 25;
+    while (t.size() < length) t += pieces[rng() % pieces.size()];
+    return t;
+  };
+  CDataBase db;
+  for (int i = 0; i < 20000; ++i) {
+    CMember* m = MakeDbPlayer(text(), text(), 1, 0);
+    m->SetClubNameText(text());
+    db.AddMember(CMemberRef::Adopt(m));
+  }
+  for (int column : {kPlayerNameColumn, kPlayerClubColumn}) {
+    for (int clicks : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "column " << column << " clicks " << clicks);
+      CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
+      CPlayerRows expected = rows;
+      CSortColumn sort;
+      for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
+      const int direction = sort.GetOrder() ? 1 : -1;
+      std::stable_sort(
+          expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
+            return direction * ComparePlayerKeys(*a.member, *b.member, column, nullptr) < 0;
+          });
+      SortPlayerRows(rows, sort, nullptr);
+      ASSERT_EQ(rows, expected);
+    }
+  }
+}
+
 // A database's worth of rows: the rows and the sort's keys lie in large arrays (in huge pages, or
 // in small pages asked for at once), and the rows move to their places in the list itself. Names
 // and points with many ties, by name and by points, both ways, against a stable sort by the
