@@ -59,6 +59,26 @@ class PaneRulesTest : public test::DatabaseTest {
     for (int i = 0; i < clicks; ++i) ASSERT_EQ(sort.OnColumnClick(column), 1);
     SortPlayerRows(rows, sort, registry);
   }
+
+  // The database's rows sorted after clicking column the given number of times are those of a
+  // stable sort by the pane's comparison (nothing to check where the clicks leave another column
+  // sorted: the club column with none).
+  static void ExpectSortedAsTheStableSort(const CDataBase& db, int column, int clicks) {
+    SCOPED_TRACE(testing::Message() << "column " << column << " clicks " << clicks);
+    CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
+    CPlayerRows expected = rows;
+    CSortColumn sort;
+    for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
+    if (sort.GetColumn() != column) return;
+    const int direction = sort.GetOrder() ? 1 : -1;
+    std::stable_sort(
+        expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
+          return direction * ComparePlayerKeys(*a.member, *b.member, column, nullptr) < 0;
+        });
+    SortPlayerRows(rows, sort, nullptr);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], expected[i]) << i;
+  }
 };
 
 // ---- Cells, icons, colours -----------------------------------------------------------------
@@ -418,23 +438,8 @@ TEST_F(PaneRulesTest, TextsAlikeBeyondSixteenBytesSortByTheWholeTextTiesKeepingT
     m->SetClubNameText(std::string(texts[rng() % std::size(texts)]));
     db.AddMember(CMemberRef::Adopt(m));
   }
-  for (int column : {kPlayerNameColumn, kPlayerClubColumn}) {
-    for (int clicks : {0, 1, 2}) {
-      SCOPED_TRACE(testing::Message() << "column " << column << " clicks " << clicks);
-      CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
-      CPlayerRows expected = rows;
-      CSortColumn sort;
-      for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
-      if (sort.GetColumn() != column) continue;  // the club column with no click: not sorted by it
-      const int direction = sort.GetOrder() ? 1 : -1;
-      std::stable_sort(
-          expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
-            return direction * ComparePlayerKeys(*a.member, *b.member, column, nullptr) < 0;
-          });
-      SortAfterClicks(rows, column, clicks, nullptr);
-      ASSERT_EQ(rows, expected);
-    }
-  }
+  for (int column : {kPlayerNameColumn, kPlayerClubColumn})
+    for (int clicks : {0, 1, 2}) ExpectSortedAsTheStableSort(db, column, clicks);
 }
 
 TEST_F(PaneRulesTest, LargeDatabaseSortsInEveryColumn) {
@@ -645,22 +650,8 @@ TEST_F(PaneRulesTest, RandomTextsOfEveryLengthSortAsTheStableSort) {
     m->SetClubNameText(text());
     db.AddMember(CMemberRef::Adopt(m));
   }
-  for (int column : {kPlayerNameColumn, kPlayerClubColumn}) {
-    for (int clicks : {1, 2}) {
-      SCOPED_TRACE(testing::Message() << "column " << column << " clicks " << clicks);
-      CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
-      CPlayerRows expected = rows;
-      CSortColumn sort;
-      for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
-      const int direction = sort.GetOrder() ? 1 : -1;
-      std::stable_sort(
-          expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
-            return direction * ComparePlayerKeys(*a.member, *b.member, column, nullptr) < 0;
-          });
-      SortPlayerRows(rows, sort, nullptr);
-      ASSERT_EQ(rows, expected);
-    }
-  }
+  for (int column : {kPlayerNameColumn, kPlayerClubColumn})
+    for (int clicks : {1, 2}) ExpectSortedAsTheStableSort(db, column, clicks);
 }
 
 // A database's worth of rows: the rows and the sort's keys lie in large arrays (in huge pages, or
@@ -679,24 +670,9 @@ TEST_F(PaneRulesTest, ADatabasesWorthOfRowsSortsAsTheStableSortWithAndWithoutHug
   const bool system = HugePagesAvailable();
   for (bool huge : {true, false}) {
     SetHugePagesAvailableForTesting(huge);
-    for (int column : {0, 1}) {
-      for (int clicks : {column == 0 ? 0 : 1, 2}) {
-        SCOPED_TRACE(testing::Message()
-                     << "huge " << huge << " column " << column << " clicks " << clicks);
-        CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
-        CPlayerRows expected = rows;
-        CSortColumn sort;
-        for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
-        const int direction = sort.GetOrder() ? 1 : -1;
-        std::stable_sort(
-            expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
-              return direction * ComparePlayerKeys(*a.member, *b.member, column, nullptr) < 0;
-            });
-        SortPlayerRows(rows, sort, nullptr);
-        ASSERT_EQ(rows.size(), expected.size());
-        for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], expected[i]) << i;
-      }
-    }
+    SCOPED_TRACE(testing::Message() << "huge " << huge);
+    for (int column : {0, 1})
+      for (int clicks : {column == 0 ? 0 : 1, 2}) ExpectSortedAsTheStableSort(db, column, clicks);
   }
   SetHugePagesAvailableForTesting(system);
 }
