@@ -35,6 +35,9 @@ using namespace qorn;
 constexpr int kPlayers = 3000;
 constexpr int kCompetitions = 4;
 constexpr int kEntrants = 32;
+// The disk's time for the same writes varies by half from one moment to the next, in bursts of
+// several rounds: many short rounds, alternating, give medians that hold from run to run.
+constexpr int kRounds = 61;
 
 struct SmallMeeting {
   std::string folder;
@@ -97,7 +100,7 @@ void BM_MeetingHtmlOverWritingFloor(benchmark::State& state) {
   bench::FloorRatio ratio;
   for (auto _ : state) {
     ratio = bench::MeasureAgainstFloor(
-        15,
+        kRounds,
         [&](bench::RoundTimer& timer) {
           timer.Start();
           const bool ok = ExportMeetingSite(meeting.doc->Meeting(), chosen, &failure);
