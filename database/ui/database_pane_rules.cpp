@@ -423,8 +423,8 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
     };
     // The keys are put in order a byte of their numbers at a time, most significant first, in
     // place (each group of keys alike so far is split by its next byte into groups in that
-    // byte's order, turned for a descending order). A group all of whose keys share the byte moves
-    // nothing and goes on to the next. A small group, or one whose first texts' sixteen bytes are
+    // byte's order, turned for a descending order). The bytes all of a group's keys share are
+    // passed over at once. A small group, or one whose first texts' sixteen bytes are
     // all alike and whose texts could still differ (a longer text's rest, a different length),
     // is put in order by the comparison. Where all the first texts of a group are equal (short, of
     // one length: every "Rossi"), the second texts' sixteen bytes go on the same way.
@@ -518,12 +518,9 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       auto byteOf = [at, turn](const Keyed& k) -> unsigned {
         return reinterpret_cast<const uint8_t*>(&k)[at] ^ turn;
       };
+      // The keys differ at this byte (the bytes they all share were passed over above).
       std::array<size_t, 256> count{};
       for (size_t i = g.from; i < g.to; ++i) ++count[byteOf(keys[i])];
-      if (count[byteOf(keys[g.from])] == g.to - g.from) {
-        groups.push_back({g.from, g.to, g.depth + 1});
-        continue;
-      }
       start[0] = g.from;
       for (size_t b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
       std::copy(start.begin(), start.begin() + 256, next.begin());
