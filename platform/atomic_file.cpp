@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -105,6 +106,10 @@ bool SyncFolder(const std::string& folder, std::string* error) {
   if (err != 0 && error) *error = SysError(folder, err);
   return err == 0;
 }
+
+// Puts the old file back under target after a failed step 5: from its second name, or from the
+// backup (defined below).
+void RestoreOld(const std::string& target, const std::string& keep, const std::string& backup);
 
 // Follows symbolic links from path to the file they name (which need not exist yet). 0, or the
 // errno value of the failure.
@@ -303,6 +308,26 @@ bool AtomicFile::Write(const void* data, size_t size) {
 }
 
 bool AtomicFile::Commit(bool makeBackup) {
+  Renamed renamed;
+  if (!CommitUpToRename(makeBackup, &renamed)) return false;
+  // 5. The folder is on the disk; should that fail, the old file goes back under the name.
+  std::string syncError;
+  const bool synced = SyncFolder(FolderOf(renamed.target), &syncError);
+  if (!synced) RestoreOld(renamed.target, renamed.keep, renamed.backup);
+  if (synced && !renamed.keep.empty()) unlink(renamed.keep.c_str());
+  if (renamed.oldFd >= 0) close(renamed.oldFd);
+  if (!synced) return FailWith(syncError);
+  return true;
+}
+
+bool AtomicFile::CommitLeavingFolderSync(AtomicFolderSync& folders, bool makeBackup) {
+  Renamed renamed;
+  if (!CommitUpToRename(makeBackup, &renamed)) return false;
+  folders.Add(std::move(renamed));
+  return true;
+}
+
+bool AtomicFile::CommitUpToRename(bool makeBackup, Renamed* renamed) {
   if (fd_ < 0) {
     if (!failed_) Fail(path_, EBADF);
     return false;
@@ -388,38 +413,74 @@ bool AtomicFile::Commit(bool makeBackup) {
     return abortWith(path_, err);
   }
   linkedTemp_.clear();
-
-  // 5. The folder is on the disk; should that fail, the old file goes back under the name.
-  std::string syncError;
-  bool synced = SyncFolder(folder, &syncError);
-  if (!synced) RestoreOld(keep, backup);
-  if (synced && !keep.empty()) unlink(keep.c_str());
-  closeOld();
   close(fd_);
   fd_ = -1;
   tempPath_.clear();
-  if (!synced) return FailWith(syncError);
+  // The old file's second name and its lock stay until the folder is on the disk (step 5).
+  *renamed = Renamed{path_, target_, std::move(keep), std::move(backup), oldFd};
   return true;
 }
 
-void AtomicFile::RestoreOld(const std::string& keep, const std::string& backup) {
-  const std::string folder = FolderOf(target_);
+namespace {
+
+void RestoreOld(const std::string& target, const std::string& keep, const std::string& backup) {
+  const std::string folder = FolderOf(target);
   bool restored = false;
   if (!keep.empty()) {
-    restored = rename(keep.c_str(), target_.c_str()) == 0;
+    restored = rename(keep.c_str(), target.c_str()) == 0;
     if (!restored) unlink(keep.c_str());
   } else if (!backup.empty()) {
     // The backup stays; a second name of it takes the document's name.
     std::string again;
-    if (LinkOld(backup, folder, NameOf(target_), &again) == 0) {
-      restored = rename(again.c_str(), target_.c_str()) == 0;
+    if (LinkOld(backup, folder, NameOf(target), &again) == 0) {
+      restored = rename(again.c_str(), target.c_str()) == 0;
       if (!restored) unlink(again.c_str());
     }
     struct stat st;
     if (!restored && stat(backup.c_str(), &st) == 0)
-      restored = CopyFileChecked(backup, target_, nullptr, static_cast<int>(st.st_mode & 07777));
+      restored = CopyFileChecked(backup, target, nullptr, static_cast<int>(st.st_mode & 07777));
   }
   if (restored) SyncFolderCall(folder);
+}
+
+}  // namespace
+
+void AtomicFolderSync::Add(AtomicFile::Renamed renamed) {
+  if (renamed_.size() >= kLimit) Finish();
+  renamed_.push_back(std::move(renamed));
+}
+
+bool AtomicFolderSync::Finish() {
+  // Each folder once, in the order the saves first reached it.
+  std::vector<std::string> folders;
+  std::vector<std::string> errors;  // "" for a folder on the disk
+  std::vector<size_t> folderOf(renamed_.size());
+  for (size_t i = 0; i < renamed_.size(); ++i) {
+    const std::string folder = FolderOf(renamed_[i].target);
+    const auto found = std::find(folders.begin(), folders.end(), folder);
+    folderOf[i] = static_cast<size_t>(found - folders.begin());
+    if (found != folders.end()) continue;
+    std::string error;
+    SyncFolder(folder, &error);
+    folders.push_back(folder);
+    errors.push_back(error);
+  }
+  // The latest save first: a name saved twice gets back the file it had before the first.
+  const size_t failedBefore = failures_.size();
+  for (size_t i = renamed_.size(); i-- > 0;) {
+    AtomicFile::Renamed& r = renamed_[i];
+    const std::string& error = errors[folderOf[i]];
+    if (error.empty()) {
+      if (!r.keep.empty()) unlink(r.keep.c_str());
+    } else {
+      RestoreOld(r.target, r.keep, r.backup);
+      failures_.push_back({r.path, error});
+    }
+    if (r.oldFd >= 0) close(r.oldFd);
+  }
+  std::reverse(failures_.begin() + static_cast<std::ptrdiff_t>(failedBefore), failures_.end());
+  renamed_.clear();
+  return failures_.empty();
 }
 
 void AtomicFile::Abort() {

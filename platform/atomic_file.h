@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qorn {
 
@@ -36,6 +37,8 @@ constexpr int kModeUnderUmask = 0x10000;
 // The text of the refusal to save over something that is not a file (after "<path>: ").
 inline constexpr const char* kNotARegularFileText =
     "non è un file ordinario (il nome appartiene a una cartella o a un file speciale)";
+
+class AtomicFolderSync;
 
 // A file being saved. Write the content, then Commit; without a successful Commit the temporary
 // file is removed and the old file stays as it was. Errors carry the system's text.
@@ -58,6 +61,9 @@ class AtomicFile {
   // (an older backup is replaced). False with Error() on failure; the name then holds the old
   // file (or, when there was none, nothing or the complete new file).
   bool Commit(bool makeBackup = false);
+  // Steps 1 to 4; step 5 is left to folders, which makes it once for many saves (see
+  // AtomicFolderSync). False with Error() when a step failed, as Commit.
+  bool CommitLeavingFolderSync(AtomicFolderSync& folders, bool makeBackup = false);
   // Removes the temporary file; the target is untouched.
   void Abort();
 
@@ -73,9 +79,20 @@ class AtomicFile {
   std::string BackupPath() const;
 
  private:
+  friend class AtomicFolderSync;
+  // A save past step 4: the name as given and with links followed, the old file's private second
+  // name or its backup, and the old file held open (locked) while its second name exists.
+  struct Renamed {
+    std::string path;
+    std::string target;
+    std::string keep;
+    std::string backup;
+    int oldFd = -1;
+  };
+
+  bool CommitUpToRename(bool makeBackup, Renamed* renamed);
   bool Fail(const std::string& what, int err);
   bool FailWith(std::string text);
-  void RestoreOld(const std::string& keep, const std::string& backup);
 
   int fd_ = -1;
   bool failed_ = false;
@@ -84,6 +101,42 @@ class AtomicFile {
   std::string tempPath_;    // what callers open
   std::string linkedTemp_;  // the temporary's name in the folder, while it has one
   std::string error_;
+};
+
+// The last step of many saves, made once per folder. Each save committed with
+// AtomicFile::CommitLeavingFolderSync has its new file under the name and its old file under a
+// second name (or as the backup); Finish fsyncs each of their folders once, then drops the second
+// names. Should a folder's fsync fail, every file renamed into it gets its old file back under its
+// name (the latest save first, so that a name saved twice gets its first content back), as a
+// single save's failing step 5 does, and Finish reports those files. Until Finish a crash leaves
+// under each name its old or its new complete file. At most kLimit saves wait (each holds its old
+// file open): one more finishes those first. Destroying the group finishes it.
+class AtomicFolderSync {
+ public:
+  // A save whose folder could not be made durable: the path given to Open, and the error.
+  struct Failure {
+    std::string path;
+    std::string error;
+  };
+
+  AtomicFolderSync() = default;
+  ~AtomicFolderSync() { Finish(); }
+  AtomicFolderSync(const AtomicFolderSync&) = delete;
+  AtomicFolderSync& operator=(const AtomicFolderSync&) = delete;
+
+  // True when every save handed over since the group was made is on the disk; else Failures()
+  // lists the others, in the order they were committed.
+  bool Finish();
+  const std::vector<Failure>& Failures() const { return failures_; }
+
+  static constexpr size_t kLimit = 64;
+
+ private:
+  friend class AtomicFile;
+  void Add(AtomicFile::Renamed renamed);
+
+  std::vector<AtomicFile::Renamed> renamed_;
+  std::vector<Failure> failures_;
 };
 
 // The backup name of a file: its extension replaced by ".bak" ("gara.man" -> "gara.bak"), or

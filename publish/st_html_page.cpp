@@ -470,7 +470,9 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
   const bool written = file.Write(m_out.View());
   GiveBackPageText(m_out);
   m_currentMatch = nullptr;
-  if (!written || !file.Commit()) {
+  // Within a site the folder is made durable once, for all its pages, when the site is done.
+  AtomicFolderSync* folders = SiteSettings().folderSync;
+  if (!written || !(folders != nullptr ? file.CommitLeavingFolderSync(*folders) : file.Commit())) {
     LogPage(kLogInfo, CLogInterface::kDefaultAttribute, "cannot save %s: %s", path.c_str(),
             file.Error().c_str());
     return -1;

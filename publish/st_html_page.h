@@ -20,6 +20,7 @@
 
 #include "foundation/logger.h"
 #include "foundation/text_helpers.h"
+#include "platform/atomic_file.h"
 #include "publish/html_tree.h"
 #include "publish/page_text.h"
 #include "stream/flow_match.h"
@@ -37,6 +38,8 @@ struct StaticSiteSettings {
   std::string stylesheetUrl;
   // The page errors caught by CSTHTMLPage::WriteFile since the last reset.
   int pageExceptionCount = 0;
+  // While a whole site is written: where its saves leave their folder's sync (not owned).
+  AtomicFolderSync* folderSync = nullptr;
 };
 
 // The settings themselves; the stylesheet address is read from the profile ("Settings",

@@ -170,10 +170,12 @@ int CSTHTMLManifestazione::WriteIndexList(const std::string& path) {
     text += StringFormat("%d,%s,%s\r\n", entry.resultSystemCode, entry.fileName.c_str(),
                          entry.linkText.c_str());
   }
-  std::string error;
-  if (!WriteFileAtomic(path, text, &error)) {
+  AtomicFile file;
+  AtomicFolderSync* folders = SiteSettings().folderSync;
+  if (!file.Open(path) || !file.Write(text) ||
+      !(folders != nullptr ? file.CommitLeavingFolderSync(*folders) : file.Commit())) {
     LogPage(kLogInfo, CLogInterface::kDefaultAttribute, "cannot write %s: %s", path.c_str(),
-            error.c_str());
+            file.Error().c_str());
     return 0;
   }
   return 1;

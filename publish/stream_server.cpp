@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "foundation/text_helpers.h"
+#include "platform/atomic_file.h"
 #include "publish/st_meeting_page.h"
 #include "stream/publication_file.h"
 
@@ -52,6 +53,11 @@ int CStreamServer::RenderSite(const std::string& folder, const std::string& base
   if (refreshSeconds >= 0) settings.refreshSeconds = refreshSeconds;
   if (liveFlag >= 0) settings.liveScoreMode = liveFlag;
   settings.pageExceptionCount = 0;
+  // Each page is saved as it is written, but the folder is made durable once, when the site is
+  // done (or a step throws): a sync of the folder per page was most of the site's time. Should it
+  // fail, every page gets its old file back and the site has failed.
+  AtomicFolderSync folders;
+  settings.folderSync = &folders;
   int result = 0;
   try {
     result = meeting.WriteFile(mainFile);
@@ -60,10 +66,19 @@ int CStreamServer::RenderSite(const std::string& folder, const std::string& base
   } catch (...) {
     settings.refreshSeconds = savedRefresh;
     settings.liveScoreMode = savedLive;
+    settings.folderSync = nullptr;
     throw;
   }
   settings.refreshSeconds = savedRefresh;
   settings.liveScoreMode = savedLive;
+  settings.folderSync = nullptr;
+  if (!folders.Finish()) {
+    for (const AtomicFolderSync::Failure& failure : folders.Failures()) {
+      meeting.LogPage(kLogInfo, CLogInterface::kDefaultAttribute, "cannot save %s: %s",
+                      failure.path.c_str(), failure.error.c_str());
+    }
+    if (result >= 1) result = -1;
+  }
   if (settings.pageExceptionCount > 0)
     throw std::runtime_error(
         StringFormat("page exceptions found: %d", settings.pageExceptionCount));

@@ -62,6 +62,22 @@ class AtomicSave : public testing::Test {
     return ok;
   }
 
+  // The same, its folder made durable by a group of its own.
+  static bool SaveInGroup(const std::string& path, const std::string& content, bool backup,
+                          std::string* error) {
+    AtomicFolderSync folders;
+    AtomicFile file;
+    if (!(file.Open(path) && file.Write(content) &&
+          file.CommitLeavingFolderSync(folders, backup))) {
+      *error = file.Error();
+      return false;
+    }
+    if (folders.Finish()) return true;
+    EXPECT_EQ(folders.Failures().size(), 1u);
+    if (!folders.Failures().empty()) *error = folders.Failures()[0].error;
+    return false;
+  }
+
   TempFolder tmp_;
 };
 
@@ -187,8 +203,11 @@ TEST_F(AtomicSave, AFailingStepLeavesTheOldFileUnderItsName) {
       {AtomicSaveStep::kSyncFolder, EIO, false, true},
   };
   for (const auto& c : cases) {
-    for (bool backup : {false, true}) {
-      SCOPED_TRACE(testing::Message() << static_cast<int>(c.step) << " " << c.err << " " << backup);
+    for (int mode = 0; mode < 4; ++mode) {
+      const bool backup = (mode & 1) != 0;
+      const bool grouped = (mode & 2) != 0;  // the folder's sync left to a group
+      SCOPED_TRACE(testing::Message()
+                   << static_cast<int>(c.step) << " " << c.err << " " << backup << " " << grouped);
       TempFolder tmp;
       const std::string doc = tmp / "gara.man";
       const std::string bak = tmp / "gara.bak";
@@ -196,7 +215,8 @@ TEST_F(AtomicSave, AFailingStepLeavesTheOldFileUnderItsName) {
       WriteFile(bak, "older");
       Inject(c.step, c.err);
       std::string error;
-      const bool ok = Save(doc, "new", backup, &error);
+      const bool ok =
+          grouped ? SaveInGroup(doc, "new", backup, &error) : Save(doc, "new", backup, &error);
       SetAtomicSaveFaultForTesting(nullptr);
       EXPECT_GE(g_injected.reached, 1);
       EXPECT_EQ(ok, c.saved);
@@ -206,6 +226,79 @@ TEST_F(AtomicSave, AFailingStepLeavesTheOldFileUnderItsName) {
       if (!ok) {
         EXPECT_NE(error.find(std::strerror(c.err)), std::string::npos) << error;
       }
+    }
+  }
+}
+
+// Saves whose folders are synced by a group: until Finish the old files keep their second names;
+// then each folder is synced once and the second names go. When a folder's sync fails, every save
+// into it since the last finish is undone, the latest first (a name saved twice gets back its file
+// from before the group; a new file stays, complete), while the other folder's saves stay. A
+// group that holds its limit of saves finishes them before it takes one more.
+TEST_F(AtomicSave, AGroupSyncsEachFolderOnceOrPutsItsFilesBack) {
+  static int s_syncs;
+  static bool s_failNext;  // the next folder sync fails
+  for (bool fail : {false, true}) {
+    SCOPED_TRACE(fail);
+    TempFolder tmp;
+    const std::string a = tmp / "a";
+    const std::string b = tmp / "b";
+    ASSERT_EQ(mkdir(a.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(b.c_str(), 0755), 0);
+    const int early = static_cast<int>(AtomicFolderSync::kLimit);
+    for (int i = 0; i < early; i += 2) WriteFile(a + "/p" + std::to_string(i), "old");
+    WriteFile(a + "/q0", "old");
+    WriteFile(b + "/list", "old list");
+    s_syncs = 0;
+    s_failNext = false;
+    SetAtomicSaveFaultForTesting([](AtomicSaveStep step) {
+      if (step != AtomicSaveStep::kSyncFolder) return 0;
+      ++s_syncs;
+      const bool failing = s_failNext;
+      s_failNext = false;
+      return failing ? EIO : 0;
+    });
+    AtomicFolderSync folders;
+    auto save = [&](const std::string& path, const std::string& content) {
+      AtomicFile file;
+      EXPECT_TRUE(file.Open(path) && file.Write(content) && file.CommitLeavingFolderSync(folders))
+          << file.Error();
+    };
+    for (int i = 0; i < early; ++i) save(a + "/p" + std::to_string(i), "new");
+    EXPECT_EQ(s_syncs, 0);
+    save(a + "/q0", "new");  // the limit's saves are finished first: one sync of a
+    EXPECT_EQ(s_syncs, 1);
+    save(a + "/q1", "new");
+    save(b + "/list", "new list");
+    save(a + "/q0", "newer");
+    const std::vector<std::string> waiting = ListFolder(a);
+    EXPECT_EQ(
+        std::count_if(waiting.begin(), waiting.end(),
+                      [](const std::string& n) { return n.find(".old") != std::string::npos; }),
+        2);  // q0's old file and its first new one
+    // The folders are synced in the order the saves reached them: a, then b.
+    s_failNext = fail;
+    EXPECT_EQ(folders.Finish(), !fail);
+    SetAtomicSaveFaultForTesting(nullptr);
+    EXPECT_EQ(s_syncs, 3);
+    if (fail) {
+      const std::string error = a + ": " + std::strerror(EIO);
+      ASSERT_EQ(folders.Failures().size(), 3u);
+      const char* names[] = {"/q0", "/q1", "/q0"};
+      for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(folders.Failures()[k].path, a + names[k]);
+        EXPECT_EQ(folders.Failures()[k].error, error);
+      }
+    } else {
+      EXPECT_TRUE(folders.Failures().empty());
+    }
+    for (int i = 0; i < early; ++i) EXPECT_EQ(ReadFile(a + "/p" + std::to_string(i)), "new") << i;
+    EXPECT_EQ(ReadFile(a + "/q0"), fail ? "old" : "newer");
+    EXPECT_EQ(ReadFile(a + "/q1"), "new");
+    EXPECT_EQ(ReadFile(b + "/list"), "new list");
+    for (const std::string& folder : {a, b}) {
+      for (const std::string& name : ListFolder(folder))
+        EXPECT_NE(name[0], '.') << folder << "/" << name;  // no second names, no temporaries
     }
   }
 }

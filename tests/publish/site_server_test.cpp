@@ -127,6 +127,49 @@ TEST_F(SiteServerTest, FailedSaveStopsTheSiteAtThatPage) {
   }
 }
 
+// The site's folder is made durable once, when every page is saved; should that fail, each page
+// (and the list) gets back the file it had before the run, and the run fails, naming each page.
+TEST_F(SiteServerTest, FailedFolderSyncPutsEveryPageBack) {
+  CStreamServer server(&m_quiet);
+  server.SetTree(test::SiteSmallMeeting());
+  ASSERT_EQ(server.RenderSite(m_out.path(), "site", 45, 0), 1);
+  const std::vector<std::string> names = test::SiteFolderFiles(m_out.path());
+  std::vector<std::string> before;
+  for (const std::string& name : names) before.push_back(test::SiteReadFile(m_out / name));
+
+  test::TempFolder logFolder;
+  CLogger log;
+  log.SetMode(CLogger::kModeFile);
+  log.SetPlain(true);
+  log.SetLevel(10);
+  ASSERT_EQ(log.Open((logFolder / "site.log").c_str(), false), 1);
+  static int s_folderSyncs;
+  s_folderSyncs = 0;
+  SetAtomicSaveFaultForTesting([](AtomicSaveStep step) {
+    return step == AtomicSaveStep::kSyncFolder && ++s_folderSyncs == 1 ? EIO : 0;
+  });
+  CStreamServer failing(&log);
+  failing.SetTree(test::SiteSmallMeeting());
+  testing::internal::CaptureStdout();
+  // Without the refresh element every phase page differs from the one on the disk.
+  const int result = failing.RenderSite(m_out.path(), "site", 0, 0);
+  testing::internal::GetCapturedStdout();
+  SetAtomicSaveFaultForTesting(nullptr);
+  log.Close();
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(s_folderSyncs, 1);  // one sync for the whole site
+  ASSERT_EQ(test::SiteFolderFiles(m_out.path()), names);
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(test::SiteReadFile(m_out / names[i]), before[i]) << names[i];
+  const std::string logged = test::SiteReadFile(logFolder / "site.log");
+  const std::string folder = m_out.path();
+  for (const std::string& name : names) {
+    const std::string cannot =
+        "cannot save " + (m_out / name) + ": " + folder + ": Input/output error\n";
+    EXPECT_NE(logged.find(cannot), std::string::npos) << name << "\n" << logged;
+  }
+}
+
 TEST_F(SiteServerTest, SecondLoadReplacesTheTree) {
   std::string error;
   // The writer's leak check counts every live node: one tree at a time.
