@@ -301,11 +301,13 @@ CMainFrame::CMainFrame(CDocController& controller)
       controller_(controller) {
   // The program's icon, as the desktop shows it.
   SetIcons(ProgramIcons());
+  // The size and place first: the bars and panes are then laid out once, at the size they open
+  // at, rather than at the default size and again at the restored one.
+  placeAt_ = RestoreMainFramePlacement(this);
   BuildMenuBar();
   BuildToolBar();
   BuildStatusBar();
   BuildClient();
-  placeAt_ = RestoreMainFramePlacement(this);
   controller_.SetFrame(this);
 
   Bind(wxEVT_MENU, &CMainFrame::OnMenuCommand, this);
