@@ -248,13 +248,44 @@ uint64_t LowerAsciiBytes(uint64_t bytes) {
   return bytes | (capital >> 2);  // 0x80 >> 2 is the 0x20 between capital and small
 }
 
+// The first n bytes at p (n at most 8) as a number whose lowest byte is the first, zeros after:
+// read in at most two loads that lie within the n bytes, so that nothing past the text is read
+// and no bytes go through memory first (a copy into a buffer, read back as a number, waits until
+// the copy's bytes are stored).
+uint64_t LoadUpTo8(const unsigned char* p, size_t n) {
+  uint64_t value = 0;
+  if (n >= 8) {
+    std::memcpy(&value, p, 8);
+  } else if (n >= 4) {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    // The last four bytes overlap the first four by 8 - n; they go from byte n - 4 on.
+    value = first | uint64_t{last} << (8 * (n - 4));
+  } else if (n > 0) {
+    value = p[0];
+    if (n > 1) value |= uint64_t{p[1]} << 8;
+    if (n > 2) value |= uint64_t{p[2]} << 16;
+  }
+  return value;
+}
+
 LowerPrefix LowerPrefixKey(std::string_view text) {
-  unsigned char bytes[kPrefixBytes] = {};
-  if (!text.empty()) std::memcpy(bytes, text.data(), std::min(text.size(), kPrefixBytes));
-  uint64_t high = 0;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = std::min(text.size(), kPrefixBytes);
+  const uint64_t high = LoadUpTo8(bytes, std::min<size_t>(n, 8));
   uint64_t low = 0;
-  std::memcpy(&high, bytes, 8);
-  std::memcpy(&low, bytes + 8, 8);
+  if (n > 8) {
+    // Bytes 8 to n - 1: the last eight bytes of the text's first n, shifted past those that
+    // belong to the first number.
+    if (n == kPrefixBytes) {
+      std::memcpy(&low, bytes + 8, 8);
+    } else {
+      std::memcpy(&low, bytes + n - 8, 8);
+      low >>= 8 * (kPrefixBytes - n);
+    }
+  }
   // The first byte highest: the numbers order as the bytes do.
   return {__builtin_bswap64(LowerAsciiBytes(high)), __builtin_bswap64(LowerAsciiBytes(low))};
 }
@@ -309,7 +340,11 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       uint32_t place;
       uint8_t firstLength;  // longer texts count as kLongText
       uint8_t secondLength;
+      // Named, so that a copy moves whole words (16, 16 and 8 bytes): a copy of 38 bytes ends in
+      // a move of 8 bytes across two others, which the processor cannot pass from store to load.
+      uint16_t unused = 0;
     };
+    static_assert(sizeof(Keyed) == 40);
     // Where the lower-cased rest of a text (its bytes after the sixteenth) lies in `rests`, and
     // the text's whole length.
     struct Rest {
@@ -371,7 +406,7 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       }
       keys.push_back({first, second, static_cast<uint32_t>(i),
                       static_cast<uint8_t>(std::min(firstLength, kLongText)),
-                      static_cast<uint8_t>(std::min(secondLength, kLongText))});
+                      static_cast<uint8_t>(std::min(secondLength, kLongText)), 0});
     }
     // Two texts whose first sixteen bytes gave the same numbers: the shorter one's missing bytes
     // counted as zeros, so it is a beginning of the other up to its length. Their rests decide,
@@ -526,16 +561,36 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
       std::copy(start.begin(), start.begin() + 256, next.begin());
       // Each key is moved once, straight to its group: the key taken from a place not yet done is
       // carried to the next free place of its group, whose key is carried on in turn, until one
-      // belongs where the first was taken.
+      // belongs where the first was taken. A key's byte is read where it lies, before it is
+      // taken, so that the carried key is never looked at through memory and can stay in
+      // registers.
+      // (The key is carried as five words: its fields' own copies go through memory.)
+      struct Words {
+        uint64_t a, b, c, d, e;
+      };
+      static_assert(sizeof(Words) == sizeof(Keyed) && std::is_trivially_copyable_v<Keyed>);
+      auto take = [&](size_t i) {
+        Words x;
+        std::memcpy(&x, static_cast<const void*>(&keys[i]), sizeof x);
+        return x;
+      };
+      auto put = [&](size_t i, const Words& x) {
+        std::memcpy(static_cast<void*>(&keys[i]), &x, sizeof x);
+      };
       for (size_t b = 0; b < 256; ++b) {
         while (next[b] < start[b + 1]) {
-          Keyed carried = keys[next[b]];
-          unsigned to = byteOf(carried);
+          const size_t from = next[b];
+          unsigned to = byteOf(keys[from]);
+          Words carried = take(from);
           while (to != b) {
-            std::swap(carried, keys[next[to]++]);
-            to = byteOf(carried);
+            const size_t dest = next[to]++;
+            const unsigned onward = byteOf(keys[dest]);
+            const Words displaced = take(dest);
+            put(dest, carried);
+            carried = displaced;
+            to = onward;
           }
-          keys[next[b]++] = carried;
+          put(next[b]++, carried);
         }
       }
       for (size_t b = 0; b < 256; ++b)
