@@ -133,9 +133,6 @@ void CPlayersDlg::OnInitialUpdate() {
   icons_ = std::make_unique<CMyIcons>(5);
   for (int id : {kIconMale, kIconFemale, kIconFolder, kIconPair, kIconTeam}) icons_->AddIcon(id);
   icons_->AttachToList(list_);
-  if (links_.makeComponentsPanel) panel_ = links_.makeComponentsPanel(this);
-  if (panel_ == nullptr) panel_ = new wxPanel(this, kIdPanelArea);
-  panel_->Hide();
   panelCreated_ = true;
   FillEntryList();
   FillCompetitionCombo();
@@ -255,6 +252,15 @@ void CPlayersDlg::UpdateComponentPanel() {
 
 void CPlayersDlg::OnListSelection() { UpdateComponentPanel(); }
 
+wxWindow* CPlayersDlg::ComponentsPanel() {
+  if (panel_ == nullptr) {
+    if (links_.makeComponentsPanel) panel_ = links_.makeComponentsPanel(this);
+    if (panel_ == nullptr) panel_ = new wxPanel(this, kIdPanelArea);
+    panel_->Hide();
+  }
+  return panel_;
+}
+
 void CPlayersDlg::RelayoutWindow() {
   wxSizeEvent event(GetSize());
   OnSize(event);
@@ -285,7 +291,7 @@ void CPlayersDlg::OnSize(wxSizeEvent& event) {
     x += w + gap;
   }
   if (l.panelShown) {
-    panel_->SetSize(l.panel.x, l.panel.y, std::max(0, cx - 2 * gap), l.panel.height);
+    ComponentsPanel()->SetSize(l.panel.x, l.panel.y, std::max(0, cx - 2 * gap), l.panel.height);
     panel_->Show();
     UpdateComponentPanel();
   } else if (panel_ != nullptr) {

@@ -98,6 +98,9 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
   void UpdateStatusText();
   void UpdatePhaseTabs();
   void UpdateComponentPanel();
+  // The components panel, made (hidden) the first time a competition needs it: most meetings'
+  // competitions are singles, and the panel is a window of its own with a list and buttons.
+  wxWindow* ComponentsPanel();
   void RelayoutWindow();
   // Rewrites the rows of a member (WM_USER+1 of the components panel).
   void RefreshMemberRows(CMember* member);
@@ -129,6 +132,7 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
   wxChoice* GetCombo() const { return combo_; }
   wxTextCtrl* GetStatus() const { return status_; }
   wxButton* GetButton(int id) const;
+  // The components panel of pairs and teams; null until a competition first needs it.
   wxWindow* GetComponentsPanel() const { return panel_; }
   CQornDoc* GetDocument() const { return doc_; }
   // Selects rows alone (no notification to the commands).
