@@ -21,6 +21,14 @@ namespace {
 
 class SiteServerTest : public test::SiteTest {
  protected:
+  // A plain log in a file, which takes what a run logs of its pages.
+  static bool OpenPlainLog(CLogger& log, const std::string& path) {
+    log.SetMode(CLogger::kModeFile);
+    log.SetPlain(true);
+    log.SetLevel(10);
+    return log.Open(path.c_str(), false) == 1;
+  }
+
   CLogger m_quiet;
   test::TempFolder m_out;
 };
@@ -94,10 +102,7 @@ TEST_F(SiteServerTest, FailedSaveStopsTheSiteAtThatPage) {
     test::TempFolder out;
     test::TempFolder logFolder;
     CLogger log;
-    log.SetMode(CLogger::kModeFile);
-    log.SetPlain(true);
-    log.SetLevel(10);
-    ASSERT_EQ(log.Open((logFolder / "site.log").c_str(), false), 1);
+    ASSERT_TRUE(OpenPlainLog(log, logFolder / "site.log"));
     s_syncs = 0;
     SetAtomicSaveFaultForTesting([](AtomicSaveStep step) {
       return step == AtomicSaveStep::kSyncFile && ++s_syncs == s_failing ? EIO : 0;
@@ -139,10 +144,7 @@ TEST_F(SiteServerTest, FailedFolderSyncPutsEveryPageBack) {
 
   test::TempFolder logFolder;
   CLogger log;
-  log.SetMode(CLogger::kModeFile);
-  log.SetPlain(true);
-  log.SetLevel(10);
-  ASSERT_EQ(log.Open((logFolder / "site.log").c_str(), false), 1);
+  ASSERT_TRUE(OpenPlainLog(log, logFolder / "site.log"));
   static int s_folderSyncs;
   s_folderSyncs = 0;
   SetAtomicSaveFaultForTesting([](AtomicSaveStep step) {
