@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/member.h"
+#include "platform/huge_pages.h"
 
 namespace qorn {
 
@@ -77,7 +78,12 @@ class CMemberRefList {
   size_t Size() const { return m_members.size(); }
   bool Empty() const { return m_members.empty(); }
   CMember* At(size_t i) const { return m_members[i]; }
-  void Reserve(size_t n) { m_members.reserve(n); }
+  // Room for n members, its pages asked for at once (a database's worth is written next).
+  void Reserve(size_t n) {
+    m_members.reserve(n);
+    PopulateForWriting(m_members.data() + m_members.size(),
+                       (m_members.capacity() - m_members.size()) * sizeof(CMember*));
+  }
 
   // Appends the member with the handle's reference (an empty handle adds nothing).
   void Add(CMemberRef member) {

@@ -102,6 +102,14 @@ bool PrepareHugePages(void* start, size_t bytes) {
   return madvise(start, bytes, MADV_POPULATE_WRITE) == 0;
 }
 
+void PopulateForWriting(void* start, size_t bytes) {
+  constexpr uintptr_t kPage = 4096;
+  const auto from = (reinterpret_cast<uintptr_t>(start) + kPage - 1) & ~(kPage - 1);
+  const auto to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(kPage - 1);
+  if (start == nullptr || to <= from) return;
+  madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
 void* AllocateLargeArray(size_t bytes) {
   const size_t size = WholeHugePages(bytes == 0 ? 1 : bytes);
   if (size < bytes) throw std::bad_alloc();

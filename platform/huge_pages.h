@@ -26,6 +26,11 @@ void SetHugePagesAvailableForTesting(bool available);
 // memory is then left to come page by page as it is written.
 bool PrepareHugePages(void* start, size_t bytes);
 
+// Asks the system for the whole pages within [start, start + bytes) at once, for memory about to
+// be written throughout (a reserved array): one call rather than a fault each page. Pages already
+// there stay as they are; a system that cannot do it leaves them to come one fault at a time.
+void PopulateForWriting(void* start, size_t bytes);
+
 // Arrays from this size on are given huge pages (see LargeArrayAllocator).
 inline constexpr size_t kLargeArrayBytes = size_t{1} << 20;
 

@@ -33,6 +33,24 @@ TEST_F(HugePagesTest, LargeArraysHoldWhatIsWrittenWithAndWithoutHugePages) {
   }
 }
 
+// Pages asked for ahead of their writing: memory already written keeps its bytes (also where the
+// range starts or ends within a page, or holds no whole page), and a reserved array's fresh memory
+// takes what is written next.
+TEST_F(HugePagesTest, PopulatedMemoryKeepsWhatIsWrittenAndReadsZerosElsewhere) {
+  std::vector<unsigned char> bytes(3 * 4096 + 100, 0);
+  for (size_t i = 0; i < bytes.size() / 2; ++i) bytes[i] = static_cast<unsigned char>(i * 31 + 7);
+  const std::vector<unsigned char> before = bytes;
+  PopulateForWriting(bytes.data() + 1, bytes.size() - 2);
+  PopulateForWriting(bytes.data() + 10, 20);  // no whole page
+  PopulateForWriting(nullptr, 4096);
+  EXPECT_EQ(bytes, before);
+  std::vector<int64_t> values;
+  values.reserve(1 << 18);  // fresh memory of its own
+  PopulateForWriting(values.data(), values.capacity() * sizeof(int64_t));
+  for (int64_t i = 0; i < (1 << 18); ++i) values.push_back(i ^ 0x5A5A);
+  for (int64_t i = 0; i < (1 << 18); ++i) ASSERT_EQ(values[static_cast<size_t>(i)], i ^ 0x5A5A);
+}
+
 // A block given back is taken again by the next array of its size, where it was.
 TEST_F(HugePagesTest, AFreedBlockServesTheNextArrayOfItsSize) {
   ReleaseKeptLargeArrays();
