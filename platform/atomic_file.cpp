@@ -445,6 +445,16 @@ void RestoreOld(const std::string& target, const std::string& keep, const std::s
 
 }  // namespace
 
+AtomicFolderSync::~AtomicFolderSync() {
+  try {
+    Finish();
+  } catch (...) {
+    for (const AtomicFile::Renamed& r : renamed_) {
+      if (r.oldFd >= 0) close(r.oldFd);
+    }
+  }
+}
+
 void AtomicFolderSync::Add(AtomicFile::Renamed renamed) {
   if (renamed_.size() >= kLimit) Finish();
   renamed_.push_back(std::move(renamed));
@@ -477,6 +487,7 @@ bool AtomicFolderSync::Finish() {
       failures_.push_back({r.path, error});
     }
     if (r.oldFd >= 0) close(r.oldFd);
+    r.oldFd = -1;
   }
   std::reverse(failures_.begin() + static_cast<std::ptrdiff_t>(failedBefore), failures_.end());
   renamed_.clear();

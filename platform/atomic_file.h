@@ -120,7 +120,9 @@ class AtomicFolderSync {
   };
 
   AtomicFolderSync() = default;
-  ~AtomicFolderSync() { Finish(); }
+  // Finishes what waits; a failure of memory while it does (the group may go while an exception
+  // unwinds) leaves the saves as a crash would.
+  ~AtomicFolderSync();
   AtomicFolderSync(const AtomicFolderSync&) = delete;
   AtomicFolderSync& operator=(const AtomicFolderSync&) = delete;
 
