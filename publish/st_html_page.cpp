@@ -439,6 +439,12 @@ int CSTHTMLPage::WriteTail() {
   return 1;
 }
 
+bool CommitSiteFile(AtomicFile& file) {
+  // Within a site the folder is made durable once, for all its files, when the site is done.
+  AtomicFolderSync* folders = SiteSettings().folderSync;
+  return folders != nullptr ? file.CommitLeavingFolderSync(*folders) : file.Commit();
+}
+
 int CSTHTMLPage::WriteFile(const std::string& path) {
   LogPage(kLogTrace, CLogInterface::kDefaultAttribute, "Writing: %s", path.c_str());
   m_ownPath = path;
@@ -470,9 +476,7 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
   const bool written = file.Write(m_out.View());
   GiveBackPageText(m_out);
   m_currentMatch = nullptr;
-  // Within a site the folder is made durable once, for all its pages, when the site is done.
-  AtomicFolderSync* folders = SiteSettings().folderSync;
-  if (!written || !(folders != nullptr ? file.CommitLeavingFolderSync(*folders) : file.Commit())) {
+  if (!written || !CommitSiteFile(file)) {
     LogPage(kLogInfo, CLogInterface::kDefaultAttribute, "cannot save %s: %s", path.c_str(),
             file.Error().c_str());
     return -1;

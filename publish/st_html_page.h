@@ -59,6 +59,10 @@ std::string FolderOf(const std::string& path);
 // The page that replaces a page whose writing failed, with the message (escaped, in UTF-8 as the
 // page declares).
 std::string ErrorPageText(const std::string& message);
+// Commits a written file of the site: while a whole site is written its folder's sync is left to
+// the site (SiteSettings().folderSync), else the file is committed whole. False with the file's
+// Error().
+bool CommitSiteFile(AtomicFile& file);
 // text up to its first NUL with its line ends made CR LF, as a page takes a text of WriteParts.
 std::string PageReadyText(const char* text);
 // The same escaped by HtmlEscape, as a page takes a text written as Escaped.

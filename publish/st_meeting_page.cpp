@@ -171,9 +171,7 @@ int CSTHTMLManifestazione::WriteIndexList(const std::string& path) {
                          entry.linkText.c_str());
   }
   AtomicFile file;
-  AtomicFolderSync* folders = SiteSettings().folderSync;
-  if (!file.Open(path) || !file.Write(text) ||
-      !(folders != nullptr ? file.CommitLeavingFolderSync(*folders) : file.Commit())) {
+  if (!file.Open(path) || !file.Write(text) || !CommitSiteFile(file)) {
     LogPage(kLogInfo, CLogInterface::kDefaultAttribute, "cannot write %s: %s", path.c_str(),
             file.Error().c_str());
     return 0;
