@@ -123,6 +123,7 @@ std::string CheckInChild(const std::function<std::string()>& check) {
   return failure;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 // The flags of the mapping that holds the address, and whether it is the heap's, from the
 // process's own list of its mappings.
 struct Mapping {
@@ -148,6 +149,7 @@ Mapping MappingOf(const void* address) {
   }
   return mapping;
 }
+#endif
 
 // The program's heap: without huge pages it stays as it was; with them, it grows at once, in a
 // part marked for huge pages, and a thread's small blocks, as a block of a few megabytes, come
