@@ -50,11 +50,12 @@ void ReleaseKeptLargeArrays();
 // thread allocates from it (the C library otherwise gives each further thread a heap of its own,
 // which grows a small page at a time). A start-up allocates some thirty megabytes in small blocks
 // (the window system's objects, the fonts', the database's clubs): in small pages that is
-// thousands of faults, a fifth of the start-up on virtual machines. Blocks up to 32 MB then come
+// thousands of faults, a tenth of the start-up on virtual machines. Blocks up to 32 MB then come
 // from the heap and up to 64 MB of free memory stay at its top before it gives some back: where
 // the C library's own policy ends once blocks that large have come and gone (set here, it no
-// longer moves). False, and the heap as the C library made it, where the system gives no huge
-// pages or the heap is not the C library's (as under a memory checker).
+// longer moves). False where the system gives no huge pages (nothing is changed), or where the
+// heap does not grow at its end (a memory checker's heap): its memory then comes as before, in
+// small pages, each thread from its own heap.
 bool PrepareProgramHeap(size_t bytes);
 // The part the program asks for: what its start-up allocates, with room for a larger database
 // (memory past what is written costs nothing).

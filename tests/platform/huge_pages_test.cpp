@@ -127,7 +127,6 @@ std::string CheckInChild(const std::function<std::string()>& check) {
 // The flags of the mapping that holds the address, and whether it is the heap's, from the
 // process's own list of its mappings.
 struct Mapping {
-  bool found = false;
   bool heap = false;
   bool huge = false;  // marked for huge pages ("hg" among its flags)
 };
@@ -142,7 +141,7 @@ Mapping MappingOf(const void* address) {
     unsigned long to = 0;
     if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {
       inside = at >= from && at < to;
-      if (inside) mapping = {true, line.find("[heap]") != std::string::npos, false};
+      if (inside) mapping = {line.find("[heap]") != std::string::npos, false};
     } else if (inside && line.rfind("VmFlags:", 0) == 0) {
       mapping.huge = (line + " ").find(" hg ") != std::string::npos;
     }
