@@ -119,6 +119,30 @@ std::string SaveFailedText(const std::string& path, const std::string& reason) {
   return StringFormat(kDocSaveFailedFormat, path.c_str(), reason.c_str());
 }
 
+std::string SaveFailureReason(int err, const std::string& otherwise) {
+  switch (err) {
+    case 0:
+      return otherwise;
+    case EACCES:
+    case EPERM:
+      return kSaveNoPermissionText;
+    case EROFS:
+      return kSaveReadOnlyDiskText;
+    case ENOSPC:
+    case EDQUOT:
+      return kSaveDiskFullText;
+    case ENOENT:
+    case ENOTDIR:
+      return kSaveNoFolderText;
+    case ENAMETOOLONG:
+      return kSaveNameTooLongText;
+    case EIO:
+      return kSaveDiskErrorText;
+    default:
+      return std::strerror(err);
+  }
+}
+
 }  // namespace detail
 
 using detail::ShowError;
@@ -344,22 +368,27 @@ bool CQornDoc::SaveAtomically(const std::string& path, bool makeBackup, bool sti
     if (report && !reason.empty()) ShowError(detail::SaveFailedText(path, reason));
     return false;
   };
+  auto failOf = [&](const AtomicFile& atomic) {
+    return fail(detail::SaveFailureReason(atomic.ErrorNumber(), atomic.Error()));
+  };
   AtomicFile atomic;
-  if (!atomic.Open(path)) return fail(atomic.Error());
+  if (!atomic.Open(path)) return failOf(atomic);
   detail::CheckedFdFile file;
-  if (!file.Open(atomic.TemporaryPath(), O_WRONLY)) return fail(std::strerror(errno));
+  if (!file.Open(atomic.TemporaryPath(), O_WRONLY)) {
+    return fail(detail::SaveFailureReason(errno != 0 ? errno : EIO, ""));
+  }
   uint32_t crc = 0;
   bool written = WriteFile(
       file, [this](CMyFile& s) { WriteBody(s); }, &crc);
   int closeError = file.Close() ? 0 : errno;
   if (!written || closeError != 0) {
-    if (file.Error() != 0) return fail(std::strerror(file.Error()));
-    if (closeError != 0) return fail(std::strerror(closeError));
+    if (file.Error() != 0) return fail(detail::SaveFailureReason(file.Error(), ""));
+    if (closeError != 0) return fail(detail::SaveFailureReason(closeError, ""));
     if (writeMessageShown_) return false;
     return fail(writeError_.empty() ? std::string(kDocInternalErrorText) : writeError_);
   }
   // The previous file becomes the backup only as the new one takes its name.
-  if (!atomic.Commit(makeBackup)) return fail(atomic.Error());
+  if (!atomic.Commit(makeBackup)) return failOf(atomic);
   if (stir) detail::StirWithCrc(crc);
   return true;
 }

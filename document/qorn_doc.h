@@ -84,6 +84,15 @@ inline constexpr const char* kDocNoClubsText = "Archivio corrotto";
 extern const char* const kDocNewerFormatQuestion;
 // A save that could not be written: the path and the system's reason.
 inline constexpr const char* kDocSaveFailedFormat = "Impossibile salvare il file \"%s\":\n%s";
+// Why a save failed, after kDocSaveFailedFormat's file name.
+inline constexpr const char* kSaveNoPermissionText =
+    "non si dispone del permesso di scrivere nella cartella del file";
+inline constexpr const char* kSaveReadOnlyDiskText =
+    "il disco della cartella e' protetto da scrittura";
+inline constexpr const char* kSaveDiskFullText = "il disco e' pieno";
+inline constexpr const char* kSaveNoFolderText = "la cartella del file non esiste";
+inline constexpr const char* kSaveNameTooLongText = "il nome del file e' troppo lungo";
+inline constexpr const char* kSaveDiskErrorText = "errore di lettura o scrittura sul disco";
 
 // The user-abort exception of a load or a save: raised after the message was shown (or when
 // none is due); the caller ends the operation without a further message of its own.

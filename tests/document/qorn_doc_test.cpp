@@ -363,6 +363,58 @@ TEST_F(QornDocObjectTest, ASaveThatFailsLateLeavesTheDocumentUnderItsName) {
   EXPECT_FALSE(std::filesystem::exists(Path("cartella.bak")));
 }
 
+// A save that fails says, after the name of the file the person chose, why in words of the
+// person's own, whatever step failed: never the temporary file the save writes first.
+int FailSyncingTheFileForLackOfSpace(AtomicSaveStep step) {
+  return step == AtomicSaveStep::kSyncFile ? ENOSPC : 0;
+}
+int FailTheRenameForLackOfPermission(AtomicSaveStep step) {
+  return step == AtomicSaveStep::kRename ? EPERM : 0;
+}
+
+TEST_F(QornDocObjectTest, AFailedSaveNamesTheChosenFileAndSaysWhy) {
+  CQornDoc doc(&shell_);
+  FillDocument(doc);
+  const std::string missing = Path("nessuna/cartella.man");
+  prompter_.ExpectMessage(detail::SaveFailedText(missing, kSaveNoFolderText), MessageKind::Error,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(doc.OnSaveDocument(missing));
+
+  const std::string path = Path("torneo.man");
+  const struct {
+    AtomicSaveFault fault;
+    const char* reason;
+  } cases[] = {{&FailSyncingTheFileForLackOfSpace, kSaveDiskFullText},
+               {&FailTheRenameForLackOfPermission, kSaveNoPermissionText}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    SetAtomicSaveFaultForTesting(c.fault);
+    prompter_.ExpectMessage(detail::SaveFailedText(path, c.reason), MessageKind::Error,
+                            MessageButtons::Ok, Answer::Ok);
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    SetAtomicSaveFaultForTesting(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(Path(""))) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
+TEST(SaveFailureReason, GivesTheReasonsAPersonUnderstands) {
+  const struct {
+    int err;
+    std::string reason;
+  } cases[] = {{EACCES, kSaveNoPermissionText}, {EPERM, kSaveNoPermissionText},
+               {EROFS, kSaveReadOnlyDiskText},  {ENOSPC, kSaveDiskFullText},
+               {EDQUOT, kSaveDiskFullText},     {ENOENT, kSaveNoFolderText},
+               {ENOTDIR, kSaveNoFolderText},    {ENAMETOOLONG, kSaveNameTooLongText},
+               {EIO, kSaveDiskErrorText},       {EMFILE, std::strerror(EMFILE)},
+               {0, "cartella: non e' un file"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(detail::SaveFailureReason(c.err, "cartella: non e' un file"), c.reason) << c.err;
+  }
+}
+
 // The start-up's new document reads its database on a worker: the document starts with an empty
 // one, whatever asks for the database waits for the reading, and the finish puts it in place and
 // refreshes the views; a database loaded meanwhile drops the reading; one that cannot be read
