@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
 
 #include "platform/platform_globals.h"
 
@@ -107,6 +109,29 @@ bool SyncFolder(const std::string& folder, std::string* error) {
   return err == 0;
 }
 
+// The second names of old files that groups of saves hold (AtomicFolderSync): this process's
+// saves leave them alone, although a group holds open (locked) only the first kLimit of them.
+std::mutex g_heldMutex;
+std::set<std::string>& HeldSecondNames() {
+  static std::set<std::string>* names = new std::set<std::string>;
+  return *names;
+}
+
+bool IsHeldSecondName(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_heldMutex);
+  return HeldSecondNames().count(path) != 0;
+}
+
+void HoldSecondName(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_heldMutex);
+  HeldSecondNames().insert(path);
+}
+
+void DropSecondName(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_heldMutex);
+  HeldSecondNames().erase(path);
+}
+
 // Puts the old file back under target after a failed step 5: from its second name, or from the
 // backup (defined below).
 void RestoreOld(const std::string& target, const std::string& keep, const std::string& backup);
@@ -149,6 +174,7 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& name) 
     struct stat before;
     if (fstatat(dirFd, entryName.c_str(), &before, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(before.st_mode)) continue;
+    if (!isNew && IsHeldSecondName(folder + "/" + entryName)) continue;
     if (isNew && before.st_size == 0 && time(nullptr) - before.st_mtime < kFreshSeconds) continue;
     int fd = openat(dirFd, entryName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
@@ -451,13 +477,28 @@ AtomicFolderSync::~AtomicFolderSync() {
   } catch (...) {
     for (const AtomicFile::Renamed& r : renamed_) {
       if (r.oldFd >= 0) close(r.oldFd);
+      if (!r.keep.empty()) DropSecondName(r.keep);
     }
   }
 }
 
 void AtomicFolderSync::Add(AtomicFile::Renamed renamed) {
-  if (renamed_.size() >= kLimit) Finish();
-  renamed_.push_back(std::move(renamed));
+  // Past the first kLimit saves the old file is no longer held open: its second name is kept by
+  // name alone.
+  if (renamed.oldFd >= 0 && held_ >= kLimit) {
+    close(renamed.oldFd);
+    renamed.oldFd = -1;
+  }
+  try {
+    if (!renamed.keep.empty()) HoldSecondName(renamed.keep);
+    renamed_.push_back(renamed);
+  } catch (...) {
+    // As a crash: the new file under the name, the old one under its second name.
+    if (!renamed.keep.empty()) DropSecondName(renamed.keep);
+    if (renamed.oldFd >= 0) close(renamed.oldFd);
+    throw;
+  }
+  if (renamed.oldFd >= 0) ++held_;
 }
 
 bool AtomicFolderSync::Finish() {
@@ -486,11 +527,13 @@ bool AtomicFolderSync::Finish() {
       RestoreOld(r.target, r.keep, r.backup);
       failures_.push_back({r.path, error});
     }
+    if (!r.keep.empty()) DropSecondName(r.keep);
     if (r.oldFd >= 0) close(r.oldFd);
     r.oldFd = -1;
   }
   std::reverse(failures_.begin() + static_cast<std::ptrdiff_t>(failedBefore), failures_.end());
   renamed_.clear();
+  held_ = 0;
   return failures_.empty();
 }
 

@@ -106,11 +106,15 @@ class AtomicFile {
 // The last step of many saves, made once per folder. Each save committed with
 // AtomicFile::CommitLeavingFolderSync has its new file under the name and its old file under a
 // second name (or as the backup); Finish fsyncs each of their folders once, then drops the second
-// names. Should a folder's fsync fail, every file renamed into it gets its old file back under its
-// name (the latest save first, so that a name saved twice gets its first content back), as a
-// single save's failing step 5 does, and Finish reports those files. Until Finish a crash leaves
-// under each name its old or its new complete file. At most kLimit saves wait (each holds its old
-// file open): one more finishes those first. Destroying the group finishes it.
+// names. Should a folder's fsync fail, every file renamed into it since the group was made (or
+// last finished) gets its old file back under its name, however many they are (the latest save
+// first, so that a name saved twice gets its first content back), as a single save's failing
+// step 5 does, and Finish reports those files; a file that was new stays, complete. Until Finish
+// a crash leaves under each name its old or its new complete file. Every save waits for Finish:
+// the first kLimit hold their old files open (locked, as a single save does, so that a save of
+// the same name in another process leaves their second names alone); the second names of all
+// are known to this process's saves, which leave them alone too. Destroying the group finishes
+// it.
 class AtomicFolderSync {
  public:
   // A save whose folder could not be made durable: the path given to Open, and the error.
@@ -131,6 +135,7 @@ class AtomicFolderSync {
   bool Finish();
   const std::vector<Failure>& Failures() const { return failures_; }
 
+  // The old files a group holds open at most.
   static constexpr size_t kLimit = 64;
 
  private:
@@ -139,6 +144,7 @@ class AtomicFolderSync {
 
   std::vector<AtomicFile::Renamed> renamed_;
   std::vector<Failure> failures_;
+  size_t held_ = 0;  // of renamed_, those holding their old file open
 };
 
 // The backup name of a file: its extension replaced by ".bak" ("gara.man" -> "gara.bak"), or

@@ -55,7 +55,7 @@ int CStreamServer::RenderSite(const std::string& folder, const std::string& base
   settings.pageExceptionCount = 0;
   // Each page is saved as it is written, but the folder is made durable once, when the site is
   // done (or a step throws): a sync of the folder per page was most of the site's time. Should it
-  // fail, every page gets its old file back and the site has failed.
+  // fail, every page gets its old file back, however many the site has, and the site has failed.
   AtomicFolderSync folders;
   settings.folderSync = &folders;
   int result = 0;

@@ -230,11 +230,15 @@ TEST_F(AtomicSave, AFailingStepLeavesTheOldFileUnderItsName) {
   }
 }
 
+// The descriptors this process holds open.
+int OpenDescriptors() { return static_cast<int>(ListFolder("/proc/self/fd").size()); }
+
 // Saves whose folders are synced by a group: until Finish the old files keep their second names;
 // then each folder is synced once and the second names go. When a folder's sync fails, every save
-// into it since the last finish is undone, the latest first (a name saved twice gets back its file
-// from before the group; a new file stays, complete), while the other folder's saves stay. A
-// group that holds its limit of saves finishes them before it takes one more.
+// into it is undone, however many the group took, the latest first (a name saved twice gets back
+// its file from before the group; a new file stays, complete), while the other folder's saves
+// stay. The group holds at most its limit of old files open, and a save of a name it holds
+// leaves the earlier save's second name alone.
 TEST_F(AtomicSave, AGroupSyncsEachFolderOnceOrPutsItsFilesBack) {
   static int s_syncs;
   static bool s_failNext;  // the next folder sync fails
@@ -245,8 +249,9 @@ TEST_F(AtomicSave, AGroupSyncsEachFolderOnceOrPutsItsFilesBack) {
     const std::string b = tmp / "b";
     ASSERT_EQ(mkdir(a.c_str(), 0755), 0);
     ASSERT_EQ(mkdir(b.c_str(), 0755), 0);
-    const int early = static_cast<int>(AtomicFolderSync::kLimit);
-    for (int i = 0; i < early; i += 2) WriteFile(a + "/p" + std::to_string(i), "old");
+    // Three times the limit of saves, half of them over an old file.
+    const int many = 3 * static_cast<int>(AtomicFolderSync::kLimit);
+    for (int i = 0; i < many; i += 2) WriteFile(a + "/p" + std::to_string(i), "old");
     WriteFile(a + "/q0", "old");
     WriteFile(b + "/list", "old list");
     s_syncs = 0;
@@ -258,41 +263,47 @@ TEST_F(AtomicSave, AGroupSyncsEachFolderOnceOrPutsItsFilesBack) {
       s_failNext = false;
       return failing ? EIO : 0;
     });
+    const int descriptorsBefore = OpenDescriptors();
     AtomicFolderSync folders;
     auto save = [&](const std::string& path, const std::string& content) {
       AtomicFile file;
       EXPECT_TRUE(file.Open(path) && file.Write(content) && file.CommitLeavingFolderSync(folders))
           << file.Error();
     };
-    for (int i = 0; i < early; ++i) save(a + "/p" + std::to_string(i), "new");
-    EXPECT_EQ(s_syncs, 0);
-    save(a + "/q0", "new");  // the limit's saves are finished first: one sync of a
-    EXPECT_EQ(s_syncs, 1);
+    for (int i = 0; i < many; ++i) save(a + "/p" + std::to_string(i), "new");
+    save(a + "/q0", "new");
     save(a + "/q1", "new");
     save(b + "/list", "new list");
     save(a + "/q0", "newer");
+    EXPECT_EQ(s_syncs, 0);  // nothing is synced before Finish, however many saves wait
+    EXPECT_LE(OpenDescriptors() - descriptorsBefore, static_cast<int>(AtomicFolderSync::kLimit));
     const std::vector<std::string> waiting = ListFolder(a);
     EXPECT_EQ(
         std::count_if(waiting.begin(), waiting.end(),
                       [](const std::string& n) { return n.find(".old") != std::string::npos; }),
-        2);  // q0's old file and its first new one
+        many / 2 + 2);  // the p's old files, q0's old file and its first new one
     // The folders are synced in the order the saves reached them: a, then b.
     s_failNext = fail;
     EXPECT_EQ(folders.Finish(), !fail);
     SetAtomicSaveFaultForTesting(nullptr);
-    EXPECT_EQ(s_syncs, 3);
+    EXPECT_EQ(s_syncs, 2);
+    EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
     if (fail) {
       const std::string error = a + ": " + std::strerror(EIO);
-      ASSERT_EQ(folders.Failures().size(), 3u);
+      ASSERT_EQ(folders.Failures().size(), static_cast<size_t>(many + 3));
+      for (int i = 0; i < many; ++i)
+        EXPECT_EQ(folders.Failures()[static_cast<size_t>(i)].path, a + "/p" + std::to_string(i));
       const char* names[] = {"/q0", "/q1", "/q0"};
-      for (size_t k = 0; k < 3; ++k) {
-        EXPECT_EQ(folders.Failures()[k].path, a + names[k]);
-        EXPECT_EQ(folders.Failures()[k].error, error);
-      }
+      for (size_t k = 0; k < 3; ++k)
+        EXPECT_EQ(folders.Failures()[static_cast<size_t>(many) + k].path, a + names[k]);
+      for (const AtomicFolderSync::Failure& failure : folders.Failures())
+        EXPECT_EQ(failure.error, error) << failure.path;
     } else {
       EXPECT_TRUE(folders.Failures().empty());
     }
-    for (int i = 0; i < early; ++i) EXPECT_EQ(ReadFile(a + "/p" + std::to_string(i)), "new") << i;
+    for (int i = 0; i < many; ++i) {
+      EXPECT_EQ(ReadFile(a + "/p" + std::to_string(i)), fail && i % 2 == 0 ? "old" : "new") << i;
+    }
     EXPECT_EQ(ReadFile(a + "/q0"), fail ? "old" : "newer");
     EXPECT_EQ(ReadFile(a + "/q1"), "new");
     EXPECT_EQ(ReadFile(b + "/list"), "new list");

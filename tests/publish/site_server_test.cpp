@@ -132,43 +132,67 @@ TEST_F(SiteServerTest, FailedSaveStopsTheSiteAtThatPage) {
   }
 }
 
-// The site's folder is made durable once, when every page is saved; should that fail, each page
-// (and the list) gets back the file it had before the run, and the run fails, naming each page.
-TEST_F(SiteServerTest, FailedFolderSyncPutsEveryPageBack) {
-  CStreamServer server(&m_quiet);
-  server.SetTree(test::SiteSmallMeeting());
-  ASSERT_EQ(server.RenderSite(m_out.path(), "site", 45, 0), 1);
-  const std::vector<std::string> names = test::SiteFolderFiles(m_out.path());
-  std::vector<std::string> before;
-  for (const std::string& name : names) before.push_back(test::SiteReadFile(m_out / name));
+// The small meeting with `extra` single groups more, a page each.
+std::unique_ptr<CStreamObj> SiteMeetingWithGroups(int extra) {
+  std::unique_ptr<CStreamObj> root = test::SiteSmallMeeting();
+  for (int c = 0; c < extra; ++c) {
+    CStreamGara* gara =
+        test::SiteAddCompetition(root.get(), kStreamFormulaSingleGroup,
+                                 "Girone " + std::to_string(c), "G" + std::to_string(c), 51);
+    auto tour = gara->AttachChild(CreateStreamNode<CStreamTorneoSG>());
+    CStreamRoundSet* set = test::SiteAddRoundSet(tour, kStreamRoundSetFirstPhase);
+    test::SiteAddRound(set, test::SiteList({test::SiteWin(1000 + c, 1 + c % 4, 5 + c % 4)}),
+                       {test::SiteRankRow(static_cast<uint16_t>(1 + c % 4), 2, 1, 0),
+                        test::SiteRankRow(static_cast<uint16_t>(5 + c % 4), 1, 0, 1)});
+  }
+  return root;
+}
 
-  test::TempFolder logFolder;
-  CLogger log;
-  ASSERT_TRUE(OpenPlainLog(log, logFolder / "site.log"));
-  static int s_folderSyncs;
-  s_folderSyncs = 0;
-  SetAtomicSaveFaultForTesting([](AtomicSaveStep step) {
-    return step == AtomicSaveStep::kSyncFolder && ++s_folderSyncs == 1 ? EIO : 0;
-  });
-  CStreamServer failing(&log);
-  failing.SetTree(test::SiteSmallMeeting());
-  testing::internal::CaptureStdout();
-  // Without the refresh element every phase page differs from the one on the disk.
-  const int result = failing.RenderSite(m_out.path(), "site", 0, 0);
-  testing::internal::GetCapturedStdout();
-  SetAtomicSaveFaultForTesting(nullptr);
-  log.Close();
-  EXPECT_EQ(result, -1);
-  EXPECT_EQ(s_folderSyncs, 1);  // one sync for the whole site
-  ASSERT_EQ(test::SiteFolderFiles(m_out.path()), names);
-  for (size_t i = 0; i < names.size(); ++i)
-    EXPECT_EQ(test::SiteReadFile(m_out / names[i]), before[i]) << names[i];
-  const std::string logged = test::SiteReadFile(logFolder / "site.log");
-  const std::string folder = m_out.path();
-  for (const std::string& name : names) {
-    const std::string cannot =
-        "cannot save " + (m_out / name) + ": " + folder + ": Input/output error\n";
-    EXPECT_NE(logged.find(cannot), std::string::npos) << name << "\n" << logged;
+// The site's folder is made durable once, when every page is saved; should that fail, each page
+// (and the list) gets back the file it had before the run, and the run fails, naming each page:
+// a small site, and one of more pages than a group of saves holds old files open.
+TEST_F(SiteServerTest, FailedFolderSyncPutsEveryPageBack) {
+  for (int extra : {0, 80}) {
+    SCOPED_TRACE(extra);
+    test::TempFolder out;
+    CStreamServer server(&m_quiet);
+    server.SetTree(SiteMeetingWithGroups(extra));
+    ASSERT_EQ(server.RenderSite(out.path(), "site", 45, 0), 1);
+    const std::vector<std::string> names = test::SiteFolderFiles(out.path());
+    if (extra > 0) {
+      ASSERT_GT(names.size(), AtomicFolderSync::kLimit + 16);
+    }
+    std::vector<std::string> before;
+    for (const std::string& name : names) before.push_back(test::SiteReadFile(out / name));
+
+    test::TempFolder logFolder;
+    CLogger log;
+    ASSERT_TRUE(OpenPlainLog(log, logFolder / "site.log"));
+    static int s_folderSyncs;
+    s_folderSyncs = 0;
+    SetAtomicSaveFaultForTesting([](AtomicSaveStep step) {
+      return step == AtomicSaveStep::kSyncFolder && ++s_folderSyncs == 1 ? EIO : 0;
+    });
+    CStreamServer failing(&log);
+    failing.SetTree(SiteMeetingWithGroups(extra));
+    testing::internal::CaptureStdout();
+    // Without the refresh element every phase page differs from the one on the disk.
+    const int result = failing.RenderSite(out.path(), "site", 0, 0);
+    testing::internal::GetCapturedStdout();
+    SetAtomicSaveFaultForTesting(nullptr);
+    log.Close();
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(s_folderSyncs, 1);  // one sync for the whole site
+    ASSERT_EQ(test::SiteFolderFiles(out.path()), names);
+    for (size_t i = 0; i < names.size(); ++i)
+      EXPECT_EQ(test::SiteReadFile(out / names[i]), before[i]) << names[i];
+    const std::string logged = test::SiteReadFile(logFolder / "site.log");
+    const std::string folder = out.path();
+    for (const std::string& name : names) {
+      const std::string cannot =
+          "cannot save " + (out / name) + ": " + folder + ": Input/output error\n";
+      EXPECT_NE(logged.find(cannot), std::string::npos) << name;
+    }
   }
 }
 
