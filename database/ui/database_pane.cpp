@@ -14,6 +14,7 @@
 #include "database/societa.h"
 #include "database/ui/club_dialogs.h"
 #include "database/ui/pane_dialogs.h"
+#include "database/ui/player_row_sort.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
 #include "foundation/text_helpers.h"

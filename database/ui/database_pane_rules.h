@@ -125,11 +125,10 @@ int ComparePlayerKeys(const CMember& a, const CMember& b, int column, const CSoc
 int CompareClubKeys(int32_t idA, const CSocieta::CSocRecord& a, int32_t idB,
                     const CSocieta::CSocRecord& b, int column);
 
-// Sorts the rows by the sort state: the current column's key, ascending while its click counter
-// is odd and descending while it is even; the sex column follows its own four orders. Rows that
-// compare equal keep their order. O(n log n), the keys that need texts made once per row.
-void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs);
-// The same for the clubs list; an id missing from the registry sorts as an empty club.
+// The players list's sort is SortPlayerRows (player_row_sort.h).
+// Sorts the clubs list by the sort state: the current column's key, ascending while its click
+// counter is odd and descending while it is even; an id missing from the registry sorts as an
+// empty club; ids that compare equal keep their order.
 void SortClubRows(std::vector<int32_t>& ids, const CSortColumn& sort, const CSocieta& clubs);
 
 // ASCII case-insensitive comparison of two texts (-1, 0, 1), as _stricmp.

@@ -16,6 +16,7 @@
 #include "database/database_test_util.h"
 #include "database/societa.h"
 #include "database/ui/pane_test_util.h"
+#include "database/ui/player_row_sort.h"
 #include "document/qorn_doc.h"
 #include "foundation/dates.h"
 #include "model/categories.h"

@@ -1,0 +1,451 @@
+#include "database/ui/player_row_sort.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "model/categories.h"
+#include "model/member.h"
+#include "platform/huge_pages.h"
+#include "ui/sort_column.h"
+
+namespace qorn {
+
+namespace {
+
+unsigned char LowerAsciiByte(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+// Sixteen bytes of a text from offset, lower-cased, as two numbers (the first byte highest, zeros
+// after a shorter text): two texts whose numbers differ order as those numbers do.
+struct LowerPrefix {
+  uint64_t high = 0;
+  uint64_t low = 0;
+  bool operator==(const LowerPrefix&) const = default;
+  bool operator<(const LowerPrefix& o) const {
+    return high != o.high ? high < o.high : low < o.low;
+  }
+};
+constexpr size_t kPrefixBytes = 16;
+
+// Eight bytes with 'A'..'Z' turned to 'a'..'z' and every other byte as it is, all at once: a
+// byte is a capital when its top bit is clear and it lies from 'A' (0x41) to 'Z' (0x5A).
+uint64_t LowerAsciiBytes(uint64_t bytes) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t low7 = bytes & (0x7F * kOnes);
+  const uint64_t fromA = low7 + (0x80 - 'A') * kOnes;       // top bit set from 'A' on
+  const uint64_t afterZ = low7 + (0x80 - 'Z' - 1) * kOnes;  // top bit set after 'Z'
+  const uint64_t capital = (fromA ^ afterZ) & ~bytes & (0x80 * kOnes);
+  return bytes | (capital >> 2);  // 0x80 >> 2 is the 0x20 between capital and small
+}
+
+// The first n bytes at p (n at most 8) as a number whose lowest byte is the first, zeros after:
+// read in at most two loads that lie within the n bytes, so that nothing past the text is read
+// and no bytes go through memory first (a copy into a buffer, read back as a number, waits until
+// the copy's bytes are stored).
+uint64_t LoadUpTo8(const unsigned char* p, size_t n) {
+  uint64_t value = 0;
+  if (n >= 8) {
+    std::memcpy(&value, p, 8);
+  } else if (n >= 4) {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    // The last four bytes overlap the first four by 8 - n; they go from byte n - 4 on.
+    value = first | uint64_t{last} << (8 * (n - 4));
+  } else if (n > 0) {
+    value = p[0];
+    if (n > 1) value |= uint64_t{p[1]} << 8;
+    if (n > 2) value |= uint64_t{p[2]} << 16;
+  }
+  return value;
+}
+
+LowerPrefix LowerPrefixKey(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = std::min(text.size(), kPrefixBytes);
+  const uint64_t high = LoadUpTo8(bytes, std::min<size_t>(n, 8));
+  uint64_t low = 0;
+  if (n > 8) {
+    // Bytes 8 to n - 1: the last eight bytes of the text's first n, shifted past those that
+    // belong to the first number.
+    if (n == kPrefixBytes) {
+      std::memcpy(&low, bytes + 8, 8);
+    } else {
+      std::memcpy(&low, bytes + n - 8, 8);
+      low >>= 8 * (kPrefixBytes - n);
+    }
+  }
+  // The first byte highest: the numbers order as the bytes do.
+  return {__builtin_bswap64(LowerAsciiBytes(high)), __builtin_bswap64(LowerAsciiBytes(low))};
+}
+
+// A number that orders category codes as CompareCategories(a, b, false) does: a code outside the
+// table counts as 0, which comes after every other; a higher place in the table comes first.
+int32_t CategorySortKey(int code) {
+  const int rank = CategoryRank(code);
+  if (rank < 0 || code == 0) return INT32_MAX;
+  return -rank;
+}
+
+// An unsigned number in the order of value (up) or in the reverse order.
+uint32_t OrderKey(int32_t value, bool up) {
+  const uint32_t key = static_cast<uint32_t>(value) ^ 0x80000000u;
+  return up ? key : ~key;
+}
+
+}  // namespace
+
+void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
+  if (rows.size() < 2) return;
+  // Rows without a member (none in practice) go last.
+  std::vector<CPlayerRow> empty;
+  if (std::any_of(rows.begin(), rows.end(), [](const CPlayerRow& r) { return !r.member; })) {
+    auto nullLast = std::stable_partition(rows.begin(), rows.end(),
+                                          [](const CPlayerRow& r) { return r.member != nullptr; });
+    empty.assign(nullLast, rows.end());
+    rows.erase(nullLast, rows.end());
+  }
+
+  const int column = sort.GetColumn();
+  // The sex column cycles through the four orders of its comparison; the others reverse on
+  // every further click.
+  const int direction = (column == kPlayerRankingColumn || sort.GetOrder()) ? 1 : -1;
+  const int sexOrder = sort.GetCounterModulo(4);
+  const bool textColumn = column == kPlayerClubColumn || column == kPlayerLocationColumn ||
+                          column < kPlayerPointsColumn || column > kPlayerRankingColumn;
+  if (textColumn) {
+    // Each row gets, once, two numbers of the first sixteen bytes of each text it is sorted by
+    // (the comparison ignores ASCII case and takes bytes as unsigned, as std::string's comparison
+    // does), and the rest of a longer text is lower-cased once into one buffer. Where the numbers
+    // tie, the rests are compared byte by byte, then the lengths: many clubs' names share far
+    // more than their first sixteen bytes, and each club's name ties with those of its other
+    // players. The row's place breaks ties, so that equal texts keep the rows' order.
+    const bool twoTexts = column != kPlayerClubColumn && column != kPlayerLocationColumn;
+    const int textCount = twoTexts ? 2 : 1;
+    constexpr size_t kLongText = kPrefixBytes + 1;
+    struct Keyed {
+      LowerPrefix first;
+      LowerPrefix second;  // with one text, where its rest lies (offset, length), if it is long
+      uint32_t place;
+      uint8_t firstLength;  // longer texts count as kLongText
+      uint8_t secondLength;
+      // Named, so that a copy moves whole words (16, 16 and 8 bytes): a copy of 38 bytes ends in
+      // a move of 8 bytes across two others, which the processor cannot pass from store to load.
+      uint16_t unused = 0;
+    };
+    static_assert(sizeof(Keyed) == 40);
+    // Where the lower-cased rest of a text (its bytes after the sixteenth) lies in `rests`, and
+    // the text's whole length.
+    struct Rest {
+      uint32_t offset;
+      uint32_t length;
+    };
+    // With two texts, the rests of those longer than sixteen bytes only, by the text's number (its
+    // row's place times two, plus 0 or 1 for the second text), in that order: most names are
+    // shorter, and a list of every text's rest would be fresh memory the sort writes and seldom
+    // reads. (With one text the key holds its rest.)
+    struct LongRest {
+      uint32_t text;
+      Rest rest;
+    };
+    std::vector<LongRest> longRests;
+    std::string rests;
+    std::string location;
+    // Reserved, not sized: each key is written once, with no clearing pass before.
+    std::vector<Keyed, LargeArrayAllocator<Keyed>> keys;
+    keys.reserve(rows.size());
+    // The text's sixteen bytes; the rest of a long one goes to `rests`, and where it lies to
+    // *own, or with no own place to longRests.
+    auto keep = [&](std::string_view text, size_t at, LowerPrefix* own) {
+      if (text.size() > kPrefixBytes) {
+        const Rest rest{static_cast<uint32_t>(rests.size()), static_cast<uint32_t>(text.size())};
+        if (own != nullptr)
+          *own = {rest.offset, rest.length};
+        else
+          longRests.push_back({static_cast<uint32_t>(at), rest});
+        const size_t from = rests.size();
+        rests.append(text.substr(kPrefixBytes));
+        for (size_t k = from; k < rests.size(); ++k)
+          rests[k] = static_cast<char>(LowerAsciiByte(static_cast<unsigned char>(rests[k])));
+      }
+      return LowerPrefixKey(text);
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const CMember& m = *rows[i].member;
+      const size_t at = i * static_cast<size_t>(textCount);
+      LowerPrefix first;
+      LowerPrefix second;
+      size_t firstLength = 0;
+      size_t secondLength = 0;
+      if (column == kPlayerClubColumn) {
+        const std::string_view club = m.GetClubNameText();
+        first = keep(club, at, &second);
+        firstLength = club.size();
+      } else if (column == kPlayerLocationColumn) {
+        location = m.GetClubLocationText(clubs, true);
+        first = keep(location, at, &second);
+        firstLength = location.size();
+      } else {
+        const std::string_view surname = m.SurnameView();
+        const std::string_view firstName = m.FirstNameView();
+        first = keep(surname, at, nullptr);
+        second = keep(firstName, at + 1, nullptr);
+        firstLength = surname.size();
+        secondLength = firstName.size();
+      }
+      keys.push_back({first, second, static_cast<uint32_t>(i),
+                      static_cast<uint8_t>(std::min(firstLength, kLongText)),
+                      static_cast<uint8_t>(std::min(secondLength, kLongText)), 0});
+    }
+    // Two texts whose first sixteen bytes gave the same numbers: the shorter one's missing bytes
+    // counted as zeros, so it is a beginning of the other up to its length. Their rests decide,
+    // then their lengths.
+    auto compareRests = [&](const Rest& x, const Rest& y) {
+      const uint32_t restX = x.length > kPrefixBytes ? x.length - kPrefixBytes : 0;
+      const uint32_t restY = y.length > kPrefixBytes ? y.length - kPrefixBytes : 0;
+      const uint32_t n = std::min(restX, restY);
+      if (n > 0) {
+        if (int r = std::memcmp(rests.data() + x.offset, rests.data() + y.offset, n))
+          return r < 0 ? -1 : 1;
+      }
+      return x.length == y.length ? 0 : (x.length < y.length ? -1 : 1);
+    };
+    // The rest of a key's first (0) or second (1) text: nothing for a text of at most sixteen
+    // bytes.
+    auto restOf = [&](const Keyed& k, int which) -> Rest {
+      const size_t length = which == 0 ? k.firstLength : k.secondLength;
+      if (length <= kPrefixBytes) return {0, static_cast<uint32_t>(length)};
+      if (!twoTexts)
+        return {static_cast<uint32_t>(k.second.high), static_cast<uint32_t>(k.second.low)};
+      const uint32_t text = k.place * 2 + static_cast<uint32_t>(which);
+      const auto it = std::lower_bound(longRests.begin(), longRests.end(), text,
+                                       [](const LongRest& r, uint32_t t) { return r.text < t; });
+      return it->rest;
+    };
+    // Texts of at most sixteen bytes whose numbers tie are told apart by their lengths alone,
+    // without a look at the rests.
+    auto tie = [&](const Keyed& x, const Keyed& y, int which) {
+      const size_t lx = which == 0 ? x.firstLength : x.secondLength;
+      const size_t ly = which == 0 ? y.firstLength : y.secondLength;
+      if (lx <= kPrefixBytes && ly <= kPrefixBytes) return lx == ly ? 0 : (lx < ly ? -1 : 1);
+      return compareRests(restOf(x, which), restOf(y, which));
+    };
+    auto before = [&](const Keyed& x, const Keyed& y) {
+      int r = 0;
+      if (!(x.first == y.first)) {
+        r = x.first < y.first ? -1 : 1;
+      } else {
+        r = tie(x, y, 0);
+        if (r == 0 && twoTexts) {
+          if (!(x.second == y.second))
+            r = x.second < y.second ? -1 : 1;
+          else
+            r = tie(x, y, 1);
+        }
+      }
+      return r != 0 ? direction * r < 0 : x.place < y.place;
+    };
+    // The keys are put in order a byte of their numbers at a time, most significant first, in
+    // place (each group of keys alike so far is split by its next byte into groups in that
+    // byte's order, turned for a descending order). The bytes all of a group's keys share are
+    // passed over at once. A small group, or one whose first texts' sixteen bytes are
+    // all alike and whose texts could still differ (a longer text's rest, a different length),
+    // is put in order by the comparison. Where all the first texts of a group are equal (short, of
+    // one length: every "Rossi"), the second texts' sixteen bytes go on the same way.
+    const uint8_t turn = direction > 0 ? 0 : 0xFF;
+    // Where a key's byte of a depth lies in the key: depths 0..15 are the first text's bytes,
+    // 16..31 the second's, each number's first byte its highest (this processor keeps a number's
+    // lowest byte first).
+    static_assert(std::endian::native == std::endian::little);
+    auto byteOffset = [](int depth) {
+      const size_t prefix = depth < 16 ? offsetof(Keyed, first) : offsetof(Keyed, second);
+      const size_t word =
+          (depth & 15) < 8 ? offsetof(LowerPrefix, high) : offsetof(LowerPrefix, low);
+      return prefix + word + 7 - static_cast<size_t>(depth & 7);
+    };
+    auto compareGroup = [&](size_t from, size_t to) {
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                keys.begin() + static_cast<std::ptrdiff_t>(to), before);
+    };
+    // Keys whose texts are all equal: their rows keep their order.
+    auto byPlace = [&](size_t from, size_t to) {
+      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                keys.begin() + static_cast<std::ptrdiff_t>(to),
+                [](const Keyed& x, const Keyed& y) { return x.place < y.place; });
+    };
+    // Whether the first (or second) texts of the keys are all of one length of at most sixteen
+    // bytes: texts whose sixteen bytes are alike are then equal.
+    auto shortOfOneLength = [&](size_t from, size_t to, bool second) {
+      auto length = [second](const Keyed& k) { return second ? k.secondLength : k.firstLength; };
+      const uint8_t first = length(keys[from]);
+      return first <= kPrefixBytes &&
+             std::all_of(keys.begin() + static_cast<std::ptrdiff_t>(from),
+                         keys.begin() + static_cast<std::ptrdiff_t>(to),
+                         [&](const Keyed& k) { return length(k) == first; });
+    };
+    constexpr size_t kCompareGroup = 32;
+    struct Group {
+      size_t from;
+      size_t to;
+      int depth;
+    };
+    std::vector<Group> groups{{0, keys.size(), 0}};
+    // The depth past the bytes that all the group's keys share from its depth on, within the
+    // first (or the second) text's sixteen bytes: one pass over the group, however many bytes.
+    auto skipShared = [&](const Group& g, bool second) {
+      const LowerPrefix& head = second ? keys[g.from].second : keys[g.from].first;
+      uint64_t highs = 0;
+      uint64_t lows = 0;
+      for (size_t i = g.from + 1; i < g.to; ++i) {
+        const LowerPrefix& p = second ? keys[i].second : keys[i].first;
+        highs |= p.high ^ head.high;
+        lows |= p.low ^ head.low;
+      }
+      const int shared = highs != 0  ? __builtin_clzll(highs) / 8
+                         : lows != 0 ? 8 + __builtin_clzll(lows) / 8
+                                     : 16;
+      return std::max(g.depth, (second ? 16 : 0) + shared);
+    };
+    std::array<size_t, 257> start{};
+    std::array<size_t, 256> next{};
+    while (!groups.empty()) {
+      Group g = groups.back();
+      groups.pop_back();
+      if (g.to - g.from < 2) continue;
+      if (g.depth < 16) g.depth = skipShared(g, false);
+      if (g.depth == 16) {
+        // The first texts' sixteen bytes are alike: where the first texts are equal whole, the
+        // second texts decide (with none, the rows' order does).
+        if (!shortOfOneLength(g.from, g.to, false)) {
+          compareGroup(g.from, g.to);
+          continue;
+        }
+        if (!twoTexts) {
+          byPlace(g.from, g.to);
+          continue;
+        }
+      }
+      if (g.depth >= 16 && g.depth < 32) g.depth = skipShared(g, true);
+      if (g.depth == 32) {
+        if (shortOfOneLength(g.from, g.to, true))
+          byPlace(g.from, g.to);
+        else
+          compareGroup(g.from, g.to);
+        continue;
+      }
+      // A small group whose keys still differ is put in order by the comparison.
+      if (g.to - g.from < kCompareGroup) {
+        compareGroup(g.from, g.to);
+        continue;
+      }
+      const size_t at = byteOffset(g.depth);
+      auto byteOf = [at, turn](const Keyed& k) -> unsigned {
+        return reinterpret_cast<const uint8_t*>(&k)[at] ^ turn;
+      };
+      // The keys differ at this byte (the bytes they all share were passed over above).
+      std::array<size_t, 256> count{};
+      for (size_t i = g.from; i < g.to; ++i) ++count[byteOf(keys[i])];
+      start[0] = g.from;
+      for (size_t b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
+      std::copy(start.begin(), start.begin() + 256, next.begin());
+      // Each key is moved once, straight to its group: the key taken from a place not yet done is
+      // carried to the next free place of its group, whose key is carried on in turn, until one
+      // belongs where the first was taken. A key's byte is read where it lies, before it is
+      // taken, so that the carried key is never looked at through memory and can stay in
+      // registers.
+      // (The key is carried as five words: its fields' own copies go through memory.)
+      struct Words {
+        uint64_t a, b, c, d, e;
+      };
+      static_assert(sizeof(Words) == sizeof(Keyed) && std::is_trivially_copyable_v<Keyed>);
+      auto take = [&](size_t i) {
+        Words x;
+        std::memcpy(&x, static_cast<const void*>(&keys[i]), sizeof x);
+        return x;
+      };
+      auto put = [&](size_t i, const Words& x) {
+        std::memcpy(static_cast<void*>(&keys[i]), &x, sizeof x);
+      };
+      for (size_t b = 0; b < 256; ++b) {
+        while (next[b] < start[b + 1]) {
+          const size_t from = next[b];
+          unsigned to = byteOf(keys[from]);
+          Words carried = take(from);
+          while (to != b) {
+            const size_t dest = next[to]++;
+            const unsigned onward = byteOf(keys[dest]);
+            const Words displaced = take(dest);
+            put(dest, carried);
+            carried = displaced;
+            to = onward;
+          }
+          put(next[b]++, carried);
+        }
+      }
+      for (size_t b = 0; b < 256; ++b)
+        if (start[b + 1] - start[b] > 1) groups.push_back({start[b], start[b + 1], g.depth + 1});
+    }
+    // The rows are read in the keys' order into the keys' own room (a row is read from its old
+    // place as its key's place says, and written over that key's numbers, which are done with),
+    // then back into the list in a row: no further large array.
+    static_assert(std::is_trivially_copyable_v<CPlayerRow> && sizeof(CPlayerRow) <= sizeof(Keyed));
+    for (Keyed& k : keys) {
+      const CPlayerRow row = rows[k.place];
+      std::memcpy(static_cast<void*>(&k), &row, sizeof row);
+    }
+    for (size_t i = 0; i < keys.size(); ++i)
+      std::memcpy(&rows[i], static_cast<const void*>(&keys[i]), sizeof(CPlayerRow));
+  } else {
+    // The numbers compared are taken once per row too: each row gets one key, an unsigned number
+    // that orders as ComparePlayerKeys does (turned for a descending order), and the row's place
+    // breaks ties, so that equal keys keep the rows' order.
+    const int turn = ((sexOrder % 4) + 4) % 4;
+    const bool up = direction > 0;
+    // The row travels with its key: the sorted keys give the rows back in order, with no second
+    // list to fill.
+    struct Keyed {
+      uint64_t key;
+      CMember* member;
+      int index;
+      uint32_t place;
+    };
+    std::vector<Keyed, LargeArrayAllocator<Keyed>> keys(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      CMember& m = *rows[i].member;
+      uint64_t key;
+      switch (column) {
+        case kPlayerPointsColumn:
+          key = OrderKey(m.GetPoints(), up);
+          break;
+        case kPlayerBirthColumn:
+          key = OrderKey(m.GetBirthDate(), up);
+          break;
+        case kPlayerCategoryColumn:
+          key = OrderKey(CategorySortKey(m.GetCategory()), up);
+          break;
+        default:  // the ranking column: the sex, then the ranking position, each way as the click
+                  // count says
+          key = uint64_t{OrderKey(m.GetSexCode(), turn >= 2)} << 32 |
+                OrderKey(m.GetRankPosition(), turn == 0 || turn == 2);
+          break;
+      }
+      keys[i] = {key, &m, rows[i].index, static_cast<uint32_t>(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [](const Keyed& x, const Keyed& y) {
+      return x.key != y.key ? x.key < y.key : x.place < y.place;
+    });
+    for (size_t i = 0; i < keys.size(); ++i) rows[i] = CPlayerRow{keys[i].member, keys[i].index};
+  }
+  rows.insert(rows.end(), empty.begin(), empty.end());
+}
+
+}  // namespace qorn
