@@ -586,7 +586,7 @@ int CCoSync::SyncGara() {
   r = OpenUpdateSession();
   if (r <= 0) return r;
   r = DownloadResults();
-  if (r == kCoSyncResultsNotTaken) {
+  if (r != kCoSyncDone) {
     Log(kLogInfo, "donwload risultati fallito (codice: %d)", r);
     return kCoSyncResultsDownloadFailed;
   }
@@ -861,9 +861,9 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
         HubStatusName(statusBefore), match->GetResultText(1).c_str(), line.c_str());
   } else {
     CTMatch copy(*match);
-    const int lineup = MergeTeamLineup(copy, line);
-    if (lineup == kCoSyncLineupFailed) return kCoSyncMatchNotMerged;
-    const bool noResync = lineup == kCoSyncLineupUnchanged;
+    const CLineupMerge lineup = MergeTeamLineup(copy, line);
+    if (lineup == CLineupMerge::kFailed) return kCoSyncMatchNotMerged;
+    const bool noResync = lineup == CLineupMerge::kUnchanged;
     Log(kLogDetail, "MTCH_%d hdr %d/%d  '%s' --> '%s' [%s] > %s", match->GetNumber(), index + 1,
         listSize, HubStatusName(statusBefore), copy.GetResultText(1).c_str(), line.c_str(),
         noResync ? "no resync" : "");
@@ -871,8 +871,10 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
     const int updatedBefore = updated_;
     int soft = 0;
     for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
+      // A failure of the sub-match's own text is counted in soft and the tie goes on; what
+      // ends the tie comes back as its code.
       const int s = MergeSubMatchLine(copy, j, noResync, linesRead, soft);
-      if (s == kCoSyncReceiveFailed || s == kCoSyncResyncFailed) return s;
+      if (s < 1) return s;
     }
     // Sub-matches that took the hub's version change the tie's own score: recount it once even
     // when the line-up did not change.
@@ -926,24 +928,24 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
   return kCoSyncDone;
 }
 
-int CCoSync::MergeTeamLineup(CTMatch& teamCopy, const std::string& text) {
-  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncLineupUnchanged;
+CLineupMerge CCoSync::MergeTeamLineup(CTMatch& teamCopy, const std::string& text) {
+  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return CLineupMerge::kUnchanged;
   Log(kLogWire, "preamble [%d]: %s", teamCopy.GetNumber(), text.c_str());
   std::string changed;
   const int n = DiffTeamLineup(teamCopy, text, changed, this);
   if (n < 0) {
     Log(kLogInfo, "error in string: %s", text.c_str());
-    return kCoSyncLineupFailed;
+    return CLineupMerge::kFailed;
   }
   if (n == 0) {
     Log(kLogDetail, "no update required in %d, %s", teamCopy.GetNumber(), text.c_str());
-    return kCoSyncLineupUnchanged;
+    return CLineupMerge::kUnchanged;
   }
   Log(kLogDetail, "updating %d heads in: %d, %s ---> %s", n, teamCopy.GetNumber(),
       EncodeHubText(teamCopy, false).c_str(), changed.c_str());
   const int r = ApplyLineup(teamCopy, changed);
   Log(kLogDetail, "update result: %d", r);
-  return kCoSyncLineupMerged;
+  return CLineupMerge::kMerged;
 }
 
 int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, int& linesRead,
@@ -964,7 +966,7 @@ int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, i
     Log(kLogInfo, "failed to update submatch: %d, code: %d", subIndex + 1, m);
     Log(kLogInfo, "fallito aggiornamento submatch: %d", subIndex + 1);
     ++softFailures;
-    return kCoSyncSubMatchNotMerged;
+    return kCoSyncDone;
   }
   Log(kLogDetail, " >>> SUB_%d: '%s' --> '%s' [%s]", subIndex + 1, HubStatusName(before),
       sub != nullptr ? sub->GetResultText(1).c_str() : "", line.c_str());

@@ -33,8 +33,15 @@ inline constexpr int kCoSyncAuto = 4;
 inline constexpr int kCoSyncGara = 5;
 
 // ---- Result codes ----
-// The values are fixed: the hub's peers and the log ("cosync.log") carry them. Each meaning has
-// its own name; some values serve several meanings, each in its own operation.
+// Each meaning has its own name. A value that "cosync.log" or the person's message ("codice
+// errore: %d") shows is fixed, and several meanings may share it: the run's results (one meaning
+// per value in each operation: -22 is "the meeting is not on the hub" only in operation 4), the
+// codes of the steps of operation 5 that the log names ("_SG_mergeMatches failed (code: %d)" and
+// the like) and the codes recorded with an error ("%s (codice: %d)"). Where a value is shared,
+// the caller tells the meanings apart by the step it ran, never by comparing the value with
+// another meaning's name: a step returns a value below 1 only when it failed, and the step that
+// ran says which failure it was. What no log line or message carries has its own type
+// (CLineupMerge) or a value of its own.
 
 // The run itself: no logger, configuration unreadable, host name too long, no shared secret
 // configured (the error text is kHubNoSecretText).
@@ -93,19 +100,20 @@ inline constexpr int kCoSyncResultsDownloadFailed = -9;
 inline constexpr int kCoSyncResultsUploadFailed = -10;
 inline constexpr int kCoSyncExitNotSent = -11;
 inline constexpr int kCoSyncSessionCloseFailed = -12;
-// The blocks of operation 5: the request block's frame could not be sent; a block's line could
-// not be sent; the hub's reply to a block did not come, or refused it; the reply list ends
-// without its "." line; it held another number of lines than were asked for.
+// The blocks of operation 5 (logged with their step): the request block's frame could not be
+// sent; a block's line could not be sent; the hub's reply to a block did not come, or refused it;
+// the reply list ends without its "." line; it held another number of lines than were asked for.
 inline constexpr int kCoSyncRequestNotSent = -1;
 inline constexpr int kCoSyncBlockNotSent = -21;
 inline constexpr int kCoSyncBlockNoReply = -22;
 inline constexpr int kCoSyncBlockRefused = -23;
 inline constexpr int kCoSyncBadListEnd = -23;
 inline constexpr int kCoSyncLineCountMismatch = -27;
-// The live-score merge: a line of the hub's reply was not received; a match's text (or a team
-// tie's line-up) could not be merged; a sub-match's text could not; the accepted text could not
-// be applied; a sub-match asked for is not there; the match's status could not be updated; the
-// team tie could not be recounted after a sub-match changed.
+// The live-score merge (logged, and recorded with the error where one is): a line of the hub's
+// reply was not received; a match's text (or a team tie's line-up) could not be merged; a
+// sub-match's text could not (the code recorded for the tie; the download goes on); the accepted
+// text could not be applied; a sub-match asked for is not there; the match's status could not be
+// updated; the team tie could not be recounted after a sub-match changed.
 inline constexpr int kCoSyncReceiveFailed = -22;
 inline constexpr int kCoSyncMatchNotMerged = -1;
 inline constexpr int kCoSyncSubMatchNotMerged = -1;
@@ -114,25 +122,24 @@ inline constexpr int kCoSyncNoSubMatch = -72;
 inline constexpr int kCoSyncStatusNotUpdated = -88;
 inline constexpr int kCoSyncResyncFailed = -89;
 // What merging one match's text gave: updated, unchanged (or refused), not processed (not
-// playable, or refused as locked by the hub). CheckRemoteText: the match is a team tie, the
-// text does not decode.
+// playable, or refused as locked by the hub). CheckRemoteText: the match is a team tie (a value
+// of its own: a tie's text is never judged whole, and no log line shows it), the text does not
+// decode (logged with the decision, beside CanMerge's own refusals).
 inline constexpr int kCoSyncMatchUpdated = 1;
 inline constexpr int kCoSyncMatchUnchanged = 2;
 inline constexpr int kCoSyncMatchNotProcessed = 3;
-inline constexpr int kCoSyncTextOfTeamTie = -1;
+inline constexpr int kCoSyncTextOfTeamTie = -90;
 inline constexpr int kCoSyncTextUndecodable = -2;
 // What a team tie's line-up gave: not merged, merged (its sub-matches recounted as they change),
-// nothing to change (recounted once at the end when a sub-match changed).
-inline constexpr int kCoSyncLineupFailed = 0;
-inline constexpr int kCoSyncLineupMerged = 1;
-inline constexpr int kCoSyncLineupUnchanged = 2;
+// nothing to change (recounted once at the end when a sub-match changed). No log line carries it.
+enum class CLineupMerge { kFailed, kMerged, kUnchanged };
 // What updating a match after its merge gave besides the phase's own answer: still in play,
 // its status did not advance.
 inline constexpr int kCoSyncStillInPlay = 5;
 inline constexpr int kCoSyncStatusKept = 6;
 inline constexpr int kCoSyncNoPhase = -1;
 // A match not requested from the hub (AdvanceAfterSync): its waiting participant advanced, or
-// nothing to do.
+// nothing to do (else the format's refusal; the download reads none of them).
 inline constexpr int kCoSyncAdvanced = 1;
 inline constexpr int kCoSyncNothingToAdvance = 0;
 // The results download of operation 5 failed (its step's code is in the log).
@@ -261,7 +268,10 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   int CompareLiveWithStatic(const CTMatch& local, const CTMatch& remote);
   int CompareStatic(const CTMatch& local, const CTMatch& remote);
   int CompareStaticWithLive(const CTMatch& local, const CTMatch& remote);
-  int MergeTeamLineup(CTMatch& teamCopy, const std::string& text);
+  CLineupMerge MergeTeamLineup(CTMatch& teamCopy, const std::string& text);
+  // One sub-match's line of a tie: kCoSyncDone when it was read, whether its text was merged,
+  // refused or failed (a failure counted in softFailures, the tie then kept as it was); else the
+  // failure that ends the tie (kCoSyncReceiveFailed, kCoSyncResyncFailed).
   int MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, int& linesRead,
                         int& softFailures);
   int MergeSubMatchText(CTMatch& teamCopy, int subIndex, const std::string& text);

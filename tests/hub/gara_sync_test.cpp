@@ -172,20 +172,25 @@ class CoSyncTeamTest : public CoSyncGaraTest {
     }
     return lines;
   }
+  // The competition of the three teams, drawn.
+  CGara* TeamGara() {
+    CGara* gara = test::AddGara(doc_->Meeting(), "TMG", "SQ");
+    SetUpFormula(gara, 1, 0, 4, false);
+    EXPECT_TRUE(gara->SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
+    for (int t = 0; t < 3; ++t) {
+      CLeader* team = test::NewTeam({Player(3 * t), Player(3 * t + 1), Player(3 * t + 2)}, 4);
+      team->SetName(StringFormat("Squadra %d", t + 1), "");
+      EXPECT_EQ(gara->AddEntry(team, -1.0), 1);
+      CMemberRef::Adopt(team).Reset();
+    }
+    doc_->Meeting().Gare().RecalcTeamPoints();
+    DrawAndPlay(gara, false);
+    return gara;
+  }
 };
 
 TEST_F(CoSyncTeamTest, TieTakesTheHubLineupAndSubMatchResults) {
-  CGara* gara = test::AddGara(doc_->Meeting(), "TMG", "SQ");
-  SetUpFormula(gara, 1, 0, 4, false);
-  ASSERT_TRUE(gara->SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
-  for (int t = 0; t < 3; ++t) {
-    CLeader* team = test::NewTeam({Player(3 * t), Player(3 * t + 1), Player(3 * t + 2)}, 4);
-    team->SetName(StringFormat("Squadra %d", t + 1), "");
-    ASSERT_EQ(gara->AddEntry(team, -1.0), 1);
-    CMemberRef::Adopt(team).Reset();
-  }
-  doc_->Meeting().Gare().RecalcTeamPoints();
-  DrawAndPlay(gara, false);
+  CGara* gara = TeamGara();
   std::vector<CTMatch*> m = PhaseMatches(gara);
   ASSERT_EQ(m.size(), 3u);
   ASSERT_TRUE(m[0]->IsTeamTie());
@@ -244,6 +249,33 @@ TEST_F(CoSyncGaraTest, ATimeOutWhileAwaitingAHubLineEndsTheDownload) {
   ASSERT_NE(sync->GetLastError(), nullptr);
   EXPECT_EQ(sync->GetLastError()->message, "fallita ricezione informazioni dal server");
   EXPECT_EQ(sync->GetLastError()->destinationMatch, m[1]);
+  EXPECT_TRUE(NotSent("EXIT"));
+}
+
+// A sub-match's line that does not come ends the tie and the download, as a match's line does
+// (the code the log names is the one of a line not received); a sub-match's text that fails
+// (the tie above) does not.
+TEST_F(CoSyncTeamTest, ATimeOutWhileAwaitingASubMatchLineEndsTheDownload) {
+  CGara* gara = TeamGara();
+  std::vector<CTMatch*> m = PhaseMatches(gara);
+  ASSERT_TRUE(m[0]->IsTeamTie());
+  const std::vector<std::string> first = TieAnswers(*m[0], "M1S01HM2S10HM3S0112HM4S22HM5S00");
+  StartHub(std::string(R"({"commands": {"STARTREQBLOCK": [{"read_until": "ENDREQBLOCK"},)") +
+           R"( {"send": "200 OK"}, {"send": )" + test::CoSyncJson(first[0]) + R"(}, {"send": )" +
+           test::CoSyncJson(first[1]) + R"(}, {"stall": true}]}})");
+  const std::string before = EncodeTeamHubText(*m[0]);
+  auto sync = GaraSync(gara);
+  EXPECT_EQ(sync->Run(), kCoSyncResultsDownloadFailed);
+  // The tie keeps its local data: its copy with the line-up and the first sub-match is dropped.
+  EXPECT_EQ(EncodeTeamHubText(*m[0]), before);
+  ASSERT_NE(sync->GetLastError(), nullptr);
+  EXPECT_EQ(sync->GetLastError()->message,
+            "fallita ricezione informazioni dal server per il sotto incontro");
+  EXPECT_EQ(sync->GetLastError()->code, kCoSyncReceiveFailed);
+  const std::string log = LogText();
+  EXPECT_NE(log.find(StringFormat("_SG_mergeMatches failed (code: %d)", kCoSyncReceiveFailed)),
+            std::string::npos)
+      << log;
   EXPECT_TRUE(NotSent("EXIT"));
 }
 

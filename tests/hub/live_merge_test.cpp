@@ -9,6 +9,7 @@
 #include "hub/co_sync.h"
 #include "hub/co_sync_test_util.h"
 #include "hub/lineup_codec.h"
+#include "model/team_formats.h"
 #include "support/reset_state.h"
 
 namespace qorn {
@@ -177,6 +178,18 @@ TEST_F(MergeTextTest, RefusedTextsKeepTheLocalMatchAndLockedOnesAreConflicts) {
   CTMatch waiting = Fresh();
   waiting.SetStatus(kMatchNotPlayable);
   EXPECT_EQ(sync.MergeMatchText(&waiting, text), 3);
+}
+
+// What the judgement of a text gives before the rules: a tie's text is never judged whole, a text
+// that does not decode is refused.
+TEST_F(MergeTextTest, ATieTextHasACodeOfItsOwn) {
+  CCoSync sync(nullptr);
+  CTMatch tie(6, CGaraSquadraCode(0, 0).Pack());
+  ASSERT_TRUE(tie.IsTeamTie());
+  EXPECT_EQ(sync.CheckRemoteText(&tie, Static("11-5, 11-7, 11-9").EncodeSyncText(false), {}),
+            kCoSyncTextOfTeamTie);
+  CTMatch plain = Static("11-5, 11-7, 11-9");
+  EXPECT_EQ(sync.CheckRemoteText(&plain, "Q^Y0", {}), kCoSyncTextUndecodable);
 }
 
 }  // namespace
