@@ -1,12 +1,10 @@
-// The program's entry: the heap is set up first, then the libraries are wired, then the
-// application object runs the start-up, the main window and the shut-down; a document named on
-// the command line opens once the program has started.
+// The program's entry: the libraries are wired first, then the application object runs the
+// start-up, the main window and the shut-down; a document named on the command line opens once
+// the program has started.
 #include "app/program_wiring.h"
-#include "platform/huge_pages.h"
 #include "shell/qorn_app.h"
 
 int main(int argc, char** argv) {
-  qorn::PrepareProgramHeap(qorn::kProgramHeapHugeBytes);
   qorn::WireProgram();
   return qorn::RunQornProgram(argc, argv);
 }

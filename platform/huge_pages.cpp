@@ -1,14 +1,10 @@
 #include "platform/huge_pages.h"
 
-#include <malloc.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -112,40 +108,6 @@ void PopulateForWriting(void* start, size_t bytes) {
   const auto to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(kPage - 1);
   if (start == nullptr || to <= from) return;
   madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-}
-
-bool PrepareProgramHeap(size_t bytes) {
-  if (bytes == 0 || !HugePagesAvailable()) return false;
-  // The largest block the heap gives, and the free memory kept at its top, as the C library's
-  // adaptive policy sets them after blocks of its largest size (32 MB) were given back.
-  constexpr int kHeapBlockMost = 32 << 20;
-  constexpr int kTrimAbove = 64 << 20;
-  const int pad = static_cast<int>(std::min<size_t>(bytes, size_t{1} << 30));
-  // A block just past the heap's free top makes it grow, by the block and `pad` together.
-  if (mallopt(M_TOP_PAD, pad) != 1 || mallopt(M_MMAP_THRESHOLD, kHeapBlockMost) != 1 ||
-      mallopt(M_TRIM_THRESHOLD, kTrimAbove) != 1)
-    return false;
-  void* const heapEnd = sbrk(0);
-  if (heapEnd == reinterpret_cast<void*>(-1)) return false;
-  const auto before = reinterpret_cast<uintptr_t>(heapEnd);
-  constexpr size_t kNudge = size_t{1} << 20;
-  void* nudges[4] = {};
-  uintptr_t after = before;
-  for (void*& nudge : nudges) {
-    nudge = std::malloc(kNudge);
-    after = reinterpret_cast<uintptr_t>(sbrk(0));
-    if (nudge == nullptr || after != before) break;
-  }
-  // The grown part, from its first whole huge page; the block's own first bytes may already lie
-  // in small pages.
-  const uintptr_t from = (before + kHugePageBytes - 1) & ~(uintptr_t{kHugePageBytes} - 1);
-  const bool grown =
-      after > from && madvise(reinterpret_cast<void*>(from), after - from, MADV_HUGEPAGE) == 0;
-  // The blocks go back to the heap's top, which keeps `pad` of free memory when it gives some back.
-  for (void* nudge : nudges) std::free(nudge);
-  // One heap for every thread: the one whose memory comes in huge pages.
-  if (grown) mallopt(M_ARENA_MAX, 1);
-  return grown;
 }
 
 void* AllocateLargeArray(size_t bytes) {

@@ -45,22 +45,6 @@ void FreeLargeArray(void* block, size_t bytes);
 // Unmaps every kept block (for tests, which start from none kept).
 void ReleaseKeptLargeArrays();
 
-// Sets up the program's heap, first thing in main, where the system gives huge pages: the heap
-// grows at once by `bytes` (a multiple of kHugePageBytes), asked for in huge pages, and every
-// thread allocates from it (the C library otherwise gives each further thread a heap of its own,
-// which grows a small page at a time). A start-up allocates some thirty megabytes in small blocks
-// (the window system's objects, the fonts', the database's clubs): in small pages that is
-// thousands of faults, a tenth of the start-up on virtual machines. Blocks up to 32 MB then come
-// from the heap and up to 64 MB of free memory stay at its top before it gives some back: where
-// the C library's own policy ends once blocks that large have come and gone (set here, it no
-// longer moves). False where the system gives no huge pages (nothing is changed), or where the
-// heap does not grow at its end (a memory checker's heap): its memory then comes as before, in
-// small pages, each thread from its own heap.
-bool PrepareProgramHeap(size_t bytes);
-// The part the program asks for: what its start-up allocates, with room for a larger database
-// (memory past what is written costs nothing).
-inline constexpr size_t kProgramHeapHugeBytes = size_t{64} << 20;
-
 // The allocator of arrays that are large (a row for each of a database's players) and filled at
 // once: from kLargeArrayBytes on, AllocateLargeArray; below, the ordinary heap.
 template <class T>

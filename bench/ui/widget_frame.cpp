@@ -4,8 +4,7 @@
 // splitter with the entries pane's controls on the left and the database pane's on the right
 // under a tab strip, the hidden pages) and nothing else: no settings, no document, no database.
 // It writes the idle report the program writes (bench/ui/idle_report_app.h). It tells how much of
-// the program's start-up is what wxWidgets and GTK take for the window itself. With
-// "--program-heap" it first sets up its heap as the program does (platform/huge_pages.h).
+// the program's start-up is what wxWidgets and GTK take for the window itself.
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/button.h>
@@ -22,11 +21,7 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
-#include <cstring>
-#include <vector>
-
 #include "bench/ui/idle_report_app.h"
-#include "platform/huge_pages.h"
 
 namespace {
 
@@ -139,17 +134,4 @@ class CWidgetFrameApp : public qorn::bench::CIdleReportApp {
 
 }  // namespace
 
-wxIMPLEMENT_APP_NO_MAIN(CWidgetFrameApp);
-
-int main(int argc, char** argv) {
-  std::vector<char*> arguments;
-  for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--program-heap") == 0)
-      qorn::PrepareProgramHeap(qorn::kProgramHeapHugeBytes);
-    else
-      arguments.push_back(argv[i]);
-  }
-  int count = static_cast<int>(arguments.size());
-  arguments.push_back(nullptr);
-  return wxEntry(count, arguments.data());
-}
+wxIMPLEMENT_APP(CWidgetFrameApp);
