@@ -31,8 +31,8 @@ constexpr const char* kAbsentQuestionFormat =
 
 }  // namespace
 
-Answer AskQuestion(const std::string& text, MessageButtons buttons) {
-  return ShowMessage(text, MessageKind::Question, buttons);
+Answer AskQuestion(const std::string& text, MessageButtons buttons, int defaultButton) {
+  return ShowMessage(text, MessageKind::Question, buttons, defaultButton);
 }
 
 bool AskYesNo(const std::string& text) { return AskQuestion(text) == Answer::Yes; }

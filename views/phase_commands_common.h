@@ -30,9 +30,10 @@ class CTournament;
 inline constexpr const char* kInternalStopText = "Errore interno, impossibile continuare !";
 inline constexpr const char* kResetFailedText = "Errore nella rimozione della gara";
 
-// A question to the person (Yes/No unless other buttons are given), and whether it was answered
-// Yes.
-Answer AskQuestion(const std::string& text, MessageButtons buttons = MessageButtons::YesNo);
+// A question to the person (Yes/No unless other buttons are given, the first focused unless
+// another is: 1 the second, 2 the third), and whether it was answered Yes.
+Answer AskQuestion(const std::string& text, MessageButtons buttons = MessageButtons::YesNo,
+                   int defaultButton = 0);
 bool AskYesNo(const std::string& text);
 
 // A context menu: command ids with their texts, 0 for a separator.

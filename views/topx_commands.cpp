@@ -40,6 +40,8 @@ constexpr const char* kSimulateMatchQuestion = "Simulare il risultato dell'incon
 constexpr const char* kSimulateFailedText = "Impossibile effettuare la simulazione";
 constexpr const char* kResimulateQuestion =
     "Si desidera risimulare anche eventuali incontri gia' disputati ?";
+// The question's No, which keeps the results already typed, is the button Return presses.
+constexpr int kResimulateDefaultNo = 1;
 constexpr const char* kSimulateStepIntro =
     "Si sta per simulare i risultati di tutti gli stadi attivi (passo corrente). ";
 constexpr const char* kSimulateStageFailedText = "Impossibile effettuare tutta la simulazione";
@@ -459,7 +461,8 @@ void CTopXCommands::SimulateSelected(const State& s) {
 
 void CTopXCommands::SimulateStage(const State& s) {
   if (s.play == nullptr || s.stage < 0) return;
-  const Answer a = AskQuestion(kResimulateQuestion, MessageButtons::YesNoCancel);
+  const Answer a =
+      AskQuestion(kResimulateQuestion, MessageButtons::YesNoCancel, kResimulateDefaultNo);
   if (a != Answer::Yes && a != Answer::No) return;
   BusyCursor busy;
   s.play->AdvanceWaitingPlayers(s.stage);
@@ -483,7 +486,7 @@ void CTopXCommands::SimulateStep(const State& s) {
   }
   if (first < 0) return;
   const Answer a = AskQuestion(std::string(kSimulateStepIntro) + kResimulateQuestion,
-                               MessageButtons::YesNoCancel);
+                               MessageButtons::YesNoCancel, kResimulateDefaultNo);
   if (a != Answer::Yes && a != Answer::No) return;
   BusyCursor busy;
   for (int i = first; play->IsStageActive(i);) {

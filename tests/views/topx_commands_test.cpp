@@ -258,8 +258,9 @@ TEST_F(TopXCommandsTest, SimulationMarksTheDocumentModified) {
   EXPECT_TRUE(doc_->IsModified());
   EXPECT_EQ(view_.rows, std::vector<int>{3});
 
-  // The stage: Cancel does nothing; No plays only the open matches.
-  Ask(kResimulate, Answer::Cancel, MessageButtons::YesNoCancel);
+  // The stage: the question offers No first, the answer that keeps typed results; Cancel does
+  // nothing; No plays only the open matches.
+  Ask(kResimulate, Answer::Cancel, MessageButtons::YesNoCancel).WithDefaultButton(1);
   commands_->Run(kCmdTopXSimulateStage);
   EXPECT_EQ(CountStatus(0, kMatchPlayable), matches - 1);
   const CTMatch kept(*StageMatch(0, 3));
@@ -296,7 +297,7 @@ TEST_F(TopXCommandsTest, StepsOfTheTop12) {
   const std::string stepQuestion =
       std::string("Si sta per simulare i risultati di tutti gli stadi attivi (passo corrente). ") +
       kResimulate;
-  Ask(stepQuestion, Answer::Cancel, MessageButtons::YesNoCancel);
+  Ask(stepQuestion, Answer::Cancel, MessageButtons::YesNoCancel).WithDefaultButton(1);
   commands_->Run(kCmdTopXSimulateStep);
   EXPECT_EQ(view_.modified, 0);
   Ask(stepQuestion, Answer::No, MessageButtons::YesNoCancel);

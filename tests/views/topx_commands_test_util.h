@@ -178,8 +178,9 @@ class TopXDocTest : public SwapDocTest {
   void Say(const std::string& text, MessageKind kind = MessageKind::Plain) {
     prompter_.ExpectMessage(text, kind, MessageButtons::Ok, Answer::Ok);
   }
-  void Ask(const std::string& text, Answer answer, MessageButtons b = MessageButtons::YesNo) {
-    prompter_.ExpectMessage(text, MessageKind::Question, b, answer);
+  ScriptedPrompter::Expectation& Ask(const std::string& text, Answer answer,
+                                     MessageButtons b = MessageButtons::YesNo) {
+    return prompter_.ExpectMessage(text, MessageKind::Question, b, answer);
   }
   // Counts of the stage's matches by status.
   int CountStatus(int stage, int status) {
