@@ -1,19 +1,23 @@
 // The database pane's sort of 100,000 player rows by each numeric column (points, birth date,
 // category, sex), against its floor: a sort of keys made once per row (a number and the row's
 // place, taken from each player once, then sorted); and by each text column (name, club,
-// location), against a floor that lower-cases each row's texts once and sorts them with the row's
-// place. The clubs' names share long beginnings ("Associazione Sportiva Dilettantistica ..."), as
-// a federation's do, and each club has some thirty players.
+// location), against a floor that makes each row's keys once as the sort makes them (sixteen
+// lower-cased bytes as two numbers, the rest of a longer text lower-cased into one buffer),
+// sorts them by a comparison with the row's place and puts the rows in that order. The clubs'
+// names share long beginnings ("Associazione Sportiva Dilettantistica ..."), as a federation's
+// do, and each club has some thirty players.
 //
 // Target: every column's sort at most 2 times its floor (BM_PaneSortOverKeyFloor and
-// BM_PaneTextSortOverLowerFloor measure both in turns and print the largest ratio).
+// BM_PaneTextSortOverKeyFloor measure both in turns and print the largest ratio).
 // BM_PaneFillByName is the pane's first fill.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/bench_runs.h"
@@ -22,6 +26,7 @@
 #include "database/ranking_positions.h"
 #include "database/societa.h"
 #include "database/ui/database_pane_rules.h"
+#include "database/ui/player_row_sort.h"
 #include "foundation/text_helpers.h"
 #include "model/member.h"
 #include "model/member_ref.h"
@@ -131,52 +136,109 @@ void BM_PaneSortOverKeyFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_PaneSortOverKeyFloor)->Iterations(qorn::bench::Runs(1))->Unit(benchmark::kMillisecond);
 
-std::string Lowered(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
+unsigned char LoweredByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u - 'A' + 'a') : u;
 }
 
-// The floor of a text column: each row's texts (surname and first name, the club's name, the
-// club's location) lower-cased once, then the (texts, place) triples sorted.
-bool LowerFloor(const CPlayerRows& rows, int column, bench::RoundTimer& timer) {
+// A text's key as the sort makes it (player_row_sort.cpp): its first sixteen bytes, lower-cased,
+// as two numbers that order as the bytes do (zeros after a shorter text); the rest of a longer
+// text lower-cased into one buffer, where the key says it lies.
+struct TextKey {
+  uint64_t high = 0;
+  uint64_t low = 0;
+  uint32_t restAt = 0;
+  uint32_t length = 0;
+};
+
+TextKey MakeTextKey(std::string_view text, std::string& rests) {
+  unsigned char bytes[16] = {};
+  const size_t n = std::min<size_t>(text.size(), 16);
+  for (size_t i = 0; i < n; ++i) bytes[i] = LoweredByte(text[i]);
+  TextKey key;
+  std::memcpy(&key.high, bytes, 8);
+  std::memcpy(&key.low, bytes + 8, 8);
+  key.high = __builtin_bswap64(key.high);
+  key.low = __builtin_bswap64(key.low);
+  key.restAt = static_cast<uint32_t>(rests.size());
+  key.length = static_cast<uint32_t>(text.size());
+  for (size_t i = 16; i < text.size(); ++i)
+    rests.push_back(static_cast<char>(LoweredByte(text[i])));
+  return key;
+}
+
+// -1, 0, 1: the numbers, then the rests, then the lengths.
+int CompareTextKeys(const TextKey& x, const TextKey& y, const std::string& rests) {
+  if (x.high != y.high) return x.high < y.high ? -1 : 1;
+  if (x.low != y.low) return x.low < y.low ? -1 : 1;
+  const uint32_t restX = x.length > 16 ? x.length - 16 : 0;
+  const uint32_t restY = y.length > 16 ? y.length - 16 : 0;
+  if (const uint32_t n = std::min(restX, restY)) {
+    if (int r = std::memcmp(rests.data() + x.restAt, rests.data() + y.restAt, n))
+      return r < 0 ? -1 : 1;
+  }
+  return x.length == y.length ? 0 : (x.length < y.length ? -1 : 1);
+}
+
+// The floor of a text column: each row's keys made once as the sort makes them (surname and
+// first name, the club's name, the club's location), sorted by a comparison in the sort's
+// direction (1 up, -1 down) with the row's place breaking ties, and the rows put in that order.
+bool KeyedTextFloor(const CPlayerRows& rows, CPlayerRows& out, int column, int direction,
+                    bench::RoundTimer& timer) {
   struct Keyed {
-    std::string first;
-    std::string second;
+    TextKey first;
+    TextKey second;
     size_t place;
   };
   timer.Start();
-  std::vector<Keyed> keys(rows.size());
+  std::string rests;
+  std::string location;
+  std::vector<Keyed, LargeArrayAllocator<Keyed>> keys(rows.size());
   for (size_t i = 0; i < rows.size(); ++i) {
     const CMember& m = *rows[i].member;
-    if (column == 0) {
-      keys[i] = {Lowered(m.SurnameView()), Lowered(m.FirstNameView()), i};
-    } else if (column == 2) {
-      keys[i] = {Lowered(m.GetClubNameText()), std::string(), i};
+    if (column == kPlayerNameColumn) {
+      keys[i].first = MakeTextKey(m.SurnameView(), rests);
+      keys[i].second = MakeTextKey(m.FirstNameView(), rests);
+    } else if (column == kPlayerClubColumn) {
+      keys[i].first = MakeTextKey(m.GetClubNameText(), rests);
     } else {
-      keys[i] = {Lowered(m.GetClubLocationText(&Clubs(), true)), std::string(), i};
+      location = m.GetClubLocationText(&Clubs(), true);
+      keys[i].first = MakeTextKey(location, rests);
     }
+    keys[i].place = i;
   }
-  std::sort(keys.begin(), keys.end(), [](const Keyed& x, const Keyed& y) {
-    if (int r = x.first.compare(y.first)) return r < 0;
-    if (int r = x.second.compare(y.second)) return r < 0;
+  std::sort(keys.begin(), keys.end(), [&rests, direction](const Keyed& x, const Keyed& y) {
+    if (int r = CompareTextKeys(x.first, y.first, rests)) return direction * r < 0;
+    if (int r = CompareTextKeys(x.second, y.second, rests)) return direction * r < 0;
     return x.place < y.place;
   });
-  benchmark::DoNotOptimize(keys.data());
+  for (size_t i = 0; i < keys.size(); ++i) out[i] = rows[keys[i].place];
+  benchmark::DoNotOptimize(out.data());
   timer.Stop();
   return true;
 }
 
-void BM_PaneTextSortOverLowerFloor(benchmark::State& state) {
+void BM_PaneTextSortOverKeyFloor(benchmark::State& state) {
   const CPlayerRows rows = FilterPlayerRows(Players(), kClubFilterAll);
   const char* names[] = {"name", "", "club", "location"};
   bench::FloorRatio worst;
   for (auto _ : state) {
     for (int column : {kPlayerNameColumn, kPlayerClubColumn, kPlayerLocationColumn}) {
       CSortColumn sort;
-      if (column != kPlayerNameColumn) sort.OnColumnClick(column);
+      if (column != kPlayerNameColumn) sort.OnColumnClick(column);  // then downwards
+      const int direction = sort.GetOrder() ? 1 : -1;
+      {
+        // The floor puts the rows in the sort's own order.
+        CPlayerRows sorted = rows;
+        SortPlayerRows(sorted, sort, &Clubs());
+        CPlayerRows out = rows;
+        bench::RoundTimer unused;
+        KeyedTextFloor(rows, out, column, direction, unused);
+        if (out != sorted) {
+          state.SkipWithError("the floor's order is not the sort's");
+          return;
+        }
+      }
       const bench::FloorRatio r = bench::MeasureAgainstFloor(
           7,
           [&](bench::RoundTimer& timer) {
@@ -187,7 +249,10 @@ void BM_PaneTextSortOverLowerFloor(benchmark::State& state) {
             benchmark::DoNotOptimize(copy.data());
             return true;
           },
-          [&](bench::RoundTimer& timer) { return LowerFloor(rows, column, timer); });
+          [&](bench::RoundTimer& timer) {
+            CPlayerRows out = rows;
+            return KeyedTextFloor(rows, out, column, direction, timer);
+          });
       state.counters[std::string(names[column]) + "_ratio"] = r.ratio;
       if (r.ratio > worst.ratio) worst = r;
     }
@@ -195,7 +260,7 @@ void BM_PaneTextSortOverLowerFloor(benchmark::State& state) {
   // The worst text column: at most 2 times its floor.
   bench::ReportFloorRatio(state, worst, 2.0);
 }
-BENCHMARK(BM_PaneTextSortOverLowerFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaneTextSortOverKeyFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // What the pane does with the database when it opens (at start-up among others): the rows of every
 // player, sorted by name (the first column, the pane's first order).

@@ -1,7 +1,8 @@
 // "Intera manifestazione (HTML)" of a small meeting (four competitions of 32 entrants: two groups
 // followed by a knock-out, played out, and two knock-outs drawn), from the chosen name to the
-// browser question, beside its floor: the same files, with the same bytes, saved atomically in
-// another folder, in alternating rounds.
+// browser question, beside its floor: the same files, with the same bytes, each saved atomically
+// and written whole in another folder, which is synced once when all are saved, as the site does
+// (bench/site_files.h), in alternating rounds.
 //
 // Goal: at most 1.2 times the floor by the wall clock (BM_MeetingHtmlOverWritingFloor): the
 // person waits for the disk as much as for the processor, and the floor is mostly the disk's
@@ -95,7 +96,7 @@ void BM_MeetingHtmlOverWritingFloor(benchmark::State& state) {
     return;
   }
   const bench::SiteFiles files = bench::FolderFiles(site);
-  bench::WriteFilesAtomic(floorSite, files);
+  bench::WriteFilesSyncingFolderOnce(floorSite, files);
   const size_t bytes = bench::TotalBytes(files);
   bench::FloorRatio ratio;
   for (auto _ : state) {
@@ -109,7 +110,7 @@ void BM_MeetingHtmlOverWritingFloor(benchmark::State& state) {
         },
         [&](bench::RoundTimer& timer) {
           timer.Start();
-          const bool ok = bench::WriteFilesAtomic(floorSite, files);
+          const bool ok = bench::WriteFilesSyncingFolderOnce(floorSite, files);
           timer.Stop();
           return ok;
         });

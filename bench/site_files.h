@@ -1,5 +1,8 @@
 // The files of a written site with their bytes, and the floor the site benchmarks hold a site
-// against: the same files, with the same bytes, saved atomically in another folder.
+// against: what the site does on the disk, without making the pages' text. The same files, with
+// the same bytes, each saved atomically and written whole in one call, in another folder, whose
+// sync is made once when every file is saved (as the site commits its pages: one
+// AtomicFolderSync for the whole site).
 #pragma once
 
 #include <filesystem>
@@ -25,11 +28,17 @@ inline SiteFiles FolderFiles(const std::string& folder) {
   return files;
 }
 
-// Every file saved atomically into folder; false when one failed (the others are still written).
-inline bool WriteFilesAtomic(const std::string& folder, const SiteFiles& files) {
+// Every file saved atomically into folder, the folder synced once when all are saved; false when
+// one failed (the others are still written) or the sync did.
+inline bool WriteFilesSyncingFolderOnce(const std::string& folder, const SiteFiles& files) {
+  AtomicFolderSync folders;
   bool ok = true;
-  for (const auto& [name, text] : files) ok = WriteFileAtomic(folder + "/" + name, text) && ok;
-  return ok;
+  for (const auto& [name, text] : files) {
+    AtomicFile file;
+    ok = file.Open(folder + "/" + name) && file.Write(text) &&
+         file.CommitLeavingFolderSync(folders) && ok;
+  }
+  return folders.Finish() && ok;
 }
 
 // The bytes of all the files.

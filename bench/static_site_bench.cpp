@@ -1,7 +1,8 @@
 // The static site: the bracket page of a knock-out of 1,024 entrants (target: under 200 ms), and
 // the whole site of a meeting of 30 competitions (target: under 5 s), from publication trees
-// built by hand; and the whole site beside its floor, writing the same files atomically
-// (BM_WholeSiteOverWritingFloor; goal: 1.2x at most).
+// built by hand; and the whole site beside its floor, writing the same files atomically, each
+// whole, the folder synced once as the site does (BM_WholeSiteOverWritingFloor; goal: 1.2x at
+// most).
 #include <benchmark/benchmark.h>
 #include <ftw.h>
 #include <stdlib.h>
@@ -179,7 +180,8 @@ std::unique_ptr<CStreamObj> BenchSite30Root() {
 }
 
 // The site rendered over its earlier files beside the floor: the same files, with the same bytes,
-// saved atomically over theirs in another folder, in alternating rounds.
+// saved atomically over theirs in another folder synced once (bench/site_files.h), in
+// alternating rounds.
 void BM_WholeSiteOverWritingFloor(benchmark::State& state) {
   const std::string folder = BenchFolder();
   const std::string floorFolder = BenchFolder();
@@ -188,7 +190,7 @@ void BM_WholeSiteOverWritingFloor(benchmark::State& state) {
   server.SetTree(BenchSite30Root());
   bench::SiteFiles files;
   if (server.RenderSite(folder, "site", -1, -1) >= 1) files = bench::FolderFiles(folder);
-  bench::WriteFilesAtomic(floorFolder, files);
+  bench::WriteFilesSyncingFolderOnce(floorFolder, files);
   const size_t bytes = bench::TotalBytes(files);
   bench::FloorRatio ratio;
   for (auto _ : state) {
@@ -206,7 +208,7 @@ void BM_WholeSiteOverWritingFloor(benchmark::State& state) {
         },
         [&](bench::RoundTimer& timer) {
           timer.Start();
-          const bool ok = bench::WriteFilesAtomic(floorFolder, files);
+          const bool ok = bench::WriteFilesSyncingFolderOnce(floorFolder, files);
           timer.Stop();
           return ok;
         });
