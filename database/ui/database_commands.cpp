@@ -497,6 +497,11 @@ void CDatabaseCommands::NewPlayer() {
   member->SetUniqueId(NewMemberId());
   if (pane_.ClubFilter() >= 0) member->SetClubId(pane_.ClubFilter());
   if (!dialogs_.RunPlayerCard(*member, CDatabaseCommandDialogs::CardUse::kNew)) return;
+  if (clubs->FindClub(member->GetClubId()) == nullptr) {
+    // Never a player without a club of the registry.
+    Tell(kCmdInternalErrorText, MessageKind::Error);
+    return;
+  }
   member->SetOrigin(1);
   if (!database->IsCardNumberFree(member.Get())) {
     Tell(kCmdCardClashText);

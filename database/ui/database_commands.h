@@ -72,8 +72,10 @@ class CDatabaseCommandDialogs {
   virtual std::optional<int> ChoosePlaceholder(
       const std::string& memberName, const std::vector<std::pair<int, CMember*>>& placeholders) = 0;
 
-  // The player card in database mode (no entry fee): read-only and nothing written back for
-  // kDetails; for kNew and kModify the card is loaded from member and, on OK, stored into it.
+  // The player card in database mode (no entry fee, no bib number): read-only and nothing
+  // written back for kDetails; for kModify the card is loaded from member, for kNew it starts
+  // empty with member's id and club (the registry's first club where member's is not one); on
+  // OK it is stored into member.
   enum class CardUse { kDetails, kNew, kModify };
   virtual bool RunPlayerCard(CMember& member, CardUse use) = 0;
   // The club dialog over its rules (which add or update the club on OK).
@@ -218,6 +220,7 @@ inline constexpr const char* kCmdDetailsOneText =
 inline constexpr const char* kCmdNoClubsText =
     "Impossibile inserire giocatori perchè non vi è alcuna società nel database. "
     "Occorre inserire nel database le società di appartenenza e poi i giocatori.";
+inline constexpr const char* kCmdInternalErrorText = "Errore interno del programma...";
 inline constexpr const char* kCmdCardClashText =
     "Il numero di tessera è in conflitto con quello di un altro giocatore";
 inline constexpr const char* kCmdModifyOneFormat =

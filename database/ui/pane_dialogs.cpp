@@ -83,8 +83,12 @@ class CPaneDialogs : public CDatabaseCommandDialogs {
     card.SetRegistry(doc_->GetClubs());
     card.HideFee(true);
     card.SetReadOnly(use == CardUse::kDetails);
-    card.LoadFromPlayer(&member);
-    if (use == CardUse::kNew && member.GetClubId() >= 0) card.PresetClub(member.GetClubId());
+    card.SetBibMode(kBibHidden);  // a database player has no bib number
+    if (use == CardUse::kNew) {
+      card.StartNewPlayer(member.GetUniqueId(), member.GetClubId());
+    } else {
+      card.LoadFromPlayer(&member);
+    }
     if (card.ShowModal() != wxID_OK) return false;
     if (use == CardUse::kDetails) return true;  // nothing is written back
     return card.StoreToPlayer(&member) == 1;

@@ -7,7 +7,7 @@
 //   card.HideFee(true);                   // the fee only for an entry's details
 //   card.SetReadOnly(true);               // identity fields cannot be changed
 //   card.SetBibMode(kBibEditable);        // kBibHidden, kBibReadOnly, kBibEditable
-//   card.LoadFromPlayer(player);          // PresetClub(id) for a new player
+//   card.LoadFromPlayer(player);          // StartNewPlayer(id, club) for a new player
 //   if (card.ShowModal() == wxID_OK && card.StoreToPlayer(player) == 1) use(card.GetFeeCents());
 #pragma once
 
@@ -61,8 +61,7 @@ class CPlayerCard : public wxDialog {
   int LoadFromPlayer(const CMember* player) { return rules_.LoadFromPlayer(player); }
   int StoreToPlayer(CMember* player) const { return rules_.StoreToPlayer(player); }
   void SelectClub(int32_t clubId) { rules_.SelectClub(clubId); }
-  void PresetClub(int32_t clubId) { rules_.SelectClub(clubId); }
-  void SetPlayerId(int32_t id) { rules_.Fields().playerId = static_cast<uint32_t>(id); }
+  void StartNewPlayer(int32_t playerId, int32_t clubId) { rules_.StartNewPlayer(playerId, clubId); }
   void SetFee(double amount) { rules_.SetFee(amount); }
   double GetFee() const { return rules_.GetFee(); }
   int32_t GetFeeCents() const { return rules_.Fields().feeCents; }

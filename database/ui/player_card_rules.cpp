@@ -38,10 +38,20 @@ std::vector<std::string> CategoryItems() {
 
 bool IsRetiredSectorChoice(int index) { return index == 1 || index == 3 || index == 4; }
 
-CPlayerCardRules::CPlayerCardRules() {
-  fields_.nationalCategoryIndex = CategoryRank(5);
-  fields_.regionalCategoryIndex = CategoryRank(5);
+namespace {
+
+// The fields of a card before anything is loaded: empty texts, both categories at the rank of
+// category 5, every other value 0.
+CPlayerCardFields StartFields() {
+  CPlayerCardFields f;
+  f.nationalCategoryIndex = CategoryRank(5);
+  f.regionalCategoryIndex = CategoryRank(5);
+  return f;
 }
+
+}  // namespace
+
+CPlayerCardRules::CPlayerCardRules() : fields_(StartFields()) {}
 
 int CPlayerCardRules::LoadFromPlayer(const CMember* player) {
   if (player == nullptr) return 0;
@@ -77,6 +87,13 @@ int CPlayerCardRules::LoadFromPlayer(const CMember* player) {
 void CPlayerCardRules::SelectClub(int32_t clubId) {
   const int index = clubs_.IndexOf(clubId);
   if (index >= 0) fields_.clubIndex = index;
+}
+
+void CPlayerCardRules::StartNewPlayer(int32_t playerId, int32_t clubId) {
+  fields_ = StartFields();
+  fields_.playerId = static_cast<uint32_t>(playerId);
+  const int index = clubs_.IndexOf(clubId);
+  fields_.clubIndex = index >= 0 ? index : (clubs_.IsEmpty() ? -1 : 0);
 }
 
 void CPlayerCardRules::SetFee(double amount) {

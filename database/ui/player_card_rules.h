@@ -5,7 +5,8 @@
 // Writing back never changes a player partially: everything is checked first. A club that the
 // person did not pick is never written: a player whose club is not in the registry's list (or
 // a card without a club list) keeps club, region and province. A read-only card writes back only
-// what it lets the person edit (bib number and mark flag).
+// what it lets the person edit (bib number and mark flag). A card that does not show the bib
+// (a database player's) neither checks nor writes it.
 #pragma once
 
 #include <cstdint>
@@ -75,6 +76,10 @@ class CPlayerCardRules {
   int LoadFromPlayer(const CMember* player);
   // Selects that club in the list (filled first); a club not listed keeps the current choice.
   void SelectClub(int32_t clubId);
+  // A card for a player not yet in the database: every field at its start, the player id given,
+  // and that club chosen (the list's first where the list does not hold it), so that the player
+  // is never stored without a club of the registry.
+  void StartNewPlayer(int32_t playerId, int32_t clubId);
   // The person picked an item of the club combo (-1: none).
   void PickClub(int index) { fields_.clubIndex = clubs_.Contains(index) ? index : -1; }
   // The fee shown, taken to the cent (0 for an amount outside [0, 1000)).

@@ -301,6 +301,15 @@ TEST_F(DatabaseCommandsTest, NewPlayerTakesTheFilteredClubAndKeepsTheClubSelecti
   ExpectMessage(kCmdCardClashText);
   commands_->NewPlayer();
   EXPECT_EQ(Db().MemberCount(), before + 1);
+
+  // A card that left the player without a club of the registry: never stored.
+  dialogs_.card = [&](CMember& member, CardUse) {
+    member.SetClubId(-1);
+    return true;
+  };
+  ExpectMessage(kCmdInternalErrorText, MessageKind::Error);
+  commands_->NewPlayer();
+  EXPECT_EQ(Db().MemberCount(), before + 1);
 }
 
 // ---- Clubs ----

@@ -16,6 +16,7 @@
 #include "model/gara.h"
 #include "model/iscritti.h"
 #include "model/member.h"
+#include "model/member_ref.h"
 #include "ui/icon_pictures.h"
 
 namespace qorn {
@@ -113,6 +114,43 @@ TEST_F(TeamRulesTest, CardKeepsAClubThatWasNotPicked) {
   card.PickClub(0);
   ASSERT_EQ(card.StoreToPlayer(player), 1);
   EXPECT_EQ(player->GetClubId(), card.Clubs().List()[0].second);
+}
+
+// A new player's card: every field at its start, the new id, and a club of the registry (the one
+// given, else the list's first), which confirming stores.
+TEST_F(TeamRulesTest, NewPlayerCardStartsFromZeroWithAClubOfTheRegistry) {
+  CPlayerCardRules card;
+  card.SetRegistry(Clubs());
+  card.bibMode = kBibHidden;
+  ASSERT_EQ(card.LoadFromPlayer(doc_->GetDatabase()->MemberAt(0)), 1);
+  card.Fields().bibNumber = 7;
+  const int32_t first = card.Clubs().List()[0].second;
+  const int32_t id = 0x20000123;
+  struct Case {
+    int32_t given;
+    int32_t shown;
+  };
+  for (const Case& c : {Case{clubIds_[1], clubIds_[1]}, Case{777, first}, Case{-1, first}}) {
+    card.StartNewPlayer(id, c.given);
+    const CPlayerCardFields& f = card.Fields();
+    EXPECT_EQ(f.surname + f.firstName + f.birthDate, "");
+    EXPECT_EQ(f.cardNumber, 0);
+    EXPECT_EQ(f.nationalPoints + f.regionalPoints + f.bibNumber + f.sexIndex + f.sectorIndex, 0);
+    EXPECT_EQ(f.nationalCategoryIndex, CategoryRank(5));
+    EXPECT_EQ(f.regionalCategoryIndex, CategoryRank(5));
+    EXPECT_EQ(f.playerId, id);
+    ASSERT_TRUE(card.Clubs().Contains(f.clubIndex)) << c.given;
+    EXPECT_EQ(card.Clubs().List()[f.clubIndex].second, c.shown) << c.given;
+  }
+  card.Fields().surname = "Nuovi";
+  card.Fields().firstName = "Ada";
+  card.Fields().birthDate = "03/04/2005";
+  CMemberRef player = CMemberRef::Adopt(new CMember(1));
+  ASSERT_EQ(card.StoreToPlayer(player.Get()), 1);
+  EXPECT_EQ(player->GetClubId(), first);
+  EXPECT_EQ(player->GetClubRegion(), Clubs()->GetRegion(first));
+  EXPECT_EQ(player->GetCardNumber(), 0);
+  EXPECT_EQ(player->GetUniqueId(), id);
 }
 
 TEST_F(TeamRulesTest, ReadOnlyCardWritesBackOnlyBibAndMark) {
