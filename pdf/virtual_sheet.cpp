@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "pdf/pdf_canvas.h"
+#include "pdf/text_fit.h"
 #include "pdf/tree_box.h"
 
 namespace qorn {
@@ -386,6 +387,15 @@ std::string CPdfVirtualSheet::ShortenText(const std::string& text, int maxWidth)
   return candidate;
 }
 
+std::string CPdfVirtualSheet::FitText(const std::string& text, double width,
+                                      const std::string& right) const {
+  CPdfPage* page = GetPageCanvasAt(0, 0);
+  if (page == nullptr || m_font < 0) return text;
+  page->SetFontAndSize(m_font, m_fontSize);
+  const double left = right.empty() ? width : width - page->TextWidth(right);
+  return FitTextToWidth(text, left, [page](const std::string& t) { return page->TextWidth(t); });
+}
+
 // ---------------------------------------------------------------------------------------------
 // CPdfVirtualSheet: brackets
 
@@ -529,11 +539,14 @@ void CPdfVirtualSheet::DrawNode(const CTreeBox& tree, const CTreeBoxNode* box, i
     SetColour(0, 0, 0);
     const std::string lower =
         ShortenText(box->GetLowerLeftText(), static_cast<int>(std::trunc(w - 8)));
+    // The name shares the line with the upper-right text: it gets what that leaves of the
+    // box's text width, as on screen.
+    const std::string upper = FitText(box->GetUpperLeftText(), w - 8, box->GetUpperRightText());
     if (mirrored) {
-      DrawText(x + w - 5, mid + fs / 2 + dy, box->GetUpperLeftText(), 2);
+      DrawText(x + w - 5, mid + fs / 2 + dy, upper, 2);
       DrawText(x + w - 5, mid - fs + dy, lower, 2);
     } else {
-      DrawText(x + 3, mid + fs / 2 + dy, box->GetUpperLeftText(), 0);
+      DrawText(x + 3, mid + fs / 2 + dy, upper, 0);
       DrawText(x + 3, mid - fs + dy + 1, lower, 0);
     }
   }

@@ -161,6 +161,10 @@ class CPdfVirtualSheet : public CVirtualSheet {
   // The text shortened with "..." to at most maxWidth points at the current font size (at least
   // one character is kept, which may still be wider).
   std::string ShortenText(const std::string& text, int maxWidth) const;
+  // The text fitted at the current font size beside a right text on a line of width points, as
+  // the tree on screen fits a name (FitTextToWidth on what the right text leaves: narrower than
+  // that, shortened with "..." and no blank before it).
+  std::string FitText(const std::string& text, double width, const std::string& right = {}) const;
   // The locator grid on one page: one cell per page of the grid, this page's filled blue.
   void DrawPageLocator(int column, int row, int columns, int rows);
 

@@ -60,6 +60,14 @@ std::string PdfText(const std::string& pdfPath, int first, int last) {
   return ok ? out : std::string();
 }
 
+std::string PdfBoundingBoxes(const std::string& pdfPath, int page) {
+  const std::string p = std::to_string(page);
+  bool ok = false;
+  std::string out =
+      Run({"pdftotext", "-bbox", "-enc", "Latin1", "-f", p, "-l", p, pdfPath, "-"}, &ok);
+  return ok ? out : std::string();
+}
+
 static std::string InfoValue(const std::string& info, const std::string& key) {
   std::istringstream in(info);
   std::string line;

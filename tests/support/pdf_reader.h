@@ -12,6 +12,11 @@ namespace qorn::test {
 // the tool fails.
 std::string PdfText(const std::string& pdfPath, int first = 0, int last = 0);
 
+// The words of page (1-based) with their boxes in points, y from the page's top, as the
+// XHTML of pdftotext -bbox ("<word xMin=... yMin=... xMax=... yMax=...>text</word>"), in
+// Latin-1. Empty when the tool fails.
+std::string PdfBoundingBoxes(const std::string& pdfPath, int page);
+
 // The number of pages (pdfinfo); -1 when the tool fails.
 int PdfPageCount(const std::string& pdfPath);
 
