@@ -184,8 +184,10 @@ TEST_F(SiteServerTest, FailedFolderSyncPutsEveryPageBack) {
     EXPECT_EQ(result, -1);
     EXPECT_EQ(s_folderSyncs, 1);  // one sync for the whole site
     ASSERT_EQ(test::SiteFolderFiles(out.path()), names);
+    std::vector<std::string> notBack;  // the pages that did not get their old file back
     for (size_t i = 0; i < names.size(); ++i)
-      EXPECT_EQ(test::SiteReadFile(out / names[i]), before[i]) << names[i];
+      if (test::SiteReadFile(out / names[i]) != before[i]) notBack.push_back(names[i]);
+    EXPECT_EQ(notBack, std::vector<std::string>{}) << notBack.size() << " of " << names.size();
     const std::string logged = test::SiteReadFile(logFolder / "site.log");
     const std::string folder = out.path();
     for (const std::string& name : names) {
