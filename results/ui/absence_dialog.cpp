@@ -1,6 +1,7 @@
 #include "results/ui/absence_dialog.h"
 
 #include <wx/button.h>
+#include <wx/control.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -24,9 +25,10 @@ CMatchDAD::CMatchDAD(wxWindow* parent, const CMatchDADRules& rules)
                         player == 0 ? "Giocatore #1" : "Giocatore #2"),
         wxVERTICAL);
     wxStaticBox* parentBox = box->GetStaticBox();
-    auto* name =
-        new wxStaticText(parentBox, player == 0 ? kIdFirstName : kIdSecondName,
-                         ToWx(m_rules.GetName(player)), wxDefaultPosition, wxSize(300, -1));
+    // The name as it stands: a label would take its "&" for the mark of a shortcut key.
+    auto* name = new wxStaticText(parentBox, player == 0 ? kIdFirstName : kIdSecondName,
+                                  wxControl::EscapeMnemonics(ToWx(m_rules.GetName(player))),
+                                  wxDefaultPosition, wxSize(300, -1));
     box->Add(name, 0, wxEXPAND | wxALL, 4);
     auto* radios = new wxBoxSizer(wxHORIZONTAL);
     for (int v = 0; v < 3; ++v) {

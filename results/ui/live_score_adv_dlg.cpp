@@ -1,6 +1,7 @@
 #include "results/ui/live_score_adv_dlg.h"
 
 #include <wx/button.h>
+#include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -54,7 +55,9 @@ CLiveScoreAdvDlg::CLiveScoreAdvDlg(wxWindow* parent, CLiveScore& score, const st
   auto* top = new wxBoxSizer(wxVERTICAL);
   for (int side = 0; side < 2; ++side) {
     auto* box = new wxStaticBoxSizer(
-        new wxStaticBox(this, side == 0 ? kIdBoxA : kIdBoxB, ToWx(m_rules.GetCaption(side))),
+        // The side's name as it stands, its "&" not taken for the mark of a shortcut key.
+        new wxStaticBox(this, side == 0 ? kIdBoxA : kIdBoxB,
+                        wxControl::EscapeMnemonics(ToWx(m_rules.GetCaption(side)))),
         wxHORIZONTAL);
     wxStaticBox* b = box->GetStaticBox();
     box->Add(new wxButton(b, side == 0 ? kIdTimeoutA : kIdTimeoutB, "Timeout"), 0,

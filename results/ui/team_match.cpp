@@ -3,6 +3,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/control.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -49,7 +50,8 @@ CPLTeamAssignDlg::CPLTeamAssignDlg(wxWindow* parent, CPLTeamAssignRules& rules)
   for (int t = 0; t < 2; ++t) {
     std::string title = titles[t];
     if (teams[t] != nullptr) title += ": " + teams[t]->GetDisplayName(true);
-    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, ToWx(title));
+    // A frame's label takes "&" as the mark of a shortcut key; a team's name keeps its own.
+    auto* box = new wxStaticBoxSizer(wxVERTICAL, this, wxControl::EscapeMnemonics(ToWx(title)));
     const std::vector<std::string> names = CPLTeamAssignRules::PlayerNames(teams[t]);
     wxArrayString items;
     for (const std::string& name : names) items.Add(ToWx(name));

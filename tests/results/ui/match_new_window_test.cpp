@@ -4,6 +4,7 @@
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -241,6 +242,28 @@ TEST_F(MatchNewWindowTest, LiveScoringAndItsPanel) {
   });
   EXPECT_EQ(panel.ShowModal(), wxID_OK);
   EXPECT_EQ(live.GetEventText().size(), 3u);
+}
+
+TEST_F(MatchNewWindowTest, NamesInLabelsKeepTheirAmpersand) {
+  // A label takes "&" as the mark of a keyboard shortcut; a name shows it as it is.
+  CMatchDADRules rules;
+  rules.SetMode(2);
+  rules.SetNamesText("Rossi & Figli", "Verdi & co.");
+  CMatchDAD details(nullptr, rules);
+  EXPECT_EQ(FromWx(Control<wxStaticText>(&details, CMatchDAD::kIdFirstName)->GetLabelText()),
+            "Rossi & Figli");
+  EXPECT_EQ(FromWx(Control<wxStaticText>(&details, CMatchDAD::kIdSecondName)->GetLabelText()),
+            "Verdi & co.");
+  EXPECT_FALSE(test::Picture(&details, "absence_details_ampersand").empty());
+
+  CTMatch live = match_;
+  live.SetActive(true);
+  CLiveScoreAdvDlg panel(nullptr, live, "Ferrari Roberto & co.", "Bianchi & Neri");
+  EXPECT_EQ(FromWx(Control<wxStaticBox>(&panel, CLiveScoreAdvDlg::kIdBoxA)->GetLabelText()),
+            "Ferrari Roberto & co.");
+  EXPECT_EQ(FromWx(Control<wxStaticBox>(&panel, CLiveScoreAdvDlg::kIdBoxB)->GetLabelText()),
+            "Bianchi & Neri");
+  EXPECT_FALSE(test::Picture(&panel, "live_score_panel_ampersand").empty());
 }
 
 TEST_F(MatchNewWindowTest, FactoryPicksTheDialog) {

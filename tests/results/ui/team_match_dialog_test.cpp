@@ -7,6 +7,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
+#include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -303,6 +304,37 @@ TEST_F(TeamMatchDialogTest, TheLineUpTellsTwoPlayersOfOneNameApart) {
   EXPECT_EQ(listed[1], StringFormat("Amato Andrea (%d)", son->GetCardNumber()));
   EXPECT_NE(listed[0], listed[1]);
   EXPECT_EQ(listed[2], team->GetComponent(2)->GetDisplayName(true));
+}
+
+TEST_F(TeamMatchDialogTest, TheLineUpShowsATeamNameWithItsAmpersand) {
+  // Simulated teams are named after their first player, followed by " & co.".
+  auto* team = dynamic_cast<CLeader*>(tie_->GetParticipant(0));
+  ASSERT_NE(team, nullptr);
+  team->SetName("Ferrari Roberto & co.", "");
+  CMatchNewSQ dlg(nullptr);
+  ASSERT_EQ(dlg.LoadFromMatch(tie_), 1);
+  std::vector<std::string> boxes;
+  dlg.CallAfter([&] {
+    wxTheApp->CallAfter([&] {
+      CPLTeamAssignDlg* lineUp = ShownLineUpDialog();
+      ASSERT_NE(lineUp, nullptr);
+      // What the frames show: the label without the marks of a keyboard shortcut.
+      for (wxWindow* child : lineUp->GetChildren()) {
+        if (auto* box = dynamic_cast<wxStaticBox*>(child)) {
+          boxes.push_back(FromWx(box->GetLabelText()));
+        }
+      }
+      EXPECT_FALSE(::test::SaveWindowPicture(lineUp, "team_lineup_ampersand").empty());
+      test::PressEnabledButton(lineUp, wxID_CANCEL);
+    });
+    test::PressEnabledButton(&dlg, CMatchNewSQ::SelectId(0));
+    EXPECT_EQ(Text(&dlg, CMatchNewSQ::kIdLeftName), "Ferrari Roberto & co.");
+    test::PressEnabledButton(&dlg, wxID_CANCEL);
+  });
+  dlg.DoModal();
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "Squadra #1 (A, B, C): Ferrari Roberto & co.");
+  EXPECT_EQ(boxes[1].rfind("Squadra #2 (X, Y, Z): ", 0), 0u) << boxes[1];
 }
 
 TEST_F(TeamMatchDialogTest, AFourMatchTieLevelOnEverythingAsksForTheWinner) {
