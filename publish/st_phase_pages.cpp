@@ -56,6 +56,19 @@ bool CSTHTMLTeamMatches::SetCompetition(CStreamGara* competition) {
   return true;
 }
 
+std::string CSTHTMLTeamMatches::PhaseName() const {
+  switch (m_ownerPhaseCode) {
+    case 1:
+      return "dettagli gironi";
+    case 2:
+      return "dettagli eliminatoria";
+    case 3:
+      return "dettagli fase alta top x";
+    default:
+      return "fase indefinita";
+  }
+}
+
 int CSTHTMLTeamMatches::AddMatch(const CFlowMatch& match, int* already) {
   if (already != nullptr) *already = 0;
   if (!match.m_team != 0) return -2;

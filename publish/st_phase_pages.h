@@ -26,7 +26,9 @@ class CSTHTMLTeamMatches : public CSTHTMLPage, public CFlowMatchList {
   void SetOwnerPhaseCode(int code) { m_ownerPhaseCode = code; }
 
   int WriteBody() override;
-  std::string PhaseName() const override { return std::string(); }
+  // The ties of its owner's phase: "dettagli gironi", "dettagli eliminatoria", "dettagli fase
+  // alta top x" ("fase indefinita" without an owner), so that the title does not end on its dash.
+  std::string PhaseName() const override;
   int PhaseCode() const override { return m_ownerPhaseCode; }
 
  private:

@@ -70,6 +70,17 @@ TEST_F(SitePagesTest, SmallMeetingMatchesGoldenFilesAndParsesAsHtml5) {
   EXPECT_EQ(test::SiteHtml5Errors(pages), "");
 }
 
+// The page of a team competition's ties met in its groups says so in its title, after the
+// competition's name.
+TEST_F(SitePagesTest, TheTeamTiesPageNamesItsPhaseInItsTitle) {
+  test::TempFolder out;
+  ASSERT_EQ(Render(test::SiteSmallMeeting(), out.path()), 1);
+  const std::string page = test::SiteReadFile(out / "site-SQ-0009G.html");
+  EXPECT_NE(page.find("<h3><font face=\"Arial\">Squadre maschili - dettagli gironi</font></h3>"),
+            std::string::npos)
+      << page;
+}
+
 TEST_F(SitePagesTest, PublicationFileRendersTheSameSite) {
   test::TempFolder out;
   std::string error;

@@ -240,6 +240,8 @@ TEST_F(SitePhaseTest, TeamTieMetTwiceIsListedOnceAndLinkedFromBothCells) {
   ASSERT_NE(anchor, std::string::npos);
   EXPECT_EQ(details.find("<a name='match0081'>", anchor + 1), std::string::npos);
   EXPECT_NE(details.find("<a href=\"ko.html\">Pagina superiore</a>"), std::string::npos);
+  // Its title names what it holds: the ties of the knock-out.
+  EXPECT_NE(details.find(" - dettagli eliminatoria</font></h3>"), std::string::npos) << details;
 }
 
 // A page makes each name once while it is written: written again, it names the entrants as the
