@@ -237,7 +237,10 @@ std::string BackupPathFor(const std::string& path) {
 
 AtomicFile::~AtomicFile() { Abort(); }
 
-bool AtomicFile::Fail(const std::string& what, int err) { return FailWith(SysError(what, err)); }
+bool AtomicFile::Fail(const std::string& what, int err) {
+  errorNumber_ = err;
+  return FailWith(SysError(what, err));
+}
 
 bool AtomicFile::FailWith(std::string text) {
   failed_ = true;
@@ -251,6 +254,7 @@ bool AtomicFile::Open(const std::string& path, int mode) {
   Abort();
   failed_ = false;
   error_.clear();
+  errorNumber_ = 0;
   path_ = path;
   target_ = path;
   if (path.empty() || path.back() == '/') return Fail(path, EISDIR);

@@ -69,6 +69,9 @@ class AtomicFile {
 
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& Error() const { return error_; }
+  // The system's error number of the step that failed (0 where the failure has none, as a target
+  // that is not a regular file), for a caller that tells the person why in words of its own.
+  int ErrorNumber() const { return errorNumber_; }
   // A path that opens the temporary file for writing (O_WRONLY or "wb"); what is written through
   // it is covered by Commit's fsync. For an unnamed temporary it is the /proc name of its
   // descriptor.
@@ -101,6 +104,7 @@ class AtomicFile {
   std::string tempPath_;    // what callers open
   std::string linkedTemp_;  // the temporary's name in the folder, while it has one
   std::string error_;
+  int errorNumber_ = 0;
 };
 
 // The last step of many saves, made once per folder. Each save committed with
