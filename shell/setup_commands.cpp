@@ -380,9 +380,11 @@ int CSetupCommands::AddFakePairs(CGara& gara, int sex1, int sex2, int count) {
   return made;
 }
 
-int CSetupCommands::AddFakeTeams(CGara& gara, int, int size, int count) {
+int CSetupCommands::AddFakeTeams(CGara& gara, int sex, int size, int count) {
   if (size < 2 || size > 12) return 0;
-  const std::vector<CMember*> list = Candidates(0);
+  // A team of a men's or women's competition holds players of its sex only (the entry check
+  // would find "Vi e' almeno un giocatore di sesso sbagliato" in any other).
+  const std::vector<CMember*> list = Candidates(sex == kSexMale || sex == kSexFemale ? sex : 0);
   const int n = static_cast<int>(list.size());
   const int rating = gara.GetRatingPlayerCount();
   CPRNG* random = CPRNG::GetInstance();
@@ -473,14 +475,18 @@ void CSetupCommands::OnFakeCompetitions() {
   for (size_t k = ids.size(); k > 1; --k) {
     std::swap(ids[k - 1], ids[static_cast<size_t>(std::rand()) % k]);
   }
-  v = std::min<long long>(v, static_cast<long long>(ids.size()));
+  // The meeting refuses a second competition of a code: the types of the codes it holds are
+  // passed over, so that the count asked for is the count made while types remain.
+  std::set<std::string> taken;
+  for (const CGara* gara : gare.GetAll()) taken.insert(gara->GetSigla());
   const std::string today = TodayText();
   const int count = gare.Count();
-  for (long long i = 0; i < v; ++i) {
-    const GaraTypeRecord* type = FindGaraType(ids[static_cast<size_t>(i)]);
-    if (type == nullptr) continue;
+  int made = 0;
+  for (size_t k = 0; k < ids.size() && made < v; ++k) {
+    const GaraTypeRecord* type = FindGaraType(ids[k]);
+    if (type == nullptr || taken.count(type->sigla) != 0) continue;
     auto gara = std::make_unique<CGara>(type->id);
-    gara->SetName(StringFormat("(IN%03d) %s", count + 1 + static_cast<int>(i), type->name));
+    gara->SetName(StringFormat("(IN%03d) %s", count + 1 + made, type->name));
     gara->SetSigla(type->sigla);
     const int formula = type->kind == kKindTeams
                             ? kFormulaKnockOut
@@ -488,7 +494,10 @@ void CSetupCommands::OnFakeCompetitions() {
     gara->SetFormula(formula, 0, 0);
     gara->SetDate(today);
     gara->SetDefaultFee(15.0);
-    gare.Add(std::move(gara));
+    if (gare.Add(std::move(gara))) {
+      taken.insert(type->sigla);
+      ++made;
+    }
   }
   Refresh(kHintCompetitionsChanged);
   doc_.SetModifiedFlag();

@@ -105,8 +105,11 @@ class CSetupCommands {
   // Each returns the entries made, or -1 when it gave up.
   int AddFakeSingles(CGara& gara, int sex, int limit);
   int AddFakePairs(CGara& gara, int sex1, int sex2, int count);
+  // Teams of men (sex 1) or of women (2), of any players for another code.
   int AddFakeTeams(CGara& gara, int sex, int size, int count);
   void OnFakeMeeting();
+  // As many competitions as asked, each of a type whose code no competition of the meeting has
+  // (the meeting would refuse a second one of a code), while such types remain.
   void OnFakeCompetitions();
   void OnFakeEntries();
 
