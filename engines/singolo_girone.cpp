@@ -110,7 +110,8 @@ void CSingoloGirone::CollectMatchRecords(std::vector<CRefertinoRecord>& records,
   const size_t first = records.size();
   m_group->CollectScoreSheets(records, filter);
   for (size_t i = first; i < records.size(); ++i) {
-    records[i].SetPosition(kSheetPositionGroup, 0, 0);
+    // The position stays the match's index in the group, as the group collected it.
+    records[i].SetPosition(kSheetPositionGroup, 0, records[i].GetPosition());
     records[i].SetPhaseText(StringFormat("Girone unico, inc. %d", static_cast<int>(i - first + 1)));
   }
 }

@@ -446,7 +446,8 @@ void CMixedTournament::CollectMatchRecords(std::vector<CRefertinoRecord>& record
     const size_t first = records.size();
     GroupAt(i)->CollectScoreSheets(records, filter);
     for (size_t k = first; k < records.size(); ++k) {
-      records[k].SetPosition(kSheetPositionGroup, i, 0);
+      // The position stays the match's index in its group, as the group collected it.
+      records[k].SetPosition(kSheetPositionGroup, i, records[k].GetPosition());
       records[k].SetPhaseText(
           StringFormat("Girone %d, incontro %d", i + 1, static_cast<int>(k - first + 1)));
     }

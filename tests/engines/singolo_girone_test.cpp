@@ -282,7 +282,8 @@ TEST_F(SingleGroupTest, QueriesAnsweredByTheGroup) {
   for (size_t i = 1; i < sheets.size(); ++i) {
     EXPECT_EQ(sheets[i].GetPhaseText(), "Girone unico, inc. " + std::to_string(i));
     EXPECT_EQ(sheets[i].GetGroupOrLevel(), 0);
-    EXPECT_EQ(sheets[i].GetPosition(), 0);
+    // Each sheet keeps its match's index in the group (match 2 was not collected).
+    EXPECT_EQ(sheets[i].GetPosition(), static_cast<int>(sheets[i].GetMatchNumber()) - 1);
   }
   CMatchQuery query;
   query.number = 5;
