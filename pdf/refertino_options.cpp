@@ -100,14 +100,20 @@ int SaveRefertiniPdf(CMatchRecordArchive& records, const CRefertiniOptions& opti
     ShowMessage(kRefertiniNoneText);
     return 0;
   }
-  const std::optional<std::string> path = AskSaveFile(kRefertiniFilter, "pdf");
-  if (!path || path->empty()) return 0;
-  if (!WriteRefertiniFile(page, *path)) return -2;
+  FileDialogRequest request;
+  request.mode = FileDialogRequest::Mode::Save;
+  request.filter = kRefertiniFilter;
+  request.defaultExtension = "pdf";
+  request.contents = kRefertiniContents;
+  const std::optional<FileDialogResult> chosen = AskFileDialog(request);
+  if (!chosen || chosen->paths.front().empty()) return 0;
+  const std::string& path = chosen->paths.front();
+  if (!WriteRefertiniFile(page, path)) return -2;
   if (options.disablePrinted) {
     for (int i = 0; i < records.Count(); ++i) records.At(i).SetListFlag(false);
   }
   ShowMessage(kRefertiniSavedText, MessageKind::Information);
-  if (options.runViewer) CurrentPrompter().OpenWithDefaultApplication(*path);
+  if (options.runViewer) CurrentPrompter().OpenWithDefaultApplication(path);
   return 1;
 }
 

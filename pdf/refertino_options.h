@@ -12,6 +12,8 @@ class CRefertinoPage;
 
 // Texts of the score-sheet files.
 inline constexpr const char* kRefertiniFilter = "Refertini (*.pdf)|*.pdf||";
+// What the score sheets' file holds, in the name its save dialog proposes.
+inline constexpr const char* kRefertiniContents = "Refertini";
 inline constexpr const char* kRefertiniNoneText = "Nessun refertino da stampare";
 inline constexpr const char* kRefertiniSavedText = "File refertini creato correttamente";
 inline constexpr const char* kRefertiniFailedText = "Problemi a salvare il file coi refertini";

@@ -59,8 +59,11 @@ std::string ProposedSaveName(const FileDialogRequest& request) {
     std::lock_guard<std::mutex> lock(g.mutex);
     proposer = g.saveNameProposer;
   }
-  if (!proposer) return {};
-  std::string stem = proposer();
+  std::string stem = proposer ? proposer() : std::string();
+  if (!request.contents.empty()) {
+    const std::string_view name = TrimBlanks(stem);
+    stem = name.empty() ? request.contents : std::string(name) + " - " + request.contents;
+  }
   for (char& c : stem) {
     const auto u = static_cast<unsigned char>(c);
     if (u < 32 || u == 127 || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)

@@ -38,6 +38,9 @@ struct FileDialogRequest {
   std::string initialFolder;
   std::string initialName;
   bool confirmOverwrite = true;  // Save: ask before replacing an existing file
+  // Save without an initial name: what the file holds ("Classifica societa'"), proposed after
+  // the meeting's name (ProposedSaveName), so that each export proposes a name of its own.
+  std::string contents;
 };
 
 struct FileDialogResult {
@@ -113,9 +116,11 @@ std::optional<FileDialogResult> AskFileDialog(FileDialogRequest request);
 
 // What a save dialog whose caller names no file proposes: the proposer's name (the program's
 // shell gives the meeting's) with the selected filter's extension ("*.pdf" gives ".pdf"; else
-// the default extension). Folder separators, the characters other systems refuse and control
-// characters become "-", blanks around and leading dots go. No proposer, an empty name or no
-// extension: nothing is proposed. SetSaveNameProposer returns the previous proposer.
+// the default extension). A request that says what the file holds proposes the name, " - " and
+// that text ("Torneo - Classifica societa'.pdf"), or that text alone without a name. Folder
+// separators, the characters other systems refuse and control characters become "-", blanks
+// around and leading dots go. No proposer and no contents, an empty name or no extension:
+// nothing is proposed. SetSaveNameProposer returns the previous proposer.
 using SaveNameProposer = std::function<std::string()>;
 SaveNameProposer SetSaveNameProposer(SaveNameProposer proposer);
 std::string ProposedSaveName(const FileDialogRequest& request);

@@ -20,6 +20,9 @@ namespace {
 constexpr const char* kPdfFilter = "Classifica societa' (*.pdf)|*.pdf||";
 constexpr const char* kCsvFilter = "Classifica societa' (*.csv)|*.csv||";
 constexpr const char* kDetailsFilter = "Export dettagli (*.txt)|*.txt||";
+// What each file holds, in the names the save dialogs propose after the meeting's.
+constexpr const char* kRankingContents = "Classifica societa'";
+constexpr const char* kDetailsContents = "Dettagli classifica societa'";
 constexpr const char* kSaveFailed = "Errore durante il salvataggio del file:\n";
 
 bool IsParalympicGroup(int group) { return group == 19 || group == 22; }
@@ -258,8 +261,15 @@ std::vector<CClassSocietaRules::CPlayerRow> CClassSocietaRules::PlayerRows(int c
   return rows;
 }
 
-std::string CClassSocietaRules::AskSavePath(const char* filter, const char* extension) const {
-  return AskSaveFile(filter, extension).value_or(std::string());
+std::string CClassSocietaRules::AskSavePath(const char* filter, const char* extension,
+                                            const char* contents) const {
+  FileDialogRequest request;
+  request.mode = FileDialogRequest::Mode::Save;
+  request.filter = filter;
+  request.defaultExtension = extension;
+  request.contents = contents;
+  const std::optional<FileDialogResult> chosen = AskFileDialog(request);
+  return chosen ? chosen->paths.front() : std::string();
 }
 
 void CClassSocietaRules::SavePdf() {
@@ -275,7 +285,7 @@ void CClassSocietaRules::SavePdf() {
         "Si desidera continuare comunque ?";
     if (ShowMessage(question, MessageKind::Question, MessageButtons::YesNo) != Answer::Yes) return;
   }
-  const std::string path = AskSavePath(kPdfFilter, "pdf");
+  const std::string path = AskSavePath(kPdfFilter, "pdf", kRankingContents);
   if (path.empty()) return;
   const int result = m_ranking.RenderPdf(path);
   if (result <= 0) {
@@ -292,14 +302,14 @@ void CClassSocietaRules::SavePdf() {
 }
 
 void CClassSocietaRules::ExportCsv() {
-  const std::string path = AskSavePath(kCsvFilter, "csv");
+  const std::string path = AskSavePath(kCsvFilter, "csv", kRankingContents);
   if (path.empty()) return;
   if (m_ranking.ExportCsv(path) <= 0)
     ShowMessage(kSaveFailed + m_ranking.GetLastError(), MessageKind::Error);
 }
 
 void CClassSocietaRules::ExportDetails() {
-  const std::string path = AskSavePath(kDetailsFilter, "txt");
+  const std::string path = AskSavePath(kDetailsFilter, "txt", kDetailsContents);
   if (path.empty()) return;
   if (m_ranking.ExportDetails(path) <= 0)
     ShowMessage(kSaveFailed + m_ranking.GetLastError(), MessageKind::Error);

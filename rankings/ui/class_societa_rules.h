@@ -139,7 +139,8 @@ class CClassSocietaRules {
  private:
   void FillClubList();
   void SortClubList();
-  std::string AskSavePath(const char* filter, const char* extension) const;
+  // The save dialog; it proposes the meeting's name followed by contents.
+  std::string AskSavePath(const char* filter, const char* extension, const char* contents) const;
 
   CClassificaSocieta m_ranking;
   CManifestazione* m_meeting;

@@ -89,6 +89,7 @@ int CMedalistRules::Export() {
   request.mode = FileDialogRequest::Mode::Save;
   request.filter = kMedalExportFilter;
   request.defaultExtension = "pdf";
+  request.contents = kMedalContents;
   request.confirmOverwrite = true;
   std::optional<FileDialogResult> chosen = AskFileDialog(request);
   if (!chosen || chosen->paths.empty()) return 0;
@@ -223,6 +224,7 @@ int CCostiRules::Save() {
   request.mode = FileDialogRequest::Mode::Save;
   request.filter = kFeesExportFilter;
   request.filterIndex = GetProfileInt(kSettings, "CostExportFileFilterIndex", 1);
+  request.contents = kFeesContents;
   request.confirmOverwrite = true;
   std::optional<FileDialogResult> chosen = AskFileDialog(request);
   if (!chosen || chosen->paths.empty()) return 0;

@@ -22,6 +22,8 @@ class CSocieta;
 
 inline constexpr const char* kMedalExportFilter =
     "Medagliere file Pdf (*.pdf)|*.pdf|Medaglie file di testo (*.txt)|*.txt||";
+// What the file holds, in the name the save dialog proposes after the meeting's.
+inline constexpr const char* kMedalContents = "Medagliere";
 inline constexpr const char* kMedalUnknownFormat =
     "Richiesto formato file sconosciuto. Impossibile procedere";
 inline constexpr const char* kMedalShowSaved = "Visualizzare il file salvato ?";
@@ -92,6 +94,7 @@ class CMedalistRules {
 
 inline constexpr const char* kFeesExportFilter =
     "File PDF (*.pdf)|*.pdf|Comma Separated Values (*.csv)|*.csv||";
+inline constexpr const char* kFeesContents = "Tabella dei costi";
 inline constexpr const char* kFeesComputeFailed =
     "Errore nel calcolo costi. Risultati non attendibili. Codice: %d";
 inline constexpr const char* kFeesBadExtension = "L'estensione del file deve essere .PDF o .CSV";

@@ -175,6 +175,49 @@ TEST(WxPrompter, ASaveDialogWithoutANameProposesTheProgramsNameNeverTheFilters) 
   EXPECT_EQ(ProposedFileName(save), "");
 }
 
+TEST(WxPrompter, AnExportThatSaysWhatItsFileHoldsProposesANameOfItsOwn) {
+  std::string meeting;
+  const SaveNameProposer previous = SetSaveNameProposer([&meeting] { return meeting; });
+  struct Case {
+    const char* meeting;
+    const char* contents;
+    const char* filter;
+    int filterIndex;
+    const char* proposed;
+  };
+  const Case cases[] = {
+      {"Torneo di Natale", "Classifica societa'", "Classifica societa' (*.pdf)|*.pdf||", 1,
+       "Torneo di Natale - Classifica societa'.pdf"},
+      {"Torneo di Natale", "", "File formato PDF (*.pdf)|*.pdf||", 1, "Torneo di Natale.pdf"},
+      {" Open ", "Tabella dei costi",
+       "File PDF (*.pdf)|*.pdf|Comma Separated Values (*.csv)|*.csv||", 2,
+       "Open - Tabella dei costi.csv"},
+      {"", "Medagliere", "Medagliere file Pdf (*.pdf)|*.pdf||", 1, "Medagliere.pdf"},
+      {"Coppa 1/2", "Refertini", "Refertini (*.pdf)|*.pdf||", 1, "Coppa 1-2 - Refertini.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.contents);
+    meeting = c.meeting;
+    FileDialogRequest r;
+    r.mode = FileDialogRequest::Mode::Save;
+    r.filter = c.filter;
+    r.filterIndex = c.filterIndex;
+    r.contents = c.contents;
+    EXPECT_EQ(ProposedFileName(r), c.proposed);
+  }
+  // A name the caller gives wins; without a proposer the contents alone are proposed.
+  FileDialogRequest named;
+  named.mode = FileDialogRequest::Mode::Save;
+  named.filter = "Refertini (*.pdf)|*.pdf||";
+  named.initialName = "SMN-R02-M017.pdf";
+  named.contents = "Refertini";
+  EXPECT_EQ(ProposedFileName(named), "SMN-R02-M017.pdf");
+  SetSaveNameProposer(nullptr);
+  named.initialName.clear();
+  EXPECT_EQ(ProposedFileName(named), "Refertini.pdf");
+  SetSaveNameProposer(previous);
+}
+
 TEST(WxPrompter, TextPromptLimit) {
   TextPromptRequest r;
   EXPECT_EQ(TextPromptLimit(r, 0), 0);

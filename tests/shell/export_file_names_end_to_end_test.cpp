@@ -1,0 +1,155 @@
+// The names the save dialogs propose, through the program's main window, as a person who presses
+// Return in every save dialog meets them: the meeting PDF ("&File > Esporta PDF"), then the club
+// ranking's PDF and CSV, the medal table, the fee statement and the score sheets, all into one
+// folder. Each export proposes a name of its own, so none of them replaces another's file, and
+// the meeting PDF keeps the meeting's name.
+#include <gtest/gtest.h>
+#include <wx/listctrl.h>
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "document/full_simulation.h"
+#include "model/gara.h"
+#include "pdf/ui/pdf_export_dlg.h"
+#include "pdf/ui/refertini_dlg.h"
+#include "platform/prompter.h"
+#include "rankings/ui/class_societa_dlg.h"
+#include "rankings/ui/medals_dlg.h"
+#include "shell/command_table.h"
+#include "shell/main_window_test_util.h"
+#include "support/pdf_reader.h"
+#include "support/ui/window_test_util.h"
+
+namespace qorn {
+namespace {
+
+using test::RunPending;
+
+// Presses Return in every save dialog: the proposed name in the folder. Messages get OK, and No
+// where they ask a question (so no viewer is started); nothing is opened.
+class ReturnPerson : public Prompter {
+ public:
+  explicit ReturnPerson(std::string folder)
+      : folder_(std::move(folder)), previous_(SetCurrentPrompter(this)) {}
+  ~ReturnPerson() override { SetCurrentPrompter(previous_); }
+
+  struct Saved {
+    std::string filter;
+    std::string proposed;
+  };
+  std::vector<Saved> saved;
+  std::vector<std::string> messages;
+
+  std::string PathOf(const std::string& name) const {
+    return (std::filesystem::path(folder_) / name).string();
+  }
+
+  Answer ShowMessage(const MessageRequest& request) override {
+    messages.push_back(request.text);
+    return request.buttons == MessageButtons::Ok ? Answer::Ok : Answer::No;
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
+    if (request.mode != FileDialogRequest::Mode::Save) return std::nullopt;
+    saved.push_back({request.filter, request.initialName});
+    if (request.initialName.empty()) return std::nullopt;
+    FileDialogResult result;
+    result.paths.push_back(PathOf(request.initialName));
+    result.filterIndex = request.filterIndex;
+    return result;
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest&) override { return std::nullopt; }
+  bool OpenWithDefaultApplication(const std::string&) override { return true; }
+
+ private:
+  std::string folder_;
+  Prompter* previous_;
+};
+
+class ExportFileNamesEndToEndTest : public test::MainWindowTest {
+ protected:
+  // Opens the dialog of type T with the menu command and presses each button in turn.
+  template <typename T>
+  void PressInDialog(int command, std::vector<int> buttons) {
+    bool shown = false;
+    test::WhenModalOf<T>(
+        [buttons](T* dialog) {
+          for (int id : buttons) test::PressEnabledButton(dialog, id);
+        },
+        &shown);
+    EXPECT_TRUE(frame_->RunCommand(command));
+    RunPending();
+    EXPECT_TRUE(shown) << command;
+  }
+};
+
+TEST_F(ExportFileNamesEndToEndTest, EachExportProposesANameOfItsOwn) {
+  CQornDoc& doc = controller_->Doc();
+  doc.Meeting().SetName("Torneo di Natale");
+  CGara* gara = EnterSampleMen("K16", kFormulaKnockOut, 0, 16);
+  ASSERT_NE(gara, nullptr);
+  gara->SetName("Singolo Maschile Città di Pavia");
+  ASSERT_TRUE(gara->SetDefaultFee(7.5));
+  gara->UpdateEntryFees(false);
+  ASSERT_TRUE(DrawFromMenu(gara));
+  ASSERT_EQ(SimulateGaraToEnd(*gara), 1);
+
+  ReturnPerson person(Path(""));
+  PressInDialog<CPdfExportDlg>(kCmdExportPdf, {CPdfExportDlg::kIdSavePdf});
+  const std::string meetingPdf = person.PathOf("Torneo di Natale.pdf");
+  ASSERT_TRUE(std::filesystem::exists(meetingPdf));
+  const auto meetingPdfSize = std::filesystem::file_size(meetingPdf);
+
+  PressInDialog<CClassSocietaDlg>(kCmdClubRanking,
+                                  {CClassSocietaDlg::kIdSavePdf, CClassSocietaDlg::kIdExportCsv,
+                                   CClassSocietaDlg::kIdExportDetails});
+  PressInDialog<CMedalistDlg>(kCmdMedalTable, {CMedalistDlg::kIdExport});
+  PressInDialog<CCostiAdv>(kCmdFeesStatement, {CCostiAdv::kIdSave});
+  bool listShown = false;
+  test::WhenModalOf<CRefertiniDlg>(
+      [&](CRefertiniDlg* list) {
+        bool pickerShown = false;
+        test::WhenModalOf<CRefertiniAddDlg>(
+            [](CRefertiniAddDlg* picker) {
+              picker->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+              test::PressEnabledButton(picker, wxID_OK);
+            },
+            &pickerShown);
+        test::PressEnabledButton(list, CRefertiniDlg::kIdAdd);
+        EXPECT_TRUE(pickerShown);
+        test::PressEnabledButton(list, CRefertiniDlg::kIdSavePdf);
+        test::PressEnabledButton(list, wxID_OK);
+      },
+      &listShown);
+  EXPECT_TRUE(frame_->RunCommand(kCmdScoreSheetTable));
+  RunPending();
+  EXPECT_TRUE(listShown);
+
+  // What each save dialog proposed, in the order the person saved.
+  const std::vector<std::string> expected = {
+      "Torneo di Natale.pdf",
+      "Torneo di Natale - Classifica societa'.pdf",
+      "Torneo di Natale - Classifica societa'.csv",
+      "Torneo di Natale - Dettagli classifica societa'.txt",
+      "Torneo di Natale - Medagliere.pdf",
+      "Torneo di Natale - Tabella dei costi.pdf",
+      "Torneo di Natale - Refertini.pdf",
+  };
+  ASSERT_EQ(person.saved.size(), expected.size());
+  std::set<std::string> names;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(person.saved[i].proposed, expected[i]) << person.saved[i].filter;
+    names.insert(person.saved[i].proposed);
+    EXPECT_TRUE(std::filesystem::exists(person.PathOf(expected[i]))) << expected[i];
+  }
+  EXPECT_EQ(names.size(), expected.size()) << "two exports proposed one name";
+  // The meeting PDF is still the one the export wrote.
+  EXPECT_EQ(std::filesystem::file_size(meetingPdf), meetingPdfSize);
+  EXPECT_NE(test::PdfText(meetingPdf).find("Città di Pavia"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qorn
