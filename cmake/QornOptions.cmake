@@ -162,3 +162,15 @@ function(qorn_add_gui_test name)
   qorn_register_test_shards(${name} gui)
 endfunction()
 
+# qorn_add_window_manager_test(name filter) runs the tests of the window-test binary name that the
+# GoogleTest filter selects under a real window manager: tests/support/under_window_manager.sh
+# starts an Xvfb and openbox of its own and runs them there, as the CTest entry
+# <name>/window_manager (label gui). In the binary's ordinary shards those tests skip themselves
+# (QORN_REQUIRE_WINDOW_MANAGER, tests/support/ui/window_manager.h).
+function(qorn_add_window_manager_test name filter)
+  add_test(NAME ${name}/window_manager
+           COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/under_window_manager.sh
+                   $<TARGET_FILE:${name}> --gtest_filter=${filter})
+  set_tests_properties(${name}/window_manager PROPERTIES LABELS gui)
+endfunction()
+

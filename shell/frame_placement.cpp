@@ -1,7 +1,9 @@
 #include "shell/frame_placement.h"
 
+#include <dlfcn.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <optional>
@@ -51,6 +53,27 @@ std::optional<wxPoint> RestoreMainFramePlacement(wxFrame* frame) {
     return std::nullopt;
   }
   return frame->GetPosition();
+}
+
+bool PlaceNativeWindowBeforeMapping(wxTopLevelWindow* window, wxPoint at) {
+  if (window == nullptr || window->IsMaximized() || window->IsFullScreen() || window->IsIconized())
+    return false;
+  // The toolkit's own calls, looked up in the libraries the program has loaded.
+  using GetWindow = void* (*)(void*);
+  using IsVisible = int (*)(void*);
+  using MoveWindow = void (*)(void*, int, int);
+  const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
+  const auto isVisible = reinterpret_cast<IsVisible>(dlsym(RTLD_DEFAULT, "gdk_window_is_visible"));
+  const auto move = reinterpret_cast<MoveWindow>(dlsym(RTLD_DEFAULT, "gdk_window_move"));
+  if (getWindow == nullptr || isVisible == nullptr || move == nullptr) return false;
+  void* widget = window->GetHandle();
+  void* native = widget != nullptr ? getWindow(widget) : nullptr;
+  // The frame's client area may be made while the toolkit maps the frame, before it shows the
+  // native window: what counts is whether the native window is shown.
+  if (native == nullptr || isVisible(native) != 0) return false;
+  // The frame's corner: the window manager puts the frame where the window asks to be.
+  move(native, at.x, at.y);
+  return true;
 }
 
 void SaveMainFramePlacement(wxFrame* frame, int entriesPaneWidth) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 class wxFrame;
+class wxTopLevelWindow;
 
 namespace qorn {
 
@@ -20,9 +21,17 @@ inline constexpr int kFirstFrameScreenShare = 85;
 
 // Places the frame where it was left: the stored rectangle when it still lies on a screen, else
 // centred on its screen with the first size; maximised when it was left maximised. The position
-// asked of the window (none when maximised), which a window manager may not honour when it maps
-// the window.
+// asked (none when maximised), for PlaceNativeWindowBeforeMapping.
 std::optional<wxPoint> RestoreMainFramePlacement(wxFrame* frame);
+// Puts the native window of a top-level window, made but not yet shown, at the position asked of
+// the window (its frame's corner). The toolkit makes it at the corner of the screen and, when it
+// first waits for the window manager's frame sizes, shows it there; the window manager honours a
+// position a program asks for (the size hints say "program specified"), so the window would open
+// at the corner. Called when the native window is made (wxEVT_CREATE), with the position asked
+// before the window was shown (the window's own idea of its position may have followed the
+// native window meanwhile); false when there is nothing to place (a maximised, full-screen or
+// iconised window, or one already shown).
+bool PlaceNativeWindowBeforeMapping(wxTopLevelWindow* window, wxPoint at);
 // Stores the frame's rectangle (while neither maximised nor minimised), its maximised state and
 // the entries pane's width.
 void SaveMainFramePlacement(wxFrame* frame, int entriesPaneWidth);

@@ -303,7 +303,7 @@ CMainFrame::CMainFrame(CDocController& controller)
   SetIcons(ProgramIcons());
   // The size and place first: the bars and panes are then laid out once, at the size they open
   // at, rather than at the default size and again at the restored one.
-  placeAt_ = RestoreMainFramePlacement(this);
+  openAt_ = RestoreMainFramePlacement(this);
   BuildMenuBar();
   BuildToolBar();
   BuildStatusBar();
@@ -314,13 +314,14 @@ CMainFrame::CMainFrame(CDocController& controller)
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
-  Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+  // The native window is made when the frame is first shown: it goes where the frame was placed
+  // before the window manager maps it (see PlaceNativeWindowBeforeMapping).
+  Bind(wxEVT_CREATE, [this](wxWindowCreateEvent& event) {
     event.Skip();
-    KeepStartPlacement();
-  });
-  Bind(wxEVT_ACTIVATE, [this](wxActivateEvent& event) {
-    event.Skip();
-    if (event.GetActive()) KeepStartPlacement();
+    if (event.GetWindow() == this && openAt_) {
+      PlaceNativeWindowBeforeMapping(this, *openAt_);
+      openAt_.reset();
+    }
   });
   InstallAccelerators();
 
@@ -328,22 +329,6 @@ CMainFrame::CMainFrame(CDocController& controller)
   PostTabMessage(kTabDisable, kViewGroups);
   PostTabMessage(kTabDisable, kViewKnockout);
   PostTabMessage(kTabDisable, kViewTopX);
-}
-
-// A window manager may map the window elsewhere than asked (some place a window at the corner of
-// the screen, whatever its position hints say): the first move it makes, or the window's first
-// activation, puts the window back where it was asked to open. Once the program itself places
-// the window there is nothing left to keep.
-void CMainFrame::KeepStartPlacement() {
-  if (!placeAt_ || !IsShown()) return;
-  const wxPoint wanted = *placeAt_;
-  placeAt_.reset();
-  if (!IsMaximized() && !IsIconized() && GetPosition() != wanted) Move(wanted);
-}
-
-void CMainFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags) {
-  placeAt_.reset();
-  wxFrame::DoSetSize(x, y, width, height, sizeFlags);
 }
 
 CMainFrame::~CMainFrame() {

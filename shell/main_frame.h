@@ -131,12 +131,7 @@ class CMainFrame : public wxFrame, public CFrameLink {
   bool IsTextCommandEnabled(int id) const;
   void RunTextCommand(int id);
 
- protected:
-  // The program placing the window itself (see KeepStartPlacement).
-  void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
-
  private:
-  void KeepStartPlacement();
   void BuildMenuBar();
   void InstallAccelerators();
   wxTextEntry* FocusedTextEntry() const;
@@ -158,8 +153,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   CDocController& controller_;
   CTabProtocol tabs_;
   std::string pathToOpen_;
-  // Where the window was asked to open, until a window manager has had its say.
-  std::optional<wxPoint> placeAt_;
+  // Where the window was placed before it was first shown (none when maximised).
+  std::optional<wxPoint> openAt_;
   wxSplitterWindow* splitter_ = nullptr;
   wxPanel* entriesHost_ = nullptr;
   CPlayersDlg* entriesPane_ = nullptr;

@@ -396,10 +396,10 @@ TEST_F(KeysViewsJourneyTest, ASinglesAfterADoublesHasItsColumnHeadings) {
   ::test::SaveWindowPicture(frame_->GetEntriesPane(), "keys_views_singles_headings");
 }
 
-// The main window opens where it was left, also when a window manager maps it elsewhere (some
-// put every new window at the corner of the screen); the first time it opens centred. Once the
-// program itself places the window, the window stays where it is put.
-TEST_F(KeysViewsJourneyTest, TheMainWindowOpensWhereItWasLeftWhateverMapsIt) {
+// The main window opens where it was left; the first time it opens centred. A move the window
+// system reports (a window manager's, a person's) is where the window stays: the program does not
+// put it back. The place under a real window manager: main_window_place_test.cpp.
+TEST_F(KeysViewsJourneyTest, TheMainWindowOpensWhereItWasLeftAndStaysWhereItIsPut) {
   frame_->Destroy();
   RunPending();
   struct Case {
@@ -415,44 +415,31 @@ TEST_F(KeysViewsJourneyTest, TheMainWindowOpensWhereItWasLeftWhateverMapsIt) {
       WriteProfileString("Settings", kMainFramePlacementKey, "");
     }
     frame_ = new CMainFrame(*controller_);
-    int moves = 0;
-    frame_->Bind(wxEVT_MOVE, [&moves](wxMoveEvent& event) {
-      ++moves;
-      event.Skip();
-    });
     frame_->Show();
     RunPending();
     const wxRect area = wxDisplay(frame_).GetClientArea();
     const wxRect rect = frame_->GetRect();
-    wxPoint wanted(60, 40);
     if (c.stored) {
       EXPECT_EQ(rect, wxRect(60, 40, 1000, 700));
     } else {
-      wanted = rect.GetPosition();
       EXPECT_LE(
           std::abs(rect.GetLeft() + rect.GetWidth() / 2 - area.GetLeft() - area.GetWidth() / 2), 1);
       EXPECT_LE(
           std::abs(rect.GetTop() + rect.GetHeight() / 2 - area.GetTop() - area.GetHeight() / 2), 1);
     }
-    // The window manager puts the window at the corner: it goes back where it was asked to be.
-    ASSERT_TRUE(::test::MoveAsWindowManager(frame_, 0, 0));
-    EXPECT_TRUE(test::WaitUntil([&] {
-      wxYield();
-      RunPending();
-      return moves > 0 && frame_->GetPosition() == wanted;
-    })) << frame_->GetPosition().x
-        << "," << frame_->GetPosition().y;
-    // Moved by the program (or by the person, later), it stays.
+    // Moved by the window system, then by the program, the window stays where it was put last.
+    for (const wxPoint at : {wxPoint(0, 0), wxPoint(150, 110)}) {
+      ASSERT_TRUE(::test::MoveAsWindowManager(frame_, at.x, at.y));
+      EXPECT_TRUE(test::WaitUntil([&] {
+        wxYield();
+        RunPending();
+        return frame_->GetPosition() == at;
+      })) << frame_->GetPosition().x
+          << "," << frame_->GetPosition().y;
+    }
     frame_->Move(120, 90);
     RunPending();
-    ASSERT_TRUE(::test::MoveAsWindowManager(frame_, 150, 110));
-    EXPECT_TRUE(test::WaitUntil([&] {
-      wxYield();
-      RunPending();
-      return frame_->GetPosition() == wxPoint(150, 110);
-    }));
-    RunPending();
-    EXPECT_EQ(frame_->GetPosition(), wxPoint(150, 110));
+    EXPECT_EQ(frame_->GetPosition(), wxPoint(120, 90));
     frame_->Destroy();
     RunPending();
   }

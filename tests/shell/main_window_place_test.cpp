@@ -1,0 +1,185 @@
+// The main window's place on the screen as a person meets it: the built "qorn" started from
+// fresh settings (the splash, then the tip of the day over the main window), centred the first
+// time; moved as a pager moves it (`wmctrl -e`), closed, started again where it was left, at the
+// size it was left. Under a real window manager (openbox: tests/support/under_window_manager.sh,
+// CTest entry qorn_shell_tests/window_manager) and on a screen without one. The screen is read
+// from the X server, the frame the window manager draws included. Pictures
+// main_window_place_<window manager>_first_start and _restart.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/process.h"
+#include "platform/profile.h"
+#include "program_run_util.h"
+#include "shell/frame_placement.h"
+#include "shell/main_window_test_util.h"
+#include "startup_test_util.h"
+#include "support/ui/window_manager.h"
+#include "support/wait.h"
+#include "ui/window_placement.h"
+
+namespace qorn {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string DescribeScreenWindow(const ::test::ScreenWindow& w) {
+  std::ostringstream text;
+  text << "frame " << w.FrameX() << "," << w.FrameY() << " " << w.FrameWidth() << "x"
+       << w.FrameHeight() << ", own area " << w.width << "x" << w.height << " (\"" << w.title
+       << "\")";
+  return text.str();
+}
+
+class MainWindowPlaceTest : public test::StartupFolderTest {
+ protected:
+  void SetUp() override {
+    StartupFolderTest::SetUp();
+    env_.Set("XDG_RUNTIME_DIR", Path("runtime"));
+    env_.Set("XDG_CACHE_HOME", Path("cache"));
+    fs::create_directories(Path("runtime"));
+    fs::create_directories(Path("cache"));
+    test::WriteTextFile(Path("lsan.supp"), test::kLeakSuppressions);
+    env_.Set("LSAN_OPTIONS", "suppressions=" + Path("lsan.supp"));
+    env_.Set("LC_ALL", "C.UTF-8");
+    // Fresh settings (the splash and the tip of the day show), but for the reminder of the
+    // database's age, which has nothing to do with the window.
+    WriteProfileInt("Settings", "LastDBUpdateWarning", 0x7FFF0000);
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    StartupFolderTest::TearDown();
+  }
+
+  // Starts the program and waits until its main window shows with the tip of the day over it.
+  void Start() {
+    const fs::path program = test::BuildTree() / "bin" / "qorn";
+    ASSERT_TRUE(fs::exists(program)) << program << " is missing: build the target qorn first";
+    std::string error;
+    pid_ = StartProgram({program.string()}, &error);
+    ASSERT_GT(pid_, 0) << error;
+    const bool managed = !::test::RunningWindowManager().empty();
+    ASSERT_TRUE(test::WaitUntil([&] {
+      tip_ = main_ = ::test::ScreenWindow();
+      const std::vector<::test::ScreenWindow> windows = ::test::TopWindowsOf(pid_);
+      for (const ::test::ScreenWindow& w : windows)
+        if (w.transientFor != 0) tip_ = w;
+      for (const ::test::ScreenWindow& w : windows)
+        if (tip_.id != 0 && w.id == tip_.transientFor) main_ = w;
+      // Both laid out at their size. (A picture may still show, inside a window just shown, what
+      // lay there before the program drew it: the server keeps no copy of a window's inside.)
+      return main_.id != 0 && (!managed || (main_.framed && tip_.framed)) &&
+             main_.laidOutWidth == main_.width && tip_.laidOutWidth == tip_.width;
+    })) << "the main window and the tip of the day did not show";
+  }
+
+  // Waits until the main window's frame lies at the place, its own area of the size, and the
+  // program has laid the window out at that size (so that it stores that size when it closes);
+  // main_ holds what the window shows then (on failure, what it showed last).
+  bool WaitForMainWindow(int x, int y, int width, int height) {
+    return test::WaitUntil([&] {
+      for (const ::test::ScreenWindow& w : ::test::TopWindowsOf(pid_)) {
+        if (w.id != main_.id) continue;
+        main_ = w;
+        return w.FrameX() == x && w.FrameY() == y && w.width == width && w.height == height &&
+               w.laidOutWidth == width && w.laidOutHeight == height;
+      }
+      return false;
+    });
+  }
+
+  // Closes the tip of the day, then the main window (nothing to save: no question); the program
+  // ends with code 0.
+  void CloseAll() {
+    ASSERT_TRUE(::test::AskToCloseWindow(tip_.id));
+    ASSERT_TRUE(test::WaitUntil([&] {
+      for (const ::test::ScreenWindow& w : ::test::TopWindowsOf(pid_))
+        if (w.transientFor != 0) return false;
+      return true;
+    })) << "the tip of the day did not close";
+    ASSERT_TRUE(::test::AskToCloseWindow(main_.id));
+    EXPECT_EQ(test::WaitWithTimeout(pid_, std::chrono::seconds(120)), 0);
+    pid_ = 0;
+  }
+
+  static std::optional<PlacementRect> Stored() {
+    const std::optional<std::string> bytes = GetProfileBinary("Settings", kMainFramePlacementKey);
+    return bytes ? DecodePlacement(*bytes) : std::nullopt;
+  }
+
+  // A person's two starts: centred the first time, moved to 60,40 at 1150x920, closed; opened
+  // there again at the same size, closed, the place stored unchanged.
+  void FirstStartThenRestart(const std::string& pictures) {
+    {
+      SCOPED_TRACE("first start");
+      ASSERT_NO_FATAL_FAILURE(Start());
+      int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+      ::test::WorkArea(&areaX, &areaY, &areaWidth, &areaHeight);
+      // Most of the work area, centred: the frame is what the person sees.
+      const int width = areaWidth * kFirstFrameScreenShare / 100;
+      const int height = areaHeight * kFirstFrameScreenShare / 100;
+      const int x = areaX + (areaWidth - width) / 2;
+      const int y = areaY + (areaHeight - height) / 2;
+      const ::test::ScreenWindow shown = main_;
+      const bool centred = test::WaitUntil([&] {
+        for (const ::test::ScreenWindow& w : ::test::TopWindowsOf(pid_)) {
+          if (w.id != main_.id) continue;
+          main_ = w;
+          return std::abs(w.FrameX() - x) <= 1 && std::abs(w.FrameY() - y) <= 1 &&
+                 std::abs(w.FrameWidth() - width) <= 1 && std::abs(w.FrameHeight() - height) <= 1;
+        }
+        return false;
+      });
+      ::test::SaveScreenPicture(pictures + "_first_start");
+      EXPECT_TRUE(centred) << DescribeScreenWindow(main_) << "; shown with "
+                           << DescribeScreenWindow(shown) << "; expected frame " << x << "," << y
+                           << " " << width << "x" << height;
+      // Moved as `wmctrl -e 0,60,40,1150,920` moves it, then closed.
+      ASSERT_TRUE(::test::AskToMoveWindow(main_.id, 60, 40, 1150, 920));
+      EXPECT_TRUE(WaitForMainWindow(60, 40, 1150, 920)) << DescribeScreenWindow(main_);
+      ASSERT_NO_FATAL_FAILURE(CloseAll());
+    }
+    const PlacementRect left{60, 40, 60 + main_.FrameWidth(), 40 + main_.FrameHeight()};
+    ASSERT_EQ(Stored(), left);
+    {
+      SCOPED_TRACE("restart");
+      ASSERT_NO_FATAL_FAILURE(Start());
+      const ::test::ScreenWindow shown = main_;
+      const bool there = WaitForMainWindow(60, 40, 1150, 920);
+      ::test::SaveScreenPicture(pictures + "_restart");
+      EXPECT_TRUE(there) << DescribeScreenWindow(main_) << "; shown with "
+                         << DescribeScreenWindow(shown);
+      ASSERT_NO_FATAL_FAILURE(CloseAll());
+    }
+    // Closed where it opened, at the size it opened at: nothing grows from start to start.
+    EXPECT_EQ(Stored(), left);
+  }
+
+  pid_t pid_ = 0;
+  ::test::ScreenWindow main_;
+  ::test::ScreenWindow tip_;
+};
+
+TEST_F(MainWindowPlaceTest, OpensCentredThenWhereItWasLeftUnderAWindowManager) {
+  QORN_REQUIRE_WINDOW_MANAGER();
+  FirstStartThenRestart("main_window_place_" + ::test::WindowManagerAsked());
+}
+
+TEST_F(MainWindowPlaceTest, OpensCentredThenWhereItWasLeftWithoutAWindowManager) {
+  QORN_REQUIRE_NO_WINDOW_MANAGER();
+  FirstStartThenRestart("main_window_place_no_window_manager");
+}
+
+}  // namespace
+}  // namespace qorn
