@@ -138,6 +138,8 @@ std::string SaveFailureReason(int err, const std::string& otherwise) {
       return kSaveNameTooLongText;
     case EIO:
       return kSaveDiskErrorText;
+    case EISDIR:
+      return kSaveFolderInTheWayText;
     default:
       return std::strerror(err);
   }

@@ -93,6 +93,8 @@ inline constexpr const char* kSaveDiskFullText = "il disco e' pieno";
 inline constexpr const char* kSaveNoFolderText = "la cartella del file non esiste";
 inline constexpr const char* kSaveNameTooLongText = "il nome del file e' troppo lungo";
 inline constexpr const char* kSaveDiskErrorText = "errore di lettura o scrittura sul disco";
+inline constexpr const char* kSaveFolderInTheWayText =
+    "esiste una cartella con il nome del file o della sua copia di sicurezza (.bak)";
 
 // The user-abort exception of a load or a save: raised after the message was shown (or when
 // none is due); the caller ends the operation without a further message of its own.

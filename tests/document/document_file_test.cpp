@@ -626,7 +626,7 @@ TEST_F(DocumentFileTest, SavingWithoutRegistryOrFileFailsAndSaysWhy) {
   EXPECT_FALSE(std::filesystem::exists(Path("copy.man")));
   prompter_.Verify();
 
-  // A folder that does not exist: the reason is the system's.
+  // A folder that does not exist: the reason in the person's words.
   doc->CreateEmptyDatabase();
   const std::string missing = Path("manca/x.man");
   {
@@ -636,7 +636,7 @@ TEST_F(DocumentFileTest, SavingWithoutRegistryOrFileFailsAndSaysWhy) {
     EXPECT_EQ(recorder.messages[0].kind, MessageKind::Error);
     const std::string& text = recorder.messages[0].text;
     EXPECT_EQ(text.rfind("Impossibile salvare il file \"" + missing + "\":\n", 0), 0u) << text;
-    EXPECT_NE(text.find("No such file or directory"), std::string::npos) << text;
+    EXPECT_EQ(text, "Impossibile salvare il file \"" + missing + "\":\n" + kSaveNoFolderText);
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->SaveCopyToFile(missing), 0);
     EXPECT_EQ(recorder.messages.size(), 1u);

@@ -408,8 +408,8 @@ TEST(SaveFailureReason, GivesTheReasonsAPersonUnderstands) {
                {EROFS, kSaveReadOnlyDiskText},  {ENOSPC, kSaveDiskFullText},
                {EDQUOT, kSaveDiskFullText},     {ENOENT, kSaveNoFolderText},
                {ENOTDIR, kSaveNoFolderText},    {ENAMETOOLONG, kSaveNameTooLongText},
-               {EIO, kSaveDiskErrorText},       {EMFILE, std::strerror(EMFILE)},
-               {0, "cartella: non e' un file"}};
+               {EIO, kSaveDiskErrorText},       {EISDIR, kSaveFolderInTheWayText},
+               {EMFILE, std::strerror(EMFILE)}, {0, "cartella: non e' un file"}};
   for (const auto& c : cases) {
     EXPECT_EQ(detail::SaveFailureReason(c.err, "cartella: non e' un file"), c.reason) << c.err;
   }

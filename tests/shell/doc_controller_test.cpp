@@ -353,7 +353,7 @@ TEST_F(DocControllerTest, AFailedSaveSaysWhyAndKeepsTheOldFile) {
   // The question before a new document: a save that fails keeps the document open.
   ExpectSaveChanges("vecchio.man", Answer::Yes);
   prompter_.ExpectMessage(
-      "Impossibile salvare il file \"" + path + "\":\n" + path + ": " + std::strerror(EISDIR),
+      "Impossibile salvare il file \"" + path + "\":\n" + kSaveFolderInTheWayText,
       MessageKind::Error, MessageButtons::Ok, Answer::Ok);
   EXPECT_FALSE(c->NewDocument());
   prompter_.Verify();
@@ -364,7 +364,8 @@ TEST_F(DocControllerTest, AFailedSaveSaysWhyAndKeepsTheOldFile) {
   RecordingPrompter recorder;
   EXPECT_FALSE(c->SaveTo(Path("manca/x.man")));
   ASSERT_EQ(recorder.messages.size(), 1u);
-  EXPECT_EQ(recorder.messages[0].text.rfind("Impossibile salvare il file \"", 0), 0u);
+  EXPECT_EQ(recorder.messages[0].text,
+            "Impossibile salvare il file \"" + Path("manca/x.man") + "\":\n" + kSaveNoFolderText);
   EXPECT_EQ(c->Doc().GetPathName(), path);
 }
 
