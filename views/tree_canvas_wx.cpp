@@ -12,12 +12,17 @@ wxColour ToColour(CTreeColour c) { return wxColour(c.r, c.g, c.b); }
 }  // namespace
 
 CWxTreeCanvas::CWxTreeCanvas(wxDC& dc, bool printing)
-    : m_dc(dc), m_printing(printing), m_initial(Current()) {
-  // Texts are drawn on their background, as boxes fill behind them.
-  m_dc.SetBackgroundMode(wxBRUSHSTYLE_SOLID);
+    : m_dc(dc), m_printing(printing), m_initial(Current()), m_initialMode(dc.GetBackgroundMode()) {
+  // Texts are drawn on their background, filled here as a rectangle (DrawText), never by the DC:
+  // the GTK print DC fills a text's background after it has placed the text and so loses the
+  // place, and every text of the page lands at its top-left corner.
+  m_dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
 }
 
-CWxTreeCanvas::~CWxTreeCanvas() { Apply(m_initial); }
+CWxTreeCanvas::~CWxTreeCanvas() {
+  Apply(m_initial);
+  m_dc.SetBackgroundMode(m_initialMode);
+}
 
 CWxTreeCanvas::State CWxTreeCanvas::Current() const {
   return {m_dc.GetPen(), m_dc.GetBrush(), m_dc.GetTextForeground(), m_dc.GetTextBackground(),
@@ -76,7 +81,22 @@ void CWxTreeCanvas::DrawPolyline(const std::vector<CTreePoint>& points) {
 }
 
 void CWxTreeCanvas::DrawText(const std::string& text, int x, int y) {
-  if (!text.empty()) m_dc.DrawText(ToWx(text), x, y);
+  if (text.empty()) return;
+  const wxString shown = ToWx(text);
+  const wxColour background = m_dc.GetTextBackground();
+  if (background.IsOk()) {
+    wxCoord w = 0;
+    wxCoord h = 0;
+    m_dc.GetTextExtent(shown, &w, &h);
+    const wxPen pen = m_dc.GetPen();
+    const wxBrush brush = m_dc.GetBrush();
+    m_dc.SetPen(*wxTRANSPARENT_PEN);
+    m_dc.SetBrush(wxBrush(background, wxBRUSHSTYLE_SOLID));
+    m_dc.DrawRectangle(x, y, w, h);
+    m_dc.SetPen(pen);
+    m_dc.SetBrush(brush);
+  }
+  m_dc.DrawText(shown, x, y);
 }
 
 CTreeSize CWxTreeCanvas::GetTextExtent(const std::string& text) {

@@ -46,6 +46,7 @@ class CWxTreeCanvas : public CTreeCanvas {
   wxDC& m_dc;
   bool m_printing;
   State m_initial;
+  int m_initialMode;
   std::vector<State> m_saved;
 };
 
