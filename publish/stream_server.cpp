@@ -34,6 +34,10 @@ int CStreamServer::ReadFile(const std::string& path) {
   return ReadPublicationFile(path, m_tree, m_lastError, this);
 }
 
+int CStreamServer::LoadTreeBytes(const std::vector<uint8_t>& bytes) {
+  return DecodePublicationTree(bytes, m_tree, m_lastError);
+}
+
 int CStreamServer::ReadSmanBlock(std::FILE* file) {
   return qorn::ReadSmanBlock(file, m_tree, m_lastError, this);
 }

@@ -1,12 +1,14 @@
 // The static site driver: loads a publication file, keeps its node tree and renders the whole
 // meeting as a static HTML site into a folder (the meeting's index page, one page per phase of
 // every competition, the detail pages of team ties and the ".index" list of the pages). The
-// document's "Intera manifestazione (HTML)" writes a temporary publication file of every
-// competition, loads it here and renders the site under the chosen file's base name.
+// document's "Intera manifestazione (HTML)" encodes the publication tree of every competition,
+// loads the tree those bytes give back here (the file's round trip without the file) and renders
+// the site under the chosen file's base name.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/logger.h"
 #include "stream/stream_obj.h"
@@ -45,6 +47,10 @@ class CStreamServer : public CStreamBench, public CLogInterface {
   // GetLastError()).
   int ReadFile(const std::string& path);
   int Load(const std::string& path) { return ReadFile(path); }
+  // Replaces the held tree by the one the bytes of EncodePublicationTree give back
+  // (stream/publication_file.h): the tree a publication file of them would give, read without
+  // the file. DecodePublicationTree's codes; the refusal's text in GetLastError().
+  int LoadTreeBytes(const std::vector<uint8_t>& bytes);
   // The block after its "SMAN" tag of an open file.
   int ReadSmanBlock(std::FILE* file);
 

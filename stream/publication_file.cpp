@@ -234,8 +234,8 @@ int WritePieces(File& file, const std::string& path, const WritePiece (&pieces)[
   return kPubWriteOk;
 }
 
-// Steps 3 to 6 of the writer over a tree that exists.
-int WriteTree(CStreamObj* root, const std::string& path, std::string& error, PublicationWrite how) {
+// The tree's nodes encode their fields (step 3 of the writer): 1, or the writer's code and text.
+int EncodeTree(CStreamObj* root, std::string& error) {
   const StreamHeader context{kStreamVersionCurrent, 0};
   try {
     root->Refresh(&context);
@@ -246,6 +246,13 @@ int WriteTree(CStreamObj* root, const std::string& path, std::string& error, Pub
     error = "unknown exception #1";
     return kPubWriteNoTree;
   }
+  return kPubWriteOk;
+}
+
+// Steps 3 to 6 of the writer over a tree that exists.
+int WriteTree(CStreamObj* root, const std::string& path, std::string& error, PublicationWrite how) {
+  const int encoded = EncodeTree(root, error);
+  if (encoded < 1) return encoded;
   std::vector<uint8_t> payload;
   std::string payloadError;
   if (SerializeAndCompressBranch(root, payload, payloadError) < 1) {
@@ -422,8 +429,12 @@ int CountBranchNodes(const CStreamObj* root) {
 
 }  // namespace
 
-int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& path,
-                         std::string& error, PublicationWrite how) {
+namespace {
+
+// Runs step over a tree that exists (a null root is "cannot create stream"), deletes the tree and
+// checks that no node is left alive: the writer's result, or -1 "sumrefs error".
+template <typename Step>
+int RunOnTree(std::unique_ptr<CStreamObj> root, std::string& error, const Step& step) {
   error.clear();
   // The leak check counts only this tree's nodes: a tree held elsewhere in the process (a site
   // being rendered, a file read back) is not this writer's leak.
@@ -433,7 +444,7 @@ int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& pa
     error = "cannot create stream";
     result = kPubWriteNoTree;
   } else {
-    result = WriteTree(root.get(), path, error, how);
+    result = step(root.get());
   }
   root.reset();
   if (SumStreamObjCounters() != others) {
@@ -443,8 +454,11 @@ int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& pa
   return result;
 }
 
-int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& build,
-                         const std::string& path, std::string& error, PublicationWrite how) {
+// The same with the builder run first: a CStreamException it throws gives -1 with its message, any
+// other exception 0 with "unknown exception #1".
+template <typename Step>
+int RunOnBuiltTree(const std::function<std::unique_ptr<CStreamObj>()>& build, std::string& error,
+                   const Step& step) {
   error.clear();
   const int others = SumStreamObjCounters();
   std::unique_ptr<CStreamObj> root;
@@ -466,13 +480,87 @@ int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& bui
     }
     return failed;
   }
-  const int result = WritePublicationFile(std::move(root), path, error, how);
+  const int result = RunOnTree(std::move(root), error, step);
   // A node the building made outside the tree it handed over is a leak as well.
   if (result >= 1 && SumStreamObjCounters() != others) {
     error = "sumrefs error";
     return kPubWriteEncodeError;
   }
   return result;
+}
+
+// The bytes of an encoded tree as the payload holds them before compression, checked against
+// the file's limit as the writer checks its payload (-4): the deflated size is measured only when
+// the bytes could deflate to more than the limit.
+int KeepTreeBytes(CStreamObj* root, std::vector<uint8_t>& bytes, std::string& error) {
+  const int encoded = EncodeTree(root, error);
+  if (encoded < 1) return encoded;
+  try {
+    SerializeBranch(root, bytes);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return kPubWritePayloadError;
+  } catch (...) {
+    error = "unknown exception in SerializeAndCompressBranch";
+    return kPubWritePayloadError;
+  }
+  if (compressBound(static_cast<uLong>(bytes.size())) + kPublicationDigestLength <=
+      kMaxPublicationPayload) {
+    return kPubWriteOk;
+  }
+  std::vector<uint8_t> payload;
+  std::string payloadError;
+  if (SerializeAndCompressBranch(root, payload, payloadError) < 1) {
+    error = payloadError.empty() ? std::string("cannot build payload") : payloadError;
+    return kPubWritePayloadError;
+  }
+  if (payload.size() > kMaxPublicationPayload) {
+    error = "payload too large";
+    return kPubWritePayloadError;
+  }
+  return kPubWriteOk;
+}
+
+}  // namespace
+
+int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& path,
+                         std::string& error, PublicationWrite how) {
+  return RunOnTree(std::move(root), error,
+                   [&](CStreamObj* tree) { return WriteTree(tree, path, error, how); });
+}
+
+int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& build,
+                         const std::string& path, std::string& error, PublicationWrite how) {
+  return RunOnBuiltTree(build, error,
+                        [&](CStreamObj* tree) { return WriteTree(tree, path, error, how); });
+}
+
+int EncodePublicationTree(const std::function<std::unique_ptr<CStreamObj>()>& build,
+                          std::vector<uint8_t>& bytes, std::string& error) {
+  bytes.clear();
+  const int result = RunOnBuiltTree(
+      build, error, [&](CStreamObj* tree) { return KeepTreeBytes(tree, bytes, error); });
+  if (result < 1) {
+    bytes.clear();
+    bytes.shrink_to_fit();
+  }
+  return result;
+}
+
+int DecodePublicationTree(const std::vector<uint8_t>& bytes, std::unique_ptr<CStreamObj>& tree,
+                          std::string& error) {
+  error.clear();
+  if (bytes.empty()) return kPubReadEmptyPayload;
+  tree.reset();
+  if (bytes.size() > kMaxInflatedPublication) {
+    error = "inflated stream too large";
+    return kPubReadBadPayload;
+  }
+  const StreamHeader context{kStreamVersionCurrent, 0};
+  std::unique_ptr<CStreamObj> root = DeserializeBranch(bytes, &context, error);
+  if (root == nullptr) return kPubReadBadPayload;
+  tree = std::move(root);
+  return kPubReadOk;
 }
 
 namespace {

@@ -87,6 +87,21 @@ int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& bui
                          const std::string& path, std::string& error,
                          PublicationWrite how = PublicationWrite::kAtomic);
 
+// The file's round trip without the file, for a reader in the same process ("Intera
+// manifestazione (HTML)" renders the site from the tree the file would give back).
+// EncodePublicationTree runs the builder and encodes its tree as the writer does, then keeps the
+// tree's bytes as the payload holds them before compression (no deflate, no digest, no file):
+// the writer's codes and texts (0, -1, -4, "sumrefs error"), a tree whose file would pass the
+// reader's payload limit refused as the writer refuses it ("payload too large"); the tree is
+// deleted. bytes is empty on failure.
+int EncodePublicationTree(const std::function<std::unique_ptr<CStreamObj>()>& build,
+                          std::vector<uint8_t>& bytes, std::string& error);
+// Reads those bytes back as the reader reads a file's payload (the current version, the 256 MiB
+// limit of the inflated tree): 1 with the new tree in tree; -33 no bytes (tree kept); -21 with the
+// text in error (tree emptied, as the reader empties it once a block passes its checks).
+int DecodePublicationTree(const std::vector<uint8_t>& bytes, std::unique_ptr<CStreamObj>& tree,
+                          std::string& error);
+
 // Reads a publication file. tree holds the reader's tree: a block that passes its CRC and version
 // checks deletes it before its payload is unpacked; on success it holds the new tree. Result codes
 // above; error gets the payload's refusal text (-21). log (may be null): "loading: %s" (3) and

@@ -214,24 +214,32 @@ bool ExportMeetingSite(const CManifestazione& meeting, const std::string& chosen
                        std::string* failure) {
   failure->clear();
   bool rendered = false;
-  CPublicationTempFile temp(kPublicationTempForHtml);
-  std::string error;
-  // The temporary file is read back at once and removed: written without the disk's sync.
-  const int result = temp.Ready() ? meeting.WriteStreamFile(temp.Path(), true, error, true)
-                                  : (error = "cannot open file for writing", -2);
-  if (result <= 0) {
-    *failure = StringFormat(kLocalTempErrorFormat, result, error.c_str(), temp.Path().c_str());
-    return false;
+  CLogger quiet;  // the driver's log stays off here
+  CStreamServer server(&quiet);
+  {
+    // The tree the publication file of every competition would give back, made without the
+    // file: the same bytes the file holds before compression, read back as the reader reads
+    // them, so that the site is the one the file gives, without the deflate, the digest and the
+    // file's writing, reading and removal.
+    std::vector<uint8_t> bytes;
+    std::string error;
+    const int result = EncodePublicationTree(
+        [&meeting]() -> std::unique_ptr<CStreamObj> { return meeting.BuildStream(true); }, bytes,
+        error);
+    if (result <= 0) {
+      *failure = StringFormat(
+          kLocalTempErrorFormat, result, error.c_str(),
+          CQornDoc::GetDataPath(kPublicationTempForHtml, kPublicationTempName).c_str());
+      return false;
+    }
+    if (server.LoadTreeBytes(bytes) < 1) {
+      *failure = kTempReadError;
+      return false;
+    }
   }
   std::string folder;
   std::string baseName;
   SplitChosenPath(chosen, folder, baseName);
-  CLogger quiet;  // the driver's log stays off here
-  CStreamServer server(&quiet);
-  if (server.ReadFile(temp.Path()) < 1) {
-    *failure = kTempReadError;
-    return false;
-  }
   try {
     BusyCursor busy;
     rendered = server.RenderSite(folder, baseName, -1, -1) >= 1;

@@ -104,13 +104,16 @@ inline constexpr char kStreamInternalErrorFormat[] = "Errore interno: %s";
 inline constexpr char kStreamUnknownErrorText[] = "Errore interno #5892";
 inline constexpr char kStreamTimingFormat[] = "Test eseguito in %.2lf sec.";
 // "Intera manifestazione (HTML)": the question about unfinished competitions, the page's name,
-// the publication file of every competition into the temporary file, read back and rendered as
-// the static site into the chosen folder under the chosen name; the browser question. False.
+// the publication tree of every competition, read back as from its file and rendered as the
+// static site into the chosen folder under the chosen name; the browser question. False.
 bool OnExportMeetingHtml(CQornDoc& doc);
 // The work of that command between the chosen name and the browser question: the publication
-// file of every competition into the temporary file, read back and rendered as the static site
-// beside the chosen file, under its name without extension. True when the site was written; on
-// a failure the text the command shows goes into failure (empty when there is none to show).
+// tree of every competition encoded and read back in memory as the publication file would give
+// it (EncodePublicationTree / CStreamServer::LoadTreeBytes: no temporary file) and rendered as
+// the static site beside the chosen file, under its name without extension. True when the site
+// was written; on a failure the text the command shows goes into failure (empty when there is
+// none to show): the encoder's refusal in kLocalTempErrorFormat, with the temporary file's name
+// in the "tmp" folder, a tree that does not read back as kTempReadError.
 bool ExportMeetingSite(const CManifestazione& meeting, const std::string& chosen,
                        std::string* failure);
 

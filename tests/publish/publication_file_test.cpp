@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "foundation/crc32.h"
 #include "foundation/sha.h"
@@ -417,6 +418,118 @@ TEST_F(PubFileTest, BuilderExceptionsAndLeakCheck) {
   const StreamHeader context{kStreamVersionCurrent, 0};
   EXPECT_EQ(DecompressAndDeserializeBranch(std::vector<uint8_t>(19, 0), &context, error), nullptr);
   EXPECT_EQ(error, "buffer too small");
+}
+
+// The file's round trip in memory gives the tree the file gives, and fails where the writer and
+// the reader fail, with their codes and texts.
+TEST_F(PubFileTest, TreeWithoutTheFileIsTheTreeTheFileGivesBack) {
+  // The tree's bytes as the file holds them: its payload unsealed and inflated.
+  const std::string file = WriteSample();
+  const std::string payload = file.substr(36, PubFileWordAt(file, 28));
+  std::string compressed = payload.substr(0, payload.size() - 20);
+  std::reverse(compressed.begin(), compressed.end());
+  std::vector<uint8_t> fileBytes(1 << 20);
+  z_stream z{};
+  ASSERT_EQ(inflateInit2(&z, -15), Z_OK);
+  z.next_in = reinterpret_cast<Bytef*>(compressed.data());
+  z.avail_in = static_cast<uInt>(compressed.size());
+  z.next_out = fileBytes.data();
+  z.avail_out = static_cast<uInt>(fileBytes.size());
+  ASSERT_EQ(inflate(&z, Z_FINISH), Z_STREAM_END);
+  fileBytes.resize(z.total_out);
+  inflateEnd(&z);
+
+  std::vector<uint8_t> bytes = {7};
+  std::string error = "stale";
+  ASSERT_EQ(EncodePublicationTree([] { return test::StreamSampleTree(); }, bytes, error),
+            kPubWriteOk)
+      << error;
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(bytes, fileBytes);
+  // Read back as the reader reads the file.
+  std::unique_ptr<CStreamObj> fromFile;
+  ASSERT_EQ(ReadPublicationFile(folder_ / "publish.bin", fromFile, error), kPubReadOk) << error;
+  std::unique_ptr<CStreamObj> tree = CreateStreamObject(1);
+  ASSERT_EQ(DecodePublicationTree(bytes, tree, error), kPubReadOk) << error;
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(test::StreamTreeBytes(tree.get()), test::StreamTreeBytes(fromFile.get()));
+
+  // The writer's refusals, with no bytes left.
+  auto refused = [&](const std::function<std::unique_ptr<CStreamObj>()>& build) {
+    bytes = {7};
+    const int result = EncodePublicationTree(build, bytes, error);
+    EXPECT_TRUE(bytes.empty());
+    return result;
+  };
+  EXPECT_EQ(refused([]() -> std::unique_ptr<CStreamObj> {
+              throw CStreamException("unsupported tournament type");
+            }),
+            kPubWriteEncodeError);
+  EXPECT_EQ(error, "unsupported tournament type");
+  EXPECT_EQ(refused([]() -> std::unique_ptr<CStreamObj> { throw 3; }), kPubWriteNoTree);
+  EXPECT_EQ(error, "unknown exception #1");
+  EXPECT_EQ(refused([] { return std::unique_ptr<CStreamObj>(); }), kPubWriteNoTree);
+  EXPECT_EQ(error, "cannot create stream");
+  EXPECT_EQ(refused([] {
+              std::unique_ptr<CStreamObj> root = test::StreamSampleTree();
+              auto* gara = test::StreamAddGara(root.get(), kStreamFormulaSingleGroup, "BAD");
+              auto* t = gara->AttachChild(CreateStreamNode<CStreamTorneoSG>());
+              test::StreamAddRound(t->AttachChild(CreateStreamNode<CStreamRoundSet>()),
+                                   {test::StreamSingle(1, 1, 2, {{202, 200}, {11, 0}, {11, 0}})},
+                                   {});
+              return root;
+            }),
+            kPubWriteEncodeError);
+  EXPECT_EQ(error, "invalid set points");
+  std::unique_ptr<CStreamObj> leaked;
+  EXPECT_EQ(refused([&leaked] {
+              leaked = CreateStreamObject(1);
+              return test::StreamSampleTree();
+            }),
+            kPubWriteEncodeError);
+  EXPECT_EQ(error, "sumrefs error");
+  leaked.reset();
+
+  // A tree whose file would pass the reader's payload limit is refused as the writer refuses it;
+  // one whose bytes are larger than the limit but deflate below it is not.
+  // Random texts of all 256 byte values do not deflate; of 90 letters, to about four fifths.
+  auto withText = [](size_t size, uint32_t letters) {
+    return [size, letters] {
+      std::unique_ptr<CStreamObj> root = test::StreamSampleTree();
+      uint32_t seed = 12345;
+      for (size_t left = size; left > 0;) {
+        auto* text = root->AttachChild(CreateStreamNode<CStreamTestObj>());
+        text->m_text.resize(std::min<size_t>(left, 0xFFFF), 'a');  // a text's longest
+        left -= text->m_text.size();
+        for (char& c : text->m_text) {
+          seed = seed * 1103515245u + 12345u;
+          c = static_cast<char>(letters == 256 ? seed >> 24 : '!' + (seed >> 16) % letters);
+        }
+      }
+      return root;
+    };
+  };
+  EXPECT_EQ(WritePublicationFile(withText(kMaxPublicationPayload, 256), folder_ / "big.bin", error),
+            kPubWritePayloadError);
+  EXPECT_EQ(error, "payload too large");
+  EXPECT_EQ(refused(withText(kMaxPublicationPayload, 256)), kPubWritePayloadError);
+  EXPECT_EQ(error, "payload too large");
+  EXPECT_EQ(EncodePublicationTree(withText(kMaxPublicationPayload, 90), bytes, error), kPubWriteOk)
+      << error;
+  EXPECT_GT(bytes.size(), kMaxPublicationPayload);
+  EXPECT_EQ(WritePublicationFile(withText(kMaxPublicationPayload, 90), folder_ / "big.bin", error),
+            kPubWriteOk)
+      << error;
+
+  // The reader's refusals: a tree of no type (the tree emptied, as a block that passed its checks
+  // empties it), no bytes at all (the tree kept).
+  tree = CreateStreamObject(1);
+  EXPECT_EQ(DecodePublicationTree(std::vector<uint8_t>(64, 0), tree, error), kPubReadBadPayload);
+  EXPECT_EQ(error, "unable to create stream object (type_id=0)");
+  EXPECT_EQ(tree, nullptr);
+  tree = CreateStreamObject(1);
+  EXPECT_EQ(DecodePublicationTree({}, tree, error), kPubReadEmptyPayload);
+  EXPECT_NE(tree, nullptr);
 }
 
 }  // namespace

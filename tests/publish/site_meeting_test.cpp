@@ -1,6 +1,7 @@
 // The static site end to end from a meeting of every formula drawn and played through the
 // program's formats: the meeting's publication file of every competition, read back by the site
-// driver and rendered; every page parses as HTML5. Runs once the meeting's publication writer
+// driver and rendered, and the same tree read back in memory giving the same files; every page
+// parses as HTML5. Runs once the meeting's publication writer
 // (CManifestazione::WriteStreamFile) is part of the program; until then it says so and skips.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "pdf/meeting_pdf_test_util.h"
 #include "publish/site_test_util.h"
 #include "publish/stream_server.h"
+#include "stream/publication_file.h"
 #include "support/temp_env.h"
 
 namespace qorn {
@@ -62,6 +64,23 @@ TEST_F(SiteMeetingTest, WholeMeetingSiteFromThePublicationFile) {
   EXPECT_GE(pages.size(), 12u);
   for (const std::string& page : pages)
     EXPECT_EQ(test::SiteReadFile(page).find("<h1>Error</h1>"), std::string::npos) << page;
+  // The tree read back in memory, as "Intera manifestazione (HTML)" reads it, gives the same
+  // files, byte for byte.
+  std::vector<uint8_t> bytes;
+  ASSERT_EQ(
+      EncodePublicationTree(
+          [this]() -> std::unique_ptr<CStreamObj> { return doc_->Meeting().BuildStream(true); },
+          bytes, error),
+      1)
+      << error;
+  CStreamServer memory(&quiet);
+  ASSERT_EQ(memory.LoadTreeBytes(bytes), 1) << memory.GetLastError();
+  test::TempFolder again;
+  ASSERT_EQ(memory.RenderSite(again.path(), "site", -1, -1), 1);
+  EXPECT_EQ(test::SiteFolderFiles(again.path()), names);
+  for (const std::string& name : names) {
+    EXPECT_EQ(test::SiteReadFile(again / name), test::SiteReadFile(site / name)) << name;
+  }
   if (test::SiteHtml5Python().empty()) GTEST_SKIP() << "python3-html5lib is not installed";
   EXPECT_EQ(test::SiteHtml5Errors(pages), "");
 }
