@@ -30,15 +30,26 @@ bool ListCtrlSetColumnText(wxListCtrl* list, int column, const std::string& text
   return list->SetColumn(column, item);
 }
 
-bool ListCtrlFitColumnToTexts(wxListCtrl* list, int column, const std::vector<std::string>& texts) {
-  if (!list || column < 0 || column >= list->GetColumnCount()) return false;
-  int widest = 0;
+int ListCtrlColumnWidthFor(wxListCtrl* list, int column, const std::vector<std::string>& texts,
+                           int extra) {
+  if (!list || column < 0 || column >= list->GetColumnCount()) return 0;
+  wxListItem title;
+  title.SetMask(wxLIST_MASK_TEXT);
+  int widest = list->GetColumn(column, title) ? list->GetTextExtent(title.GetText()).GetWidth() : 0;
   for (const std::string& text : texts) {
-    if (!text.empty()) widest = std::max(widest, list->GetTextExtent(ToWx(text)).GetWidth());
+    if (!text.empty())
+      widest = std::max(widest, list->GetTextExtent(ToWx(text)).GetWidth() + extra);
   }
-  const int wanted = widest + list->FromDIP(kListCellPadding);
-  if (widest > 0 && list->GetColumnWidth(column) < wanted) list->SetColumnWidth(column, wanted);
-  return true;
+  return widest + list->FromDIP(kListCellPadding);
+}
+
+std::vector<std::string> LongestTexts(std::vector<std::string> texts, size_t limit) {
+  std::sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() > b.size() : a < b;
+  });
+  texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+  if (texts.size() > limit) texts.resize(limit);
+  return texts;
 }
 
 int ListCtrlDeleteColumns(wxListCtrl* list) {

@@ -43,11 +43,16 @@ bool IsSelectableIndex(int index, int count);
 
 // Sets only the heading text of the column; false when the column does not exist.
 bool ListCtrlSetColumnText(wxListCtrl* list, int column, const std::string& text);
-// Widens the column (never narrows it) so that each of the texts shows whole beside the list's
-// own margins; false when the column does not exist.
-bool ListCtrlFitColumnToTexts(wxListCtrl* list, int column, const std::vector<std::string>& texts);
 // The room a list needs beside a cell's text (its margins), in DIPs.
-inline constexpr int kListCellPadding = 16;
+inline constexpr int kListCellPadding = 14;
+// The width, in pixels, that the column needs to show its title and each of the texts whole beside
+// the list's margins, `extra` pixels more for each text (a row's image before it); 0 when the
+// column does not exist.
+int ListCtrlColumnWidthFor(wxListCtrl* list, int column, const std::vector<std::string>& texts,
+                           int extra = 0);
+// The texts of a column worth measuring for its width: the `limit` longest different ones (in a
+// column of numbers the longest texts are the widest), so that a long list is not measured whole.
+std::vector<std::string> LongestTexts(std::vector<std::string> texts, size_t limit);
 // Deletes the columns from the first until none is left; the number deleted.
 int ListCtrlDeleteColumns(wxListCtrl* list);
 // Appends one record per selected row, in row order; the size of the vector afterwards.

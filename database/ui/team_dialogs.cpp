@@ -2,12 +2,16 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/wrapsizer.h>
+
+#include <algorithm>
+#include <utility>
 
 #include "database/ui/dialog_layout.h"
 #include "database/ui/entry_dialogs.h"
@@ -163,6 +167,11 @@ CSquadreChildDlg::CSquadreChildDlg(wxWindow* parent, CQornDoc* doc)
   Bind(
       wxEVT_BUTTON, [this](wxCommandEvent&) { OnRemoveComponents(); }, kIdRemove);
   Bind(wxEVT_SIZE, &CSquadreChildDlg::OnSize, this);
+  // The name column gives way within the list's window, whatever its width.
+  list_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    FitColumns();
+  });
 }
 
 CSquadreChildDlg::~CSquadreChildDlg() = default;
@@ -185,15 +194,41 @@ void CSquadreChildDlg::SetButtonsDisabled(bool disabled) {
 void CSquadreChildDlg::FillList() {
   list_->DeleteAllItems();
   int row = 0;
-  std::vector<std::string> bibs;
   for (CMember* component : rules_.Components()) {
     list_->InsertItem(row, wxString());
     FillRow(row, component);
-    bibs.push_back(FromWx(list_->GetItemText(row, kComponentBibColumn)));
     ++row;
   }
-  // A bib number is never cut short.
-  ListCtrlFitColumnToTexts(list_, kComponentBibColumn, bibs);
+  FitColumns();
+}
+
+void CSquadreChildDlg::FitColumns() {
+  // A component's number, points and bib are never cut short.
+  auto needed = [this](int column, int extra) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < list_->GetItemCount(); ++row)
+      texts.push_back(FromWx(list_->GetItemText(row, column)));
+    return ListCtrlColumnWidthFor(list_, column, texts, extra);
+  };
+  int imageWidth = 0;
+  int imageHeight = 0;
+  if (const wxImageList* images = list_->GetImageList(wxIMAGE_LIST_SMALL)) {
+    images->GetSize(0, imageWidth, imageHeight);
+  }
+  const int position = needed(kComponentPositionColumn, imageWidth + FromDIP(5));
+  const int points = needed(kComponentPointsColumn, 0);
+  const int bib = needed(kComponentBibColumn, 0);
+  // The name gives way to them, from its first width down to a little over half of it.
+  const int first = kComponentColumns[kComponentNameColumn].width;
+  const int room = list_->GetClientSize().GetWidth() - position - points - bib;
+  const std::pair<int, int> widths[] = {
+      {kComponentPositionColumn, position},
+      {kComponentNameColumn, std::max(std::min(room, first), first * 9 / 16)},
+      {kComponentPointsColumn, points},
+      {kComponentBibColumn, bib}};
+  for (const auto& [column, width] : widths) {
+    if (list_->GetColumnWidth(column) != width) list_->SetColumnWidth(column, width);
+  }
 }
 
 void CSquadreChildDlg::FillRow(int row, CMember* component) {
@@ -241,7 +276,10 @@ void CSquadreChildDlg::OnComponentDetails() {
   const int oldBib = component->GetOwnBibNumber();
   if (card.ShowModal() != wxID_OK) return;
   if (card.StoreToPlayer(component) != 1) return;
-  if (rules_.AfterComponentCard(component, oldBib)) FillRow(rows.front(), component);
+  if (rules_.AfterComponentCard(component, oldBib)) {
+    FillRow(rows.front(), component);
+    FitColumns();
+  }
 }
 
 void CSquadreChildDlg::OnRemoveComponents() {

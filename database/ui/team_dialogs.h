@@ -114,6 +114,9 @@ class CSquadreChildDlg : public wxPanel {
  private:
   void FillList();
   void FillRow(int row, CMember* component);
+  // Sizes the columns to the rows shown: number, points and bib whole, the name giving way to them
+  // within the list's window.
+  void FitColumns();
   std::vector<int> SelectedRows() const;
   void OnSize(wxSizeEvent& event);
 

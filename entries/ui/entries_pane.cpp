@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/choice.h>
+#include <wx/imaglist.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 
@@ -103,6 +104,11 @@ void CPlayersDlg::BuildControls() {
                  [this](wxCommandEvent&) { commands_->EntryDetails(GetSelection()); });
   delete_->Bind(wxEVT_BUTTON,
                 [this](wxCommandEvent&) { commands_->DeleteEntries(GetSelection()); });
+  // The name column gives way to the others within the list's window, whatever its width.
+  list_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    ApplyColumnWidths();
+  });
   list_->Bind(wxEVT_LIST_COL_CLICK,
               [this](wxListEvent& event) { OnColumnClick(event.GetColumn()); });
   list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { OnListSelection(); });
@@ -191,16 +197,52 @@ void CPlayersDlg::FillEntryList() {
   rows_ = MakeEntryRows(*gara);
   SortEntryRows(rows_, *gara, 0, 1);
   list_->SetItemCount(static_cast<long>(rows_.size()));
-  FitBibColumn(*gara);
+  MeasureColumns(*gara);
   list_->Refresh();
 }
 
-void CPlayersDlg::FitBibColumn(const CGara& gara) {
-  // A bib number is never cut: the column widens to its widest text (never narrower than set).
+namespace {
+
+// The few texts of a column that decide its width: a long list is not measured whole.
+constexpr size_t kMeasuredTexts = 32;
+
+}  // namespace
+
+void CPlayersDlg::MeasureColumns(const CGara& gara) {
+  // Each competition is measured anew: a team's bib lists do not leave the singles' bib column
+  // wide, nor a singles' short bibs a team's cut.
+  neededWidths_.assign(kEntryColumnCount, 0);
+  int imageWidth = 0;
+  int imageHeight = 0;
+  if (const wxImageList* images = list_->GetImageList(wxIMAGE_LIST_SMALL)) {
+    images->GetSize(0, imageWidth, imageHeight);
+  }
   std::vector<std::string> texts;
   texts.reserve(rows_.size());
-  for (const CEntryRow& row : rows_) texts.push_back(EntryCellText(&gara, row, kEntryBibColumn));
-  ListCtrlFitColumnToTexts(list_, kEntryBibColumn, texts);
+  for (int c = 0; c < kEntryColumnCount && c < list_->GetColumnCount(); ++c) {
+    texts.clear();
+    if (IsMeasuredEntryColumn(c)) {
+      for (const CEntryRow& row : rows_) texts.push_back(EntryCellText(&gara, row, c));
+    }
+    // The entry number follows the row's icon.
+    const int extra = c == kEntryIdColumn ? imageWidth + FromDIP(5) : 0;
+    neededWidths_[static_cast<size_t>(c)] =
+        ListCtrlColumnWidthFor(list_, c, LongestTexts(texts, kMeasuredTexts), extra);
+  }
+  ApplyColumnWidths();
+}
+
+void CPlayersDlg::ApplyColumnWidths() {
+  if (!initialised_ || neededWidths_.empty()) return;
+  std::vector<int> first;
+  for (const CEntryColumn& column : kEntryColumns) first.push_back(FromDIP(column.width));
+  const std::vector<int> widths =
+      EntryColumnWidths(neededWidths_, first, list_->GetClientSize().GetWidth(),
+                        FromDIP(kEntryNameMinWidth), FromDIP(kEntryClubPeek));
+  for (int c = 0; c < kEntryColumnCount && c < list_->GetColumnCount(); ++c) {
+    const int width = widths[static_cast<size_t>(c)];
+    if (list_->GetColumnWidth(c) != width) list_->SetColumnWidth(c, width);
+  }
 }
 
 void CPlayersDlg::FillCompetitionCombo() {
@@ -333,9 +375,24 @@ CEntryColours CPlayersDlg::RowColours(int row) const {
 }
 
 void CPlayersDlg::RefreshMemberRows(CMember* member) {
+  CGara* gara = Selected();
+  bool wider = false;
   for (size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].member == member) list_->RefreshItem(static_cast<long>(i));
+    if (rows_[i].member != member) continue;
+    list_->RefreshItem(static_cast<long>(i));
+    // A pair's or team's new components bring their bibs and points: their columns widen to
+    // show them.
+    if (gara == nullptr || neededWidths_.empty()) continue;
+    for (int c : {kEntryPointsColumn, kEntryBibColumn}) {
+      const int need = ListCtrlColumnWidthFor(list_, c, {EntryCellText(gara, rows_[i], c)});
+      int& known = neededWidths_[static_cast<size_t>(c)];
+      if (need > known) {
+        known = need;
+        wider = true;
+      }
+    }
   }
+  if (wider) ApplyColumnWidths();
 }
 
 void CPlayersDlg::OnColumnClick(int column) {

@@ -92,8 +92,12 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
 
   // ---- Refresh ----
   void FillEntryList();
-  // Widens the bib-number column to its widest text.
-  void FitBibColumn(const CGara& gara);
+  // Measures what the columns' texts need for the competition shown (its bibs, points, numbers
+  // and the like), then sizes the columns (ApplyColumnWidths).
+  void MeasureColumns(const CGara& gara);
+  // Gives the columns their widths for the competition shown at the list's present width (the
+  // list's every change of size does so again).
+  void ApplyColumnWidths();
   void FillCompetitionCombo();
   void UpdateStatusText();
   void UpdatePhaseTabs();
@@ -164,6 +168,8 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
   int ratingPlayers_ = 1;
   int requiredTeamSize_ = 0;
   std::array<int, kEntryClickCounters> clickCounters_{};
+  // What each column's texts need, in pixels (MeasureColumns; 0 before).
+  std::vector<int> neededWidths_;
   std::vector<CEntryRow> rows_;
   std::vector<CGara*> comboItems_;
   std::unique_ptr<CMyIcons> icons_;

@@ -49,6 +49,51 @@ std::string EntryColumnTitle(int column, int kind, const char* regionLabel) {
   }
 }
 
+std::vector<int> EntryColumnWidths(const std::vector<int>& needed, const std::vector<int>& first,
+                                   int listWidth, int minName, int peek) {
+  std::vector<int> widths(kEntryColumnCount, 0);
+  auto at = [](const std::vector<int>& v, int c) {
+    return c < static_cast<int>(v.size()) ? v[static_cast<size_t>(c)] : 0;
+  };
+  for (int c = 0; c < kEntryColumnCount; ++c) {
+    const int need = at(needed, c);
+    switch (c) {
+      case kEntryIdColumn:
+      case kEntryPointsColumn:
+      case kEntryBibColumn:
+        widths[static_cast<size_t>(c)] = need > 0 ? need : at(first, c);
+        break;
+      default:
+        widths[static_cast<size_t>(c)] = std::max(at(first, c), need);
+        break;
+    }
+  }
+  const int others = widths[kEntryIdColumn] + widths[kEntryPointsColumn] + widths[kEntryBibColumn];
+  // The room the others leave, less a little of the club column; where that would leave the
+  // name narrower than minName, the club column gives its part up first.
+  const int room = listWidth - others;
+  const int firstName = at(first, kEntryNameColumn);
+  int name = std::min(firstName, room - peek);
+  if (name < minName) name = std::max(minName, std::min(firstName, room));
+  widths[kEntryNameColumn] = name;
+  return widths;
+}
+
+bool IsMeasuredEntryColumn(int column) {
+  switch (column) {
+    case kEntryIdColumn:
+    case kEntryPointsColumn:
+    case kEntryBibColumn:
+    case kEntrySectorColumn:
+    case kEntryCategoryColumn:
+    case kEntryFeeColumn:
+    case kEntryRankingColumn:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::vector<CEntryRow> MakeEntryRows(const CGara& gara) {
   std::vector<CEntryRow> rows;
   const CIscritti& entries = gara.Entries();

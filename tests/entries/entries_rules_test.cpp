@@ -37,6 +37,40 @@ TEST_F(EntriesRulesTest, TitlesFollowTheCompetitionKind) {
   }
 }
 
+// The widths come from what the competition shown needs, whatever was shown before: the number,
+// points and bibs as wide as their texts, the name giving way to them within the list's window.
+TEST(EntryColumnWidthsTest, EachCompetitionGetsItsOwnWidths) {
+  const std::vector<int> first = {50, 160, 50, 30, 75, 75, 75, 75, 75, 75};
+  struct Case {
+    const char* what;
+    std::vector<int> needed;  // ID, name, points, bibs, club, region, sector, category, fee, rank
+    int listWidth;
+    std::vector<int> widths;
+  };
+  const Case cases[] = {
+      {"singles: short bibs, the name keeps its width and the club shows",
+       {42, 80, 49, 36, 60, 90, 70, 70, 50, 80},
+       317,
+       {42, 160, 49, 36, 75, 90, 75, 75, 75, 80}},
+      {"teams: a bib list of four, the name gives way down to the club's peek, then the peek goes",
+       {42, 110, 49, 126, 60, 90, 70, 100, 50, 80},
+       317,
+       {42, 100, 49, 126, 75, 90, 75, 100, 75, 80}},
+      {"a narrow pane: the name never below its minimum",
+       {42, 110, 49, 126, 0, 0, 0, 0, 0, 0},
+       250,
+       {42, 90, 49, 126, 75, 75, 75, 75, 75, 75}},
+      {"a wide pane: the name no wider than its first width",
+       {42, 110, 49, 126, 0, 0, 0, 0, 0, 0},
+       900,
+       {42, 160, 49, 126, 75, 75, 75, 75, 75, 75}},
+      {"nothing measured: the first widths", {}, 317, {50, 159, 50, 30, 75, 75, 75, 75, 75, 75}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EntryColumnWidths(c.needed, first, c.listWidth, 90, 28), c.widths) << c.what;
+  }
+}
+
 TEST_F(EntriesRulesTest, CellsShowNumberFeeAndIconOfEachRow) {
   CGara* singles = Select(0);
   std::vector<CEntryRow> rows = MakeEntryRows(*singles);

@@ -115,6 +115,38 @@ TEST_F(EntriesPaneTest, ListsTheSelectedCompetitionAndDrivesTheTabs) {
   EXPECT_EQ(doc_->Meeting().Gare().GetSelectedEntry(), nullptr);
 }
 
+// The columns follow what the competition shown holds and the list's width: a pair's bib list
+// grown by its components widens its column at once, a narrower pane takes its room from the name
+// column, and back at the singles nothing of the pairs' widths stays.
+TEST_F(EntriesPaneTest, ColumnsFollowTheCompetitionShownAndTheListsWidth) {
+  wxListCtrl* list = pane_->GetList();
+  const int singlesBib = list->GetColumnWidth(kEntryBibColumn);
+  pane_->OnSelectCompetition(1);
+  RunPending();
+  auto* pair = dynamic_cast<CLeader*>(pane_->GetRowMember(0));
+  ASSERT_NE(pair, nullptr);
+  pair->GetComponent(0)->SetBibNumber(1234);
+  pair->GetComponent(1)->SetBibNumber(5678);
+  pane_->RefreshMemberRows(pair);
+  EXPECT_EQ(pane_->CellText(0, kEntryBibColumn), "1234-5678");
+  test::ExpectFits(list, kEntryBibColumn);
+  const int pairsBib = list->GetColumnWidth(kEntryBibColumn);
+  EXPECT_GT(pairsBib, singlesBib);
+
+  const int name = list->GetColumnWidth(kEntryNameColumn);
+  frame_->SetClientSize(280, 700);
+  pane_->SetSize(frame_->GetClientSize());
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "entries_pane_narrow_doubles").empty());
+  EXPECT_LT(list->GetColumnWidth(kEntryNameColumn), name);
+  test::ExpectColumnsShow(list, kEntryBibColumn);
+
+  pane_->OnSelectCompetition(0);
+  RunPending();
+  // The singles' players are the pairs' ones: their widest bib is now "5678".
+  EXPECT_LT(list->GetColumnWidth(kEntryBibColumn), pairsBib);
+  test::ExpectFits(list, kEntryBibColumn);
+}
+
 // The number of items in the choice's popup menu as GTK holds it (-1: no menu to count).
 int PopupMenuItems(wxChoice* choice) {
   struct ListNode {

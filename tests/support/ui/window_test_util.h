@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/toplevel.h>
 
@@ -85,6 +86,50 @@ inline void ExpectFits(wxWindow* window) {
   const wxSize size = window->GetSize();
   EXPECT_LE(size.x, 1024);
   EXPECT_LE(size.y, 740);
+}
+
+// Each text of a report list's column shows whole, as the toolkit's list draws it: the title
+// within its header button's margins (5 pixels each side), and every row's text within its cell's
+// (8 pixels in all; in the first column after the row's small image and its 5-pixel gap). A text
+// wider than that is drawn cut short with "...".
+inline void ExpectFits(wxListCtrl* list, int column) {
+  ASSERT_LT(column, list->GetColumnCount());
+  const int width = list->GetColumnWidth(column);
+  wxListItem title;
+  title.SetMask(wxLIST_MASK_TEXT);
+  ASSERT_TRUE(list->GetColumn(column, title));
+  EXPECT_LE(list->GetTextExtent(title.GetText()).GetWidth() + 10, width)
+      << "the title \"" << FromWx(title.GetText()) << "\" of column " << column << " is cut";
+  int imageWidth = 0;
+  int imageHeight = 0;
+  const wxImageList* images = list->GetImageList(wxIMAGE_LIST_SMALL);
+  if (column == 0 && images != nullptr) images->GetSize(0, imageWidth, imageHeight);
+  std::string firstCut;
+  int cut = 0;
+  for (long row = 0; row < list->GetItemCount(); ++row) {
+    wxListItem cell;
+    cell.SetId(row);
+    cell.SetColumn(column);
+    cell.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_IMAGE);
+    ASSERT_TRUE(list->GetItem(cell));
+    const int image = column == 0 && cell.GetImage() >= 0 ? imageWidth + 5 : 0;
+    const int needed = list->GetTextExtent(cell.GetText()).GetWidth() + 8 + image;
+    if (needed <= width) continue;
+    if (cut++ == 0) {
+      firstCut = "\"" + FromWx(cell.GetText()) + "\" (row " + std::to_string(row) + ", " +
+                 std::to_string(needed) + " pixels)";
+    }
+  }
+  EXPECT_EQ(cut, 0) << cut << " texts of column " << column << " (" << width
+                    << " pixels) are cut, the first " << firstCut;
+}
+
+// The columns from the first to `last` show whole in the list's window, scrolled to its left.
+inline void ExpectColumnsShow(wxListCtrl* list, int last) {
+  int right = 0;
+  for (int c = 0; c <= last && c < list->GetColumnCount(); ++c) right += list->GetColumnWidth(c);
+  EXPECT_LE(right, list->GetClientSize().GetWidth())
+      << "columns 0 to " << last << " run past the list's window";
 }
 
 }  // namespace qorn::test
