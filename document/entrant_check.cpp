@@ -1,7 +1,6 @@
 // Whether a competition's draw names only its entries (see entrant_check.h).
 #include "document/entrant_check.h"
 
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -22,11 +21,7 @@ namespace {
 
 class CEntrantCheck {
  public:
-  // made: what MadeByFormat found of each placeholder so far, shared by the checks of one
-  // meeting (the pool answers a placeholder it does not hold only after a walk of all of it).
-  CEntrantCheck(const CGara& gara, const CMemberIndex& pool,
-                std::unordered_map<const CMember*, bool>& made)
-      : gara_(gara), pool_(pool), made_(made) {}
+  CEntrantCheck(const CGara& gara, const CMemberIndex& pool) : gara_(gara), pool_(pool) {}
 
   // False, with what was found, at the first member named against the rules.
   bool Run(CUnenteredMember* found) {
@@ -109,12 +104,10 @@ class CEntrantCheck {
   }
 
  private:
-  // A placeholder that the format made itself: the pool does not hold it.
-  bool MadeByFormat(const CMember* member) {
-    if (!member->IsPlaceholder()) return false;
-    auto [it, added] = made_.try_emplace(member, false);
-    if (added) it->second = pool_.GetMemberIndex(member) < 0;
-    return it->second;
+  // A placeholder that the format made itself: the pool does not hold it. (The pool answers in
+  // constant time, CMbSerializer::GetMemberIndex: a meeting may hold thousands of byes.)
+  bool MadeByFormat(const CMember* member) const {
+    return member->IsPlaceholder() && pool_.GetMemberIndex(member) < 0;
   }
 
   // match: the match that names the member, null for a place outside a match.
@@ -161,7 +154,6 @@ class CEntrantCheck {
 
   const CGara& gara_;
   const CMemberIndex& pool_;
-  std::unordered_map<const CMember*, bool>& made_;
   std::unordered_set<const CMember*> entered_;
   std::unordered_set<const CMember*> components_;
   CUnenteredMember* found_ = nullptr;
@@ -170,15 +162,13 @@ class CEntrantCheck {
 }  // namespace
 
 bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found) {
-  std::unordered_map<const CMember*, bool> made;
-  return !CEntrantCheck(gara, pool, made).Run(found);
+  return !CEntrantCheck(gara, pool).Run(found);
 }
 
 bool FindUnenteredMember(const CManifestazione& meeting, const CMemberIndex& pool,
                          CUnenteredMember* found) {
-  std::unordered_map<const CMember*, bool> made;
   for (const CGara* gara : meeting.Gare().GetAll()) {
-    if (gara != nullptr && !CEntrantCheck(*gara, pool, made).Run(found)) return true;
+    if (gara != nullptr && !CEntrantCheck(*gara, pool).Run(found)) return true;
   }
   return false;
 }

@@ -35,7 +35,9 @@ struct CUnenteredMember {
 
 // The first member a competition's draw names against the rules above; pool answers which
 // members the pool holds (the pool of the load, or any index whose answer is negative for the
-// members a format made itself). False when there is none.
+// members a format made itself), asked once for each placeholder a draw names: its answer must
+// cost constant time (CMbSerializer's does), as a meeting may hold thousands of byes. False when
+// there is none.
 bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found);
 bool FindUnenteredMember(const CManifestazione& meeting, const CMemberIndex& pool,
                          CUnenteredMember* found);

@@ -354,9 +354,16 @@ int CMbSerializer::RefreshTeams() {
 }
 
 int CMbSerializer::CheckPool() const {
+  // A database player is never a placeholder: an entry that marks one so (a damaged entry kind)
+  // would turn him into a bye of every draw that names him, and the open would decide his
+  // matches as walkovers.
+  const size_t database = std::min(static_cast<size_t>(databaseCount_), pool_.size());
+  for (size_t i = 0; i < database; ++i) {
+    if (pool_[i]->IsPlaceholder()) return -1;
+  }
   // Past the database part stand the pairs, teams and placeholders of the entries, and the
   // players that have dropped out of the database but are still entered.
-  for (size_t i = static_cast<size_t>(databaseCount_); i < pool_.size(); ++i) {
+  for (size_t i = database; i < pool_.size(); ++i) {
     if (pool_[i] == nullptr) return -1;
   }
   return 1;
@@ -378,11 +385,19 @@ int32_t CMbSerializer::GetMemberIndex(const CMember* member) const {
       pool_[static_cast<size_t>(index)] == member) {
     return index;
   }
-  // A placeholder loses its index when its entry is read: look for it.
-  for (size_t i = 0; i < pool_.size(); ++i) {
-    if (pool_[i] == member) return static_cast<int32_t>(i);
+  // A placeholder loses its index when its entry is read, and one a format made itself is in no
+  // pool: both are looked up by address, in a map of the pool's positions made once, never by a
+  // walk of the pool for each (a meeting of many Top X stages asks for thousands of byes, beside
+  // a database of 100,000 players).
+  if (!positionsMade_) {
+    positionsMade_ = true;
+    positions_.reserve(pool_.size());
+    for (size_t i = 0; i < pool_.size(); ++i) {
+      positions_.emplace(pool_[i], static_cast<int32_t>(i));
+    }
   }
-  return -1;
+  const auto found = positions_.find(member);
+  return found != positions_.end() ? found->second : -1;
 }
 
 MemberByIndex CMbSerializer::AsMemberByIndex() const {
@@ -394,6 +409,8 @@ bool CMbSerializer::ReleaseAll() {
   // Released in reverse order: pairs and teams before the members they hold.
   while (!held_.empty()) held_.pop_back();
   pool_.clear();
+  positions_ = {};
+  positionsMade_ = false;
   owning_ = false;
   databaseCount_ = 0;
   return held;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "model/iscritti.h"
@@ -89,9 +90,10 @@ class CMbSerializer : public CMemberIndex {
   // Pairs and teams past the database part without a club take that of their first component;
   // the number of pairs and teams visited.
   int RefreshTeams();
-  // 1 when every pooled member past the database part is a pair, a team, a placeholder or a
-  // single player (a player that dropped out of the database is pooled there by the next save);
-  // -1 otherwise (a missing member).
+  // After the records are read: 1 when no database player is a placeholder (an entry marked so)
+  // and every pooled member past the database part is a pair, a team, a placeholder or a single
+  // player (a player that dropped out of the database is pooled there by the next save); -1
+  // otherwise (a damaged entry kind, a missing member).
   int CheckPool() const;
 
   // ---- Both ----
@@ -100,7 +102,10 @@ class CMbSerializer : public CMemberIndex {
   // negative index or one past the pool).
   CMember* GetMemberByIndex(int32_t index) const override;
   // After a read: the position of the member in the pool, -1 when the pool does not hold it.
-  // Otherwise (saving): the member's serialization index, -1 when it has none.
+  // Otherwise (saving): the member's serialization index, -1 when it has none. Constant time:
+  // a member found at the position of its index answers at once; any other (a placeholder whose
+  // entry cleared its index, a placeholder a format made itself) is looked up in a map of the
+  // pool's positions, made the first time one is asked for.
   int32_t GetMemberIndex(const CMember* member) const override;
   // GetMemberByIndex as the resolver of the match and phase readers; valid while this lives.
   MemberByIndex AsMemberByIndex() const;
@@ -124,7 +129,11 @@ class CMbSerializer : public CMemberIndex {
   int32_t databaseCount_ = 0;
   std::vector<CMember*> pool_;
   std::vector<CMemberRef> held_;  // after a read: one reference on each pooled member
-  bool owning_ = false;           // the pool holds one reference to each member (after a read)
+  // After a read: the position of every pooled member, made at the first member asked for that
+  // is not at the position of its index (the pool does not change until ReleaseAll).
+  mutable std::unordered_map<const CMember*, int32_t> positions_;
+  mutable bool positionsMade_ = false;
+  bool owning_ = false;  // the pool holds one reference to each member (after a read)
   bool tooLarge_ = false;
   std::string errorText_;
 };
