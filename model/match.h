@@ -41,6 +41,12 @@ inline constexpr int kMatchCancelled = 3;
 inline constexpr int kMatchFinished = 4;
 inline constexpr int kMatchCompleted = 5;
 
+// The largest number a stored match may carry, either sign (a record beyond is refused): half the
+// largest stored next match number (model/tournament.h), so that a competition that numbers its
+// matches on from the largest it reads (a Top X stage numbers after its groups and sheets) keeps
+// its counter within what its save stores and its next open reads.
+inline constexpr int32_t kMaxStoredMatchNumber = 1 << 29;
+
 // Side outcomes.
 inline constexpr int kOutcomePlayed = 0;
 inline constexpr int kOutcomeRetired = 1;

@@ -392,6 +392,9 @@ int CTMatchAccess::ReadBody(CTMatch& m, CMyFile& stream, const MemberByIndex& po
   if (fileVersion >= kGameKindFlagsVersion && stream.ReadInt32(gameKindFlags) != 1) return 0;
   if (stream.ReadInt32(status) != 1) return 0;
   if (!CLiveScore::IsValidGamesToWin(setsToWin)) return 0;
+  // A number the competition counts on from, and a status that exists.
+  if (number < -kMaxStoredMatchNumber || number > kMaxStoredMatchNumber) return 0;
+  if (status < kMatchNotPlayable || status > kMatchCompleted) return 0;
   // The winner side picks a participant: nothing but 0, 1 and 2 is usable.
   if (winner < 0 || winner > 2) return 0;
 

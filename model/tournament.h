@@ -78,6 +78,8 @@ inline constexpr int32_t kTournamentOptionFlagsVersion = 0x40034;
 // The largest next match number a stored record may carry: far above any real competition and
 // far enough below the int32 limit that numbering on from it cannot overflow.
 inline constexpr int32_t kMaxStoredNextMatchNumber = 1 << 30;
+static_assert(kMaxStoredMatchNumber <= kMaxStoredNextMatchNumber / 2,
+              "numbering on from the largest stored match number stays below the stored bound");
 
 // Results of CTournament::ApplyLiveScoreUpdate besides those of the match.
 inline constexpr int kUpdateNoMatch = -1001;
