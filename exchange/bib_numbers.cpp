@@ -280,7 +280,8 @@ int RunBibRenumbering(CManifestazione& meeting, const CNSLogicRules& rules) {
 }
 
 int RunBibListExport(CManifestazione& meeting) {
-  const std::optional<std::string> path = AskSaveFile(kBibListFilter, "csv");
+  const std::optional<std::string> path =
+      AskSaveFile(kBibListFilter, "csv", {}, {}, {}, "Lista per numero di schiena");
   if (!path) return 0;
   CNumberReassign list;
   if (list.ExportList(&meeting, *path) != 1) {
@@ -307,7 +308,8 @@ int RunBibImport(CManifestazione& meeting) {
                                       MessageKind::Question, MessageButtons::YesNoCancel);
     if (answer == Answer::Cancel) return 0;
     if (answer == Answer::Yes) {
-      const std::optional<std::string> missingPath = AskSaveFile(kBibImportFilter, "csv");
+      const std::optional<std::string> missingPath =
+          AskSaveFile(kBibImportFilter, "csv", {}, {}, {}, "Numeri di schiena mancanti");
       if (missingPath && import.WriteMissingList(*missingPath) != 1) {
         ShowMessage(kBibMissingSaveFailedText, MessageKind::Error);
         return 0;

@@ -738,7 +738,9 @@ CGara* CImportIscritti::CreateGara(const std::vector<std::string>& fields) {
 // ---- Commands ------------------------------------------------------------------------------
 
 bool ExportEntriesCsv(CQornDoc& doc, const CGara* gara) {
-  std::optional<std::string> path = AskSaveFile("Lista Iscritti (*.csv)|*.csv||", "csv");
+  std::optional<std::string> path =
+      AskSaveFile("Lista Iscritti (*.csv)|*.csv||", "csv", {}, {}, {},
+                  ContentsFor("Lista Iscritti", gara != nullptr ? gara->GetName() : std::string()));
   if (!path) return false;
   CCSVExpIscritti exporter;
   exporter.SetClubs(doc.GetClubs());

@@ -39,7 +39,9 @@ std::string ClubIdsText(const CMember& entry) {
 // The placings files: kind 0 every competition ("Classifica finale"), 1 the single players of
 // the singles competitions, 2 the two-player pairs of the doubles competitions.
 bool ExportPlacings(CQornDoc& doc, int kind, const char* filter) {
-  const std::optional<std::string> path = AskSaveFile(filter, "csv");
+  static constexpr const char* kContents[] = {
+      "Classifica finale", "Posizionamento giocatori singolo", "Posizionamento giocatori doppio"};
+  const std::optional<std::string> path = AskSaveFile(filter, "csv", {}, {}, {}, kContents[kind]);
   if (!path) return false;
   CManifestazione& meeting = doc.Meeting();
   std::string meetingName = meeting.GetName();
@@ -114,7 +116,8 @@ bool OnExportSelectedEntries(CQornDoc& doc) {
 }
 
 bool OnExportPlayerActivity(CQornDoc& doc) {
-  const std::optional<std::string> path = AskSaveFile(kActivityFilter, "csv");
+  const std::optional<std::string> path =
+      AskSaveFile(kActivityFilter, "csv", {}, {}, {}, "Attivita' giocatori");
   if (!path) return false;
   CPdfTabIscritti players(0, doc.GetClubs());
   int result = players.Extract(&doc.Meeting(), 0);
@@ -133,7 +136,8 @@ bool OnExportBibList(CQornDoc& doc) {
 }
 
 bool OnExportAbsentList(CQornDoc& doc) {
-  const std::optional<std::string> path = AskSaveFile(kBibListFilter, "csv");
+  const std::optional<std::string> path =
+      AskSaveFile(kBibListFilter, "csv", {}, {}, {}, "Assenti ritirati squalificati");
   if (!path) return false;
   CManifestazione& meeting = doc.Meeting();
   std::string text;
@@ -181,7 +185,8 @@ bool OnImportBibNumbers(CQornDoc& doc) {
 }
 
 bool OnExportFirstCommitments(CQornDoc& doc) {
-  const std::optional<std::string> path = AskSaveFile(kFirstCommitmentsFilter, "html");
+  const std::optional<std::string> path =
+      AskSaveFile(kFirstCommitmentsFilter, "html", {}, {}, {}, "Primi impegni giocatori");
   if (!path) return false;
   CPlayerMatches matches(false);
   if (matches.Extract(&doc.Meeting(), 1) < 0 || matches.ExportFirstCommitments(*path) != 1) {

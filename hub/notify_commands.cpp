@@ -10,7 +10,8 @@
 namespace qorn {
 
 bool OnExportNotificationData(CQornDoc& doc) {
-  const std::optional<std::string> path = AskSaveFile(kSmsExportFilter, kSmsExportExtension);
+  const std::optional<std::string> path =
+      AskSaveFile(kSmsExportFilter, kSmsExportExtension, {}, {}, {}, "Notifiche ai giocatori");
   if (!path) return false;
   CSMSDataExtractor extractor;
   const int result = extractor.Extract(&doc.Meeting(), 1);

@@ -23,7 +23,8 @@ std::string_view TrimBlanks(std::string_view s) {
 std::optional<FileDialogResult> AskFiles(FileDialogRequest::Mode mode, std::string_view filter,
                                          std::string_view defaultExtension,
                                          std::string_view initialFolder,
-                                         std::string_view initialName, std::string_view title) {
+                                         std::string_view initialName, std::string_view title,
+                                         std::string_view contents = {}) {
   FileDialogRequest request;
   request.mode = mode;
   request.filter = std::string(filter);
@@ -31,6 +32,7 @@ std::optional<FileDialogResult> AskFiles(FileDialogRequest::Mode mode, std::stri
   request.initialFolder = std::string(initialFolder);
   request.initialName = std::string(initialName);
   request.title = std::string(title);
+  request.contents = std::string(contents);
   return AskFileDialog(std::move(request));
 }
 
@@ -172,11 +174,18 @@ std::optional<std::vector<std::string>> AskOpenFiles(std::string_view filter,
 
 std::optional<std::string> AskSaveFile(std::string_view filter, std::string_view defaultExtension,
                                        std::string_view initialFolder, std::string_view initialName,
-                                       std::string_view title) {
-  std::optional<FileDialogResult> r = AskFiles(FileDialogRequest::Mode::Save, filter,
-                                               defaultExtension, initialFolder, initialName, title);
+                                       std::string_view title, std::string_view contents) {
+  std::optional<FileDialogResult> r =
+      AskFiles(FileDialogRequest::Mode::Save, filter, defaultExtension, initialFolder, initialName,
+               title, contents);
   if (!r) return std::nullopt;
   return r->paths.front();
+}
+
+std::string ContentsFor(std::string_view what, std::string_view competition) {
+  const std::string_view name = TrimBlanks(competition);
+  if (name.empty()) return std::string(what);
+  return std::string(what) + " - " + std::string(name);
 }
 
 std::optional<std::string> PromptText(std::string_view title, std::string_view label,

@@ -104,10 +104,16 @@ std::optional<std::string> AskOpenFile(std::string_view filter, std::string_view
 std::optional<std::vector<std::string>> AskOpenFiles(std::string_view filter,
                                                      std::string_view initialFolder = {},
                                                      std::string_view title = {});
+// An export says what its file holds (contents, FileDialogRequest::contents), so that its dialog
+// proposes "<meeting> - <contents>" and never another export's file; an export of one
+// competition names it too (ContentsFor).
 std::optional<std::string> AskSaveFile(std::string_view filter, std::string_view defaultExtension,
                                        std::string_view initialFolder = {},
                                        std::string_view initialName = {},
-                                       std::string_view title = {});
+                                       std::string_view title = {}, std::string_view contents = {});
+// What the file of one competition holds: "<what> - <competition>" ("Logistica - Singolo
+// Maschile"), what alone when the competition has no name.
+std::string ContentsFor(std::string_view what, std::string_view competition);
 std::optional<std::string> PromptText(std::string_view title, std::string_view label,
                                       std::string_view initialText = {}, bool masked = false);
 // The current prompter's file dialog; a save dialog given no name proposes ProposedSaveName's.

@@ -6,6 +6,7 @@
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
 #include "foundation/text_helpers.h"
+#include "model/gara.h"
 #include "platform/prompter.h"
 #include "rankings/elo_ranker.h"
 #include "rankings/player_behaviour.h"
@@ -25,7 +26,10 @@ int ExportEloStatistics(CQornDoc& doc, bool selectedOnly) {
   if (selectedOnly) ranker.SetFilter(doc.GetSelectedGara());
   ranker.Extract(&doc.Meeting(), kDependencyOrder);
   ranker.BuildRanking();
-  std::optional<std::string> path = AskSaveFile(kEloFilter, "txt");
+  const CGara* gara = selectedOnly ? doc.GetSelectedGara() : nullptr;
+  std::optional<std::string> path = AskSaveFile(
+      kEloFilter, "txt", {}, {}, {},
+      ContentsFor("Statistiche ELO", gara != nullptr ? gara->GetName() : std::string()));
   if (!path) return 0;
   if (!ranker.WriteReport(*path)) {
     ShowMessage("Errore nel dump");

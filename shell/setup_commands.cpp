@@ -618,7 +618,9 @@ void CSetupCommands::OnDumpEntries() {
     ShowMessage(kSinglesOnlyText);
     return;
   }
-  const std::optional<std::string> path = AskSaveFile("Riepilogo Iscritti (*.txt)|*.txt||", "txt");
+  const std::optional<std::string> path =
+      AskSaveFile("Riepilogo Iscritti (*.txt)|*.txt||", "txt", {}, {}, {},
+                  ContentsFor("Riepilogo Iscritti", gara->GetName()));
   if (!path) return;
   const CSocieta* clubs = doc_.GetClubs();
   std::string text;

@@ -793,7 +793,9 @@ void CBracketCommands::AutoLogistics(const State& s) {
 }
 
 void CBracketCommands::ExportLogistics(const State& s) {
-  const std::optional<std::string> path = AskSaveFile(kLogisticsExportFilter, kCsvExtension);
+  const std::optional<std::string> path =
+      AskSaveFile(kLogisticsExportFilter, kCsvExtension, {}, {}, {},
+                  ContentsFor("Logistica", s.gara != nullptr ? s.gara->GetName() : std::string()));
   if (!path) return;
   if (s.sheet->ExportLogisticsText(*path) > 0) {
     Say(kLogisticsExportedText, MessageKind::Information);
@@ -821,7 +823,9 @@ void CBracketCommands::ImportLogistics(const State& s) {
 }
 
 void CBracketCommands::ExportBase(const State& s) {
-  const std::optional<std::string> path = AskSaveFile(kBaseFilter, kCsvExtension);
+  const std::optional<std::string> path = AskSaveFile(
+      kBaseFilter, kCsvExtension, {}, {}, {},
+      ContentsFor("Tabellone eliminatoria", s.gara != nullptr ? s.gara->GetName() : std::string()));
   if (!path) return;
   if (s.t->ExportDrawCsv(*path) > 0) {
     Say(kBaseSavedText, MessageKind::Information);
@@ -938,7 +942,9 @@ void CBracketCommands::Display(int id, const State& s) {
 // and club of the entrant's club, its player id and full name.
 void CBracketCommands::DumpTree(const State& s) {
   if (s.sheet == nullptr) return;
-  const std::optional<std::string> path = AskSaveFile(kDumpFilter, kTxtExtension);
+  const std::optional<std::string> path = AskSaveFile(
+      kDumpFilter, kTxtExtension, {}, {}, {},
+      ContentsFor("Dump eliminatoria", s.gara != nullptr ? s.gara->GetName() : std::string()));
   if (!path) return;
   std::vector<CMember*> entrants;
   s.sheet->CollectEntrants(entrants);

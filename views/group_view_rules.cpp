@@ -967,7 +967,10 @@ void CGroupViewRules::ShowPrequalified() {
 }
 
 void CGroupViewRules::ExportCsv() {
-  std::optional<std::string> path = AskSaveFile(kGroupCsvFilter, "csv");
+  std::optional<std::string> path =
+      AskSaveFile(kGroupCsvFilter, "csv", {}, {}, {},
+                  ContentsFor("Gironi", GetCurrentGara() != nullptr ? GetCurrentGara()->GetName()
+                                                                    : std::string()));
   if (!path || path->empty()) return;
   if (GetTournament()->ExportGroups(*path) <= 0) Tell(kGroupCsvFailedText);
 }
@@ -976,7 +979,10 @@ void CGroupViewRules::ExportHtml() {
   CHTMLGironiPage page;
   page.SetManifestazione(&m_doc->Meeting());
   page.SetGara(GetCurrentGara());
-  std::optional<std::string> path = AskSaveFile(kGroupHtmlFilter, "html");
+  std::optional<std::string> path =
+      AskSaveFile(kGroupHtmlFilter, "html", {}, {}, {},
+                  ContentsFor("Gironi", GetCurrentGara() != nullptr ? GetCurrentGara()->GetName()
+                                                                    : std::string()));
   if (!path || path->empty()) return;
   if (page.WriteFile(*path) <= 0) Tell(kGroupHtmlFailedText);
 }

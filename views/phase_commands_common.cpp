@@ -2,6 +2,9 @@
 
 #include <wx/defs.h>
 
+#include <string>
+#include <string_view>
+
 #include "document/qorn_doc.h"
 #include "engines/round.h"
 #include "foundation/leading_int.h"
@@ -119,7 +122,11 @@ void ExportPhaseHtml(CHTMLPage& page, CQornDoc* doc, CGara* gara, const char* fi
                      const char* extension, const char* failedText) {
   page.SetManifestazione(doc != nullptr ? &doc->Meeting() : nullptr);
   page.SetGara(gara);
-  const std::optional<std::string> path = AskSaveFile(filter, extension);
+  // The file holds the filter's text ("Tabellone eliminatoria") for this competition.
+  const std::string_view described(filter);
+  const std::string contents = ContentsFor(described.substr(0, described.find(" (")),
+                                           gara != nullptr ? gara->GetName() : std::string());
+  const std::optional<std::string> path = AskSaveFile(filter, extension, {}, {}, {}, contents);
   if (!path || path->empty()) return;
   if (page.WriteFile(*path) <= 0) Say(failedText);
 }

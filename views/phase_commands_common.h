@@ -100,7 +100,7 @@ bool RunAutoLogistics(int phase, CTournament* tournament, CGara& gara,
                       const std::function<bool(CMatchAssignRules&)>& run);
 
 // Writes the competition's page where the person chooses (filter, extension); says failedText
-// when it cannot be written.
+// when it cannot be written. The dialog proposes "<meeting> - <filter's text> - <competition>".
 void ExportPhaseHtml(CHTMLPage& page, CQornDoc* doc, CGara* gara, const char* filter,
                      const char* extension, const char* failedText);
 

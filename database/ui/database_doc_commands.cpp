@@ -58,6 +58,7 @@ bool OnExportDatabase(CQornDoc& doc) {
   request.mode = FileDialogRequest::Mode::Save;
   request.filter = kDatabaseFileFilter;
   request.defaultExtension = "tdb";
+  request.contents = "Database giocatori";
   const std::optional<FileDialogResult> chosen = AskFileDialog(request);
   if (!chosen || chosen->paths.empty()) return false;
   CDBCompiler compiler;
@@ -162,7 +163,8 @@ bool OnUpdateRatings(CQornDoc& doc) {
 
 void OnDumpDatabase(CQornDoc& doc) {
   const CDataBase* database = doc.GetDatabase();
-  const std::optional<std::string> path = AskSaveFile(kDumpDatabaseFilter, "txt");
+  const std::optional<std::string> path =
+      AskSaveFile(kDumpDatabaseFilter, "txt", {}, {}, {}, "Dump database");
   if (!path) return;
   // The name keeps its letters; only the extension is compared without case.
   const std::string extension = std::filesystem::path(*path).extension().string();

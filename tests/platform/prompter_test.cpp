@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/platform_globals.h"
 
 namespace qorn {
@@ -95,6 +99,36 @@ TEST(FileFilter, PatternsAndDefaultExtension) {
       {"/d/", "man", "/d/"},
   };
   for (const Ext& e : exts) EXPECT_EQ(WithDefaultExtension(e.typed, e.ext), e.result) << e.typed;
+}
+
+// AskSaveFile hands what the file holds to the dialog, which proposes it after the meeting's
+// name; a competition's export names the competition too.
+TEST(AskSaveFile, ProposesWhatTheFileHolds) {
+  ResetPlatformGlobals();
+  struct Recorder : NullPrompter {
+    std::vector<std::string> proposed;
+    std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
+      proposed.push_back(request.initialName);
+      return std::nullopt;
+    }
+  } person;
+  SetCurrentPrompter(&person);
+  SetSaveNameProposer([] { return std::string("Torneo di Natale"); });
+  EXPECT_EQ(AskSaveFile("Export Logistica (*.csv)|*.csv||", "*.csv", {}, {}, {},
+                        ContentsFor("Logistica", " Singolo Maschile ")),
+            std::nullopt);
+  AskSaveFile("Lista Iscritti (*.csv)|*.csv||", "csv", {}, {}, {},
+              ContentsFor("Lista Iscritti", ""));
+  AskSaveFile("Tabellone gironi (*.html)|*.html||", "html", {}, {}, {},
+              ContentsFor("Gironi", "Doppio 1/2"));
+  AskSaveFile("Lista Iscritti (*.csv)|*.csv||", "csv");  // says nothing: the meeting's name
+  EXPECT_EQ(person.proposed,
+            (std::vector<std::string>{"Torneo di Natale - Logistica - Singolo Maschile.csv",
+                                      "Torneo di Natale - Lista Iscritti.csv",
+                                      "Torneo di Natale - Gironi - Doppio 1-2.html",
+                                      "Torneo di Natale.csv"}));
+  SetCurrentPrompter(nullptr);
+  ResetPlatformGlobals();
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // Return in every save dialog meets them: the meeting PDF ("&File > Esporta PDF"), then the club
 // ranking's PDF and CSV, the medal table, the fee statement and the score sheets, all into one
 // folder. Each export proposes a name of its own, so none of them replaces another's file, and
-// the meeting PDF keeps the meeting's name.
+// the meeting PDF keeps the meeting's name. Then every export of the program, each save dialog
+// cancelled: no two of them propose one name with one extension.
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
 
@@ -12,7 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "database/ui/database_doc_commands.h"
 #include "document/full_simulation.h"
+#include "exchange/exchange_commands.h"
+#include "hub/notify_commands.h"
+#include "logistics/table_cover.h"
+#include "logistics/table_cover_pdf.h"
 #include "model/gara.h"
 #include "pdf/ui/pdf_export_dlg.h"
 #include "pdf/ui/refertini_dlg.h"
@@ -23,6 +29,8 @@
 #include "shell/main_window_test_util.h"
 #include "support/pdf_reader.h"
 #include "support/ui/window_test_util.h"
+#include "views/bracket_commands.h"
+#include "views/group_view_rules.h"
 
 namespace qorn {
 namespace {
@@ -66,6 +74,28 @@ class ReturnPerson : public Prompter {
 
  private:
   std::string folder_;
+  Prompter* previous_;
+};
+
+// Cancels every save dialog and keeps what it proposed; messages get OK, and No where they ask.
+class CancellingPerson : public Prompter {
+ public:
+  CancellingPerson() : previous_(SetCurrentPrompter(this)) {}
+  ~CancellingPerson() override { SetCurrentPrompter(previous_); }
+
+  std::vector<std::string> proposed;
+
+  Answer ShowMessage(const MessageRequest& request) override {
+    return request.buttons == MessageButtons::Ok ? Answer::Ok : Answer::No;
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
+    if (request.mode == FileDialogRequest::Mode::Save) proposed.push_back(request.initialName);
+    return std::nullopt;
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest&) override { return std::nullopt; }
+  bool OpenWithDefaultApplication(const std::string&) override { return true; }
+
+ private:
   Prompter* previous_;
 };
 
@@ -149,6 +179,91 @@ TEST_F(ExportFileNamesEndToEndTest, EachExportProposesANameOfItsOwn) {
   // The meeting PDF is still the one the export wrote.
   EXPECT_EQ(std::filesystem::file_size(meetingPdf), meetingPdfSize);
   EXPECT_NE(test::PdfText(meetingPdf).find("Città di Pavia"), std::string::npos);
+}
+
+TEST_F(ExportFileNamesEndToEndTest, NoTwoExportsProposeOneName) {
+  CQornDoc& doc = controller_->Doc();
+  doc.Meeting().SetName("Torneo di Natale");
+  doc.Elo().enabled = true;
+  CGara* gara = EnterSampleMen("G16", kFormulaCombined, 4, 16);
+  ASSERT_NE(gara, nullptr);
+  gara->SetName("Singolo Maschile");
+  ASSERT_TRUE(DrawFromMenu(gara));
+
+  CancellingPerson person;
+  auto run = [&](int command) {
+    const size_t before = person.proposed.size();
+    EXPECT_TRUE(frame_->RunCommand(command)) << command;
+    RunPending();
+    EXPECT_EQ(person.proposed.size(), before + 1) << "no save dialog for " << command;
+  };
+  // The groups' exports, shown after the draw; then the competition is played to its end.
+  ASSERT_EQ(frame_->GetVisibleViewId(), kViewGroups);
+  for (int command : {kCmdGroupExportCsv, kCmdGroupExportHtml}) run(command);
+  ASSERT_EQ(SimulateGaraToEnd(*gara), 1);
+  controller_->UpdateAllViews(kRefreshViewsHint);
+  RunPending();
+  // The meeting's and the selected competition's exports.
+  for (int command : {kCmdExportPlayerActivity, kCmdExportAllEntries, kCmdExportSelectedEntries,
+                      kCmdExportBibList, kCmdExportAbsentList, kCmdExportDatabase,
+                      kCmdExportNotificationData, kCmdExportFirstCommitments,
+                      kCmdExportFinalRanking, kCmdExportSinglesPlacings, kCmdExportDoublesPlacings,
+                      kCmdEloCompetition, kCmdEloMeeting, kCmdDumpEntries, kCmdDumpDatabase}) {
+    run(command);
+  }
+  // The knock-out's.
+  ShowTree();
+  for (int command : {kCmdBracketExportLogistics, kCmdBracketExportBase, kCmdBracketExportHtml,
+                      kCmdBracketDumpTree}) {
+    run(command);
+  }
+  // The tables-and-times chart's PDF, and the exports that name their files themselves.
+  SaveTableCoverPdf(CTableCoverRules(nullptr, &doc.Meeting()));
+  PressInDialog<CPdfExportDlg>(kCmdExportPdf, {CPdfExportDlg::kIdSavePdf});
+  PressInDialog<CClassSocietaDlg>(kCmdClubRanking,
+                                  {CClassSocietaDlg::kIdSavePdf, CClassSocietaDlg::kIdExportCsv,
+                                   CClassSocietaDlg::kIdExportDetails});
+  PressInDialog<CMedalistDlg>(kCmdMedalTable, {CMedalistDlg::kIdExport});
+  PressInDialog<CCostiAdv>(kCmdFeesStatement, {CCostiAdv::kIdSave});
+
+  // What each save dialog proposed, in the order above; the meeting PDF keeps the bare name.
+  const std::string m = "Torneo di Natale";
+  const std::vector<std::string> expected = {
+      m + " - Gironi - Singolo Maschile.csv",
+      m + " - Gironi - Singolo Maschile.html",
+      m + " - Attivita' giocatori.csv",
+      m + " - Lista Iscritti.csv",
+      m + " - Lista Iscritti - Singolo Maschile.csv",
+      m + " - Lista per numero di schiena.csv",
+      m + " - Assenti ritirati squalificati.csv",
+      m + " - Database giocatori.tdb",
+      m + " - Notifiche ai giocatori.txt",
+      m + " - Primi impegni giocatori.html",
+      m + " - Classifica finale.csv",
+      m + " - Posizionamento giocatori singolo.csv",
+      m + " - Posizionamento giocatori doppio.csv",
+      m + " - Statistiche ELO - Singolo Maschile.txt",
+      m + " - Statistiche ELO.txt",
+      m + " - Riepilogo Iscritti - Singolo Maschile.txt",
+      m + " - Dump database.txt",
+      m + " - Logistica - Singolo Maschile.csv",
+      m + " - Tabellone eliminatoria - Singolo Maschile.csv",
+      m + " - Tabellone eliminatoria - Singolo Maschile.html",
+      m + " - Dump eliminatoria - Singolo Maschile.txt",
+      m + " - Prospetto tavoli orari.pdf",
+      m + ".pdf",
+      m + " - Classifica societa'.pdf",
+      m + " - Classifica societa'.csv",
+      m + " - Dettagli classifica societa'.txt",
+      m + " - Medagliere.pdf",
+      m + " - Tabella dei costi.pdf",
+  };
+  EXPECT_EQ(person.proposed, expected);
+  std::set<std::string> names;
+  for (const std::string& name : person.proposed) {
+    EXPECT_FALSE(name.empty());
+    EXPECT_TRUE(names.insert(name).second) << "two exports propose " << name;
+  }
 }
 
 }  // namespace

@@ -206,7 +206,8 @@ TEST_F(MergeLogJourneyTest, MergedSavedAndExportedFilesFollowTheUmaskAndAreNamed
   EXPECT_EQ(ModeOf(Path("prima.man")), 0644);
   EXPECT_EQ(ModeOf(Path("seconda.man")), 0644);
 
-  // The exports propose the meeting's name, never their filter's.
+  // The exports propose the meeting's name, never their filter's; the club ranking says what its
+  // file holds after it.
   NamingPerson person;
   person.files = {Path("out/natale.pdf"), Path("out/societa.csv"), Path("out/natale.html")};
   fs::create_directories(Path("out"));
@@ -216,7 +217,8 @@ TEST_F(MergeLogJourneyTest, MergedSavedAndExportedFilesFollowTheUmaskAndAreNamed
   RunPending();
   std::vector<std::string> proposed;
   for (const FileDialogRequest& request : person.asked) proposed.push_back(request.initialName);
-  EXPECT_EQ(proposed, (std::vector<std::string>{"Torneo di Natale.pdf", "Torneo di Natale.csv",
+  EXPECT_EQ(proposed, (std::vector<std::string>{"Torneo di Natale.pdf",
+                                                "Torneo di Natale - Classifica societa'.csv",
                                                 "Torneo di Natale.html"}));
   for (const char* name : {"out/natale.pdf", "out/societa.csv", "out/natale.html"}) {
     EXPECT_EQ(ModeOf(Path(name)), 0644) << name;
