@@ -106,6 +106,12 @@ Meeting& TheMeeting() {
   return meeting;
 }
 
+// The processor time of the check alone in each round of the path.
+std::vector<double>& CheckSeconds() {
+  static std::vector<double> seconds;
+  return seconds;
+}
+
 // The body read as the document reads it (CQornDoc's body reading, up to the team points), with
 // or without the entrant check; the time of the reading alone, what is read dropped afterwards.
 bool ReadBody(const std::vector<unsigned char>& body, bool check, bench::RoundTimer& timer) {
@@ -130,7 +136,9 @@ bool ReadBody(const std::vector<unsigned char>& body, bool check, bench::RoundTi
          root->Read(stream, pool, kDocumentFormatVersion) == 1 && pool.CheckPool() >= 0;
     if (ok && check) {
       CUnenteredMember unentered;
+      const double before = bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
       ok = !FindUnenteredMember(root->Meeting(), pool, &unentered);
+      CheckSeconds().push_back(bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - before);
     }
     if (ok) root->Meeting().Gare().RecalcTeamPoints();
     timer.Stop();
@@ -157,6 +165,7 @@ void BM_OpenTopAStagesOverLoadWithoutCheck(benchmark::State& state) {
     }
   }
   bench::ReportFloorRatio(state, result, 1.05);
+  state.counters["check_ms"] = bench::Median(CheckSeconds()) * 1000;
   state.counters["competitions"] = Competitions();
   state.counters["byes"] = m.byes;
   state.counters["body_mb"] = static_cast<double>(m.body.size()) / (1 << 20);

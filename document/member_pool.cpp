@@ -279,6 +279,8 @@ int CMbSerializer::Read(CMyFile& stream) {
       CMember* member = read.Get();
       // Held at once: a failure below releases it with the others.
       held_.push_back(std::move(read));
+      // Each member answers GetMemberIndex from its own index, as after a save.
+      member->SetSerialIndex(i);
       pool_.push_back(member);
       if (!member->IsLeader()) continue;
 
@@ -386,14 +388,15 @@ int32_t CMbSerializer::GetMemberIndex(const CMember* member) const {
     return index;
   }
   // A placeholder loses its index when its entry is read, and one a format made itself is in no
-  // pool: both are looked up by address, in a map of the pool's positions made once, never by a
-  // walk of the pool for each (a meeting of many Top X stages asks for thousands of byes, beside
-  // a database of 100,000 players).
+  // pool: both are looked up by address, in a map made once of the members that no longer hold
+  // their position, never by a walk of the pool for each (a meeting of many Top X stages asks for
+  // thousands of byes, beside a database of 100,000 players).
   if (!positionsMade_) {
     positionsMade_ = true;
-    positions_.reserve(pool_.size());
     for (size_t i = 0; i < pool_.size(); ++i) {
-      positions_.emplace(pool_[i], static_cast<int32_t>(i));
+      if (pool_[i]->GetSerialIndex() != static_cast<int32_t>(i)) {
+        positions_.emplace(pool_[i], static_cast<int32_t>(i));
+      }
     }
   }
   const auto found = positions_.find(member);

@@ -40,8 +40,9 @@ inline constexpr const char* kPoolTooLargeText =
 // and empties the pool again; no reference changes. The members keep their pool index in their
 // serialization index field, where GetMemberIndex reads it for the records written after "SRLZ".
 //
-// Loading: Read fills the pool; the pool then holds one reference to every member until
-// ReleaseAll or the destructor, but for the players BuildDatabase hands to the database.
+// Loading: Read fills the pool and gives each member its position as its index; the pool then
+// holds one reference to every member until ReleaseAll or the destructor, but for the players
+// BuildDatabase hands to the database.
 class CMbSerializer : public CMemberIndex {
  public:
   // fileVersion: the format version of the document being read (0x40000 to 0x4FFFF); a writer
@@ -105,7 +106,7 @@ class CMbSerializer : public CMemberIndex {
   // Otherwise (saving): the member's serialization index, -1 when it has none. Constant time:
   // a member found at the position of its index answers at once; any other (a placeholder whose
   // entry cleared its index, a placeholder a format made itself) is looked up in a map of the
-  // pool's positions, made the first time one is asked for.
+  // members that no longer hold their position, made the first time one is asked for.
   int32_t GetMemberIndex(const CMember* member) const override;
   // GetMemberByIndex as the resolver of the match and phase readers; valid while this lives.
   MemberByIndex AsMemberByIndex() const;
@@ -129,8 +130,9 @@ class CMbSerializer : public CMemberIndex {
   int32_t databaseCount_ = 0;
   std::vector<CMember*> pool_;
   std::vector<CMemberRef> held_;  // after a read: one reference on each pooled member
-  // After a read: the position of every pooled member, made at the first member asked for that
-  // is not at the position of its index (the pool does not change until ReleaseAll).
+  // After a read: the position of every pooled member whose index is no longer its position (a
+  // read gives each its position), made at the first member asked for that is not at the
+  // position of its index; none loses it while the check that asks is running.
   mutable std::unordered_map<const CMember*, int32_t> positions_;
   mutable bool positionsMade_ = false;
   bool owning_ = false;  // the pool holds one reference to each member (after a read)
