@@ -126,12 +126,13 @@ class CEntrantCheck {
 
   // match: the match that names the member, null for a place outside a match.
   bool Entrant(const CMember* member, const std::string& where, const CTMatch* match = nullptr) {
-    if (member == nullptr || entered_.count(member) != 0 || MadeByFormat(member)) return true;
+    // Most sides of a Top X stage are its own placeholders: they are told first.
+    if (member == nullptr || MadeByFormat(member) || entered_.count(member) != 0) return true;
     return Found(member, where, match);
   }
 
   bool Component(const CMember* member, const std::string& where, const CTMatch* match) {
-    if (member == nullptr || components_.count(member) != 0 || MadeByFormat(member)) return true;
+    if (member == nullptr || MadeByFormat(member) || components_.count(member) != 0) return true;
     return Found(member, where, match);
   }
 
