@@ -76,6 +76,10 @@ bool PlaceNativeWindowBeforeMapping(wxTopLevelWindow* window, wxPoint at) {
   return true;
 }
 
+bool KeepsAskedSizeWhenFrameSizesArriveLate(wxSize asked, wxSize now) {
+  return now != asked && now.x >= asked.x && now.y >= asked.y;
+}
+
 void SaveMainFramePlacement(wxFrame* frame, int entriesPaneWidth) {
   if (frame == nullptr) return;
   SaveWindowPlacement(frame, kMainFramePlacementKey);

@@ -32,6 +32,10 @@ std::optional<wxPoint> RestoreMainFramePlacement(wxFrame* frame);
 // native window meanwhile); false when there is nothing to place (a maximised, full-screen or
 // iconised window, or one already shown).
 bool PlaceNativeWindowBeforeMapping(wxTopLevelWindow* window, wxPoint at);
+// Whether a frame shown at the outer size asked, whose client area has not changed since its native
+// window was made, has to take that size again: its outer size now is larger, by the frame sizes
+// a window manager told only after the frame was shown.
+bool KeepsAskedSizeWhenFrameSizesArriveLate(wxSize asked, wxSize now);
 // Stores the frame's rectangle (while neither maximised nor minimised), its maximised state and
 // the entries pane's width.
 void SaveMainFramePlacement(wxFrame* frame, int entriesPaneWidth);

@@ -320,7 +320,28 @@ CMainFrame::CMainFrame(CDocController& controller)
     event.Skip();
     if (event.GetWindow() == this && openAt_) {
       PlaceNativeWindowBeforeMapping(this, *openAt_);
+      askedSize_ = GetSize();
+      clientAtCreate_ = GetClientSize();
       openAt_.reset();
+    }
+  });
+  // A window manager slow to tell its frame sizes (a loaded machine): the toolkit shows the frame
+  // without waiting for them, its client area as large as the whole frame asked, and when they
+  // come it grows the frame by them, keeping the client area. The frame then takes the outer size
+  // it was placed at once more, so that it opens at the size it was left and does not grow by its
+  // frame from start to start. A client area that changes (a person's resize, a maximise) ends
+  // the watch.
+  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    if (!askedSize_ || !IsShown()) return;
+    if (IsMaximized() || IsIconized() || IsFullScreen() || GetClientSize() != clientAtCreate_) {
+      askedSize_.reset();
+      return;
+    }
+    if (KeepsAskedSizeWhenFrameSizesArriveLate(*askedSize_, GetSize())) {
+      const wxSize asked = *askedSize_;
+      askedSize_.reset();
+      CallAfter([this, asked] { SetSize(asked); });
     }
   });
   InstallAccelerators();

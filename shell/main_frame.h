@@ -155,6 +155,11 @@ class CMainFrame : public wxFrame, public CFrameLink {
   std::string pathToOpen_;
   // Where the window was placed before it was first shown (none when maximised).
   std::optional<wxPoint> openAt_;
+  // The outer size the frame was placed at, and its client size when its native window was made,
+  // while the frame watches for the window manager's frame sizes arriving after it was shown
+  // (see KeepsAskedSizeWhenFrameSizesArriveLate).
+  std::optional<wxSize> askedSize_;
+  wxSize clientAtCreate_;
   wxSplitterWindow* splitter_ = nullptr;
   wxPanel* entriesHost_ = nullptr;
   CPlayersDlg* entriesPane_ = nullptr;
