@@ -82,16 +82,7 @@ std::vector<std::pair<int, CMember*>> TopABFinalRanking(CGroupedMatches& column)
 std::string CHTMLTeamMatches::PhaseName() const {
   CTournament* t = GetGara() != nullptr ? GetGara()->GetTournament() : nullptr;
   if (t == nullptr) return "<errore>";
-  switch (t->GetCurrentPhase()) {
-    case 1:
-      return "dettagli gironi";
-    case 2:
-      return "dettagli eliminatoria";
-    case 3:
-      return "dettagli fase alta top x";
-    default:
-      return "fase indefinita";
-  }
+  return TeamTiesPhaseName(t->GetCurrentPhase());
 }
 
 int CHTMLTeamMatches::AddMatch(CTMatch* match) {

@@ -215,4 +215,17 @@ void CFullHtmlTree::Render() {
   End();
 }
 
+std::string TeamTiesPhaseName(int phase) {
+  switch (phase) {
+    case 1:
+      return "dettagli gironi";
+    case 2:
+      return "dettagli eliminatoria";
+    case 3:
+      return "dettagli fase alta top x";
+    default:
+      return "fase indefinita";
+  }
+}
+
 }  // namespace qorn

@@ -196,6 +196,10 @@ class CKnockoutHtmlTable {
 // "<style>...</style>", the style block that a page writes before a full-placement table.
 std::string TreeTableStyle();
 
+// The phase a page of team ties names in its title, live or static: the ties of the groups (1),
+// of the knock-out (2) or of a Top X stage's upper phase (3); any other code "fase indefinita".
+std::string TeamTiesPhaseName(int phase);
+
 // The common part of the full-placement tables: the table's opening tag, the depth and the output.
 class CHtmlTreeBackBone {
  public:

@@ -56,18 +56,7 @@ bool CSTHTMLTeamMatches::SetCompetition(CStreamGara* competition) {
   return true;
 }
 
-std::string CSTHTMLTeamMatches::PhaseName() const {
-  switch (m_ownerPhaseCode) {
-    case 1:
-      return "dettagli gironi";
-    case 2:
-      return "dettagli eliminatoria";
-    case 3:
-      return "dettagli fase alta top x";
-    default:
-      return "fase indefinita";
-  }
-}
+std::string CSTHTMLTeamMatches::PhaseName() const { return TeamTiesPhaseName(m_ownerPhaseCode); }
 
 int CSTHTMLTeamMatches::AddMatch(const CFlowMatch& match, int* already) {
   if (already != nullptr) *already = 0;

@@ -249,21 +249,27 @@ int EncodeTree(CStreamObj* root, std::string& error) {
   return kPubWriteOk;
 }
 
-// Steps 3 to 6 of the writer over a tree that exists.
-int WriteTree(CStreamObj* root, const std::string& path, std::string& error, PublicationWrite how) {
-  const int encoded = EncodeTree(root, error);
-  if (encoded < 1) return encoded;
-  std::vector<uint8_t> payload;
+// The file's compressed payload of the tree, refused when the reader would refuse it: a larger
+// payload makes a file nobody can read.
+int MakePayload(CStreamObj* root, std::vector<uint8_t>& payload, std::string& error) {
   std::string payloadError;
   if (SerializeAndCompressBranch(root, payload, payloadError) < 1) {
     error = payloadError.empty() ? std::string("cannot build payload") : payloadError;
     return kPubWritePayloadError;
   }
-  // The reader refuses a larger payload: do not write a file nobody can read.
   if (payload.size() > kMaxPublicationPayload) {
     error = "payload too large";
     return kPubWritePayloadError;
   }
+  return kPubWriteOk;
+}
+
+// Steps 3 to 6 of the writer over a tree that exists.
+int WriteTree(CStreamObj* root, const std::string& path, std::string& error, PublicationWrite how) {
+  const int encoded = EncodeTree(root, error);
+  if (encoded < 1) return encoded;
+  std::vector<uint8_t> payload;
+  if (const int made = MakePayload(root, payload, error); made != kPubWriteOk) return made;
 
   uint8_t words[4][4];
   PutWord(words[0], kSmanTag);
@@ -509,16 +515,7 @@ int KeepTreeBytes(CStreamObj* root, std::vector<uint8_t>& bytes, std::string& er
     return kPubWriteOk;
   }
   std::vector<uint8_t> payload;
-  std::string payloadError;
-  if (SerializeAndCompressBranch(root, payload, payloadError) < 1) {
-    error = payloadError.empty() ? std::string("cannot build payload") : payloadError;
-    return kPubWritePayloadError;
-  }
-  if (payload.size() > kMaxPublicationPayload) {
-    error = "payload too large";
-    return kPubWritePayloadError;
-  }
-  return kPubWriteOk;
+  return MakePayload(root, payload, error);
 }
 
 }  // namespace
