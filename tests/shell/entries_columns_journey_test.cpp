@@ -47,53 +47,13 @@ class EntriesColumnsJourneyTest : public test::JourneyFixture {
   // "Manifestazione", "Nuova gara" on the page "Gare", the competition dialog with the type of
   // this sigla (chosen as a click on its row does) and the formula, confirmed; the sheet closed.
   void NewCompetition(const char* typeSigla, int formula) {
-    const int before = TheDoc().Meeting().Gare().Count();
-    bool sheetShown = false;
-    test::WhenModalOf<CPropertySheet>(
-        [&](CPropertySheet* sheet) {
-          sheetShown = true;
-          CGaraDef* page = nullptr;
-          for (int i = 0; i < sheet->PageCount() && page == nullptr; ++i)
-            page = dynamic_cast<CGaraDef*>(sheet->Page(i));
-          ASSERT_NE(page, nullptr);
-          ASSERT_TRUE(sheet->SetCurrentPage(1));
-          bool dialogShown = false;
-          test::WhenModalOf<CDettagliGara>(
-              [&](CDettagliGara* dialog) {
-                dialogShown = true;
-                ChooseType(dialog, typeSigla);
-                test::Choose(dialog->FormulaCombo(), formula);
-                // Only singles and doubles give points to the clubs.
-                if (FindGaraType(test::TypeIdOf(typeSigla))->kind == kKindTeams)
-                  dialog->ClubPointsCheck()->SetValue(false);
-                EXPECT_TRUE(dialog->PressOk()) << person_->Last();
-              },
-              &dialogShown);
-          page->PressNew();
-          EXPECT_TRUE(dialogShown);
-          EXPECT_TRUE(sheet->PressOk());
-        },
-        &sheetShown);
-    test::PressEnabledButton(frame_->GetEntriesPane(), CPlayersDlg::kIdMeeting);
-    RunPending();
-    EXPECT_TRUE(sheetShown);
-    ASSERT_EQ(TheDoc().Meeting().Gare().Count(), before + 1) << person_->Last();
-  }
-
-  static void ChooseType(CDettagliGara* dialog, const char* typeSigla) {
-    const int id = test::TypeIdOf(typeSigla);
-    wxOwnerDrawnComboBox* combo = dialog->TypeCombo();
-    for (unsigned row = 0; row < combo->GetCount(); ++row) {
-      if (FromWx(combo->GetString(row)) != FindGaraType(id)->name) continue;
-      combo->SetSelection(static_cast<int>(row));
-      wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
-      event.SetEventObject(combo);
-      event.SetInt(static_cast<int>(row));
-      combo->ProcessWindowEvent(event);
-      RunPending();
-      return;
-    }
-    ADD_FAILURE() << "no type row " << typeSigla;
+    JourneyFixture::NewCompetition([&](CDettagliGara* dialog) {
+      ChooseType(dialog, typeSigla);
+      test::Choose(dialog->FormulaCombo(), formula);
+      // Only singles and doubles give points to the clubs.
+      if (FindGaraType(test::TypeIdOf(typeSigla))->kind == kKindTeams)
+        dialog->ClubPointsCheck()->SetValue(false);
+    });
   }
 
   CPlayersDlg* Pane() { return frame_->GetEntriesPane(); }

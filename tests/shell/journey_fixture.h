@@ -6,22 +6,31 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <wx/odcombo.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "document/document_settings.h"
+#include "document/document_test_util.h"
 #include "engines/engines_state.h"
+#include "entries/ui/entries_pane.h"
 #include "journey_test_util.h"
 #include "main_window_test_util.h"
 #include "model/gara.h"
+#include "model/gara_types.h"
 #include "model/tournament_factory.h"
 #include "platform/profile.h"
+#include "setup/ui/competition_dlg.h"
+#include "setup/ui/meeting_pages.h"
 #include "setup_test_util.h"
 #include "shell/command_table.h"
 #include "shell/main_frame.h"
 #include "ui/command_ids.h"
+#include "ui/property_sheet.h"
+#include "ui/wx_text.h"
 
 namespace qorn::test {
 
@@ -118,6 +127,55 @@ class JourneyFixture : public SetupTest, public MainWindowHost {
     StartWith(path);
     if (HasFatalFailure()) return;
     ExpectSameRows(before, WhatTheViewsList(frame_), "reopened");
+  }
+
+  // "Manifestazione" in the entries pane, "Nuova gara" on its page "Gare", the competition
+  // dialog worked by `fill` and confirmed, the sheet confirmed.
+  void NewCompetition(const std::function<void(CDettagliGara*)>& fill) {
+    const int before = TheDoc().Meeting().Gare().Count();
+    bool sheetShown = false;
+    test::WhenModalOf<CPropertySheet>(
+        [&](CPropertySheet* sheet) {
+          sheetShown = true;
+          CGaraDef* page = nullptr;
+          for (int i = 0; i < sheet->PageCount() && page == nullptr; ++i)
+            page = dynamic_cast<CGaraDef*>(sheet->Page(i));
+          ASSERT_NE(page, nullptr);
+          ASSERT_TRUE(sheet->SetCurrentPage(1));
+          bool dialogShown = false;
+          test::WhenModalOf<CDettagliGara>(
+              [&](CDettagliGara* dialog) {
+                dialogShown = true;
+                fill(dialog);
+                EXPECT_TRUE(dialog->PressOk()) << person_->Last();
+              },
+              &dialogShown);
+          page->PressNew();
+          EXPECT_TRUE(dialogShown);
+          EXPECT_TRUE(sheet->PressOk());
+        },
+        &sheetShown);
+    test::PressEnabledButton(frame_->GetEntriesPane(), CPlayersDlg::kIdMeeting);
+    RunPending();
+    EXPECT_TRUE(sheetShown);
+    ASSERT_EQ(TheDoc().Meeting().Gare().Count(), before + 1) << person_->Last();
+  }
+
+  // The type row of the competition dialog chosen as a click on it does.
+  static void ChooseType(CDettagliGara* dialog, const char* typeSigla) {
+    const int id = test::TypeIdOf(typeSigla);
+    wxOwnerDrawnComboBox* combo = dialog->TypeCombo();
+    for (unsigned row = 0; row < combo->GetCount(); ++row) {
+      if (FromWx(combo->GetString(row)) != FindGaraType(id)->name) continue;
+      combo->SetSelection(static_cast<int>(row));
+      wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+      event.SetEventObject(combo);
+      event.SetInt(static_cast<int>(row));
+      combo->ProcessWindowEvent(event);
+      RunPending();
+      return;
+    }
+    ADD_FAILURE() << "no type row " << typeSigla;
   }
 
   std::unique_ptr<JourneyPerson> person_;

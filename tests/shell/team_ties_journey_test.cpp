@@ -135,38 +135,6 @@ class TeamTiesJourneyTest : public test::JourneyFixture {
     JourneyFixture::TearDown();
   }
 
-  // "Manifestazione" in the entries pane, "Nuova gara" on its page "Gare", the competition
-  // dialog worked by `fill` and confirmed, the sheet confirmed.
-  void NewCompetition(const std::function<void(CDettagliGara*)>& fill) {
-    const int before = TheDoc().Meeting().Gare().Count();
-    bool sheetShown = false;
-    test::WhenModalOf<CPropertySheet>(
-        [&](CPropertySheet* sheet) {
-          sheetShown = true;
-          CGaraDef* page = nullptr;
-          for (int i = 0; i < sheet->PageCount() && page == nullptr; ++i)
-            page = dynamic_cast<CGaraDef*>(sheet->Page(i));
-          ASSERT_NE(page, nullptr);
-          ASSERT_TRUE(sheet->SetCurrentPage(1));
-          bool dialogShown = false;
-          test::WhenModalOf<CDettagliGara>(
-              [&](CDettagliGara* dialog) {
-                dialogShown = true;
-                fill(dialog);
-                EXPECT_TRUE(dialog->PressOk()) << person_->Last();
-              },
-              &dialogShown);
-          page->PressNew();
-          EXPECT_TRUE(dialogShown);
-          EXPECT_TRUE(sheet->PressOk());
-        },
-        &sheetShown);
-    test::PressEnabledButton(frame_->GetEntriesPane(), CPlayersDlg::kIdMeeting);
-    RunPending();
-    EXPECT_TRUE(sheetShown);
-    ASSERT_EQ(TheDoc().Meeting().Gare().Count(), before + 1) << person_->Last();
-  }
-
   // The competition dialog's fields a person types: name, sigla, formula; a team competition
   // gives no points to the clubs.
   static void Describe(CDettagliGara* dialog, const std::string& sigla, int formula) {
@@ -174,23 +142,6 @@ class TeamTiesJourneyTest : public test::JourneyFixture {
     dialog->SiglaEdit()->ChangeValue(ToWx(sigla));
     test::Choose(dialog->FormulaCombo(), formula);
     dialog->ClubPointsCheck()->SetValue(false);
-  }
-
-  // The type row of the competition dialog chosen as a click on it does.
-  static void ChooseType(CDettagliGara* dialog, const char* typeSigla) {
-    const int id = test::TypeIdOf(typeSigla);
-    wxOwnerDrawnComboBox* combo = dialog->TypeCombo();
-    for (unsigned row = 0; row < combo->GetCount(); ++row) {
-      if (FromWx(combo->GetString(row)) != FindGaraType(id)->name) continue;
-      combo->SetSelection(static_cast<int>(row));
-      wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
-      event.SetEventObject(combo);
-      event.SetInt(static_cast<int>(row));
-      combo->ProcessWindowEvent(event);
-      RunPending();
-      return;
-    }
-    ADD_FAILURE() << "no type row " << typeSigla;
   }
 
   // The tie that `open` opens, played in the team dialog: its title names the format; the first
