@@ -5,10 +5,11 @@
 //
 // Goal: the load with the check takes at most 1.05 times the same load without it
 // (BM_OpenTopAStagesOverLoadWithoutCheck: the body of the saved file read as the document reads
-// it, the pool, the database, the records and the pool's check, then the entrant check or not;
-// the ratio of their medians beside the goal). The body alone is the stricter floor: the whole
-// open adds the file's decipher, inflate and CRC to both sides. Once (QORN_BENCH_ONCE), four
-// competitions: the check's paths run, under the sanitizers, without the minutes of 50 draws.
+// it, the pool, the database, the records, each competition checked as soon as it is read or
+// not, and the pool's check; the ratio of their medians beside the goal). The body alone is the
+// stricter floor: the whole open adds the file's decipher, inflate and CRC to both sides. Once
+// (QORN_BENCH_ONCE), four competitions: the check's paths run, under the sanitizers, without the
+// minutes of 50 draws.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -132,14 +133,23 @@ bool ReadBody(const std::vector<unsigned char>& body, bool check, bench::RoundTi
     if (ok) players = pool.BuildDatabase(stream, *clubs, clubsFormat);
     ok = ok && players != nullptr;
     if (ok) pool.RefreshTeams();
-    ok = ok && clubs->KeepRegion(region) >= 0 &&
-         root->Read(stream, pool, kDocumentFormatVersion) == 1 && pool.CheckPool() >= 0;
-    if (ok && check) {
-      CUnenteredMember unentered;
-      const double before = bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
-      ok = !FindUnenteredMember(root->Meeting(), pool, &unentered);
-      CheckSeconds().push_back(bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - before);
+    // Each competition checked as soon as it is read, as the document's load does; the check's
+    // own time summed.
+    double checkSeconds = 0;
+    CGare::ReadCheck entrantCheck;
+    if (check) {
+      entrantCheck = [&pool, &checkSeconds](const CGara& gara) {
+        CUnenteredMember unentered;
+        const double before = bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const bool found = FindUnenteredMember(gara, pool, &unentered);
+        checkSeconds += bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
+        return !found;
+      };
     }
+    ok = ok && clubs->KeepRegion(region) >= 0 &&
+         root->Read(stream, pool, kDocumentFormatVersion, entrantCheck) == 1 &&
+         pool.CheckPool() >= 0;
+    if (ok && check) CheckSeconds().push_back(checkSeconds);
     if (ok) root->Meeting().Gare().RecalcTeamPoints();
     timer.Stop();
   }

@@ -23,11 +23,12 @@ int CBigStorage::Write(CMyFile& stream, const std::set<const CGara*>* selection)
   return meeting_.Write(stream, pool, selection) == 1 ? 1 : 0;
 }
 
-int CBigStorage::Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion) {
+int CBigStorage::Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion,
+                      const CGare::ReadCheck& check) {
   int32_t reserved = 0;
   if (stream.CheckTag(kStorageTag) != 1 || stream.ReadInt32(reserved) != 1) return 0;
   if (stream.ReadExtensionChunks() < 0) return 0;
-  return meeting_.Read(stream, pool, fileVersion);
+  return meeting_.Read(stream, pool, fileVersion, check);
 }
 
 void CBigStorage::ResetMeeting() { meeting_.Reset(); }

@@ -28,8 +28,10 @@ class CBigStorage {
   // 1; 0 when a write fails.
   int Write(CMyFile& stream, const std::set<const CGara*>* selection = nullptr) const;
   // Reads "BGSH" of format fileVersion into the meeting: the meeting reader's result; 0 on a
-  // wrong tag, a short read or a bad chunk list.
-  int Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion);
+  // wrong tag, a short read or a bad chunk list. check: asked of each competition as it is read
+  // (CGare::Read).
+  int Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion,
+           const CGare::ReadCheck& check = {});
 
   // A new document's meeting (CManifestazione::Reset).
   void ResetMeeting();

@@ -19,9 +19,6 @@
 namespace qorn {
 namespace {
 
-// How many matches ahead of the one checked a Top X stage's sides are asked for.
-constexpr int kSidesAhead = 8;
-
 class CEntrantCheck {
  public:
   CEntrantCheck(const CGara& gara, const CMemberIndex& pool) : gara_(gara), pool_(pool) {}
@@ -90,27 +87,16 @@ class CEntrantCheck {
       const int stages = phase->GetTopXStageCount();
       for (int t = 0; t < stages; ++t) {
         const std::string where = StringFormat("Top X, fase %d", t + 1);
-        if (CGroupedMatches* stage = phase->GetTopXStage(t)) {
-          // Counted once: a Top AB column counts its players by a walk of its matches.
-          const int players = stage->GetPlayerCount();
-          for (int p = 0; p < players; ++p) {
-            if (!Entrant(stage->GetPlayer(p), where)) return false;
-          }
+        const CGroupedMatches* stage = phase->GetTopXStage(t);
+        if (stage == nullptr) continue;
+        // Counted once: a Top AB column counts its players by a walk of its matches.
+        const int players = stage->GetPlayerCount();
+        for (int p = 0; p < players; ++p) {
+          if (!Entrant(stage->GetPlayer(p), where)) return false;
         }
-        const int slots = phase->GetTopXSlotCount(t);
-        for (int j = 0; j < slots; ++j) {
-          // Most sides of a stage are placeholders the stage made, each a block of its own that
-          // is asked whether it is one: the sides of the matches ahead are asked for in advance.
-          if (j + kSidesAhead < slots) {
-            if (const CTMatch* ahead = phase->GetTopXSlotMatch(t, j + kSidesAhead)) {
-              for (int side = 0; side < 2; ++side) {
-                if (const CMember* member = ahead->GetParticipant(side)) member->Prefetch();
-              }
-            }
-          }
-          if (const CTMatch* match = phase->GetTopXSlotMatch(t, j)) {
-            if (!Match(*match, where)) return false;
-          }
+        // The stage's match slots are its matches, in order.
+        for (const CTMatch& match : stage->GetMatchVector()) {
+          if (!Match(match, where)) return false;
         }
       }
     }

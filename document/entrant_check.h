@@ -37,7 +37,8 @@ struct CUnenteredMember {
 // members the pool holds (the pool of the load, or any index whose answer is negative for the
 // members a format made itself), asked once for each placeholder a draw names: its answer must
 // cost constant time (CMbSerializer's does), as a meeting may hold thousands of byes. False when
-// there is none.
+// there is none. The load checks each competition as soon as it is read (CGare::ReadCheck): a
+// large meeting's matches are no longer in the processor's cache once the whole file is read.
 bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found);
 bool FindUnenteredMember(const CManifestazione& meeting, const CMemberIndex& pool,
                          CUnenteredMember* found);

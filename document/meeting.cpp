@@ -357,7 +357,8 @@ int CManifestazione::Write(CMyFile& stream, const CMemberIndex& pool,
   return ok ? 1 : 0;
 }
 
-int CManifestazione::Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion) {
+int CManifestazione::Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion,
+                          const CGare::ReadCheck& check) {
   if (stream.CheckTag(kMeetingTag) != 1) return 0;
 
   // Everything is read into locals first; the meeting changes only once the record is whole.
@@ -408,7 +409,7 @@ int CManifestazione::Read(CMyFile& stream, const CMemberIndex& pool, int32_t fil
   // The competitions are read under the document's sector rules.
   const int previousRules = GetSectorRules();
   if (!SelectSectorRules(sectorRules, false)) return 0;
-  const int result = gare_.Read(stream, pool, fileVersion);
+  const int result = gare_.Read(stream, pool, fileVersion, check);
   if (result != 1) {
     SelectSectorRules(previousRules, false);
     return result < 1 ? result : 0;

@@ -218,7 +218,9 @@ class CManifestazione : public CInfoObj {
   // Reads "MNFH" of format fileVersion: 1. 0 (or the competitions' negative result) on a wrong
   // tag, a short read, a sector rule set that cannot be selected, a bad chunk list or failed
   // competitions; the meeting's fields are then as they were and no competition is added.
-  int Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion);
+  // check: asked of each competition as it is read (CGare::Read).
+  int Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion,
+           const CGare::ReadCheck& check = {});
 
  private:
   std::string organiser_;

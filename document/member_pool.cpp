@@ -399,6 +399,7 @@ int32_t CMbSerializer::GetMemberIndex(const CMember* member) const {
       }
     }
   }
+  if (positions_.empty()) return -1;
   const auto found = positions_.find(member);
   return found != positions_.end() ? found->second : -1;
 }

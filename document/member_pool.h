@@ -104,9 +104,11 @@ class CMbSerializer : public CMemberIndex {
   CMember* GetMemberByIndex(int32_t index) const override;
   // After a read: the position of the member in the pool, -1 when the pool does not hold it.
   // Otherwise (saving): the member's serialization index, -1 when it has none. Constant time:
-  // a member found at the position of its index answers at once; any other (a placeholder whose
-  // entry cleared its index, a placeholder a format made itself) is looked up in a map of the
-  // members that no longer hold their position, made the first time one is asked for.
+  // a member found at the position of its index answers at once; any other (a placeholder a
+  // format made itself) is looked up in a map of the members that no longer hold their position,
+  // made the first time one is asked for. The map holds for the rest of the load because the
+  // load's readers leave every pool member its index (an entry read as a placeholder keeps it):
+  // the load asks for indices between competitions, checking each as soon as it is read.
   int32_t GetMemberIndex(const CMember* member) const override;
   // GetMemberByIndex as the resolver of the match and phase readers; valid while this lives.
   MemberByIndex AsMemberByIndex() const;

@@ -410,7 +410,8 @@ int CGare::Write(CMyFile& stream, const CMemberIndex& pool,
   return stream.WriteEndMarker() == 1 ? 1 : 0;
 }
 
-int CGare::Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion) {
+int CGare::Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion,
+                const ReadCheck& check) {
   if (stream.CheckTag(kGareTag) != 1) return 0;
   uint32_t count = 0;
   if (stream.ReadInt32(count) != 1 || count > static_cast<uint32_t>(kMaxGare)) return 0;
@@ -420,6 +421,7 @@ int CGare::Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion) 
     gara->SetOwner(this);
     const int result = gara->ReadChunk(stream, pool, fileVersion);
     if (result < 1) return result;
+    if (check && !check(*gara)) return 0;
     read.push_back(std::move(gara));
   }
   for (const auto& gara : read) {

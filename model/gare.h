@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -119,10 +120,15 @@ class CGare {
   // (nothing is written then).
   int Write(CMyFile& stream, const CMemberIndex& pool,
             const std::set<const CGara*>* selection = nullptr) const;
+  // Asked of each competition as soon as it is read, before the next one is: false fails the
+  // reading. A check that walks a whole competition costs least there, while what was just read
+  // is still in the processor's cache (a meeting's draws may fill hundreds of megabytes).
+  using ReadCheck = std::function<bool(const CGara&)>;
   // Reads "GTHD" of document format fileVersion and appends its competitions: 1. 0 for a wrong
-  // tag, a count of 256 or more, or a failed chunk list; a failed "GARA" ends the reading with
-  // its result. On failure nothing is appended.
-  int Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion);
+  // tag, a count of 256 or more, a failed chunk list or a competition that check refuses; a
+  // failed "GARA" ends the reading with its result. On failure nothing is appended.
+  int Read(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion,
+           const ReadCheck& check = {});
 
  private:
   // True when the links to and from gara match their reverse links.

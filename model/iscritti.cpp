@@ -466,7 +466,13 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
   m_entries.reserve(m_entries.size() + read.size());
   m_numbers.reserve(m_numbers.size() + read.size());
   for (CHeldEntry& e : read) {
-    if (e.kind == kEntryPlaceholder) e.member->SetPlaceholderKind(kQualifierPlaceholderKind, 0);
+    if (e.kind == kEntryPlaceholder) {
+      // The member keeps the index the pool gave it: the pool answers for it by that index for
+      // the rest of the load (the competitions read after this one are checked against it).
+      const int32_t index = e.member->GetSerialIndex();
+      e.member->SetPlaceholderKind(kQualifierPlaceholderKind, 0);
+      e.member->SetSerialIndex(index);
+    }
     e.held = CMemberRef(e.member);
     m_entries.push_back(std::move(e));
     m_numbers[m_entries.back().member] = Count();

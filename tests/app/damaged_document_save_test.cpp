@@ -54,10 +54,10 @@ const Case kCases[] = {
     {"Top A", kFormulaTopX, kGaraTopAB, 0, 12, true},
 };
 
-// Where entry records of the body's entry lists start (the first, middle and last of each list):
-// the member index, then the kind byte and the placeholder number.
-std::vector<size_t> EntryRecordOffsets(const std::vector<unsigned char>& body) {
-  std::vector<size_t> offsets;
+// Where the entry records of each of the body's entry lists start, list by list: the member
+// index, then the kind byte and the placeholder number.
+std::vector<std::vector<size_t>> EntryLists(const std::vector<unsigned char>& body) {
+  std::vector<std::vector<size_t>> lists;
   const char tag[] = "ISHD";
   for (size_t at = 0; at + 8 <= body.size(); ++at) {
     if (std::memcmp(body.data() + at, tag, 4) != 0) continue;
@@ -76,8 +76,15 @@ std::vector<size_t> EntryRecordOffsets(const std::vector<unsigned char>& body) {
       const size_t length = static_cast<size_t>(body[p]) | static_cast<size_t>(body[p + 1]) << 8;
       p += 2 + length + 1;
     }
-    // The first, the middle and the last entry of each list.
-    if (!whole) continue;
+    if (whole) lists.push_back(std::move(found));
+  }
+  return lists;
+}
+
+// The first, the middle and the last entry record of each list.
+std::vector<size_t> EntryRecordOffsets(const std::vector<unsigned char>& body) {
+  std::vector<size_t> offsets;
+  for (const std::vector<size_t>& found : EntryLists(body)) {
     for (size_t k : {size_t{0}, found.size() / 2, found.size() - 1}) {
       if (std::find(offsets.begin(), offsets.end(), found[k]) == offsets.end())
         offsets.push_back(found[k]);
@@ -316,6 +323,59 @@ TEST_F(ProgramSaveTest, APlaceholderReplacedAfterTheDrawOpensAgainAsItWasSaved) 
   ASSERT_TRUE(opened.OnOpenDocument(Path("replaced.man")));
   EXPECT_TRUE(recorder.messages.empty());
   EXPECT_EQ(MatchesOf(opened).shown, saved.shown);
+}
+
+// The load checks each competition as soon as it is read. A qualifier placeholder entered in one
+// competition stays a member of the pool for the competitions read after it: a later draw that
+// names it while its entry record names another player (the record's member and kind damaged)
+// is refused, also when a Top X stage's byes were asked about before that entry was read.
+TEST_F(ProgramSaveTest, ALaterDrawNamingAPlaceholderEnteredOnlyEarlierIsRefused) {
+  CQornDoc doc(&shell_);
+  ASSERT_EQ(doc.LoadPlayerDatabase(Path("damaged.tdb"), 0, false), 1);
+  CDataBase& db = *doc.GetDatabase();
+  CManifestazione& meeting = doc.Meeting();
+  CGara* topA = test::AddGara(meeting, "SMN", "G1");
+  topA->SetFormula(kFormulaTopX, kGaraTopAB, 0);
+  topA->SetGroupSize(4);
+  topA->SetOption(kGaraConsolation, false);
+  topA->SetOption(kGaraNoGroupPhase, true);
+  for (int e = 0; e < 12; ++e) ASSERT_EQ(topA->AddEntry(db.MemberAt(e), -1.0), 1);
+  ASSERT_GE(topA->CreateTournament(), 1);
+  ASSERT_GE(topA->GetTournament()->StepForward(), 1);
+  CMemberRef placeholder = CIscritti::NewPlaceholderMember();
+  CGara* first = test::AddGara(meeting, "SMN", "G2");
+  ASSERT_EQ(first->Entries().Add(placeholder, 0), 1);
+  CGara* group = test::AddGara(meeting, "SMN", "G3");
+  group->SetFormula(kFormulaSingleGroup, 0, 0);
+  ASSERT_EQ(group->Entries().Add(std::move(placeholder), 0), 1);
+  for (int e = 20; e < 23; ++e) ASSERT_EQ(group->AddEntry(db.MemberAt(e), -1.0), 1);
+  ASSERT_GE(group->CreateTournament(), 1);
+  ASSERT_GE(group->GetTournament()->StepForward(), 1);
+  ASSERT_EQ(MatchesOf(doc).unentered, std::vector<std::string>());
+
+  // The last competition's entry of the placeholder made an ordinary entry of a player that no
+  // draw names.
+  const std::vector<unsigned char> body = PlainBody(doc);
+  const std::vector<std::vector<size_t>> lists = EntryLists(body);
+  ASSERT_EQ(lists.size(), 3u);
+  ASSERT_EQ(lists[1].size(), 1u);
+  const int32_t pooled = test::Int32At(body, lists[1][0]);
+  std::vector<unsigned char> damaged = body;
+  size_t changed = 0;
+  for (size_t record : lists[2]) {
+    if (test::Int32At(body, record) != pooled) continue;
+    test::PutInt32At(damaged, record, 40);
+    damaged[record + 4] = static_cast<unsigned char>(kEntryOrdinary);
+    test::PutInt32At(damaged, record + 5, 0);
+    ++changed;
+  }
+  ASSERT_EQ(changed, 1u);
+  WriteFramed(doc, Path("damaged.man"), damaged);
+  test::RecordingPrompter recorder;
+  CQornDoc opened(&shell_);
+  EXPECT_FALSE(opened.OnOpenDocument(Path("damaged.man")));
+  ASSERT_FALSE(recorder.messages.empty());
+  EXPECT_EQ(recorder.messages.back().text, kDocCorruptText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedDocumentSaveTest,
