@@ -390,7 +390,11 @@ void CTopABPlay::PropagateResults() {
   if (!IsStarted()) return;
   const int L = GetColumnCount();
   for (int c = 1; c < L; ++c) AdvanceInto(c);
-  for (int c = L - 2; c >= 0; --c) ResetUndecidedDestinations(c);
+  // Column by column from the first: a match set back because a feeder of it is undecided sets
+  // back the matches it feeds in turn. (A match decided while a feeder of it is not is found only
+  // in a damaged file; walked from the last column, the matches it fed kept the sides its result
+  // gave them, and the next open took them back.)
+  for (int c = 0; c + 1 < L; ++c) ResetUndecidedDestinations(c);
 }
 
 void CTopABPlay::PropagateResult(CTMatch* match) {

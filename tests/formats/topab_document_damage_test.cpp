@@ -240,10 +240,6 @@ TEST_F(TopABDocumentDamageTest, EveryCopyIsRefusedOrSavesIntoTheSameBytes) {
     damages.push_back({"placeholder name byte = " + std::to_string(v), text + 3, 1, v});
   }
 
-  // Left open: a stage match cancelled (3) while sides of the next column wait on it opens, and
-  // carrying it on names those sides as byes, which the next open names back.
-  std::erase_if(damages,
-                [](const Damage& d) { return d.what == "placeholder's match status = 3"; });
   int opened = 0;
   for (const Damage& d : damages) {
     if (RoundTrips(*source, Damaged(body, d), d.what)) ++opened;
