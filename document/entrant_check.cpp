@@ -89,10 +89,13 @@ class CEntrantCheck {
         const std::string where = StringFormat("Top X, fase %d", t + 1);
         const CGroupedMatches* stage = phase->GetTopXStage(t);
         if (stage == nullptr) continue;
-        // Counted once: a Top AB column counts its players by a walk of its matches.
-        const int players = stage->GetPlayerCount();
-        for (int p = 0; p < players; ++p) {
-          if (!Entrant(stage->GetPlayer(p), where)) return false;
+        // A Top AB column lists no players (GetPlayer gives none): its players are its matches'
+        // sides, walked below, and it counts them by one more walk of its matches.
+        if (stage->GetKind() != kTopABColumnKind) {
+          const int players = stage->GetPlayerCount();
+          for (int p = 0; p < players; ++p) {
+            if (!Entrant(stage->GetPlayer(p), where)) return false;
+          }
         }
         // The stage's match slots are its matches, in order.
         for (const CTMatch& match : stage->GetMatchVector()) {

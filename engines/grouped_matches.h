@@ -38,6 +38,8 @@ inline constexpr int32_t kGroupSeedVersion = 0x4002D;
 
 // The longest group referee name.
 inline constexpr int kMaxGroupRefereeLength = 50;
+// The kind of a Top AB column (GetKind): it lists no players of its own, only its matches' sides.
+inline constexpr int kTopABColumnKind = 3;
 
 class CGroupedMatches {
  public:

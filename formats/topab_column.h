@@ -103,7 +103,7 @@ class CTopABMatchesColumn : public CGroupedMatches {
   int GetTurnLayout(int*, int*) const override { return 1; }
   int GetTurnRange(int, int*, int*) const override { return 1; }
   int SetMatchReferee(int, int) override { return 1; }
-  int GetKind() const override { return 3; }
+  int GetKind() const override { return kTopABColumnKind; }
   int Write(CMyFile& stream) const override;
   int OrderSameClubFirst() override { return 0; }
   int RestoreMatchOrder() override { return 0; }
