@@ -4,13 +4,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "document/meeting.h"
 #include "engines/grouped_matches.h"
 #include "engines/ko_tree.h"
 #include "engines/tree_table.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
-#include "model/gare.h"
 #include "model/iscritti.h"
 #include "model/match.h"
 #include "model/member.h"
@@ -167,14 +165,6 @@ class CEntrantCheck {
 
 bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found) {
   return !CEntrantCheck(gara, pool).Run(found);
-}
-
-bool FindUnenteredMember(const CManifestazione& meeting, const CMemberIndex& pool,
-                         CUnenteredMember* found) {
-  for (const CGara* gara : meeting.Gare().GetAll()) {
-    if (gara != nullptr && !CEntrantCheck(*gara, pool).Run(found)) return true;
-  }
-  return false;
 }
 
 }  // namespace qorn

@@ -23,7 +23,6 @@
 namespace qorn {
 
 class CGara;
-class CManifestazione;
 class CMemberIndex;
 
 struct CUnenteredMember {
@@ -40,7 +39,5 @@ struct CUnenteredMember {
 // there is none. The load checks each competition as soon as it is read (CGare::ReadCheck): a
 // large meeting's matches are no longer in the processor's cache once the whole file is read.
 bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found);
-bool FindUnenteredMember(const CManifestazione& meeting, const CMemberIndex& pool,
-                         CUnenteredMember* found);
 
 }  // namespace qorn
