@@ -34,6 +34,8 @@ int ConsolationSpread(const std::vector<CQualifierRow>& qualifiers, int perGroup
   return m < 0 ? perGroup : m;
 }
 
+}  // namespace
+
 int ConsolationHeads(int players) {
   if (players == 0) return 0;
   if (players <= 2) return 1;
@@ -44,8 +46,6 @@ int ConsolationHeads(int players) {
   if (players <= 96) return 32;
   return 64;
 }
-
-}  // namespace
 
 // ---- Sheets ----
 

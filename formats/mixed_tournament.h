@@ -338,6 +338,8 @@ int GetMixedMaxEntrants(const CTournamentFactory::CFormatParams& params);
 int GetMixedFlexGroupLimit(const CTournamentFactory::CFormatParams& params);
 // Whether n entrants with p direct ones split into groups of g and g - 1 (at least two groups).
 bool CanSplitIntoGroups(int n, int g, int p);
+// How many of n players drawn by tree slots take the first seeds (the consolation's heads).
+int ConsolationHeads(int players);
 
 // The factory entry of format 0 ("gironi+eliminatoria").
 CTournamentFactory::CFormatEntry MakeMixedFormatEntry();

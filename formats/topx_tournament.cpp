@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <random>
+#include <set>
 #include <utility>
 
 #include "engines/format_support.h"
@@ -12,6 +14,7 @@
 #include "engines/round.h"
 #include "engines/standings.h"
 #include "engines/tree_table.h"
+#include "formats/te_tree.h"
 #include "formats/top12_play.h"
 #include "formats/top8_play.h"
 #include "formats/topab_play.h"
@@ -38,6 +41,10 @@ constexpr int kMinTop12[] = {14, 14, 20, 28, 38, 50, 64, 80, 98, 118};
 
 // The program-wide tie-break argument of the ranking order.
 constexpr int kRankingTieBreak = 0;
+
+// Bit 1 of the main sheet's flags word: the Top AB's draw B gives its first seeds to the
+// strongest entrants ("teste di serie nel Top B").
+constexpr int32_t kTopBSeedsSheetFlag = 0x2;
 
 }  // namespace
 
@@ -310,77 +317,108 @@ int CTopXTournament::BuildABListWithGroups(std::vector<CEntrant>& list) {
   auto* ab = dynamic_cast<CTopABPlay*>(m_play.get());
   CTreeTable* sheet = PeekSheet(0);
   if (ab == nullptr || sheet == nullptr) return -1;
+  const int levels = ab->GetColumnCount();
+  if (levels < 1 || levels > 10) return 0;
+  const size_t seats = size_t{1} << levels;
+  std::set<const CMember*> taken;
   std::vector<CMember*> admitted;
-  std::vector<CMember*> taken;
   for (int i = 0; i < GetPreQualifiedCount(); ++i) {
     CMember* member = GetEntrantMember(i);
     if (member == nullptr) return 0;
     admitted.push_back(member);
-    taken.push_back(member);
+    taken.insert(member);
   }
-  // The group qualifiers by their seed on the sheet.
-  std::vector<const CGTree*> leaves(sheet->GetLeaves().begin(), sheet->GetLeaves().end());
-  std::stable_sort(leaves.begin(), leaves.end(), [](const CGTree* a, const CGTree* b) {
-    return (a != nullptr ? a->GetSeed() : 0) < (b != nullptr ? b->GetSeed() : 0);
-  });
-  std::vector<CMember*> upper;
+  // Draw A: the group qualifiers where the sheet's draw put them; an empty leaf (a qualifier who
+  // bears exclusion flags, or a bye of the sheet) stays a bye.
+  const std::vector<CGTree*>& leaves = sheet->GetLeaves();
   for (const CGTree* leaf : leaves) {
     CMember* member = leaf != nullptr ? leaf->GetEntrant() : nullptr;
-    if (member == nullptr) continue;
-    upper.push_back(member);
-    taken.push_back(member);
+    if (member != nullptr) taken.insert(member);
   }
-  // The others by their place in the group, then by group, so that players of one group are
-  // spread over the draw.
-  struct CLower {
-    CMember* member;
-    int rank;
-    int group;
-  };
-  std::vector<CLower> lower;
-  const int groups = GetGroupCount();
+  if (admitted.empty()) {
+    if (leaves.size() != seats) return 0;
+    for (const CGTree* leaf : leaves) {
+      list.push_back(CEntrant{leaf != nullptr ? leaf->GetEntrant() : nullptr, 0});
+    }
+  } else {
+    // With admitted entrants draw A is larger than the sheet: they take its first seeds (no two of
+    // them meet in the first round) and the qualifiers follow by their seed on the sheet.
+    std::vector<const CGTree*> bySeed(leaves.begin(), leaves.end());
+    std::stable_sort(bySeed.begin(), bySeed.end(), [](const CGTree* a, const CGTree* b) {
+      return (a != nullptr ? a->GetSeed() : 0) < (b != nullptr ? b->GetSeed() : 0);
+    });
+    std::vector<CMember*> qualifiers;
+    for (const CGTree* leaf : bySeed) {
+      qualifiers.push_back(leaf != nullptr ? leaf->GetEntrant() : nullptr);
+    }
+    while (!qualifiers.empty() && qualifiers.back() == nullptr) qualifiers.pop_back();
+    if (!BuildTopABDrawSeats(admitted, qualifiers, levels, list)) {
+      list.clear();
+      return 0;
+    }
+  }
+  // Draw B: every other entrant, in entry order, with the group that holds him; one who bears
+  // exclusion flags there goes no further.
+  std::vector<std::pair<CMember*, int>> others;
+  const int groups = static_cast<int>(Groups().size());
   for (const CEntrant& entry : GetEntrants()) {
-    if (entry.member == nullptr ||
-        std::find(taken.begin(), taken.end(), entry.member) != taken.end()) {
-      continue;
-    }
+    if (entry.member == nullptr || taken.count(entry.member) != 0) continue;
     int found = -1;
-    int rank = 0;
-    for (int j = groups - 1; j >= 0 && found < 0; --j) {
+    for (int j = 0; j < groups && found < 0; ++j) {
       CRound* group = GroupAt(j);
-      if (group == nullptr) continue;
-      for (int position = 0; position < group->GetPlayerCount(); ++position) {
-        if (group->GetPlayer(position) == entry.member) {
-          found = j;
-          rank = position;
-          break;
-        }
-      }
+      if (group != nullptr && group->FindPlayer(entry.member) >= 0) found = j;
     }
-    if (found < 0) return 0;
-    std::vector<CStandingsRowOut> rows;
-    CRound* group = GroupAt(found);
-    if (CTopXInterface::CollectStandingsRows(group, rows) == 1) {
-      for (size_t r = 0; r < rows.size(); ++r) {
-        if (rows[r].member == entry.member) rank = static_cast<int>(r);
-      }
+    if (found < 0) {
+      list.clear();
+      return 0;
     }
-    lower.push_back(CLower{entry.member, rank, found});
+    if (GroupAt(found)->IsPlayerExcluded(entry.member)) continue;
+    others.emplace_back(entry.member, found);
   }
-  std::stable_sort(lower.begin(), lower.end(), [](const CLower& a, const CLower& b) {
-    return a.rank != b.rank ? a.rank < b.rank : a.group < b.group;
-  });
-  std::vector<CMember*> lowerBySeed;
-  for (const CLower& l : lower) lowerBySeed.push_back(l.member);
-  const int levels = ab->GetColumnCount();
-  std::vector<CEntrant> seats;
-  if (!BuildTopABDrawSeats(admitted, upper, levels, seats)) return 0;
-  list = seats;
-  if (!BuildTopABDrawSeats({}, lowerBySeed, levels, seats)) {
+  // Players of one group are spread over the two halves of draw B; with "Considera teste di
+  // serie nel Top B" the strongest take its first seeds, as in the consolation draw.
+  std::mt19937 random(CPRNG::GetInstance()->NextUInt32());
+  CTeTree tree;
+  tree.SetRandom(&random);
+  tree.SetKeysChecked(false);
+  if (!tree.Init(levels)) {
     list.clear();
     return 0;
   }
-  list.insert(list.end(), seats.begin(), seats.end());
+  std::vector<CTeTree::SlotPtr> primary;
+  std::vector<CTeTree::SlotPtr> rest;
+  const bool seeded = (sheet->GetFlags() & kTopBSeedsSheetFlag) != 0;
+  const int heads = seeded ? ConsolationHeads(static_cast<int>(others.size())) : 0;
+  for (size_t i = 0; i < others.size(); ++i) {
+    auto slot = std::make_unique<CTePlayerSlot>();
+    slot->member = others[i].first;
+    slot->key = others[i].second + (seeded ? 2 : 1);
+    slot->rank = 0;
+    (static_cast<int>(i) < heads ? primary : rest).push_back(std::move(slot));
+  }
+  int placed = 0;
+  try {
+    placed = seeded && GetQualifiersPerGroup() >= 4
+                 ? tree.PlaceBalanced(std::move(primary), std::move(rest))
+                 : tree.PlaceCrossed(std::move(primary), std::move(rest));
+  } catch (const std::exception& e) {
+    SetErrorText("%s", e.what());
+    list.clear();
+    return 0;
+  }
+  if (placed < 0) {
+    list.clear();
+    return placed;
+  }
+  std::vector<CEntrant> lower(seats, CEntrant{});
+  for (int i = 0; i < tree.GetPlaced(); ++i) {
+    const CTeTree::CSeedRecord* record = tree.GetSeedRecord(i);
+    const auto* slot =
+        record != nullptr ? dynamic_cast<const CTePlayerSlot*>(record->slot) : nullptr;
+    if (slot == nullptr || slot->bye) continue;
+    lower[static_cast<size_t>(GetSeedSlot(i, levels))].member = slot->member;
+  }
+  list.insert(list.end(), lower.begin(), lower.end());
   return 1;
 }
 

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "document/data_extractor.h"
+#include "engines/group_sizes.h"
 #include "engines/phase_records.h"
+#include "engines/round.h"
 #include "engines/standings.h"
 #include "engines/tree_table.h"
 #include "formats/topab_play.h"
@@ -36,6 +38,8 @@ struct TopXSetup {
   int direct = 0;
   int topMode = 1;
   bool withoutGroups = false;
+  // "Considera teste di serie nel Top B".
+  bool seedsInTopB = false;
 };
 
 class TopXTest : public MixedTest {
@@ -50,6 +54,7 @@ class TopXTest : public MixedTest {
     gara->SetThirdPlaceMatch(0);
     int32_t flags = gara->GetOptionFlags() & ~(kGaraConsolation | kGaraNoGroupPhase);
     if (s.withoutGroups) flags |= kGaraNoGroupPhase;
+    if (s.seedsInTopB) flags |= 2 << kGaraPlacementModeShift;
     gara->SetOptionFlags(flags);
     for (int i = 0; i < s.entrants; ++i) {
       char name[24];
@@ -548,6 +553,134 @@ TEST_F(TopXTest, TopABReopensToTheGroupsOrBeforeItsDraw) {
   EXPECT_EQ(a->ReopenEliminatoria(), 3);
   EXPECT_EQ(a->GetCurrentPhase(), 1);
   EXPECT_EQ(a->StepForward(), 1) << a->GetErrorText();
+}
+
+// The Top AB's two draws made from the groups: draw A is the sheet of the group qualifiers as it
+// was drawn (an empty leaf stays a bye), or, with admitted entrants, the admitted on the first
+// seeds; draw B takes every other entrant but those the groups excluded, on the first seeds with
+// the byes facing the best, the two players of a group in opposite halves (with the seeds in the
+// Top B considered, the strongest on the first seeds in their order). Played to the end, nobody
+// excluded is placed.
+TEST_F(TopXTest, TopABDrawsFromTheGroupsLeaveTheExcludedOut) {
+  struct DrawCase {
+    const char* name;
+    TopXSetup setup;
+    // Players marked absent and excluded in the first stored group, by position.
+    std::vector<int> absent;
+  };
+  const DrawCase cases[] = {
+      {"no exclusion", {.entrants = 16, .groupSize = 4, .kind = 171}, {}},
+      {"the group's top seed excluded", {.entrants = 16, .groupSize = 4, .kind = 171}, {0}},
+      {"three of a group excluded", {.entrants = 16, .groupSize = 4, .kind = 171}, {0, 1, 2}},
+      {"three groups", {.entrants = 12, .groupSize = 4, .kind = 171}, {1}},
+      {"admitted entrants", {.entrants = 14, .groupSize = 4, .kind = 171, .direct = 2}, {3}},
+      {"seeds in the Top B",
+       {.entrants = 16, .groupSize = 4, .kind = 171, .seedsInTopB = true},
+       {0}},
+  };
+  const auto check = [](const DrawCase& c) {
+    TestDocument doc;
+    CTopXTournament* f = MakeTopX(doc, c.setup);
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(f->StepForward(), 0) << f->GetErrorText();
+    std::set<const CMember*> excluded;
+    CRound* first = f->GroupAt(0);
+    std::vector<uint8_t> marks(static_cast<size_t>(first->GetPlayerCount()), 0);
+    for (int position : c.absent) {
+      marks[static_cast<size_t>(position)] = 1;
+      excluded.insert(first->GetPlayer(position));
+    }
+    ASSERT_GE(first->ApplyAbsences(marks.data(), first->GetPlayerCount(), 1,
+                                   kExclusionRetired | kExclusionDisqualified),
+              0);
+    PlayAllGroups(*f);
+    ASSERT_EQ(f->StepForward(), 1) << f->GetErrorText();
+    ASSERT_EQ(f->GetCurrentPhase(), 3);
+    auto* play = dynamic_cast<CTopABPlay*>(f->GetPlay());
+    ASSERT_NE(play, nullptr);
+    const int levels = play->GetColumnCount();
+    const int seats = 1 << levels;
+    // The first column's sides, draw A's seats then draw B's; a placeholder is a bye.
+    std::vector<const CMember*> side;
+    for (int j = 0; j < play->GetStageMatchCount(0); ++j) {
+      const CTMatch* m = play->GetStageMatch(0, j);
+      for (int k = 0; k < 2; ++k) {
+        const CMember* p = m->GetParticipant(k);
+        side.push_back(p != nullptr && !p->IsPlaceholder() ? p : nullptr);
+      }
+    }
+    ASSERT_EQ(static_cast<int>(side.size()), 2 * seats);
+    const std::vector<const CMember*> drawA(side.begin(), side.begin() + seats);
+    const std::vector<const CMember*> drawB(side.begin() + seats, side.end());
+    const std::vector<CGTree*>& leaves = f->GetSheet(0)->GetLeaves();
+    if (c.setup.direct == 0) {
+      ASSERT_EQ(static_cast<int>(leaves.size()), seats);
+      for (int s = 0; s < seats; ++s) {
+        EXPECT_EQ(drawA[static_cast<size_t>(s)], leaves[static_cast<size_t>(s)]->GetEntrant())
+            << "draw A slot " << s;
+      }
+    } else {
+      for (int i = 0; i < c.setup.direct; ++i) {
+        EXPECT_EQ(drawA[static_cast<size_t>(GetSeedSlot(i, levels))], f->GetEntrantMember(i));
+      }
+    }
+    std::set<const CMember*> inA;
+    for (const CMember* m : drawA) {
+      if (m != nullptr) inA.insert(m);
+    }
+    // Draw B: the entrants neither in draw A nor excluded, in entry order.
+    std::vector<const CMember*> expectedB;
+    for (const CEntrant& e : f->GetEntrants()) {
+      if (inA.count(e.member) == 0 && excluded.count(e.member) == 0) expectedB.push_back(e.member);
+    }
+    std::vector<const CMember*> bySeed;
+    for (int seed = 0; seed < seats; ++seed) {
+      const CMember* m = drawB[static_cast<size_t>(GetSeedSlot(seed, levels))];
+      if (seed < static_cast<int>(expectedB.size())) {
+        EXPECT_NE(m, nullptr) << "draw B seed " << seed;
+      } else {
+        EXPECT_EQ(m, nullptr) << "draw B seed " << seed << " is a bye";
+      }
+      if (m != nullptr) bySeed.push_back(m);
+    }
+    EXPECT_EQ(std::set<const CMember*>(bySeed.begin(), bySeed.end()),
+              std::set<const CMember*>(expectedB.begin(), expectedB.end()));
+    for (const CMember* m : excluded) {
+      EXPECT_EQ(std::count(side.begin(), side.end(), m), 0) << m->GetSurname() << " is drawn";
+    }
+    // When every group gives draw B two players or none, the two are in its two halves (a group
+    // that gives one may push a pair into one half; the seeds of the Top B are placed by their
+    // strength instead).
+    std::map<int, std::vector<int>> halves;
+    for (int s = 0; s < seats; ++s) {
+      const CMember* m = drawB[static_cast<size_t>(s)];
+      for (int g = 0; g < f->GetGroupCount() && m != nullptr; ++g) {
+        if (f->GroupAt(g)->FindPlayer(m) >= 0) halves[g].push_back(2 * s / seats);
+      }
+    }
+    const bool pairs = std::all_of(halves.begin(), halves.end(),
+                                   [](const auto& group) { return group.second.size() == 2; });
+    for (const auto& [g, group] : halves) {
+      if (pairs && !c.setup.seedsInTopB) {
+        EXPECT_NE(group[0], group[1]) << "group " << g;
+      }
+    }
+    if (c.setup.seedsInTopB) {
+      ASSERT_GE(bySeed.size(), 4u);
+      for (size_t seed = 0; seed < 4; ++seed) {
+        EXPECT_EQ(bySeed[seed], expectedB[seed]) << "seed " << seed;
+      }
+    }
+    CSimulationMessageList messages;
+    ASSERT_EQ(f->Simulate(&messages), 1);
+    CPlacementList placings;
+    EXPECT_EQ(f->GetFinalPlacings(placings), c.setup.entrants - static_cast<int>(c.absent.size()));
+    for (const CPlacement& p : placings) EXPECT_EQ(excluded.count(p.member), 0u) << p.place;
+  };
+  for (const DrawCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    check(c);
+  }
 }
 
 // A damaged "TOPX" record fails the read of the document.
