@@ -134,7 +134,7 @@ CDettagliGara::CDettagliGara(wxWindow* parent, CDettagliGaraRules& rules)
   });
   m_copyName->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
     ReadControls();
-    m_rules.OnTypeChanged();
+    m_rules.OnCopyNameClicked();
     ShowRules();
   });
   m_formula->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {

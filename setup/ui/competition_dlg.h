@@ -33,6 +33,7 @@ class CDettagliGara : public wxDialog {
   void PressAdvanced();
 
   wxTextCtrl* NameEdit() const { return m_name; }
+  wxCheckBox* CopyNameCheck() const { return m_copyName; }
   wxTextCtrl* SiglaEdit() const { return m_sigla; }
   wxTextCtrl* SeedsEdit() const { return m_seeds; }
   wxTextCtrl* DateEdit() const { return m_date; }

@@ -149,6 +149,11 @@ void CDettagliGaraRules::Open() {
   m_topChoices = {{4, "4"}, {8, "8"}, {12, "12"}, {kTopAB, "AB"}};
   if (m_typeIndex >= static_cast<int>(m_typeIds.size())) m_typeIndex = 0;
   if (!m_modify && !m_keepPreset) m_typeIndex = firstUsable < 0 ? 0 : firstUsable;
+  // The card opens with the code it was given (a competition's own, or the one an import
+  // brings), and a competition being modified with its own name: they follow the type only when
+  // the person changes it. A new card takes the type's code, and its name with "Copia nome".
+  const std::string ownSigla = m_sigla;
+  const std::string ownName = m_name;
   ApplyLocks();
   m_seedsText = IntToString(static_cast<int>(m_seeds));
   m_feeText = FeeToText(m_fee);
@@ -161,6 +166,8 @@ void CDettagliGaraRules::Open() {
     m_topRow = 0;
   }
   OnTypeChanged();
+  if (!ownSigla.empty()) m_sigla = ownSigla;
+  if (m_modify && !ownName.empty()) m_name = ownName;
   m_savedTopRow = m_formula == kFormulaTopX ? -1 : 0;
   OnFormulaChanged();
 }
@@ -169,10 +176,18 @@ void CDettagliGaraRules::OnTypeChanged() {
   const GaraTypeRecord* type = SelectedType();
   if (type == nullptr) return;
   m_sigla = type->sigla;
+  TakeTypeName(*type);
+}
+
+void CDettagliGaraRules::OnCopyNameClicked() {
+  if (const GaraTypeRecord* type = SelectedType()) TakeTypeName(*type);
+}
+
+void CDettagliGaraRules::TakeTypeName(const GaraTypeRecord& type) {
   if (m_typeChangeable) {
-    if (m_copyName != 0) m_name = type->name;
+    if (m_copyName != 0) m_name = type.name;
   } else if (m_name.empty()) {
-    m_name = type->name;
+    m_name = type.name;
   }
 }
 

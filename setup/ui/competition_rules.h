@@ -79,8 +79,10 @@ class CDettagliGaraRules {
   // The opening steps: the copy-name value from the profile, the type rows, the type index, the
   // locks, the Top rows and the formula rule.
   void Open();
-  // The type combo changed (also a click on the copy-name box).
+  // The type combo changed: the type's code, and its name with the copy-name box.
   void OnTypeChanged();
+  // A click on the copy-name box: the type's name when it is checked; the code stays.
+  void OnCopyNameClicked();
   void SelectType(int row);
   // The formula combo or the Top combo changed.
   void OnFormulaChanged();
@@ -163,6 +165,9 @@ class CDettagliGaraRules {
 
  private:
   void ApplyLocks();
+  // The name rule of a type change: the type's name with the copy-name box while the type may
+  // be changed, else only into an empty name.
+  void TakeTypeName(const GaraTypeRecord& type);
   void EnableTopChoice(bool on);
   void FillTopChoices();
   // The data exchange of OK: false after the range or length message.

@@ -67,9 +67,9 @@ TEST_F(CompetitionRulesTest, NewCompetitionOpensOnTheFirstUsableTypeWithItsName)
   EXPECT_FALSE(kept.CopyName());
 }
 
-TEST_F(CompetitionRulesTest, AnExistingCompetitionShowsItsTypesSiglaAndNameAsSpecified) {
-  // Left as the program has it: in modify mode the type's sigla (and, with the copy-name box,
-  // its name) replace the competition's own on opening, and OK stores them.
+TEST_F(CompetitionRulesTest, AnExistingCompetitionOpensWithItsOwnSiglaAndName) {
+  // "Copia nome" checked (the profile's default): opening replaces neither the sigla nor the
+  // name; OK without a change stores them as they were.
   CGara gara(test::TypeIdOf("SMN"));
   gara.SetSigla("S1");
   gara.SetName("Open di Pavia");
@@ -77,24 +77,36 @@ TEST_F(CompetitionRulesTest, AnExistingCompetitionShowsItsTypesSiglaAndNameAsSpe
   gara.SetFormula(kFormulaKnockOut, 0, 4);
   R rules;
   rules.SetModifyMode(true);
+  rules.AddTakenSigla("SMN");
   ASSERT_TRUE(rules.LoadFromGara(gara));
   rules.Open();
   EXPECT_EQ(rules.Caption(), "Modifica gara");
-  EXPECT_EQ(rules.Sigla(), "SMN");
-  EXPECT_EQ(rules.Name(), "Singolo Maschile 5^");
+  EXPECT_TRUE(rules.CopyName());
+  EXPECT_EQ(rules.Sigla(), "S1");
+  EXPECT_EQ(rules.Name(), "Open di Pavia");
   EXPECT_EQ(rules.TypeRows()[0].find("(deprecato)"), std::string::npos);
   ASSERT_TRUE(rules.Confirm());
   rules.StoreToGara(gara);
-  EXPECT_EQ(gara.GetSigla(), "SMN");
+  EXPECT_EQ(gara.GetSigla(), "S1");
+  EXPECT_EQ(gara.GetName(), "Open di Pavia");
 
-  // A locked type keeps the competition's name and clears the copy-name box.
+  // A click on "Copia nome" brings the type's name and leaves the sigla; a change of the type
+  // brings the type's sigla.
+  rules.OnCopyNameClicked();
+  EXPECT_EQ(rules.Name(), "Singolo Maschile 5^");
+  EXPECT_EQ(rules.Sigla(), "S1");
+  rules.SelectType(rules.FindTypeIndex(test::TypeIdOf("SM6")));
+  EXPECT_EQ(rules.Sigla(), "SM6");
+  EXPECT_EQ(rules.Name(), "Singolo Maschile 6^");
+
+  // A locked type keeps the competition's name and sigla and clears the copy-name box.
   R locked;
   locked.SetModifyMode(true);
   locked.SetTypeChangeable(false);
-  gara.SetName("Open di Pavia");
   ASSERT_TRUE(locked.LoadFromGara(gara));
   locked.Open();
   EXPECT_EQ(locked.Name(), "Open di Pavia");
+  EXPECT_EQ(locked.Sigla(), "S1");
   EXPECT_FALSE(locked.CopyName());
   EXPECT_FALSE(locked.TypeComboEnabled());
 }

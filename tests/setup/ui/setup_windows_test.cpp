@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,32 @@ void Choose(wxChoice* combo, int row) {
   event.SetEventObject(combo);
   event.SetInt(row);
   combo->GetEventHandler()->ProcessEvent(event);
+}
+
+// A row of the competition dialog's type combo chosen as a click on it does.
+void ChooseType(CDettagliGara* dialog, const char* typeSigla) {
+  wxOwnerDrawnComboBox* combo = dialog->TypeCombo();
+  const GaraTypeRecord* type = FindGaraType(test::TypeIdOf(typeSigla));
+  ASSERT_NE(type, nullptr) << typeSigla;
+  for (unsigned row = 0; row < combo->GetCount(); ++row) {
+    if (FromWx(combo->GetString(row)) != type->name) continue;
+    combo->SetSelection(static_cast<int>(row));
+    wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+    event.SetEventObject(combo);
+    event.SetInt(static_cast<int>(row));
+    combo->GetEventHandler()->ProcessEvent(event);
+    return;
+  }
+  ADD_FAILURE() << "no type row " << typeSigla;
+}
+
+// A check box of a dialog clicked into this state.
+void Click(wxCheckBox* box, bool on) {
+  box->SetValue(on);
+  wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+  event.SetEventObject(box);
+  event.SetInt(on ? 1 : 0);
+  box->GetEventHandler()->ProcessEvent(event);
 }
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -317,6 +344,103 @@ TEST_F(SetupWindowsTest, MeetingSheetListsAndChangesTheCompetitions) {
   EXPECT_EQ(doc_->Meeting().GetName(), "Campionati di Perugia – 2026");
   EXPECT_TRUE(doc_->IsModified());
   EXPECT_EQ(shell_.updates.back(), 3);
+}
+
+// "Modifica gara" opens a competition with its own code: made as SM7 beside an SM6 of the same
+// type, it keeps SM7 when modified without a change, after "Copia nome", once it has entries
+// (its code box locked) and once no other competition has its type's code; the code follows the
+// type only when the person changes the type.
+TEST_F(SetupWindowsTest, ModifyGaraKeepsTheCompetitionsOwnCode) {
+  test::AddGara(doc_->Meeting(), "SM6", "SM6");
+  CMeetingSheet meeting(nullptr, *doc_);
+  CPropertySheet& sheet = meeting.Sheet();
+  ASSERT_TRUE(sheet.SetCurrentPage(1));
+  CGaraDef* page = meeting.Competitions();
+  wxListCtrl* list = page->List();
+  const auto modify = [&](int row, std::function<void(CDettagliGara*)> fn) {
+    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    bool shown = false;
+    test::WhenModalOf<CDettagliGara>(fn, &shown);
+    page->PressModify();
+    EXPECT_TRUE(shown) << "the competition dialog did not open";
+    list->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+  };
+
+  // "Nuova gara": the code follows the chosen type; the person types SM7.
+  bool shown = false;
+  test::WhenModalOf<CDettagliGara>(
+      [](CDettagliGara* dlg) {
+        ChooseType(dlg, "SM6");
+        EXPECT_EQ(FromWx(dlg->SiglaEdit()->GetValue()), "SM6");
+        EXPECT_EQ(FromWx(dlg->NameEdit()->GetValue()), "Singolo Maschile 6^");
+        dlg->SiglaEdit()->ChangeValue("SM7");
+        dlg->NameEdit()->ChangeValue("Singolo Maschile 6^ pomeriggio");
+        EXPECT_TRUE(dlg->PressOk());
+      },
+      &shown);
+  page->PressNew();
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(Gare().Count(), 6);
+  CGara* made = Gare().GetAt(5);
+  EXPECT_EQ(made->GetSigla(), "SM7");
+  EXPECT_EQ(made->GetTypeId(), test::TypeIdOf("SM6"));
+
+  // "Modifica gara", "Conferma" without a change.
+  modify(5, [](CDettagliGara* dlg) {
+    EXPECT_EQ(FromWx(dlg->SiglaEdit()->GetValue()), "SM7");
+    EXPECT_EQ(FromWx(dlg->NameEdit()->GetValue()), "Singolo Maschile 6^ pomeriggio");
+    EXPECT_TRUE(dlg->CopyNameCheck()->GetValue());
+    EXPECT_TRUE(dlg->PressOk()) << "refused";
+  });
+  EXPECT_EQ(made->GetSigla(), "SM7");
+  EXPECT_EQ(made->GetName(), "Singolo Maschile 6^ pomeriggio");
+
+  // A change of type brings that type's code, and "Annulla" keeps the stored one.
+  modify(5, [](CDettagliGara* dlg) {
+    ChooseType(dlg, "SM40");
+    EXPECT_EQ(FromWx(dlg->SiglaEdit()->GetValue()), "SM40");
+    ChooseType(dlg, "SM6");
+    EXPECT_EQ(FromWx(dlg->SiglaEdit()->GetValue()), "SM6");
+    EXPECT_TRUE(dlg->PressCancel());
+  });
+  EXPECT_EQ(made->GetSigla(), "SM7");
+
+  // "Copia nome" brings the type's name only.
+  modify(5, [](CDettagliGara* dlg) {
+    Click(dlg->CopyNameCheck(), true);
+    EXPECT_EQ(FromWx(dlg->NameEdit()->GetValue()), "Singolo Maschile 6^");
+    EXPECT_EQ(FromWx(dlg->SiglaEdit()->GetValue()), "SM7");
+    EXPECT_TRUE(dlg->PressOk()) << "refused";
+  });
+  EXPECT_EQ(made->GetSigla(), "SM7");
+  EXPECT_EQ(made->GetName(), "Singolo Maschile 6^");
+
+  // With entries the type and the code are locked, and the code is the competition's.
+  Fill(*made, 4);
+  const auto lockedOk = [](CDettagliGara* dlg) {
+    EXPECT_FALSE(dlg->TypeCombo()->IsEnabled());
+    EXPECT_FALSE(dlg->SiglaEdit()->IsEnabled());
+    EXPECT_EQ(FromWx(dlg->SiglaEdit()->GetValue()), "SM7");
+    EXPECT_TRUE(dlg->PressOk()) << "refused";
+  };
+  // The entries were made at 5 euro against the competition's 15: asked after each OK.
+  const auto keepFees = [this] {
+    prompter_.ExpectMessage("Aggiornare il costo di iscrizione per n.4 giocatori gia' iscritti?",
+                            MessageKind::Question, MessageButtons::YesNo, Answer::No);
+  };
+  keepFees();
+  modify(5, lockedOk);
+  EXPECT_EQ(made->GetSigla(), "SM7");
+  // No other competition with the type's code left: the code stays all the same.
+  list->SetItemState(4, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  prompter_.ExpectMessage("Eliminare la gara Gara SM6 ?", MessageKind::Question,
+                          MessageButtons::YesNo, Answer::Yes);
+  page->PressDelete();
+  ASSERT_EQ(Gare().Count(), 5);
+  keepFees();
+  modify(4, lockedOk);
+  EXPECT_EQ(made->GetSigla(), "SM7");
+  EXPECT_FALSE(::test::SaveWindowPicture(&sheet, "modify_keeps_code_list").empty());
 }
 
 // OK on the sheet with a dependency link that names no competition: the links are made again from
