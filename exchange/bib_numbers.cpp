@@ -183,6 +183,8 @@ int CNumberImport::Refuse(int code, const std::string& what) {
 }
 
 int CNumberImport::ProcessLine(char* line) {
+  // A line the reader hands over in pieces is refused at its own number.
+  if (IsLinePiece()) return Refuse(-1, LineTooLongText());
   const std::string text = TrimString(line);
   if (text.empty() || text[0] == '#') return 1;
   const std::vector<std::string> fields = SplitString(text, ";");

@@ -436,6 +436,9 @@ bool CImportIscritti::MarkEntered(int32_t playerId, const std::string& code) {
 }
 
 int CImportIscritti::ProcessLine(char* line) {
+  // A line the reader hands over in pieces is refused whole, at its own number: a piece alone
+  // could enter what the line does not say.
+  if (IsLinePiece()) return Fail(LineTooLongText());
   const char* p = line;
   while (IsBlank(*p)) ++p;
   if (*p == '\0' || *p == '#') return 1;

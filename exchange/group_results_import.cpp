@@ -16,10 +16,17 @@ int CGroupMatchImporter::OnOpen(const char* /*path*/) {
   m_next = 0;
   m_applied = 0;
   m_accepted.clear();
+  m_error.clear();
   return m_group != nullptr ? 1 : -1;
 }
 
 int CGroupMatchImporter::ProcessLine(char* line) {
+  // A line the reader hands over in pieces could hide a result or give half of one: refused at
+  // its own number.
+  if (IsLinePiece()) {
+    m_error = StringFormat("linea: %d, ", GetLineNumber()) + LineTooLongText();
+    return -1;
+  }
   const std::string text = TrimString(line);
   const size_t open = text.find('{');
   const size_t close = text.find('}');
@@ -55,7 +62,9 @@ CGroupImportOutcome ImportGroupResults(CGroupedMatches* group) {
   if (outcome.ok) {
     ShowMessage("Risultati importati correttamente", MessageKind::Information);
   } else {
-    ShowMessage("Errore nell'import risultati del girone", MessageKind::Error);
+    std::string text = "Errore nell'import risultati del girone";
+    if (!importer.GetErrorText().empty()) text += "\n" + importer.GetErrorText();
+    ShowMessage(text, MessageKind::Error);
   }
   return outcome;
 }

@@ -28,12 +28,16 @@ class CGroupMatchImporter : public CAsciiParser {
   // line stay applied, so a caller must look at this count as well as at the result.
   int GetAppliedCount() const { return m_applied; }
   int GetAcceptedCount() const { return static_cast<int>(m_accepted.size()); }
+  // Why the last ParseFile stopped at a line, where the command tells it ("linea: <n>, ..."):
+  // a line too long for the reader; empty otherwise.
+  const std::string& GetErrorText() const { return m_error; }
 
  private:
   CGroupedMatches* m_group;
   int m_next = 0;
   int m_applied = 0;
   std::vector<std::string> m_accepted;
+  std::string m_error;
 };
 
 // "Importa risultati gironi" on a group: asks for the file, imports and reports.

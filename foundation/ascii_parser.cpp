@@ -83,6 +83,10 @@ int CAsciiParser::OnComplete(int code, const char* path) {
   return code;
 }
 
+std::string CAsciiParser::LineTooLongText() const {
+  return "linea troppo lunga (piu' di " + std::to_string(GetLongestLine()) + " caratteri)";
+}
+
 int CAsciiParser::OnOpen(const char* /*path*/) { return 1; }
 
 int CAsciiParser::OnProgress(int /*lineIndex*/, int /*done*/) { return 1; }
@@ -97,6 +101,7 @@ int CAsciiParser::ParseFile(const char* path) {
   if (fd < 0) return OnComplete(kCannotOpen, path);
 
   m_lineNumber = 0;
+  m_linePiece = false;
   OnProgress(-1, 0);
 
   FreeLineBuffer();
@@ -114,6 +119,7 @@ int CAsciiParser::ParseFile(const char* path) {
   RawInput in(fd, raw, rawSize);
   bool readError = false;
   bool stopped = false;
+  bool continuing = false;  // the last piece did not end its line
   result = 1;
   for (;;) {
     // One more byte than a piece holds: a CR LF at the end of the window folds to one LF.
@@ -131,12 +137,14 @@ int CAsciiParser::ParseFile(const char* path) {
     size_t window = std::min(in.Available(), cap + 1);
     size_t textLength;  // bytes of the piece before its line end
     size_t consumed;
+    bool endsLine;  // the piece holds the rest of its line
     const char* lf = static_cast<const char*>(memchr(data, '\n', window));
     if (lf != nullptr) {
       size_t i = static_cast<size_t>(lf - data);
       // Length of the piece once CR LF is folded to LF, line end included.
       size_t folded = (i > 0 && data[i - 1] == '\r') ? i : i + 1;
-      if (folded <= cap) {
+      endsLine = folded <= cap;
+      if (endsLine) {
         textLength = i;
         consumed = i + 1;
       } else {
@@ -146,7 +154,10 @@ int CAsciiParser::ParseFile(const char* path) {
     } else {
       textLength = std::min(window, cap);
       consumed = textLength;
+      endsLine = window <= cap;  // the last line of the file, without a line end
     }
+    m_linePiece = continuing || !endsLine;
+    continuing = !endsLine;
     while (textLength > 0 && data[textLength - 1] == '\r') --textLength;
     memcpy(m_lineBuffer, data, textLength);
     m_lineBuffer[textLength] = '\0';

@@ -1,13 +1,17 @@
 // The line reader every text and CSV import is built on.
 #pragma once
 
+#include <string>
+
 namespace qorn {
 
 // Reads a text file line by line and hands each line to ProcessLine.
 //
 // Lines end with LF or CR LF. A line longer than the buffer size minus one (its line end
 // included, counted as one character) arrives in several pieces, one call per piece; every
-// trailing LF and then every trailing CR is cut from a piece before the handler sees it.
+// trailing LF and then every trailing CR is cut from a piece before the handler sees it. Each
+// piece counts as a line; the handler tells a piece from a whole line by IsLinePiece, and an
+// import that refuses the first piece names the long line by its number.
 // A NUL byte inside a line ends the text the handler sees at that byte: the rest of that piece
 // is not seen, and the piece is still counted as one line. A file of more lines than an int
 // can number ends with the read error.
@@ -37,6 +41,14 @@ class CAsciiParser {
   // 1-based number of the line being handled; 0 at the start of a parse, -1 before any.
   int GetLineNumber() const { return m_lineNumber; }
   int GetLineBufferSize() const { return m_lineBufferSize; }
+  // While a line is handled: whether its text is a piece of a line longer than the buffer holds
+  // (the first piece, or one that follows it) rather than a whole line.
+  bool IsLinePiece() const { return m_linePiece; }
+  // The most characters a line may have (its line end not counted) to arrive whole.
+  int GetLongestLine() const { return m_lineBufferSize - 2; }
+  // What an import says of a line that arrives in pieces:
+  // "linea troppo lunga (piu' di <GetLongestLine()> caratteri)".
+  std::string LineTooLongText() const;
 
  protected:
   int m_progressInterval = 128;  // 0 or less: no periodic progress calls
@@ -47,6 +59,7 @@ class CAsciiParser {
 
   char* m_lineBuffer = nullptr;
   int m_lineBufferSize;
+  bool m_linePiece = false;
 };
 
 }  // namespace qorn

@@ -185,6 +185,31 @@ TEST_F(BibNumbersTest, MalformedFilesStopTheImportAndChangeNothing) {
   EXPECT_EQ(Bibs(3), (std::vector<int>{10, 11, 12}));
 }
 
+// A line longer than the reader takes whole is refused at its own number as too long, wherever
+// its length lies, and nothing changes; the command tells it with its code.
+TEST_F(BibNumbersTest, ALineTooLongIsRefusedAtItsOwnNumber) {
+  Singles("S1", {0, 1, 2});
+  SetBibs({10, 11, 12});
+  const std::string before = "# numeri\r\n" + Line(5, 0);
+  const std::string after = Line(7, 2);
+  const std::string line1 = Line(6, 1).substr(0, Line(6, 1).size() - 2);  // without CR LF
+  for (const std::string& tooLong :
+       {line1 + ";" + std::string(10 << 20, 'x'), "6;S1;1;" + std::string(100000, 'n') + ";0;A;0;1",
+        std::string(70000, ' ') + line1}) {
+    WriteText(Path("lunga.csv"), before + tooLong + "\r\n" + after);
+    CNumberImport import;
+    EXPECT_EQ(import.Read(&Meeting(), Path("lunga.csv")), -1);
+    EXPECT_EQ(import.GetErrorMessage(), "linea: 3, linea troppo lunga (piu' di 65534 caratteri)");
+  }
+  ScriptedPrompter prompter;
+  prompter.ExpectOpenFile(kBibImportFilter, Path("lunga.csv"));
+  prompter.ExpectMessage(
+      "Errore -1 nella lettura del file: linea: 3, linea troppo lunga (piu' di 65534 caratteri)",
+      MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  EXPECT_EQ(RunBibImport(Meeting()), 0);
+  EXPECT_EQ(Bibs(3), (std::vector<int>{10, 11, 12}));
+}
+
 TEST_F(BibNumbersTest, PlayersMissingFromTheFileAreListedAndLoseTheirNumbers) {
   Singles("S1", {2, 0, 1});
   SetBibs({10, 11, 12});

@@ -291,6 +291,54 @@ TEST_F(EntriesCsvEmptyMeetingTest, EveryRefusalNamesItsLineAndReason) {
   EXPECT_EQ(importer_->GetErrorCode(), -1);
 }
 
+// A line longer than the reader takes whole is refused at its own number as too long, whatever
+// it holds, and enters nothing; a line at the limit is read. The command tells it as any refusal.
+TEST_F(EntriesCsvEmptyMeetingTest, ALineTooLongIsRefusedAtItsOwnNumber) {
+  std::string before;
+  for (int i = 0; i < 22; ++i) before += "# riga di commento\n";
+  before += "S1, G, 100, 0\n";
+  const std::string after = "S1, G, 102, 0\n";
+  const std::string tooLong = "linea troppo lunga (piu' di 65534 caratteri)";
+  const struct {
+    const char* name;
+    std::string line;
+  } cases[] = {
+      {"a last field of 10 MB", "S1, G, 101, 0, " + std::string(10 << 20, 'x')},
+      {"a name of 100 KB", "S1, " + std::string(100000, 'n') + ", 101, 0"},
+      {"a comment of 100 KB", "#" + std::string(100000, 'c')},
+      {"one character past the limit", "S1, G, 101, 0" + std::string(65534 - 13 + 1, ' ')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    s1_->Entries().Clear();
+    EXPECT_LT(Import(before + c.line + "\r\n" + after), 0);
+    EXPECT_EQ(importer_->GetErrorText(), tooLong);
+    EXPECT_EQ(importer_->GetErrorLine(), 24);
+    EXPECT_EQ(importer_->GetErrorCode(), -1);
+    EXPECT_EQ(Describe(*s1_), "Giocatore00 Nome=0;");
+  }
+  s1_->Entries().Clear();
+  EXPECT_EQ(Import(before + "S1, G, 101, 0" + std::string(65534 - 13, ' ') + "\r\n" + after), 1)
+      << importer_->GetErrorText();
+  EXPECT_EQ(s1_->CountEntries(), 3);
+
+  s1_->Entries().Clear();
+  ASSERT_TRUE(WriteFileAtomic(Path("lunga.csv"), before + cases[0].line + "\n" + after));
+  prompter_.ExpectOpenFile("Import Lista Iscritti (*.csv)|*.csv||", Path("lunga.csv"));
+  prompter_.ExpectMessage(
+      "Si desidera che il programma durante la fase di import dei giocatori crei le gare se non "
+      "gia' esistenti?",
+      MessageKind::Question, MessageButtons::YesNoCancel, Answer::No);
+  prompter_.ExpectMessage(
+      "Linea: 24, codice: -1\nlinea troppo lunga (piu' di 65534 caratteri)\n\nI dati possono "
+      "essere stati acquisiti parzialmente, si consiglia di creare/caricare un nuovo documento, o "
+      "addirittura riavviare il programma, per evitare che il database risulti inconsistente e si "
+      "possano verificare dei malfunzionamenti.",
+      MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(ImportEntriesCsv(*doc_, nullptr).ok);
+  EXPECT_EQ(Describe(*s1_), "Giocatore00 Nome=0;");
+}
+
 TEST_F(EntriesCsvEmptyMeetingTest, CompetitionsOfUnknownOrMissingTypeAreRefused) {
   auto odd = std::make_unique<CGara>(999999);
   odd->SetSigla("X1");

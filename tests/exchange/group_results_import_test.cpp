@@ -115,6 +115,32 @@ TEST_F(GroupImportTest, CommandReportsAndTellsHowManyWereApplied) {
   EXPECT_EQ(ImportGroupResults(group_).applied, 0);
 }
 
+// A line longer than the reader takes whole, whether its result lies in its first piece or
+// across pieces, stops the import at its own number as too long; the results before it are
+// applied and the command tells the line.
+TEST_F(GroupImportTest, ALineTooLongStopsTheImportAtItsOwnNumber) {
+  const std::string first = "{11-5, 11-7, 11-9}\n";
+  for (const std::string& tooLong :
+       {"{11-3, 11-4, 11-5}" + std::string(10 << 20, ' '), "{" + std::string(100000, ' ') + "11-3}",
+        std::string(100000, '-') + "{11-3, 11-4, 11-5}"}) {
+    TearDown();
+    SetUp();
+    EXPECT_LT(Run(first + tooLong + "\n{11-1, 11-1, 11-1}\n"), 0);
+    EXPECT_EQ(importer_->GetErrorText(), "linea: 2, linea troppo lunga (piu' di 65534 caratteri)");
+    EXPECT_EQ(importer_->GetAppliedCount(), 1);
+    EXPECT_EQ(Scored(), 1);
+  }
+  TearDown();
+  SetUp();
+  ASSERT_TRUE(WriteFileAtomic(Path("lunga.txt"), first + std::string(70000, 'x') + "\n"));
+  prompter_.ExpectOpenFile("Risultati girone (*.txt)|*.txt||", Path("lunga.txt"));
+  prompter_.ExpectMessage(
+      "Errore nell'import risultati del girone\n"
+      "linea: 2, linea troppo lunga (piu' di 65534 caratteri)",
+      MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  EXPECT_EQ(ImportGroupResults(group_).applied, 1);
+}
+
 TEST_F(GroupImportTest, DamagedTextsNeverBreakTheImport) {
   std::mt19937 random(1512);
   const char alphabet[] = "{}-, 0123456789\n\txw";

@@ -30,6 +30,7 @@ class RecordingParser : public CAsciiParser {
   }
   int ProcessLine(char* line) override {
     lines.emplace_back(line);
+    pieces.push_back(IsLinePiece());
     return GetLineNumber() == stopAt ? stopResult : lineResult;
   }
   int OnComplete(int code, const char* path) override {
@@ -43,6 +44,7 @@ class RecordingParser : public CAsciiParser {
   int stopResult = 1;
   bool opened = false;
   std::vector<std::string> lines;
+  std::vector<bool> pieces;  // IsLinePiece of each call
   Calls progress;
   std::vector<int> completed;
 };
@@ -110,6 +112,41 @@ TEST(AsciiParser, LineEndsAndPieces) {
     EXPECT_EQ(p.lines, c.lines);
     EXPECT_EQ(p.GetLineNumber(), static_cast<int>(c.lines.size()));
   }
+}
+
+// The handler tells the pieces of a line too long for the buffer from whole lines, the first
+// piece included, so that an import can refuse the long line by its own number.
+TEST(AsciiParser, PiecesOfALongLineAreToldFromWholeLines) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<bool> pieces;
+  } cases[] = {
+      {"40 characters crlf, then a short line",
+       std::string(40, 'x') + "\r\nz\r\n",
+       {true, true, true, false}},
+      {"15 characters crlf: the line end alone",
+       std::string(15, 'y') + "\r\nq",
+       {true, true, false}},
+      {"14 characters crlf fit", std::string(14, 'y') + "\r\nq\n", {false, false}},
+      {"a long last line without a line end", "a\n" + std::string(20, 'w'), {false, true, true}},
+      {"15 characters ending the file fit", "a\n" + std::string(15, 'w'), {false, false}},
+  };
+  TempFolder dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingParser p(16);
+    EXPECT_EQ(p.GetLongestLine(), 14);
+    EXPECT_EQ(p.ParseFile(dir.Write("p.txt", c.bytes).c_str()), 1);
+    EXPECT_EQ(p.pieces, c.pieces);
+  }
+  // Refusing the first piece stops at the long line's own number.
+  RecordingParser p(16);
+  p.stopAt = 3;
+  p.stopResult = -1;
+  EXPECT_EQ(p.ParseFile(dir.Write("s.txt", "a\nb\n" + std::string(50, 'x') + "\nc\n").c_str()), -1);
+  EXPECT_EQ(p.pieces, (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(p.GetLineNumber(), 3);
 }
 
 TEST(AsciiParser, NegativeResultStopsAtThatLine) {
