@@ -96,6 +96,17 @@ std::string TextLengthMessage(size_t maxLength) {
   return buf;
 }
 
+std::string FieldIntRangeMessage(const std::string& field, long lo, long hi) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, " deve essere un numero intero compreso fra %ld e %ld", lo, hi);
+  return "Il campo " + field + buf;
+}
+
+std::string FieldRealRangeMessage(const std::string& field, double lo, double hi) {
+  return "Il campo " + field + " deve essere un numero compreso fra " + FormatRealValue(lo) +
+         " e " + FormatRealValue(hi);
+}
+
 bool CheckIntRange(long value, long lo, long hi, std::string* message) {
   if (value >= lo && value <= hi) return true;
   if (message) *message = IntRangeMessage(lo, hi);

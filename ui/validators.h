@@ -24,6 +24,12 @@ std::string IntRangeMessage(long lo, long hi);
 std::string RealRangeMessage(double lo, double hi);
 // "Inserire al massimo %d caratteri".
 std::string TextLengthMessage(size_t maxLength);
+// "Il campo <field> deve essere un numero intero compreso fra <lo> e <hi>": the refusal of a
+// dialog with several numbers, which names the field as the person sees it (field with its
+// quotes, e.g. "\"Punti\" (Dati nazionali)").
+std::string FieldIntRangeMessage(const std::string& field, long lo, long hi);
+// The same for a real: "Il campo <field> deve essere un numero compreso fra <lo> e <hi>".
+std::string FieldRealRangeMessage(const std::string& field, double lo, double hi);
 
 // True when text is a whole number from lo to hi (*value receives it); otherwise false with
 // *message telling the range.

@@ -8,8 +8,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include <climits>
-
 #include "database/ui/dialog_layout.h"
 #include "database/ui/entry_dialog_rules.h"
 #include "platform/prompter.h"
@@ -33,11 +31,6 @@ wxChoice* Choice(wxWindow* parent, int id, const std::vector<std::string>& items
 
 wxTextCtrl* Edit(wxWindow* parent, int id, int width) {
   return new wxTextCtrl(parent, id, wxString(), wxDefaultPosition, wxSize(width, -1));
-}
-
-// A whole number of the edit within [lo, hi].
-bool ReadInt(wxTextCtrl* edit, long lo, long hi, long* value, std::string* message) {
-  return CheckIntText(FromWx(edit->GetValue()), lo, hi, value, message);
 }
 
 }  // namespace
@@ -190,31 +183,28 @@ bool CPlayerCard::ReadControls(CPlayerCardFields* fields, std::string* message,
                                wxWindow** control) const {
   CPlayerCardFields& f = *fields;
   f = rules_.Fields();
-  long value = 0;
-  if (!ReadInt(cardNumber_, 0, UINT32_MAX, &value, message)) {
+  if (!ReadCardNumberText(FromWx(cardNumber_->GetValue()), &f.cardNumber)) {
+    *message = CardNumberRangeText();
     *control = cardNumber_;
     return false;
   }
-  f.cardNumber = value;
-  if (!ReadInt(nationalPoints_, INT_MIN, INT_MAX, &value, message)) {
+  if (!ReadPointsText(FromWx(nationalPoints_->GetValue()), f.nationalPoints, &f.nationalPoints)) {
+    *message = PointsRangeText(true);
     *control = nationalPoints_;
     return false;
   }
-  f.nationalPoints = static_cast<int32_t>(value);
-  if (!ReadInt(regionalPoints_, INT_MIN, INT_MAX, &value, message)) {
+  if (!ReadPointsText(FromWx(regionalPoints_->GetValue()), f.regionalPoints, &f.regionalPoints)) {
+    *message = PointsRangeText(false);
     *control = regionalPoints_;
     return false;
   }
-  f.regionalPoints = static_cast<int32_t>(value);
-  if (rules_.bibMode > kBibHidden) {
-    if (!ReadInt(bib_, INT_MIN, INT_MAX, &value, message)) {
-      *control = bib_;
-      return false;
-    }
-    f.bibNumber = static_cast<int32_t>(value);
+  if (rules_.bibMode > kBibHidden && !ReadBibText(FromWx(bib_->GetValue()), &f.bibNumber)) {
+    *message = kBibRangeText;
+    *control = bib_;
+    return false;
   }
   if (!rules_.hideFee && !ParseEntryFee(FromWx(fee_->GetValue()), &f.feeCents)) {
-    *message = EntryFeeRangeMessage();
+    *message = CardFeeRangeText();
     *control = fee_;
     return false;
   }

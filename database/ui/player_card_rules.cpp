@@ -9,6 +9,7 @@
 #include "model/kind_codes.h"
 #include "model/member.h"
 #include "model/model_state.h"
+#include "ui/validators.h"
 
 namespace qorn {
 
@@ -37,6 +38,43 @@ std::vector<std::string> CategoryItems() {
 }
 
 bool IsRetiredSectorChoice(int index) { return index == 1 || index == 3 || index == 4; }
+
+std::string CardNumberRangeText() {
+  return FieldIntRangeMessage("\"N. Tessera\"", 0, static_cast<long>(kPlayerCardNumberMax));
+}
+
+std::string PointsRangeText(bool national) {
+  return FieldIntRangeMessage(
+      national ? "\"Punti\" (Dati nazionali)" : "\"Punti\" (Dati regionali)", 0, kPlayerPointsMax);
+}
+
+std::string CardFeeRangeText() {
+  return FieldRealRangeMessage("\"Quota iscrizione\"", 0.0, (kEntryFeeLimitCents - 1) / 100.0);
+}
+
+bool ReadCardNumberText(const std::string& text, int64_t* number) {
+  long value = 0;
+  if (!CheckIntText(text, 0, static_cast<long>(kPlayerCardNumberMax), &value, nullptr)) {
+    return false;
+  }
+  *number = value;
+  return true;
+}
+
+bool ReadPointsText(const std::string& text, int32_t held, int32_t* points) {
+  const std::optional<long> value = ParseIntText(text);
+  if (!value) return false;
+  if (*value != held && (*value < 0 || *value > kPlayerPointsMax)) return false;
+  *points = static_cast<int32_t>(*value);
+  return true;
+}
+
+bool ReadBibText(const std::string& text, int32_t* bib) {
+  long value = 0;
+  if (!CheckIntText(text, INT32_MIN, INT32_MAX, &value, nullptr)) return false;
+  *bib = static_cast<int32_t>(value);
+  return true;
+}
 
 namespace {
 

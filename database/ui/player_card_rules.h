@@ -109,6 +109,22 @@ class CPlayerCardRules {
   CClubChoice clubs_;
 };
 
+// ---- Typed numbers ----
+// Each refusal names its field and its own range. Points a person types lie from 0 to
+// kPlayerPointsMax; what the card holds already (a stored value, whatever it is) is kept as it is.
+inline constexpr int32_t kPlayerPointsMax = 999999;
+inline constexpr int64_t kPlayerCardNumberMax = 4294967295;  // unsigned 32-bit
+std::string CardNumberRangeText();
+std::string PointsRangeText(bool national);  // "Dati nazionali" or "Dati regionali"
+std::string CardFeeRangeText();              // "Quota iscrizione", the entry fee's range
+// A typed card number: a whole number from 0 to kPlayerCardNumberMax.
+bool ReadCardNumberText(const std::string& text, int64_t* number);
+// Typed points: a whole number from 0 to kPlayerPointsMax, or the points held (unchanged).
+bool ReadPointsText(const std::string& text, int32_t held, int32_t* points);
+// A typed bib number: a whole number of an int; "Conferma" then checks it against 1..kBibMax.
+// Anything else is refused with kBibRangeText as well.
+bool ReadBibText(const std::string& text, int32_t* bib);
+
 // Messages of "Conferma".
 inline constexpr const char* kRetiredSectorText = "Questo settore non è più supportato";
 inline constexpr const char* kBibRangeText = "Digitare un numero di schiena compreso fra 1 e 10000";

@@ -267,8 +267,9 @@ TEST_F(TeamDialogsTest, PlayerCardEditsADatabasePlayer) {
                             MessageKind::Warning, MessageButtons::Ok, Answer::Ok);
     Control<wxTextCtrl>(&card, CPlayerCard::kIdBirthDate)->ChangeValue("29/02/2001");
     Click(&card, wxID_OK);
-    prompter_.ExpectMessage("Inserire un valore compreso fra -2147483648 e 2147483647",
-                            MessageKind::Warning, MessageButtons::Ok, Answer::Ok);
+    prompter_.ExpectMessage(
+        "Il campo \"Punti\" (Dati nazionali) deve essere un numero intero compreso fra 0 e 999999",
+        MessageKind::Warning, MessageButtons::Ok, Answer::Ok);
     Control<wxTextCtrl>(&card, CPlayerCard::kIdBirthDate)->ChangeValue("28/02/2001");
     Control<wxTextCtrl>(&card, CPlayerCard::kIdNationalPoints)->ChangeValue("molti");
     Click(&card, wxID_OK);
@@ -281,6 +282,70 @@ TEST_F(TeamDialogsTest, PlayerCardEditsADatabasePlayer) {
   EXPECT_EQ(player->GetFirstName(), "Sofia");
   EXPECT_EQ(player->GetNationalPoints(), 1234);
   EXPECT_EQ(player->GetBirthDate(), DateToDay(2, 28, 2001));
+}
+
+// Each number of the card that cannot be taken, letters or a number out of its range alike, is
+// refused with a message naming its field and its own range, and the card stays open; points the
+// player holds already are kept whatever they are.
+TEST_F(TeamDialogsTest, PlayerCardNamesTheFieldAndRangeOfEachRefusedNumber) {
+  CMember* player = doc_->Meeting().Gare().GetAt(0)->Entries().GetMember(0);
+  player->SetBirthDate(DateToDay(1, 1, 1995));
+  player->SetBibNumber(7);
+  player->SetNationalPoints(1500000);  // stored beyond what a person types
+  CPlayerCard card(nullptr);
+  card.SetRegistry(doc_->GetClubs());
+  card.SetBibMode(kBibEditable);
+  card.LoadFromPlayer(player);
+  card.SetFee(5.0);
+  const std::string cardNumber =
+      "Il campo \"N. Tessera\" deve essere un numero intero compreso fra 0 e 4294967295";
+  const std::string national =
+      "Il campo \"Punti\" (Dati nazionali) deve essere un numero intero compreso fra 0 e 999999";
+  const std::string regional =
+      "Il campo \"Punti\" (Dati regionali) deve essere un numero intero compreso fra 0 e 999999";
+  const std::string bib = "Digitare un numero di schiena compreso fra 1 e 10000";
+  const std::string fee =
+      "Il campo \"Quota iscrizione\" deve essere un numero compreso fra 0 e 999.99";
+  const struct {
+    int id;
+    const char* typed;
+    const std::string& message;
+  } cases[] = {
+      {CPlayerCard::kIdCardNumber, "abc", cardNumber},
+      {CPlayerCard::kIdCardNumber, "4294967296", cardNumber},
+      {CPlayerCard::kIdCardNumber, "-1", cardNumber},
+      {CPlayerCard::kIdNationalPoints, "molti", national},
+      {CPlayerCard::kIdNationalPoints, "1000000", national},
+      {CPlayerCard::kIdNationalPoints, "-5", national},
+      {CPlayerCard::kIdRegionalPoints, "12a", regional},
+      {CPlayerCard::kIdRegionalPoints, "99999999999", regional},
+      {CPlayerCard::kIdBib, "sette", bib},
+      {CPlayerCard::kIdBib, "99999999999", bib},
+      {CPlayerCard::kIdBib, "0", bib},
+      {CPlayerCard::kIdFee, "cinque", fee},
+      {CPlayerCard::kIdFee, "1000", fee},
+  };
+  card.CallAfter([&] {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.typed);
+      auto* edit = Control<wxTextCtrl>(&card, c.id);
+      const wxString before = edit->GetValue();
+      prompter_.ExpectMessage(c.message, MessageKind::Warning, MessageButtons::Ok, Answer::Ok);
+      edit->ChangeValue(c.typed);
+      Click(&card, wxID_OK);
+      EXPECT_TRUE(card.IsModal());
+      edit->ChangeValue(before);
+    }
+    // The stored points left as they are; the others typed at the top of their ranges.
+    Control<wxTextCtrl>(&card, CPlayerCard::kIdRegionalPoints)->ChangeValue("999999");
+    Control<wxTextCtrl>(&card, CPlayerCard::kIdCardNumber)->ChangeValue("4294967295");
+    Click(&card, wxID_OK);
+  });
+  ASSERT_EQ(card.ShowModal(), wxID_OK);
+  ASSERT_EQ(card.StoreToPlayer(player), 1);
+  EXPECT_EQ(player->GetNationalPoints(), 1500000);
+  EXPECT_EQ(player->GetRegionalPoints(), 999999);
+  EXPECT_EQ(static_cast<uint32_t>(player->GetCardNumber()), 4294967295u);
 }
 
 }  // namespace
