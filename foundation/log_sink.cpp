@@ -123,6 +123,17 @@ int LogPopSink() {
   return 1;
 }
 
+int LogSavedSinkCount() {
+  std::lock_guard<std::recursive_mutex> guard(g_mutex);
+  return g_stackSize;
+}
+
+void LogPopSinksTo(int depth) {
+  std::lock_guard<std::recursive_mutex> guard(g_mutex);
+  while (g_stackSize > depth && LogPopSink() == 1) {
+  }
+}
+
 void StripLineEnd(char* text) {
   if (text == nullptr) return;
   size_t n = strlen(text);

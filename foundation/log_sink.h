@@ -39,6 +39,11 @@ int LogMessageAlways(const char* format, ...) __attribute__((format(printf, 1, 2
 int LogPushSink();
 // Closes the current sink and restores the last saved one; 0 when none is saved.
 int LogPopSink();
+// How many sinks are saved. A caller that ends early (an exception) pops back to the depth it
+// began at with LogPopSinksTo, so that no sink of the abandoned work (a callback over its local
+// data) stays current.
+int LogSavedSinkCount();
+void LogPopSinksTo(int depth);
 // Removes trailing "\n" and "\r" characters in place.
 void StripLineEnd(char* text);
 

@@ -82,9 +82,16 @@ void CMThread::Join() {
 
 int CMThread::ThreadEntry(CMThread* object) {
   if (object == nullptr) return 0;
-  object->Run();
+  try {
+    object->Run();
+  } catch (...) {
+    object->OnRunFailed(std::current_exception());
+    return 0;
+  }
   return 1;
 }
+
+void CMThread::OnRunFailed(std::exception_ptr failure) { m_failure = std::move(failure); }
 
 void LowerCurrentThreadPriority() {
   // On Linux a thread has a nice value of its own, addressed by its thread id; a higher one

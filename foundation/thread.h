@@ -2,8 +2,10 @@
 #pragma once
 
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "foundation/os_dep.h"
 
@@ -56,8 +58,13 @@ class CMThread : public CBaton {
   // Waits for a started thread to end; a thread never started is simply dropped.
   void Join();
 
-  // The thread procedure: 0 for a null object, else Run and 1.
+  // The thread procedure: 0 for a null object, else Run and 1. An exception that Run lets go
+  // (which would end the process) is handed to OnRunFailed, and the answer is 0.
   static int ThreadEntry(CMThread* object);
+  // On the worker: Run ended with failure. The default keeps it for TakeFailure.
+  virtual void OnRunFailed(std::exception_ptr failure);
+  // After Join: the exception Run ended with, once; null when it ended normally.
+  std::exception_ptr TakeFailure() { return std::exchange(m_failure, nullptr); }
 
   bool HasThread() const { return m_hasThread; }
   bool IsStarted() const { return m_started; }
@@ -65,6 +72,7 @@ class CMThread : public CBaton {
 
  private:
   std::thread m_thread;
+  std::exception_ptr m_failure;
   bool m_hasThread = false;
   bool m_started = false;
   int m_priority = 0;

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <thread>
+#include <utility>
 
 #include "foundation/text_helpers.h"
 #include "ui/wx_text.h"
@@ -157,6 +159,7 @@ int CWokerThreadDlg::ShowModal() {
   m_inShowModal = false;
   // However the modal loop ended, no worker outlives this call.
   StopWorker();
+  if (std::exception_ptr failure = TakeFailure()) std::rethrow_exception(failure);
   return result;
 }
 
@@ -244,6 +247,11 @@ void CWokerThreadDlg::Run() {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   PostEnd(kWorkerMsgDone);
+}
+
+void CWokerThreadDlg::OnRunFailed(std::exception_ptr failure) {
+  CMThread::OnRunFailed(std::move(failure));
+  PostEnd(kWorkerMsgFailed);
 }
 
 void CWokerThreadDlg::OnThreadEvent(wxThreadEvent& event) { OnWorkerMessage(event.GetInt()); }

@@ -95,7 +95,9 @@ class CWokerThreadDlg : public wxDialog, public CMThread {
   bool IsBusyBarMode() const { return m_protocol.IsBusyBar(); }
 
   // Starts the worker once the dialog is initialised and joins it before returning; wxID_OK when
-  // the job finished, wxID_CANCEL when it failed or was cancelled.
+  // the job finished, wxID_CANCEL when it failed or was cancelled. A job that threw ends the
+  // dialog as a failure, and its exception is thrown again here, on the main thread, to the
+  // command that showed the dialog.
   int ShowModal() final;
   // How the job ended: kWorkerEndOk, kWorkerEndCancel, or kWorkerEndNone while it runs.
   int GetEndCode() const { return m_endCode; }
@@ -112,6 +114,8 @@ class CWokerThreadDlg : public wxDialog, public CMThread {
 
   // The default job: reports 0 to 100 every 100 ms, stops on a cancel request.
   void Run() override;
+  // Worker side: the job threw; the dialog ends as a failure.
+  void OnRunFailed(std::exception_ptr failure) override;
 
  protected:
   // Main thread. Called on every tick of a dialog timer; the base does nothing and answers 0.

@@ -173,6 +173,36 @@ TEST_F(LogSinkTest, PopClosesTheTemporaryFileAndRestoresTheSaved) {
   EXPECT_EQ(TempFolder::Read(merge), "merging\n");
 }
 
+// Work that ends early, two sinks deep (a callback over its own data the innermost): popping back
+// to the depth it began at makes the sink of that moment current again, and no later message
+// reaches the abandoned ones.
+TEST_F(LogSinkTest, PopSinksToGivesBackTheSinkOfTheDepth) {
+  std::vector<std::string> outer;
+  std::vector<std::string> middle;
+  std::vector<std::string> inner;
+  LogSinkConfig a = CallbackSink(&outer);
+  ASSERT_EQ(LogSetSink(&a), 1);
+  const int depth = LogSavedSinkCount();
+  ASSERT_EQ(LogPushSink(), 1);
+  LogSinkConfig b = CallbackSink(&middle);
+  ASSERT_EQ(LogSetSink(&b), 1);
+  ASSERT_EQ(LogPushSink(), 1);
+  LogSinkConfig c = CallbackSink(&inner);
+  ASSERT_EQ(LogSetSink(&c), 1);
+  EXPECT_EQ(LogSavedSinkCount(), depth + 2);
+  LogPopSinksTo(depth);
+  EXPECT_EQ(LogSavedSinkCount(), depth);
+  LogMessage(1, "after");
+  EXPECT_EQ(outer, std::vector<std::string>{"after"});
+  EXPECT_TRUE(middle.empty());
+  EXPECT_TRUE(inner.empty());
+  // At the depth already, or above it: nothing changes.
+  LogPopSinksTo(depth);
+  LogPopSinksTo(depth + 3);
+  LogMessage(1, "again");
+  EXPECT_EQ(outer, (std::vector<std::string>{"after", "again"}));
+}
+
 // ---------------------------------------------------------------- log channels
 
 class LogChannelsTest : public testing::Test {

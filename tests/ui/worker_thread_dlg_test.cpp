@@ -16,6 +16,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "ui/busy_bar.h"
@@ -439,6 +441,28 @@ TEST(WorkerThreadDlg, AShortJobRunsToItsEndAndTheDialogClosesItself) {
   EXPECT_EQ(FromWx(dlg.GetButton()->GetLabel()), "Completato");
   EXPECT_FALSE(dlg.GetButton()->IsEnabled());
   EXPECT_FALSE(dlg.HasThread());
+}
+
+// A job that throws on its thread (an engine's exception, which would end the process there):
+// the dialog ends as a failure, and the exception reaches the main thread from ShowModal, where
+// the command that showed the dialog meets it; the dialog can be shown again.
+TEST(WorkerThreadDlg, AJobThatThrowsEndsTheDialogAndThrowsOnTheMainThread) {
+  TestWorkerDlg dlg(false);
+  dlg.job = [](TestWorkerDlg& d) {
+    d.ReportProgress(30, nullptr, nullptr);
+    throw std::runtime_error("Illegal internal state");
+  };
+  std::string what;
+  try {
+    dlg.RunModal();
+  } catch (const std::runtime_error& e) {
+    what = e.what();
+  }
+  EXPECT_EQ(what, "Illegal internal state");
+  EXPECT_EQ(dlg.GetEndCode(), kWorkerEndCancel);
+  EXPECT_FALSE(dlg.IsModal());
+  EXPECT_FALSE(dlg.HasThread());
+  EXPECT_EQ(dlg.TakeFailure(), nullptr);
 }
 
 TEST(WorkerThreadDlg, OtherWindowsGetNoUpdateUiWhileTheJobRuns) {
