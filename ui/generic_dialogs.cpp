@@ -163,7 +163,7 @@ CMatchNewAdvDlg::CMatchNewAdvDlg(wxWindow* parent)
   m_mode = new wxChoice(group->GetStaticBox(), kIdMode);
   for (const std::string& item : MatchModeItems()) m_mode->Append(ToWx(item));
   group->Add(m_mode, 0, wxEXPAND | wxALL, 6);
-  FinishLayout(this, group, ButtonRow(this, {{wxID_OK, "OK"}, {wxID_CANCEL, "Cancel"}}));
+  FinishLayout(this, group, ButtonRow(this, {{wxID_OK, "OK"}, {wxID_CANCEL, "Annulla"}}));
 }
 
 bool CMatchNewAdvDlg::TransferDataToWindow() {

@@ -73,7 +73,7 @@ CLiveScoreAdvDlg::CLiveScoreAdvDlg(wxWindow* parent, CLiveScore& score, const st
   m_undo = new wxButton(this, kIdUndo, "<--");
   buttons->Add(m_undo, 0, wxRIGHT, 8);
   buttons->AddStretchSpacer();
-  buttons->Add(new wxButton(this, kIdClose, "Close"));
+  buttons->Add(new wxButton(this, kIdClose, "Chiudi"));
   top->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
   Bind(wxEVT_BUTTON, &CLiveScoreAdvDlg::OnCommand, this);

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/profile.h"
@@ -27,6 +28,18 @@ namespace {
 constexpr const char* kPlacementValue = "MatchDialogXY";
 constexpr const char* kHintText =
     "Il tasto TAB può essere utilizzato per muoversi velocemente da una casella all'altra.";
+constexpr const char* kAbsenceDetailsTip = "Dettagli assenze";
+
+// A button at least `width` DIPs wide and never narrower than its label with the toolkit's
+// margins.
+wxButton* SmallButton(wxWindow* parent, int id, const char* label, int width) {
+  auto* button =
+      new wxButton(parent, id, ToWx(label), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+  button->SetMinSize(
+      wxSize(std::max(button->FromDIP(width), button->GetBestSize().GetWidth()), -1));
+  return button;
+}
+
 }  // namespace
 
 // A side's name: yellow on black, centred, shortened with "..." when it does not fit.
@@ -126,8 +139,9 @@ wxSizer* CMatchNew::BuildSide(int side) {
     m_outcome[side][v]->Bind(wxEVT_RADIOBUTTON, &CMatchNew::OnOutcome, this);
     outcomes->Add(m_outcome[side][v], 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
   }
-  m_detail[side] = new wxButton(box, side == 0 ? kIdSide1Detail : kIdSide2Detail, ">",
-                                wxDefaultPosition, wxSize(28, -1));
+  // As narrow as its ">" allows, never below the toolkit's margins (narrower, it shows blank).
+  m_detail[side] = SmallButton(box, side == 0 ? kIdSide1Detail : kIdSide2Detail, ">", 28);
+  m_detail[side]->SetToolTip(ToWx(kAbsenceDetailsTip));
   m_detail[side]->Bind(wxEVT_BUTTON, &CMatchNew::OnAbsenceDetails, this);
   outcomes->Add(m_detail[side], 0, wxALIGN_CENTER_VERTICAL);
   boxSizer->Add(outcomes, 0, wxLEFT | wxRIGHT | wxBOTTOM, 4);
@@ -178,8 +192,8 @@ void CMatchNew::BuildControls() {
   m_pointSizer->Add(m_bk, 1);
   m_pointSizer->SetMinSize(wxSize(260, -1));
   liveBox->Add(m_pointSizer, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
-  m_undo = new wxButton(lb, kIdUndo, "<--", wxDefaultPosition, wxSize(50, -1));
-  m_adv = new wxButton(lb, kIdLiveAdv, "Adv.", wxDefaultPosition, wxSize(50, -1));
+  m_undo = SmallButton(lb, kIdUndo, "<--", 50);
+  m_adv = SmallButton(lb, kIdLiveAdv, "Adv.", 50);
   liveBox->Add(m_undo, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
   liveBox->Add(m_adv, 0, wxALL | wxALIGN_CENTER_VERTICAL, 4);
   m_count = new wxStaticText(lb, kIdEventCount, "0", wxDefaultPosition, wxSize(40, -1),

@@ -1,6 +1,7 @@
 // The result dialog, its absence details and the live-score panel as windows: typed entry,
 // point-by-point scoring, pictures of each.
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/radiobut.h>
@@ -9,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <functional>
 #include <string>
 
 #include "database/ui/dialog_test_util.h"
@@ -17,12 +19,14 @@
 #include "model/member_ref.h"
 #include "platform/profile.h"
 #include "results/ui/absence_dialog.h"
+#include "results/ui/button_labels_test_util.h"
 #include "results/ui/live_score_adv_dlg.h"
 #include "results/ui/match_new.h"
 #include "support/reset_state.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_env.h"
 #include "support/ui/window_picture.h"
+#include "ui/generic_dialogs.h"
 #include "ui/window_placement.h"
 #include "ui/wx_text.h"
 
@@ -37,6 +41,33 @@ CMemberRef NewPlayer(const std::string& surname, const std::string& name, int po
   m->SetName(surname, name);
   m->SetNationalPoints(points);
   return m;
+}
+
+// The shown dialog of that class, once its nested modal loop runs.
+template <typename T>
+T* ShownDialog() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<T*>(window);
+    if (dialog != nullptr && dialog->IsShown()) return dialog;
+  }
+  return nullptr;
+}
+
+// Presses the button of `dialog` that opens a modal dialog of class T, runs `look` on that one
+// while it is shown, and closes it as its cancel would.
+template <typename T>
+void OpenAndLook(wxWindow* dialog, int id, const std::function<void(T*)>& look) {
+  bool seen = false;
+  wxTheApp->CallAfter([&] {
+    T* inner = ShownDialog<T>();
+    if (inner == nullptr) return;
+    seen = true;
+    look(inner);
+    inner->EndModal(wxID_CANCEL);
+  });
+  Click(dialog, id);
+  test::RunPendingEvents();
+  EXPECT_TRUE(seen) << "button " << id << " opened no dialog";
 }
 
 class MatchNewWindowTest : public ::testing::Test {
@@ -264,6 +295,63 @@ TEST_F(MatchNewWindowTest, NamesInLabelsKeepTheirAmpersand) {
   EXPECT_EQ(FromWx(Control<wxStaticBox>(&panel, CLiveScoreAdvDlg::kIdBoxB)->GetLabelText()),
             "Bianchi & Neri");
   EXPECT_FALSE(test::Picture(&panel, "live_score_panel_ampersand").empty());
+}
+
+// Each button of the result dialog and of the dialogs it opens says what it does, in Italian and
+// whole: a single's and a pair's absent side with its ">" of "Dettagli assenze", "Avanzate" with
+// "Proprietà incontro avanzate", the live panel and its "Adv.".
+TEST_F(MatchNewWindowTest, EveryButtonSaysWhatItDoes) {
+  SetLiveScoreOptions(1);
+  CLeader* pair = new CLeader();
+  CMemberRef pairRef = CMemberRef::Adopt(pair);
+  CMemberRef c1 = NewPlayer("Verdi", "Carlo", 100);
+  CMemberRef c2 = NewPlayer("Neri", "Aldo", 200);
+  pair->AddComponent(c1.Get(), 2);
+  pair->AddComponent(c2.Get(), 2);
+  CTMatch doubles = match_;
+  doubles.SetParticipant(0, pair);
+  for (CTMatch* match : {&match_, &doubles}) {
+    const std::string what = match == &match_ ? "single" : "doubles";
+    SCOPED_TRACE(what);
+    match->SetSideOutcome(0, kOutcomeAbsent);
+    match->SetSideAbsence(0, 3);
+    CMatchNew dlg(nullptr);
+    dlg.LoadFromMatch(match);
+    dlg.CallAfter([&] {
+      ASSERT_TRUE(dlg.FindWindow(CMatchNew::kIdSide1Detail)->IsShown());
+      EXPECT_GE(test::ExpectButtonsSayWhatTheyDo(&dlg, what + " result dialog"), 5);
+      EXPECT_FALSE(::test::SaveWindowPicture(&dlg, "result_dialog_absent_" + what).empty());
+      OpenAndLook<CMatchDAD>(&dlg, CMatchNew::kIdSide1Detail, [&](CMatchDAD* details) {
+        EXPECT_EQ(test::ExpectButtonsSayWhatTheyDo(details, "Dettagli assenze"), 2);
+      });
+      OpenAndLook<CMatchNewAdvDlg>(&dlg, CMatchNew::kIdAdvanced, [&](CMatchNewAdvDlg* advanced) {
+        EXPECT_EQ(test::ExpectButtonsSayWhatTheyDo(advanced, "Proprieta' incontro avanzate"), 2);
+        EXPECT_FALSE(::test::SaveWindowPicture(advanced, "match_advanced_properties").empty());
+      });
+      Click(&dlg, wxID_CANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), 2);
+  }
+
+  // The live panel of a played match and its "Adv.".
+  match_.SetSideOutcome(0, kOutcomePlayed);
+  match_.SetSideAbsence(0, 0);
+  CMatchNew dlg(nullptr);
+  dlg.LoadFromMatch(&match_);
+  dlg.CallAfter([&] {
+    auto* ls = Control<wxToggleButton>(&dlg, CMatchNew::kIdLiveToggle);
+    ls->SetValue(true);
+    wxCommandEvent toggle(wxEVT_TOGGLEBUTTON, CMatchNew::kIdLiveToggle);
+    toggle.SetEventObject(ls);
+    ls->ProcessWindowEvent(toggle);
+    ASSERT_TRUE(dlg.FindWindow(CMatchNew::kIdLiveAdv)->IsShownOnScreen());
+    EXPECT_GE(test::ExpectButtonsSayWhatTheyDo(&dlg, "live result dialog"), 7);
+    OpenAndLook<CLiveScoreAdvDlg>(&dlg, CMatchNew::kIdLiveAdv, [&](CLiveScoreAdvDlg* panel) {
+      EXPECT_GE(test::ExpectButtonsSayWhatTheyDo(panel, "live panel"), 7);
+    });
+    Click(&dlg, wxID_CANCEL);
+  });
+  EXPECT_EQ(dlg.DoModal(), 2);
 }
 
 TEST_F(MatchNewWindowTest, FactoryPicksTheDialog) {

@@ -30,6 +30,7 @@
 #include "model/team_formats.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
+#include "results/ui/button_labels_test_util.h"
 #include "results/ui/match_base.h"
 #include "results/ui/match_new.h"
 #include "results/ui/team_match.h"
@@ -155,6 +156,7 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
       seen = true;
       if (picture != nullptr) {
         EXPECT_FALSE(::test::SaveWindowPicture(lineUp, picture).empty());
+        EXPECT_EQ(test::ExpectButtonsSayWhatTheyDo(lineUp, "Composizione incontro"), 2);
       }
       Pick(lineUp, CPLTeamAssignDlg::kIdFirstPlayer1, a);
       Pick(lineUp, CPLTeamAssignDlg::kIdSecondPlayer1, b);
@@ -185,6 +187,9 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
     EXPECT_FALSE(d->FindWindow(wxID_OK)->IsEnabled());
     EXPECT_FALSE(d->FindWindow(CMatchNewSQ::ResultId(0))->IsEnabled());
     EXPECT_FALSE(d->FindWindow(CMatchNewSQ::SelectId(3))->IsEnabled());
+    // Every button says what it does: "Seleziona" and "Risultato" of each row, "Conferma",
+    // "Annulla".
+    EXPECT_GE(test::ExpectButtonsSayWhatTheyDo(d, "Incontro a squadre"), 10);
 
     chooseLineUp(0, 0, 0, -1, -1, "team_lineup_dialog");
     chooseLineUp(1, 1, 1, -1, -1, nullptr);
@@ -199,6 +204,7 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
       EXPECT_EQ(FromWx(result->GetTitle()), "Dettagli partita #1");
       EXPECT_FALSE(result->FindWindow(CMatchNew::kIdSide1Absent)->IsEnabled());
       EXPECT_FALSE(result->FindWindow(CMatchNew::kIdSide2Absent)->IsEnabled());
+      EXPECT_GE(test::ExpectButtonsSayWhatTheyDo(result, "Dettagli partita"), 4);
       const char* points[3][2] = {{"11", "7"}, {"11", "9"}, {"13", "11"}};
       for (int row = 0; row < 3; ++row) {
         Control<wxTextCtrl>(result, CMatchNew::kIdSide1Set + row)->ChangeValue(points[row][0]);
