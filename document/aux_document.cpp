@@ -55,7 +55,7 @@ int CQornDoc::LoadAuxDocument(CFileObject& file, CAuxDocumentData& data) {
         result = 1;
       }
     } catch (const CStoredDataError& e) {
-      detail::ShowError(e.FromLibrary() ? std::string(e.what()) : std::string(kDocCorruptText));
+      detail::ShowError(detail::LoadFailureText(e));
     } catch (const std::exception&) {
       detail::ShowError(kDocCorruptText);
     }

@@ -109,6 +109,11 @@ void ShowError(const std::string& text) {
   ShowMessage(text, MessageKind::Error, MessageButtons::Ok);
 }
 
+std::string LoadFailureText(const CStoredDataError& error) {
+  if (!error.FromLibrary()) return kDocCorruptText;
+  return StringFormat(kDocDamagedFormat, error.what());
+}
+
 void StirWithCrc(uint32_t crc) {
   unsigned char bytes[4];
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(crc >> (8 * i));
@@ -443,7 +448,7 @@ bool CQornDoc::LoadFromFile(CFileObject& file) {
       Abort();
     }
   } catch (const CStoredDataError& e) {
-    ShowError(e.FromLibrary() ? std::string(e.what()) : std::string(kDocCorruptText));
+    ShowError(detail::LoadFailureText(e));
     return failed();
   } catch (const std::exception&) {
     ShowError(kDocCorruptText);

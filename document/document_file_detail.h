@@ -11,6 +11,7 @@ namespace qorn {
 
 class CGara;
 class CGare;
+class CStoredDataError;
 
 namespace detail {
 
@@ -26,6 +27,9 @@ class CheckedFdFile : public CFdFile {
 
 // An error message box with OK.
 void ShowError(const std::string& text);
+// The message of a body that could not be read: the damaged-file message, in the person's words,
+// with the library's text after it when the library failed; the corrupt-file message otherwise.
+std::string LoadFailureText(const CStoredDataError& error);
 // Reseeds the random generator with the 4 bytes of the CRC (little-endian), the time mixed in.
 void StirWithCrc(uint32_t crc);
 // The message of a save that could not be written.

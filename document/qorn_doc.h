@@ -78,6 +78,11 @@ const char* DocumentLoadMessage(int code);
 inline constexpr const char* kDocCrcFailedText =
     "Errore: fallito controllo ridondanza ciclica, file non conforme";
 inline constexpr const char* kDocCorruptText = "Errore: dati non conformi / archivio corrotto";
+// A body that the cipher or the decompression library cannot read back (a file cut short or
+// damaged): what it means for the person, then the library's own text for support.
+inline constexpr const char* kDocDamagedFormat =
+    "Errore: archivio danneggiato o incompleto, impossibile leggerne i dati.\n"
+    "Dettaglio tecnico: %s";
 inline constexpr const char* kDocInternalErrorText = "Errore interno !";
 inline constexpr const char* kDocNoClubsText = "Archivio corrotto";
 // The Yes/No question shown for a file of a newer format of the same family.

@@ -8,8 +8,9 @@ namespace qorn {
 
 // Raised when stored data cannot be read: an unexpected end of the data, or a failure of the
 // cipher or the decompression (wrong key, damaged ciphertext or compressed data). what() is the
-// text to show: the program's own message, or the cipher library's text when FromLibrary().
-// The loader catches it, shows the text and changes nothing.
+// program's own message, or the cipher library's English text when FromLibrary(), which the
+// loader shows only after its own message that the file is damaged or incomplete. The loader
+// catches it, shows the message and changes nothing.
 class CStoredDataError : public std::runtime_error {
  public:
   explicit CStoredDataError(const std::string& text, bool fromLibrary = false)

@@ -395,6 +395,48 @@ TEST_F(DocumentFileTest, DamagedPayloadTrailerAndTruncationGiveTheCorruptFileMes
   ExpectUnchanged(*doc);
 }
 
+// A file cut short, where the cipher library stops reading it: the person reads in Italian that
+// the file is damaged or incomplete, the library's own text after it for support; the open
+// meeting stays as it was, and the merge's reading of the file says the same.
+TEST_F(DocumentFileTest, ACutFileSaysInItalianThatItIsDamagedOrIncomplete) {
+  auto source = FilledDocument();
+  ASSERT_EQ(source->SaveCopyToFile(Path("good.man")), 1);
+  const std::vector<unsigned char> good = ReadBytes(Path("good.man"));
+  const size_t payload = good.size() - kDocumentHeaderSize - 4;
+  ASSERT_GT(payload, 200u);
+  ASSERT_EQ(payload % 16, 0u);
+  struct Cut {
+    size_t length;
+    const char* library;
+  } cuts[] = {
+      // Inside a cipher block.
+      {kDocumentHeaderSize + payload / 2 / 16 * 16 + 7,
+       "StreamTransformationFilter: ciphertext length is not a multiple of block size"},
+      // Its last 100 bytes: whole blocks, the padding lost.
+      {good.size() - 100, "StreamTransformationFilter: invalid PKCS #7 block padding found"},
+  };
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.length);
+    const std::string expected = StringFormat(kDocDamagedFormat, cut.library);
+    EXPECT_EQ(expected.rfind("Errore: archivio danneggiato o incompleto", 0), 0u);
+    WriteBytes(Path("cut.man"),
+               std::vector<unsigned char>(good.begin(), good.begin() + cut.length));
+    auto doc = MarkedDocument();
+    ExpectError(expected);
+    EXPECT_FALSE(doc->OnOpenDocument(Path("cut.man")));
+    prompter_.Verify();
+    ExpectUnchanged(*doc);
+
+    ExpectError(expected);
+    CFdFile file;
+    ASSERT_TRUE(file.Open(Path("cut.man"), O_RDONLY));
+    CAuxDocumentData merged;
+    EXPECT_NE(doc->LoadAuxDocument(file, merged), 1);
+    prompter_.Verify();
+    ExpectUnchanged(*doc);
+  }
+}
+
 // Raw deflate of `in` ending on a byte boundary (sync flush) or with the final block. With
 // `afterOnes`, the compressor knows that the output so far ends in a byte 01, so that a run of
 // them compresses to almost nothing from its first byte.
