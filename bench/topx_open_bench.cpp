@@ -1,7 +1,9 @@
 // The open of a meeting of many Top X stages with byes: 50 Top A competitions of 513 entrants
 // (draws of 1,024 seats, 511 byes each) beside the 100,000-player database, the program's own
 // save. Every bye is a placeholder the stage made itself, which the check that a draw names only
-// its competition's entries (document/entrant_check.h) asks the member pool about.
+// its competition's entries (document/entrant_check.h, with the check that the entries fit the
+// competition's kind: CheckReadCompetition, as the document's load asks it) asks the member pool
+// about.
 //
 // Goal: the load with the check takes at most 1.05 times the same load without it
 // (BM_OpenTopAStagesOverLoadWithoutCheck: the body of the saved file read as the document reads
@@ -139,11 +141,10 @@ bool ReadBody(const std::vector<unsigned char>& body, bool check, bench::RoundTi
     CGare::ReadCheck entrantCheck;
     if (check) {
       entrantCheck = [&pool, &checkSeconds](const CGara& gara) {
-        CUnenteredMember unentered;
         const double before = bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const bool found = FindUnenteredMember(gara, pool, &unentered);
+        const bool sound = CheckReadCompetition(gara, pool);
         checkSeconds += bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
-        return !found;
+        return sound;
       };
     }
     ok = ok && clubs->KeepRegion(region) >= 0 &&

@@ -319,16 +319,11 @@ void CQornDoc::ReadBodyInto(CMyFile& stream, int32_t fileVersion, CBigStorage& r
   Check(players != nullptr && ActiveRegionIndex() == region);
   pool.RefreshTeams();
   Check(registry->KeepRegion(region) >= 0);
-  // A draw that names a member none of its competition's entries holds would be written back
-  // under another member's index: the file is damaged. Each competition is checked as soon as it
-  // is read, while its matches are still in the processor's cache.
-  const auto entrantCheck = [&pool](const CGara& gara) {
-    CUnenteredMember unentered;
-    if (!FindUnenteredMember(gara, pool, &unentered)) return true;
-    LogMessage(kLogError, "gara \"%s\": \"%s\" (%s) non e' tra gli iscritti",
-               unentered.gara->GetName().c_str(), unentered.name.c_str(), unentered.where.c_str());
-    return false;
-  };
+  // An entry that does not fit its competition's kind, or a draw that names a member none of its
+  // competition's entries holds (it would be written back under another member's index): the
+  // file is damaged. Each competition is checked as soon as it is read, while its matches are
+  // still in the processor's cache.
+  const auto entrantCheck = [&pool](const CGara& gara) { return CheckReadCompetition(gara, pool); };
   Check(root.Read(stream, pool, fileVersion, entrantCheck) == 1);
   Check(pool.CheckPool() >= 0);
   root.Meeting().Gare().RecalcTeamPoints();

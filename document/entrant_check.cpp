@@ -7,9 +7,12 @@
 #include "engines/grouped_matches.h"
 #include "engines/ko_tree.h"
 #include "engines/tree_table.h"
+#include "foundation/log_levels.h"
+#include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/iscritti.h"
+#include "model/kind_codes.h"
 #include "model/match.h"
 #include "model/member.h"
 #include "model/tournament.h"
@@ -165,6 +168,37 @@ class CEntrantCheck {
 
 bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found) {
   return !CEntrantCheck(gara, pool).Run(found);
+}
+
+bool FindMisfitEntry(const CGara& gara, std::string* name) {
+  const int kind = gara.GetKind();
+  const bool single = kind == kKindSingles;
+  for (const CMember* member : gara.Entries().GetMembers()) {
+    if (member == nullptr) continue;
+    bool fits = member->IsLeader() != single;
+    for (int i = 0; fits && i < member->ComponentCount(); ++i) {
+      const CMember* component = member->ComponentAt(i);
+      fits = component == nullptr || !component->IsLeader();
+    }
+    if (fits) continue;
+    if (name != nullptr) *name = member->GetDisplayName(true);
+    return true;
+  }
+  return false;
+}
+
+bool CheckReadCompetition(const CGara& gara, const CMemberIndex& pool) {
+  std::string misfit;
+  if (FindMisfitEntry(gara, &misfit)) {
+    LogMessage(kLogError, "gara \"%s\": l'iscritto \"%s\" non e' del tipo della gara",
+               gara.GetName().c_str(), misfit.c_str());
+    return false;
+  }
+  CUnenteredMember unentered;
+  if (!FindUnenteredMember(gara, pool, &unentered)) return true;
+  LogMessage(kLogError, "gara \"%s\": \"%s\" (%s) non e' tra gli iscritti",
+             unentered.gara->GetName().c_str(), unentered.name.c_str(), unentered.where.c_str());
+  return false;
 }
 
 }  // namespace qorn

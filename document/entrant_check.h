@@ -40,4 +40,17 @@ struct CUnenteredMember {
 // large meeting's matches are no longer in the processor's cache once the whole file is read.
 bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found);
 
+// The first entry that does not fit its competition's kind: a pair or team entered in a singles
+// competition, a single player in a doubles or team competition, or a pair or team that holds a
+// pair or team. The formats take every entrant for what the kind says (a team's points are made
+// from its players, a tie's sub-matches from its members), so a file that holds such an entry is
+// refused as damaged, before any format is asked to draw, merge or sort it. name: the entry's
+// display name. False when there is none.
+bool FindMisfitEntry(const CGara& gara, std::string* name);
+
+// The check the load asks of each competition as soon as it has read it (CGare::ReadCheck): its
+// entries fit its kind and its draw names only them. False, with the reason written to the log
+// (the competition and the member), when either fails.
+bool CheckReadCompetition(const CGara& gara, const CMemberIndex& pool);
+
 }  // namespace qorn

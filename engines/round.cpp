@@ -438,7 +438,8 @@ int CRound::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion
         stream.ReadInt32(p.played) != 1) {
       return 0;
     }
-    p.member = member(idx);
+    // An empty place is stored as -1; any other index is a member of the pool.
+    if (!ResolveStoredSide(pool, idx, &p.member)) return 0;
   }
   int32_t rowCount = 0;
   if (stream.ReadInt32(rowCount) != 1 || rowCount < 0 || rowCount > count) return 0;

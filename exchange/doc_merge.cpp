@@ -10,6 +10,7 @@
 #include "database/database.h"
 #include "database/societa.h"
 #include "document/aux_document.h"
+#include "document/entrant_check.h"
 #include "document/meeting.h"
 #include "foundation/log_sink.h"
 #include "model/gara.h"
@@ -194,6 +195,13 @@ int CMergeEngine::MergeCompetition(CGara& destination, CGara& source) {
   LogMessage(kLogInfo, "inizio fusione gara: %s", title.c_str());
   if (!destination.SameStructure(source)) {
     return AddError("difformita' struttura gara " + name, 0);
+  }
+  // The formats take every entrant for what the competition's kind says: an entry of another
+  // kind would stop them halfway (a file holding one is refused as it is read; this guards what
+  // reaches the merge otherwise).
+  std::string misfit;
+  if (FindMisfitEntry(source, &misfit)) {
+    return AddError(title + " l'iscritto \"" + misfit + "\" non e' del tipo della gara", 0);
   }
   LogMessage(kLogInfo, "sincronizzazione giocatori");
   int added = 0;

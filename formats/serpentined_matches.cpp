@@ -202,8 +202,9 @@ int CSerpentinedMatches::Read(CMyFile& stream, const MemberByIndex& pool, int32_
   std::vector<CMember*> players;
   for (int32_t i = 0; i < count; ++i) {
     int32_t idx = 0;
-    if (stream.ReadInt32(idx) != 1) return 0;
-    players.push_back(pool ? pool(idx) : nullptr);
+    CMember* player = nullptr;
+    if (stream.ReadInt32(idx) != 1 || !ResolveStoredSide(pool, idx, &player)) return 0;
+    players.push_back(player);
   }
   // The size bounds the stored matches; everything goes back when the match part fails.
   const int32_t oldSize = m_size;

@@ -93,6 +93,16 @@ void SetFlowSchedulePublished(bool on);
 // Turns a pool index of a stored record into a member: null for -1 or an unknown index.
 using MemberByIndex = std::function<CMember*(int32_t index)>;
 
+// The member a stored side of a draw names: -1 names nobody (*member null); any other index must
+// name a member of the pool, or the record is damaged (false): read as nobody, a played result
+// would lose its player, and the next save would drop him for good. Without a pool (a record read
+// for its texts alone) every index names nobody.
+bool ResolveStoredSide(const MemberByIndex& pool, int32_t index, CMember** member);
+
+// How a match record takes a side whose index the pool does not hold: a draw refuses it; a score
+// sheet's frozen copy, which keeps its texts and not its members, reads nobody there.
+enum class UnknownSide { kRefused, kNobody };
+
 // Values set by the phase that owns a match.
 class CFloatingVals {
  public:
@@ -256,8 +266,10 @@ class CTMatch : public CLiveScore, public CInfoObj {
   // Writes "MCHD" in the newest form; the result of the writes (1 when all were written).
   int Write(CMyFile& stream) const;
   // Reads one "MCHD" record of a document of format fileVersion; members are resolved through
-  // pool. 1 on success; 0 on failure, with this match unchanged.
-  int Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion);
+  // pool (ResolveStoredSide, or nobody for an unknown index where unknown says so). 1 on success;
+  // 0 on failure, with this match unchanged.
+  int Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion,
+           UnknownSide unknown = UnknownSide::kRefused);
   // The logistics block: int32 table, day, start second, duration, referee, then 1 byte referee
   // flag (read only from format 0x40009). 1, or 0 on a failed write or read (unchanged then).
   int WriteLogistics(CMyFile& stream) const;

@@ -39,7 +39,7 @@ inline constexpr uint32_t kMaxStoredSets = 7;
 struct CTMatchAccess {
   // The body of Read, into m (a scratch copy); subRecord for a sub-match of a tie.
   static int ReadBody(CTMatch& m, CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion,
-                      bool subRecord);
+                      bool subRecord, UnknownSide unknown);
 };
 
 }  // namespace qorn

@@ -362,18 +362,27 @@ int CTMatch::Write(CMyFile& stream) const {
   return w.Result();
 }
 
-int CTMatch::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion) {
+bool ResolveStoredSide(const MemberByIndex& pool, int32_t index, CMember** member) {
+  *member = nullptr;
+  if (index == -1 || !pool) return true;
+  *member = pool(index);
+  return *member != nullptr;
+}
+
+int CTMatch::Read(CMyFile& stream, const MemberByIndex& pool, int32_t fileVersion,
+                  UnknownSide unknown) {
   // Read into a scratch copy, so that a failed read leaves nothing half-built.
   CTMatch scratch(*this);
-  if (CTMatchAccess::ReadBody(scratch, stream, pool, fileVersion, false) != 1) return 0;
+  if (CTMatchAccess::ReadBody(scratch, stream, pool, fileVersion, false, unknown) != 1) return 0;
   *this = scratch;
   return 1;
 }
 
 int CTMatchAccess::ReadBody(CTMatch& m, CMyFile& stream, const MemberByIndex& pool,
-                            int32_t fileVersion, bool subRecord) {
-  auto member = [&pool](int32_t index) -> CMember* {
-    return (index >= 0 && pool) ? pool(index) : nullptr;
+                            int32_t fileVersion, bool subRecord, UnknownSide unknown) {
+  // False for a side the pool does not hold, unless the reader takes nobody there.
+  auto member = [&pool, unknown](int32_t index, CMember** out) {
+    return ResolveStoredSide(pool, index, out) || unknown == UnknownSide::kNobody;
   };
   if (stream.CheckTag("MCHD") != 1) return 0;
 
@@ -419,8 +428,10 @@ int CTMatchAccess::ReadBody(CTMatch& m, CMyFile& stream, const MemberByIndex& po
 
   if (m.ReadLogistics(stream, fileVersion) != 1) return 0;
 
-  m.m_participant[0] = member(index0);
-  m.m_participant[1] = member(index1);
+  CMember* participants[2] = {};
+  if (!member(index0, &participants[0]) || !member(index1, &participants[1])) return 0;
+  m.m_participant[0] = participants[0];
+  m.m_participant[1] = participants[1];
 
   // The live-score part.
   m.CLiveScore::Reset();
@@ -485,14 +496,16 @@ int CTMatchAccess::ReadBody(CTMatch& m, CMyFile& stream, const MemberByIndex& po
         return 0;
       }
     }
-    m.m_partner[0] = member(partner0);
-    m.m_partner[1] = member(partner1);
+    CMember* partners[2] = {};
+    if (!member(partner0, &partners[0]) || !member(partner1, &partners[1])) return 0;
+    m.m_partner[0] = partners[0];
+    m.m_partner[1] = partners[1];
     m.m_teamCode = code;
     std::vector<CTMatch> subs;
     subs.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
       CTMatch sub(i, 0);
-      if (ReadBody(sub, stream, pool, fileVersion, true) != 1) return 0;
+      if (ReadBody(sub, stream, pool, fileVersion, true, unknown) != 1) return 0;
       sub.SetSubMatchKind(IsDoublesSlot(variant->slots[static_cast<size_t>(i)]), true);
       subs.push_back(std::move(sub));
     }

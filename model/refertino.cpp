@@ -215,7 +215,9 @@ int CRefertinoRecord::Read(CMyFile& stream, const MemberByIndex& pool, int32_t f
       return 0;
     }
   }
-  if (scratch.m_match.Read(stream, pool, fileVersion) != 1) return 0;
+  // The frozen copy is printed from its texts: a member it names that the pool does not hold is
+  // read as nobody, as it always was.
+  if (scratch.m_match.Read(stream, pool, fileVersion, UnknownSide::kNobody) != 1) return 0;
   *this = std::move(scratch);
   return 1;
 }

@@ -2,7 +2,9 @@
 // content: one small meeting per competition kind and formula, drawn and played one stage, with
 // one entry record at a time given another entry kind, or naming the member next to its own in
 // the pool; what opens is saved, opened again and compared with what was opened (byte for byte,
-// and by the names its matches show), and what is refused gets the program's message.
+// and by the names its matches show), and what is refused gets the program's message. A
+// competition whose entries do not fit its type, and a played result whose side names an index
+// beyond the pool, are refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -15,8 +17,10 @@
 #include "app/program_wiring.h"
 #include "document/aux_document.h"
 #include "document/data_extractor.h"
+#include "document/full_simulation.h"
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_state.h"
+#include "engines/grouped_matches.h"
 #include "foundation/text_helpers.h"
 #include "kind_entries.h"
 #include "model/gara.h"
@@ -104,8 +108,10 @@ struct ShownMatches {
 class MatchNames : public CDataExtractor {
  public:
   ShownMatches found;
+  std::vector<const CTMatch*> visited;
 
   int VisitMatch(CTMatch* match) override {
+    visited.push_back(match);
     std::string line = GetGara()->GetName() + StringFormat(" #%d:", match->GetNumber());
     Describe(*match, line);
     for (int i = 0; i < match->GetSubMatchCount(); ++i) Describe(*match->GetSubMatch(i), line);
@@ -152,8 +158,8 @@ class DamagedDocumentSaveTest : public QornDocTest, public testing::WithParamInt
   }
 
   // A meeting of one competition of the case in singles (kind 1), doubles (2) or teams (3),
-  // drawn and played one stage; and, beside it, a competition not drawn holding a qualifier
-  // placeholder, a database player and a pair.
+  // drawn and played one stage; and, beside it, a singles competition not drawn holding a
+  // qualifier placeholder and a database player, and a doubles one holding a pair.
   std::unique_ptr<CQornDoc> Meeting(const Case& c, int kind) {
     auto doc = std::make_unique<CQornDoc>(&shell_);
     EXPECT_EQ(doc->LoadPlayerDatabase(Path("damaged.tdb"), 0, false), 1);
@@ -185,7 +191,7 @@ class DamagedDocumentSaveTest : public QornDocTest, public testing::WithParamInt
     CLeader* pair =
         test::NewTeam({db.MemberAt(db.MemberCount() - 2), db.MemberAt(db.MemberCount() - 3)}, 2);
     pair->SetName("Coppia aperta", "");
-    EXPECT_EQ(open->AddEntry(pair, -1.0), 1);
+    EXPECT_EQ(test::AddGara(meeting, "DMN", "G3")->AddEntry(pair, -1.0), 1);
     CMemberRef::Adopt(pair).Reset();
     meeting.Gare().RecalcTeamPoints();
     return doc;
@@ -380,6 +386,185 @@ TEST_F(ProgramSaveTest, ALaterDrawNamingAPlaceholderEnteredOnlyEarlierIsRefused)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedDocumentSaveTest,
                          testing::Values(kKindSingles, kKindDoubles, kKindTeams));
+
+// The offset of the first occurrence of tag in body (the body's size when there is none).
+size_t TagAt(const std::vector<unsigned char>& body, const char* tag, size_t from = 0) {
+  for (size_t at = from; at + 4 <= body.size(); ++at) {
+    if (std::memcmp(body.data() + at, tag, 4) == 0) return at;
+  }
+  return body.size();
+}
+
+// The pool's size: its record count after "SRLZ" and the database part's count.
+int32_t PoolSize(const std::vector<unsigned char>& body) {
+  const size_t at = TagAt(body, "SRLZ");
+  return at < body.size() ? test::Int32At(body, at + 8) : -1;
+}
+
+// The competition coded sigla typed typeId, in the stored record (its type, the type marker, then
+// its code): false when the record is not found.
+bool Retype(std::vector<unsigned char>& body, const std::string& sigla, int32_t typeId) {
+  std::vector<unsigned char> code = {0xF8, static_cast<unsigned char>(sigla.size()), 0};
+  code.insert(code.end(), sigla.begin(), sigla.end());
+  code.push_back(0);
+  const auto at = std::search(body.begin() + 4, body.end(), code.begin(), code.end());
+  if (at == body.end()) return false;
+  test::PutInt32At(body, static_cast<size_t>(at - body.begin()) - 4, typeId);
+  return true;
+}
+
+// A competition whose entries do not fit its type (a single player typed into a doubles or team
+// competition, a pair or team typed into a singles one: the type's word of a saved file damaged)
+// is refused at the open and by the merge's reading of the file, with the corrupt-file message:
+// the formats would sort, merge and draw its entrants as what they are not.
+TEST_F(ProgramSaveTest, ACompetitionWhoseEntriesDoNotFitItsTypeIsRefusedAtTheOpenAndTheMerge) {
+  struct Retyped {
+    int kind;
+    int formula;
+    const char* type;
+  } retyped[] = {
+      {kKindSingles, kFormulaSingleGroup, "TFU"}, {kKindSingles, kFormulaCombined, "DMN"},
+      {kKindSingles, kFormulaKnockOut, "TMG"},    {kKindDoubles, kFormulaSingleGroup, "SMN"},
+      {kKindTeams, kFormulaCombined, "SFN"},
+  };
+  for (const Retyped& r : retyped) {
+    const Case& c = *std::find_if(std::begin(kCases), std::end(kCases),
+                                  [&r](const Case& k) { return k.formula == r.formula; });
+    SCOPED_TRACE(StringFormat("%s of kind %d typed %s", c.name, r.kind, r.type));
+    std::unique_ptr<CQornDoc> source = Meeting(c, r.kind);
+    ASSERT_NE(source->Meeting().Gare().GetAll()[0]->GetTournament(), nullptr);
+    std::vector<unsigned char> body = PlainBody(*source);
+    ASSERT_TRUE(Retype(body, "G1", test::TypeIdOf(r.type)));
+    WriteFramed(*source, Path("retyped.man"), body);
+    test::RecordingPrompter recorder;
+    CQornDoc opened(&shell_);
+    EXPECT_FALSE(opened.OnOpenDocument(Path("retyped.man")));
+    EXPECT_EQ(opened.Meeting().Gare().Count(), 0);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
+    recorder.messages.clear();
+    CFdFile file;
+    ASSERT_TRUE(file.Open(Path("retyped.man"), O_RDONLY));
+    CAuxDocumentData merged;
+    EXPECT_NE(opened.LoadAuxDocument(file, merged), 1);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
+  }
+
+  // A team holding a pair among its players, as the program saves it: refused alike.
+  CQornDoc doc(&shell_);
+  ASSERT_EQ(doc.LoadPlayerDatabase(Path("damaged.tdb"), 0, false), 1);
+  CDataBase& db = *doc.GetDatabase();
+  CGara* teams = test::AddGara(doc.Meeting(), "TMG", "G1");
+  CMemberRef pair = CMemberRef::Adopt(test::NewTeam({db.MemberAt(0), db.MemberAt(1)}, 2));
+  for (int t = 0; t < 2; ++t) {
+    CMemberRef team = CMemberRef::Adopt(test::NewTeam(
+        {t == 0 ? pair.Get() : db.MemberAt(2), db.MemberAt(3 + 2 * t), db.MemberAt(4 + 2 * t)}, 4));
+    ASSERT_EQ(teams->AddEntry(team.Get(), -1.0), 1);
+  }
+  ASSERT_TRUE(doc.OnSaveDocument(Path("pair-in-team.man")));
+  test::RecordingPrompter recorder;
+  CQornDoc opened(&shell_);
+  EXPECT_FALSE(opened.OnOpenDocument(Path("pair-in-team.man")));
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
+}
+
+// A played result whose side names a pool index beyond the pool (the side's word of a saved file
+// damaged) is refused at the open, in every part of every draw, as the entries and the single
+// group refuse theirs: read as nobody, the result would lose its player for good at the next save.
+class PlayedResultDamageTest : public DamagedDocumentSaveTest {};
+
+TEST_P(PlayedResultDamageTest, ASideBeyondThePoolIsRefusedInEveryDraw) {
+  const int kind = GetParam();
+  // Where the match is taken: a group, a Top X stage, or anywhere (the knock-out's only draw).
+  enum Part { kGroup, kStage, kAnywhere };
+  struct Damaged {
+    const char* name;
+    int formula;
+    int topKind;
+    bool withoutGroups;
+    int entries;
+    Part part;
+  } cases[] = {
+      {"girone unico", kFormulaSingleGroup, 0, false, 5, kGroup},
+      {"gironi+eliminatoria, girone", kFormulaCombined, 0, false, 8, kGroup},
+      {"eliminatoria diretta", kFormulaKnockOut, 0, false, 6, kAnywhere},
+      {"Top 8, girone", kFormulaTopX, 8, false, 16, kGroup},
+      {"Top 8, fase", kFormulaTopX, 8, false, 16, kStage},
+      {"Top AB, girone", kFormulaTopX, kGaraTopAB, false, 12, kGroup},
+      {"Top AB, colonna", kFormulaTopX, kGaraTopAB, false, 12, kStage},
+      {"Top A, colonna", kFormulaTopX, kGaraTopAB, true, 12, kStage},
+  };
+  for (const Damaged& d : cases) {
+    SCOPED_TRACE(d.name);
+    CQornDoc doc(&shell_);
+    ASSERT_EQ(doc.LoadPlayerDatabase(Path("damaged.tdb"), 0, false), 1);
+    CGara* gara = test::AddGara(doc.Meeting(), test::TypeOfKind(kind), "G1");
+    gara->SetFormula(d.formula, d.topKind, 0);
+    gara->SetGroupSize(4);
+    gara->SetOption(kGaraConsolation, false);
+    gara->SetOption(kGaraNoGroupPhase, d.withoutGroups);
+    if (kind == kKindTeams) {
+      ASSERT_TRUE(gara->SetTeamFormat(CGaraSquadraCode(0, 0).Pack()));
+    }
+    ASSERT_EQ(test::EnterKindEntries(gara, *doc.GetDatabase(), kind, d.entries), d.entries);
+    ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
+    ASSERT_EQ(SimulateGaraToEnd(*gara), 1);
+
+    // The first match of the part played by two entrants.
+    std::vector<const CTMatch*> matches;
+    CTournament* phase = gara->GetTournament();
+    if (d.part == kGroup) {
+      for (const CTMatch& m : *phase->GetGroupMatches(0)) matches.push_back(&m);
+    } else if (d.part == kStage) {
+      for (int t = 0; t < phase->GetTopXStageCount(); ++t) {
+        for (const CTMatch& m : phase->GetTopXStage(t)->GetMatchVector()) matches.push_back(&m);
+      }
+    } else {
+      MatchNames all;
+      all.Extract(&doc.Meeting(), 0);
+      matches = all.visited;
+    }
+    const auto played = std::find_if(matches.begin(), matches.end(), [](const CTMatch* m) {
+      return m->GetStatus() >= kMatchFinished && m->GetParticipant(0) != nullptr &&
+             !m->GetParticipant(0)->IsPlaceholder() && m->GetParticipant(1) != nullptr &&
+             !m->GetParticipant(1)->IsPlaceholder();
+    });
+    ASSERT_NE(played, matches.end());
+    const CTMatch& match = **played;
+
+    // Its record: its number, then the sets won, the sides' outcomes and the sides' indices.
+    const std::vector<unsigned char> body = PlainBody(doc);
+    const int32_t index = match.GetParticipant(0)->GetSerialIndex();
+    size_t record = body.size();
+    for (size_t at = TagAt(body, "MCHD"); at < body.size(); at = TagAt(body, "MCHD", at + 4)) {
+      if (test::Int32At(body, at + 4) == match.GetNumber() &&
+          test::Int32At(body, at + 24) == index) {
+        record = at;
+        break;
+      }
+    }
+    ASSERT_LT(record, body.size());
+    // The side, and for a tie the first side of its first sub-match (the record after it).
+    std::vector<size_t> sides = {record + 24};
+    if (kind == kKindTeams) sides.push_back(TagAt(body, "MCHD", record + 4) + 24);
+    for (size_t side : sides) {
+      SCOPED_TRACE(side == record + 24 ? "incontro" : "primo incontro dell'incontro a squadre");
+      ASSERT_GE(test::Int32At(body, side), 0);
+      std::vector<unsigned char> damaged = body;
+      test::PutInt32At(damaged, side, PoolSize(body));
+      WriteFramed(doc, Path("beyond.man"), damaged);
+      test::RecordingPrompter recorder;
+      CQornDoc opened(&shell_);
+      EXPECT_FALSE(opened.OnOpenDocument(Path("beyond.man")));
+      ASSERT_EQ(recorder.messages.size(), 1u);
+      EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlayedResultDamageTest, testing::Values(kKindSingles, kKindTeams));
 
 }  // namespace
 }  // namespace qorn

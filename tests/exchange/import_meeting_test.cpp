@@ -18,6 +18,7 @@
 #include "document/wired_doc_test_util.h"
 #include "engines/grouped_matches.h"
 #include "exchange/merge_selection.h"
+#include "foundation/log_levels.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/gare.h"
@@ -206,6 +207,39 @@ TEST_F(MergeCmdTest, ADamagedSourceChangesNothingAndOffersTheLog) {
   const std::string log = ReadText(CQornDoc::GetDataPath(2, "lastimport.log"));
   EXPECT_NE(log.find("fallito caricamento file"), std::string::npos);
   EXPECT_EQ(log.find("Inizio logging"), std::string::npos);
+}
+
+// A file whose drawn singles competition is typed as a team competition, under a code new to the
+// open meeting (two bytes of a saved file: its type and its code): the import refuses the file
+// as damaged, where the copy of its draw used to throw out of the command; the open meeting stays
+// as it was.
+TEST_F(MergeCmdTest, AFileWhoseEntriesDoNotFitTheirTypeIsRefusedAndChangesNothing) {
+  Singles("S1", 0, true);
+  ASSERT_EQ(SimulateGaraToEnd(*Find(doc_->Meeting().Gare(), "S1")), 1);
+  ASSERT_EQ(doc_->SaveCopyToFile(Path("base.man")), 1);
+  CAuxDocumentData other;
+  ASSERT_EQ(Load(Path("base.man"), other), 1);
+  CGara* retyped = Find(other.Meeting().Gare(), "S1");
+  retyped->SetTypeId(test::TypeIdOf("TFU"));
+  retyped->SetSigla("S\xFF");
+  Write(Path("other.man"), other);
+  doc_->SetModifiedFlag(false);
+
+  prompter_.ExpectOpenFile(kMergeCmdFilter, Path("other.man"));
+  prompter_.ExpectMessage(kDocCorruptText, MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage("Si desidera visualizzare file di log?", MessageKind::Question,
+                          MessageButtons::YesNo, Answer::No);
+  // At the level that keeps the errors: the log names the competition and the entry.
+  const CImportMeetingOutcome outcome = RunImportMeeting(*doc_, kLogError, Confirming());
+  prompter_.Verify();
+  EXPECT_FALSE(outcome.saved);
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_FALSE(doc_->IsModified());
+  ASSERT_EQ(doc_->Meeting().Gare().Count(), 1);
+  EXPECT_TRUE(Find(doc_->Meeting().Gare(), "S1")->IsConcluded());
+  const std::string log = ReadText(CQornDoc::GetDataPath(2, "lastimport.log"));
+  EXPECT_NE(log.find("non e' del tipo della gara"), std::string::npos) << log;
+  EXPECT_NE(log.find("fallito caricamento file"), std::string::npos) << log;
 }
 
 TEST_F(MergeCmdTest, CancellingTheChoiceFailsTheImport) {

@@ -347,6 +347,24 @@ TEST_F(MergeDocTest, ResultsPlayedInTheSourceReachTheDestinationAndSurviveTheFil
   }
 }
 
+// A drawn competition whose entries do not fit its type (here single players in a team
+// competition), new to the destination: the merge fails with its own message, where the copy of
+// the draw would have sorted the entrants as teams and thrown. (A file holding one is refused
+// as it is read; this is what reaches the engine otherwise.)
+TEST_F(MergeDocTest, ACompetitionWhoseEntriesDoNotFitItsTypeFailsTheMerge) {
+  Singles("GU", kFormulaSingleGroup, 5, true);
+  LoadBoth();
+  CGara* retyped = Find(*src_, "GU");
+  ASSERT_EQ(SimulateGaraToEnd(*retyped), 1);
+  retyped->SetTypeId(test::TypeIdOf("TFU"));
+  retyped->SetSigla("S\xFF");
+  CMergeEngine engine;
+  EXPECT_LT(MergeExpectingFailure(engine), 1);
+  ASSERT_NE(engine.GetLastError(), nullptr);
+  EXPECT_NE(engine.GetLastError()->message.find("non e' del tipo della gara"), std::string::npos)
+      << engine.GetLastError()->message;
+}
+
 TEST_F(MergeDocTest, MatchesPlayedOnEachComputerComeTogether) {
   Singles("GU", 1, 5, true);
   LoadBoth();
