@@ -573,6 +573,8 @@ TEST_F(TopXTest, TopABDrawsFromTheGroupsLeaveTheExcludedOut) {
       {"the group's top seed excluded", {.entrants = 16, .groupSize = 4, .kind = 171}, {0}},
       {"three of a group excluded", {.entrants = 16, .groupSize = 4, .kind = 171}, {0, 1, 2}},
       {"three groups", {.entrants = 12, .groupSize = 4, .kind = 171}, {1}},
+      {"groups of three", {.entrants = 12, .groupSize = 3, .kind = 171}, {0}},
+      {"eight groups", {.entrants = 32, .groupSize = 4, .kind = 171}, {0, 3}},
       {"admitted entrants", {.entrants = 14, .groupSize = 4, .kind = 171, .direct = 2}, {3}},
       {"seeds in the Top B",
        {.entrants = 16, .groupSize = 4, .kind = 171, .seedsInTopB = true},
