@@ -91,6 +91,46 @@ TEST_F(EloReportsTest, OnlyFinishedMatchesWithAWinnerAreRatedAndTheReportRanksBy
   EXPECT_EQ(ranker.ReportText(), expected);
 }
 
+TEST_F(EloReportsTest, OnlyAMatchBothSidesPlayedOutIsRated) {
+  // Side outcomes: 0 played, 1 retired, 2 absent (with a disqualification in its mask).
+  CGara* gara = AddGara(doc_->Meeting(), "SMN", "S1");
+  Player(0)->SetPoints(1000);
+  Player(1)->SetPoints(1000);
+  struct Case {
+    int outcome0, outcome1, absence0, absence1, winnerSide;
+    bool rated;
+  } cases[] = {
+      {0, 0, 0, 0, 1, true},   // played out
+      {0, 0, 0, 0, 2, true},   // played out, the second side won
+      {2, 0, 1, 0, 2, false},  // the first side absent: a walkover
+      {0, 2, 0, 1, 1, false},  // the second side absent
+      {0, 2, 0, 5, 1, false},  // the second side disqualified
+      {2, 2, 1, 1, 1, false},  // both absent
+      {1, 0, 0, 0, 2, false},  // the first side retired
+      {0, 1, 0, 0, 1, false},  // the second side retired
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.outcome0 << "/" << c.outcome1 << " won by side " << c.winnerSide);
+    CTMatch match = FinishedMatch(0, 1, c.winnerSide);
+    ASSERT_TRUE(match.SetSideOutcome(0, c.outcome0));
+    ASSERT_TRUE(match.SetSideOutcome(1, c.outcome1));
+    ASSERT_TRUE(match.SetSideAbsence(0, c.absence0));
+    ASSERT_TRUE(match.SetSideAbsence(1, c.absence1));
+    CEloRanker ranker;
+    ranker.RateMatch(&match, gara);
+    ranker.BuildRanking();
+    if (!c.rated) {
+      EXPECT_TRUE(ranker.Ranking().empty());
+      EXPECT_EQ(ranker.RecordsOf(Player(0)), nullptr);
+      continue;
+    }
+    ASSERT_EQ(ranker.Ranking().size(), 2u);
+    EXPECT_DOUBLE_EQ(ranker.Ranking()[0].total, 100.0);
+    EXPECT_EQ(ranker.Ranking()[0].player, Player(c.winnerSide - 1));
+  }
+}
+
 TEST_F(EloReportsTest, TheFilterRatesOnlyTheChosenCompetitionOfAPlayedMeeting) {
   CGara* first = Singles("KO", 2, 0, 8, 0);
   Singles("SG", 1, 0, 4, 20);

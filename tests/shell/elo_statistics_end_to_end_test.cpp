@@ -1,15 +1,25 @@
 // The ELO statistics through the program's main window: the two commands stay disabled until the
 // document's ELO statistics are switched on; then "Tutta la manifestazione" writes the report of a
-// knock-out of eight men drawn from the menu and played, to the file chosen in the save dialog.
+// knock-out of eight men drawn from the menu and played, to the file chosen in the save dialog;
+// and of a single group in which one man was marked absent ("Gestione veloce assenze"), whose
+// walkovers rate nobody.
 #include <gtest/gtest.h>
+#include <wx/listctrl.h>
 
 #include <string>
 
 #include "document/full_simulation.h"
+#include "engines/grouped_matches.h"
 #include "model/gara.h"
+#include "model/match.h"
+#include "model/tournament.h"
+#include "rankings/elo_ranker.h"
 #include "shell/command_table.h"
 #include "shell/main_window_test_util.h"
 #include "support/ui/window_test_util.h"
+#include "views/group_dialogs.h"
+#include "views/group_player_commands.h"
+#include "views/group_view_rules.h"
 
 namespace qorn {
 namespace {
@@ -37,6 +47,61 @@ TEST_F(EloStatisticsEndToEndTest, TheMeetingCommandWritesTheReportWhenTheStatist
   EXPECT_EQ(report.substr(0, 4), " 1, ");
   EXPECT_NE(report.find("\r\n 8, "), std::string::npos);
   EXPECT_NE(report.find("\r\n\r\n\r\n; details\r\n"), std::string::npos);
+}
+
+TEST_F(EloStatisticsEndToEndTest, AnAbsentPlayersWalkoversRateNobody) {
+  CQornDoc& doc = controller_->Doc();
+  CGara* gara = EnterSampleMen("G5", 1, 0, 5);
+  ASSERT_NE(gara, nullptr);
+  ASSERT_TRUE(DrawFromMenu(gara));
+  CGroupedMatches* group = gara->GetTournament()->GetGroup(0);
+  ASSERT_NE(group, nullptr);
+  CMember* absent = group->GetPlayer(0);
+
+  // "Gironi > Gestione veloce assenze": the first player ticked absent, then every match played.
+  bool shown = false;
+  test::WhenModalOf<CQuickGAssenti>(
+      [](CQuickGAssenti* dialog) {
+        dialog->List()->CheckItem(0, true);
+        EXPECT_TRUE(dialog->PressOk());
+      },
+      &shown);
+  ASSERT_TRUE(frame_->RunCommand(kCmdGroupQuickAbsences));
+  test::RunPending();
+  ASSERT_TRUE(shown) << "the absences dialog did not open";
+  {
+    test::YesPerson person;
+    ASSERT_TRUE(frame_->RunCommand(kCmdGroupSimulateAll));
+    test::RunPending();
+  }
+  int walkovers = 0;
+  for (const CTMatch& m : group->GetMatchVector()) {
+    ASSERT_GE(m.GetStatus(), kMatchFinished) << m.GetNumber();
+    if (m.GetParticipant(0) == absent || m.GetParticipant(1) == absent) {
+      EXPECT_EQ(m.GetSideOutcome(m.GetParticipant(0) == absent ? 0 : 1), kOutcomeAbsent);
+      ++walkovers;
+    }
+  }
+  ASSERT_EQ(walkovers, 4);
+
+  doc.Elo().enabled = true;
+  const std::string path = Path("elo.txt");
+  prompter_.ExpectSaveFile("Export punti ELO (*.txt)|*.txt||", path);
+  EXPECT_TRUE(frame_->RunCommand(kCmdEloMeeting));
+  test::RunPending();
+  const std::string report = ReadText(path);
+  // The four who played, each with his three played matches; the absent man nowhere.
+  EXPECT_NE(report.find("\r\n 4, "), std::string::npos) << report;
+  EXPECT_EQ(report.find("\r\n 5, "), std::string::npos) << report;
+  EXPECT_EQ(report.find(CEloRanker::FormatPlayer(absent)), std::string::npos) << report;
+  const size_t details = report.find("; details");
+  ASSERT_NE(details, std::string::npos);
+  size_t matchLines = 0;
+  for (size_t at = report.find("\t\t", details); at != std::string::npos;
+       at = report.find("\t\t", at + 2)) {
+    ++matchLines;
+  }
+  EXPECT_EQ(matchLines, 12u) << report;
 }
 
 }  // namespace
