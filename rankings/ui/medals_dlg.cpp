@@ -2,11 +2,16 @@
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/display.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "document/qorn_doc.h"
 #include "ui/list_helpers.h"
@@ -39,6 +44,28 @@ void FillList(wxListCtrl* list, const std::vector<std::array<std::string, N>>& r
     for (size_t c = 1; c < N; ++c) list->SetItem(item, static_cast<int>(c), ToWx(rows[r][c]));
   }
   list->Thaw();
+}
+
+// The columns of a fee list as wide as the widest of their texts over every line the list can
+// show (never narrower than laid out), and the list wide enough for them beside its scroll bar:
+// an amount of a hundred euro and more, or a long name, shows whole.
+void FitFeeColumns(wxListCtrl* list, const CListColumn (&columns)[kFeeColumnCount],
+                   const std::vector<CFeeLine>& lines) {
+  // The longest texts decide: a long list is not measured whole.
+  constexpr size_t kMeasuredTexts = 32;
+  int total = 0;
+  for (int c = 0; c < kFeeColumnCount; ++c) {
+    std::vector<std::string> texts;
+    texts.reserve(lines.size());
+    for (const CFeeLine& line : lines) texts.push_back(line.texts[static_cast<size_t>(c)]);
+    const int width =
+        std::max(list->FromDIP(columns[c].width),
+                 ListCtrlColumnWidthFor(list, c, LongestTexts(std::move(texts), kMeasuredTexts)));
+    list->SetColumnWidth(c, width);
+    total += width;
+  }
+  const wxSize least = list->GetMinSize();
+  list->SetMinSize(wxSize(std::max(least.x, total + list->FromDIP(24)), least.y));
 }
 
 // A list inside a titled box.
@@ -182,6 +209,9 @@ CCostiAdv::CCostiAdv(wxWindow* parent, CCostiRules& rules)
   m_players = MakeList(this, kIdPlayers, kPlayerColumns);
   m_garas = MakeList(this, kIdGaras, kGaraColumns);
   m_clubs->SetMinSize(FromDIP(wxSize(330, 420)));
+  FitFeeColumns(m_clubs, kClubColumns, m_rules.ClubLines());
+  FitFeeColumns(m_players, kPlayerColumns, m_rules.AllPlayerLines());
+  FitFeeColumns(m_garas, kGaraColumns, m_rules.AllGaraLines());
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   auto* lists = new wxBoxSizer(wxHORIZONTAL);
@@ -204,6 +234,9 @@ CCostiAdv::CCostiAdv(wxWindow* parent, CCostiRules& rules)
   buttons->Add(close, 0);
   top->Add(buttons, 0, wxEXPAND | wxALL, 8);
   SetSizerAndFit(top);
+  // Names too long for the screen: the window keeps within it and its lists scroll sideways.
+  const wxRect screen = wxDisplay(parent != nullptr ? parent : this).GetClientArea();
+  if (GetSize().x > screen.width) SetSize(screen.width, GetSize().y);
 
   std::vector<std::array<std::string, kFeeColumnCount>> rows;
   for (const CFeeLine& line : m_rules.ClubLines()) rows.push_back(line.texts);

@@ -200,11 +200,32 @@ std::vector<CFeeLine> CCostiRules::GaraLines(int32_t club, int playerRow) const 
   std::vector<CFeeLine> lines;
   const std::vector<const CPlayerFees*> players = ShownPlayers(club);
   if (playerRow < 0 || playerRow >= static_cast<int>(players.size())) return lines;
+  AppendGaraLines(*players[playerRow], &lines);
+  return lines;
+}
+
+void CCostiRules::AppendGaraLines(const CPlayerFees& player, std::vector<CFeeLine>* lines) {
   int n = 0;
-  for (const CGaraFee& g : players[playerRow]->garas) {
+  for (const CGaraFee& g : player.garas) {
     if (g.fee == 0) continue;
     // The player's share in cents, as every total counts it.
-    lines.push_back(CFeeLine{{StringFormat("%d", ++n), g.gara->GetName(), EuroText(g.amount)}});
+    lines->push_back(CFeeLine{{StringFormat("%d", ++n), g.gara->GetName(), EuroText(g.amount)}});
+  }
+}
+
+std::vector<CFeeLine> CCostiRules::AllPlayerLines() const {
+  std::vector<CFeeLine> lines;
+  for (const CClubFees* club : ClubsInOrder()) {
+    std::vector<CFeeLine> more = PlayerLines(club->club);
+    lines.insert(lines.end(), more.begin(), more.end());
+  }
+  return lines;
+}
+
+std::vector<CFeeLine> CCostiRules::AllGaraLines() const {
+  std::vector<CFeeLine> lines;
+  for (const CClubFees* club : ClubsInOrder()) {
+    for (const CPlayerFees* player : ShownPlayers(club->club)) AppendGaraLines(*player, &lines);
   }
   return lines;
 }

@@ -133,6 +133,10 @@ class CCostiRules : public CCostiBox {
   // The players of a club with a total other than 0 (and, for GaraLines, their index among them).
   std::vector<CFeeLine> PlayerLines(int32_t club) const;
   std::vector<CFeeLine> GaraLines(int32_t club, int playerRow) const;
+  // Every line the players' list and the competitions' list can show, over all the clubs and
+  // their players: what the window sizes their columns on.
+  std::vector<CFeeLine> AllPlayerLines() const;
+  std::vector<CFeeLine> AllGaraLines() const;
 
   int GetTableType() const { return m_tableType; }
   void SetTableType(int type) { m_tableType = type; }
@@ -149,6 +153,7 @@ class CCostiRules : public CCostiBox {
 
  private:
   std::vector<const CPlayerFees*> ShownPlayers(int32_t club) const;
+  static void AppendGaraLines(const CPlayerFees& player, std::vector<CFeeLine>* lines);
 
   CManifestazione* m_meeting = nullptr;
   const CSocieta* m_clubs = nullptr;

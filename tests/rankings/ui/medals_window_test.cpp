@@ -138,5 +138,46 @@ TEST_F(MedalWindowTest, FeeListsCascadeAndThePropertiesSetTheExport) {
   dialog.Destroy();
 }
 
+// Fees of a hundred euro and more (174.00 for one competition, several hundred for a player,
+// thousands for a club) and a long competition name: every column of the three lists is as wide
+// as its widest text, and the three columns show side by side in each list's window.
+TEST_F(MedalWindowTest, FeeColumnsShowAmountsOfAHundredEuroAndMoreWhole) {
+  const char* const names[] = {"Singolo Maschile 5^", "Trofeo provinciale Città di Pavia – Open",
+                               "Singolo Maschile Veterani"};
+  const char* const siglas[] = {"S1", "S2", "S3"};
+  for (int g = 0; g < 3; ++g) {
+    CGara* gara = test::AddGara(doc_->Meeting(), "SMN", siglas[g]);
+    gara->SetName(names[g]);
+    for (int i = 0; i < 40; ++i) test::Enter(gara, Player(i), 15000 + 2400 * (g % 2) + i);
+  }
+  CCostiRules rules;
+  rules.SetMeeting(&doc_->Meeting());
+  rules.SetClubs(doc_->GetClubs());
+  ASSERT_EQ(rules.Init(), 1);
+  CCostiAdv dialog(nullptr, rules);
+  dialog.Show();
+  test::RunPending();
+  test::ExpectFits(&dialog);
+
+  const auto expectWhole = [](wxListCtrl* list, const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_GT(list->GetItemCount(), 0);
+    for (int c = 0; c < kFeeColumnCount; ++c) test::ExpectFits(list, c);
+    test::ExpectColumnsShow(list, kFeeColumnCount - 1);
+  };
+  expectWhole(dialog.Clubs(), "clubs");
+  EXPECT_GE(test::Cell(dialog.Clubs(), 0, kFeeAmountColumn).size(), 7u);  // "9999.99"
+  MedalWindowSelectRow(dialog.Clubs(), 0);
+  expectWhole(dialog.Players(), "players");
+  MedalWindowSelectRow(dialog.Players(), 0);
+  expectWhole(dialog.Garas(), "competitions");
+  EXPECT_EQ(test::Cell(dialog.Garas(), 1, kFeeAmountColumn).substr(0, 4), "174.");
+  EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "fees_dlg_hundreds").empty());
+  // The clubs whose players' lists were not shown yet were measured too.
+  MedalWindowSelectRow(dialog.Clubs(), dialog.Clubs()->GetItemCount() - 1);
+  expectWhole(dialog.Players(), "players of the last club");
+  dialog.Destroy();
+}
+
 }  // namespace
 }  // namespace qorn
