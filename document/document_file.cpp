@@ -34,6 +34,7 @@
 #include "model/team_formats.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
+#include "platform/system_error_text.h"
 
 namespace qorn {
 
@@ -146,7 +147,7 @@ std::string SaveFailureReason(int err, const std::string& otherwise) {
     case EISDIR:
       return kSaveFolderInTheWayText;
     default:
-      return std::strerror(err);
+      return SystemErrorText(err);
   }
 }
 
@@ -348,7 +349,7 @@ bool CQornDoc::WriteFile(CFileObject& file, const BodyWriter& writeBody, uint32_
     *crc = stream.CrcRegister();
     int64_t count = stream.ByteCount();
     if (count > INT32_MAX) {
-      writeError_ = std::strerror(EFBIG);
+      writeError_ = SystemErrorText(EFBIG);
       Abort();
     }
     Check(stream.Seek(lengthFieldPos_, 0) >= 0);
@@ -358,7 +359,7 @@ bool CQornDoc::WriteFile(CFileObject& file, const BodyWriter& writeBody, uint32_
   } catch (const CDocumentAbort&) {
     return false;
   } catch (const std::bad_alloc&) {
-    writeError_ = std::strerror(ENOMEM);
+    writeError_ = SystemErrorText(ENOMEM);
     return false;
   } catch (const std::exception& e) {
     writeError_ = e.what();

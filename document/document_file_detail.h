@@ -36,8 +36,9 @@ void StirWithCrc(uint32_t crc);
 std::string SaveFailedText(const std::string& path, const std::string& reason);
 // Why a save failed, in the person's words, from the system's error number: no permission, a
 // full disk, a missing folder … The message names the file the person chose, so the reason never
-// names the temporary file the save writes first. An error number without words of its own gives
-// the system's text; none at all (0) gives `otherwise`.
+// names the temporary file the save writes first. Any other error number gives the system's
+// reason in Italian (SystemErrorText, with the number where it has no words of its own); none at
+// all (0) gives `otherwise`.
 std::string SaveFailureReason(int err, const std::string& otherwise);
 
 }  // namespace detail

@@ -17,6 +17,7 @@
 #include <set>
 
 #include "platform/platform_globals.h"
+#include "platform/system_error_text.h"
 
 namespace qorn {
 
@@ -26,7 +27,9 @@ constexpr int kMaxLinkHops = 40;      // as the kernel's own limit
 constexpr size_t kSuffixDigits = 12;  // hex digits of a temporary's unique part
 constexpr time_t kFreshSeconds = 60;  // an empty temporary this young may be a save's own
 
-std::string SysError(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+std::string SysError(const std::string& what, int err) {
+  return what + ": " + SystemErrorText(err);
+}
 
 std::string NotRegularError(const std::string& path) { return path + ": " + kNotARegularFileText; }
 

@@ -41,7 +41,8 @@ inline constexpr const char* kNotARegularFileText =
 class AtomicFolderSync;
 
 // A file being saved. Write the content, then Commit; without a successful Commit the temporary
-// file is removed and the old file stays as it was. Errors carry the system's text.
+// file is removed and the old file stays as it was. Errors name the file and give the system's
+// reason in Italian (SystemErrorText).
 class AtomicFile {
  public:
   AtomicFile() = default;

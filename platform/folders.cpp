@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform_globals.h"
+#include "platform/system_error_text.h"
 
 namespace qorn {
 
@@ -139,7 +140,7 @@ void SetSystemConfigFolderOverride(std::string folder) {
 
 bool CreateFolders(const std::string& path, std::string* error) {
   if (path.empty()) {
-    if (error) *error = "empty folder name";
+    if (error) *error = "nome di cartella vuoto";
     return false;
   }
   // Create each missing component in turn, from the top.
@@ -151,11 +152,11 @@ bool CreateFolders(const std::string& path, std::string* error) {
       if (mkdir(part.c_str(), 0700) == 0) {
         chmod(part.c_str(), 0700);  // whatever the umask
       } else if (errno != EEXIST) {
-        if (error) *error = part + ": " + std::strerror(errno);
+        if (error) *error = part + ": " + SystemErrorText(errno);
         return false;
       }
       if (!IsFolder(part)) {
-        if (error) *error = part + ": " + std::strerror(ENOTDIR);
+        if (error) *error = part + ": " + SystemErrorText(ENOTDIR);
         return false;
       }
     }

@@ -22,6 +22,7 @@
 #include "model/model_state.h"
 #include "platform/atomic_file.h"
 #include "platform/profile.h"
+#include "platform/system_error_text.h"
 #include "support/wait.h"
 
 namespace qorn {
@@ -335,7 +336,7 @@ TEST_F(QornDocObjectTest, ASaveThatFailsLateLeavesTheDocumentUnderItsName) {
   // The folder cannot be synced once the new file has taken the name.
   SetAtomicSaveFaultForTesting(&FailTheFolderSync);
   const std::string folder = path.substr(0, path.rfind('/'));
-  prompter_.ExpectMessage(detail::SaveFailedText(path, folder + ": " + std::strerror(EIO)),
+  prompter_.ExpectMessage(detail::SaveFailedText(path, folder + ": " + SystemErrorText(EIO)),
                           MessageKind::Error, MessageButtons::Ok, Answer::Ok);
   EXPECT_FALSE(doc.OnSaveDocument(path));
   SetAtomicSaveFaultForTesting(nullptr);
@@ -404,12 +405,27 @@ TEST(SaveFailureReason, GivesTheReasonsAPersonUnderstands) {
   const struct {
     int err;
     std::string reason;
-  } cases[] = {{EACCES, kSaveNoPermissionText}, {EPERM, kSaveNoPermissionText},
-               {EROFS, kSaveReadOnlyDiskText},  {ENOSPC, kSaveDiskFullText},
-               {EDQUOT, kSaveDiskFullText},     {ENOENT, kSaveNoFolderText},
-               {ENOTDIR, kSaveNoFolderText},    {ENAMETOOLONG, kSaveNameTooLongText},
-               {EIO, kSaveDiskErrorText},       {EISDIR, kSaveFolderInTheWayText},
-               {EMFILE, std::strerror(EMFILE)}, {0, "cartella: non e' un file"}};
+  } cases[] = {{EACCES, kSaveNoPermissionText},
+               {EPERM, kSaveNoPermissionText},
+               {EROFS, kSaveReadOnlyDiskText},
+               {ENOSPC, kSaveDiskFullText},
+               {EDQUOT, kSaveDiskFullText},
+               {ENOENT, kSaveNoFolderText},
+               {ENOTDIR, kSaveNoFolderText},
+               {ENAMETOOLONG, kSaveNameTooLongText},
+               {EIO, kSaveDiskErrorText},
+               {EISDIR, kSaveFolderInTheWayText},
+               {EMFILE, "troppi file aperti dal programma"},
+               {0, "cartella: non e' un file"},
+               // Without words of the save's own: the system's reason, in Italian.
+               {EXDEV, "il file non puo' essere spostato su un altro disco"},
+               {EBUSY, "il file o il disco e' in uso"},
+               {EFBIG, "il file e' troppo grande"},
+               {EMLINK, "il file ha troppi collegamenti"},
+               {ETXTBSY, "il file e' un programma in esecuzione"},
+               {EINVAL, "operazione non consentita su questo file o disco"},
+               {ENOMEM, "memoria insufficiente"},
+               {EHWPOISON, "errore del sistema operativo (codice 133)"}};
   for (const auto& c : cases) {
     EXPECT_EQ(detail::SaveFailureReason(c.err, "cartella: non e' un file"), c.reason) << c.err;
   }

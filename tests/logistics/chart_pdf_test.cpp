@@ -233,7 +233,7 @@ TEST_F(ChartPdfTest, FailedWriteSaysWhyAndLeavesNoFile) {
   ASSERT_EQ(person.messages.size(), 1u);
   EXPECT_EQ(person.messages[0].kind, MessageKind::Error);
   EXPECT_EQ(person.messages[0].text.rfind(std::string(kTableCoverPdfFailed) + "\n", 0), 0u);
-  EXPECT_NE(person.messages[0].text.find("No such file or directory"), std::string::npos);
+  EXPECT_NE(person.messages[0].text.find("il file o la cartella non esiste"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(std::filesystem::exists(Path("manca")));
 }

@@ -102,7 +102,7 @@ TEST(AtomicFile, AbortAndFailedSavesLeaveTheOldFileAndNoTemporary) {
 
   // No such folder.
   EXPECT_FALSE(WriteFileAtomic(tmp / "missing/doc.man", "x", &error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  EXPECT_NE(error.find("il file o la cartella non esiste"), std::string::npos) << error;
   EXPECT_EQ(ListFolder(tmp.path()), (std::vector<std::string>{"doc.man", "taken"}));
 
   // Writing after a failure or committing twice fails.
@@ -124,7 +124,7 @@ TEST(AtomicFile, AFailedWriteInTheMiddleLeavesTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &limit);
     std::string error;
     bool ok = WriteFileAtomic(path, std::string(1 << 20, 'x'), &error);
-    _exit(!ok && error.find("File too large") != std::string::npos ? 0 : 1);
+    _exit(!ok && error.find("il file e' troppo grande") != std::string::npos ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);

@@ -20,6 +20,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/platform_globals.h"
+#include "platform/system_error_text.h"
 #include "platform_test_util.h"
 
 namespace qorn {
@@ -131,7 +132,7 @@ TEST_F(AtomicSave, BackupsFoldersAndSpecialFiles) {
   std::remove(bak.c_str());
   ASSERT_TRUE(CreateFolders(bak + "/dentro"));
   EXPECT_FALSE(Save(doc, "four", true, &error));
-  EXPECT_EQ(error, doc + ": " + std::strerror(EISDIR));
+  EXPECT_EQ(error, doc + ": " + SystemErrorText(EISDIR));
   EXPECT_EQ(ReadFile(doc), "three");
   EXPECT_EQ(ListFolder(tmp_.path()),
             (std::vector<std::string>{"cartella.man", "gara.bak", "gara.man", "tubo.man"}));
@@ -183,7 +184,7 @@ TEST_F(AtomicSave, SavesThroughSymbolicLinks) {
   EXPECT_EQ(error, tmp_ / "cartella" + ": " + kNotARegularFileText);
   ASSERT_EQ(symlink("giro", (tmp_ / "giro").c_str()), 0);
   EXPECT_FALSE(Save(tmp_ / "giro", "x", false, &error));
-  EXPECT_EQ(error, tmp_ / "giro" + ": " + std::strerror(ELOOP));
+  EXPECT_EQ(error, tmp_ / "giro" + ": " + SystemErrorText(ELOOP));
 }
 
 // Each step failing, with and without a backup: the name keeps the old file, an older backup
@@ -224,9 +225,46 @@ TEST_F(AtomicSave, AFailingStepLeavesTheOldFileUnderItsName) {
       EXPECT_EQ(ReadFile(bak), backup && c.backupReplaced ? "old" : "older");
       EXPECT_EQ(ListFolder(tmp.path()), (std::vector<std::string>{"gara.bak", "gara.man"}));
       if (!ok) {
-        EXPECT_NE(error.find(std::strerror(c.err)), std::string::npos) << error;
+        EXPECT_NE(error.find(SystemErrorText(c.err)), std::string::npos) << error;
       }
     }
+  }
+}
+
+// A save failing with any of the system's errors says why in Italian after the file's name: the
+// errors a file meets with words of their own, any other with its number.
+TEST_F(AtomicSave, AFailedSaveGivesTheSystemsReasonInItalian) {
+  const struct {
+    int err;
+    const char* reason;
+  } cases[] = {
+      {EXDEV, "il file non puo' essere spostato su un altro disco"},
+      {EBUSY, "il file o il disco e' in uso"},
+      {EFBIG, "il file e' troppo grande"},
+      {EMLINK, "il file ha troppi collegamenti"},
+      {ETXTBSY, "il file e' un programma in esecuzione"},
+      {EINVAL, "operazione non consentita su questo file o disco"},
+      {ENOMEM, "memoria insufficiente"},
+      {ENOSPC, "il disco e' pieno"},
+      {EACCES, "permesso negato"},
+      {EHWPOISON, "errore del sistema operativo (codice 133)"},
+  };
+  TempFolder tmp;
+  const std::string doc = tmp / "gara.man";
+  WriteFile(doc, "old");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    Inject(AtomicSaveStep::kRename, c.err);
+    std::string error;
+    EXPECT_FALSE(Save(doc, "new", false, &error));
+    EXPECT_EQ(error, doc + ": " + c.reason);
+    EXPECT_EQ(ReadFile(doc), "old");
+  }
+  // No number of the system is left to its English text.
+  for (int err = 0; err < 256; ++err) {
+    const std::string reason = SystemErrorText(err);
+    EXPECT_FALSE(reason.empty()) << err;
+    EXPECT_NE(reason, std::strerror(err)) << err;
   }
 }
 
@@ -289,7 +327,7 @@ TEST_F(AtomicSave, AGroupSyncsEachFolderOnceOrPutsItsFilesBack) {
     EXPECT_EQ(s_syncs, 2);
     EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
     if (fail) {
-      const std::string error = a + ": " + std::strerror(EIO);
+      const std::string error = a + ": " + SystemErrorText(EIO);
       ASSERT_EQ(folders.Failures().size(), static_cast<size_t>(many + 3));
       for (int i = 0; i < many; ++i)
         EXPECT_EQ(folders.Failures()[static_cast<size_t>(i)].path, a + "/p" + std::to_string(i));

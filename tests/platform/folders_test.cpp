@@ -61,7 +61,7 @@ TEST_F(FoldersTest, CreationFailsWhereAFileStands) {
   env_.Set("QORN_CONFIG_HOME", tmp_.path() + "/file/config");
   std::string error;
   EXPECT_EQ(ConfigFolder(&error), "");
-  EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+  EXPECT_NE(error.find("una parte del percorso non e' una cartella"), std::string::npos) << error;
   env_.Set("QORN_DATA_HOME", tmp_.path() + "/file");
   EXPECT_EQ(DataFolder(&error), "");
   EXPECT_FALSE(CreateFolders("", &error));

@@ -10,6 +10,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/ini_file.h"
+#include "platform/system_error_text.h"
 #include "platform_test_util.h"
 #include "support/scripted_prompter.h"
 
@@ -235,7 +236,7 @@ TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverReplaced) {
   EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 1), 1);
   std::string error;
   EXPECT_FALSE(UserProfile().WriteInt("Settings", "AutoNS", 2, &error));
-  EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+  EXPECT_NE(error.find("il file e' troppo grande"), std::string::npos) << error;
   EXPECT_EQ(ReadFile(UserFile()).size(), big.size());
   // A folder in its place.
   ASSERT_EQ(remove(UserFile().c_str()), 0);
@@ -261,7 +262,7 @@ int FailTheSync(AtomicSaveStep step) { return step == AtomicSaveStep::kSyncFile 
 
 TEST_F(ProfileTest, AFailedWriteIsReportedOnce) {
   ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 0));
-  const std::string reason = UserFile() + ": " + std::strerror(ENOSPC);
+  const std::string reason = UserFile() + ": " + SystemErrorText(ENOSPC);
   {
     ScriptedPrompter prompter;
     SetAtomicSaveFaultForTesting(&FailTheSync);

@@ -124,7 +124,8 @@ TEST_F(SiteServerTest, FailedSaveStopsTheSiteAtThatPage) {
     const std::string failed = out / pages[s_failing - 1];
     const std::string logged = test::SiteReadFile(logFolder / "site.log");
     const std::string writing = "Writing: " + failed + "\n";
-    const std::string cannot = "cannot save " + failed + ": " + failed + ": Input/output error\n";
+    const std::string cannot =
+        "cannot save " + failed + ": " + failed + ": errore di lettura o scrittura sul disco\n";
     // The failed page is the last one written, and its failure the last line.
     EXPECT_EQ(logged.rfind("Writing: "), logged.find(writing)) << logged;
     ASSERT_GE(logged.size(), cannot.size());
@@ -191,8 +192,8 @@ TEST_F(SiteServerTest, FailedFolderSyncPutsEveryPageBack) {
     const std::string logged = test::SiteReadFile(logFolder / "site.log");
     const std::string folder = out.path();
     for (const std::string& name : names) {
-      const std::string cannot =
-          "cannot save " + (out / name) + ": " + folder + ": Input/output error\n";
+      const std::string cannot = "cannot save " + (out / name) + ": " + folder +
+                                 ": errore di lettura o scrittura sul disco\n";
       EXPECT_NE(logged.find(cannot), std::string::npos) << name;
     }
   }

@@ -26,7 +26,7 @@ std::string FailedText(const std::string& path) {
   std::string why;
   EXPECT_FALSE(WriteFileAtomic(path, "x", &why));
   const std::string message = RefertiniFailedMessage(why);
-  EXPECT_EQ(message, std::string(kQuickSheetsFailedText) + "\nNo such file or directory\n" +
+  EXPECT_EQ(message, std::string(kQuickSheetsFailedText) + "\nil file o la cartella non esiste\n" +
                          kQuickSheetsNotWrittenText);
   return message;
 }
