@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
@@ -66,6 +67,7 @@ int CDocController::FinishDatabaseRead() {
 bool CDocController::NewDocument() {
   if (!SaveModified()) return false;
   if (!doc_->OnNewDocument()) return false;
+  untrusted_ = false;
   NotifyDocumentChanged();
   return true;
 }
@@ -92,6 +94,7 @@ int CDocController::OpenFile(const std::string& given) {
     NotifyDocumentChanged();
     return -1;
   }
+  untrusted_ = false;
   AddRecent(path);
   NotifyDocumentChanged();
   return 1;
@@ -110,14 +113,15 @@ bool CDocController::OpenRecent(int index) {
 
 bool CDocController::Save() {
   const std::string path = doc_->GetPathName();
-  if (path.empty()) return SaveAs();
+  if (path.empty() || untrusted_) return SaveAs();
   return SaveTo(path);
 }
 
 bool CDocController::SaveAs() {
   const std::string current = doc_->GetPathName();
   std::optional<std::string> path =
-      AskSaveFile(kDocumentFilter, kDocumentExtension, FolderOf(current), ProposedDocumentName());
+      AskSaveFile(kDocumentFilter, kDocumentExtension, FolderOf(current),
+                  untrusted_ ? RecoveryName() : ProposedDocumentName());
   if (!path || path->empty()) return false;
   return SaveTo(*path);
 }
@@ -127,6 +131,7 @@ bool CDocController::SaveTo(const std::string& given) {
   const std::string path = RealPath(given);
   // A failure has been reported by the document, which kept the old file.
   if (!doc_->OnSaveDocument(path)) return false;
+  untrusted_ = false;
   AddRecent(path);
   NotifyDocumentChanged();
   return true;
@@ -160,6 +165,47 @@ bool CDocController::ShowHistory() {
   if (IsRegularFile(path) && ShellOpen(path)) return true;
   ShowMessage(StringFormat(kHistoryNotFoundFormat, path.c_str()));
   return false;
+}
+
+void CDocController::ReportFailure(const std::string& text, bool meetingMayHaveChanged) {
+  if (meetingMayHaveChanged) {
+    untrusted_ = true;
+    SetModified(true);
+    // The views drop what they hold of the meeting as it was and show it as it is.
+    try {
+      UpdateAllViews(kRefreshViewsHint);
+    } catch (...) {
+      LogMessageAlways("views not refreshed after a failed command");
+    }
+  }
+  ShowMessage(text, MessageKind::Error);
+}
+
+std::string CDocController::RecoveryName() const {
+  std::string name = ProposedDocumentName();
+  const std::string extension = std::string(".") + kDocumentExtension;
+  if (name.size() > extension.size() &&
+      name.compare(name.size() - extension.size(), extension.size(), extension) == 0)
+    name.resize(name.size() - extension.size());
+  return name + kRecoverySuffix + extension;
+}
+
+std::string CDocController::SaveRecoveryCopy() {
+  const std::string own = FolderOf(doc_->GetPathName());
+  std::string stem = RecoveryName();
+  stem.resize(stem.size() - 1 - std::char_traits<char>::length(kDocumentExtension));
+  for (const std::string& folder : {own, CQornDoc::GetDataFolderPath()}) {
+    if (folder.empty()) continue;
+    for (int n = 1; n <= 100; ++n) {
+      const std::string name = n == 1 ? stem : stem + "-" + std::to_string(n);
+      const std::string path = JoinNative(folder, name + "." + kDocumentExtension);
+      std::error_code ec;
+      if (std::filesystem::exists(path, ec) || ec) continue;
+      if (doc_->SaveCopyToFile(path) == 1) return path;
+      break;
+    }
+  }
+  return {};
 }
 
 // ---------------------------------------------------------------------------------------------

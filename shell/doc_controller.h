@@ -48,6 +48,8 @@ inline constexpr const char* kSaveChangesFormat = "Salvare le modifiche apportat
 // "Cronistoria del programma".
 inline constexpr const char* kHistoryFileName = "history.txt";
 inline constexpr const char* kHistoryNotFoundFormat = "File: \"%s\" non trovato";
+// What the name of a meeting saved after a failure ends with, before the extension.
+inline constexpr const char* kRecoverySuffix = "-recuperato";
 
 class CDocController : public CDocumentShell {
  public:
@@ -89,10 +91,12 @@ class CDocController : public CDocumentShell {
   bool OpenPath(const std::string& path);
   // Opens recent file index; one that cannot be opened leaves the list.
   bool OpenRecent(int index);
-  // "Salva": to the document's file, or as "Salva con nome..." without one. A failed save has
-  // said why and left the old file and the modified state as they were.
+  // "Salva": to the document's file, or as "Salva con nome..." without one or while the meeting
+  // is untrusted. A failed save has said why and left the old file and the modified state as they
+  // were.
   bool Save();
-  // "Salva con nome...": asks for the file, then saves to it.
+  // "Salva con nome...": asks for the file, then saves to it. An untrusted meeting proposes its
+  // recovery name.
   bool SaveAs();
   // Saves to path (no question); its real path becomes the document's and a recent file.
   bool SaveTo(const std::string& path);
@@ -103,6 +107,20 @@ class CDocController : public CDocumentShell {
   bool IsOpenDocument(const std::string& path) const;
   // Before the program ends: SaveModified.
   bool CanClose() { return SaveModified(); }
+
+  // A command (or another handler of the program's events) ended with an exception: the person
+  // reads text (an error). A meeting the failure may have left half-changed becomes untrusted:
+  // marked modified, the views shown it again, and saved only under a new name ("Salva" asks for
+  // one, proposing RecoveryName) until it has been; the file it came from stays as it was.
+  void ReportFailure(const std::string& text, bool meetingMayHaveChanged);
+  bool IsUntrusted() const { return untrusted_; }
+  // "<name>-recuperato.man", the name an untrusted meeting is proposed to be saved under.
+  std::string RecoveryName() const;
+  // The meeting written, as it is, to a new file beside its own (or in the data folder for a
+  // document without a file), named RecoveryName or "<name>-recuperato-<n>.man" when that
+  // exists; the document stays the one it was. The path, empty when nothing could be written.
+  // What the program does when it must end with the meeting unsaved.
+  std::string SaveRecoveryCopy();
 
   // "Cronistoria del programma": opens "history.txt" of the installation folder (one folder up
   // on a development machine) with its default application; "File: \"%s\" non trovato" when
@@ -144,6 +162,8 @@ class CDocController : public CDocumentShell {
   std::function<void()> splashCloser_;
   SaveNameProposer previousProposer_;
   std::unique_ptr<CQornDoc> doc_;
+  // A failure may have left the meeting half-changed since it was opened or last saved.
+  bool untrusted_ = false;
 };
 
 }  // namespace qorn

@@ -50,6 +50,7 @@
 #include "setup/ui/auto_entry_dlg.h"
 #include "setup/ui/meeting_pages.h"
 #include "shell/about_dlg.h"
+#include "shell/command_failure.h"
 #include "shell/command_table.h"
 #include "shell/database_changes_dlg.h"
 #include "shell/frame_placement.h"
@@ -1002,15 +1003,23 @@ bool CMainFrame::RunSetupCommand(int id) {
 
 void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
   const int id = ToCommandId(event.GetId());
-  if (CPlayersDlg::CarriesCommand(id) && IsCommandBuilt(id)) {
-    if (entriesPane_ != nullptr && entriesPane_->IsCommandEnabled(id)) entriesPane_->RunCommand(id);
-    return;
+  // What a command throws ends here, told to the person; the program goes on with the meeting
+  // (shell/command_failure.h).
+  CCommandGuard guard(controller_, id);
+  try {
+    if (CPlayersDlg::CarriesCommand(id) && IsCommandBuilt(id)) {
+      if (entriesPane_ != nullptr && entriesPane_->IsCommandEnabled(id))
+        entriesPane_->RunCommand(id);
+      return;
+    }
+    if (id == kCmdFilePrint || id == kCmdFilePrintPreview) {
+      if (!RunCommand(id)) event.Skip();
+      return;
+    }
+    if (!IsCommandBuilt(id) || !RunCommand(id)) event.Skip();
+  } catch (...) {
+    guard.Failed();
   }
-  if (id == kCmdFilePrint || id == kCmdFilePrintPreview) {
-    if (!RunCommand(id)) event.Skip();
-    return;
-  }
-  if (!IsCommandBuilt(id) || !RunCommand(id)) event.Skip();
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {

@@ -21,6 +21,7 @@
 #include "foundation/log_channels.h"
 #include "foundation/log_sink.h"
 #include "foundation/prng.h"
+#include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/tournament_factory.h"
@@ -28,6 +29,7 @@
 #include "platform/profile.h"
 #include "platform/prompter.h"
 #include "shell/about_dlg.h"
+#include "shell/command_failure.h"
 #include "shell/doc_controller.h"
 #include "shell/hand_over.h"
 #include "shell/idle_mark.h"
@@ -178,6 +180,55 @@ int CQornApp::OnExit() {
   return code;
 }
 
+void CQornApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                                wxEvent& event) const {
+  const int logDepth = LogSavedSinkCount();
+  try {
+    wxApp::CallEventHandler(handler, functor, event);
+  } catch (...) {
+    ReportEscapedException(logDepth);
+  }
+}
+
+void CQornApp::ProcessPendingEvents() {
+  // A call that throws has left the queue before it ran.
+  for (;;) {
+    const int logDepth = LogSavedSinkCount();
+    try {
+      wxApp::ProcessPendingEvents();
+      return;
+    } catch (...) {
+      ReportEscapedException(logDepth);
+    }
+  }
+}
+
+bool CQornApp::OnExceptionInMainLoop() {
+  // Called within the toolkit's catch of the exception.
+  ReportEscapedException(LogSavedSinkCount());
+  return true;
+}
+
+int CQornApp::OnRun() {
+  try {
+    return wxApp::OnRun();
+  } catch (...) {
+    const std::string what = CurrentExceptionText();
+    LogMessageAlways("the main loop ended on an exception: %s", what.c_str());
+    std::string saved;
+    try {
+      if (controller_ && controller_->Doc().IsModified()) saved = controller_->SaveRecoveryCopy();
+      ShowMessage(saved.empty()
+                      ? StringFormat(kProgramEndsFormat, what.c_str())
+                      : StringFormat(kProgramEndsSavedFormat, what.c_str(), saved.c_str()),
+                  MessageKind::Error);
+    } catch (...) {
+      LogMessageAlways("%s", CurrentExceptionText().c_str());
+    }
+    return 1;
+  }
+}
+
 void CQornApp::DropWindows() {
   handOver_.reset();
   CloseSplash();
@@ -264,7 +315,14 @@ void CQornApp::ShowMainWindow() {
 }
 
 void CQornApp::OpenStartDocument() {
-  if (controller_ && !options_.documentPath.empty()) controller_->OpenPath(options_.documentPath);
+  if (!controller_ || options_.documentPath.empty()) return;
+  // Still within the start-up, outside the main loop's handlers.
+  const int logDepth = LogSavedSinkCount();
+  try {
+    controller_->OpenPath(options_.documentPath);
+  } catch (...) {
+    ReportEscapedException(logDepth);
+  }
 }
 
 void CQornApp::ShowTipAtStartup() { qorn::ShowTipAtStartup(frame_); }

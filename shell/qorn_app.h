@@ -52,6 +52,20 @@ class CQornApp : public wxApp, private CStartupHost {
 
   bool OnInit() override;
   int OnExit() override;
+  // Every handler of the program's events runs within a catch: what one throws is told
+  // (shell/command_failure.h, ReportEscapedException) and the event loop goes on, the meeting
+  // with it. An exception that reaches the toolkit's loop outside a handler is told the same
+  // way.
+  void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
+                        wxEvent& event) const override;
+  // The calls queued by CallAfter run outside any handler: the same for them, and the queue goes
+  // on with the next call.
+  void ProcessPendingEvents() override;
+  bool OnExceptionInMainLoop() override;
+  // Should an exception end the main loop all the same (thrown where the toolkit called the
+  // program outside any event), a modified meeting is written to its recovery copy
+  // (CDocController::SaveRecoveryCopy) and the person told where, before the program ends.
+  int OnRun() override;
 
   // The exit code of a start-up that did not reach the main loop (second instance: 0).
   int StartupExitCode() const { return startupExitCode_; }

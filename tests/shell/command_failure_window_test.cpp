@@ -1,0 +1,255 @@
+// Exceptions while the main window runs: a menu command that throws, driven through the frame's
+// menu event, and any other handler or queued call under the program's application object. The
+// program goes on, the person reads one message in Italian with the exception's text, and the
+// meeting stays, to be saved: under a new name where the failure may have left it half-changed,
+// so that the file it came from stays as it was.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "foundation/log_sink.h"
+#include "foundation/text_helpers.h"
+#include "model/gara.h"
+#include "model/gare.h"
+#include "model/iscritti.h"
+#include "shell/command_failure.h"
+#include "shell/command_table.h"
+#include "shell/main_window_test_util.h"
+#include "shell/qorn_app.h"
+#include "shell/selective_merge_dlg.h"
+#include "shell/setup_commands.h"
+
+namespace qorn {
+namespace {
+
+constexpr const char* kMeetingFilter = "File manifestazione (*.man)|*.man||";
+
+// The person's save dialogs fail with an exception (as any step of a command may throw); every
+// other prompt goes to the scripted person.
+class SaveDialogThrows : public Prompter {
+ public:
+  explicit SaveDialogThrows(Prompter& person)
+      : person_(person), previous_(SetCurrentPrompter(this)) {}
+  ~SaveDialogThrows() override { SetCurrentPrompter(previous_); }
+  Answer ShowMessage(const MessageRequest& request) override {
+    return person_.ShowMessage(request);
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
+    if (request.mode == FileDialogRequest::Mode::Save)
+      throw std::runtime_error("dialogo non disponibile");
+    return person_.ShowFileDialog(request);
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest& request) override {
+    return person_.PromptText(request);
+  }
+  void BeginBusy() override { person_.BeginBusy(); }
+  void EndBusy() override { person_.EndBusy(); }
+  bool OpenWithDefaultApplication(const std::string& pathOrUrl) override {
+    return person_.OpenWithDefaultApplication(pathOrUrl);
+  }
+
+ private:
+  Prompter& person_;
+  Prompter* previous_;
+};
+
+// A view of the document that fails when it is told that the competitions changed (as a view
+// reading a damaged phase would), while it is set to.
+class FailingView : public CDocView {
+ public:
+  void OnDocumentUpdate(CQornDoc&, int hint, CDocView*) override {
+    if (failing && hint == kHintCompetitionsChanged) throw std::runtime_error("vista guasta");
+  }
+  bool failing = false;
+};
+
+class CommandFailureTest : public test::MainWindowTest {
+ protected:
+  // A singles competition of eight men, the meeting saved as "meeting.man".
+  void SetUp() override {
+    test::MainWindowTest::SetUp();
+    ASSERT_TRUE(LoadSampleDatabase());
+    gara_ = test::AddGara(TheDoc().Meeting(), "SMN", "S1");
+    gara_->SetFormula(kFormulaKnockOut, 0, 0);
+    EnterMen(gara_, 8);
+    ASSERT_TRUE(controller_->SaveTo(Path("meeting.man")));
+    saved_ = ReadFile(Path("meeting.man"));
+    ASSERT_FALSE(saved_.empty());
+    controller_->Views().Add(&view_);
+  }
+  void TearDown() override {
+    controller_->Views().Remove(&view_);
+    test::MainWindowTest::TearDown();
+  }
+
+  // What a click on the command's menu item makes the frame do.
+  void Menu(int id) {
+    wxCommandEvent event(wxEVT_MENU, ToWindowId(id));
+    event.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(event);
+    test::RunPending();
+  }
+
+  static std::string Failure(const std::string& command, const std::string& what, bool untrusted) {
+    return StringFormat(kCommandFailedFormat, command.c_str(), what.c_str()) + "\n\n" +
+           (untrusted ? kMeetingUntrustedText : kMeetingNotChangedText);
+  }
+
+  // The competition as the meeting holds it: its entries, no draw.
+  void ExpectCompetition(int entries) {
+    ASSERT_EQ(TheDoc().Meeting().Gare().Count(), 1);
+    EXPECT_EQ(TheDoc().Meeting().Gare().GetAt(0), gara_);
+    EXPECT_EQ(gara_->Entries().Count(), entries);
+    EXPECT_EQ(gara_->GetTournament(), nullptr);
+  }
+
+  static std::string ReadFile(const std::string& path) { return ReadText(path); }
+
+  CGara* gara_ = nullptr;
+  std::string saved_;
+  FailingView view_;
+};
+
+// "Crea iscrizioni fittizzie" throws half-way: the entries are made, then a view fails as the
+// competitions are shown again, before the command has marked the document modified. The program
+// goes on with the entries the command made (there is no undo); the meeting is untrusted: marked
+// modified, and "Salva" asks for a new name, proposing the recovery name, so that "meeting.man"
+// stays as it was. The new file opens with every entry; from then on "Salva" writes it without a
+// question.
+TEST_F(CommandFailureTest, ACommandThatThrowsHalfWayLeavesItsMeetingToBeSavedUnderANewName) {
+  view_.failing = true;
+  prompter_.ExpectTextPrompt("Iscrizione fittizia giocatori", "4");
+  prompter_.ExpectMessage(Failure("Crea iscrizioni fittizzie", "vista guasta", true),
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  Menu(kCmdFakeEntries);
+  prompter_.Verify();
+  view_.failing = false;
+  ExpectCompetition(12);
+  EXPECT_TRUE(TheDoc().IsModified());
+  EXPECT_TRUE(controller_->IsUntrusted());
+
+  const std::string copy = Path("meeting-recuperato.man");
+  prompter_.ExpectSaveFile(kDocumentFilter, copy).WithInitialName("meeting-recuperato.man");
+  Menu(kCmdFileSave);
+  prompter_.Verify();
+  EXPECT_TRUE(ReadFile(Path("meeting.man")) == saved_) << "the meeting's own file changed";
+  EXPECT_EQ(TheDoc().GetPathName(), copy);
+  EXPECT_FALSE(TheDoc().IsModified());
+  EXPECT_FALSE(controller_->IsUntrusted());
+  gara_->SetName("Singolo");
+  controller_->SetModified();
+  Menu(kCmdFileSave);  // no question
+  prompter_.Verify();
+  EXPECT_TRUE(ReadFile(Path("meeting.man")) == saved_) << "the meeting's own file changed";
+
+  ASSERT_TRUE(controller_->OpenPath(Path("meeting.man")));
+  EXPECT_EQ(TheDoc().Meeting().Gare().GetAt(0)->Entries().Count(), 8);
+  ASSERT_TRUE(controller_->OpenPath(copy));
+  ASSERT_EQ(TheDoc().Meeting().Gare().Count(), 1);
+  const CGara* reopened = TheDoc().Meeting().Gare().GetAt(0);
+  EXPECT_EQ(reopened->GetName(), "Singolo");
+  EXPECT_EQ(reopened->Entries().Count(), 12);
+}
+
+// "File > Import gare/risultati" throws once the merge is done, at the question where to save it,
+// with the merge's log pushed as the current sink: the log sinks are as before the command, the
+// message says the meeting was not changed (the merge works on a copy), and the meeting is saved
+// over its own file as before.
+TEST_F(CommandFailureTest, AMergeThatThrowsLeavesTheMeetingAndTheLogAsTheyWere) {
+  // The other file holds a competition the meeting has not.
+  CGara* other = test::AddGara(TheDoc().Meeting(), "SMN", "S2");
+  ASSERT_EQ(TheDoc().SaveCopyToFile(Path("other.man")), 1);
+  ASSERT_EQ(TheDoc().Meeting().Gare().Remove(other), 1);
+  controller_->SetModified(false);
+  std::vector<std::string> lines;
+  LogSinkConfig sink;
+  sink.mode = kLogSinkCallback;
+  sink.maxLevel = 0;
+  sink.userData = &lines;
+  sink.callback = [](void* data, const char* text) {
+    static_cast<std::vector<std::string>*>(data)->push_back(text);
+    return 1;
+  };
+  ASSERT_EQ(LogSetSink(&sink), 1);
+  const int depth = LogSavedSinkCount();
+
+  SaveDialogThrows person(prompter_);
+  prompter_.ExpectOpenFile(kMeetingFilter, Path("other.man"));
+  prompter_.ExpectMessage(Failure("Import gare/risultati", "dialogo non disponibile", false),
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  bool chosen = false;
+  test::WhenModalOf<CSelectiveMergerDlg>(
+      [](CSelectiveMergerDlg* dialog) { test::PressEnabledButton(dialog, wxID_OK); }, &chosen);
+  Menu(kCmdImportMeeting);
+  prompter_.Verify();
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(LogSavedSinkCount(), depth);
+  LogMessageAlways("dopo");
+  EXPECT_EQ(lines.back(), "dopo");
+  LogSetSink(nullptr);
+
+  ExpectCompetition(8);
+  EXPECT_FALSE(TheDoc().IsModified());
+  EXPECT_FALSE(controller_->IsUntrusted());
+  gara_->SetName("Singolo");
+  controller_->SetModified();
+  Menu(kCmdFileSave);  // over its own file, no question
+  prompter_.Verify();
+  EXPECT_FALSE(ReadFile(Path("meeting.man")) == saved_) << "not saved";
+  EXPECT_FALSE(TheDoc().IsModified());
+}
+
+// Under the program's application object, a handler of some other event and a call queued for
+// later throw: each is told once, the queue goes on with the next call, the loop runs on; the
+// meeting is untrusted. The same failure again is only logged until a command has run.
+TEST_F(CommandFailureTest, TheProgramTellsWhatAnyOtherHandlerThrowsAndGoesOn) {
+  wxAppConsole* const tests = wxAppConsole::GetInstance();
+  auto program = std::make_unique<CQornApp>();
+  wxAppConsole::SetInstance(program.get());
+  constexpr int kBrokenId = 4711;
+  frame_->Bind(
+      wxEVT_BUTTON, [](wxCommandEvent&) { throw std::runtime_error("vista guasta"); }, kBrokenId);
+  auto press = [this] {
+    wxCommandEvent click(wxEVT_BUTTON, kBrokenId);
+    click.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(click);
+  };
+  const std::string untrusted = std::string("\n\n") + kMeetingUntrustedText;
+
+  prompter_.ExpectMessage(StringFormat(kInternalErrorFormat, "vista guasta") + untrusted,
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  press();
+  prompter_.Verify();
+  EXPECT_TRUE(TheDoc().IsModified());
+  EXPECT_TRUE(controller_->IsUntrusted());
+  press();  // logged only
+  prompter_.Verify();
+
+  bool after = false;
+  prompter_.ExpectMessage(StringFormat(kInternalErrorFormat, "chiamata guasta") + untrusted,
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  frame_->CallAfter([] { throw std::logic_error("chiamata guasta"); });
+  frame_->CallAfter([&after] { after = true; });
+  test::RunPending();
+  prompter_.Verify();
+  EXPECT_TRUE(after);
+  ExpectCompetition(8);
+
+  // A command runs: the first failure is told again when it comes back.
+  Menu(kCmdEditCopy);
+  prompter_.ExpectMessage(StringFormat(kInternalErrorFormat, "vista guasta") + untrusted,
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  press();
+  prompter_.Verify();
+
+  program.reset();
+  wxAppConsole::SetInstance(tests);
+}
+
+}  // namespace
+}  // namespace qorn
