@@ -1,8 +1,10 @@
 // A journey through "Salva con nome" into a place that cannot take the file: the message names the
 // file the person chose and says why in Italian, never the temporary file the save writes first,
-// and the meeting stays under its name, as it was, ready to be saved elsewhere.
+// and the meeting stays under its name, as it was, ready to be saved elsewhere. A save the system
+// refuses for any other reason is told in Italian too.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +12,8 @@
 #include "document/document_file_detail.h"
 #include "document/qorn_doc.h"
 #include "journey_fixture.h"
+#include "platform/atomic_file.h"
+#include "platform/platform_globals.h"
 #include "shell/command_table.h"
 
 namespace qorn {
@@ -18,6 +22,9 @@ namespace save_failure_journey {
 using test::JourneyPerson;
 
 class SaveFailureJourneyTest : public test::JourneyFixture {};
+
+int g_refusal = 0;
+int RefuseTheRename(AtomicSaveStep step) { return step == AtomicSaveStep::kRename ? g_refusal : 0; }
 
 TEST_F(SaveFailureJourneyTest, SaveAsIntoAFolderThatCannotTakeTheFileSaysWhyAndKeepsTheMeeting) {
   Start();
@@ -50,6 +57,51 @@ TEST_F(SaveFailureJourneyTest, SaveAsIntoAFolderThatCannotTakeTheFileSaysWhyAndK
   Quit();
   StartWith(second);
   EXPECT_EQ(TheDoc().Meeting().GetName(), "Torneo di Natale");
+}
+
+// "Salva" refused by the system as the new file takes the name: whatever the system's error, the
+// message says why in Italian (the general reason gives the system's number), and the meeting
+// stays modified under its name, its file as it was.
+TEST_F(SaveFailureJourneyTest, EverySystemRefusalOfASaveIsToldInItalian) {
+  Start();
+  const std::string path = Path("torneo.man");
+  Save(path, kCmdFileSaveAs);
+  ASSERT_FALSE(HasFailure());
+  const struct {
+    int err;
+    const char* reason;
+  } cases[] = {
+      {EXDEV, "il file non puo' essere spostato su un altro disco"},
+      {EBUSY, "il file o il disco e' in uso"},
+      {EFBIG, "il file e' troppo grande"},
+      {EMLINK, "il file ha troppi collegamenti"},
+      {ETXTBSY, "il file e' un programma in esecuzione"},
+      {EINVAL, "operazione non consentita su questo file o disco"},
+      {ENOMEM, "memoria insufficiente"},
+      {EHWPOISON, "errore del sistema operativo (codice 133)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TheDoc().Meeting().SetName("Torneo " + std::to_string(c.err));
+    TheDoc().SetModifiedFlag(true);
+    const size_t before = person_->shown.size();
+    person_->Expect(MessageKind::Error, c.reason);
+    g_refusal = c.err;
+    SetAtomicSaveFaultForTesting(&RefuseTheRename);
+    EXPECT_TRUE(frame_->RunCommand(kCmdFileSave));
+    test::RunPending();
+    SetAtomicSaveFaultForTesting(nullptr);
+    ASSERT_EQ(person_->shown.size(), before + 1) << person_->Last();
+    EXPECT_EQ(person_->shown.back().text, detail::SaveFailedText(path, c.reason));
+    EXPECT_EQ(TheDoc().GetPathName(), path);
+    EXPECT_TRUE(TheDoc().IsModified());
+  }
+
+  // The file keeps what was saved; the meeting open is saved once the system lets it.
+  Save(path);
+  Quit();
+  StartWith(path);
+  EXPECT_EQ(TheDoc().Meeting().GetName(), "Torneo 133");
 }
 
 }  // namespace save_failure_journey
