@@ -122,5 +122,54 @@ TEST_F(MergeEndToEndTest, TwoComputersCopiesOfOneMeetingMergeFromTheMenu) {
   EXPECT_FALSE(mergedTop->IsConcluded());
 }
 
+// "File > Import gare/risultati" of a file whose drawn singles competition is typed as a team
+// competition under a code new to the open meeting (its type and its code damaged): the file is
+// refused as damaged, where the copy of its draw used to end the program; the open meeting stays
+// as it was and is saved.
+TEST_F(MergeEndToEndTest, AFileWhoseEntriesDoNotFitTheirTypeIsRefusedFromTheMenu) {
+  ASSERT_TRUE(LoadSampleDatabase());
+  CQornDoc& doc = controller_->Doc();
+  CGara* group = test::AddGara(doc.Meeting(), "SMN", "S1");
+  group->SetFormula(1, 0, 0);
+  EnterMen(group, 5);
+  ASSERT_TRUE(DrawFromMenu(group));
+  ASSERT_EQ(SimulateGaraToEnd(*group), 1);
+  ASSERT_EQ(doc.SaveCopyToFile(Path("base.man")), 1);
+  {
+    CAuxDocumentData other;
+    {
+      CFdFile file;
+      ASSERT_TRUE(file.Open(Path("base.man"), O_RDONLY));
+      ASSERT_EQ(doc.LoadAuxDocument(file, other), 1);
+    }
+    CGara* retyped = Find(other.Meeting().Gare(), "S1");
+    retyped->SetTypeId(test::TypeIdOf("TFU"));
+    retyped->SetSigla("S\xFF");
+    CFdFile file;
+    ASSERT_TRUE(file.Open(Path("other.man"), O_RDWR | O_CREAT | O_TRUNC, 0600));
+    ASSERT_EQ(doc.WriteAuxDocument(file, other), 1);
+    ASSERT_TRUE(file.Close());
+  }
+  controller_->SetModified(false);
+
+  prompter_.ExpectOpenFile(kMeetingFilter, Path("other.man"));
+  prompter_.ExpectMessage(kDocCorruptText, MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage("Si desidera visualizzare file di log?", MessageKind::Question,
+                          MessageButtons::YesNo, Answer::No);
+  EXPECT_TRUE(frame_->RunCommand(kCmdImportMeeting));
+  test::RunPending();
+  prompter_.Verify();
+
+  CQornDoc& open = controller_->Doc();
+  EXPECT_EQ(&open, &doc);
+  EXPECT_FALSE(open.IsModified());
+  ASSERT_EQ(open.Meeting().Gare().Count(), 1);
+  EXPECT_TRUE(Find(open.Meeting().Gare(), "S1")->IsConcluded());
+  ASSERT_TRUE(open.OnSaveDocument(Path("after.man")));
+  CQornDoc reader(&shell_);
+  ASSERT_TRUE(reader.OnOpenDocument(Path("after.man")));
+  EXPECT_TRUE(Find(reader.Meeting().Gare(), "S1")->IsConcluded());
+}
+
 }  // namespace
 }  // namespace qorn
