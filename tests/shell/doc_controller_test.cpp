@@ -159,6 +159,39 @@ TEST_F(DocControllerTest, SaveOfAnUntitledDocumentAsksForTheFile) {
   EXPECT_FALSE(c->SaveAs());
 }
 
+// A failure that may have left the meeting half-changed: the message, the meeting untrusted and
+// modified. The close question's Yes asks for a new name rather than writing over the meeting's
+// file; the recovery copy the program writes when it must end goes beside the file, under a name
+// that is free, and leaves the document the one it was.
+TEST_F(DocControllerTest, AnUntrustedMeetingIsSavedOnlyUnderANewName) {
+  const std::string own = Path("torneo.man");
+  auto c = Started(own);
+  const std::string saved = ReadText(own);
+  prompter_.ExpectMessage("guasto", MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  c->ReportFailure("guasto", true);
+  EXPECT_TRUE(c->IsUntrusted());
+  EXPECT_TRUE(c->Doc().IsModified());
+  EXPECT_EQ(frame_.titles.back(), "torneo.man - Quorvane");
+
+  EXPECT_EQ(c->SaveRecoveryCopy(), Path("torneo-recuperato.man"));
+  EXPECT_EQ(c->SaveRecoveryCopy(), Path("torneo-recuperato-2.man"));
+  EXPECT_EQ(c->Doc().GetPathName(), own);
+  EXPECT_TRUE(c->Doc().IsModified());
+
+  ExpectSaveChanges("torneo.man", Answer::Yes);
+  prompter_.ExpectSaveFile(kDocumentFilter, std::nullopt).WithInitialName("torneo-recuperato.man");
+  EXPECT_FALSE(c->CanClose());
+  EXPECT_TRUE(ReadText(own) == saved);
+
+  // A failure of a command that only reads the meeting changes nothing of this.
+  auto other = Started(Path("altro.man"));
+  prompter_.ExpectMessage("guasto", MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  other->ReportFailure("guasto", false);
+  EXPECT_FALSE(other->IsUntrusted());
+  EXPECT_FALSE(other->Doc().IsModified());
+  EXPECT_TRUE(other->Save());
+}
+
 TEST_F(DocControllerTest, SaveChangesQuestionBeforeANewDocument) {
   const std::string path = Path("prima.man");
   auto c = Started(path);
