@@ -43,7 +43,8 @@ constexpr int kMinTop12[] = {14, 14, 20, 28, 38, 50, 64, 80, 98, 118};
 constexpr int kRankingTieBreak = 0;
 
 // Bit 1 of the main sheet's flags word: the Top AB's draw B gives its first seeds to the
-// strongest entrants ("teste di serie nel Top B").
+// strongest entrants (the competition's "Non considerare le teste di serie ... (Top B)" left
+// empty).
 constexpr int32_t kTopBSeedsSheetFlag = 0x2;
 
 }  // namespace
@@ -375,8 +376,8 @@ int CTopXTournament::BuildABListWithGroups(std::vector<CEntrant>& list) {
     if (GroupAt(found)->IsPlayerExcluded(entry.member)) continue;
     others.emplace_back(entry.member, found);
   }
-  // Players of one group are spread over the two halves of draw B; with "Considera teste di
-  // serie nel Top B" the strongest take its first seeds, as in the consolation draw.
+  // Players of one group are spread over the two halves of draw B; when the seeds count there,
+  // the strongest take its first seeds, as in the consolation draw.
   std::mt19937 random(CPRNG::GetInstance()->NextUInt32());
   CTeTree tree;
   tree.SetRandom(&random);
