@@ -58,10 +58,24 @@ bool CBracketPrintout::OnPrintPage(int page) {
   dc->SetDeviceOrigin(0, 0);
   dc->SetLogicalOrigin(0, 0);
   dc->SetUserScale(1.0, 1.0);
+  // The GTK print DC leaves out a colour equal to the last one it set, also when that was set on
+  // the page before, while each new page starts in black: the first white of every page but the
+  // first (the paper, a box) came out black. Of two different colours in turn the second always
+  // reaches the page, so the DC and the page agree again.
+  dc->SetPen(*wxWHITE_PEN);
+  dc->SetPen(*wxBLACK_PEN);
+  dc->SetBrush(*wxWHITE_BRUSH);
+  dc->SetBrush(*wxBLACK_BRUSH);
   CWxTreeCanvas device(*dc, true);
+  // The paper is filled as a rectangle, as the boxes are. The GTK print DC paints a background
+  // (SetBackground) under what the page holds already, which a PDF cannot say: every page then
+  // came out as one 300 dpi picture, without its texts.
   const CTreeColour paper = m_rules.BackgroundColour(device);
-  dc->SetBackground(wxBrush(wxColour(paper.r, paper.g, paper.b)));
-  dc->Clear();
+  device.SaveState();
+  device.SetPen(paper, 1);
+  device.SetBrush(paper);
+  device.DrawRectangle(0, 0, width, height);
+  device.RestoreState();
   // The stretch is the canvas': the DC's own scale would stretch the letters too.
   CScaledTreeCanvas canvas(device, static_cast<double>(width) / tile.extent.width,
                            static_cast<double>(height) / tile.extent.height);

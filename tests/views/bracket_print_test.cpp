@@ -14,7 +14,11 @@
 #include <wx/print.h>
 #include <wx/timer.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "bracket_view_test_util.h"
 #include "support/artifacts.h"
@@ -125,37 +129,44 @@ struct PrintPresser : wxTimer {
   bool pressed = false;
 };
 
-class BracketPrintFileTest : public test::BracketViewTest {};
+class BracketPrintFileTest : public test::BracketViewTest {
+ protected:
+  // Prints the tree of the view as a person does: the print dialog with "Print to File" chosen
+  // (the PDF format, to pdf) and "Print" pressed.
+  void PrintToFile(CBracketViewRules& rules, const std::string& pdf) {
+    GtkCalls gtk;
+    ASSERT_TRUE(gtk.Load());
+    // Only the file printer: no print server is asked.
+    gtk.objectSet(gtk.settingsDefault(), "gtk-print-backends", "file", nullptr);
+    wxPrintData print;
+    print.SetOrientation(wxLANDSCAPE);
+    auto* native = static_cast<wxGtkPrintNativeData*>(print.GetNativeData());
+    gtk.settingsSet(native->GetPrintConfig(), "printer", "Print to File");
+    gtk.settingsSet(native->GetPrintConfig(), "output-uri", ("file://" + pdf).c_str());
+    gtk.settingsSet(native->GetPrintConfig(), "output-file-format", "pdf");
+    print.SetPrinterName("Print to File");
+    wxPrintDialogData data(print);
+    wxPrinter printer(&data);
+    CBracketPrintout printout(rules);
+    PrintPresser presser(gtk);
+    presser.Start(50);
+    const bool printed = printer.Print(nullptr, &printout, true);
+    presser.Stop();
+    EXPECT_TRUE(printed) << wxPrinter::GetLastError();
+    EXPECT_TRUE(presser.pressed);
+  }
+};
 
 // The tree of a drawn 16-place knock-out printed as a person does: the print dialog with "Print to
 // File" chosen and "Print" pressed; the PDF's first page is kept as a picture
 // (bracket_print_file_page1.png) to be looked at.
 TEST_F(BracketPrintFileTest, TheTreeIsPrintedToAFileThroughThePrintDialog) {
-  GtkCalls gtk;
-  ASSERT_TRUE(gtk.Load());
-  // Only the file printer: no print server is asked.
-  gtk.objectSet(gtk.settingsDefault(), "gtk-print-backends", "file", nullptr);
   CGara* gara = DrawKnockout("K16", 16);
   ASSERT_NE(gara, nullptr);
   CBracketViewRules& rules = Bracket();
   ASSERT_TRUE(rules.IsLayoutValid());
   const std::string pdf = Path("tree.pdf");
-  wxPrintData print;
-  print.SetOrientation(wxLANDSCAPE);
-  auto* native = static_cast<wxGtkPrintNativeData*>(print.GetNativeData());
-  gtk.settingsSet(native->GetPrintConfig(), "printer", "Print to File");
-  gtk.settingsSet(native->GetPrintConfig(), "output-uri", ("file://" + pdf).c_str());
-  gtk.settingsSet(native->GetPrintConfig(), "output-file-format", "pdf");
-  print.SetPrinterName("Print to File");
-  wxPrintDialogData data(print);
-  wxPrinter printer(&data);
-  CBracketPrintout printout(rules);
-  PrintPresser presser(gtk);
-  presser.Start(50);
-  const bool printed = printer.Print(nullptr, &printout, true);
-  presser.Stop();
-  EXPECT_TRUE(printed) << wxPrinter::GetLastError();
-  EXPECT_TRUE(presser.pressed);
+  PrintToFile(rules, pdf);
   ASSERT_TRUE(std::filesystem::exists(pdf));
   // Sixteen places: four rounds on one page.
   EXPECT_EQ(test::PdfPageCount(pdf), 1);
@@ -177,6 +188,135 @@ TEST_F(BracketPrintFileTest, TheTreeIsPrintedToAFileThroughThePrintDialog) {
     inked += ink ? 1 : 0;
   }
   EXPECT_GT(inked * 3, bottom - top) << inked << " rows of " << bottom - top;
+}
+
+// A word of a page as pdftotext -bbox gives it, in points from the page's top-left corner.
+struct PdfWord {
+  double left = 0;
+  double top = 0;
+  double right = 0;
+  double bottom = 0;
+  std::string text;
+};
+
+std::vector<PdfWord> PdfWords(const std::string& pdf, int page) {
+  std::vector<PdfWord> words;
+  const std::regex word(
+      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+  const std::string boxes = test::PdfBoundingBoxes(pdf, page);
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word);
+       it != std::sregex_iterator(); ++it) {
+    words.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]),
+                     std::stod((*it)[4]), (*it)[5]});
+  }
+  return words;
+}
+
+// The share of a printed page (rendered at 60 dpi) that is white paper.
+double WhiteShare(const std::string& pdf, int page, const std::string& png) {
+  if (!test::RenderPdfPage(pdf, page, png, 60)) return 0;
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  wxImage picture(png, wxBITMAP_TYPE_PNG);
+  if (!picture.IsOk()) return 0;
+  long white = 0;
+  for (int y = 0; y < picture.GetHeight(); ++y) {
+    for (int x = 0; x < picture.GetWidth(); ++x) {
+      white += picture.GetRed(x, y) >= 230 && picture.GetGreen(x, y) >= 230 &&
+               picture.GetBlue(x, y) >= 230;
+    }
+  }
+  return static_cast<double>(white) / (picture.GetWidth() * picture.GetHeight());
+}
+
+// Checks a printed tree: every page white paper, and the name of every entrant of the first
+// round found by pdftotext on the page that shows its box, in its half of the box (the tile of
+// the page stretched over the whole paper).
+void ExpectPrintedTree(CBracketViewRules& rules, const std::string& pdf, const std::string& tag) {
+  // The layout as it was printed (the extended form at any depth).
+  const CBracketPrintTiling tiling = rules.PreparePrinting();
+  rules.BeginPrinting();
+  ASSERT_EQ(test::PdfPageCount(pdf), tiling.Pages());
+  const CTreeRender& render = rules.Render();
+  ASSERT_FALSE(render.Rounds().empty());
+  const int boxHeight = render.GetBoxSize().height;
+  const CBracketPrintTile first = rules.GetPrintTile(1);
+  std::vector<std::vector<PdfWord>> words(static_cast<size_t>(tiling.Pages()));
+  double pageWidth = 0;
+  double pageHeight = 0;
+  ASSERT_EQ(std::sscanf(test::PdfPageSize(pdf, 1).c_str(), "%lf x %lf", &pageWidth, &pageHeight),
+            2);
+  for (int page = 1; page <= tiling.Pages(); ++page) {
+    const std::string png = ::test::ArtifactsFolder() + "/bracket_print_" + tag + "_page" +
+                            std::to_string(page) + ".png";
+    const double white = WhiteShare(pdf, page, png);
+    EXPECT_GT(white, 0.9) << "page " << page << ": " << white << " white";
+    words[static_cast<size_t>(page - 1)] = PdfWords(pdf, page);
+  }
+  // Tree coordinates to the page: the tree is drawn at the view's and the renderer's margins.
+  const int offsetX = kBracketMarginX + CTreeRender::kLeftMargin;
+  const int offsetY = kBracketMarginY + CTreeRender::kTopMargin;
+  const double sx = pageWidth / first.extent.width;
+  const double sy = pageHeight / first.extent.height;
+  int checked = 0;
+  for (const CTreeNodeCaption& box : render.Rounds().back()) {
+    for (int side = 0; side < 2; ++side) {
+      const std::string name = box.GetPlayerText(side);
+      if (name.empty()) continue;
+      const std::string surname = name.substr(0, name.find(' '));
+      // The half of the box that holds the side's name and detail lines.
+      const int top = side == 0 ? box.y : box.y + box.height - boxHeight;
+      const int bottom = top + boxHeight;
+      const int column = (box.x + offsetX + CTreeRender::kTextOffsetX) / first.extent.width;
+      const int row = (top + boxHeight / 4 + offsetY) / first.extent.height;
+      const int page = row * tiling.columns + column + 1;
+      ASSERT_LE(page, tiling.Pages());
+      const double left = (box.x + offsetX - column * first.extent.width) * sx;
+      const double right = left + box.width * sx;
+      const double upper = (top + offsetY - row * first.extent.height) * sy;
+      const double lower = (bottom + offsetY - row * first.extent.height) * sy;
+      bool found = false;
+      for (const PdfWord& w : words[static_cast<size_t>(page - 1)]) {
+        const double x = (w.left + w.right) / 2;
+        const double y = (w.top + w.bottom) / 2;
+        found = found || (w.text == surname && x >= left && x <= right && y >= upper && y <= lower);
+      }
+      EXPECT_TRUE(found) << surname << " on page " << page << " in " << left << "," << upper
+                         << " - " << right << "," << lower;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+  rules.EndPrinting();
+}
+
+// A straight knock-out drawn and played to the end, printed through the print dialog to a PDF
+// file: as many pages as the tiling says (rounds / 6 + 1 columns, 2^(rounds - 5) rows), each
+// white with the tree's lines and texts as text (searchable, not a picture of the page). The
+// GTK print DC painted the paper under the page, which made every page a 300 dpi picture, and
+// skipped a colour that was its last one on the page before, so that from the second page on
+// the paper and the boxes' insides began in black.
+TEST_F(BracketPrintFileTest, ATreeOverSeveralPagesPrintsWhitePagesWithItsNames) {
+  WriteDatabaseFile(Path("large.tdb"), 132);
+  ASSERT_EQ(doc_->LoadPlayerDatabase(Path("large.tdb"), 0, false), 1);
+  struct Case {
+    int entries;
+    int pages;
+  };
+  for (const Case& c : {Case{64, 4}, Case{128, 8}}) {
+    SCOPED_TRACE(c.entries);
+    const std::string code = "K" + std::to_string(c.entries);
+    CGara* gara = DrawKnockout(code.c_str(), c.entries);
+    ASSERT_NE(gara, nullptr);
+    ASSERT_GT(gara->GetTournament()->Simulate(nullptr), 0);
+    CBracketViewRules& rules = Bracket();
+    rules.OnUpdate(kBracketHintRebuild);
+    ASSERT_TRUE(rules.IsLayoutValid());
+    const std::string pdf = Path(code + ".pdf");
+    PrintToFile(rules, pdf);
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_EQ(test::PdfPageCount(pdf), c.pages);
+    ExpectPrintedTree(rules, pdf, code);
+  }
 }
 
 }  // namespace
