@@ -6,6 +6,7 @@
 #include <wx/toplevel.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -28,15 +29,25 @@ bool LiesOnAScreen(const PlacementRect& r) {
   return wxDisplay::GetFromPoint(middle) != wxNOT_FOUND;
 }
 
+// Whether the stored rectangle gives a frame large enough to work in.
+bool IsUsable(const PlacementRect& r) {
+  return int64_t{r.right} - r.left >= kMinFrameWidth &&
+         int64_t{r.bottom} - r.top >= kMinFrameHeight;
+}
+
 }  // namespace
 
-std::optional<wxPoint> RestoreMainFramePlacement(wxFrame* frame) {
-  if (frame == nullptr) return std::nullopt;
+bool IsUsableFrameRect(const wxRect& rect) {
+  return rect.GetWidth() >= kMinFrameWidth && rect.GetHeight() >= kMinFrameHeight;
+}
+
+MainFrameOpening RestoreMainFramePlacement(wxFrame* frame) {
+  if (frame == nullptr) return {};
   const std::optional<std::string> stored =
       GetProfileBinary(kSettingsSection, kMainFramePlacementKey);
   const std::optional<PlacementRect> rect =
       stored ? DecodePlacement(*stored) : std::optional<PlacementRect>();
-  if (rect && LiesOnAScreen(*rect)) {
+  if (rect && IsUsable(*rect) && LiesOnAScreen(*rect)) {
     RestoreWindowPlacement(frame, kMainFramePlacementKey);
   } else {
     const wxRect area = wxDisplay(frame).GetClientArea();
@@ -48,11 +59,35 @@ std::optional<wxPoint> RestoreMainFramePlacement(wxFrame* frame) {
     frame->SetSize(size);
     frame->CentreOnScreen();
   }
-  if (GetProfileInt(kSettingsSection, kMainFrameMaximizedKey, 0) != 0) {
+  MainFrameOpening opening;
+  opening.normal = frame->GetRect();
+  opening.maximized = GetProfileInt(kSettingsSection, kMainFrameMaximizedKey, 0) != 0;
+  if (opening.maximized)
     frame->Maximize();
+  else
+    opening.openAt = frame->GetPosition();
+  return opening;
+}
+
+std::optional<wxRect> CNormalFramePlacement::Follow(const wxRect& now, FrameState state) {
+  switch (state) {
+    case FrameState::kMaximized:
+      opening_ = false;
+      maximized_ = true;
+      return std::nullopt;
+    case FrameState::kOther:
+      return std::nullopt;
+    case FrameState::kNormal:
+      if (opening_) return std::nullopt;
+      break;
+  }
+  if (maximized_) {
+    maximized_ = false;
+    if (now != normal_) return normal_;
     return std::nullopt;
   }
-  return frame->GetPosition();
+  if (IsUsableFrameRect(now)) normal_ = now;
+  return std::nullopt;
 }
 
 bool PlaceNativeWindowBeforeMapping(wxTopLevelWindow* window, wxPoint at) {
@@ -80,9 +115,15 @@ bool KeepsAskedSizeWhenFrameSizesArriveLate(wxSize asked, wxSize now) {
   return now != asked && now.x >= asked.x && now.y >= asked.y;
 }
 
-void SaveMainFramePlacement(wxFrame* frame, int entriesPaneWidth) {
+void SaveMainFramePlacement(wxFrame* frame, const wxRect& normal, int entriesPaneWidth) {
   if (frame == nullptr) return;
-  SaveWindowPlacement(frame, kMainFramePlacementKey);
+  const bool shownNormal = !frame->IsMaximized() && !frame->IsIconized() && !frame->IsFullScreen();
+  const wxRect r = shownNormal ? frame->GetRect() : normal;
+  if (IsUsableFrameRect(r)) {
+    const std::string bytes = EncodePlacement(
+        {r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()});
+    WriteProfileBinary(kSettingsSection, kMainFramePlacementKey, bytes.data(), bytes.size());
+  }
   if (!frame->IsIconized())
     WriteProfileInt(kSettingsSection, kMainFrameMaximizedKey, frame->IsMaximized() ? 1 : 0);
   if (entriesPaneWidth >= kMinEntriesPaneWidth && entriesPaneWidth <= kMaxEntriesPaneWidth)

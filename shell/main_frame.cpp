@@ -304,7 +304,9 @@ CMainFrame::CMainFrame(CDocController& controller)
   SetIcons(ProgramIcons());
   // The size and place first: the bars and panes are then laid out once, at the size they open
   // at, rather than at the default size and again at the restored one.
-  openAt_ = RestoreMainFramePlacement(this);
+  const MainFrameOpening opening = RestoreMainFramePlacement(this);
+  openAt_ = opening.openAt;
+  normalPlacement_ = CNormalFramePlacement(opening.normal, opening.maximized);
   BuildMenuBar();
   BuildToolBar();
   BuildStatusBar();
@@ -334,6 +336,7 @@ CMainFrame::CMainFrame(CDocController& controller)
   // the watch.
   Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
+    FollowPlacement();
     if (!askedSize_ || !IsShown()) return;
     if (IsMaximized() || IsIconized() || IsFullScreen() || GetClientSize() != clientAtCreate_) {
       askedSize_.reset();
@@ -344,6 +347,10 @@ CMainFrame::CMainFrame(CDocController& controller)
       askedSize_.reset();
       CallAfter([this, asked] { SetSize(asked); });
     }
+  });
+  Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
+    event.Skip();
+    FollowPlacement();
   });
   InstallAccelerators();
 
@@ -1083,8 +1090,19 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
-  SaveMainFramePlacement(this, splitter_->GetSashPosition());
+  SaveMainFramePlacement(this, normalPlacement_.Normal(), splitter_->GetSashPosition());
   Destroy();
+}
+
+void CMainFrame::FollowPlacement() {
+  if (!IsShown()) return;
+  const FrameState state = IsMaximized()                    ? FrameState::kMaximized
+                           : IsIconized() || IsFullScreen() ? FrameState::kOther
+                                                            : FrameState::kNormal;
+  if (const std::optional<wxRect> back = normalPlacement_.Follow(GetRect(), state))
+    CallAfter([this, rect = *back] {
+      if (!IsMaximized() && !IsIconized() && !IsFullScreen()) SetSize(rect);
+    });
 }
 
 // ---------------------------------------------------------------------------------------------

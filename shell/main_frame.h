@@ -17,6 +17,7 @@
 #include <string>
 
 #include "shell/doc_controller.h"
+#include "shell/frame_placement.h"
 #include "shell/tab_protocol.h"
 #include "ui/command_ids.h"
 
@@ -148,6 +149,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   void OnUpdateCommand(wxUpdateUIEvent& event);
   void OnTabChosen(int viewId);
   void OnClose(wxCloseEvent& event);
+  // A size or move the window system reported, for the normal rectangle.
+  void FollowPlacement();
   void OnIdle(wxIdleEvent& event);
 
   CDocController& controller_;
@@ -155,6 +158,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   std::string pathToOpen_;
   // Where the window was placed before it was first shown (none when maximised).
   std::optional<wxPoint> openAt_;
+  // The window's normal rectangle, stored when it closes and taken back when it is restored.
+  CNormalFramePlacement normalPlacement_;
   // The outer size the frame was placed at, and its client size when its native window was made,
   // while the frame watches for the window manager's frame sizes arriving after it was shown
   // (see KeepsAskedSizeWhenFrameSizesArriveLate).

@@ -1,11 +1,13 @@
 // The about box, the window placement and the program's command line.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/stattext.h>
 
 #include "platform/profile.h"
 #include "shell/about_dlg.h"
+#include "shell/frame_placement.h"
 #include "shell/qorn_app.h"
 #include "startup_test_util.h"
 #include "ui/window_placement.h"
@@ -78,6 +80,81 @@ TEST_F(WindowPlacementTest, RestoresOnlyAnExactSixteenByteValue) {
   EXPECT_EQ(SaveWindowPlacement(frame, "OtherXY"), 1);
   EXPECT_EQ(GetProfileBinary("Settings", "OtherXY"), EncodePlacement({30, 40, 530, 290}));
   EXPECT_EQ(SaveWindowPlacement(nullptr, "OtherXY"), 0);
+  frame->Destroy();
+  wxTheApp->ProcessIdle();
+}
+
+// The main window's normal rectangle as the toolkit reports it under a window manager (openbox):
+// a window that opened maximised is restored to a few pixels at the corner, where the toolkit
+// made it, and takes its normal rectangle back; one maximised during the run is restored by the
+// window manager itself. What is stored is the normal rectangle, never one too small to work in.
+TEST(MainFramePlacement, TheNormalRectangleOutlivesTheMaximisedState) {
+  const wxRect normal(60, 40, 1150, 920);
+  const wxRect screen(0, 0, 1280, 1024);
+  {
+    SCOPED_TRACE("opened maximised");
+    CNormalFramePlacement placement(normal, true);
+    EXPECT_EQ(placement.Follow({1, 20, 1150, 920}, FrameState::kNormal), std::nullopt);
+    EXPECT_EQ(placement.Follow({1, 20, 4, 26}, FrameState::kNormal), std::nullopt);
+    EXPECT_EQ(placement.Follow({-1, -1, 4, 26}, FrameState::kMaximized), std::nullopt);
+    EXPECT_EQ(placement.Follow(screen, FrameState::kMaximized), std::nullopt);
+    EXPECT_EQ(placement.Normal(), normal);
+    EXPECT_EQ(placement.Follow({0, 0, 1280, 1024}, FrameState::kNormal), normal);
+    EXPECT_EQ(placement.Follow({0, 0, 562, 92}, FrameState::kNormal), std::nullopt);
+    EXPECT_EQ(placement.Normal(), normal);
+    EXPECT_EQ(placement.Follow(normal, FrameState::kNormal), std::nullopt);
+  }
+  {
+    SCOPED_TRACE("moved, maximised, minimised, restored by the window manager");
+    CNormalFramePlacement placement(normal, false);
+    const wxRect moved(200, 100, 900, 700);
+    EXPECT_EQ(placement.Follow(moved, FrameState::kNormal), std::nullopt);
+    EXPECT_EQ(placement.Follow(screen, FrameState::kMaximized), std::nullopt);
+    EXPECT_EQ(placement.Follow(screen, FrameState::kOther), std::nullopt);
+    EXPECT_EQ(placement.Follow(screen, FrameState::kMaximized), std::nullopt);
+    EXPECT_EQ(placement.Normal(), moved);
+    EXPECT_EQ(placement.Follow(moved, FrameState::kNormal), std::nullopt);
+    EXPECT_EQ(placement.Follow({210, 100, 900, 700}, FrameState::kNormal), std::nullopt);
+    EXPECT_EQ(placement.Normal(), wxRect(210, 100, 900, 700));
+  }
+}
+
+TEST_F(WindowPlacementTest, TheMainWindowKeepsNoRectangleTooSmallToWorkIn) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "placement", wxDefaultPosition, wxSize(300, 200));
+  const wxRect area = wxDisplay(frame).GetClientArea();
+  const wxSize first(area.GetWidth() * kFirstFrameScreenShare / 100,
+                     area.GetHeight() * kFirstFrameScreenShare / 100);
+  struct Case {
+    const char* what;
+    PlacementRect stored;
+    bool taken;
+  };
+  for (const Case& c :
+       {Case{"usable", {60, 40, 1210, 960}, true},
+        Case{"smallest usable", {60, 40, 460, 340}, true}, Case{"560x67", {0, 0, 560, 67}, false},
+        Case{"too narrow", {60, 40, 459, 960}, false},
+        Case{"off the screen", {3000, 2000, 4150, 2920}, false},
+        Case{"inside out", {1210, 960, 60, 40}, false}}) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes = EncodePlacement(c.stored);
+    WriteProfileBinary("Settings", kMainFramePlacementKey, bytes.data(), bytes.size());
+    WriteProfileInt("Settings", kMainFrameMaximizedKey, 0);
+    frame->SetSize(300, 200);
+    const MainFrameOpening opening = RestoreMainFramePlacement(frame);
+    const wxRect stored(c.stored.left, c.stored.top, c.stored.right - c.stored.left,
+                        c.stored.bottom - c.stored.top);
+    EXPECT_EQ(opening.normal, c.taken ? stored : wxRect(frame->GetPosition(), first));
+    EXPECT_EQ(frame->GetRect(), opening.normal);
+    EXPECT_FALSE(opening.maximized);
+    EXPECT_EQ(opening.openAt, opening.normal.GetPosition());
+  }
+  // Closed at a size too small to work in: the stored rectangle stays. (Closed maximised, under a
+  // window manager: main_window_place_test.cpp.)
+  const std::string usable = EncodePlacement({60, 40, 1210, 960});
+  WriteProfileBinary("Settings", kMainFramePlacementKey, usable.data(), usable.size());
+  frame->SetSize(0, 0, 560, 67);
+  SaveMainFramePlacement(frame, wxRect(0, 0, 560, 67), 325);
+  EXPECT_EQ(GetProfileBinary("Settings", kMainFramePlacementKey), usable);
   frame->Destroy();
   wxTheApp->ProcessIdle();
 }

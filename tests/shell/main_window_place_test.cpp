@@ -3,14 +3,19 @@
 // time; moved as a pager moves it (`wmctrl -e`), closed, started again where it was left, at the
 // size it was left. Under a real window manager (openbox: tests/support/under_window_manager.sh,
 // CTest entry qorn_shell_tests/window_manager) and on a screen without one. The screen is read
-// from the X server, the frame the window manager draws included. Pictures
-// main_window_place_<window manager>_first_start and _restart.
+// from the X server, the frame the window manager draws included. Under the window manager also
+// maximised, closed, opened maximised and restored with the title bar's button: back where it was
+// before it was maximised, or at the first start's place when no usable rectangle was stored.
+// Pictures main_window_place_<window manager>_first_start, _restart and
+// _restored_after_maximised_start.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -102,16 +107,83 @@ class MainWindowPlaceTest : public test::StartupFolderTest {
   // Closes the tip of the day, then the main window (nothing to save: no question); the program
   // ends with code 0.
   void CloseAll() {
-    ASSERT_TRUE(::test::AskToCloseWindow(tip_.id));
+    ASSERT_NO_FATAL_FAILURE(CloseTip());
+    ASSERT_TRUE(::test::AskToCloseWindow(main_.id));
+    EXPECT_EQ(test::WaitWithTimeout(pid_, std::chrono::seconds(120)), 0);
+    pid_ = 0;
+  }
+
+  // Closes the tip of the day (nothing when it is closed).
+  void CloseTip() {
+    if (tip_.id != 0) {
+      ASSERT_TRUE(::test::AskToCloseWindow(tip_.id));
+    }
+    tip_ = ::test::ScreenWindow();
     ASSERT_TRUE(test::WaitUntil([&] {
       for (const ::test::ScreenWindow& w : ::test::TopWindowsOf(pid_))
         if (w.transientFor != 0) return false;
       return true;
     })) << "the tip of the day did not close";
-    ASSERT_TRUE(::test::AskToCloseWindow(main_.id));
-    EXPECT_EQ(test::WaitWithTimeout(pid_, std::chrono::seconds(120)), 0);
-    pid_ = 0;
   }
+
+  // Asks for the main window to be maximised (or restored from maximised) as its title bar's
+  // button does, and waits until it is (maximised: its frame over the whole work area, laid out
+  // at that size); main_ holds what it shows then.
+  bool Maximize(bool maximize) {
+    if (!::test::AskToMaximizeWindow(main_.id, maximize)) return false;
+    return maximize ? WaitForMaximized() : test::WaitUntil([&] {
+      for (const ::test::ScreenWindow& w : ::test::TopWindowsOf(pid_))
+        if (w.id == main_.id) main_ = w;
+      return !main_.maximized;
+    });
+  }
+  bool WaitForMaximized() {
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    ::test::WorkArea(&areaX, &areaY, &areaWidth, &areaHeight);
+    return test::WaitUntil([&] {
+      for (const ::test::ScreenWindow& w : ::test::TopWindowsOf(pid_)) {
+        if (w.id != main_.id) continue;
+        main_ = w;
+        return w.maximized && w.FrameX() == areaX && w.FrameY() == areaY &&
+               w.FrameWidth() == areaWidth && w.FrameHeight() == areaHeight &&
+               w.laidOutWidth == w.width && w.laidOutHeight == w.height;
+      }
+      return false;
+    });
+  }
+  // Waits until the main window's frame has the first start's size and place: most of the work
+  // area, centred (within a pixel); main_ holds what it shows then.
+  bool WaitForCentred() {
+    int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
+    ::test::WorkArea(&areaX, &areaY, &areaWidth, &areaHeight);
+    const int width = areaWidth * kFirstFrameScreenShare / 100;
+    const int height = areaHeight * kFirstFrameScreenShare / 100;
+    const int x = areaX + (areaWidth - width) / 2;
+    const int y = areaY + (areaHeight - height) / 2;
+    return test::WaitUntil([&] {
+      for (const ::test::ScreenWindow& w : ::test::TopWindowsOf(pid_)) {
+        if (w.id != main_.id) continue;
+        main_ = w;
+        return !w.maximized && std::abs(w.FrameX() - x) <= 1 && std::abs(w.FrameY() - y) <= 1 &&
+               std::abs(w.FrameWidth() - width) <= 1 && std::abs(w.FrameHeight() - height) <= 1 &&
+               w.laidOutWidth == w.width && w.laidOutHeight == w.height;
+      }
+      return false;
+    });
+  }
+  // Saves the screen once it has settled: two pictures in a row alike (the program draws a window
+  // some time after the window manager has given it its size).
+  static void SaveSettledScreenPicture(const std::string& name) {
+    std::string last;
+    test::WaitUntil([&] {
+      std::ifstream file(::test::SaveScreenPicture(name), std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      const bool settled = !bytes.empty() && bytes == last;
+      last = std::move(bytes);
+      return settled;
+    });
+  }
+  static int StoredMaximized() { return GetProfileInt("Settings", kMainFrameMaximizedKey, -1); }
 
   static std::optional<PlacementRect> Stored() {
     const std::optional<std::string> bytes = GetProfileBinary("Settings", kMainFramePlacementKey);
@@ -174,6 +246,79 @@ class MainWindowPlaceTest : public test::StartupFolderTest {
 TEST_F(MainWindowPlaceTest, OpensCentredThenWhereItWasLeftUnderAWindowManager) {
   QORN_REQUIRE_WINDOW_MANAGER();
   FirstStartThenRestart("main_window_place_" + ::test::WindowManagerAsked());
+}
+
+// Moved, maximised and closed; opened again maximised, then restored with the title bar's button:
+// it takes the size and place it had before it was maximised, keeps them when closed, and the
+// next start opens there.
+TEST_F(MainWindowPlaceTest, RestoresThePlaceItHadBeforeAMaximisedStartUnderAWindowManager) {
+  QORN_REQUIRE_WINDOW_MANAGER();
+  const std::string pictures = "main_window_place_" + ::test::WindowManagerAsked();
+  PlacementRect left;
+  {
+    SCOPED_TRACE("first start");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(::test::AskToMoveWindow(main_.id, 60, 40, 1150, 920));
+    ASSERT_TRUE(WaitForMainWindow(60, 40, 1150, 920)) << DescribeScreenWindow(main_);
+    left = {60, 40, 60 + main_.FrameWidth(), 40 + main_.FrameHeight()};
+    ASSERT_TRUE(Maximize(true)) << DescribeScreenWindow(main_);
+    ASSERT_NO_FATAL_FAILURE(CloseAll());
+  }
+  EXPECT_EQ(Stored(), left);
+  EXPECT_EQ(StoredMaximized(), 1);
+  {
+    SCOPED_TRACE("maximised start");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(WaitForMaximized()) << DescribeScreenWindow(main_);
+    ASSERT_NO_FATAL_FAILURE(CloseTip());
+    ASSERT_TRUE(Maximize(false));
+    const bool there = WaitForMainWindow(60, 40, 1150, 920);
+    SaveSettledScreenPicture(pictures + "_restored_after_maximised_start");
+    EXPECT_TRUE(there) << DescribeScreenWindow(main_);
+    ASSERT_NO_FATAL_FAILURE(CloseAll());
+  }
+  EXPECT_EQ(Stored(), left);
+  EXPECT_EQ(StoredMaximized(), 0);
+  {
+    SCOPED_TRACE("restart after the restore");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(WaitForMainWindow(60, 40, 1150, 920)) << DescribeScreenWindow(main_);
+    EXPECT_FALSE(main_.maximized);
+    ASSERT_NO_FATAL_FAILURE(CloseAll());
+  }
+  EXPECT_EQ(Stored(), left);
+}
+
+// A start maximised with no usable rectangle stored (fresh settings but for the maximised state,
+// a rectangle too small to work in, one off every screen): restored, the window takes the first
+// start's size and place, and that is what it keeps.
+TEST_F(MainWindowPlaceTest, RestoresTheFirstSizeWhenNoUsableRectangleIsStoredUnderAWindowManager) {
+  QORN_REQUIRE_WINDOW_MANAGER();
+  struct Case {
+    const char* what;
+    std::optional<PlacementRect> stored;
+  };
+  for (const Case& c :
+       {Case{"nothing stored", std::nullopt}, Case{"too small", PlacementRect{0, 0, 560, 67}},
+        Case{"off the screen", PlacementRect{3000, 2000, 4150, 2920}}}) {
+    SCOPED_TRACE(c.what);
+    if (c.stored) {
+      const std::string bytes = EncodePlacement(*c.stored);
+      WriteProfileBinary("Settings", kMainFramePlacementKey, bytes.data(), bytes.size());
+    } else {
+      WriteProfileString("Settings", kMainFramePlacementKey, "");
+    }
+    WriteProfileInt("Settings", kMainFrameMaximizedKey, 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_TRUE(WaitForMaximized()) << DescribeScreenWindow(main_);
+    ASSERT_TRUE(Maximize(false));
+    EXPECT_TRUE(WaitForCentred()) << DescribeScreenWindow(main_);
+    const PlacementRect centred{main_.FrameX(), main_.FrameY(), main_.FrameX() + main_.FrameWidth(),
+                                main_.FrameY() + main_.FrameHeight()};
+    ASSERT_NO_FATAL_FAILURE(CloseAll());
+    EXPECT_EQ(Stored(), centred);
+    EXPECT_EQ(StoredMaximized(), 0);
+  }
 }
 
 TEST_F(MainWindowPlaceTest, OpensCentredThenWhereItWasLeftWithoutAWindowManager) {

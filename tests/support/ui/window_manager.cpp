@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -112,6 +113,11 @@ bool ReadWindow(const Connection& x, Window window, ScreenWindow* out) {
     out->laidOutWidth = static_cast<int>(opaque[2]);
     out->laidOutHeight = static_cast<int>(opaque[3]);
   }
+  const std::vector<long> state = x.Longs(window, "_NET_WM_STATE", XA_ATOM);
+  const auto has = [&](const char* name) {
+    return std::find(state.begin(), state.end(), static_cast<long>(x.Intern(name))) != state.end();
+  };
+  out->maximized = has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
   const std::vector<long> extents = x.Longs(window, "_NET_FRAME_EXTENTS", XA_CARDINAL);
   out->framed = extents.size() == 4;
   if (out->framed) {
@@ -195,6 +201,16 @@ bool AskToMoveWindow(unsigned long window, int x, int y, int width, int height) 
   // The window's own gravity, x, y, width and height given, asked by a pager (source 2).
   const long flags = 0 | (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11) | (2L << 12);
   return c.SendToRoot(window, "_NET_MOVERESIZE_WINDOW", {flags, x, y, width, height});
+}
+
+bool AskToMaximizeWindow(unsigned long window, bool maximize) {
+  Connection c;
+  if (c.get() == nullptr || c.CheckWindow() == 0) return false;
+  // Add (1) or remove (0) both states, asked by a direct action of the person (source 2).
+  return c.SendToRoot(
+      window, "_NET_WM_STATE",
+      {maximize ? 1L : 0L, static_cast<long>(c.Intern("_NET_WM_STATE_MAXIMIZED_VERT")),
+       static_cast<long>(c.Intern("_NET_WM_STATE_MAXIMIZED_HORZ")), 2});
 }
 
 bool AskToCloseWindow(unsigned long window) {

@@ -38,6 +38,8 @@ struct ScreenWindow {
   // _NET_WM_OPAQUE_REGION, which the toolkit sets as it lays the window out), 0 when unknown: a
   // move or resize has reached the program once it shows here.
   int laidOutWidth = 0, laidOutHeight = 0;
+  // Maximised both ways (_NET_WM_STATE), as the window manager says.
+  bool maximized = false;
   // The frame's rectangle: what the person sees, and what the program stores.
   int FrameX() const { return x - left; }
   int FrameY() const { return y - top; }
@@ -53,6 +55,10 @@ void WorkArea(int* x, int* y, int* width, int* height);
 // Asks for the window to be moved and resized (the size of its own area, without the frame), as
 // `wmctrl -e 0,x,y,width,height` does; without a window manager the window is configured directly.
 bool AskToMoveWindow(unsigned long window, int x, int y, int width, int height);
+// Asks for the window to be maximised, or restored from maximised, as the title bar's maximise
+// and restore buttons do (`wmctrl -b add|remove,maximized_vert,maximized_horz`); false without a
+// window manager.
+bool AskToMaximizeWindow(unsigned long window, bool maximize);
 // Asks for the window to be closed, as `wmctrl -c` (or its frame's close button) does; without a
 // window manager the window gets the close message a window manager would send.
 bool AskToCloseWindow(unsigned long window);
