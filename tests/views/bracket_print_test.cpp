@@ -319,5 +319,71 @@ TEST_F(BracketPrintFileTest, ATreeOverSeveralPagesPrintsWhitePagesWithItsNames) 
   }
 }
 
+// One-page trees printed the same way: a main sheet with its columns widened twice, a team
+// knock-out and the consolation sheet of groups followed by a knock-out.
+TEST_F(BracketPrintFileTest, OnePageTreesPrintWhiteWithTheirNames) {
+  {
+    SCOPED_TRACE("widened");
+    ASSERT_NE(DrawKnockout("KW", 16), nullptr);
+    CBracketViewRules& rules = Bracket();
+    rules.OnUpdate(kBracketHintRebuild);
+    ASSERT_TRUE(rules.RunCommand(kCmdBracketWiden));
+    ASSERT_TRUE(rules.RunCommand(kCmdBracketWiden));
+    ASSERT_EQ(rules.Render().GetColumnWidth(), 300);
+    PrintToFile(rules, Path("widened.pdf"));
+    ExpectPrintedTree(rules, Path("widened.pdf"), "widened");
+  }
+  {
+    SCOPED_TRACE("team");
+    CGara* gara = test::AddGara(doc_->Meeting(), "TMG", "KT");
+    gara->SetFormula(kFormulaKnockOut, 0, 0);
+    CDataBase& db = *doc_->GetDatabase();
+    for (int t = 0; t < 8; ++t) {
+      CLeader* team =
+          test::NewTeam({db.MemberAt(3 * t), db.MemberAt(3 * t + 1), db.MemberAt(3 * t + 2)}, 4);
+      team->SetName(StringFormat("Squadra%02d", t), "");
+      ASSERT_EQ(gara->AddEntry(team, -1.0), 1);
+      CMemberRef::Adopt(team).Reset();
+    }
+    ASSERT_GE(gara->CreateTournament(), 1) << gara->GetMessage();
+    ASSERT_GE(gara->GetTournament()->StepForward(), 0);
+    Select(gara);
+    CBracketViewRules& rules = Bracket();
+    rules.OnUpdate(kBracketHintRebuild);
+    ASSERT_TRUE(rules.IsLayoutValid());
+    PrintToFile(rules, Path("team.pdf"));
+    ExpectPrintedTree(rules, Path("team.pdf"), "team");
+  }
+  {
+    SCOPED_TRACE("consolation");
+    CGara* gara = test::AddGara(doc_->Meeting(), "SMN", "KC");
+    gara->SetFormula(kFormulaCombined, 0, 0);
+    gara->SetGroupSize(4);
+    gara->SetOption(kGaraConsolation, true);
+    for (int i = 30; i < 62; ++i) {
+      ASSERT_EQ(gara->AddEntry(doc_->GetDatabase()->MemberAt(i), -1.0), 1);
+    }
+    ASSERT_GE(gara->CreateTournament(), 1) << gara->GetMessage();
+    CTournament* t = gara->GetTournament();
+    ASSERT_GE(t->StepForward(), 0) << t->GetErrorText();
+    for (int g = 0; g < t->GetGroupCount(); ++g) {
+      CGroupedMatches* group = t->GetGroup(g);
+      for (int i = 0; i < group->GetMatchCount(); ++i) {
+        group->GetMatch(i)->SimulateIfPlayable(true);
+      }
+    }
+    t->GetGroupsStatus();
+    ASSERT_GE(t->StepForward(), 0) << t->GetErrorText();
+    ASSERT_EQ(t->GetSheetCount(), 2);
+    ASSERT_TRUE(t->SetCurrentSheet(1));
+    Select(gara);
+    CBracketViewRules& rules = Bracket();
+    rules.OnUpdate(kBracketHintRebuild);
+    ASSERT_TRUE(rules.IsLayoutValid());
+    PrintToFile(rules, Path("consolation.pdf"));
+    ExpectPrintedTree(rules, Path("consolation.pdf"), "consolation");
+  }
+}
+
 }  // namespace
 }  // namespace qorn
