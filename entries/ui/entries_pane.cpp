@@ -212,6 +212,7 @@ void CPlayersDlg::MeasureColumns(const CGara& gara) {
   // Each competition is measured anew: a team's bib lists do not leave the singles' bib column
   // wide, nor a singles' short bibs a team's cut.
   neededWidths_.assign(kEntryColumnCount, 0);
+  bibLeast_ = 0;
   int imageWidth = 0;
   int imageHeight = 0;
   if (const wxImageList* images = list_->GetImageList(wxIMAGE_LIST_SMALL)) {
@@ -228,6 +229,11 @@ void CPlayersDlg::MeasureColumns(const CGara& gara) {
     const int extra = c == kEntryIdColumn ? imageWidth + FromDIP(5) : 0;
     neededWidths_[static_cast<size_t>(c)] =
         ListCtrlColumnWidthFor(list_, c, LongestTexts(texts, kMeasuredTexts), extra);
+    // The least the bib lists give way to: each one's first number.
+    if (c == kEntryBibColumn) {
+      for (std::string& text : texts) text = EntryBibLeastText(text);
+      bibLeast_ = ListCtrlColumnWidthFor(list_, c, LongestTexts(texts, kMeasuredTexts));
+    }
   }
   ApplyColumnWidths();
 }
@@ -237,7 +243,7 @@ void CPlayersDlg::ApplyColumnWidths() {
   std::vector<int> first;
   for (const CEntryColumn& column : kEntryColumns) first.push_back(FromDIP(column.width));
   const std::vector<int> widths =
-      EntryColumnWidths(neededWidths_, first, list_->GetClientSize().GetWidth(),
+      EntryColumnWidths(neededWidths_, first, list_->GetClientSize().GetWidth(), bibLeast_,
                         FromDIP(kEntryNameMinWidth), FromDIP(kEntryClubPeek));
   for (int c = 0; c < kEntryColumnCount && c < list_->GetColumnCount(); ++c) {
     const int width = widths[static_cast<size_t>(c)];
@@ -390,6 +396,13 @@ void CPlayersDlg::RefreshMemberRows(CMember* member) {
         known = need;
         wider = true;
       }
+    }
+    const int least =
+        ListCtrlColumnWidthFor(list_, kEntryBibColumn,
+                               {EntryBibLeastText(EntryCellText(gara, rows_[i], kEntryBibColumn))});
+    if (least > bibLeast_) {
+      bibLeast_ = least;
+      wider = true;
     }
   }
   if (wider) ApplyColumnWidths();

@@ -170,6 +170,8 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
   std::array<int, kEntryClickCounters> clickCounters_{};
   // What each column's texts need, in pixels (MeasureColumns; 0 before).
   std::vector<int> neededWidths_;
+  // What the bib column needs to show each bib list's first number and "..." (MeasureColumns).
+  int bibLeast_ = 0;
   std::vector<CEntryRow> rows_;
   std::vector<CGara*> comboItems_;
   std::unique_ptr<CMyIcons> icons_;

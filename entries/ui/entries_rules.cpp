@@ -50,7 +50,7 @@ std::string EntryColumnTitle(int column, int kind, const char* regionLabel) {
 }
 
 std::vector<int> EntryColumnWidths(const std::vector<int>& needed, const std::vector<int>& first,
-                                   int listWidth, int minName, int peek) {
+                                   int listWidth, int bibLeast, int minName, int peek) {
   std::vector<int> widths(kEntryColumnCount, 0);
   auto at = [](const std::vector<int>& v, int c) {
     return c < static_cast<int>(v.size()) ? v[static_cast<size_t>(c)] : 0;
@@ -59,8 +59,10 @@ std::vector<int> EntryColumnWidths(const std::vector<int>& needed, const std::ve
     const int need = at(needed, c);
     switch (c) {
       case kEntryIdColumn:
+      case kEntryNameColumn:
       case kEntryPointsColumn:
       case kEntryBibColumn:
+      case kEntryClubColumn:
         widths[static_cast<size_t>(c)] = need > 0 ? need : at(first, c);
         break;
       default:
@@ -68,22 +70,37 @@ std::vector<int> EntryColumnWidths(const std::vector<int>& needed, const std::ve
         break;
     }
   }
-  const int others = widths[kEntryIdColumn] + widths[kEntryPointsColumn] + widths[kEntryBibColumn];
-  // The room the others leave, less a little of the club column; where that would leave the
-  // name narrower than minName, the club column gives its part up first.
-  const int room = listWidth - others;
-  const int firstName = at(first, kEntryNameColumn);
-  int name = std::min(firstName, room - peek);
-  if (name < minName) name = std::max(minName, std::min(firstName, room));
+  const int wholeBibs = widths[kEntryBibColumn];
+  const int leastBibs = bibLeast > 0 ? std::min(bibLeast, wholeBibs) : wholeBibs;
+  const int room = listWidth - widths[kEntryIdColumn] - widths[kEntryPointsColumn];
+  // The name first: whole where the room leaves the bibs their least.
+  const int wantedName = widths[kEntryNameColumn];
+  int name = std::min(wantedName, room - leastBibs);
+  name = std::max(name, std::min(minName, wantedName));
   widths[kEntryNameColumn] = name;
+  // The club next: the bibs take what it leaves, down to their least. Where the club cannot show
+  // whole anyway (a team's club text lists each member's), the bibs give way only as far as a
+  // little of the club asks.
+  const int left = room - name;
+  const int club = widths[kEntryClubColumn];
+  widths[kEntryBibColumn] = left - club >= leastBibs
+                                ? std::min(wholeBibs, left - club)
+                                : std::clamp(left - peek, leastBibs, wholeBibs);
   return widths;
+}
+
+std::string EntryBibLeastText(const std::string& bibs) {
+  const size_t dash = bibs.find('-');
+  return dash == std::string::npos ? bibs : bibs.substr(0, dash) + "...";
 }
 
 bool IsMeasuredEntryColumn(int column) {
   switch (column) {
     case kEntryIdColumn:
+    case kEntryNameColumn:
     case kEntryPointsColumn:
     case kEntryBibColumn:
+    case kEntryClubColumn:
     case kEntrySectorColumn:
     case kEntryCategoryColumn:
     case kEntryFeeColumn:

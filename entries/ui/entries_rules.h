@@ -54,17 +54,21 @@ std::string EntryColumnTitle(int column, int kind, const char* regionLabel);
 // The widths of the columns for the competition shown, in pixels, made anew for each competition
 // (nothing is kept from the kind shown before). needed[c] is the room column c needs to show its
 // title and texts whole with the list's margins (0: not measured), first[c] its first width
-// (kEntryColumns at the screen's scale), listWidth the width of the list's window. The entry
-// number, points and bib columns are as wide as their texts need, wide bib lists of pairs and
-// teams too; the name column gives way to them, from its first width down to minName, so that
-// they show in the window with `peek` pixels of the club column after them (the peek goes first
-// where the room is short); every other column keeps its first width, or what its texts need
-// where that is more.
+// (kEntryColumns at the screen's scale), listWidth the width of the list's window, bibLeast the
+// room the bib column needs to show each bib list's first number and "..." (0: the whole lists).
+// The entry number and points are as wide as their texts. Within the window the name comes first,
+// whole where the bibs keep their least (never narrower than minName); the club next, as wide as
+// its texts: the bibs take what it leaves, from their least up to their whole lists, or, where the
+// club cannot show whole anyway, what `peek` pixels of it leave. So a team's long bib lists give
+// way to its name and club, and show whole where the window has room. Every other column keeps
+// its first width, or what its texts need where that is more.
 std::vector<int> EntryColumnWidths(const std::vector<int>& needed, const std::vector<int>& first,
-                                   int listWidth, int minName, int peek);
+                                   int listWidth, int bibLeast, int minName, int peek);
 // In DIPs: the narrowest the name column gives way to, and how much of the club column shows.
 inline constexpr int kEntryNameMinWidth = 80;
 inline constexpr int kEntryClubPeek = 28;
+// A bib list shortened to its first number: "146-147-148-149" gives "146...".
+std::string EntryBibLeastText(const std::string& bibs);
 // The columns whose every text is measured for their widths; the others' titles only.
 bool IsMeasuredEntryColumn(int column);
 

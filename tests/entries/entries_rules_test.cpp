@@ -37,38 +37,63 @@ TEST_F(EntriesRulesTest, TitlesFollowTheCompetitionKind) {
   }
 }
 
-// The widths come from what the competition shown needs, whatever was shown before: the number,
-// points and bibs as wide as their texts, the name giving way to them within the list's window.
+// The widths come from what the competition shown needs, whatever was shown before: the number
+// and points as wide as their texts, then the name, the club and last the bibs within the list's
+// window.
 TEST(EntryColumnWidthsTest, EachCompetitionGetsItsOwnWidths) {
   const std::vector<int> first = {50, 160, 50, 30, 75, 75, 75, 75, 75, 75};
   struct Case {
     const char* what;
     std::vector<int> needed;  // ID, name, points, bibs, club, region, sector, category, fee, rank
+    int bibLeast;
     int listWidth;
     std::vector<int> widths;
   };
   const Case cases[] = {
-      {"singles: short bibs, the name keeps its width and the club shows",
-       {42, 80, 49, 36, 60, 90, 70, 70, 50, 80},
+      {"singles: names and bibs whole, the club after them",
+       {42, 120, 49, 36, 60, 90, 70, 70, 50, 80},
+       36,
        317,
-       {42, 160, 49, 36, 75, 90, 75, 75, 75, 80}},
-      {"teams: a bib list of four, the name gives way down to the club's peek, then the peek goes",
-       {42, 110, 49, 126, 60, 90, 70, 100, 50, 80},
+       {42, 120, 49, 36, 60, 90, 75, 75, 75, 80}},
+      {"teams: the bib lists give way to their first numbers, the name whole",
+       {42, 150, 49, 126, 400, 90, 70, 100, 50, 80},
+       50,
        317,
-       {42, 100, 49, 126, 75, 90, 75, 100, 75, 80}},
-      {"a narrow pane: the name never below its minimum",
-       {42, 110, 49, 126, 0, 0, 0, 0, 0, 0},
-       250,
-       {42, 90, 49, 126, 75, 75, 75, 75, 75, 75}},
-      {"a wide pane: the name no wider than its first width",
-       {42, 110, 49, 126, 0, 0, 0, 0, 0, 0},
+       {42, 150, 49, 50, 400, 90, 75, 100, 75, 80}},
+      {"teams: a name too long for the pane takes what the bibs' first numbers leave",
+       {42, 200, 49, 126, 400, 0, 0, 0, 0, 0},
+       50,
+       317,
+       {42, 176, 49, 50, 400, 75, 75, 75, 75, 75}},
+      {"pairs: the club shows whole where the bibs give way",
+       {42, 120, 49, 70, 50, 0, 0, 0, 0, 0},
+       50,
+       317,
+       {42, 120, 49, 56, 50, 75, 75, 75, 75, 75}},
+      {"pairs: a club that cannot show whole leaves the bibs whole beside its peek",
+       {42, 120, 49, 70, 200, 0, 0, 0, 0, 0},
+       50,
+       317,
+       {42, 120, 49, 70, 200, 75, 75, 75, 75, 75}},
+      {"a wide pane: everything whole",
+       {42, 150, 49, 126, 400, 0, 0, 0, 0, 0},
+       50,
        900,
-       {42, 160, 49, 126, 75, 75, 75, 75, 75, 75}},
-      {"nothing measured: the first widths", {}, 317, {50, 159, 50, 30, 75, 75, 75, 75, 75, 75}},
+       {42, 150, 49, 126, 400, 75, 75, 75, 75, 75}},
+      {"a narrow pane: the name never below its minimum",
+       {42, 150, 49, 126, 400, 0, 0, 0, 0, 0},
+       50,
+       200,
+       {42, 90, 49, 50, 400, 75, 75, 75, 75, 75}},
+      {"nothing measured: the first widths", {}, 0, 317, {50, 160, 50, 30, 75, 75, 75, 75, 75, 75}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(EntryColumnWidths(c.needed, first, c.listWidth, 90, 28), c.widths) << c.what;
+    EXPECT_EQ(EntryColumnWidths(c.needed, first, c.listWidth, c.bibLeast, 90, 28), c.widths)
+        << c.what;
   }
+  EXPECT_EQ(EntryBibLeastText("146-147-148-149"), "146...");
+  EXPECT_EQ(EntryBibLeastText("146"), "146");
+  EXPECT_EQ(EntryBibLeastText(""), "");
 }
 
 TEST_F(EntriesRulesTest, CellsShowNumberFeeAndIconOfEachRow) {

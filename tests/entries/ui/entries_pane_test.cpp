@@ -19,6 +19,7 @@
 #include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
 #include "ui/choice_sizing.h"
+#include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -116,8 +117,9 @@ TEST_F(EntriesPaneTest, ListsTheSelectedCompetitionAndDrivesTheTabs) {
 }
 
 // The columns follow what the competition shown holds and the list's width: a pair's bib list
-// grown by its components widens its column at once, a narrower pane takes its room from the name
-// column, and back at the singles nothing of the pairs' widths stays.
+// grown by its components widens its column at once, a narrower pane takes its room from the bib
+// lists (down to their first numbers), then from the name column, and back at the singles nothing
+// of the pairs' widths stays.
 TEST_F(EntriesPaneTest, ColumnsFollowTheCompetitionShownAndTheListsWidth) {
   wxListCtrl* list = pane_->GetList();
   const int singlesBib = list->GetColumnWidth(kEntryBibColumn);
@@ -138,6 +140,9 @@ TEST_F(EntriesPaneTest, ColumnsFollowTheCompetitionShownAndTheListsWidth) {
   pane_->SetSize(frame_->GetClientSize());
   EXPECT_FALSE(::test::SaveWindowPicture(frame_, "entries_pane_narrow_doubles").empty());
   EXPECT_LT(list->GetColumnWidth(kEntryNameColumn), name);
+  EXPECT_LT(list->GetColumnWidth(kEntryBibColumn), pairsBib);
+  EXPECT_GE(list->GetColumnWidth(kEntryBibColumn),
+            list->GetTextExtent("1234...").GetWidth() + list->FromDIP(kListCellPadding));
   test::ExpectColumnsShow(list, kEntryBibColumn);
 
   pane_->OnSelectCompetition(0);
