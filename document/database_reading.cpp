@@ -1,6 +1,5 @@
 #include "document/database_reading.h"
 
-#include <new>
 #include <utility>
 
 #include "foundation/thread.h"
@@ -26,7 +25,10 @@ void CDatabaseReading::Run() {
     clubs = std::make_unique<CSocieta>();
     compiler.ReadOffMainThread(region_, &draws);
     code = compiler.Read(path_, *clubs, *database);
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
+    // Whatever the reading throws (memory running out, or anything else) fails the reading, which
+    // the document reports as a database it could not read; an exception leaving the worker
+    // would end the program.
     code = 0;
   }
   {

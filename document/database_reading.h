@@ -38,9 +38,9 @@ class CDatabaseReading {
   const std::string& Path() const { return path_; }
   int Region() const { return region_; }
 
-  // After Wait: CDBCompiler::Read's code (0 when memory ran out), the database and the registry
-  // read (empty on failure), the draws the random generator is owed, and the compiler (its file's
-  // time stamp).
+  // After Wait: CDBCompiler::Read's code (0 when the reading threw: memory ran out, or anything
+  // else), the database and the registry read (empty on failure), the draws the random generator is
+  // owed, and the compiler (its file's time stamp).
   int code = 0;
   std::unique_ptr<CDataBase> database;
   std::unique_ptr<CSocieta> clubs;
