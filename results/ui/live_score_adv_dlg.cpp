@@ -69,7 +69,7 @@ CLiveScoreAdvDlg::CLiveScoreAdvDlg(wxWindow* parent, CLiveScore& score, const st
     top->Add(box, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 8);
   }
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  buttons->Add(new wxButton(this, kIdSwapService, "Swap service"), 0, wxRIGHT, 8);
+  buttons->Add(new wxButton(this, kIdSwapService, "Inverti servizio"), 0, wxRIGHT, 8);
   m_undo = new wxButton(this, kIdUndo, "<--");
   buttons->Add(m_undo, 0, wxRIGHT, 8);
   buttons->AddStretchSpacer();

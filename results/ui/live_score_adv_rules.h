@@ -34,7 +34,7 @@ class CLiveScoreAdvRules {
 
   void ToggleTimeout(int side);
   void StepCard(int side);
-  // "Swap service" and "<--": false (the message shown) when refused.
+  // "Inverti servizio" and "<--": false (the message shown) when refused.
   bool SwapService();
   bool Undo();
 

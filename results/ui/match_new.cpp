@@ -319,9 +319,12 @@ void CMatchNew::ShowState() {
       CColorEdit* edit = m_setEdits[static_cast<size_t>(row)][side];
       const wxString text = ToWx(m_rules.GetSetText(row, side));
       if (edit->GetValue() != text) edit->ChangeValue(text);
-      edit->Enable(live || row < e.setRows);
+      const bool takesSet = live || row < e.setRows;
+      edit->Enable(takesSet);
       if (edit->IsEditable() == live) edit->SetReadOnly(live);
-      const ColorRef colour = m_rules.GetRowColour(row);
+      // A field with a colour of its own looks the same disabled (GTK): one that takes no set is
+      // grey, as the rows beyond the match's last set.
+      const ColorRef colour = takesSet ? m_rules.GetRowColour(row) : kUnusedSetColour;
       if (edit->GetBkColor() != colour) edit->SetBkColor(colour);
     }
   }

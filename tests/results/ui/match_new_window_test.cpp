@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "support/scripted_prompter.h"
 #include "support/temp_env.h"
 #include "support/ui/window_picture.h"
+#include "ui/color_edit.h"
 #include "ui/generic_dialogs.h"
 #include "ui/window_placement.h"
 #include "ui/wx_text.h"
@@ -226,6 +228,64 @@ TEST_F(MatchNewWindowTest, AbsentSideAndItsDetails) {
   EXPECT_EQ(details.Rules().GetMask(), 7);
 }
 
+// A match opened with an absent side shows its set fields disabled and empty, as after ticking
+// "Assente": a single, a pair, a team's sub-match (where "Assente" cannot be ticked); a retired
+// side keeps the rows of its best of.
+TEST_F(MatchNewWindowTest, OpenedWithAnAbsentSideItsSetsTakeNoInput) {
+  CLeader* pair = new CLeader();
+  CMemberRef pairRef = CMemberRef::Adopt(pair);
+  CMemberRef c1 = NewPlayer("Verdi", "Carlo", 100);
+  CMemberRef c2 = NewPlayer("Neri", "Aldo", 200);
+  pair->AddComponent(c1.Get(), 2);
+  pair->AddComponent(c2.Get(), 2);
+  const struct {
+    const char* what;
+    bool doubles;
+    bool subMatch;
+    int side;
+    int outcome;
+    int rows;  // set rows taking input
+  } kCases[] = {
+      {"single, side 1 absent", false, false, 0, kOutcomeAbsent, 0},
+      {"single, side 2 absent", false, false, 1, kOutcomeAbsent, 0},
+      {"doubles, side 1 absent", true, false, 0, kOutcomeAbsent, 0},
+      {"team sub-match, side 2 absent", false, true, 1, kOutcomeAbsent, 0},
+      {"single, side 1 retired", false, false, 0, kOutcomeRetired, 6},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CTMatch match = match_;
+    if (c.doubles) match.SetParticipant(0, pair);
+    match.SetSideOutcome(c.side, c.outcome);
+    CMatchNew dlg(nullptr);
+    if (c.subMatch) {
+      dlg.SetAbsenceAllowed(false);
+      dlg.SetNumberOffset(1);
+    }
+    ASSERT_EQ(dlg.LoadFromMatch(&match), 1);
+    dlg.CallAfter([&] {
+      test::RunPendingEvents();
+      for (int row = 0; row < 7; ++row) {
+        for (const int first : {CMatchNew::kIdSide1Set, CMatchNew::kIdSide2Set}) {
+          auto* field = Control<CColorEdit>(&dlg, first + row);
+          EXPECT_EQ(field->IsEnabled(), row < c.rows) << "set " << row + 1;
+          EXPECT_TRUE(row < c.rows || field->IsEmpty()) << "set " << row + 1;
+          // As a person sees it: white while it takes a set (the sixth of a best of five is grey).
+          EXPECT_EQ(field->GetBkColor(), row < std::min(c.rows, 5) ? kSetColour : kUnusedSetColour)
+              << "set " << row + 1;
+        }
+      }
+      if (c.outcome == kOutcomeAbsent && !c.doubles && !c.subMatch && c.side == 0) {
+        EXPECT_FALSE(::test::SaveWindowPicture(&dlg, "result_dialog_opened_absent").empty());
+      }
+      const int other = c.side == 0 ? CMatchNew::kIdSide2Retired : CMatchNew::kIdSide1Retired;
+      EXPECT_EQ(Control<wxRadioButton>(&dlg, other)->IsEnabled(), c.outcome != kOutcomeAbsent);
+      Click(&dlg, wxID_CANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), 2);
+  }
+}
+
 TEST_F(MatchNewWindowTest, LiveScoringAndItsPanel) {
   SetLiveScoreOptions(1);
   CMatchNew dlg(nullptr);
@@ -348,6 +408,8 @@ TEST_F(MatchNewWindowTest, EveryButtonSaysWhatItDoes) {
     EXPECT_GE(test::ExpectButtonsSayWhatTheyDo(&dlg, "live result dialog"), 7);
     OpenAndLook<CLiveScoreAdvDlg>(&dlg, CMatchNew::kIdLiveAdv, [&](CLiveScoreAdvDlg* panel) {
       EXPECT_GE(test::ExpectButtonsSayWhatTheyDo(panel, "live panel"), 7);
+      EXPECT_EQ(FromWx(panel->FindWindow(CLiveScoreAdvDlg::kIdSwapService)->GetLabel()),
+                "Inverti servizio");
     });
     Click(&dlg, wxID_CANCEL);
   });
