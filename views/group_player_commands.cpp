@@ -269,6 +269,16 @@ void CGroupPlayerCommands::MatchLogistics(const State& s) {
 void CGroupPlayerCommands::GroupChanged(const State& s) {
   m_context.RebuildGroupLists();
   if (s.group != nullptr) m_context.RefreshGroupRow(s.groupRow);
+  // The rebuilt lists select nothing: the player the command acted on is selected again, at his
+  // row now.
+  if (s.group != nullptr && s.player != nullptr) {
+    for (int i = 0; i < s.group->GetPlayerCount(); ++i) {
+      if (s.group->GetPlayer(i) == s.player) {
+        m_context.SelectPlayerRow(i);
+        break;
+      }
+    }
+  }
   m_context.SetModified();
 }
 

@@ -93,6 +93,13 @@ CGironeView::CGironeView(wxWindow* parent, CQornDoc* doc, CGroupViewLinks links)
   m_matchIcons = StatusIcons();
   BuildLists();
   Bind(wxEVT_SIZE, &CGironeView::OnSize, this);
+  // The lists lay themselves out at idle time: ShowFirstRows comes after that.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    if (!m_firstRowsDue) return;
+    m_firstRowsDue = false;
+    CallAfter([this] { ShowFirstRows(); });
+  });
 }
 
 CGironeView::~CGironeView() {
@@ -257,6 +264,21 @@ void CGironeView::ShowSelections() {
   m_syncing = false;
 }
 
+// The toolkit keeps the scroll of the rows a list held before it was rebuilt, and scrolls the
+// selected row into view while its scroll bars are those of the old texts: a group whose rows all
+// fit would stay scrolled, its leader hidden. Once the lists are laid out they show from their
+// first row again; a group bigger than its list keeps its selected row in view.
+void CGironeView::ShowFirstRows() {
+  for (int i : {CGroupViewRules::kPlayersList, CGroupViewRules::kStandingsList}) {
+    wxListCtrl* list = m_lists[static_cast<size_t>(i)];
+    const int count = list->GetItemCount();
+    if (count == 0 || list->GetTopItem() == 0 || count > list->GetCountPerPage()) continue;
+    // Every row shows from the first one, the selected row too (the toolkit scrolls a last row
+    // that fits to within a few pixels as though it did not).
+    list->EnsureVisible(0);
+  }
+}
+
 void CGironeView::OnListSelection(int list, wxListEvent& event) {
   if (m_syncing) return;
   wxListCtrl* ctrl = m_lists[static_cast<size_t>(list)];
@@ -313,6 +335,8 @@ void CGironeView::ListsChanged(int lists) {
     if (list->GetItemCount() != count) list->SetItemCount(count);
     m_syncing = false;
     list->Refresh();
+    if (i == CGroupViewRules::kPlayersList || i == CGroupViewRules::kStandingsList)
+      m_firstRowsDue = true;
   }
   ShowSelections();
   Relayout();

@@ -238,6 +238,33 @@ TEST_F(GroupViewTest, SelectionsMirrorAndHighlightThePlayersMatches) {
   }
 }
 
+// "Imposta come assente" keeps the player it was given on selected in the players list and in
+// the standings, whichever his row in a group of 3, 4 or 5: the last or the first.
+TEST_F(GroupViewTest, ThePlayerDeclaredAbsentStaysSelectedInBothLists) {
+  for (int size : {3, 4, 5}) {
+    CGara* gara = DrawGroups(StringFormat("A%d", size).c_str(), 0, size, size * 3);
+    rules_.reset();
+    CGroupViewRules& rules = Rules();
+    ASSERT_EQ(rules.GetTournament(), gara->GetTournament());
+    for (int row : {size - 1, 0}) {
+      SCOPED_TRACE(StringFormat("groups of %d, row %d", size, row));
+      rules.OnPlayerSelected(row);
+      CMember* member = rules.PlayerRows()[static_cast<size_t>(row)].member;
+      prompter_.ExpectMessage(
+          StringFormat(
+              "Impostare come assente il giocatore \"%s\" nelle partite non ancora disputate ?",
+              member->GetDisplayName(true).c_str()),
+          MessageKind::Question, MessageButtons::YesNo, Answer::Yes);
+      EXPECT_TRUE(rules.RunCommand(kCmdGroupDeclareAbsent));
+      prompter_.Verify();
+      EXPECT_EQ(rules.GetSelectedPlayerRow(), row);
+      const int standings = rules.GetSelectedStandingsRow();
+      ASSERT_GE(standings, 0);
+      EXPECT_EQ(rules.StandingsRows()[static_cast<size_t>(standings)].member, member);
+    }
+  }
+}
+
 // ---- Result entry ----
 
 TEST_F(GroupViewTest, ResultEntryStoresTheResultAndRecomputesTheStandings) {
