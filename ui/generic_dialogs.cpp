@@ -211,7 +211,7 @@ CFindDlg::CFindDlg(wxWindow* parent)
   content->Add(m_fromStart, 0, wxBOTTOM, 2);
   content->Add(m_upward, 0);
   FinishLayout(this, content,
-               ButtonRow(this, {{wxID_OK, "Trova"}, {wxID_CANCEL, "Cancel"}}, &m_find));
+               ButtonRow(this, {{wxID_OK, "Trova"}, {wxID_CANCEL, "Annulla"}}, &m_find));
   Bind(wxEVT_BUTTON, &CFindDlg::OnFind, this, wxID_OK);
 }
 

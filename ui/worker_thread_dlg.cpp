@@ -98,7 +98,7 @@ CWokerThreadDlg::CWokerThreadDlg(bool busyBar, wxWindow* parent)
   group->Add(m_percentText, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 6);
   top->Add(group, 1, wxEXPAND | wxALL, 8);
 
-  m_button = new wxButton(this, wxID_CANCEL, ToWx("Cancel"));
+  m_button = new wxButton(this, wxID_CANCEL, ToWx("Annulla"));
   m_button->SetDefault();
   top->Add(m_button, 0, wxALIGN_CENTRE_HORIZONTAL | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizerAndFit(top);

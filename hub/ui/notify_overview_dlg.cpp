@@ -61,7 +61,7 @@ CMatchNotifierDlg::CMatchNotifierDlg(wxWindow* parent, CNotifyOverviewRules& rul
   buttons->Add(new wxButton(this, kIdOperations, ToWx(kNotifyOverviewMenu)), 0, wxRIGHT, 8);
   buttons->AddStretchSpacer();
   buttons->Add(new wxButton(this, wxID_OK, ToWx("OK")), 0, wxRIGHT, 8);
-  buttons->Add(new wxButton(this, wxID_CANCEL, ToWx("Cancel")), 0);
+  buttons->Add(new wxButton(this, wxID_CANCEL, ToWx("Annulla")), 0);
 
   auto* top = new wxBoxSizer(wxVERTICAL);
   top->Add(box, 1, wxEXPAND | wxALL, 8);

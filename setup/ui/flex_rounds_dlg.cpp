@@ -44,7 +44,7 @@ CFlexRoundsDlg::CFlexRoundsDlg(wxWindow* parent, CFlexRoundsChoice& rules)
   auto* ok = new wxButton(this, wxID_OK, ToWx("OK"));
   ok->SetDefault();
   buttons->Add(ok, 0, wxRIGHT, 8);
-  buttons->Add(new wxButton(this, wxID_CANCEL, ToWx("Cancel")), 0);
+  buttons->Add(new wxButton(this, wxID_CANCEL, ToWx("Annulla")), 0);
   top->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
   SetSizerAndFit(top);
 

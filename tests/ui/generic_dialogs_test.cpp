@@ -322,6 +322,9 @@ TEST(FindDlg, ShowsTheSpecAppliesTheRuleAndWritesBack) {
   // Trova with an active condition whose text is empty: the message, the values written, the
   // dialog still open; then with a text it closes.
   dlg->CallAfter([&] {
+    // Its buttons say what they do, in Italian.
+    EXPECT_EQ(FromWx(find->GetLabel()), "Trova");
+    EXPECT_EQ(FromWx(Control<wxButton>(dlg.get(), wxID_CANCEL)->GetLabel()), "Annulla");
     // The dialog was filled again from the search terms when shown; a click on box 2.
     EXPECT_TRUE(box(2)->GetValue());
     box(1)->SetValue(false);

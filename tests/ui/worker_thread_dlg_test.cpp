@@ -431,7 +431,16 @@ TEST(WorkerThreadDlg, AShortJobRunsToItsEndAndTheDialogClosesItself) {
     answers.push_back(d.ReportProgress(150, nullptr, "Creazione tabellone primario"));
     d.PostEnd(kWorkerMsgDone);
   };
+  // While the job runs, its one button cancels it, in Italian.
+  bool looked = false;
+  dlg.onMessage = [&](int) {
+    if (looked) return;
+    looked = true;
+    EXPECT_TRUE(dlg.GetButton()->IsShownOnScreen());
+    EXPECT_EQ(FromWx(dlg.GetButton()->GetLabel()), "Annulla");
+  };
   ASSERT_EQ(dlg.RunModal(), wxID_OK);
+  EXPECT_TRUE(looked);
   EXPECT_EQ(dlg.GetEndCode(), kWorkerEndOk);
   EXPECT_EQ(answers, (std::vector<int>{kWorkerGoOn, kWorkerGoOn, kWorkerGoOn}));
   EXPECT_EQ(dlg.GetProgressBar()->GetValue(), 100);

@@ -10,6 +10,7 @@
 #include "foundation/dates.h"
 #include "hub/ui/notify_overview_dlg.h"
 #include "pdf/meeting_pdf_test_util.h"
+#include "results/ui/button_labels_test_util.h"
 #include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
 #include "ui/wx_text.h"
@@ -53,6 +54,9 @@ TEST_F(NotifyOverviewWindowTest, ClicksAreKeptByOk) {
   test::WhenModalOf<CMatchNotifierDlg>(
       [&](CMatchNotifierDlg* dialog) {
         test::ExpectFits(dialog);
+        // "Operazioni", "OK" and "Annulla".
+        EXPECT_EQ(test::ExpectButtonsSayWhatTheyDo(dialog, "Notifica incontro"), 3);
+        EXPECT_EQ(FromWx(dialog->FindWindow(wxID_CANCEL)->GetLabel()), "Annulla");
         wxTreeListCtrl* tree = dialog->Tree();
         // The tree as the rules built it, every box as the words say.
         CNotifyOverviewRules shown;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "results/ui/button_labels_test_util.h"
 #include "setup/ui/flex_rounds_dlg.h"
 #include "setup_test_util.h"
 #include "support/ui/window_picture.h"
@@ -45,6 +46,11 @@ TEST_F(FlexRoundsDialog, ListsTheCompositionsAndTakesTheChosenRow) {
   EXPECT_EQ(ListCtrlGetFirstSelected(list), 1) << "the total chosen before";
   EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "flex_rounds_dialog").empty());
   EXPECT_LE(dialog.GetSize().x, 1024);
+  // "OK" and "Annulla".
+  dialog.Show();
+  EXPECT_EQ(test::ExpectButtonsSayWhatTheyDo(&dialog, "Gironi flessibili"), 2);
+  EXPECT_EQ(FromWx(dialog.FindWindow(wxID_CANCEL)->GetLabel()), "Annulla");
+  dialog.Hide();
 
   ListCtrlSelectItem(list, -1);
   prompter_.ExpectMessage("Nessun elemento selezionato", MessageKind::Plain, MessageButtons::Ok,
