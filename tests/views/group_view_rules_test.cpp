@@ -239,7 +239,7 @@ TEST_F(GroupViewTest, SelectionsMirrorAndHighlightThePlayersMatches) {
 }
 
 // "Imposta come assente" keeps the player it was given on selected in the players list and in
-// the standings, whichever his row in a group of 3, 4 or 5: the last or the first.
+// the standings, whichever his row in a group of 3, 4 or 5: the last or the first; a pair too.
 TEST_F(GroupViewTest, ThePlayerDeclaredAbsentStaysSelectedInBothLists) {
   for (int size : {3, 4, 5}) {
     CGara* gara = DrawGroups(StringFormat("A%d", size).c_str(), 0, size, size * 3);
@@ -263,6 +263,35 @@ TEST_F(GroupViewTest, ThePlayerDeclaredAbsentStaysSelectedInBothLists) {
       EXPECT_EQ(rules.StandingsRows()[static_cast<size_t>(standings)].member, member);
     }
   }
+  // A pair, both members absent (no details asked): the last pair stays selected.
+  CGara* doubles = test::AddGara(doc_->Meeting(), "DMN", "DA");
+  doubles->SetFormula(1, 0, 0);
+  for (int p = 0; p < 4; ++p) {
+    CLeader* pair = test::NewTeam(
+        {doc_->GetDatabase()->MemberAt(2 * p), doc_->GetDatabase()->MemberAt(2 * p + 1)}, 2);
+    pair->SetName(StringFormat("Coppia %d", p + 1), "");
+    ASSERT_EQ(doubles->AddEntry(pair, -1.0), 1);
+    CMemberRef::Adopt(pair).Reset();
+  }
+  ASSERT_EQ(doubles->CreateTournament(), 1) << doubles->GetMessage();
+  ASSERT_GE(doubles->GetTournament()->StepForward(), 0);
+  CGare& gare = doc_->Meeting().Gare();
+  gare.SetCurrent(gare.IndexOf(doubles));
+  rules_.reset();
+  CGroupViewRules& rules = Rules();
+  rules.OnPlayerSelected(3);
+  CMember* pair = rules.PlayerRows()[3].member;
+  prompter_.ExpectMessage(
+      StringFormat("Si desidera specificare le assenze dei singoli membri del doppio \"%s\", per "
+                   "le partite non ancora disputate ?",
+                   pair->GetDisplayName(true).c_str()),
+      MessageKind::Question, MessageButtons::YesNoCancel, Answer::No);
+  EXPECT_TRUE(rules.RunCommand(kCmdGroupDeclareAbsent));
+  prompter_.Verify();
+  EXPECT_EQ(rules.GetSelectedPlayerRow(), 3);
+  ASSERT_GE(rules.GetSelectedStandingsRow(), 0);
+  EXPECT_EQ(rules.StandingsRows()[static_cast<size_t>(rules.GetSelectedStandingsRow())].member,
+            pair);
 }
 
 // ---- Result entry ----
