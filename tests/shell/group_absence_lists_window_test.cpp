@@ -3,8 +3,9 @@
 // given from the menu; and "Gestione veloce assenze" with a player ticked. Afterwards the players
 // list and the standings show from their first row (the leader) when all their rows fit, and the
 // player acted on stays selected in both. Groups of 3, 4 and 5; the first, a middle and the last
-// player. Runs on the plain Xvfb screen and under openbox (CTest entry
-// qorn_shell_tests/window_manager); pictures group_absence_lists_<size>_<row>.
+// player. Runs on the plain Xvfb screen, and under openbox through
+// tests/support/under_window_manager.sh; pictures group_absence_lists_<size>_<row> and
+// group_quick_absences_lists_<size>.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
