@@ -1,9 +1,9 @@
 // "Imposta come assente" on a player of a group as a person gives it, in the main window at the
-// size it opens at the first time: the player clicked in the group's players list, the command
-// given from the menu; and "Gestione veloce assenze" with a player ticked. Afterwards the players
-// list and the standings show from their first row (the leader) when all their rows fit, and the
-// player acted on stays selected in both. Groups of 3, 4 and 5; the first, a middle and the last
-// player. Runs on the plain Xvfb screen, and under openbox through
+// size it opens at the first time: the player selected in the players list as a click selects it,
+// the command given from the menu; and "Gestione veloce assenze" with a player ticked. Afterwards
+// the players list and the standings show from their first row (the leader) when all their rows
+// fit, and the player acted on stays selected in both. Groups of 3, 4 and 5; the first, a middle
+// and the last player. Runs on the plain Xvfb screen, and under openbox through
 // tests/support/under_window_manager.sh; pictures group_absence_lists_<size>_<row> and
 // group_quick_absences_lists_<size>.
 #include <gtest/gtest.h>
