@@ -2,6 +2,7 @@
 
 #include <wx/toplevel.h>
 
+#include <cerrno>
 #include <exception>
 #include <new>
 
@@ -10,6 +11,7 @@
 #include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
 #include "hub/notify_commands.h"
+#include "platform/system_error_text.h"
 #include "shell/command_table.h"
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
@@ -101,7 +103,7 @@ std::string CurrentExceptionText() {
   try {
     throw;
   } catch (const std::bad_alloc&) {
-    return kOutOfMemoryText;
+    return SystemErrorText(ENOMEM);
   } catch (const std::exception& e) {
     const std::string text = e.what() != nullptr ? e.what() : "";
     return text.empty() ? std::string(kUnknownErrorText) : text;

@@ -29,8 +29,8 @@ inline constexpr const char* kProgramEndsFormat =
 inline constexpr const char* kProgramEndsSavedFormat =
     "Errore interno del programma:\n%s\n\nIl programma deve chiudersi. La manifestazione "
     "aperta e' stata salvata in:\n%s\n(il file originale resta com'era).";
-// The text of an exception that has none of its own.
-inline constexpr const char* kOutOfMemoryText = "memoria insufficiente";
+// The text of an exception that has none of its own (a lack of memory gives the system's own
+// words for it, SystemErrorText).
 inline constexpr const char* kUnknownErrorText = "errore sconosciuto";
 
 // The text of the exception being handled (only within a catch block).
