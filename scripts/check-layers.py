@@ -8,13 +8,19 @@ only the libraries above it in the table; code outside the window code has no wi
 
 The script reads every #include of the tree and the CMakeLists.txt of the table's folders, and
 fails when
-  - an include names its file relative to the including one ("../views/x.h", "./x.h"), anywhere:
-    a quoted include names its file from the root of the tree;
+  - an include names its file relative to the including one ("../views/x.h", "./x.h"), or one in
+    angle brackets names a file of the tree by such a path, anywhere: an include names its file
+    from the root of the tree;
   - a file outside the window code (tests and benchmarks of window code are window code too)
     includes a wxWidgets header;
   - a source of the program (a table folder, or tools/) outside the window code includes a header
-    of the window code; a quoted include is resolved as the compiler does, beside the including
-    file first, then from the root;
+    of the window code;
+  - an include is computed (`#include NAME`): the checker cannot tell which file it names;
+Every include is resolved as the compiler resolves it: a quoted one beside the including file
+first, then from the root of the tree; one in angle brackets (and `#include_next`, `#import`) from
+the root only (the program's only include folder), so `#include <views/group_view.h>` is held to
+the same rules as `#include "views/group_view.h"`; an angle-bracket include that names no file of
+the tree is a system or library header.
   - a target of the program outside the window code links a window target or wxWidgets
     (qorn_use_wx, wx::…);
   - a library includes a header of a library below it, or links a library below it;
@@ -40,7 +46,8 @@ TABLE_ROW = re.compile(r"^\|\s*`([a-z_/]+)/`\s*\|([^|]*)\|")
 WINDOW_SENTENCE = re.compile(r"Only the window code \(([^)]*)\) includes wxWidgets")
 TICKED = re.compile(r"`([^`]+)`")
 TARGET_NAME = re.compile(r"`([A-Za-z0-9_-]+)`")
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+INCLUDE = re.compile(r'^\s*#\s*(?:include|include_next|import)\s*([<"])([^">]+)[">]')
+COMPUTED_INCLUDE = re.compile(r'^\s*#\s*(?:include|include_next|import)\s+[A-Za-z_]')
 LINK = re.compile(r"target_link_libraries\s*\(([^)]*)\)", re.S)
 USE_WX = re.compile(r"qorn_use_wx\s*\(\s*([^)\s]+)")
 DECLARE = re.compile(r"\b(qorn_add_library|add_library|add_executable)\s*\(([^)]*)\)", re.S)
@@ -145,21 +152,35 @@ class Layers:
                     m = INCLUDE.match(line)
                     if m:
                         found.append((number, m.group(1), m.group(2)))
+                    elif COMPUTED_INCLUDE.match(line):
+                        found.append((number, "", line.split(None, 1)[-1].strip()))
             self.include_cache[path] = found
         return self.include_cache[path]
 
-    def resolve(self, path, included):
-        """The file of the tree a quoted include of path names, as the compiler finds it: beside
-        the including file first, then from the root. The path as written when neither exists."""
-        beside = os.path.normpath(os.path.join(os.path.dirname(path), included))
-        if os.path.isfile(os.path.join(self.root, beside)):
-            return beside
-        return os.path.normpath(included)
+    def resolve(self, path, kind, included):
+        """The file of the tree an include of path names, as the compiler finds it: a quoted one
+        beside the including file first, then from the root; one in angle brackets from the root
+        only. None when it names no file of the tree (a system or library header)."""
+        candidates = [os.path.normpath(included)]
+        if kind == '"':
+            candidates.insert(0, os.path.normpath(os.path.join(os.path.dirname(path), included)))
+        for candidate in candidates:
+            if (candidate != ".." and not candidate.startswith("../") and
+                    not os.path.isabs(candidate) and
+                    os.path.isfile(os.path.join(self.root, candidate))):
+                return candidate
+        return None
 
-    def quoted_includes(self, path):
-        """The quoted includes of a file: (line number, resolved path from the root)."""
-        return [(number, self.resolve(path, included))
-                for number, kind, included in self.includes(path) if kind == '"']
+    def project_includes(self, path):
+        """The includes of a file that name files of the tree, of either kind: (line number,
+        resolved path from the root)."""
+        found = []
+        for number, kind, included in self.includes(path):
+            if kind:
+                resolved = self.resolve(path, kind, included)
+                if resolved is not None:
+                    found.append((number, resolved))
+        return found
 
     def reached_headers(self, path):
         """Every header of the tree a file reaches through its includes, itself left out."""
@@ -167,7 +188,7 @@ class Layers:
         stack = [path]
         while stack:
             current = stack.pop()
-            for _, included in self.quoted_includes(current):
+            for _, included in self.project_includes(current):
                 if included not in seen and os.path.isfile(os.path.join(self.root, included)):
                     seen.add(included)
                     stack.append(included)
@@ -230,21 +251,25 @@ class Layers:
             program = self.is_program_path(path)
             for number, kind, included in self.includes(path):
                 where = "%s:%d" % (path, number)
-                if kind == '"' and (included.startswith("./") or
-                                    ".." in included.split("/")):
-                    breaches.append('%s: includes "%s" relative to itself; name it from the root '
-                                    "of the tree" % (where, included))
+                if not kind:
+                    breaches.append("%s: includes %s, a computed name the check cannot follow; "
+                                    "name the file from the root of the tree" % (where, included))
+                    continue
+                resolved = self.resolve(path, kind, included)
+                relative = included.startswith("./") or ".." in included.split("/")
+                if relative and (kind == '"' or resolved is not None):
+                    written = '"%s"' % included if kind == '"' else "<%s>" % included
+                    breaches.append("%s: includes %s relative to itself; name it from the root "
+                                    "of the tree" % (where, written))
                     continue
                 if not window and (included.startswith("wx/") or included == "wx.h"):
                     breaches.append("%s: includes <%s>, but only window code includes wxWidgets "
                                     "(%s is not window code)" % (where, included, path))
                     continue
-                if kind == '"' and program and not window:
-                    resolved = self.resolve(path, included)
-                    if (os.path.isfile(os.path.join(self.root, resolved)) and
-                            self.is_window_path(resolved)):
-                        breaches.append("%s: includes %s, a window header, from %s, which has no "
-                                        "windows" % (where, resolved, path))
+                if (program and not window and resolved is not None and
+                        self.is_window_path(resolved)):
+                    breaches.append("%s: includes %s, a window header, from %s, which has no "
+                                    "windows" % (where, resolved, path))
 
     def check_targets(self, breaches):
         window_targets = self.window_targets()
@@ -275,7 +300,7 @@ class Layers:
         used = {}
         reached = set()
         for path in self.sources_of(folder):
-            for number, included in self.quoted_includes(path):
+            for number, included in self.project_includes(path):
                 target = self.folder_of_path(included)
                 if target is None or target == folder:
                     continue
@@ -370,7 +395,8 @@ wxWidgets.
 """,
     "platform/clock.h": "#pragma once\n#include <chrono>\n",
     "platform/CMakeLists.txt": "qorn_add_library(qorn_platform)\n",
-    "model/gara.h": '#pragma once\n#include "platform/clock.h"\n',
+    # In angle brackets: the link of model/ to platform/ stands for this include.
+    "model/gara.h": '#pragma once\n#include <platform/clock.h>\n',
     "model/CMakeLists.txt":
         "qorn_add_library(qorn_model)\ntarget_link_libraries(qorn_model PUBLIC qorn_platform)\n",
     "ui/tab_strip.h": '#pragma once\n#include <wx/window.h>\n#include "model/gara.h"\n',
@@ -415,6 +441,22 @@ SELF_TEST_CASES = [
     ("window include that the compiler finds beside the including file",
      "logistics/game_scheduler.cpp", '#include "ui/band_dlg.h"\n',
      "includes logistics/ui/band_dlg.h, a window header"),
+    ("window include in angle brackets, which the compiler finds from the root",
+     "logistics/game_scheduler.cpp", "#include <ui/tab_strip.h>\n",
+     "includes ui/tab_strip.h, a window header"),
+    ("upward include in angle brackets",
+     "model/gara.h", "#include <logistics/game_scheduler.h>\n",
+     "model/ includes logistics/, which the table puts below it"),
+    ("window include through #include_next",
+     "logistics/game_scheduler.h", "#include_next <ui/tab_strip.h>\n",
+     "includes ui/tab_strip.h, a window header"),
+    ("angle-bracket include of a file of the tree by a relative path",
+     "logistics/ui/band_dlg.h", "#include <logistics/../ui/tab_strip.h>\n",
+     "<logistics/../ui/tab_strip.h> relative to itself"),
+    ("computed include",
+     "logistics/game_scheduler.cpp", "#define SCHEDULER_UI <ui/tab_strip.h>\n"
+     "#include SCHEDULER_UI\n",
+     "includes SCHEDULER_UI, a computed name"),
     ("window include from the program's wiring",
      "app/program_wiring.cpp", '#include "shell/main_frame.h"\n',
      "includes shell/main_frame.h, a window header"),
