@@ -7,7 +7,7 @@ packages=(
   libcrypto++-dev zlib1g-dev libhpdf-dev poppler-utils libcurl4-openssl-dev
   libwxgtk3.2-dev xvfb xauth fonts-dejavu-core adwaita-icon-theme
   dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin
-  python3-html5lib chromium openbox x11-utils wmctrl
+  python3-html5lib chromium openbox x11-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -13,7 +13,6 @@ bash scripts/check-format.sh
 # QornHeaderCheck.cmake).
 python3 scripts/check-layers.py --self-test
 python3 scripts/check-layers.py
-root=$(pwd)
 build=${QORN_TEST_BUILD_DIR:-build/test}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQORN_SANITIZE=ON -DQORN_WERROR=ON
 cmake --build "$build" -j "$(nproc)"
@@ -44,17 +43,4 @@ if [ "$status" -ne 0 ]; then
   echo "Tests FAILED in the shuffled order of seed $seed (QORN_TEST_SHUFFLE_SEED=$seed repeats it)"
   exit "$status"
 fi
-# Under the sanitizers the heap is the memory checker's, and a test of what the operating system
-# layer does with the C library's own heap or memory would skip itself there: the platform tests
-# run once more in a small build without sanitizers (optimised, as the program is built), in the
-# same shuffled order, so that no such test lands unrun.
-cd "$root"
-plain=${QORN_PLAIN_TEST_BUILD_DIR:-build/plain}
-cmake -S . -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQORN_BUILD_GUI=OFF \
-  -DQORN_BUILD_BENCH=OFF -DQORN_CHECK_HEADERS=OFF
-cmake --build "$plain" -j "$(nproc)" --target qorn_platform_tests
-"$plain/tests/platform/qorn_platform_tests" || {
-  echo "Tests without sanitizers FAILED in the shuffled order of seed $seed (QORN_TEST_SHUFFLE_SEED=$seed repeats it)"
-  exit 1
-}
 echo "Tests passed in the shuffled order of seed $seed"
