@@ -227,9 +227,7 @@ bool ExportMeetingSite(const CManifestazione& meeting, const std::string& chosen
         [&meeting]() -> std::unique_ptr<CStreamObj> { return meeting.BuildStream(true); }, bytes,
         error);
     if (result <= 0) {
-      *failure = StringFormat(
-          kLocalTempErrorFormat, result, error.c_str(),
-          CQornDoc::GetDataPath(kPublicationTempForHtml, kPublicationTempName).c_str());
+      *failure = StringFormat(kLocalTempErrorFormat, result, error.c_str());
       return false;
     }
     if (server.LoadTreeBytes(bytes) < 1) {

@@ -39,9 +39,10 @@ inline constexpr char kPublicationSaveErrorFormat[] =
 inline constexpr char kUnfinishedQuestionFormat[] =
     "Vi %s ancora %d gar%c da completare, procedere ugualmente ?";
 inline constexpr char kMeetingHtmlFilter[] = "Export Manifestazione (*.html)|*.html||";
+// The site is made from the tree in memory: no temporary file is written, so none is named.
 inline constexpr char kLocalTempErrorFormat[] =
     "Errore nella creazione del file temporaneo per la pubblicazione in locale: (codice: %d, "
-    "desc=\"%s\")\nFile: %s";
+    "desc=\"%s\")";
 inline constexpr char kTempReadError[] = "Errore interno nell'interpretazione del file tempornaeo";
 inline constexpr char kHtmlBrowserQuestion[] =
     "Lanciare browser per visualizzare l'HTML prodotto ?";
@@ -112,8 +113,8 @@ bool OnExportMeetingHtml(CQornDoc& doc);
 // it (EncodePublicationTree / CStreamServer::LoadTreeBytes: no temporary file) and rendered as
 // the static site beside the chosen file, under its name without extension. True when the site
 // was written; on a failure the text the command shows goes into failure (empty when there is
-// none to show): the encoder's refusal in kLocalTempErrorFormat, with the temporary file's name
-// in the "tmp" folder, a tree that does not read back as kTempReadError.
+// none to show): the encoder's refusal in kLocalTempErrorFormat, a tree that does not read back
+// as kTempReadError.
 bool ExportMeetingSite(const CManifestazione& meeting, const std::string& chosen,
                        std::string* failure);
 
