@@ -102,11 +102,419 @@ uint32_t OrderKey(int32_t value, bool up) {
   return up ? key : ~key;
 }
 
-}  // namespace
+// ---- Text columns: the keys --------------------------------------------------------------
 
-void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
-  if (rows.size() < 2) return;
-  // Rows without a member (none in practice) go last.
+// The text columns: the name (two texts, surname then first name; a column past the pane's own
+// sorts as the name), the club and the location (one text each).
+bool IsTextColumn(int column) {
+  return column == kPlayerClubColumn || column == kPlayerLocationColumn ||
+         column < kPlayerPointsColumn || column > kPlayerRankingColumn;
+}
+
+bool HasTwoTexts(int column) {
+  return column != kPlayerClubColumn && column != kPlayerLocationColumn;
+}
+
+constexpr size_t kLongText = kPrefixBytes + 1;
+
+// A row's key in a text column, made once: the sixteen bytes of each text as two numbers, the
+// row's place and the texts' lengths.
+struct TextKey {
+  LowerPrefix first;
+  LowerPrefix second;  // with one text, where its rest lies (offset, length), if it is long
+  uint32_t place;
+  uint8_t firstLength;  // longer texts count as kLongText
+  uint8_t secondLength;
+  // Named, so that a copy moves whole words (16, 16 and 8 bytes): a copy of 38 bytes ends in a
+  // move of 8 bytes across two others, which the processor cannot pass from store to load.
+  uint16_t unused = 0;
+};
+static_assert(sizeof(TextKey) == 40);
+using TextKeyArray = std::vector<TextKey, LargeArrayAllocator<TextKey>>;
+
+// Where the lower-cased rest of a text (its bytes after the sixteenth) lies in TextKeys::rests,
+// and the text's whole length.
+struct Rest {
+  uint32_t offset;
+  uint32_t length;
+};
+
+// With two texts, the rest of a text longer than sixteen bytes, by the text's number (its row's
+// place times two, plus 0 or 1 for the second text).
+struct LongRest {
+  uint32_t text;
+  Rest rest;
+};
+
+// The keys of a text column's rows, in the rows' order, with the rests of their longer texts.
+struct TextKeys {
+  bool twoTexts = false;
+  TextKeyArray keys;
+  // With two texts, the rests of those longer than sixteen bytes only, in the texts' order: most
+  // names are shorter, and a list of every text's rest would be fresh memory the sort writes and
+  // seldom reads. (With one text the key holds its rest.)
+  std::vector<LongRest> longRests;
+  // The rests themselves, lower-cased, one after the other.
+  std::string rests;
+
+  // The text's sixteen bytes; the rest of a long one goes to `rests`, and where it lies to *own,
+  // or with no own place to longRests as text number at.
+  LowerPrefix Keep(std::string_view text, size_t at, LowerPrefix* own) {
+    if (text.size() > kPrefixBytes) {
+      const Rest rest{static_cast<uint32_t>(rests.size()), static_cast<uint32_t>(text.size())};
+      if (own != nullptr)
+        *own = {rest.offset, rest.length};
+      else
+        longRests.push_back({static_cast<uint32_t>(at), rest});
+      const size_t from = rests.size();
+      rests.append(text.substr(kPrefixBytes));
+      for (size_t k = from; k < rests.size(); ++k)
+        rests[k] = static_cast<char>(LowerAsciiByte(static_cast<unsigned char>(rests[k])));
+    }
+    return LowerPrefixKey(text);
+  }
+};
+
+// Each row gets, once, two numbers of the first sixteen bytes of each text it is sorted by (the
+// comparison ignores ASCII case and takes bytes as unsigned, as std::string's comparison does),
+// and the rest of a longer text is lower-cased once into one buffer.
+TextKeys MakeTextKeys(const CPlayerRows& rows, int column, const CSocieta* clubs) {
+  TextKeys made;
+  made.twoTexts = HasTwoTexts(column);
+  const size_t textCount = made.twoTexts ? 2 : 1;
+  std::string location;
+  // Reserved, not sized: each key is written once, with no clearing pass before.
+  made.keys.reserve(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const CMember& m = *rows[i].member;
+    const size_t at = i * textCount;
+    LowerPrefix first;
+    LowerPrefix second;
+    size_t firstLength = 0;
+    size_t secondLength = 0;
+    if (column == kPlayerClubColumn) {
+      const std::string_view club = m.GetClubNameText();
+      first = made.Keep(club, at, &second);
+      firstLength = club.size();
+    } else if (column == kPlayerLocationColumn) {
+      location = m.GetClubLocationText(clubs, true);
+      first = made.Keep(location, at, &second);
+      firstLength = location.size();
+    } else {
+      const std::string_view surname = m.SurnameView();
+      const std::string_view firstName = m.FirstNameView();
+      first = made.Keep(surname, at, nullptr);
+      second = made.Keep(firstName, at + 1, nullptr);
+      firstLength = surname.size();
+      secondLength = firstName.size();
+    }
+    made.keys.push_back({first, second, static_cast<uint32_t>(i),
+                         static_cast<uint8_t>(std::min(firstLength, kLongText)),
+                         static_cast<uint8_t>(std::min(secondLength, kLongText)), 0});
+  }
+  return made;
+}
+
+// ---- Text columns: the tie-break ---------------------------------------------------------
+
+// The whole order of a text column's keys (direction 1 up, -1 down): the first texts' numbers,
+// and where they tie the rests and then the lengths; with two texts the second text the same way;
+// the rows' places last, so that equal texts keep the rows' order. Many clubs' names share far
+// more than their first sixteen bytes, and each club's name ties with those of its other players.
+class TextKeyOrder {
+ public:
+  TextKeyOrder(const TextKeys& made, int direction) : made_(&made), direction_(direction) {}
+
+  bool operator()(const TextKey& x, const TextKey& y) const {
+    int r = 0;
+    if (!(x.first == y.first)) {
+      r = x.first < y.first ? -1 : 1;
+    } else {
+      r = Tie(x, y, 0);
+      if (r == 0 && made_->twoTexts) {
+        if (!(x.second == y.second))
+          r = x.second < y.second ? -1 : 1;
+        else
+          r = Tie(x, y, 1);
+      }
+    }
+    return r != 0 ? direction_ * r < 0 : x.place < y.place;
+  }
+
+ private:
+  // Two texts whose first sixteen bytes gave the same numbers: the shorter one's missing bytes
+  // counted as zeros, so it is a beginning of the other up to its length. Their rests decide, then
+  // their lengths.
+  int CompareRests(const Rest& x, const Rest& y) const {
+    const uint32_t restX = x.length > kPrefixBytes ? x.length - kPrefixBytes : 0;
+    const uint32_t restY = y.length > kPrefixBytes ? y.length - kPrefixBytes : 0;
+    const uint32_t n = std::min(restX, restY);
+    if (n > 0) {
+      const char* rests = made_->rests.data();
+      if (int r = std::memcmp(rests + x.offset, rests + y.offset, n)) return r < 0 ? -1 : 1;
+    }
+    return x.length == y.length ? 0 : (x.length < y.length ? -1 : 1);
+  }
+
+  // The rest of a key's first (0) or second (1) text: nothing for a text of at most sixteen bytes.
+  Rest RestOf(const TextKey& k, int which) const {
+    const size_t length = which == 0 ? k.firstLength : k.secondLength;
+    if (length <= kPrefixBytes) return {0, static_cast<uint32_t>(length)};
+    if (!made_->twoTexts)
+      return {static_cast<uint32_t>(k.second.high), static_cast<uint32_t>(k.second.low)};
+    const uint32_t text = k.place * 2 + static_cast<uint32_t>(which);
+    const auto it = std::lower_bound(made_->longRests.begin(), made_->longRests.end(), text,
+                                     [](const LongRest& r, uint32_t t) { return r.text < t; });
+    return it->rest;
+  }
+
+  // Texts of at most sixteen bytes whose numbers tie are told apart by their lengths alone,
+  // without a look at the rests.
+  int Tie(const TextKey& x, const TextKey& y, int which) const {
+    const size_t lx = which == 0 ? x.firstLength : x.secondLength;
+    const size_t ly = which == 0 ? y.firstLength : y.secondLength;
+    if (lx <= kPrefixBytes && ly <= kPrefixBytes) return lx == ly ? 0 : (lx < ly ? -1 : 1);
+    return CompareRests(RestOf(x, which), RestOf(y, which));
+  }
+
+  const TextKeys* made_;
+  int direction_;
+};
+
+// ---- Text columns: the radix pass --------------------------------------------------------
+
+// A run of keys alike in their bytes before depth (0..15 the first text's sixteen, 16..31 the
+// second's).
+struct KeyGroup {
+  size_t from;
+  size_t to;
+  int depth;
+};
+
+// Below this size a group whose keys still differ is put in order by the comparison.
+constexpr size_t kCompareGroup = 32;
+
+// Where a key's byte of a depth lies in the key: depths 0..15 are the first text's bytes, 16..31
+// the second's, each number's first byte its highest (this processor keeps a number's lowest byte
+// first).
+static_assert(std::endian::native == std::endian::little);
+constexpr size_t ByteOffset(int depth) {
+  const size_t prefix = depth < 16 ? offsetof(TextKey, first) : offsetof(TextKey, second);
+  const size_t word = (depth & 15) < 8 ? offsetof(LowerPrefix, high) : offsetof(LowerPrefix, low);
+  return prefix + word + 7 - static_cast<size_t>(depth & 7);
+}
+
+// The depth past the bytes that all the group's keys share from its depth on, within the first
+// (or the second) text's sixteen bytes: one pass over the group, however many bytes.
+int PastSharedBytes(const TextKeyArray& keys, const KeyGroup& g, bool second) {
+  const LowerPrefix& head = second ? keys[g.from].second : keys[g.from].first;
+  uint64_t highs = 0;
+  uint64_t lows = 0;
+  for (size_t i = g.from + 1; i < g.to; ++i) {
+    const LowerPrefix& p = second ? keys[i].second : keys[i].first;
+    highs |= p.high ^ head.high;
+    lows |= p.low ^ head.low;
+  }
+  const int shared = highs != 0  ? __builtin_clzll(highs) / 8
+                     : lows != 0 ? 8 + __builtin_clzll(lows) / 8
+                                 : 16;
+  return std::max(g.depth, (second ? 16 : 0) + shared);
+}
+
+// Whether the first (or second) texts of the group's keys are all of one length of at most
+// sixteen bytes: texts whose sixteen bytes are alike are then equal.
+bool ShortOfOneLength(const TextKeyArray& keys, const KeyGroup& g, bool second) {
+  auto length = [second](const TextKey& k) { return second ? k.secondLength : k.firstLength; };
+  const uint8_t first = length(keys[g.from]);
+  return first <= kPrefixBytes && std::all_of(keys.begin() + static_cast<std::ptrdiff_t>(g.from),
+                                              keys.begin() + static_cast<std::ptrdiff_t>(g.to),
+                                              [&](const TextKey& k) { return length(k) == first; });
+}
+
+void SortGroupByOrder(TextKeyArray& keys, const KeyGroup& g, const TextKeyOrder& before) {
+  std::sort(keys.begin() + static_cast<std::ptrdiff_t>(g.from),
+            keys.begin() + static_cast<std::ptrdiff_t>(g.to), before);
+}
+
+// Keys whose texts are all equal: their rows keep their order.
+void SortGroupByPlace(TextKeyArray& keys, const KeyGroup& g) {
+  std::sort(keys.begin() + static_cast<std::ptrdiff_t>(g.from),
+            keys.begin() + static_cast<std::ptrdiff_t>(g.to),
+            [](const TextKey& x, const TextKey& y) { return x.place < y.place; });
+}
+
+// A key carried as five words: its fields' own copies go through memory.
+struct KeyWords {
+  uint64_t a, b, c, d, e;
+};
+static_assert(sizeof(KeyWords) == sizeof(TextKey) && std::is_trivially_copyable_v<TextKey>);
+
+KeyWords TakeKey(const TextKeyArray& keys, size_t i) {
+  KeyWords x;
+  std::memcpy(&x, static_cast<const void*>(&keys[i]), sizeof x);
+  return x;
+}
+
+void PutKey(TextKeyArray& keys, size_t i, const KeyWords& x) {
+  std::memcpy(static_cast<void*>(&keys[i]), &x, sizeof x);
+}
+
+// The bounds of the groups one byte splits a group into: byte b's from start[b] to start[b + 1].
+using ByteBounds = std::array<size_t, 257>;
+
+// Splits the group by the keys' byte at offset at (turned by turn: 0xFF for a descending order)
+// into groups in that byte's order, in place, and gives their bounds.
+void SplitByByte(TextKeyArray& keys, const KeyGroup& g, size_t at, uint8_t turn,
+                 ByteBounds& start) {
+  auto byteOf = [at, turn](const TextKey& k) -> unsigned {
+    return reinterpret_cast<const uint8_t*>(&k)[at] ^ turn;
+  };
+  std::array<size_t, 256> count{};
+  for (size_t i = g.from; i < g.to; ++i) ++count[byteOf(keys[i])];
+  start[0] = g.from;
+  for (size_t b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
+  std::array<size_t, 256> next;
+  std::copy(start.begin(), start.begin() + 256, next.begin());
+  // Each key is moved once, straight to its group: the key taken from a place not yet done is
+  // carried to the next free place of its group, whose key is carried on in turn, until one
+  // belongs where the first was taken. A key's byte is read where it lies, before it is taken,
+  // so that the carried key is never looked at through memory and can stay in registers.
+  for (size_t b = 0; b < 256; ++b) {
+    while (next[b] < start[b + 1]) {
+      const size_t from = next[b];
+      unsigned to = byteOf(keys[from]);
+      KeyWords carried = TakeKey(keys, from);
+      while (to != b) {
+        const size_t dest = next[to]++;
+        const unsigned onward = byteOf(keys[dest]);
+        const KeyWords displaced = TakeKey(keys, dest);
+        PutKey(keys, dest, carried);
+        carried = displaced;
+        to = onward;
+      }
+      PutKey(keys, next[b]++, carried);
+    }
+  }
+}
+
+// The keys are put in order a byte of their numbers at a time, most significant first, in place
+// (each group of keys alike so far is split by its next byte into groups in that byte's order,
+// turned for a descending order). The bytes all of a group's keys share are passed over at once.
+// A small group, or one whose first texts' sixteen bytes are all alike and whose texts could
+// still differ (a longer text's rest, a different length), is put in order by the comparison.
+// Where all the first texts of a group are equal (short, of one length: every "Rossi"), the
+// second texts' sixteen bytes go on the same way.
+void RadixSortTextKeys(TextKeyArray& keys, bool twoTexts, int direction,
+                       const TextKeyOrder& before) {
+  const uint8_t turn = direction > 0 ? 0 : 0xFF;
+  std::vector<KeyGroup> groups{{0, keys.size(), 0}};
+  ByteBounds start{};
+  while (!groups.empty()) {
+    KeyGroup g = groups.back();
+    groups.pop_back();
+    if (g.to - g.from < 2) continue;
+    if (g.depth < 16) g.depth = PastSharedBytes(keys, g, false);
+    if (g.depth == 16) {
+      // The first texts' sixteen bytes are alike: where the first texts are equal whole, the
+      // second texts decide (with none, the rows' order does).
+      if (!ShortOfOneLength(keys, g, false)) {
+        SortGroupByOrder(keys, g, before);
+        continue;
+      }
+      if (!twoTexts) {
+        SortGroupByPlace(keys, g);
+        continue;
+      }
+    }
+    if (g.depth >= 16 && g.depth < 32) g.depth = PastSharedBytes(keys, g, true);
+    if (g.depth == 32) {
+      if (ShortOfOneLength(keys, g, true))
+        SortGroupByPlace(keys, g);
+      else
+        SortGroupByOrder(keys, g, before);
+      continue;
+    }
+    // A small group whose keys still differ is put in order by the comparison.
+    if (g.to - g.from < kCompareGroup) {
+      SortGroupByOrder(keys, g, before);
+      continue;
+    }
+    // The keys differ at this byte (the bytes they all share were passed over above).
+    SplitByByte(keys, g, ByteOffset(g.depth), turn, start);
+    for (size_t b = 0; b < 256; ++b)
+      if (start[b + 1] - start[b] > 1) groups.push_back({start[b], start[b + 1], g.depth + 1});
+  }
+}
+
+// ---- Text columns: the rows back -----------------------------------------------------------
+
+// The rows are read in the keys' order into the keys' own room (a row is read from its old place
+// as its key's place says, and written over that key's numbers, which are done with), then back
+// into the list in a row: no further large array.
+void PutRowsInKeyOrder(CPlayerRows& rows, TextKeyArray& keys) {
+  static_assert(std::is_trivially_copyable_v<CPlayerRow> && sizeof(CPlayerRow) <= sizeof(TextKey));
+  for (TextKey& k : keys) {
+    const CPlayerRow row = rows[k.place];
+    std::memcpy(static_cast<void*>(&k), &row, sizeof row);
+  }
+  for (size_t i = 0; i < keys.size(); ++i)
+    std::memcpy(&rows[i], static_cast<const void*>(&keys[i]), sizeof(CPlayerRow));
+}
+
+void SortByTexts(CPlayerRows& rows, int column, int direction, const CSocieta* clubs) {
+  TextKeys made = MakeTextKeys(rows, column, clubs);
+  const TextKeyOrder before(made, direction);
+  RadixSortTextKeys(made.keys, made.twoTexts, direction, before);
+  PutRowsInKeyOrder(rows, made.keys);
+}
+
+// ---- Numeric columns ---------------------------------------------------------------------
+
+// A row's key in a numeric column, an unsigned number that orders as ComparePlayerKeys does
+// (turned for a descending order): up for an ascending order; sexOrder, the sex column's order
+// (0..3).
+uint64_t NumericKeyOf(const CMember& m, int column, bool up, int sexOrder) {
+  switch (column) {
+    case kPlayerPointsColumn:
+      return OrderKey(m.GetPoints(), up);
+    case kPlayerBirthColumn:
+      return OrderKey(m.GetBirthDate(), up);
+    case kPlayerCategoryColumn:
+      return OrderKey(CategorySortKey(m.GetCategory()), up);
+    default:  // the ranking column: the sex, then the ranking position, each way as the click
+              // count says
+      return uint64_t{OrderKey(m.GetSexCode(), sexOrder >= 2)} << 32 |
+             OrderKey(m.GetRankPosition(), sexOrder == 0 || sexOrder == 2);
+  }
+}
+
+// The numbers compared are taken once per row too, and the row's place breaks ties, so that equal
+// keys keep the rows' order.
+void SortByNumbers(CPlayerRows& rows, int column, int direction, int sexOrder) {
+  const int turn = ((sexOrder % 4) + 4) % 4;
+  const bool up = direction > 0;
+  // The row travels with its key: the sorted keys give the rows back in order, with no second
+  // list to fill.
+  struct Keyed {
+    uint64_t key;
+    CMember* member;
+    int index;
+    uint32_t place;
+  };
+  std::vector<Keyed, LargeArrayAllocator<Keyed>> keys(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    CMember& m = *rows[i].member;
+    keys[i] = {NumericKeyOf(m, column, up, turn), &m, rows[i].index, static_cast<uint32_t>(i)};
+  }
+  std::sort(keys.begin(), keys.end(), [](const Keyed& x, const Keyed& y) {
+    return x.key != y.key ? x.key < y.key : x.place < y.place;
+  });
+  for (size_t i = 0; i < keys.size(); ++i) rows[i] = CPlayerRow{keys[i].member, keys[i].index};
+}
+
+// Takes the rows without a member (none in practice) out of rows, keeping their order, and gives
+// them back.
+std::vector<CPlayerRow> TakeRowsWithoutMember(CPlayerRows& rows) {
   std::vector<CPlayerRow> empty;
   if (std::any_of(rows.begin(), rows.end(), [](const CPlayerRow& r) { return !r.member; })) {
     auto nullLast = std::stable_partition(rows.begin(), rows.end(),
@@ -114,337 +522,23 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
     empty.assign(nullLast, rows.end());
     rows.erase(nullLast, rows.end());
   }
+  return empty;
+}
 
+}  // namespace
+
+void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
+  if (rows.size() < 2) return;
+  // Rows without a member go last.
+  const std::vector<CPlayerRow> empty = TakeRowsWithoutMember(rows);
   const int column = sort.GetColumn();
   // The sex column cycles through the four orders of its comparison; the others reverse on
   // every further click.
   const int direction = (column == kPlayerRankingColumn || sort.GetOrder()) ? 1 : -1;
-  const int sexOrder = sort.GetCounterModulo(4);
-  const bool textColumn = column == kPlayerClubColumn || column == kPlayerLocationColumn ||
-                          column < kPlayerPointsColumn || column > kPlayerRankingColumn;
-  if (textColumn) {
-    // Each row gets, once, two numbers of the first sixteen bytes of each text it is sorted by
-    // (the comparison ignores ASCII case and takes bytes as unsigned, as std::string's comparison
-    // does), and the rest of a longer text is lower-cased once into one buffer. Where the numbers
-    // tie, the rests are compared byte by byte, then the lengths: many clubs' names share far
-    // more than their first sixteen bytes, and each club's name ties with those of its other
-    // players. The row's place breaks ties, so that equal texts keep the rows' order.
-    const bool twoTexts = column != kPlayerClubColumn && column != kPlayerLocationColumn;
-    const int textCount = twoTexts ? 2 : 1;
-    constexpr size_t kLongText = kPrefixBytes + 1;
-    struct Keyed {
-      LowerPrefix first;
-      LowerPrefix second;  // with one text, where its rest lies (offset, length), if it is long
-      uint32_t place;
-      uint8_t firstLength;  // longer texts count as kLongText
-      uint8_t secondLength;
-      // Named, so that a copy moves whole words (16, 16 and 8 bytes): a copy of 38 bytes ends in
-      // a move of 8 bytes across two others, which the processor cannot pass from store to load.
-      uint16_t unused = 0;
-    };
-    static_assert(sizeof(Keyed) == 40);
-    // Where the lower-cased rest of a text (its bytes after the sixteenth) lies in `rests`, and
-    // the text's whole length.
-    struct Rest {
-      uint32_t offset;
-      uint32_t length;
-    };
-    // With two texts, the rests of those longer than sixteen bytes only, by the text's number (its
-    // row's place times two, plus 0 or 1 for the second text), in that order: most names are
-    // shorter, and a list of every text's rest would be fresh memory the sort writes and seldom
-    // reads. (With one text the key holds its rest.)
-    struct LongRest {
-      uint32_t text;
-      Rest rest;
-    };
-    std::vector<LongRest> longRests;
-    std::string rests;
-    std::string location;
-    // Reserved, not sized: each key is written once, with no clearing pass before.
-    std::vector<Keyed, LargeArrayAllocator<Keyed>> keys;
-    keys.reserve(rows.size());
-    // The text's sixteen bytes; the rest of a long one goes to `rests`, and where it lies to
-    // *own, or with no own place to longRests.
-    auto keep = [&](std::string_view text, size_t at, LowerPrefix* own) {
-      if (text.size() > kPrefixBytes) {
-        const Rest rest{static_cast<uint32_t>(rests.size()), static_cast<uint32_t>(text.size())};
-        if (own != nullptr)
-          *own = {rest.offset, rest.length};
-        else
-          longRests.push_back({static_cast<uint32_t>(at), rest});
-        const size_t from = rests.size();
-        rests.append(text.substr(kPrefixBytes));
-        for (size_t k = from; k < rests.size(); ++k)
-          rests[k] = static_cast<char>(LowerAsciiByte(static_cast<unsigned char>(rests[k])));
-      }
-      return LowerPrefixKey(text);
-    };
-    for (size_t i = 0; i < rows.size(); ++i) {
-      const CMember& m = *rows[i].member;
-      const size_t at = i * static_cast<size_t>(textCount);
-      LowerPrefix first;
-      LowerPrefix second;
-      size_t firstLength = 0;
-      size_t secondLength = 0;
-      if (column == kPlayerClubColumn) {
-        const std::string_view club = m.GetClubNameText();
-        first = keep(club, at, &second);
-        firstLength = club.size();
-      } else if (column == kPlayerLocationColumn) {
-        location = m.GetClubLocationText(clubs, true);
-        first = keep(location, at, &second);
-        firstLength = location.size();
-      } else {
-        const std::string_view surname = m.SurnameView();
-        const std::string_view firstName = m.FirstNameView();
-        first = keep(surname, at, nullptr);
-        second = keep(firstName, at + 1, nullptr);
-        firstLength = surname.size();
-        secondLength = firstName.size();
-      }
-      keys.push_back({first, second, static_cast<uint32_t>(i),
-                      static_cast<uint8_t>(std::min(firstLength, kLongText)),
-                      static_cast<uint8_t>(std::min(secondLength, kLongText)), 0});
-    }
-    // Two texts whose first sixteen bytes gave the same numbers: the shorter one's missing bytes
-    // counted as zeros, so it is a beginning of the other up to its length. Their rests decide,
-    // then their lengths.
-    auto compareRests = [&](const Rest& x, const Rest& y) {
-      const uint32_t restX = x.length > kPrefixBytes ? x.length - kPrefixBytes : 0;
-      const uint32_t restY = y.length > kPrefixBytes ? y.length - kPrefixBytes : 0;
-      const uint32_t n = std::min(restX, restY);
-      if (n > 0) {
-        if (int r = std::memcmp(rests.data() + x.offset, rests.data() + y.offset, n))
-          return r < 0 ? -1 : 1;
-      }
-      return x.length == y.length ? 0 : (x.length < y.length ? -1 : 1);
-    };
-    // The rest of a key's first (0) or second (1) text: nothing for a text of at most sixteen
-    // bytes.
-    auto restOf = [&](const Keyed& k, int which) -> Rest {
-      const size_t length = which == 0 ? k.firstLength : k.secondLength;
-      if (length <= kPrefixBytes) return {0, static_cast<uint32_t>(length)};
-      if (!twoTexts)
-        return {static_cast<uint32_t>(k.second.high), static_cast<uint32_t>(k.second.low)};
-      const uint32_t text = k.place * 2 + static_cast<uint32_t>(which);
-      const auto it = std::lower_bound(longRests.begin(), longRests.end(), text,
-                                       [](const LongRest& r, uint32_t t) { return r.text < t; });
-      return it->rest;
-    };
-    // Texts of at most sixteen bytes whose numbers tie are told apart by their lengths alone,
-    // without a look at the rests.
-    auto tie = [&](const Keyed& x, const Keyed& y, int which) {
-      const size_t lx = which == 0 ? x.firstLength : x.secondLength;
-      const size_t ly = which == 0 ? y.firstLength : y.secondLength;
-      if (lx <= kPrefixBytes && ly <= kPrefixBytes) return lx == ly ? 0 : (lx < ly ? -1 : 1);
-      return compareRests(restOf(x, which), restOf(y, which));
-    };
-    auto before = [&](const Keyed& x, const Keyed& y) {
-      int r = 0;
-      if (!(x.first == y.first)) {
-        r = x.first < y.first ? -1 : 1;
-      } else {
-        r = tie(x, y, 0);
-        if (r == 0 && twoTexts) {
-          if (!(x.second == y.second))
-            r = x.second < y.second ? -1 : 1;
-          else
-            r = tie(x, y, 1);
-        }
-      }
-      return r != 0 ? direction * r < 0 : x.place < y.place;
-    };
-    // The keys are put in order a byte of their numbers at a time, most significant first, in
-    // place (each group of keys alike so far is split by its next byte into groups in that
-    // byte's order, turned for a descending order). The bytes all of a group's keys share are
-    // passed over at once. A small group, or one whose first texts' sixteen bytes are
-    // all alike and whose texts could still differ (a longer text's rest, a different length),
-    // is put in order by the comparison. Where all the first texts of a group are equal (short, of
-    // one length: every "Rossi"), the second texts' sixteen bytes go on the same way.
-    const uint8_t turn = direction > 0 ? 0 : 0xFF;
-    // Where a key's byte of a depth lies in the key: depths 0..15 are the first text's bytes,
-    // 16..31 the second's, each number's first byte its highest (this processor keeps a number's
-    // lowest byte first).
-    static_assert(std::endian::native == std::endian::little);
-    auto byteOffset = [](int depth) {
-      const size_t prefix = depth < 16 ? offsetof(Keyed, first) : offsetof(Keyed, second);
-      const size_t word =
-          (depth & 15) < 8 ? offsetof(LowerPrefix, high) : offsetof(LowerPrefix, low);
-      return prefix + word + 7 - static_cast<size_t>(depth & 7);
-    };
-    auto compareGroup = [&](size_t from, size_t to) {
-      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
-                keys.begin() + static_cast<std::ptrdiff_t>(to), before);
-    };
-    // Keys whose texts are all equal: their rows keep their order.
-    auto byPlace = [&](size_t from, size_t to) {
-      std::sort(keys.begin() + static_cast<std::ptrdiff_t>(from),
-                keys.begin() + static_cast<std::ptrdiff_t>(to),
-                [](const Keyed& x, const Keyed& y) { return x.place < y.place; });
-    };
-    // Whether the first (or second) texts of the keys are all of one length of at most sixteen
-    // bytes: texts whose sixteen bytes are alike are then equal.
-    auto shortOfOneLength = [&](size_t from, size_t to, bool second) {
-      auto length = [second](const Keyed& k) { return second ? k.secondLength : k.firstLength; };
-      const uint8_t first = length(keys[from]);
-      return first <= kPrefixBytes &&
-             std::all_of(keys.begin() + static_cast<std::ptrdiff_t>(from),
-                         keys.begin() + static_cast<std::ptrdiff_t>(to),
-                         [&](const Keyed& k) { return length(k) == first; });
-    };
-    constexpr size_t kCompareGroup = 32;
-    struct Group {
-      size_t from;
-      size_t to;
-      int depth;
-    };
-    std::vector<Group> groups{{0, keys.size(), 0}};
-    // The depth past the bytes that all the group's keys share from its depth on, within the
-    // first (or the second) text's sixteen bytes: one pass over the group, however many bytes.
-    auto skipShared = [&](const Group& g, bool second) {
-      const LowerPrefix& head = second ? keys[g.from].second : keys[g.from].first;
-      uint64_t highs = 0;
-      uint64_t lows = 0;
-      for (size_t i = g.from + 1; i < g.to; ++i) {
-        const LowerPrefix& p = second ? keys[i].second : keys[i].first;
-        highs |= p.high ^ head.high;
-        lows |= p.low ^ head.low;
-      }
-      const int shared = highs != 0  ? __builtin_clzll(highs) / 8
-                         : lows != 0 ? 8 + __builtin_clzll(lows) / 8
-                                     : 16;
-      return std::max(g.depth, (second ? 16 : 0) + shared);
-    };
-    std::array<size_t, 257> start{};
-    std::array<size_t, 256> next{};
-    while (!groups.empty()) {
-      Group g = groups.back();
-      groups.pop_back();
-      if (g.to - g.from < 2) continue;
-      if (g.depth < 16) g.depth = skipShared(g, false);
-      if (g.depth == 16) {
-        // The first texts' sixteen bytes are alike: where the first texts are equal whole, the
-        // second texts decide (with none, the rows' order does).
-        if (!shortOfOneLength(g.from, g.to, false)) {
-          compareGroup(g.from, g.to);
-          continue;
-        }
-        if (!twoTexts) {
-          byPlace(g.from, g.to);
-          continue;
-        }
-      }
-      if (g.depth >= 16 && g.depth < 32) g.depth = skipShared(g, true);
-      if (g.depth == 32) {
-        if (shortOfOneLength(g.from, g.to, true))
-          byPlace(g.from, g.to);
-        else
-          compareGroup(g.from, g.to);
-        continue;
-      }
-      // A small group whose keys still differ is put in order by the comparison.
-      if (g.to - g.from < kCompareGroup) {
-        compareGroup(g.from, g.to);
-        continue;
-      }
-      const size_t at = byteOffset(g.depth);
-      auto byteOf = [at, turn](const Keyed& k) -> unsigned {
-        return reinterpret_cast<const uint8_t*>(&k)[at] ^ turn;
-      };
-      // The keys differ at this byte (the bytes they all share were passed over above).
-      std::array<size_t, 256> count{};
-      for (size_t i = g.from; i < g.to; ++i) ++count[byteOf(keys[i])];
-      start[0] = g.from;
-      for (size_t b = 0; b < 256; ++b) start[b + 1] = start[b] + count[b];
-      std::copy(start.begin(), start.begin() + 256, next.begin());
-      // Each key is moved once, straight to its group: the key taken from a place not yet done is
-      // carried to the next free place of its group, whose key is carried on in turn, until one
-      // belongs where the first was taken. A key's byte is read where it lies, before it is
-      // taken, so that the carried key is never looked at through memory and can stay in
-      // registers.
-      // (The key is carried as five words: its fields' own copies go through memory.)
-      struct Words {
-        uint64_t a, b, c, d, e;
-      };
-      static_assert(sizeof(Words) == sizeof(Keyed) && std::is_trivially_copyable_v<Keyed>);
-      auto take = [&](size_t i) {
-        Words x;
-        std::memcpy(&x, static_cast<const void*>(&keys[i]), sizeof x);
-        return x;
-      };
-      auto put = [&](size_t i, const Words& x) {
-        std::memcpy(static_cast<void*>(&keys[i]), &x, sizeof x);
-      };
-      for (size_t b = 0; b < 256; ++b) {
-        while (next[b] < start[b + 1]) {
-          const size_t from = next[b];
-          unsigned to = byteOf(keys[from]);
-          Words carried = take(from);
-          while (to != b) {
-            const size_t dest = next[to]++;
-            const unsigned onward = byteOf(keys[dest]);
-            const Words displaced = take(dest);
-            put(dest, carried);
-            carried = displaced;
-            to = onward;
-          }
-          put(next[b]++, carried);
-        }
-      }
-      for (size_t b = 0; b < 256; ++b)
-        if (start[b + 1] - start[b] > 1) groups.push_back({start[b], start[b + 1], g.depth + 1});
-    }
-    // The rows are read in the keys' order into the keys' own room (a row is read from its old
-    // place as its key's place says, and written over that key's numbers, which are done with),
-    // then back into the list in a row: no further large array.
-    static_assert(std::is_trivially_copyable_v<CPlayerRow> && sizeof(CPlayerRow) <= sizeof(Keyed));
-    for (Keyed& k : keys) {
-      const CPlayerRow row = rows[k.place];
-      std::memcpy(static_cast<void*>(&k), &row, sizeof row);
-    }
-    for (size_t i = 0; i < keys.size(); ++i)
-      std::memcpy(&rows[i], static_cast<const void*>(&keys[i]), sizeof(CPlayerRow));
-  } else {
-    // The numbers compared are taken once per row too: each row gets one key, an unsigned number
-    // that orders as ComparePlayerKeys does (turned for a descending order), and the row's place
-    // breaks ties, so that equal keys keep the rows' order.
-    const int turn = ((sexOrder % 4) + 4) % 4;
-    const bool up = direction > 0;
-    // The row travels with its key: the sorted keys give the rows back in order, with no second
-    // list to fill.
-    struct Keyed {
-      uint64_t key;
-      CMember* member;
-      int index;
-      uint32_t place;
-    };
-    std::vector<Keyed, LargeArrayAllocator<Keyed>> keys(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-      CMember& m = *rows[i].member;
-      uint64_t key;
-      switch (column) {
-        case kPlayerPointsColumn:
-          key = OrderKey(m.GetPoints(), up);
-          break;
-        case kPlayerBirthColumn:
-          key = OrderKey(m.GetBirthDate(), up);
-          break;
-        case kPlayerCategoryColumn:
-          key = OrderKey(CategorySortKey(m.GetCategory()), up);
-          break;
-        default:  // the ranking column: the sex, then the ranking position, each way as the click
-                  // count says
-          key = uint64_t{OrderKey(m.GetSexCode(), turn >= 2)} << 32 |
-                OrderKey(m.GetRankPosition(), turn == 0 || turn == 2);
-          break;
-      }
-      keys[i] = {key, &m, rows[i].index, static_cast<uint32_t>(i)};
-    }
-    std::sort(keys.begin(), keys.end(), [](const Keyed& x, const Keyed& y) {
-      return x.key != y.key ? x.key < y.key : x.place < y.place;
-    });
-    for (size_t i = 0; i < keys.size(); ++i) rows[i] = CPlayerRow{keys[i].member, keys[i].index};
-  }
+  if (IsTextColumn(column))
+    SortByTexts(rows, column, direction, clubs);
+  else
+    SortByNumbers(rows, column, direction, sort.GetCounterModulo(4));
   rows.insert(rows.end(), empty.begin(), empty.end());
 }
 

@@ -678,5 +678,61 @@ TEST_F(PaneRulesTest, ADatabasesWorthOfRowsSortsAsTheStableSortWithAndWithoutHug
   SetHugePagesAvailableForTesting(system);
 }
 
+// Every column, both ways, and the sex column through its four orders, on players that tie in
+// every column, of clubs whose names part only after their sixteenth byte, with rows without a
+// member among them: the order of a stable sort by the pane's comparison, then the rows without a
+// member in their order.
+TEST_F(PaneRulesTest, EveryColumnSortsAsTheStableSortWithRowsWithoutAMemberLast) {
+  CSocieta clubs;
+  const int32_t clubIds[] = {
+      AddItalianClub(clubs, "Associazione Sportiva Dilettantistica Pavia", 9, "PV"),
+      AddItalianClub(clubs, "ASSOCIAZIONE SPORTIVA DILETTANTISTICA PAVESE", 9, "pv"),
+      AddItalianClub(clubs, "Associazione Sportiva Dilettantistica", 3, "MI"),
+      AddItalianClub(clubs, "Alfa", 12, "RM"), AddForeignClub(clubs, "Esteri", "ESP")};
+  const char* surnames[] = {
+      "Rossi", "rossi", "Bianchi", "Della Valle Sant'Angelo", "della valle sant'angelo B", ""};
+  const char* firstNames[] = {"Anna", "mario", "Maria Giovanna Antonietta", ""};
+  const int categories[] = {0, CategoryAtRank(0), CategoryAtRank(2), 99};
+  CDataBase db;
+  std::mt19937 rng(88);
+  for (int i = 0; i < 3000; ++i) {
+    CMember* m =
+        MakeDbPlayer(surnames[rng() % std::size(surnames)],
+                     firstNames[rng() % std::size(firstNames)], clubIds[rng() % std::size(clubIds)],
+                     static_cast<int>(rng() % 40), 1 + static_cast<int>(rng() % 2));
+    m->SetBirthDate(DateToDay(1, 1, 1990 + static_cast<int>(rng() % 4)));
+    m->SetNationalCategory(categories[rng() % std::size(categories)]);
+    m->SetRankPosition(rng() % 4 == 0 ? kNoRankPosition : static_cast<int>(rng() % 60));
+    db.AddMember(CMemberRef::Adopt(m));
+  }
+  db.LinkClubs(clubs);
+  CPlayerRows all = FilterPlayerRows(db, kClubFilterAll);
+  all.insert(all.begin() + 10, CPlayerRow{nullptr, 7});
+  all.insert(all.begin() + 2000, CPlayerRow{nullptr, 3});
+
+  for (int column = 0; column < kPlayerColumnCount; ++column) {
+    CSortColumn sort;
+    for (int clicks = 1; clicks <= 4; ++clicks) {
+      ASSERT_EQ(sort.OnColumnClick(column), 1);
+      SCOPED_TRACE(testing::Message() << "column " << column << " clicks " << clicks);
+      const int direction = column == kPlayerRankingColumn || sort.GetOrder() ? 1 : -1;
+      const int sexOrder = sort.GetCounterModulo(4);
+      CPlayerRows expected = all;
+      const auto withoutMember =
+          std::stable_partition(expected.begin(), expected.end(),
+                                [](const CPlayerRow& r) { return r.member != nullptr; });
+      std::stable_sort(
+          expected.begin(), withoutMember, [&](const CPlayerRow& a, const CPlayerRow& b) {
+            return direction * ComparePlayerKeys(*a.member, *b.member, column, &clubs, sexOrder) <
+                   0;
+          });
+      CPlayerRows rows = all;
+      SortPlayerRows(rows, sort, &clubs);
+      ASSERT_EQ(rows.size(), expected.size());
+      for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], expected[i]) << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qorn
