@@ -7,13 +7,14 @@
 namespace qorn {
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// The white space "%d" skips.
+bool IsScanfSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Reads a decimal int at the start of the text as "%d" does: leading white space and a
 // sign allowed, trailing text ignored. False when there is no number or it does not fit.
 bool LeadingInt(const std::string& text, int* value) {
   size_t n = 0;
-  while (n < text.size() && IsSpace(text[n])) ++n;
+  while (n < text.size() && IsScanfSpace(text[n])) ++n;
   bool negative = false;
   if (n < text.size() && (text[n] == '+' || text[n] == '-')) negative = text[n++] == '-';
   if (n >= text.size() || text[n] < '0' || text[n] > '9') return false;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "foundation/text_fit.h"
 #include "pdf/pdf_canvas.h"
-#include "pdf/text_fit.h"
 #include "pdf/tree_box.h"
 
 namespace qorn {

@@ -163,7 +163,7 @@ class CPdfVirtualSheet : public CVirtualSheet {
   std::string ShortenText(const std::string& text, int maxWidth) const;
   // The text fitted at the current font size beside a right text on a line of width points, as
   // the tree on screen fits a name (FitTextToWidth on what the right text leaves: narrower than
-  // that, shortened with "..." and no blank before it).
+  // that, shortened with "..." and no blank before it; nothing when the right text leaves no room).
   std::string FitText(const std::string& text, double width, const std::string& right = {}) const;
   // The locator grid on one page: one cell per page of the grid, this page's filled blue.
   void DrawPageLocator(int column, int row, int columns, int rows);

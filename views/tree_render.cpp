@@ -7,6 +7,7 @@
 #include "engines/ko_tree.h"
 #include "engines/tree_table.h"
 #include "foundation/log_sink.h"
+#include "foundation/text_fit.h"
 #include "foundation/text_helpers.h"
 #include "model/live_score.h"
 #include "model/match.h"
@@ -571,14 +572,11 @@ void CTreeRender::DrawTextLine(CTreeCanvas& canvas, int x, int y, int width,
   const int rightWidth = canvas.GetTextExtent(right).width;
   if (rightWidth >= width) return;
   if (!right.empty()) canvas.DrawText(right, x + width - rightWidth, y);
-  std::string text = left;
-  std::string suffix;
-  while (!text.empty() && canvas.GetTextExtent(text + suffix).width >= width - rightWidth) {
-    suffix = "...";
-    text.pop_back();
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-  }
-  if (!text.empty() || !suffix.empty()) canvas.DrawText(text + suffix, x, y);
+  const std::string text =
+      FitTextToWidth(left, width - rightWidth, [&canvas](const std::string& t) {
+        return static_cast<double>(canvas.GetTextExtent(t).width);
+      });
+  if (!text.empty()) canvas.DrawText(text, x, y);
 }
 
 // ---------------------------------------------------------------------------------------------

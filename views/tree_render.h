@@ -163,8 +163,8 @@ class CTreeRender {
   // 0 printing, 2 a consolation sheet, 1 a main sheet.
   int GetColourScheme(const CTreeCanvas& canvas) const;
   std::vector<std::string> BuildHeadingLines() const;
-  // The left text (shortened with "...") and the right text aligned to the width; nothing when
-  // the right text alone does not fit.
+  // The left text fitted (FitTextToWidth) to what the right text leaves of the width, and the
+  // right text aligned to the width; nothing when the right text alone does not fit.
   static void DrawTextLine(CTreeCanvas& canvas, int x, int y, int width, const std::string& left,
                            const std::string& right);
   // The branch number of a side: the number of the node that feeds it, -2 without such a node,

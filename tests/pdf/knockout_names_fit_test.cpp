@@ -13,7 +13,6 @@
 
 #include "model/gara.h"
 #include "pdf/meeting_pdf_test_util.h"
-#include "pdf/text_fit.h"
 #include "pdf/virtual_sheet.h"
 #include "support/artifacts.h"
 #include "support/pdf_reader.h"
@@ -62,25 +61,6 @@ std::vector<Word> PdfWords(const std::string& path, int page) {
     words.push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
   }
   return words;
-}
-
-// The screen's rule, with one unit a character: strictly narrower than the width, the dots
-// after the last character that is not a blank.
-TEST(FitTextToWidth, ShortensAsTheTreeOnScreen) {
-  const TextMeasure chars = [](const std::string& t) { return static_cast<double>(t.size()); };
-  struct Case {
-    const char* text;
-    double width;
-    const char* fitted;
-  };
-  const Case cases[] = {
-      {"Rossi", 6, "Rossi"}, {"Rossi", 5, "R..."}, {"Ab  Cd", 6, "Ab..."},
-      {"Abc", 2, "..."},     {"", 0, ""},          {"Abcdefgh", 7.5, "Abcd..."},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(FitTextToWidth(c.text, c.width, chars), c.fitted) << c.text << " in " << c.width;
-  }
-  EXPECT_EQ(FitTextToWidth("Rossi", 1, TextMeasure()), "Rossi");
 }
 
 class KnockoutNamesFitTest : public MeetingPdfTest {

@@ -1,5 +1,6 @@
-// Texts fitted to a width the way the knock-out tree on screen fits its names, for every output
-// that must show the same shortening (the printed brackets of the meeting PDF).
+// The one rule that fits a text to a width with "...": the knock-out tree on screen and in print
+// fits its names with it, and the printed brackets of the meeting PDF fit theirs the same way.
+// The measure comes in as a function, so the rule knows no font, canvas or page.
 #pragma once
 
 #include <functional>
@@ -13,7 +14,8 @@ using TextMeasure = std::function<double(const std::string&)>;
 // The text as it fits in width: the text itself when it is narrower than width; otherwise its
 // last character dropped, and the blanks then left at its end, until the rest followed by "..."
 // is narrower than width. Nothing of the text fitting gives "..." alone (which may still be
-// wider). An empty text, or no measure, gives the text unchanged.
+// wider). No room at all (width 0 or less, as beside a right text that takes the whole line)
+// gives an empty text, as does an empty text; no measure gives the text unchanged.
 std::string FitTextToWidth(const std::string& text, double width, const TextMeasure& measure);
 
 }  // namespace qorn
