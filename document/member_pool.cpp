@@ -383,25 +383,15 @@ int32_t CMbSerializer::GetMemberIndex(const CMember* member) const {
   if (member == nullptr) return -1;
   const int32_t index = member->GetSerialIndex();
   if (!owning_) return index >= 0 ? index : -1;
+  // Every pooled member holds its position as its index for the whole load: Read gives it, and
+  // no reader takes it away (an entry read as a placeholder gets it back, and the entries refuse
+  // a member that no longer answers the index they name it by: CIscritti::ReadChunk). A member
+  // not at the position of its index is in no pool: a placeholder a format made itself.
   if (index >= 0 && static_cast<size_t>(index) < pool_.size() &&
       pool_[static_cast<size_t>(index)] == member) {
     return index;
   }
-  // A placeholder loses its index when its entry is read, and one a format made itself is in no
-  // pool: both are looked up by address, in a map made once of the members that no longer hold
-  // their position, never by a walk of the pool for each (a meeting of many Top X stages asks for
-  // thousands of byes, beside a database of 100,000 players).
-  if (!positionsMade_) {
-    positionsMade_ = true;
-    for (size_t i = 0; i < pool_.size(); ++i) {
-      if (pool_[i]->GetSerialIndex() != static_cast<int32_t>(i)) {
-        positions_.emplace(pool_[i], static_cast<int32_t>(i));
-      }
-    }
-  }
-  if (positions_.empty()) return -1;
-  const auto found = positions_.find(member);
-  return found != positions_.end() ? found->second : -1;
+  return -1;
 }
 
 MemberByIndex CMbSerializer::AsMemberByIndex() const {
@@ -413,8 +403,6 @@ bool CMbSerializer::ReleaseAll() {
   // Released in reverse order: pairs and teams before the members they hold.
   while (!held_.empty()) held_.pop_back();
   pool_.clear();
-  positions_ = {};
-  positionsMade_ = false;
   owning_ = false;
   databaseCount_ = 0;
   return held;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "model/iscritti.h"
@@ -103,12 +102,10 @@ class CMbSerializer : public CMemberIndex {
   // negative index or one past the pool).
   CMember* GetMemberByIndex(int32_t index) const override;
   // After a read: the position of the member in the pool, -1 when the pool does not hold it.
-  // Otherwise (saving): the member's serialization index, -1 when it has none. Constant time:
-  // a member found at the position of its index answers at once; any other (a placeholder a
-  // format made itself) is looked up in a map of the members that no longer hold their position,
-  // made the first time one is asked for. The map holds for the rest of the load because the
-  // load's readers leave every pool member its index (an entry read as a placeholder keeps it):
-  // the load asks for indices between competitions, checking each as soon as it is read.
+  // Otherwise (saving): the member's serialization index, -1 when it has none. Constant time,
+  // from the member's own index alone: during a load every pooled member keeps the position Read
+  // gave it as its index (the rule CMemberIndex states, which the entries keep and check), so a
+  // member not at the position of its index (a placeholder a format made itself) answers -1.
   int32_t GetMemberIndex(const CMember* member) const override;
   // GetMemberByIndex as the resolver of the match and phase readers; valid while this lives.
   MemberByIndex AsMemberByIndex() const;
@@ -132,12 +129,7 @@ class CMbSerializer : public CMemberIndex {
   int32_t databaseCount_ = 0;
   std::vector<CMember*> pool_;
   std::vector<CMemberRef> held_;  // after a read: one reference on each pooled member
-  // After a read: the position of every pooled member whose index is no longer its position (a
-  // read gives each its position), made at the first member asked for that is not at the
-  // position of its index; none loses it while the check that asks is running.
-  mutable std::unordered_map<const CMember*, int32_t> positions_;
-  mutable bool positionsMade_ = false;
-  bool owning_ = false;  // the pool holds one reference to each member (after a read)
+  bool owning_ = false;           // the pool holds one reference to each member (after a read)
   bool tooLarge_ = false;
   std::string errorText_;
 };

@@ -446,6 +446,10 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
     }
     e.member = index >= 0 ? pool.GetMemberByIndex(index) : nullptr;
     if (e.member == nullptr) return false;
+    // The member must still answer the index it is named by (CMemberIndex): one that lost it to
+    // an earlier read would pass the checks of the draws read after this one for a placeholder
+    // its format made itself.
+    if (pool.GetMemberIndex(e.member) != index) return false;
     // Its reference is taken below: the member's memory is asked for now, for all the entries of
     // the record at once, rather than waited for one member at a time.
     e.member->Prefetch();
@@ -467,8 +471,8 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
   m_numbers.reserve(m_numbers.size() + read.size());
   for (CHeldEntry& e : read) {
     if (e.kind == kEntryPlaceholder) {
-      // The member keeps the index the pool gave it: the pool answers for it by that index for
-      // the rest of the load (the competitions read after this one are checked against it).
+      // Marking a placeholder clears its member's index; the member gets back the one the pool
+      // gave it, by which the pool answers for it for the rest of the load (CMemberIndex).
       const int32_t index = e.member->GetSerialIndex();
       e.member->SetPlaceholderKind(kQualifierPlaceholderKind, 0);
       e.member->SetSerialIndex(index);

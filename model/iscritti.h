@@ -46,6 +46,11 @@ void ResetEntryProcessValues();
 bool AmountToCents(double amount, int32_t* cents);
 
 // The pool numbering of the members during one save or one load, implemented by the member pool.
+// During a load a member the pool gives for an index answers that index until the load ends: a
+// reader that changes a pool member (an entry read as a placeholder) leaves it its index, and the
+// entries' read refuses a member that no longer answers it. The document's pool answers from the
+// member's own index alone, and the load's check of each draw asks it which placeholders the
+// formats made themselves (those it does not hold).
 class CMemberIndex {
  public:
   virtual ~CMemberIndex() = default;
@@ -163,10 +168,11 @@ class CIscritti {
   int WriteChunk(CMyFile& stream, const CMemberIndex& pool) const;
   // Reads an "ISHD" record written with format version fileVersion and appends its entries. False,
   // with the list and every member as they were, on a wrong tag, a count outside 0..100000 (or
-  // beyond the room left), an index the pool does not know, a member listed twice or already
-  // entered, a kind outside 0..2 or a placeholder number outside 0..99999, or any failed read.
-  // A stream that raises CStoredDataError leaves everything as it was too. The list takes a
-  // reference on each member read once the whole record is read.
+  // beyond the room left), an index the pool does not know, a member that no longer answers the
+  // index it is named by (CMemberIndex), a member listed twice or already entered, a kind outside
+  // 0..2 or a placeholder number outside 0..99999, or any failed read. A stream that raises
+  // CStoredDataError leaves everything as it was too. The list takes a reference on each member
+  // read once the whole record is read; a member entered as a placeholder keeps its index.
   bool ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fileVersion);
 
  private:

@@ -234,6 +234,46 @@ TEST_F(MemberPoolTest, PlayerWithoutClubSurvivesASecondSaveAndLoad) {
   EXPECT_EQ(stillEntered->GetRefCount(), 2);
 }
 
+// The load's pool answers for a member from the member's own index: a placeholder entered in a
+// competition is still found at its position while the competitions after it are read (one that
+// enters it again, the check of a draw that names it), and a placeholder a format made itself is
+// in no pool.
+TEST_F(MemberPoolTest, AMemberEnteredAsAPlaceholderIsFoundByItsIndexForTheWholeLoad) {
+  TestDocument doc;
+  BuildDatabase(doc, 4);
+  CGara* first = AddGara(doc.Meeting(), "SMN", "S1");
+  CGara* second = AddGara(doc.Meeting(), "SMN", "S2");
+  CMemberRef placeholder = CIscritti::NewPlaceholderMember();
+  placeholder->SetUniqueId(NewMemberId());
+  ASSERT_EQ(first->Entries().Add(placeholder, 0), 1);
+  Enter(first, DbPlayer(doc, 1));
+  ASSERT_EQ(second->Entries().Add(std::move(placeholder), 0), 1);
+  Enter(second, DbPlayer(doc, 2));
+  MemoryStream out;
+  CMbSerializer writer(kDocVersion);
+  ASSERT_EQ(writer.Write(out, doc.database.get(), doc.Meeting()), 1);
+  const CStoredIndexView stored;
+  ASSERT_EQ(first->Entries().WriteChunk(out, stored), 1);
+  ASSERT_EQ(second->Entries().WriteChunk(out, stored), 1);
+
+  MemoryStream in(out.Bytes());
+  CMbSerializer reader(kDocVersion);
+  ASSERT_EQ(reader.Read(in), 1);
+  ASSERT_EQ(reader.GetPoolSize(), 5);
+  CIscritti firstRead;
+  ASSERT_TRUE(firstRead.ReadChunk(in, reader, kDocVersion));
+  CMember* read = firstRead.GetMember(0);
+  ASSERT_EQ(read, reader.GetMemberByIndex(4));
+  EXPECT_TRUE(read->IsPlaceholder());
+  EXPECT_EQ(reader.GetMemberIndex(read), 4);
+  CIscritti secondRead;
+  ASSERT_TRUE(secondRead.ReadChunk(in, reader, kDocVersion));
+  EXPECT_EQ(secondRead.GetMember(0), read);
+  EXPECT_EQ(reader.GetMemberIndex(read), 4);
+  EXPECT_EQ(reader.GetMemberIndex(reader.GetMemberByIndex(2)), 2);
+  EXPECT_EQ(reader.GetMemberIndex(CIscritti::NewPlaceholderMember().Get()), -1);
+}
+
 TEST_F(MemberPoolTest, CheckPoolAcceptsPlainPlayersPastTheDatabasePart) {
   TestDocument doc;
   BuildDatabase(doc, 3);

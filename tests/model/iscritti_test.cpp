@@ -842,6 +842,42 @@ TEST_F(IscrittiRecordTest, ReadingAppendsOnlyWhatFits) {
   EXPECT_EQ(list.Count(), 2);
 }
 
+// The document's pool answers for a member from the member's own index, as this one does.
+class OwnIndexPool : public FakePool {
+ public:
+  int32_t GetMemberIndex(const CMember* member) const override {
+    const int32_t index = member->GetSerialIndex();
+    return index >= 0 && index < Size() && At(index) == member ? index : -1;
+  }
+};
+
+// Reading an entry as a placeholder leaves its member the index the pool gave it: a competition
+// read later that enters it again still finds it. A member that lost its index fails the record.
+TEST_F(IscrittiRecordTest, APlaceholderEntryLeavesItsMemberThePoolIndex) {
+  OwnIndexPool pool;
+  for (int i = 0; i < 3; ++i) {
+    pool.At(pool.Hold(MakePlayer("Q" + std::to_string(i)).get()))->SetSerialIndex(i);
+  }
+  const std::vector<unsigned char> bytes =
+      RecordBytes({{1, 1, 3, 0, 0, ""}, {2, 0, 0, 0, 0, ""}}, kCurrentVersion);
+  CIscritti first;
+  MemoryStream in(bytes);
+  ASSERT_TRUE(first.ReadChunk(in, pool, kCurrentVersion));
+  EXPECT_TRUE(pool.At(1)->IsPlaceholder());
+  EXPECT_EQ(pool.GetMemberIndex(pool.At(1)), 1);
+  CIscritti second;
+  MemoryStream again(bytes);
+  ASSERT_TRUE(second.ReadChunk(again, pool, kCurrentVersion));
+  EXPECT_EQ(second.GetMember(0), pool.At(1));
+
+  pool.At(2)->SetSerialIndex(-1);
+  CIscritti third;
+  MemoryStream lost(RecordBytes({{0, 0, 0, 0, 0, ""}, {2, 0, 0, 0, 0, ""}}, kCurrentVersion));
+  EXPECT_FALSE(third.ReadChunk(lost, pool, kCurrentVersion));
+  EXPECT_EQ(third.Count(), 0);
+  EXPECT_EQ(pool.At(0)->GetRefCount(), 1);
+}
+
 TEST_F(IscrittiRecordTest, CorruptedRecordsNeverHurt) {
   pool_.Hold(CIscritti::NewPlaceholderMember().Get());
   const std::vector<unsigned char> base = RecordBytes({{0, 0, 0, 100, 0, ""},
