@@ -1,6 +1,5 @@
 #include "shell/frame_placement.h"
 
-#include <dlfcn.h>
 #include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/toplevel.h>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "platform/profile.h"
+#include "ui/gtk_calls.h"
 #include "ui/window_placement.h"
 
 namespace qorn {
@@ -93,13 +93,9 @@ std::optional<wxRect> CNormalFramePlacement::Follow(const wxRect& now, FrameStat
 bool PlaceNativeWindowBeforeMapping(wxTopLevelWindow* window, wxPoint at) {
   if (window == nullptr || window->IsMaximized() || window->IsFullScreen() || window->IsIconized())
     return false;
-  // The toolkit's own calls, looked up in the libraries the program has loaded.
-  using GetWindow = void* (*)(void*);
-  using IsVisible = int (*)(void*);
-  using MoveWindow = void (*)(void*, int, int);
-  const auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-  const auto isVisible = reinterpret_cast<IsVisible>(dlsym(RTLD_DEFAULT, "gdk_window_is_visible"));
-  const auto move = reinterpret_cast<MoveWindow>(dlsym(RTLD_DEFAULT, "gdk_window_move"));
+  const auto getWindow = Gtk().gtk_widget_get_window;
+  const auto isVisible = Gtk().gdk_window_is_visible;
+  const auto move = Gtk().gdk_window_move;
   if (getWindow == nullptr || isVisible == nullptr || move == nullptr) return false;
   void* widget = window->GetHandle();
   void* native = widget != nullptr ? getWindow(widget) : nullptr;

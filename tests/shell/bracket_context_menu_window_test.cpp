@@ -5,7 +5,6 @@
 // advancing a waiting player or a vacant place and taking it back), then the match's table and
 // time and its quick score sheet; each item chosen runs its command. The picture
 // bracket_context_menu.png under <build tree>/artifacts shows the tree with a box selected.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
@@ -23,6 +22,7 @@
 #include "shell/main_window_test_util.h"
 #include "support/ui/window_picture.h"
 #include "ui/command_ids.h"
+#include "ui/gtk_calls.h"
 #include "ui/wx_text.h"
 #include "views/bracket_commands.h"
 #include "views/bracket_view.h"
@@ -241,8 +241,7 @@ TEST_F(BracketContextMenuTest, NoMenuOutsideTheBoxes) {
 // The menu as a person sees it: the view's own menu popped up over the tree, its picture taken,
 // and closed with nothing chosen.
 TEST_F(BracketContextMenuTest, TheMenuOnTheScreen) {
-  using Popdown = void (*)(void*);
-  auto popdown = reinterpret_cast<Popdown>(dlsym(RTLD_DEFAULT, "gtk_menu_popdown"));
+  const auto popdown = Gtk().gtk_menu_popdown;
   ASSERT_NE(popdown, nullptr);
   std::string picture;
   ContextItems texts;

@@ -5,7 +5,6 @@
 // installed database as it was, and the meeting's publication file reaching the upload form byte
 // for byte. The message boxes are shown in the program's own boxes as well and pictured
 // (upde2e_*), as are the progress dialog under way and the upload-mode dialog.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/radiobut.h>
@@ -45,6 +44,7 @@
 #include "support/fake_web.h"
 #include "support/test_keys.h"
 #include "support/ui/window_picture.h"
+#include "ui/gtk_calls.h"
 #include "ui/worker_protocol.h"
 #include "ui/wx_prompter.h"
 #include "ui/wx_text.h"
@@ -66,54 +66,36 @@ std::string UpdE2eRead(const std::string& path) {
 
 // ---- The program's message boxes, pictured ----
 
-// The few GTK functions that find the open message box and answer it (the picture helpers draw
-// it); looked up in the toolkit libraries the program has loaded.
+// The GTK calls that find the open message box and answer it (the picture helpers draw it).
 struct UpdE2eGtk {
-  struct List {
-    void* data;
-    List* next;
-    List* prev;
-  };
-  List* (*listToplevels)() = nullptr;
-  void (*listFree)(List*) = nullptr;
-  int (*mapped)(void*) = nullptr;
-  unsigned long (*messageDialogType)() = nullptr;
-  int (*isA)(void*, unsigned long) = nullptr;
-  void (*respond)(void*, int) = nullptr;
-  int (*width)(void*) = nullptr;
-  int (*height)(void*) = nullptr;
-
-  template <typename F>
-  static bool Find(F*& fn, const char* name) {
-    fn = reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
-    return fn != nullptr;
-  }
-  bool Load() {
-    return Find(listToplevels, "gtk_window_list_toplevels") && Find(listFree, "g_list_free") &&
-           Find(mapped, "gtk_widget_get_mapped") &&
-           Find(messageDialogType, "gtk_message_dialog_get_type") &&
-           Find(isA, "g_type_check_instance_is_a") && Find(respond, "gtk_dialog_response") &&
-           Find(width, "gtk_widget_get_allocated_width") &&
-           Find(height, "gtk_widget_get_allocated_height");
-  }
-  static UpdE2eGtk* Get() {
-    static UpdE2eGtk api;
-    static const bool loaded = api.Load();
-    return loaded ? &api : nullptr;
+  // Null where a call is missing.
+  static const UpdE2eGtk* Get() {
+    static const UpdE2eGtk api;
+    const GtkCalls& gtk = api.calls;
+    const bool found = gtk.gtk_window_list_toplevels && gtk.g_list_free &&
+                       gtk.gtk_widget_get_mapped && gtk.gtk_message_dialog_get_type &&
+                       gtk.g_type_check_instance_is_a && gtk.gtk_dialog_response &&
+                       gtk.gtk_widget_get_allocated_width && gtk.gtk_widget_get_allocated_height;
+    return found ? &api : nullptr;
   }
   // The message box on the screen with its size given, or null.
   void* OpenMessageBox() const {
     void* found = nullptr;
-    List* all = listToplevels();
-    for (List* at = all; at != nullptr; at = at->next) {
-      if (isA(at->data, messageDialogType()) && mapped(at->data) && width(at->data) > 1 &&
-          height(at->data) > 1) {
+    GtkListNode* all = calls.gtk_window_list_toplevels();
+    for (GtkListNode* at = all; at != nullptr; at = at->next) {
+      if (calls.g_type_check_instance_is_a(at->data, calls.gtk_message_dialog_get_type()) &&
+          calls.gtk_widget_get_mapped(at->data) &&
+          calls.gtk_widget_get_allocated_width(at->data) > 1 &&
+          calls.gtk_widget_get_allocated_height(at->data) > 1) {
         found = at->data;
       }
     }
-    listFree(all);
+    calls.g_list_free(all);
     return found;
   }
+  void Respond(void* box, int response) const { calls.gtk_dialog_response(box, response); }
+
+  const GtkCalls& calls = Gtk();
 };
 
 // GTK's answers of a dialog.
@@ -169,12 +151,12 @@ class UpdE2eBoxPrompter : public Prompter {
   struct CAnswerer : wxTimer {
     CAnswerer(std::string n, int r) : name(std::move(n)), response(r) {}
     void Notify() override {
-      UpdE2eGtk* gtk = UpdE2eGtk::Get();
+      const UpdE2eGtk* gtk = UpdE2eGtk::Get();
       void* box = gtk->OpenMessageBox();
       if (box == nullptr || ++ticks < 5) return;  // a few ticks for the box to be painted
       Stop();
       saved = !::test::SaveNativeWidgetPicture(box, name).empty();
-      gtk->respond(box, response);
+      gtk->Respond(box, response);
     }
     std::string name;
     int response;

@@ -1,4 +1,3 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -11,6 +10,7 @@
 #include "ui/color_edit.h"
 #include "ui/color_schemes.h"
 #include "ui/colors.h"
+#include "ui/gtk_calls.h"
 #include "ui/icon_pictures.h"
 #include "ui/my_icons.h"
 #include "ui/sort_column.h"
@@ -311,14 +311,11 @@ TEST_F(ChoiceSizingWindow, AChoiceSizedByItsShownItemKeepsItsItemsHeightAndPlace
 class ChoicePopup {
  public:
   explicit ChoicePopup(wxChoice* choice) : combo_(choice->GetHandle()) {
-    ok_ = Find(menusOf_, "gtk_menu_get_for_attach_widget") &&
-          Find(children_, "gtk_container_get_children") && Find(listFree_, "g_list_free") &&
-          Find(binChild_, "gtk_bin_get_child") &&
-          Find(displayedRow_, "gtk_cell_view_get_displayed_row") &&
-          Find(indices_, "gtk_tree_path_get_indices") && Find(pathFree_, "gtk_tree_path_free") &&
-          Find(menuActive_, "gtk_menu_get_active") && Find(visible_, "gtk_widget_get_visible") &&
-          Find(mapped_, "gtk_widget_get_mapped") && Find(objectGet_, "g_object_get") &&
-          Find(popdown_, "gtk_combo_box_popdown");
+    ok_ = gtk_.gtk_menu_get_for_attach_widget && gtk_.gtk_container_get_children &&
+          gtk_.g_list_free && gtk_.gtk_bin_get_child && gtk_.gtk_cell_view_get_displayed_row &&
+          gtk_.gtk_tree_path_get_indices && gtk_.gtk_tree_path_free && gtk_.gtk_menu_get_active &&
+          gtk_.gtk_widget_get_visible && gtk_.gtk_widget_get_mapped && gtk_.g_object_get &&
+          gtk_.gtk_combo_box_popdown;
   }
   bool Ok() const { return ok_ && Menu() != nullptr; }
 
@@ -326,16 +323,16 @@ class ChoicePopup {
   std::vector<int> Rows() const {
     std::vector<int> rows;
     ForEachItem([&](void* item) {
-      void* view = binChild_(item);
-      void* path = view != nullptr ? displayedRow_(view) : nullptr;
-      rows.push_back(path != nullptr ? indices_(path)[0] : -1);
-      if (path != nullptr) pathFree_(path);
+      void* view = gtk_.gtk_bin_get_child(item);
+      void* path = view != nullptr ? gtk_.gtk_cell_view_get_displayed_row(view) : nullptr;
+      rows.push_back(path != nullptr ? gtk_.gtk_tree_path_get_indices(path)[0] : -1);
+      if (path != nullptr) gtk_.gtk_tree_path_free(path);
     });
     return rows;
   }
   // The position of the menu's active item among its items (-1: none).
   int ActivePosition() const {
-    void* active = menuActive_(Menu());
+    void* active = gtk_.gtk_menu_get_active(Menu());
     int position = -1, at = 0;
     ForEachItem([&](void* item) {
       if (item == active) position = at;
@@ -346,52 +343,33 @@ class ChoicePopup {
   // The items shown while the menu is open.
   int MappedItems() const {
     int count = 0;
-    ForEachItem([&](void* item) { count += visible_(item) != 0 && mapped_(item) != 0; });
+    ForEachItem([&](void* item) {
+      count += gtk_.gtk_widget_get_visible(item) != 0 && gtk_.gtk_widget_get_mapped(item) != 0;
+    });
     return count;
   }
   bool Shown() const {
     int shown = 0;
-    objectGet_(combo_, "popup-shown", &shown, nullptr);
+    gtk_.g_object_get(combo_, "popup-shown", &shown, nullptr);
     return shown != 0;
   }
-  void Close() const { popdown_(combo_); }
+  void Close() const { gtk_.gtk_combo_box_popdown(combo_); }
 
  private:
-  struct ListNode {
-    void* data;
-    ListNode* next;
-    ListNode* prev;
-  };
-  template <typename F>
-  static bool Find(F& fn, const char* name) {
-    fn = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
-    return fn != nullptr;
-  }
   void* Menu() const {
-    const ListNode* menus = ok_ ? menusOf_(combo_) : nullptr;
+    const GtkListNode* menus = ok_ ? gtk_.gtk_menu_get_for_attach_widget(combo_) : nullptr;
     return menus != nullptr ? menus->data : nullptr;
   }
   template <typename Fn>
   void ForEachItem(Fn fn) const {
-    ListNode* items = children_(Menu());
-    for (ListNode* node = items; node != nullptr; node = node->next) fn(node->data);
-    listFree_(items);
+    GtkListNode* items = gtk_.gtk_container_get_children(Menu());
+    for (GtkListNode* node = items; node != nullptr; node = node->next) fn(node->data);
+    gtk_.g_list_free(items);
   }
 
+  const GtkCalls& gtk_ = Gtk();
   void* combo_;
   bool ok_ = false;
-  const ListNode* (*menusOf_)(void*) = nullptr;
-  ListNode* (*children_)(void*) = nullptr;
-  void (*listFree_)(ListNode*) = nullptr;
-  void* (*binChild_)(void*) = nullptr;
-  void* (*displayedRow_)(void*) = nullptr;
-  int* (*indices_)(void*) = nullptr;
-  void (*pathFree_)(void*) = nullptr;
-  void* (*menuActive_)(void*) = nullptr;
-  int (*visible_)(void*) = nullptr;
-  int (*mapped_)(void*) = nullptr;
-  void (*objectGet_)(void*, const char*, ...) = nullptr;
-  void (*popdown_)(void*) = nullptr;
 };
 
 std::vector<int> Sequence(int n) {

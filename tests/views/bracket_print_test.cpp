@@ -4,7 +4,6 @@
 // place: every name, club, number and score of the page came out on one line at its top-left.
 #include "views/bracket_print.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -23,6 +22,7 @@
 #include "bracket_view_test_util.h"
 #include "support/artifacts.h"
 #include "support/pdf_reader.h"
+#include "ui/gtk_calls.h"
 #include "views/tree_canvas_wx.h"
 
 namespace qorn {
@@ -73,58 +73,40 @@ TEST(BracketPrintCanvasTest, TextsAreDrawnOnTheirBackgroundWithoutTheDCsSolidMod
 
 // ---- The tree printed through "Print to File" ----
 
-struct GtkCalls {
-  struct List {
-    void* data;
-    List* next;
-    List* prev;
-  };
-  List* (*listToplevels)() = nullptr;
-  void (*listFree)(List*) = nullptr;
-  int (*mapped)(void*) = nullptr;
-  unsigned long (*dialogType)() = nullptr;
-  int (*isA)(void*, unsigned long) = nullptr;
-  void (*respond)(void*, int) = nullptr;
-  void* (*selectedPrinter)(void*) = nullptr;
-  void* (*settingsDefault)() = nullptr;
-  void (*objectSet)(void*, const char*, ...) = nullptr;
-  void (*settingsSet)(void*, const char*, const char*) = nullptr;
-  template <typename F>
-  static bool Find(F*& fn, const char* name) {
-    fn = reinterpret_cast<F*>(dlsym(RTLD_DEFAULT, name));
-    return fn != nullptr;
+// Whether the toolkit's calls that find and answer the print dialog were found.
+bool PrintDialogCallsFound() {
+  const GtkCalls& gtk = Gtk();
+  return gtk.gtk_window_list_toplevels && gtk.g_list_free && gtk.gtk_widget_get_mapped &&
+         gtk.gtk_print_unix_dialog_get_type && gtk.g_type_check_instance_is_a &&
+         gtk.gtk_dialog_response && gtk.gtk_print_unix_dialog_get_selected_printer &&
+         gtk.gtk_settings_get_default && gtk.g_object_set && gtk.gtk_print_settings_set;
+}
+
+// The print dialog on the screen, or null.
+void* OpenPrintDialog() {
+  const GtkCalls& gtk = Gtk();
+  void* found = nullptr;
+  GtkListNode* all = gtk.gtk_window_list_toplevels();
+  for (GtkListNode* at = all; at != nullptr; at = at->next) {
+    if (gtk.g_type_check_instance_is_a(at->data, gtk.gtk_print_unix_dialog_get_type()) &&
+        gtk.gtk_widget_get_mapped(at->data))
+      found = at->data;
   }
-  bool Load() {
-    return Find(listToplevels, "gtk_window_list_toplevels") && Find(listFree, "g_list_free") &&
-           Find(mapped, "gtk_widget_get_mapped") &&
-           Find(dialogType, "gtk_print_unix_dialog_get_type") &&
-           Find(isA, "g_type_check_instance_is_a") && Find(respond, "gtk_dialog_response") &&
-           Find(selectedPrinter, "gtk_print_unix_dialog_get_selected_printer") &&
-           Find(settingsDefault, "gtk_settings_get_default") && Find(objectSet, "g_object_set") &&
-           Find(settingsSet, "gtk_print_settings_set");
-  }
-  void* OpenPrintDialog() const {
-    void* found = nullptr;
-    List* all = listToplevels();
-    for (List* at = all; at != nullptr; at = at->next) {
-      if (isA(at->data, dialogType()) && mapped(at->data)) found = at->data;
-    }
-    listFree(all);
-    return found;
-  }
-};
+  gtk.g_list_free(all);
+  return found;
+}
 
 // Presses "Print" in the print dialog once its printer ("Print to File") is chosen.
 struct PrintPresser : wxTimer {
-  explicit PrintPresser(GtkCalls& g) : gtk(g) {}
   void Notify() override {
-    void* dialog = gtk.OpenPrintDialog();
-    if (dialog == nullptr || gtk.selectedPrinter(dialog) == nullptr || ++ticks < 5) return;
+    void* dialog = OpenPrintDialog();
+    if (dialog == nullptr || Gtk().gtk_print_unix_dialog_get_selected_printer(dialog) == nullptr ||
+        ++ticks < 5)
+      return;
     Stop();
     pressed = true;
-    gtk.respond(dialog, -5);
+    Gtk().gtk_dialog_response(dialog, -5);
   }
-  GtkCalls& gtk;
   int ticks = 0;
   bool pressed = false;
 };
@@ -134,21 +116,22 @@ class BracketPrintFileTest : public test::BracketViewTest {
   // Prints the tree of the view as a person does: the print dialog with "Print to File" chosen
   // (the PDF format, to pdf) and "Print" pressed.
   void PrintToFile(CBracketViewRules& rules, const std::string& pdf) {
-    GtkCalls gtk;
-    ASSERT_TRUE(gtk.Load());
+    ASSERT_TRUE(PrintDialogCallsFound());
+    const GtkCalls& gtk = Gtk();
     // Only the file printer: no print server is asked.
-    gtk.objectSet(gtk.settingsDefault(), "gtk-print-backends", "file", nullptr);
+    gtk.g_object_set(gtk.gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
     wxPrintData print;
     print.SetOrientation(wxLANDSCAPE);
     auto* native = static_cast<wxGtkPrintNativeData*>(print.GetNativeData());
-    gtk.settingsSet(native->GetPrintConfig(), "printer", "Print to File");
-    gtk.settingsSet(native->GetPrintConfig(), "output-uri", ("file://" + pdf).c_str());
-    gtk.settingsSet(native->GetPrintConfig(), "output-file-format", "pdf");
+    void* config = native->GetPrintConfig();
+    gtk.gtk_print_settings_set(config, "printer", "Print to File");
+    gtk.gtk_print_settings_set(config, "output-uri", ("file://" + pdf).c_str());
+    gtk.gtk_print_settings_set(config, "output-file-format", "pdf");
     print.SetPrinterName("Print to File");
     wxPrintDialogData data(print);
     wxPrinter printer(&data);
     CBracketPrintout printout(rules);
-    PrintPresser presser(gtk);
+    PrintPresser presser;
     presser.Start(50);
     const bool printed = printer.Print(nullptr, &printout, true);
     presser.Stop();

@@ -3,7 +3,6 @@
 // picture of it.
 #include "entries/ui/entries_pane.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/button.h>
@@ -19,6 +18,7 @@
 #include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
 #include "ui/choice_sizing.h"
+#include "ui/gtk_calls.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
@@ -154,22 +154,15 @@ TEST_F(EntriesPaneTest, ColumnsFollowTheCompetitionShownAndTheListsWidth) {
 
 // The number of items in the choice's popup menu as GTK holds it (-1: no menu to count).
 int PopupMenuItems(wxChoice* choice) {
-  struct ListNode {
-    void* data;
-    ListNode* next;
-    ListNode* prev;
-  };
-  const auto menusOf = reinterpret_cast<const ListNode* (*)(void*)>(
-      dlsym(RTLD_DEFAULT, "gtk_menu_get_for_attach_widget"));
-  const auto children =
-      reinterpret_cast<ListNode* (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_container_get_children"));
-  const auto listFree = reinterpret_cast<void (*)(ListNode*)>(dlsym(RTLD_DEFAULT, "g_list_free"));
+  const auto menusOf = Gtk().gtk_menu_get_for_attach_widget;
+  const auto children = Gtk().gtk_container_get_children;
+  const auto listFree = Gtk().g_list_free;
   if (menusOf == nullptr || children == nullptr || listFree == nullptr) return -1;
-  const ListNode* menus = menusOf(choice->GetHandle());
+  const GtkListNode* menus = menusOf(choice->GetHandle());
   if (menus == nullptr) return -1;
-  ListNode* items = children(menus->data);
+  GtkListNode* items = children(menus->data);
   int count = 0;
-  for (const ListNode* node = items; node != nullptr; node = node->next) ++count;
+  for (const GtkListNode* node = items; node != nullptr; node = node->next) ++count;
   listFree(items);
   return count;
 }
