@@ -7,7 +7,10 @@
 // maximised, closed, opened maximised and restored with the title bar's button: back where it was
 // before it was maximised, or at the first start's place when no usable rectangle was stored.
 // Pictures main_window_place_<window manager>_first_start, _restart and
-// _restored_after_maximised_start.
+// _restored_after_maximised_start. Under a stand-in window manager that tells the frame's sizes
+// only after the window shows (CTest entry qorn_shell_tests/late_frame_sizes): opened at the
+// stored size at two starts in a row (pictures main_window_place_late_frame_sizes_first_start and
+// _second_start).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -318,6 +321,33 @@ TEST_F(MainWindowPlaceTest, RestoresTheFirstSizeWhenNoUsableRectangleIsStoredUnd
     ASSERT_NO_FATAL_FAILURE(CloseAll());
     EXPECT_EQ(Stored(), centred);
     EXPECT_EQ(StoredMaximized(), 0);
+  }
+}
+
+// A window manager that tells its frame sizes only after the window shows (openbox on a loaded
+// machine; every time, the stand-in late_frame_sizes_wm of tests/support/tools): the toolkit shows
+// the frame with its own area as large as the whole frame asked, then grows it by the frame's
+// sizes when they come. The window opens at the stored size all the same, once those sizes came,
+// and keeps it from start to start.
+TEST_F(MainWindowPlaceTest, KeepsTheStoredSizeWhenFrameSizesArriveLate) {
+  QORN_REQUIRE_WINDOW_MANAGER();
+  if (::test::WindowManagerAsked() != "late_frame_sizes_wm")
+    GTEST_SKIP() << "runs under the stand-in window manager late_frame_sizes_wm";
+  const PlacementRect left{60, 40, 60 + 1150, 40 + 920};
+  const std::string bytes = EncodePlacement(left);
+  WriteProfileBinary("Settings", kMainFramePlacementKey, bytes.data(), bytes.size());
+  for (const std::string start : {"first", "second"}) {
+    SCOPED_TRACE(start + " start");
+    // Shown, given its frame's sizes (late) and laid out: the frame's sizes are known here.
+    ASSERT_NO_FATAL_FAILURE(Start());
+    const ::test::ScreenWindow shown = main_;
+    const bool kept =
+        WaitForMainWindow(60, 40, 1150 - shown.left - shown.right, 920 - shown.top - shown.bottom);
+    SaveSettledScreenPicture("main_window_place_late_frame_sizes_" + start + "_start");
+    EXPECT_TRUE(kept) << DescribeScreenWindow(main_) << "; shown with "
+                      << DescribeScreenWindow(shown);
+    ASSERT_NO_FATAL_FAILURE(CloseAll());
+    EXPECT_EQ(Stored(), left);
   }
 }
 

@@ -5,13 +5,18 @@
 # a window manager skip themselves without it). Stops both when the command ends and exits with
 # the command's code. Usage: tests/support/under_window_manager.sh COMMAND [ARGUMENT...]
 # QORN_TEST_WINDOW_MANAGER_DEADLINE (seconds, default 60) bounds each wait for the servers.
+# QORN_TEST_STAND_IN_WINDOW_MANAGER, when set, names a stand-in window manager program to run in
+# openbox's place (such as late_frame_sizes_wm); QORN_TEST_WINDOW_MANAGER is then its file name.
 set -euo pipefail
 
 if [ "$#" -eq 0 ]; then
   echo "usage: $0 COMMAND [ARGUMENT...]" >&2
   exit 2
 fi
-for tool in Xvfb openbox xprop; do
+stand_in=${QORN_TEST_STAND_IN_WINDOW_MANAGER:-}
+wm_name=openbox
+[ -n "$stand_in" ] && wm_name=$(basename "$stand_in")
+for tool in Xvfb xprop "${stand_in:-openbox}"; do
   if ! command -v "$tool" >/dev/null; then
     echo "$0: $tool is missing (scripts/install-deps.sh installs it)" >&2
     exit 2
@@ -54,7 +59,11 @@ export DISPLAY=":$display"
 
 # openbox with its own settings and cache under the temporary folder, not the caller's.
 mkdir -p "$work/config" "$work/cache"
-XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox >"$work/openbox.log" 2>&1 &
+if [ -n "$stand_in" ]; then
+  "$stand_in" >"$work/$wm_name.log" 2>&1 &
+else
+  XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache" openbox >"$work/openbox.log" 2>&1 &
+fi
 wm_pid=$!
 
 # The window manager is up once the root window names its check window. xprop -spy prints the
@@ -74,10 +83,10 @@ exec {spy}<&-
 kill "$spy_pid" 2>/dev/null || true
 wait "$spy_pid" 2>/dev/null || true
 spy_pid=""
-[ -n "$managed" ] || fail "openbox did not take the screen"
-kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended"
+[ -n "$managed" ] || fail "$wm_name did not take the screen"
+kill -0 "$wm_pid" 2>/dev/null || fail "$wm_name ended"
 
-export QORN_TEST_WINDOW_MANAGER=openbox
+export QORN_TEST_WINDOW_MANAGER="$wm_name"
 status=0
 "$@" || status=$?
 exit "$status"
