@@ -2,7 +2,7 @@
 // each numeric field of a match, an entry and a stage placeholder record pushed to its edges.
 // Every copy is refused at the open as corrupt, or opens into a document whose save opens again
 // and whose next save gives the same bytes (open, save, open, save): nothing that opens drifts
-// from one save to the next.
+// from one save to the next. A match status the program does not know is always refused.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -242,13 +242,21 @@ TEST_F(TopABDocumentDamageTest, EveryCopyIsRefusedOrSavesIntoTheSameBytes) {
 
   int opened = 0;
   for (const Damage& d : damages) {
-    if (RoundTrips(*source, Damaged(body, d), d.what)) ++opened;
+    const bool opens = RoundTrips(*source, Damaged(body, d), d.what);
+    if (opens) ++opened;
+    // A match status the program does not know is refused, even where the copy would save into
+    // the same bytes.
+    if (d.what.find(" status = ") != std::string::npos &&
+        (d.value < kMatchNotPlayable || d.value > kMatchCompleted)) {
+      EXPECT_FALSE(opens) << d.what;
+    }
   }
   for (int64_t code : {-1, 6, 7, 255}) {
     const Damage nameByte{"", text + 3, 1, 'x'};
     const Damage status{"", held + 53, 4, code};
-    RoundTrips(*source, Damaged(Damaged(body, nameByte), status),
-               "placeholder name byte and its match's status = " + std::to_string(code));
+    EXPECT_FALSE(
+        RoundTrips(*source, Damaged(Damaged(body, nameByte), status),
+                   "placeholder name byte and its match's status = " + std::to_string(code)));
   }
   // Much damage lands where nothing tells it from a sound value (a fee, a group position).
   EXPECT_GT(opened, 0);
