@@ -21,6 +21,7 @@
 #include "document/qorn_doc_test_util.h"
 #include "engines/engines_state.h"
 #include "engines/grouped_matches.h"
+#include "formats/serpentined_matches.h"
 #include "foundation/text_helpers.h"
 #include "kind_entries.h"
 #include "model/gara.h"
@@ -561,6 +562,52 @@ TEST_P(PlayedResultDamageTest, ASideBeyondThePoolIsRefusedInEveryDraw) {
       ASSERT_EQ(recorder.messages.size(), 1u);
       EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
     }
+  }
+}
+
+// A group's place and a Top 12 stage's player naming an index beyond the pool are refused at the
+// open as a match's side is: read as nobody, the place would lose its player at the next save.
+TEST_P(PlayedResultDamageTest, APlaceBeyondThePoolIsRefusedInAGroupAndAStage) {
+  const int kind = GetParam();
+  for (const char* name : {"girone unico", "Top 12"}) {
+    SCOPED_TRACE(name);
+    const Case& c = *std::find_if(std::begin(kCases), std::end(kCases),
+                                  [name](const Case& k) { return std::string(k.name) == name; });
+    std::unique_ptr<CQornDoc> doc = Meeting(c, kind);
+    CTournament* phase = doc->Meeting().Gare().GetAll()[0]->GetTournament();
+    ASSERT_NE(phase, nullptr);
+    const std::vector<unsigned char> body = PlainBody(*doc);
+    size_t place = body.size();
+    if (c.formula == kFormulaSingleGroup) {
+      // The group's first place: after its tag, number, size, score and count.
+      place = TagAt(body, "RNDH") + 20;
+    } else {
+      // The stage's player count and its first two players, as the stage stores them.
+      const CSerpentinedMatches* stage = nullptr;
+      for (int t = 0; t < phase->GetTopXStageCount() && stage == nullptr; ++t) {
+        stage = dynamic_cast<const CSerpentinedMatches*>(phase->GetTopXStage(t));
+        if (stage != nullptr && stage->GetPlayerCount() < 2) stage = nullptr;
+      }
+      ASSERT_NE(stage, nullptr);
+      const int32_t stored[] = {stage->GetPlayerCount(), stage->GetPlayer(0)->GetSerialIndex(),
+                                stage->GetPlayer(1)->GetSerialIndex()};
+      for (size_t at = 0; at + sizeof stored <= body.size(); ++at) {
+        if (std::memcmp(body.data() + at, stored, sizeof stored) == 0) {
+          place = at + 4;
+          break;
+        }
+      }
+    }
+    ASSERT_LT(place, body.size());
+    ASSERT_GE(test::Int32At(body, place), 0);
+    std::vector<unsigned char> damaged = body;
+    test::PutInt32At(damaged, place, PoolSize(body));
+    WriteFramed(*doc, Path("beyond.man"), damaged);
+    test::RecordingPrompter recorder;
+    CQornDoc opened(&shell_);
+    EXPECT_FALSE(opened.OnOpenDocument(Path("beyond.man")));
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
   }
 }
 
