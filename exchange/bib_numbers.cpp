@@ -282,8 +282,9 @@ int RunBibRenumbering(CManifestazione& meeting, const CNSLogicRules& rules) {
 }
 
 int RunBibListExport(CManifestazione& meeting) {
-  const std::optional<std::string> path =
-      AskSaveFile(kBibListFilter, "csv", {}, {}, {}, "Lista per numero di schiena");
+  const std::optional<std::string> path = AskSaveFile({.filter = kBibListFilter,
+                                                       .defaultExtension = "csv",
+                                                       .contents = "Lista per numero di schiena"});
   if (!path) return 0;
   CNumberReassign list;
   if (list.ExportList(&meeting, *path) != 1) {
@@ -311,7 +312,9 @@ int RunBibImport(CManifestazione& meeting) {
     if (answer == Answer::Cancel) return 0;
     if (answer == Answer::Yes) {
       const std::optional<std::string> missingPath =
-          AskSaveFile(kBibImportFilter, "csv", {}, {}, {}, "Numeri di schiena mancanti");
+          AskSaveFile({.filter = kBibImportFilter,
+                       .defaultExtension = "csv",
+                       .contents = "Numeri di schiena mancanti"});
       if (missingPath && import.WriteMissingList(*missingPath) != 1) {
         ShowMessage(kBibMissingSaveFailedText, MessageKind::Error);
         return 0;

@@ -19,6 +19,7 @@
 #include "model/iscritti.h"
 #include "model/member.h"
 #include "model/member_ref.h"
+#include "pdf/export_contents.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
 
@@ -742,8 +743,10 @@ CGara* CImportIscritti::CreateGara(const std::vector<std::string>& fields) {
 
 bool ExportEntriesCsv(CQornDoc& doc, const CGara* gara) {
   std::optional<std::string> path =
-      AskSaveFile("Lista Iscritti (*.csv)|*.csv||", "csv", {}, {}, {},
-                  ContentsFor("Lista Iscritti", gara != nullptr ? gara->GetName() : std::string()));
+      AskSaveFile({.filter = "Lista Iscritti (*.csv)|*.csv||",
+                   .defaultExtension = "csv",
+                   .contents = ContentsFor("Lista Iscritti",
+                                           gara != nullptr ? gara->GetName() : std::string())});
   if (!path) return false;
   CCSVExpIscritti exporter;
   exporter.SetClubs(doc.GetClubs());

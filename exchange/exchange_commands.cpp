@@ -41,7 +41,8 @@ std::string ClubIdsText(const CMember& entry) {
 bool ExportPlacings(CQornDoc& doc, int kind, const char* filter) {
   static constexpr const char* kContents[] = {
       "Classifica finale", "Posizionamento giocatori singolo", "Posizionamento giocatori doppio"};
-  const std::optional<std::string> path = AskSaveFile(filter, "csv", {}, {}, {}, kContents[kind]);
+  const std::optional<std::string> path =
+      AskSaveFile({.filter = filter, .defaultExtension = "csv", .contents = kContents[kind]});
   if (!path) return false;
   CManifestazione& meeting = doc.Meeting();
   std::string meetingName = meeting.GetName();
@@ -116,8 +117,8 @@ bool OnExportSelectedEntries(CQornDoc& doc) {
 }
 
 bool OnExportPlayerActivity(CQornDoc& doc) {
-  const std::optional<std::string> path =
-      AskSaveFile(kActivityFilter, "csv", {}, {}, {}, "Attivita' giocatori");
+  const std::optional<std::string> path = AskSaveFile(
+      {.filter = kActivityFilter, .defaultExtension = "csv", .contents = "Attivita' giocatori"});
   if (!path) return false;
   CPdfTabIscritti players(0, doc.GetClubs());
   int result = players.Extract(&doc.Meeting(), 0);
@@ -137,7 +138,9 @@ bool OnExportBibList(CQornDoc& doc) {
 
 bool OnExportAbsentList(CQornDoc& doc) {
   const std::optional<std::string> path =
-      AskSaveFile(kBibListFilter, "csv", {}, {}, {}, "Assenti ritirati squalificati");
+      AskSaveFile({.filter = kBibListFilter,
+                   .defaultExtension = "csv",
+                   .contents = "Assenti ritirati squalificati"});
   if (!path) return false;
   CManifestazione& meeting = doc.Meeting();
   std::string text;
@@ -185,8 +188,9 @@ bool OnImportBibNumbers(CQornDoc& doc) {
 }
 
 bool OnExportFirstCommitments(CQornDoc& doc) {
-  const std::optional<std::string> path =
-      AskSaveFile(kFirstCommitmentsFilter, "html", {}, {}, {}, "Primi impegni giocatori");
+  const std::optional<std::string> path = AskSaveFile({.filter = kFirstCommitmentsFilter,
+                                                       .defaultExtension = "html",
+                                                       .contents = "Primi impegni giocatori"});
   if (!path) return false;
   CPlayerMatches matches(false);
   if (matches.Extract(&doc.Meeting(), 1) < 0 || matches.ExportFirstCommitments(*path) != 1) {

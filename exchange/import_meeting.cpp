@@ -87,7 +87,9 @@ void MergeAndSave(CQornDoc& doc, const std::string& tempPath, CAuxDocumentData& 
   }
   LogMessage(kLogInfo, "fusione dati completata, richiesta all'utente di salvare nuovo file");
   const std::optional<std::string> target =
-      AskSaveFile(kMeetingFilter, "man", {}, MergedFileSuggestion(doc.GetPathName()));
+      AskSaveFile({.filter = kMeetingFilter,
+                   .defaultExtension = "man",
+                   .initialName = MergedFileSuggestion(doc.GetPathName())});
   if (!target) {
     LogMessageAlways("salvataggio file fusione dati interrotto si richiesta dell'utente");
     return;

@@ -10,8 +10,9 @@
 namespace qorn {
 
 bool OnExportNotificationData(CQornDoc& doc) {
-  const std::optional<std::string> path =
-      AskSaveFile(kSmsExportFilter, kSmsExportExtension, {}, {}, {}, "Notifiche ai giocatori");
+  const std::optional<std::string> path = AskSaveFile({.filter = kSmsExportFilter,
+                                                       .defaultExtension = kSmsExportExtension,
+                                                       .contents = "Notifiche ai giocatori"});
   if (!path) return false;
   CSMSDataExtractor extractor;
   const int result = extractor.Extract(&doc.Meeting(), 1);

@@ -204,8 +204,9 @@ int WriteTableCoverPdf(const CTableCoverPdf& chart, const std::string& path, std
 }
 
 int SaveTableCoverPdf(const CTableCoverRules& rules) {
-  std::optional<std::string> path =
-      AskSaveFile(kTableCoverPdfFilter, "pdf", {}, {}, {}, "Prospetto tavoli orari");
+  std::optional<std::string> path = AskSaveFile({.filter = kTableCoverPdfFilter,
+                                                 .defaultExtension = "pdf",
+                                                 .contents = "Prospetto tavoli orari"});
   if (!path) return 0;
   std::string error;
   int result = 0;

@@ -172,20 +172,12 @@ std::optional<std::vector<std::string>> AskOpenFiles(std::string_view filter,
   return r->paths;
 }
 
-std::optional<std::string> AskSaveFile(std::string_view filter, std::string_view defaultExtension,
-                                       std::string_view initialFolder, std::string_view initialName,
-                                       std::string_view title, std::string_view contents) {
+std::optional<std::string> AskSaveFile(const SaveFileRequest& request) {
   std::optional<FileDialogResult> r =
-      AskFiles(FileDialogRequest::Mode::Save, filter, defaultExtension, initialFolder, initialName,
-               title, contents);
+      AskFiles(FileDialogRequest::Mode::Save, request.filter, request.defaultExtension,
+               request.initialFolder, request.initialName, request.title, request.contents);
   if (!r) return std::nullopt;
   return r->paths.front();
-}
-
-std::string ContentsFor(std::string_view what, std::string_view competition) {
-  const std::string_view name = TrimBlanks(competition);
-  if (name.empty()) return std::string(what);
-  return std::string(what) + " - " + std::string(name);
 }
 
 std::optional<std::string> PromptText(std::string_view title, std::string_view label,

@@ -104,16 +104,21 @@ std::optional<std::string> AskOpenFile(std::string_view filter, std::string_view
 std::optional<std::vector<std::string>> AskOpenFiles(std::string_view filter,
                                                      std::string_view initialFolder = {},
                                                      std::string_view title = {});
-// An export says what its file holds (contents, FileDialogRequest::contents), so that its dialog
-// proposes "<meeting> - <contents>" and never another export's file; an export of one
-// competition names it too (ContentsFor).
-std::optional<std::string> AskSaveFile(std::string_view filter, std::string_view defaultExtension,
-                                       std::string_view initialFolder = {},
-                                       std::string_view initialName = {},
-                                       std::string_view title = {}, std::string_view contents = {});
-// What the file of one competition holds: "<what> - <competition>" ("Logistica - Singolo
-// Maschile"), what alone when the competition has no name.
-std::string ContentsFor(std::string_view what, std::string_view competition);
+// What a save dialog is asked, by name at the call: `AskSaveFile({.filter = ..., .defaultExtension
+// = "csv", .contents = "Lista Iscritti"})`. Only the fields of a FileDialogRequest that a caller
+// chooses: the mode is always Save and every save asks before replacing a file. An export says
+// what its file holds (contents), so that its dialog proposes "<meeting> - <contents>" and never
+// another export's file; an export of one competition names it too ("Logistica - Singolo
+// Maschile"). Every field has an initialiser, so that a call names only the fields it sets.
+struct SaveFileRequest {
+  std::string filter{};
+  std::string defaultExtension{};  // without the dot ("csv")
+  std::string initialFolder{};
+  std::string initialName{};  // empty: the dialog proposes ProposedSaveName's
+  std::string title{};        // empty: the dialog's own title
+  std::string contents{};
+};
+std::optional<std::string> AskSaveFile(const SaveFileRequest& request);
 std::optional<std::string> PromptText(std::string_view title, std::string_view label,
                                       std::string_view initialText = {}, bool masked = false);
 // The current prompter's file dialog; a save dialog given no name proposes ProposedSaveName's.

@@ -7,6 +7,7 @@
 #include "document/qorn_doc.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
+#include "pdf/export_contents.h"
 #include "platform/prompter.h"
 #include "rankings/elo_ranker.h"
 #include "rankings/player_behaviour.h"
@@ -27,9 +28,11 @@ int ExportEloStatistics(CQornDoc& doc, bool selectedOnly) {
   ranker.Extract(&doc.Meeting(), kDependencyOrder);
   ranker.BuildRanking();
   const CGara* gara = selectedOnly ? doc.GetSelectedGara() : nullptr;
-  std::optional<std::string> path = AskSaveFile(
-      kEloFilter, "txt", {}, {}, {},
-      ContentsFor("Statistiche ELO", gara != nullptr ? gara->GetName() : std::string()));
+  std::optional<std::string> path =
+      AskSaveFile({.filter = kEloFilter,
+                   .defaultExtension = "txt",
+                   .contents = ContentsFor("Statistiche ELO",
+                                           gara != nullptr ? gara->GetName() : std::string())});
   if (!path) return 0;
   if (!ranker.WriteReport(*path)) {
     ShowMessage("Errore nel dump");
@@ -62,7 +65,10 @@ int DumpDayAthletes(CQornDoc& doc) {
     folder = document.parent_path().string();
     name = document.filename().string() + ".txt";
   }
-  std::optional<std::string> path = AskSaveFile(kDayAthleteFilter, "txt", folder, name);
+  std::optional<std::string> path = AskSaveFile({.filter = kDayAthleteFilter,
+                                                 .defaultExtension = "txt",
+                                                 .initialFolder = folder,
+                                                 .initialName = name});
   if (!path) return 0;
   result = days.WriteText(*path);
   if (result <= 0) {

@@ -120,8 +120,10 @@ bool CDocController::Save() {
 bool CDocController::SaveAs() {
   const std::string current = doc_->GetPathName();
   std::optional<std::string> path =
-      AskSaveFile(kDocumentFilter, kDocumentExtension, FolderOf(current),
-                  untrusted_ ? RecoveryName() : ProposedDocumentName());
+      AskSaveFile({.filter = kDocumentFilter,
+                   .defaultExtension = kDocumentExtension,
+                   .initialFolder = FolderOf(current),
+                   .initialName = untrusted_ ? RecoveryName() : ProposedDocumentName()});
   if (!path || path->empty()) return false;
   return SaveTo(*path);
 }

@@ -24,6 +24,7 @@
 #include "model/member_ref.h"
 #include "model/model_state.h"
 #include "model/tournament.h"
+#include "pdf/export_contents.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
 #include "shell/tab_protocol.h"
@@ -619,8 +620,9 @@ void CSetupCommands::OnDumpEntries() {
     return;
   }
   const std::optional<std::string> path =
-      AskSaveFile("Riepilogo Iscritti (*.txt)|*.txt||", "txt", {}, {}, {},
-                  ContentsFor("Riepilogo Iscritti", gara->GetName()));
+      AskSaveFile({.filter = "Riepilogo Iscritti (*.txt)|*.txt||",
+                   .defaultExtension = "txt",
+                   .contents = ContentsFor("Riepilogo Iscritti", gara->GetName())});
   if (!path) return;
   const CSocieta* clubs = doc_.GetClubs();
   std::string text;

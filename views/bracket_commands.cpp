@@ -17,6 +17,7 @@
 #include "model/match.h"
 #include "model/member.h"
 #include "model/tournament.h"
+#include "pdf/export_contents.h"
 #include "pdf/refertino.h"
 #include "pdf/ui/refertini_dlg.h"
 #include "platform/atomic_file.h"
@@ -794,8 +795,10 @@ void CBracketCommands::AutoLogistics(const State& s) {
 
 void CBracketCommands::ExportLogistics(const State& s) {
   const std::optional<std::string> path =
-      AskSaveFile(kLogisticsExportFilter, kCsvExtension, {}, {}, {},
-                  ContentsFor("Logistica", s.gara != nullptr ? s.gara->GetName() : std::string()));
+      AskSaveFile({.filter = kLogisticsExportFilter,
+                   .defaultExtension = kCsvExtension,
+                   .contents = ContentsFor("Logistica",
+                                           s.gara != nullptr ? s.gara->GetName() : std::string())});
   if (!path) return;
   if (s.sheet->ExportLogisticsText(*path) > 0) {
     Say(kLogisticsExportedText, MessageKind::Information);
@@ -823,9 +826,11 @@ void CBracketCommands::ImportLogistics(const State& s) {
 }
 
 void CBracketCommands::ExportBase(const State& s) {
-  const std::optional<std::string> path = AskSaveFile(
-      kBaseFilter, kCsvExtension, {}, {}, {},
-      ContentsFor("Tabellone eliminatoria", s.gara != nullptr ? s.gara->GetName() : std::string()));
+  const std::optional<std::string> path =
+      AskSaveFile({.filter = kBaseFilter,
+                   .defaultExtension = kCsvExtension,
+                   .contents = ContentsFor("Tabellone eliminatoria",
+                                           s.gara != nullptr ? s.gara->GetName() : std::string())});
   if (!path) return;
   if (s.t->ExportDrawCsv(*path) > 0) {
     Say(kBaseSavedText, MessageKind::Information);
@@ -942,9 +947,11 @@ void CBracketCommands::Display(int id, const State& s) {
 // and club of the entrant's club, its player id and full name.
 void CBracketCommands::DumpTree(const State& s) {
   if (s.sheet == nullptr) return;
-  const std::optional<std::string> path = AskSaveFile(
-      kDumpFilter, kTxtExtension, {}, {}, {},
-      ContentsFor("Dump eliminatoria", s.gara != nullptr ? s.gara->GetName() : std::string()));
+  const std::optional<std::string> path =
+      AskSaveFile({.filter = kDumpFilter,
+                   .defaultExtension = kTxtExtension,
+                   .contents = ContentsFor("Dump eliminatoria",
+                                           s.gara != nullptr ? s.gara->GetName() : std::string())});
   if (!path) return;
   std::vector<CMember*> entrants;
   s.sheet->CollectEntrants(entrants);

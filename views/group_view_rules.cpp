@@ -18,6 +18,7 @@
 #include "model/member_ref.h"
 #include "model/model_state.h"
 #include "model/tournament.h"
+#include "pdf/export_contents.h"
 #include "pdf/refertino.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
@@ -967,10 +968,11 @@ void CGroupViewRules::ShowPrequalified() {
 }
 
 void CGroupViewRules::ExportCsv() {
-  std::optional<std::string> path =
-      AskSaveFile(kGroupCsvFilter, "csv", {}, {}, {},
-                  ContentsFor("Gironi", GetCurrentGara() != nullptr ? GetCurrentGara()->GetName()
-                                                                    : std::string()));
+  std::optional<std::string> path = AskSaveFile(
+      {.filter = kGroupCsvFilter,
+       .defaultExtension = "csv",
+       .contents = ContentsFor(
+           "Gironi", GetCurrentGara() != nullptr ? GetCurrentGara()->GetName() : std::string())});
   if (!path || path->empty()) return;
   if (GetTournament()->ExportGroups(*path) <= 0) Tell(kGroupCsvFailedText);
 }
@@ -979,10 +981,11 @@ void CGroupViewRules::ExportHtml() {
   CHTMLGironiPage page;
   page.SetManifestazione(&m_doc->Meeting());
   page.SetGara(GetCurrentGara());
-  std::optional<std::string> path =
-      AskSaveFile(kGroupHtmlFilter, "html", {}, {}, {},
-                  ContentsFor("Gironi", GetCurrentGara() != nullptr ? GetCurrentGara()->GetName()
-                                                                    : std::string()));
+  std::optional<std::string> path = AskSaveFile(
+      {.filter = kGroupHtmlFilter,
+       .defaultExtension = "html",
+       .contents = ContentsFor(
+           "Gironi", GetCurrentGara() != nullptr ? GetCurrentGara()->GetName() : std::string())});
   if (!path || path->empty()) return;
   if (page.WriteFile(*path) <= 0) Tell(kGroupHtmlFailedText);
 }

@@ -14,6 +14,7 @@
 #include "logistics/ui/match_assign_rules.h"
 #include "model/gara.h"
 #include "model/member.h"
+#include "pdf/export_contents.h"
 #include "publish/html_page.h"
 #include "views/group_dialogs.h"
 
@@ -126,7 +127,8 @@ void ExportPhaseHtml(CHTMLPage& page, CQornDoc* doc, CGara* gara, const char* fi
   const std::string_view described(filter);
   const std::string contents = ContentsFor(described.substr(0, described.find(" (")),
                                            gara != nullptr ? gara->GetName() : std::string());
-  const std::optional<std::string> path = AskSaveFile(filter, extension, {}, {}, {}, contents);
+  const std::optional<std::string> path =
+      AskSaveFile({.filter = filter, .defaultExtension = extension, .contents = contents});
   if (!path || path->empty()) return;
   if (page.WriteFile(*path) <= 0) Say(failedText);
 }

@@ -32,8 +32,9 @@ int SaveQuickScoreSheets(CRefertinoPage& page, const std::string& proposedName) 
     ShowMessage(kQuickSheetsNoneText);
     return 0;
   }
-  const std::optional<std::string> path =
-      AskSaveFile(kQuickSheetsFilter, "pdf", {}, PlainFileName(proposedName));
+  const std::optional<std::string> path = AskSaveFile({.filter = kQuickSheetsFilter,
+                                                       .defaultExtension = "pdf",
+                                                       .initialName = PlainFileName(proposedName)});
   if (!path || path->empty()) return 0;
   if (!WriteRefertiniFile(page, *path)) return -2;
   if (ShowMessage(kQuickSheetsOpenQuestion, MessageKind::Question, MessageButtons::YesNo) ==

@@ -158,8 +158,8 @@ int CSwapPlayersRules::ExportCsv(const std::string& path) const {
 }
 
 void CSwapPlayersRules::RunExport() const {
-  const std::optional<std::string> path =
-      AskSaveFile(GetFileFilter(), "csv", {}, ProposedFileName());
+  const std::optional<std::string> path = AskSaveFile(
+      {.filter = GetFileFilter(), .defaultExtension = "csv", .initialName = ProposedFileName()});
   if (!path) return;
   const int result = ExportCsv(*path);
   if (result != 1) Say(StringFormat(kExportFailedFormat, result));

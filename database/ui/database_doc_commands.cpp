@@ -163,8 +163,8 @@ bool OnUpdateRatings(CQornDoc& doc) {
 
 void OnDumpDatabase(CQornDoc& doc) {
   const CDataBase* database = doc.GetDatabase();
-  const std::optional<std::string> path =
-      AskSaveFile(kDumpDatabaseFilter, "txt", {}, {}, {}, "Dump database");
+  const std::optional<std::string> path = AskSaveFile(
+      {.filter = kDumpDatabaseFilter, .defaultExtension = "txt", .contents = "Dump database"});
   if (!path) return;
   // The name keeps its letters; only the extension is compared without case.
   const std::string extension = std::filesystem::path(*path).extension().string();

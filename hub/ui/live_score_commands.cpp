@@ -70,7 +70,10 @@ int OfferDownloadedMeeting(const CQornDoc& doc, const std::string& receivedPath,
                            std::string* pathToOpen) {
   const std::string proposed = MakeHubCopyName(FileStem(doc.GetPathName()));
   const std::optional<std::string> chosen =
-      AskSaveFile(kHubCopyFilter, "man", FolderOf(doc.GetPathName()), proposed);
+      AskSaveFile({.filter = kHubCopyFilter,
+                   .defaultExtension = "man",
+                   .initialFolder = FolderOf(doc.GetPathName()),
+                   .initialName = proposed});
   if (!chosen) return 0;
   // The received file stays where it is; the copy is written whole or not at all.
   errno = 0;

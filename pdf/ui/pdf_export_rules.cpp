@@ -316,7 +316,8 @@ int CPdfExportRules::OnSavePdf() {
     ShowMessage(kNothingToExportText, MessageKind::Warning, MessageButtons::Ok);
     return 0;
   }
-  const std::optional<std::string> path = AskSaveFile(kFilter, "pdf");
+  const std::optional<std::string> path =
+      AskSaveFile({.filter = kFilter, .defaultExtension = "pdf"});
   if (!path) return 0;
   return SaveTo(*path);
 }

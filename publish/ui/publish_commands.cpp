@@ -165,7 +165,8 @@ bool OnSavePublicationFile(CQornDoc& doc) {
     Tell(kPublishNothingFlagged);
     return false;
   }
-  const std::optional<std::string> path = AskSaveFile(kPublicationFileFilter, "bin");
+  const std::optional<std::string> path =
+      AskSaveFile({.filter = kPublicationFileFilter, .defaultExtension = "bin"});
   if (!path) return false;
   std::string error;
   const int result = meeting.WriteStreamFile(*path, false, error);
@@ -174,7 +175,8 @@ bool OnSavePublicationFile(CQornDoc& doc) {
 }
 
 bool OnWritePublicationFile(CQornDoc& doc) {
-  const std::optional<std::string> path = AskSaveFile(kPublicationFileFilter, "bin");
+  const std::optional<std::string> path =
+      AskSaveFile({.filter = kPublicationFileFilter, .defaultExtension = "bin"});
   if (!path) return false;
   std::string error;
   const int result = doc.Meeting().WriteStreamFile(*path, true, error);
@@ -262,7 +264,8 @@ bool OnExportMeetingHtml(CQornDoc& doc) {
       return false;
     }
   }
-  const std::optional<std::string> chosen = AskSaveFile(kMeetingHtmlFilter, "html");
+  const std::optional<std::string> chosen =
+      AskSaveFile({.filter = kMeetingHtmlFilter, .defaultExtension = "html"});
   if (!chosen) return false;
 
   std::string failure;

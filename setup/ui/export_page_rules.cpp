@@ -103,7 +103,7 @@ std::string CExportPageRules::ChangeText() const {
 int CExportPageRules::ExportResults() {
   if (!Save()) return 0;
   const std::optional<std::string> path =
-      AskSaveFile(kResultsFilter, "csv", {}, {}, {}, "Risultati");
+      AskSaveFile({.filter = kResultsFilter, .defaultExtension = "csv", .contents = "Risultati"});
   if (!path) return 0;
   const int records = meeting_ ? meeting_->ExportMatchesCsv(*path) : -1;
   if (records < 0) {
@@ -119,8 +119,8 @@ int CExportPageRules::ExportChanges() {
     ShowMessage(kNoChanges, MessageKind::Information, MessageButtons::Ok);
     return 0;
   }
-  const std::optional<std::string> path =
-      AskSaveFile(kChangesFilter, "csv", {}, {}, {}, "Modifiche anagrafiche");
+  const std::optional<std::string> path = AskSaveFile(
+      {.filter = kChangesFilter, .defaultExtension = "csv", .contents = "Modifiche anagrafiche"});
   if (!path) return 0;
   const int written = WriteChangesFile(*path);
   if (written <= 0) {

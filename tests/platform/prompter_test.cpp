@@ -27,7 +27,8 @@ TEST(NullPrompter, AnswersEverythingWithTheSafeChoice) {
     EXPECT_EQ(ShowMessage("Sovrascrivere?", MessageKind::Question, c.buttons), c.answer);
   EXPECT_EQ(AskOpenFile("Documenti (*.man)|*.man||", "man"), std::nullopt);
   EXPECT_EQ(AskOpenFiles("CSV (*.csv)|*.csv||"), std::nullopt);
-  EXPECT_EQ(AskSaveFile("Documenti (*.man)|*.man||", "man"), std::nullopt);
+  EXPECT_EQ(AskSaveFile({.filter = "Documenti (*.man)|*.man||", .defaultExtension = "man"}),
+            std::nullopt);
   EXPECT_EQ(PromptText("Password", "Inserire la password", "", true), std::nullopt);
   EXPECT_FALSE(ShellOpen("/etc/hostname"));  // opens nothing
   BusyCursor busy;
@@ -101,32 +102,52 @@ TEST(FileFilter, PatternsAndDefaultExtension) {
   for (const Ext& e : exts) EXPECT_EQ(WithDefaultExtension(e.typed, e.ext), e.result) << e.typed;
 }
 
-// AskSaveFile hands what the file holds to the dialog, which proposes it after the meeting's
-// name; a competition's export names the competition too.
-TEST(AskSaveFile, ProposesWhatTheFileHolds) {
+// AskSaveFile hands every field of its request to a save dialog, and what the file holds is
+// proposed after the meeting's name; a name of the caller's own is proposed as it stands.
+TEST(AskSaveFile, HandsItsRequestToASaveDialog) {
   ResetPlatformGlobals();
   struct Recorder : NullPrompter {
-    std::vector<std::string> proposed;
+    std::vector<FileDialogRequest> asked;
     std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
-      proposed.push_back(request.initialName);
+      asked.push_back(request);
       return std::nullopt;
     }
   } person;
   SetCurrentPrompter(&person);
   SetSaveNameProposer([] { return std::string("Torneo di Natale"); });
-  EXPECT_EQ(AskSaveFile("Export Logistica (*.csv)|*.csv||", "*.csv", {}, {}, {},
-                        ContentsFor("Logistica", " Singolo Maschile ")),
+  EXPECT_EQ(AskSaveFile({.filter = "Dump (*.txt)|*.txt||",
+                         .defaultExtension = "txt",
+                         .initialFolder = "/srv/gare",
+                         .initialName = "dump.txt",
+                         .title = "Dump",
+                         .contents = "Dump database"}),
             std::nullopt);
-  AskSaveFile("Lista Iscritti (*.csv)|*.csv||", "csv", {}, {}, {},
-              ContentsFor("Lista Iscritti", ""));
-  AskSaveFile("Tabellone gironi (*.html)|*.html||", "html", {}, {}, {},
-              ContentsFor("Gironi", "Doppio 1/2"));
-  AskSaveFile("Lista Iscritti (*.csv)|*.csv||", "csv");  // says nothing: the meeting's name
-  EXPECT_EQ(person.proposed,
-            (std::vector<std::string>{"Torneo di Natale - Logistica - Singolo Maschile.csv",
-                                      "Torneo di Natale - Lista Iscritti.csv",
-                                      "Torneo di Natale - Gironi - Doppio 1-2.html",
-                                      "Torneo di Natale.csv"}));
+  ASSERT_EQ(person.asked.size(), 1u);
+  const FileDialogRequest& all = person.asked[0];
+  EXPECT_EQ(all.mode, FileDialogRequest::Mode::Save);
+  EXPECT_EQ(all.filter, "Dump (*.txt)|*.txt||");
+  EXPECT_EQ(all.defaultExtension, "txt");
+  EXPECT_EQ(all.initialFolder, "/srv/gare");
+  EXPECT_EQ(all.initialName, "dump.txt");
+  EXPECT_EQ(all.title, "Dump");
+  EXPECT_EQ(all.contents, "Dump database");
+  EXPECT_EQ(all.filterIndex, 1);
+  EXPECT_TRUE(all.confirmOverwrite);
+
+  person.asked.clear();
+  AskSaveFile({.filter = "Export Logistica (*.csv)|*.csv||",
+               .defaultExtension = "*.csv",
+               .contents = "Logistica - Singolo Maschile"});
+  AskSaveFile({.filter = "Tabellone gironi (*.html)|*.html||",
+               .defaultExtension = "html",
+               .contents = "Gironi - Doppio 1/2"});
+  // Says nothing: the meeting's name.
+  AskSaveFile({.filter = "Lista Iscritti (*.csv)|*.csv||", .defaultExtension = "csv"});
+  std::vector<std::string> proposed;
+  for (const FileDialogRequest& r : person.asked) proposed.push_back(r.initialName);
+  EXPECT_EQ(proposed, (std::vector<std::string>{
+                          "Torneo di Natale - Logistica - Singolo Maschile.csv",
+                          "Torneo di Natale - Gironi - Doppio 1-2.html", "Torneo di Natale.csv"}));
   SetCurrentPrompter(nullptr);
   ResetPlatformGlobals();
 }

@@ -27,7 +27,10 @@ TEST(ScriptedPrompter, AnswersTheScriptInOrder) {
   EXPECT_EQ(
       ShowMessage("Salvare le modifiche?", MessageKind::Question, MessageButtons::YesNoCancel),
       Answer::Yes);
-  EXPECT_EQ(AskSaveFile("Documenti (*.man)|*.man||", "man", "", "gara", "Salva con nome"),
+  EXPECT_EQ(AskSaveFile({.filter = "Documenti (*.man)|*.man||",
+                         .defaultExtension = "man",
+                         .initialName = "gara",
+                         .title = "Salva con nome"}),
             "/tmp/gara.man");
   EXPECT_EQ(AskOpenFiles("CSV (*.csv)|*.csv||"), (std::vector<std::string>{"/a.csv", "/b.csv"}));
   EXPECT_EQ(AskOpenFile("CSV (*.csv)|*.csv||", "csv"), std::nullopt);
@@ -55,8 +58,9 @@ TEST(ScriptedPrompter, MismatchesFailTheTestAndGetTheSafeAnswer) {
   EXPECT_NONFATAL_FAILURE(ShowMessage("Errore", MessageKind::Warning), "kind: expected error");
 
   prompter.ExpectSaveFile("A|*.a||", "/x.a");
-  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(AskSaveFile("B|*.b||", "b"), std::nullopt),
-                          "filter: expected \"A|*.a||\"");
+  EXPECT_NONFATAL_FAILURE(
+      EXPECT_EQ(AskSaveFile({.filter = "B|*.b||", .defaultExtension = "b"}), std::nullopt),
+      "filter: expected \"A|*.a||\"");
 
   prompter.ExpectOpenFile("A|*.a||", "/x.a");
   EXPECT_NONFATAL_FAILURE(ShowMessage("Domanda", MessageKind::Question, MessageButtons::OkCancel),
