@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build ccache lld pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libcrypto++-dev zlib1g-dev libhpdf-dev poppler-utils libcurl4-openssl-dev
-  libwxgtk3.2-dev xvfb xauth fonts-dejavu-core adwaita-icon-theme
+  libwxgtk3.2-dev libx11-dev xvfb xauth fonts-dejavu-core adwaita-icon-theme
   dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin
   python3-html5lib chromium openbox x11-utils
 )
