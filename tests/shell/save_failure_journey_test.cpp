@@ -1,7 +1,9 @@
 // A journey through "Salva con nome" into a place that cannot take the file: the message names the
 // file the person chose and says why in Italian, never the temporary file the save writes first,
-// and the meeting stays under its name, as it was, ready to be saved elsewhere. A save the system
-// refuses for any other reason is told in Italian too.
+// and the meeting stays under its name, as it was, ready to be saved elsewhere; so does "Salva"
+// where a folder holds the name of the file's backup copy. A save the system refuses for any
+// other reason is told in Italian too.
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -50,6 +52,18 @@ TEST_F(SaveFailureJourneyTest, SaveAsIntoAFolderThatCannotTakeTheFileSaysWhyAndK
     EXPECT_TRUE(TheDoc().IsModified());
     EXPECT_FALSE(std::filesystem::exists(chosen));
   }
+
+  // "Salva" where a folder holds the name of the backup copy of the file it replaces.
+  std::filesystem::create_directories(Path("torneo.bak/dentro"));
+  const size_t before = person_->shown.size();
+  person_->Expect(MessageKind::Error, kSaveFolderInTheWayText);
+  EXPECT_TRUE(frame_->RunCommand(kCmdFileSave));
+  test::RunPending();
+  ASSERT_EQ(person_->shown.size(), before + 1) << person_->Last();
+
+  EXPECT_EQ(person_->shown.back().text, detail::SaveFailedText(first, kSaveFolderInTheWayText));
+  EXPECT_EQ(TheDoc().GetPathName(), first);
+  EXPECT_TRUE(TheDoc().IsModified());
 
   // Saved elsewhere, nothing typed is lost.
   const std::string second = Path("seconda.man");
