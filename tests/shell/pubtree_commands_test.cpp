@@ -163,12 +163,19 @@ TEST_F(PubTreeCommandsTest, WholeMeetingHtmlWritesTheSiteOfEveryCompetition) {
   EXPECT_TRUE(frame_->RunCommand(kCmdExportMeetingHtml));
   EXPECT_TRUE(fs::is_empty(site));
 
+  // The work folder of temporary files cannot be made (a file holds its name): the site is made
+  // in memory and needs none.
+  const fs::path work =
+      fs::path(CQornDoc::GetDataPath(kPublicationTempForHtml, "publish.bin")).parent_path();
+  fs::remove_all(work);
+  std::ofstream(work.string()) << "not a folder";
   prompter_.ExpectMessage("Vi e' ancora 1 gara da completare, procedere ugualmente ?",
                           MessageKind::Question, MessageButtons::YesNo, Answer::Yes);
   prompter_.ExpectSaveFile(kMeetingHtmlFilter, page).WithDefaultExtension("html");
   prompter_.ExpectMessage(kHtmlBrowserQuestion, MessageKind::Question, MessageButtons::YesNo,
                           Answer::No);
   EXPECT_TRUE(frame_->RunCommand(kCmdExportMeetingHtml));
+  fs::remove(work);
   prompter_.Verify();
   EXPECT_TRUE(fs::exists(page));
   EXPECT_TRUE(fs::exists(site / "manifestazione.index"));
