@@ -404,7 +404,9 @@ TEST_F(DocumentFileTest, ACutFileSaysInItalianThatItIsDamagedOrIncomplete) {
   const std::vector<unsigned char> good = ReadBytes(Path("good.man"));
   const size_t payload = good.size() - kDocumentHeaderSize - 4;
   ASSERT_GT(payload, 200u);
-  ASSERT_EQ(payload % 16, 0u);
+  // The cipher's blocks are 8 bytes: the payload is whole blocks of 8, its length changing from one
+  // save to the next (16 held only for some of them).
+  ASSERT_EQ(payload % 8, 0u);
   struct Cut {
     size_t length;
     const char* library;
