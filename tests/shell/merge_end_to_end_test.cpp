@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
+#include <wx/modalhook.h>
 
 #include <string>
 
@@ -152,6 +153,22 @@ TEST_F(MergeEndToEndTest, AFileWhoseEntriesDoNotFitTheirTypeIsRefusedFromTheMenu
   }
   controller_->SetModified(false);
 
+  // A merge that took the file would go on to ask what to take: that dialog is refused at once
+  // and counted, so that the test fails rather than waits on it.
+  class RefuseTheChoice : public wxModalDialogHook {
+   public:
+    RefuseTheChoice() { Register(); }
+    ~RefuseTheChoice() override { Unregister(); }
+    int refused = 0;
+
+   protected:
+    int Enter(wxDialog* dialog) override {
+      if (dynamic_cast<CSelectiveMergerDlg*>(dialog) == nullptr) return wxID_NONE;
+      ++refused;
+      return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+  } refuseTheChoice;
   prompter_.ExpectOpenFile(kMeetingFilter, Path("other.man"));
   prompter_.ExpectMessage(kDocCorruptText, MessageKind::Error, MessageButtons::Ok, Answer::Ok);
   prompter_.ExpectMessage("Si desidera visualizzare file di log?", MessageKind::Question,
@@ -159,6 +176,7 @@ TEST_F(MergeEndToEndTest, AFileWhoseEntriesDoNotFitTheirTypeIsRefusedFromTheMenu
   EXPECT_TRUE(frame_->RunCommand(kCmdImportMeeting));
   test::RunPending();
   prompter_.Verify();
+  EXPECT_EQ(refuseTheChoice.refused, 0) << "the merge asked what to take from the file";
 
   CQornDoc& open = controller_->Doc();
   EXPECT_EQ(&open, &doc);
