@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "document/document_file_detail.h"
 #include "document/meeting.h"
@@ -23,6 +24,7 @@
 #include "platform/atomic_file.h"
 #include "platform/profile.h"
 #include "platform/system_error_text.h"
+#include "support/system_error_reasons.h"
 #include "support/wait.h"
 
 namespace qorn {
@@ -402,31 +404,26 @@ TEST_F(QornDocObjectTest, AFailedSaveNamesTheChosenFileAndSaysWhy) {
 }
 
 TEST(SaveFailureReason, GivesTheReasonsAPersonUnderstands) {
-  const struct {
+  struct Case {
     int err;
     std::string reason;
-  } cases[] = {{EACCES, kSaveNoPermissionText},
-               {EPERM, kSaveNoPermissionText},
-               {EROFS, kSaveReadOnlyDiskText},
-               {ENOSPC, kSaveDiskFullText},
-               {EDQUOT, kSaveDiskFullText},
-               {ENOENT, kSaveNoFolderText},
-               {ENOTDIR, kSaveNoFolderText},
-               {ENAMETOOLONG, kSaveNameTooLongText},
-               {EIO, kSaveDiskErrorText},
-               {EISDIR, kSaveFolderInTheWayText},
-               {EMFILE, "troppi file aperti dal programma"},
-               {0, "cartella: non e' un file"},
-               // Without words of the save's own: the system's reason, in Italian.
-               {EXDEV, "il file non puo' essere spostato su un altro disco"},
-               {EBUSY, "il file o il disco e' in uso"},
-               {EFBIG, "il file e' troppo grande"},
-               {EMLINK, "il file ha troppi collegamenti"},
-               {ETXTBSY, "il file e' un programma in esecuzione"},
-               {EINVAL, "operazione non consentita su questo file o disco"},
-               {ENOMEM, "memoria insufficiente"},
-               {EHWPOISON, "errore del sistema operativo (codice 133)"}};
-  for (const auto& c : cases) {
+  };
+  std::vector<Case> cases = {{EACCES, kSaveNoPermissionText},
+                             {EPERM, kSaveNoPermissionText},
+                             {EROFS, kSaveReadOnlyDiskText},
+                             {ENOSPC, kSaveDiskFullText},
+                             {EDQUOT, kSaveDiskFullText},
+                             {ENOENT, kSaveNoFolderText},
+                             {ENOTDIR, kSaveNoFolderText},
+                             {ENAMETOOLONG, kSaveNameTooLongText},
+                             {EIO, kSaveDiskErrorText},
+                             {EISDIR, kSaveFolderInTheWayText},
+                             {EMFILE, "troppi file aperti dal programma"},
+                             {0, "cartella: non e' un file"}};
+  // Without words of the save's own: the system's reason, in Italian.
+  for (const test::SystemErrorReason& c : test::kSystemErrorReasons)
+    cases.push_back({c.err, c.reason});
+  for (const Case& c : cases) {
     EXPECT_EQ(detail::SaveFailureReason(c.err, "cartella: non e' un file"), c.reason) << c.err;
   }
 }

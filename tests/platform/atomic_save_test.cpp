@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/platform_globals.h"
 #include "platform/system_error_text.h"
 #include "platform_test_util.h"
+#include "support/system_error_reasons.h"
 
 namespace qorn {
 namespace {
@@ -234,21 +236,10 @@ TEST_F(AtomicSave, AFailingStepLeavesTheOldFileUnderItsName) {
 // A save failing with any of the system's errors says why in Italian after the file's name: the
 // errors a file meets with words of their own, any other with its number.
 TEST_F(AtomicSave, AFailedSaveGivesTheSystemsReasonInItalian) {
-  const struct {
-    int err;
-    const char* reason;
-  } cases[] = {
-      {EXDEV, "il file non puo' essere spostato su un altro disco"},
-      {EBUSY, "il file o il disco e' in uso"},
-      {EFBIG, "il file e' troppo grande"},
-      {EMLINK, "il file ha troppi collegamenti"},
-      {ETXTBSY, "il file e' un programma in esecuzione"},
-      {EINVAL, "operazione non consentita su questo file o disco"},
-      {ENOMEM, "memoria insufficiente"},
-      {ENOSPC, "il disco e' pieno"},
-      {EACCES, "permesso negato"},
-      {EHWPOISON, "errore del sistema operativo (codice 133)"},
-  };
+  std::vector<test::SystemErrorReason> cases(std::begin(test::kSystemErrorReasons),
+                                             std::end(test::kSystemErrorReasons));
+  cases.push_back({ENOSPC, "il disco e' pieno"});
+  cases.push_back({EACCES, "permesso negato"});
   TempFolder tmp;
   const std::string doc = tmp / "gara.man";
   WriteFile(doc, "old");

@@ -154,15 +154,22 @@ class MainWindowPlaceTest : public test::StartupFolderTest {
       return false;
     });
   }
-  // Waits until the main window's frame has the first start's size and place: most of the work
-  // area, centred (within a pixel); main_ holds what it shows then.
-  bool WaitForCentred() {
+  struct FrameRect {
+    int x, y, width, height;
+  };
+  // The frame of a first start: most of the work area, centred.
+  static FrameRect FirstStartFrame() {
     int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
     ::test::WorkArea(&areaX, &areaY, &areaWidth, &areaHeight);
     const int width = areaWidth * kFirstFrameScreenShare / 100;
     const int height = areaHeight * kFirstFrameScreenShare / 100;
-    const int x = areaX + (areaWidth - width) / 2;
-    const int y = areaY + (areaHeight - height) / 2;
+    return {areaX + (areaWidth - width) / 2, areaY + (areaHeight - height) / 2, width, height};
+  }
+  // Waits until the main window's frame has the first start's size and place: most of the work
+  // area, centred (within a pixel); main_ holds what it shows then.
+  bool WaitForCentred() {
+    const FrameRect first = FirstStartFrame();
+    const int x = first.x, y = first.y, width = first.width, height = first.height;
     return test::WaitUntil([&] {
       for (const ::test::ScreenWindow& w : ::test::TopWindowsOf(pid_)) {
         if (w.id != main_.id) continue;
@@ -199,13 +206,9 @@ class MainWindowPlaceTest : public test::StartupFolderTest {
     {
       SCOPED_TRACE("first start");
       ASSERT_NO_FATAL_FAILURE(Start());
-      int areaX = 0, areaY = 0, areaWidth = 0, areaHeight = 0;
-      ::test::WorkArea(&areaX, &areaY, &areaWidth, &areaHeight);
       // Most of the work area, centred: the frame is what the person sees.
-      const int width = areaWidth * kFirstFrameScreenShare / 100;
-      const int height = areaHeight * kFirstFrameScreenShare / 100;
-      const int x = areaX + (areaWidth - width) / 2;
-      const int y = areaY + (areaHeight - height) / 2;
+      const FrameRect first = FirstStartFrame();
+      const int x = first.x, y = first.y, width = first.width, height = first.height;
       const ::test::ScreenWindow shown = main_;
       const bool centred = test::WaitUntil([&] {
         for (const ::test::ScreenWindow& w : ::test::TopWindowsOf(pid_)) {

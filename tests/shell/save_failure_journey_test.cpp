@@ -17,6 +17,7 @@
 #include "platform/atomic_file.h"
 #include "platform/platform_globals.h"
 #include "shell/command_table.h"
+#include "support/system_error_reasons.h"
 
 namespace qorn {
 namespace save_failure_journey {
@@ -81,20 +82,7 @@ TEST_F(SaveFailureJourneyTest, EverySystemRefusalOfASaveIsToldInItalian) {
   const std::string path = Path("torneo.man");
   Save(path, kCmdFileSaveAs);
   ASSERT_FALSE(HasFailure());
-  const struct {
-    int err;
-    const char* reason;
-  } cases[] = {
-      {EXDEV, "il file non puo' essere spostato su un altro disco"},
-      {EBUSY, "il file o il disco e' in uso"},
-      {EFBIG, "il file e' troppo grande"},
-      {EMLINK, "il file ha troppi collegamenti"},
-      {ETXTBSY, "il file e' un programma in esecuzione"},
-      {EINVAL, "operazione non consentita su questo file o disco"},
-      {ENOMEM, "memoria insufficiente"},
-      {EHWPOISON, "errore del sistema operativo (codice 133)"},
-  };
-  for (const auto& c : cases) {
+  for (const test::SystemErrorReason& c : test::kSystemErrorReasons) {
     SCOPED_TRACE(c.reason);
     TheDoc().Meeting().SetName("Torneo " + std::to_string(c.err));
     TheDoc().SetModifiedFlag(true);

@@ -264,19 +264,7 @@ TEST_F(GroupViewTest, ThePlayerDeclaredAbsentStaysSelectedInBothLists) {
     }
   }
   // A pair, both members absent (no details asked): the last pair stays selected.
-  CGara* doubles = test::AddGara(doc_->Meeting(), "DMN", "DA");
-  doubles->SetFormula(1, 0, 0);
-  for (int p = 0; p < 4; ++p) {
-    CLeader* pair = test::NewTeam(
-        {doc_->GetDatabase()->MemberAt(2 * p), doc_->GetDatabase()->MemberAt(2 * p + 1)}, 2);
-    pair->SetName(StringFormat("Coppia %d", p + 1), "");
-    ASSERT_EQ(doubles->AddEntry(pair, -1.0), 1);
-    CMemberRef::Adopt(pair).Reset();
-  }
-  ASSERT_EQ(doubles->CreateTournament(), 1) << doubles->GetMessage();
-  ASSERT_GE(doubles->GetTournament()->StepForward(), 0);
-  CGare& gare = doc_->Meeting().Gare();
-  gare.SetCurrent(gare.IndexOf(doubles));
+  ASSERT_NO_FATAL_FAILURE(DrawPairs("DA"));
   rules_.reset();
   CGroupViewRules& rules = Rules();
   rules.OnPlayerSelected(3);
@@ -434,19 +422,7 @@ TEST_F(GroupViewTest, SimulationOfAMatchAGroupAndTheCompetition) {
 }
 
 TEST_F(GroupViewTest, PairsAreNamedByTheirOwnNameInTheMatchesAndTheQuestions) {
-  CGara* doubles = test::AddGara(doc_->Meeting(), "DMN", "DM");
-  doubles->SetFormula(1, 0, 0);
-  for (int p = 0; p < 4; ++p) {
-    CLeader* pair = test::NewTeam(
-        {doc_->GetDatabase()->MemberAt(2 * p), doc_->GetDatabase()->MemberAt(2 * p + 1)}, 2);
-    pair->SetName(StringFormat("Coppia %d", p + 1), "");
-    ASSERT_EQ(doubles->AddEntry(pair, -1.0), 1);
-    CMemberRef::Adopt(pair).Reset();
-  }
-  ASSERT_EQ(doubles->CreateTournament(), 1) << doubles->GetMessage();
-  ASSERT_GE(doubles->GetTournament()->StepForward(), 0);
-  CGare& gare = doc_->Meeting().Gare();
-  gare.SetCurrent(gare.IndexOf(doubles));
+  ASSERT_NO_FATAL_FAILURE(DrawPairs("DM"));
   CGroupViewRules& rules = Rules();
   ASSERT_FALSE(rules.MatchRows().empty());
   for (const CGroupMatchRow& row : rules.MatchRows()) {

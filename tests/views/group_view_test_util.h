@@ -17,9 +17,11 @@
 #include "document/qorn_doc_test_util.h"
 #include "document/wired_doc_test_util.h"
 #include "engines/engines_state.h"
+#include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/match.h"
+#include "model/member_ref.h"
 #include "model/tournament.h"
 #include "model/tournament_factory.h"
 #include "results/ui/match_base.h"
@@ -114,6 +116,24 @@ class GroupViewTest : public WiredDocTest {
     CGare& gare = doc_->Meeting().Gare();
     gare.SetCurrent(gare.IndexOf(gara));
     return gara;
+  }
+
+  // A doubles single group of four pairs, "Coppia 1" to "Coppia 4" (the database's players two by
+  // two), drawn and selected.
+  void DrawPairs(const char* sigla) {
+    CGara* doubles = AddGara(doc_->Meeting(), "DMN", sigla);
+    doubles->SetFormula(1, 0, 0);
+    for (int p = 0; p < 4; ++p) {
+      CLeader* pair = NewTeam(
+          {doc_->GetDatabase()->MemberAt(2 * p), doc_->GetDatabase()->MemberAt(2 * p + 1)}, 2);
+      pair->SetName(StringFormat("Coppia %d", p + 1), "");
+      ASSERT_EQ(doubles->AddEntry(pair, -1.0), 1);
+      CMemberRef::Adopt(pair).Reset();
+    }
+    ASSERT_EQ(doubles->CreateTournament(), 1) << doubles->GetMessage();
+    ASSERT_GE(doubles->GetTournament()->StepForward(), 0);
+    CGare& gare = doc_->Meeting().Gare();
+    gare.SetCurrent(gare.IndexOf(doubles));
   }
 
   // The rules over the document, the groups list built as the view's first update does.

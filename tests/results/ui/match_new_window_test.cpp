@@ -45,6 +45,23 @@ CMemberRef NewPlayer(const std::string& surname, const std::string& name, int po
   return m;
 }
 
+// A pair, "Verdi Carlo" and "Neri Aldo", held with its players for as long as the test needs it.
+struct HeldPair {
+  CMemberRef pair;
+  CMemberRef first;
+  CMemberRef second;
+  CLeader* Get() const { return static_cast<CLeader*>(pair.Get()); }
+};
+
+HeldPair NewPair() {
+  CLeader* leader = new CLeader();
+  HeldPair held{CMemberRef::Adopt(leader), NewPlayer("Verdi", "Carlo", 100),
+                NewPlayer("Neri", "Aldo", 200)};
+  leader->AddComponent(held.first.Get(), 2);
+  leader->AddComponent(held.second.Get(), 2);
+  return held;
+}
+
 // The shown dialog of that class, once its nested modal loop runs.
 template <typename T>
 T* ShownDialog() {
@@ -232,12 +249,8 @@ TEST_F(MatchNewWindowTest, AbsentSideAndItsDetails) {
 // "Assente": a single, a pair, a team's sub-match (where "Assente" cannot be ticked); a retired
 // side keeps the rows of its best of.
 TEST_F(MatchNewWindowTest, OpenedWithAnAbsentSideItsSetsTakeNoInput) {
-  CLeader* pair = new CLeader();
-  CMemberRef pairRef = CMemberRef::Adopt(pair);
-  CMemberRef c1 = NewPlayer("Verdi", "Carlo", 100);
-  CMemberRef c2 = NewPlayer("Neri", "Aldo", 200);
-  pair->AddComponent(c1.Get(), 2);
-  pair->AddComponent(c2.Get(), 2);
+  const HeldPair held = NewPair();
+  CLeader* pair = held.Get();
   const struct {
     const char* what;
     bool doubles;
@@ -362,12 +375,8 @@ TEST_F(MatchNewWindowTest, NamesInLabelsKeepTheirAmpersand) {
 // "Proprietà incontro avanzate", the live panel and its "Adv.".
 TEST_F(MatchNewWindowTest, EveryButtonSaysWhatItDoes) {
   SetLiveScoreOptions(1);
-  CLeader* pair = new CLeader();
-  CMemberRef pairRef = CMemberRef::Adopt(pair);
-  CMemberRef c1 = NewPlayer("Verdi", "Carlo", 100);
-  CMemberRef c2 = NewPlayer("Neri", "Aldo", 200);
-  pair->AddComponent(c1.Get(), 2);
-  pair->AddComponent(c2.Get(), 2);
+  const HeldPair held = NewPair();
+  CLeader* pair = held.Get();
   CTMatch doubles = match_;
   doubles.SetParticipant(0, pair);
   for (CTMatch* match : {&match_, &doubles}) {
