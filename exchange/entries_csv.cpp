@@ -13,13 +13,13 @@
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
 #include "foundation/text_helpers.h"
+#include "model/export_contents.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/gare.h"
 #include "model/iscritti.h"
 #include "model/member.h"
 #include "model/member_ref.h"
-#include "pdf/export_contents.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
 
@@ -742,11 +742,9 @@ CGara* CImportIscritti::CreateGara(const std::vector<std::string>& fields) {
 // ---- Commands ------------------------------------------------------------------------------
 
 bool ExportEntriesCsv(CQornDoc& doc, const CGara* gara) {
-  std::optional<std::string> path =
-      AskSaveFile({.filter = "Lista Iscritti (*.csv)|*.csv||",
-                   .defaultExtension = "csv",
-                   .contents = ContentsFor("Lista Iscritti",
-                                           gara != nullptr ? gara->GetName() : std::string())});
+  std::optional<std::string> path = AskSaveFile({.filter = "Lista Iscritti (*.csv)|*.csv||",
+                                                 .defaultExtension = "csv",
+                                                 .contents = ContentsFor("Lista Iscritti", gara)});
   if (!path) return false;
   CCSVExpIscritti exporter;
   exporter.SetClubs(doc.GetClubs());

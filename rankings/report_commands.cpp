@@ -6,8 +6,8 @@
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
 #include "foundation/text_helpers.h"
+#include "model/export_contents.h"
 #include "model/gara.h"
-#include "pdf/export_contents.h"
 #include "platform/prompter.h"
 #include "rankings/elo_ranker.h"
 #include "rankings/player_behaviour.h"
@@ -28,11 +28,9 @@ int ExportEloStatistics(CQornDoc& doc, bool selectedOnly) {
   ranker.Extract(&doc.Meeting(), kDependencyOrder);
   ranker.BuildRanking();
   const CGara* gara = selectedOnly ? doc.GetSelectedGara() : nullptr;
-  std::optional<std::string> path =
-      AskSaveFile({.filter = kEloFilter,
-                   .defaultExtension = "txt",
-                   .contents = ContentsFor("Statistiche ELO",
-                                           gara != nullptr ? gara->GetName() : std::string())});
+  std::optional<std::string> path = AskSaveFile({.filter = kEloFilter,
+                                                 .defaultExtension = "txt",
+                                                 .contents = ContentsFor("Statistiche ELO", gara)});
   if (!path) return 0;
   if (!ranker.WriteReport(*path)) {
     ShowMessage("Errore nel dump");

@@ -15,6 +15,7 @@
 #include "foundation/log_sink.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
+#include "model/export_contents.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/gare.h"
@@ -24,7 +25,6 @@
 #include "model/member_ref.h"
 #include "model/model_state.h"
 #include "model/tournament.h"
-#include "pdf/export_contents.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
 #include "shell/tab_protocol.h"
@@ -622,7 +622,7 @@ void CSetupCommands::OnDumpEntries() {
   const std::optional<std::string> path =
       AskSaveFile({.filter = "Riepilogo Iscritti (*.txt)|*.txt||",
                    .defaultExtension = "txt",
-                   .contents = ContentsFor("Riepilogo Iscritti", gara->GetName())});
+                   .contents = ContentsFor("Riepilogo Iscritti", gara)});
   if (!path) return;
   const CSocieta* clubs = doc_.GetClubs();
   std::string text;

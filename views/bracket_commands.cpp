@@ -12,12 +12,12 @@
 #include "formats/topx_tournament.h"
 #include "foundation/text_helpers.h"
 #include "logistics/ui/match_logistics_dlg.h"
+#include "model/export_contents.h"
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/match.h"
 #include "model/member.h"
 #include "model/tournament.h"
-#include "pdf/export_contents.h"
 #include "pdf/refertino.h"
 #include "pdf/ui/refertini_dlg.h"
 #include "platform/atomic_file.h"
@@ -797,8 +797,7 @@ void CBracketCommands::ExportLogistics(const State& s) {
   const std::optional<std::string> path =
       AskSaveFile({.filter = kLogisticsExportFilter,
                    .defaultExtension = kCsvExtension,
-                   .contents = ContentsFor("Logistica",
-                                           s.gara != nullptr ? s.gara->GetName() : std::string())});
+                   .contents = ContentsFor("Logistica", s.gara)});
   if (!path) return;
   if (s.sheet->ExportLogisticsText(*path) > 0) {
     Say(kLogisticsExportedText, MessageKind::Information);
@@ -829,8 +828,7 @@ void CBracketCommands::ExportBase(const State& s) {
   const std::optional<std::string> path =
       AskSaveFile({.filter = kBaseFilter,
                    .defaultExtension = kCsvExtension,
-                   .contents = ContentsFor("Tabellone eliminatoria",
-                                           s.gara != nullptr ? s.gara->GetName() : std::string())});
+                   .contents = ContentsFor("Tabellone eliminatoria", s.gara)});
   if (!path) return;
   if (s.t->ExportDrawCsv(*path) > 0) {
     Say(kBaseSavedText, MessageKind::Information);
@@ -841,7 +839,8 @@ void CBracketCommands::ExportBase(const State& s) {
 
 void CBracketCommands::ExportHtml(const State& s) {
   CHTMLTreePage page;
-  ExportPhaseHtml(page, s.doc, s.gara, kHtmlFilter, kHtmlExtension, kHtmlFailedText);
+  ExportPhaseHtml(page, s.doc, s.gara, "Tabellone eliminatoria", kHtmlFilter, kHtmlExtension,
+                  kHtmlFailedText);
 }
 
 void CBracketCommands::FindPlayer(const State& s) {
@@ -950,8 +949,7 @@ void CBracketCommands::DumpTree(const State& s) {
   const std::optional<std::string> path =
       AskSaveFile({.filter = kDumpFilter,
                    .defaultExtension = kTxtExtension,
-                   .contents = ContentsFor("Dump eliminatoria",
-                                           s.gara != nullptr ? s.gara->GetName() : std::string())});
+                   .contents = ContentsFor("Dump eliminatoria", s.gara)});
   if (!path) return;
   std::vector<CMember*> entrants;
   s.sheet->CollectEntrants(entrants);

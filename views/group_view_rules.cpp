@@ -11,6 +11,7 @@
 #include "exchange/group_results_import.h"
 #include "formats/mixed_tournament.h"
 #include "foundation/text_helpers.h"
+#include "model/export_contents.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/match.h"
@@ -18,7 +19,6 @@
 #include "model/member_ref.h"
 #include "model/model_state.h"
 #include "model/tournament.h"
-#include "pdf/export_contents.h"
 #include "pdf/refertino.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
@@ -968,11 +968,10 @@ void CGroupViewRules::ShowPrequalified() {
 }
 
 void CGroupViewRules::ExportCsv() {
-  std::optional<std::string> path = AskSaveFile(
-      {.filter = kGroupCsvFilter,
-       .defaultExtension = "csv",
-       .contents = ContentsFor(
-           "Gironi", GetCurrentGara() != nullptr ? GetCurrentGara()->GetName() : std::string())});
+  std::optional<std::string> path =
+      AskSaveFile({.filter = kGroupCsvFilter,
+                   .defaultExtension = "csv",
+                   .contents = ContentsFor("Gironi", GetCurrentGara())});
   if (!path || path->empty()) return;
   if (GetTournament()->ExportGroups(*path) <= 0) Tell(kGroupCsvFailedText);
 }
@@ -981,11 +980,10 @@ void CGroupViewRules::ExportHtml() {
   CHTMLGironiPage page;
   page.SetManifestazione(&m_doc->Meeting());
   page.SetGara(GetCurrentGara());
-  std::optional<std::string> path = AskSaveFile(
-      {.filter = kGroupHtmlFilter,
-       .defaultExtension = "html",
-       .contents = ContentsFor(
-           "Gironi", GetCurrentGara() != nullptr ? GetCurrentGara()->GetName() : std::string())});
+  std::optional<std::string> path =
+      AskSaveFile({.filter = kGroupHtmlFilter,
+                   .defaultExtension = "html",
+                   .contents = ContentsFor("Gironi", GetCurrentGara())});
   if (!path || path->empty()) return;
   if (page.WriteFile(*path) <= 0) Tell(kGroupHtmlFailedText);
 }

@@ -12,9 +12,9 @@
 #include "logistics/time_bands.h"
 #include "logistics/ui/match_assign_dlg.h"
 #include "logistics/ui/match_assign_rules.h"
+#include "model/export_contents.h"
 #include "model/gara.h"
 #include "model/member.h"
-#include "pdf/export_contents.h"
 #include "publish/html_page.h"
 #include "views/group_dialogs.h"
 
@@ -119,16 +119,12 @@ bool RunAutoLogistics(int phase, CTournament* tournament, CGara& gara,
   return run(rules);
 }
 
-void ExportPhaseHtml(CHTMLPage& page, CQornDoc* doc, CGara* gara, const char* filter,
-                     const char* extension, const char* failedText) {
+void ExportPhaseHtml(CHTMLPage& page, CQornDoc* doc, CGara* gara, std::string_view what,
+                     const char* filter, const char* extension, const char* failedText) {
   page.SetManifestazione(doc != nullptr ? &doc->Meeting() : nullptr);
   page.SetGara(gara);
-  // The file holds the filter's text ("Tabellone eliminatoria") for this competition.
-  const std::string_view described(filter);
-  const std::string contents = ContentsFor(described.substr(0, described.find(" (")),
-                                           gara != nullptr ? gara->GetName() : std::string());
-  const std::optional<std::string> path =
-      AskSaveFile({.filter = filter, .defaultExtension = extension, .contents = contents});
+  const std::optional<std::string> path = AskSaveFile(
+      {.filter = filter, .defaultExtension = extension, .contents = ContentsFor(what, gara)});
   if (!path || path->empty()) return;
   if (page.WriteFile(*path) <= 0) Say(failedText);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -100,9 +101,9 @@ bool RunAutoLogistics(int phase, CTournament* tournament, CGara& gara,
                       const std::function<bool(CMatchAssignRules&)>& run);
 
 // Writes the competition's page where the person chooses (filter, extension); says failedText
-// when it cannot be written. The dialog proposes "<meeting> - <filter's text> - <competition>".
-void ExportPhaseHtml(CHTMLPage& page, CQornDoc* doc, CGara* gara, const char* filter,
-                     const char* extension, const char* failedText);
+// when it cannot be written. The dialog proposes "<meeting> - <what> - <competition>".
+void ExportPhaseHtml(CHTMLPage& page, CQornDoc* doc, CGara* gara, std::string_view what,
+                     const char* filter, const char* extension, const char* failedText);
 
 // The dialogs that the bracket and Top X commands open alike, over parent; true on OK.
 bool ShowQuorumDialog(wxWindow* parent, CSetQuroumRules& rules);

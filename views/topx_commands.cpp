@@ -636,7 +636,8 @@ int CTopXCommands::PrintQuickScoreSheets(const State& s) {
 
 void CTopXCommands::ExportHtml(const State& s) {
   CHTMLTopXPage page;
-  ExportPhaseHtml(page, s.doc, s.gara, kTopXHtmlFilter, "html", kTopXHtmlFailedText);
+  ExportPhaseHtml(page, s.doc, s.gara, "Tabellone gironi", kTopXHtmlFilter, "html",
+                  kTopXHtmlFailedText);
 }
 
 void CTopXCommands::SetGroupReferee(const State& s) {

@@ -1,5 +1,5 @@
 // What an export of one competition says its file holds, and the name its save dialog proposes.
-#include "pdf/export_contents.h"
+#include "model/export_contents.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/gara.h"
 #include "platform/platform_globals.h"
 #include "platform/prompter.h"
 
@@ -25,8 +26,13 @@ TEST(ContentsFor, NamesTheCompetitionWhenItHasAName) {
       {"Lista Iscritti", " \t ", "Lista Iscritti"},
       {"Gironi", "Doppio 1/2", "Gironi - Doppio 1/2"},  // the dialog cleans the name, not this
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ContentsFor(c.what, c.competition), c.contents) << '"' << c.competition << '"';
+  for (const Case& c : cases) {
+    CGara gara;
+    gara.SetName(c.competition);
+    EXPECT_EQ(ContentsFor(c.what, &gara), c.contents) << '"' << c.competition << '"';
+  }
+  // An export without a selected competition names only what it holds.
+  EXPECT_EQ(ContentsFor("Statistiche ELO", nullptr), "Statistiche ELO");
 }
 
 TEST(ContentsFor, TwoCompetitionsOfOneExportProposeTwoNames) {
@@ -40,10 +46,13 @@ TEST(ContentsFor, TwoCompetitionsOfOneExportProposeTwoNames) {
   } person;
   SetCurrentPrompter(&person);
   SetSaveNameProposer([] { return std::string("Torneo di Natale"); });
-  for (const char* competition : {"Singolo Maschile", "Doppio 1/2"})
+  for (const char* competition : {"Singolo Maschile", "Doppio 1/2"}) {
+    CGara gara;
+    gara.SetName(competition);
     AskSaveFile({.filter = "Export Logistica (*.csv)|*.csv||",
                  .defaultExtension = "csv",
-                 .contents = ContentsFor("Logistica", competition)});
+                 .contents = ContentsFor("Logistica", &gara)});
+  }
   EXPECT_EQ(person.proposed,
             (std::vector<std::string>{"Torneo di Natale - Logistica - Singolo Maschile.csv",
                                       "Torneo di Natale - Logistica - Doppio 1-2.csv"}));
