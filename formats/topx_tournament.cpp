@@ -1,6 +1,7 @@
 #include "formats/topx_tournament.h"
 
 #include <algorithm>
+#include <bit>
 #include <exception>
 #include <random>
 #include <set>
@@ -313,82 +314,71 @@ int CTopXTournament::FillKnockoutFromGroups(int) {
 
 // ---- Entering the Top stage ----
 
-int CTopXTournament::BuildABListWithGroups(std::vector<CEntrant>& list) {
-  list.clear();
-  auto* ab = dynamic_cast<CTopABPlay*>(m_play.get());
-  CTreeTable* sheet = PeekSheet(0);
-  if (ab == nullptr || sheet == nullptr) return -1;
-  const int levels = ab->GetColumnCount();
-  if (levels < 1 || levels > 10) return 0;
-  const size_t seats = size_t{1} << levels;
-  std::set<const CMember*> taken;
+std::optional<std::vector<CEntrant>> CTopXTournament::DrawTopABSeatsA(const CTreeTable& sheet,
+                                                                      int levels) {
   std::vector<CMember*> admitted;
   for (int i = 0; i < GetPreQualifiedCount(); ++i) {
     CMember* member = GetEntrantMember(i);
-    if (member == nullptr) return 0;
+    if (member == nullptr) return std::nullopt;
     admitted.push_back(member);
-    taken.insert(member);
   }
-  // Draw A: the group qualifiers where the sheet's draw put them; an empty leaf (a qualifier who
-  // bears exclusion flags, or a bye of the sheet) stays a bye.
-  const std::vector<CGTree*>& leaves = sheet->GetLeaves();
-  for (const CGTree* leaf : leaves) {
-    CMember* member = leaf != nullptr ? leaf->GetEntrant() : nullptr;
-    if (member != nullptr) taken.insert(member);
-  }
+  // The group qualifiers where the sheet's draw put them; an empty leaf (a qualifier who bears
+  // exclusion flags, or a bye of the sheet) stays a bye.
+  const std::vector<CGTree*>& leaves = sheet.GetLeaves();
+  std::vector<CEntrant> seats;
   if (admitted.empty()) {
-    if (leaves.size() != seats) return 0;
+    if (leaves.size() != size_t{1} << levels) return std::nullopt;
     for (const CGTree* leaf : leaves) {
-      list.push_back(CEntrant{leaf != nullptr ? leaf->GetEntrant() : nullptr, 0});
+      seats.push_back(CEntrant{leaf != nullptr ? leaf->GetEntrant() : nullptr, 0});
     }
-  } else {
-    // With admitted entrants draw A is larger than the sheet: they take its first seeds (no two of
-    // them meet in the first round) and the qualifiers follow by their seed on the sheet.
-    std::vector<const CGTree*> bySeed(leaves.begin(), leaves.end());
-    std::stable_sort(bySeed.begin(), bySeed.end(), [](const CGTree* a, const CGTree* b) {
-      return (a != nullptr ? a->GetSeed() : 0) < (b != nullptr ? b->GetSeed() : 0);
-    });
-    std::vector<CMember*> qualifiers;
-    for (const CGTree* leaf : bySeed) {
-      qualifiers.push_back(leaf != nullptr ? leaf->GetEntrant() : nullptr);
-    }
-    while (!qualifiers.empty() && qualifiers.back() == nullptr) qualifiers.pop_back();
-    if (!BuildTopABDrawSeats(admitted, qualifiers, levels, list)) {
-      list.clear();
-      return 0;
-    }
+    return seats;
   }
-  // Draw B: every other entrant, in entry order, with the group that holds him; one who bears
-  // exclusion flags there goes no further.
+  // With admitted entrants draw A is larger than the sheet: they take its first seeds (no two of
+  // them meet in the first round) and the qualifiers follow by their seed on the sheet.
+  std::vector<const CGTree*> bySeed(leaves.begin(), leaves.end());
+  std::stable_sort(bySeed.begin(), bySeed.end(), [](const CGTree* a, const CGTree* b) {
+    return (a != nullptr ? a->GetSeed() : 0) < (b != nullptr ? b->GetSeed() : 0);
+  });
+  std::vector<CMember*> qualifiers;
+  for (const CGTree* leaf : bySeed) {
+    qualifiers.push_back(leaf != nullptr ? leaf->GetEntrant() : nullptr);
+  }
+  while (!qualifiers.empty() && qualifiers.back() == nullptr) qualifiers.pop_back();
+  if (!BuildTopABDrawSeats(admitted, qualifiers, levels, seats)) return std::nullopt;
+  return seats;
+}
+
+std::optional<std::vector<CEntrant>> CTopXTournament::DrawTopABSeatsB(
+    const CTreeTable& sheet, int levels, const std::vector<CEntrant>& drawA) {
+  std::set<const CMember*> inA;
+  for (const CEntrant& seat : drawA) {
+    if (seat.member != nullptr) inA.insert(seat.member);
+  }
+  // Every other entrant, in entry order, with the group that holds him; one who bears exclusion
+  // flags there goes no further.
   std::vector<std::pair<CMember*, int>> others;
   const int groups = static_cast<int>(Groups().size());
   for (const CEntrant& entry : GetEntrants()) {
-    if (entry.member == nullptr || taken.count(entry.member) != 0) continue;
+    if (entry.member == nullptr || inA.count(entry.member) != 0) continue;
     int found = -1;
     for (int j = 0; j < groups && found < 0; ++j) {
       CRound* group = GroupAt(j);
       if (group != nullptr && group->FindPlayer(entry.member) >= 0) found = j;
     }
-    if (found < 0) {
-      list.clear();
-      return 0;
-    }
+    if (found < 0) return std::nullopt;
     if (GroupAt(found)->IsPlayerExcluded(entry.member)) continue;
     others.emplace_back(entry.member, found);
   }
-  // Players of one group are spread over the two halves of draw B; when the seeds count there,
-  // the strongest take its first seeds, as in the consolation draw.
+  // Players of one group are spread over the two halves; when the seeds count here, the strongest
+  // take the first seeds, as in the consolation draw.
   std::mt19937 random(CPRNG::GetInstance()->NextUInt32());
   CTeTree tree;
   tree.SetRandom(&random);
   tree.SetKeysChecked(false);
-  if (!tree.Init(levels)) {
-    list.clear();
-    return 0;
-  }
+  if (!tree.Init(levels)) return std::nullopt;
   std::vector<CTeTree::SlotPtr> primary;
   std::vector<CTeTree::SlotPtr> rest;
-  const bool seeded = (sheet->GetFlags() & kTopBSeedsSheetFlag) != 0;
+  const bool seeded = (sheet.GetFlags() & kTopBSeedsSheetFlag) != 0;
   const int heads = seeded ? ConsolationHeads(static_cast<int>(others.size())) : 0;
   for (size_t i = 0; i < others.size(); ++i) {
     auto slot = std::make_unique<CTePlayerSlot>();
@@ -397,29 +387,41 @@ int CTopXTournament::BuildABListWithGroups(std::vector<CEntrant>& list) {
     slot->rank = 0;
     (static_cast<int>(i) < heads ? primary : rest).push_back(std::move(slot));
   }
-  int placed = 0;
   try {
-    placed = seeded && GetQualifiersPerGroup() >= 4
-                 ? tree.PlaceBalanced(std::move(primary), std::move(rest))
-                 : tree.PlaceCrossed(std::move(primary), std::move(rest));
+    const int placed = seeded && GetQualifiersPerGroup() >= 4
+                           ? tree.PlaceBalanced(std::move(primary), std::move(rest))
+                           : tree.PlaceCrossed(std::move(primary), std::move(rest));
+    if (placed < 0) return std::nullopt;
   } catch (const std::exception& e) {
     SetErrorText("%s", e.what());
-    list.clear();
-    return 0;
+    return std::nullopt;
   }
-  if (placed < 0) {
-    list.clear();
-    return placed;
-  }
-  std::vector<CEntrant> lower(seats, CEntrant{});
+  std::vector<CEntrant> seats(size_t{1} << levels, CEntrant{});
   for (int i = 0; i < tree.GetPlaced(); ++i) {
     const CTeTree::CSeedRecord* record = tree.GetSeedRecord(i);
     const auto* slot =
         record != nullptr ? dynamic_cast<const CTePlayerSlot*>(record->slot) : nullptr;
     if (slot == nullptr || slot->bye) continue;
-    lower[static_cast<size_t>(GetSeedSlot(i, levels))].member = slot->member;
+    seats[static_cast<size_t>(GetSeedSlot(i, levels))].member = slot->member;
   }
-  list.insert(list.end(), lower.begin(), lower.end());
+  return seats;
+}
+
+int CTopXTournament::BuildABListWithGroups(std::vector<CEntrant>& list) {
+  list.clear();
+  // Each draw has one seat per leaf of a sheet of its column count: at most a full sheet.
+  constexpr int kMostLevels = std::bit_width(static_cast<unsigned>(kMaxDrawSize)) - 1;
+  const auto* ab = dynamic_cast<const CTopABPlay*>(m_play.get());
+  const CTreeTable* sheet = PeekSheet(0);
+  if (ab == nullptr || sheet == nullptr) return 0;
+  const int levels = ab->GetColumnCount();
+  if (levels < 1 || levels > kMostLevels) return 0;
+  const std::optional<std::vector<CEntrant>> drawA = DrawTopABSeatsA(*sheet, levels);
+  if (!drawA) return 0;
+  const std::optional<std::vector<CEntrant>> drawB = DrawTopABSeatsB(*sheet, levels, *drawA);
+  if (!drawB) return 0;
+  list = *drawA;
+  list.insert(list.end(), drawB->begin(), drawB->end());
   return 1;
 }
 

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -123,7 +124,8 @@ class CTopXTournament : public CMixedTournament {
   int ReopenEliminatoria();
   bool CanStepTopX(int direction);
   int StepTopX(int direction);
-  // The Top AB's entrant list after groups: draw A's seats, then draw B's. 1, 0 or -1.
+  // The Top AB's entrant list after groups: draw A's seats, then draw B's. 1, or 0 with the list
+  // empty when the draws cannot be made.
   int BuildABListWithGroups(std::vector<CEntrant>& list);
   // The Top AB without groups: the main sheet's leaves in tree order. 1 or -1.
   int BuildABListWithoutGroups(std::vector<CEntrant>& list);
@@ -143,6 +145,15 @@ class CTopXTournament : public CMixedTournament {
   static bool IsTopXSizeException(int kind, int entrants, int groupSize, int admitted);
 
  private:
+  // Draw A of a Top AB after groups, its 2^levels seats in slot order: the main sheet's leaves as
+  // drawn (an empty leaf a bye), or, with admitted entrants, the admitted on the first seeds and
+  // the group qualifiers after them by their seed on the sheet. Nothing when they do not fit.
+  std::optional<std::vector<CEntrant>> DrawTopABSeatsA(const CTreeTable& sheet, int levels);
+  // Draw B, its 2^levels seats in slot order: every entrant neither in draw A nor excluded by his
+  // group, the players of one group spread over the two halves. Nothing when an entrant is in no
+  // group or the placement refuses them (a thrown reason goes to the error text).
+  std::optional<std::vector<CEntrant>> DrawTopABSeatsB(const CTreeTable& sheet, int levels,
+                                                       const std::vector<CEntrant>& drawA);
   int SimulateABWithoutGroups(CSimulationMessageList* messages);
   // Simulates the playable matches of a stage: how many, or -1 with a message.
   int SimulateStage(int stage, CSimulationMessageList* messages);
