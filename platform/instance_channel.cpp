@@ -83,7 +83,8 @@ bool IsHandOverPath(const std::string& text) {
          text.find('\0') == std::string::npos;
 }
 
-bool CInstanceChannel::Listen(Receiver receiver, const std::string& folder, std::string* error) {
+bool CInstanceChannel::Listen(Receiver receiver, const std::string& folder, std::string* error,
+                              FailureReceiver failed) {
   Stop();
   const std::string path = SocketPathIn(folder, error);
   if (path.empty()) return false;
@@ -122,6 +123,7 @@ bool CInstanceChannel::Listen(Receiver receiver, const std::string& folder, std:
     return false;
   }
   receiver_ = std::move(receiver);
+  failed_ = std::move(failed);
   socketPath_ = path;
   socketInode_ = static_cast<unsigned long>(st.st_ino);
   listenFd_ = fd;
@@ -152,6 +154,7 @@ void CInstanceChannel::Stop() {
   }
   socketPath_.clear();
   receiver_ = nullptr;
+  failed_ = nullptr;
 }
 
 void CInstanceChannel::Run() {
@@ -173,8 +176,21 @@ void CInstanceChannel::Run() {
     }
     int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) continue;
-    Serve(fd);
+    // Nothing that a hand-over throws leaves this thread, where it would end the program.
+    std::exception_ptr failure;
+    try {
+      Serve(fd);
+    } catch (...) {
+      failure = std::current_exception();
+    }
     close(fd);
+    if (failure) {
+      try {
+        if (failed_) failed_(failure);
+      } catch (...) {
+        // Nothing more can be done about it here.
+      }
+    }
   }
 }
 
@@ -198,8 +214,9 @@ void CInstanceChannel::Serve(int fd) {
     SendAll(fd, kRefused, std::strlen(kRefused));
     return;
   }
-  SendAll(fd, kTaken, std::strlen(kTaken));
+  // Taken once passed on: should that throw, the sender gets no answer.
   if (receiver_) receiver_(path);
+  SendAll(fd, kTaken, std::strlen(kTaken));
 }
 
 bool HandOverToRunningInstance(const std::string& given, const std::string& folder,

@@ -6,8 +6,12 @@
 //
 // Protocol: the sender writes the path's bytes (at most kHandOverMaxPath, no NUL) and closes its
 // writing side; the listener answers "OK\n" when it took the path, "NO\n" when it refused it.
+// The listener answers "OK\n" only once the path has been passed on: a hand-over that throws on
+// the channel's thread (memory running out) gets no answer, and its launch does not take its
+// document for opened.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <thread>
@@ -26,6 +30,9 @@ class CInstanceChannel {
  public:
   // Called on the channel's own thread with each path received.
   using Receiver = std::function<void(const std::string& path)>;
+  // Called on the channel's own thread with what a hand-over threw, which would otherwise end the
+  // program: the owner hands it to the main thread. The channel serves the next launch.
+  using FailureReceiver = std::function<void(std::exception_ptr failure)>;
 
   CInstanceChannel() = default;
   ~CInstanceChannel() { Stop(); }
@@ -35,7 +42,9 @@ class CInstanceChannel {
   // Listens on "<folder>/<kHandOverSocketName>" (folder empty: the runtime folder). A socket left
   // there by an earlier run is replaced (the caller holds the single-instance lock); anything
   // else of that name is left alone and listening fails. False with *error set on failure.
-  bool Listen(Receiver receiver, const std::string& folder = {}, std::string* error = nullptr);
+  // Without a failure receiver, what a hand-over throws is dropped.
+  bool Listen(Receiver receiver, const std::string& folder = {}, std::string* error = nullptr,
+              FailureReceiver failed = {});
   // Stops listening (waits for the thread) and removes the socket.
   void Stop();
   bool IsListening() const { return listenFd_ >= 0; }
@@ -46,6 +55,7 @@ class CInstanceChannel {
   void Serve(int fd);
 
   Receiver receiver_;
+  FailureReceiver failed_;
   std::string socketPath_;
   int listenFd_ = -1;
   int wakeFds_[2] = {-1, -1};

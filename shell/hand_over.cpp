@@ -3,7 +3,10 @@
 #include <wx/frame.h>
 #include <wx/modalhook.h>
 
+#include <exception>
+
 #include "foundation/log_sink.h"
+#include "foundation/scope_exit.h"
 #include "shell/doc_controller.h"
 
 namespace qorn {
@@ -45,7 +48,12 @@ int CHandOverReceiver::ModalDepth() { return g_modalDepth; }
 
 bool CHandOverReceiver::Listen(const std::string& folder) {
   std::string error;
-  if (channel_.Listen([this](const std::string& path) { Receive(path); }, folder, &error))
+  // What a hand-over throws on the channel's thread is thrown again on the main thread, where the
+  // application's catch tells it.
+  if (channel_.Listen([this](const std::string& path) { Receive(path); }, folder, &error,
+                      [this](std::exception_ptr failure) {
+                        CallAfter([failure] { std::rethrow_exception(failure); });
+                      }))
     return true;
   LogMessageAlways("documents of later launches cannot be received: %s", error.c_str());
   return false;
@@ -68,7 +76,13 @@ void CHandOverReceiver::OpenPending() {
     if (!retry_.IsRunning()) retry_.StartOnce(kHandOverRetryMs);
     return;
   }
+  // However the opening ends (an open that throws is told by the application's catch), the next
+  // documents are not kept waiting: the flag goes, and those still waiting are looked at again.
   opening_ = true;
+  ScopeExit done([this] {
+    opening_ = false;
+    if (!pending_.empty() && !retry_.IsRunning()) retry_.StartOnce(kHandOverRetryMs);
+  });
   while (!pending_.empty()) {
     const std::string path = pending_.front();
     pending_.pop_front();
@@ -77,7 +91,6 @@ void CHandOverReceiver::OpenPending() {
     frame->Raise();
     controller->OpenPath(path);
   }
-  opening_ = false;
 }
 
 }  // namespace qorn

@@ -13,9 +13,11 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform_test_util.h"
+#include "support/wait.h"
 
 namespace qorn {
 namespace {
@@ -124,6 +126,41 @@ TEST_F(InstanceChannelTest, ASocketOfAnEarlierRunIsReplacedAnythingElseIsKept) {
   EXPECT_FALSE(other.Listen([](const std::string&) {}, tmp_.path(), &error));
   EXPECT_FALSE(other.IsListening());
   EXPECT_EQ(test::ReadFile(socketPath), "dati");
+}
+
+// A hand-over that throws on the channel's thread (memory running out as the path is passed on)
+// does not end the program: the failure goes to its receiver, the launch is not told that its
+// document was taken, and the next launch is served.
+TEST_F(InstanceChannelTest, AFailureOnTheChannelsThreadIsHandedOnAndTheNextLaunchServed) {
+  std::vector<std::string> failures;
+  std::string error;
+  ASSERT_TRUE(channel_.Listen(
+      [this](const std::string& path) {
+        if (path.ends_with("/guasta.man")) throw std::bad_alloc();
+        std::lock_guard<std::mutex> lock(mutex_);
+        received_.push_back(path);
+      },
+      tmp_.path(), &error,
+      [this, &failures](std::exception_ptr failure) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        try {
+          std::rethrow_exception(failure);
+        } catch (const std::bad_alloc&) {
+          failures.push_back("bad_alloc");
+        } catch (...) {
+          failures.push_back("other");
+        }
+      }))
+      << error;
+  EXPECT_FALSE(HandOverToRunningInstance(tmp_ / "guasta.man", tmp_.path(), &error));
+  EXPECT_TRUE(test::WaitUntil([&] {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !failures.empty();
+  }));
+  EXPECT_TRUE(HandOverToRunningInstance(tmp_ / "gara.man", tmp_.path(), &error)) << error;
+  std::lock_guard<std::mutex> lock(mutex_);
+  EXPECT_EQ(failures, std::vector<std::string>{"bad_alloc"});
+  EXPECT_EQ(received_, std::vector<std::string>{tmp_ / "gara.man"});
 }
 
 }  // namespace

@@ -10,13 +10,17 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "document/qorn_doc_test_util.h"
+#include "foundation/text_helpers.h"
 #include "main_window_test_util.h"
 #include "platform/instance_channel.h"
 #include "platform/profile.h"
+#include "shell/command_failure.h"
 #include "shell/main_frame.h"
+#include "shell/qorn_app.h"
 #include "support/ui/window_test_util.h"
 #include "support/wait.h"
 
@@ -26,6 +30,33 @@ namespace {
 using test::QornDocTest;
 
 using test::RunPending;
+
+// The person's prompter, but for its next question, which throws (as a lack of memory would).
+class QuestionThrows : public Prompter {
+ public:
+  explicit QuestionThrows(Prompter& person) : person_(person) {
+    previous_ = SetCurrentPrompter(this);
+  }
+  ~QuestionThrows() override { SetCurrentPrompter(previous_); }
+  Answer ShowMessage(const MessageRequest& request) override {
+    if (request.kind == MessageKind::Question && !thrown_) {
+      thrown_ = true;
+      throw std::runtime_error("domanda guasta");
+    }
+    return person_.ShowMessage(request);
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
+    return person_.ShowFileDialog(request);
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest& request) override {
+    return person_.PromptText(request);
+  }
+
+ private:
+  Prompter& person_;
+  Prompter* previous_ = nullptr;
+  bool thrown_ = false;
+};
 
 class HandOverTest : public QornDocTest, public test::MainWindowHost {
  protected:
@@ -128,6 +159,39 @@ TEST_F(HandOverTest, ADocumentWaitsWhileADialogIsUpOrThereIsNoWindow) {
   EXPECT_EQ(CHandOverReceiver::ModalDepth(), 0);
   ASSERT_TRUE(WaitForDocument(second_));
   EXPECT_TRUE(receiver_->Pending().empty());
+}
+
+// Under the program's application object, the save question of a handed-over document throws:
+// the person is told, and the documents later launches hand over still open, at once.
+TEST_F(HandOverTest, ALaterDocumentOpensAfterAnOpeningThatThrew) {
+  wxAppConsole* const tests = wxAppConsole::GetInstance();
+  auto program = std::make_unique<CQornApp>();
+  wxAppConsole::SetInstance(program.get());
+  MakeReceiver();
+  controller_->SetModified();
+  {
+    QuestionThrows failing(prompter_);
+    prompter_.ExpectMessage(
+        StringFormat(kInternalErrorFormat, "domanda guasta") + "\n\n" + kMeetingUntrustedText,
+        MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+    receiver_->Receive(second_);
+    RunPending();
+    prompter_.Verify();
+  }
+  EXPECT_EQ(controller_->Doc().GetPathName(), first_);
+
+  // The next launch's document: its question comes at once, and it opens.
+  prompter_.ExpectMessage("Salvare le modifiche apportate a prima.man?", MessageKind::Question,
+                          MessageButtons::YesNoCancel, Answer::No);
+  receiver_->Receive(second_);
+  RunPending();
+  prompter_.Verify();
+  EXPECT_EQ(controller_->Doc().GetPathName(), second_);
+  EXPECT_TRUE(receiver_->Pending().empty());
+
+  receiver_.reset();
+  program.reset();
+  wxAppConsole::SetInstance(tests);
 }
 
 }  // namespace
