@@ -4,10 +4,14 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
@@ -15,6 +19,13 @@
 namespace qorn {
 
 namespace {
+
+// The codes' column also holds each row's tick box: it shows a code of five characters, the most
+// a code holds, whole (measured on the widest letter) beside the box and its 5-pixel margins.
+int CodeColumnWidth(wxListCtrl* list) {
+  const int tickBox = wxRendererNative::Get().GetCheckBoxSize(list).GetWidth() + 10;
+  return ListCtrlColumnWidthFor(list, CPdfExportRules::kSiglaColumn, {"WWWWW"}, tickBox);
+}
 
 int ToTriState(wxCheckBoxState state) {
   switch (state) {
@@ -70,6 +81,16 @@ CPdfExportDlg::CPdfExportDlg(wxWindow* parent, CPdfExportRules& rules)
   for (int c = 0; c < CPdfExportRules::kColumnCount; ++c) {
     m_list->AppendColumn(ToWx(CPdfExportRules::ColumnHeading(c)), kFormats[c], FromDIP(kWidths[c]));
   }
+  m_list->SetColumnWidth(
+      CPdfExportRules::kSiglaColumn,
+      std::max(FromDIP(kWidths[CPdfExportRules::kSiglaColumn]), CodeColumnWidth(m_list)));
+  // The list is as wide as its columns need beside a vertical scroll bar, so that no column runs
+  // out of its window.
+  int columns = 0;
+  for (int c = 0; c < CPdfExportRules::kColumnCount; ++c) columns += m_list->GetColumnWidth(c);
+  const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, m_list);
+  m_list->SetMinSize(wxSize(std::max(FromDIP(520), columns + std::max(scrollBar, 0)),
+                            m_list->GetSize().GetHeight()));
   listBox->Add(m_list, 1, wxEXPAND | wxALL, 4);
   body->Add(listBox, 1, wxEXPAND | wxALL, 8);
 

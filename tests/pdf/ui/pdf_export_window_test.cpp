@@ -1,7 +1,7 @@
 // The PDF export windows on a meeting of the program's wiring, driven through their controls'
 // events: the list's check boxes and colours, "Modifica" with the print properties, the global
 // options, "Salva PDF" and "Chiudi" (pictures pdf_export_list, pdf_export_properties,
-// pdf_export_global).
+// pdf_export_global), and codes of five characters shown whole (pdf_export_codes).
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -185,6 +185,26 @@ TEST_F(PdfExportWindowTest, ListPropertiesOptionsAndSave) {
   EXPECT_EQ(GetProfileInt(Options::kSection, Options::kViewerAutoRun, -1), 1);
   EXPECT_EQ(GetProfileInt(Options::kSection, Options::kGlobalSortSubscribersBy, -1), 1);
   EXPECT_EQ(GetProfileInt(Options::kSection, Options::kIncludeGlobalMemberList, -1), 0);
+}
+
+// Codes of five characters, the most a code holds, show whole beside the row's tick box, as do
+// the names and states (picture pdf_export_codes).
+TEST_F(PdfExportWindowTest, WholeCodesShowBesideTheTickBoxes) {
+  for (const char* sigla : {"TMU19", "SM5B", "WWWWW", "MMMMM"}) {
+    test::AddGara(doc_->Meeting(), "SMN", sigla)->SetName("Singolo Maschile");
+  }
+  CPdfExportRules rules(doc_->Meeting(), doc_->GetClubs());
+  CPdfExportDlg dialog(nullptr, rules);
+  wxListCtrl* list = dialog.List();
+  ASSERT_EQ(list->GetItemCount(), 8);
+  EXPECT_EQ(test::Cell(list, 4, CPdfExportRules::kSiglaColumn), "TMU19");
+  for (int column = 0; column < CPdfExportRules::kColumnCount; ++column) {
+    SCOPED_TRACE(column);
+    test::ExpectFits(list, column);
+  }
+  test::ExpectColumnsShow(list, CPdfExportRules::kStatusColumn);
+  test::ExpectFits(&dialog);
+  EXPECT_FALSE(::test::SaveWindowPicture(&dialog, "pdf_export_codes").empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <wx/dialog.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/renderer.h>
 #include <wx/toplevel.h>
 
 #include <functional>
@@ -90,8 +91,9 @@ inline void ExpectFits(wxWindow* window) {
 
 // Each text of a report list's column shows whole, as the toolkit's list draws it: the title
 // within its header button's margins (5 pixels each side), and every row's text within its cell's
-// (8 pixels in all; in the first column after the row's small image and its 5-pixel gap). A text
-// wider than that is drawn cut short with "...".
+// (8 pixels in all; in the first column after the row's tick box with its 5-pixel margins each
+// side, when the list has tick boxes, and after the row's small image and its 5-pixel gap). A
+// text wider than that is drawn cut short with "...".
 inline void ExpectFits(wxListCtrl* list, int column) {
   ASSERT_LT(column, list->GetColumnCount());
   const int width = list->GetColumnWidth(column);
@@ -104,6 +106,9 @@ inline void ExpectFits(wxListCtrl* list, int column) {
   int imageHeight = 0;
   const wxImageList* images = list->GetImageList(wxIMAGE_LIST_SMALL);
   if (column == 0 && images != nullptr) images->GetSize(0, imageWidth, imageHeight);
+  const int tickBox = column == 0 && list->HasCheckBoxes()
+                          ? wxRendererNative::Get().GetCheckBoxSize(list).GetWidth() + 10
+                          : 0;
   std::string firstCut;
   int cut = 0;
   for (long row = 0; row < list->GetItemCount(); ++row) {
@@ -113,7 +118,7 @@ inline void ExpectFits(wxListCtrl* list, int column) {
     cell.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_IMAGE);
     ASSERT_TRUE(list->GetItem(cell));
     const int image = column == 0 && cell.GetImage() >= 0 ? imageWidth + 5 : 0;
-    const int needed = list->GetTextExtent(cell.GetText()).GetWidth() + 8 + image;
+    const int needed = list->GetTextExtent(cell.GetText()).GetWidth() + 8 + tickBox + image;
     if (needed <= width) continue;
     if (cut++ == 0) {
       firstCut = "\"" + FromWx(cell.GetText()) + "\" (row " + std::to_string(row) + ", " +
