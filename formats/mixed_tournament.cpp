@@ -599,14 +599,16 @@ CTMatch* CMixedTournament::FindMatch(CMatchQuery* query) {
 
 int CMixedTournament::CollectPhaseMatches(CPhaseMatchSet* set) {
   if (set == nullptr) return 0;
+  // By the current phase, not the phase index: a derived format's later phase (a Top X stage)
+  // keeps the index of the knock-out and hands over its own matches on the answer 2.
   set->phase = GetCurrentPhase();
-  if (m_phaseIndex == 0) {
+  if (set->phase == 1) {
     for (int i = 0; i < static_cast<int>(m_groups.size()); ++i) {
       GroupAt(i)->CollectMatchBlock(*set);
     }
     return 1;
   }
-  if (m_phaseIndex == 1) {
+  if (set->phase == 2) {
     CElimBase::CollectPhaseMatches(set);
     return 1;
   }

@@ -53,6 +53,35 @@ std::string UploadKey(const std::string& label, const CGara* gara, const CTMatch
   return label + "/" + gara->GetSigla() + "/" + StringFormat("%06d", match->GetNumber());
 }
 
+// Carries a merged result on through the format and keeps the session's marks on the listed
+// matches and their sub-matches (in step with the hub, the hub's flag word): a format may stamp
+// the matches of a phase anew after a result (a Top X stage does, each time), which would drop
+// them, and a match taken from the hub would then be sent back, or a locked one sent at all.
+int PropagateKeepingHubMarks(CTournament& t, const CResultUpdate& update,
+                             const std::vector<CTMatch*>& listed) {
+  struct Mark {
+    CTMatch* match;
+    bool inStep;
+    int32_t flags;
+  };
+  struct PutBack {
+    std::vector<Mark> marks;
+    ~PutBack() {
+      for (const Mark& m : marks) {
+        SetHubInStep(*m.match, m.inStep);
+        SetHubFlags(*m.match, m.flags);
+      }
+    }
+  } putBack;
+  auto keep = [&](CTMatch* m) { putBack.marks.push_back({m, IsHubInStep(*m), GetHubFlags(*m)}); };
+  for (CTMatch* m : listed) {
+    if (m == nullptr) continue;
+    keep(m);
+    for (int j = 0; j < m->GetSubMatchCount(); ++j) keep(m->GetSubMatch(j));
+  }
+  return t.PropagateResult(update);
+}
+
 // A whole signed decimal number (an optional sign, digits, nothing else).
 bool ParseDecimal(const std::string& text, int64_t& out) {
   if (text.empty()) return false;
@@ -102,7 +131,7 @@ int CCoSync::AdvanceAfterSync(int, CTMatch* match) {
   CResultUpdate update;
   update.match = match;
   update.phase = match->FloatingVals().GetPhaseKind();
-  const int r = t->PropagateResult(update);
+  const int r = PropagateKeepingHubMarks(*t, update, syncMatches_);
   const std::string id = UploadKey(label_, gara_, match);
   if (r < 0) {
     Log(kLogInfo, "PROBLEMA avanzamento aspettito incontro: %s, %s", match->GetNumberText().c_str(),
@@ -1081,7 +1110,7 @@ int CCoSync::UpdateMatchAfterMerge(CTMatch* match, int statusBefore) {
   CResultUpdate update;
   update.match = match;
   update.phase = match->FloatingVals().GetPhaseKind();
-  return t->PropagateResult(update);
+  return PropagateKeepingHubMarks(*t, update, syncMatches_);
 }
 
 int CCoSync::CanMerge(const CTMatch& local, const CTMatch& remote, const CHubClockInfo& clock) {

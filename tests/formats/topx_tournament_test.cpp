@@ -528,6 +528,88 @@ TEST_F(TopXTest, EntersFromTheKnockoutAndReopens) {
   EXPECT_FALSE(copy->CanReopenEliminatoria());
 }
 
+// The matches of the current phase (what the hub's synchronisation and upload and the
+// conflicts' test read) follow the phase: the groups, the knock-out's rounds, then the Top
+// stage's matches in play once the stage has started, whatever the Top kind; a Top 12 hands
+// over both groups of its first step.
+TEST_F(TopXTest, CurrentPhaseMatchesFollowThePhaseIntoTheTopStage) {
+  struct PhaseCase {
+    const char* name;
+    TopXSetup setup;
+    // The stages whose matches the started Top stage hands over (-1: every stage).
+    std::vector<int> stages;
+  };
+  const PhaseCase cases[] = {
+      {"Top4", {.entrants = 16, .groupSize = 4, .kind = 4}, {0}},
+      {"Top8", {.entrants = 32, .groupSize = 4, .kind = 8}, {0}},
+      {"Top8Admitted", {.entrants = 20, .groupSize = 4, .kind = 8, .direct = 4, .topMode = 0}, {0}},
+      {"Top12", {.entrants = 24, .groupSize = 4, .kind = 12, .direct = 8}, {0, 1}},
+      {"TopAB", {.entrants = 16, .groupSize = 4, .kind = 171}, {-1}},
+      {"TopA", {.entrants = 12, .groupSize = 4, .kind = 171, .withoutGroups = true}, {-1}},
+  };
+  const auto current = [](CTournament& f, int phase) {
+    f.UpdateMatchStatus();
+    CPhaseMatchSet set;
+    EXPECT_EQ(f.CollectPhaseMatches(&set), 1);
+    EXPECT_EQ(set.phase, phase);
+    return set;
+  };
+  for (const PhaseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDocument doc;
+    CTopXTournament* f = MakeTopX(doc, c.setup);
+    ASSERT_NE(f, nullptr);
+    ASSERT_GE(f->StepForward(), 0) << f->GetErrorText();
+    if (!c.setup.withoutGroups) {
+      std::vector<CTMatch*> groups;
+      for (int i = 0; i < f->GetGroupCount(); ++i) {
+        for (CTMatch& m : f->GroupAt(i)->GetMatchVector()) groups.push_back(&m);
+      }
+      ASSERT_FALSE(groups.empty());
+      EXPECT_EQ(current(*f, 1).matches, groups);
+      PlayAllGroups(*f);
+      ASSERT_GE(f->StepForward(), 0) << f->GetErrorText();
+    }
+    if (c.setup.kind != kTopKindAB) {
+      // The knock-out down to its stop round.
+      const CPhaseMatchSet knockout = current(*f, 2);
+      ASSERT_FALSE(knockout.matches.empty());
+      for (const CTMatch* m : knockout.matches) {
+        CMatchPosition where;
+        ASSERT_TRUE(f->DescribeMatchPosition(m, &where));
+        EXPECT_EQ(where.phaseKind, 2);
+      }
+      PlayKnockout(*f);
+      f->UpdateMatchStatus();
+      ASSERT_EQ(f->StepAfterEliminatoria(), 1);
+    }
+    ASSERT_EQ(f->GetCurrentPhase(), 3);
+    CTopXInterface* play = f->GetPlay();
+    std::vector<CTMatch*> stage;
+    for (int s = 0; s < play->GetStageCount(); ++s) {
+      if (c.stages[0] != -1 && std::find(c.stages.begin(), c.stages.end(), s) == c.stages.end()) {
+        continue;
+      }
+      for (CTMatch& m : play->GetStageMatches(s)->GetMatchVector()) stage.push_back(&m);
+    }
+    ASSERT_FALSE(stage.empty());
+    const CPhaseMatchSet top = current(*f, 3);
+    EXPECT_EQ(top.matches, stage);
+    for (const CTMatch* m : top.matches) EXPECT_EQ(m->FloatingVals().GetPhaseKind(), 3);
+  }
+  // Groups followed by a knock-out: the groups, then the main sheet's rounds.
+  TestDocument doc;
+  CMixedTournament* mixed = Make(doc, {.entrants = 16, .groupSize = 4});
+  ASSERT_NE(mixed, nullptr);
+  ASSERT_GE(mixed->StepForward(), 0) << mixed->GetErrorText();
+  EXPECT_EQ(current(*mixed, 1).matches.size(), 4u * 6u);
+  PlayAllGroups(*mixed);
+  ASSERT_GE(mixed->StepForward(), 0) << mixed->GetErrorText();
+  std::vector<CTMatch*> sheet;
+  mixed->GetSheet(0)->CollectMatches(sheet);
+  EXPECT_EQ(current(*mixed, 2).matches.size(), sheet.size());
+}
+
 TEST_F(TopXTest, TopABReopensToTheGroupsOrBeforeItsDraw) {
   TestDocument doc;
   CTopXTournament* ab = MakeTopX(doc, {.entrants = 16, .groupSize = 4, .kind = 171});

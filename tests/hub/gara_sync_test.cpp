@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iterator>
+#include <set>
 
+#include "engines/grouped_matches.h"
 #include "engines/phase_records.h"
+#include "formats/topx_interface.h"
 #include "hub/co_sync.h"
 #include "hub/co_sync_test_util.h"
 #include "hub/lineup_codec.h"
@@ -47,6 +51,29 @@ class CoSyncGaraTest : public test::CoSyncTest {
       json += "]";
     }
     return json + "}" + extra + "}";
+  }
+  // Plays the groups and the knock-out (every open match given a simulated result) until the
+  // Top stage has started.
+  static void PlayToTopStage(CGara* gara) {
+    SCOPED_TRACE(gara->GetSigla());
+    CTournament* t = gara->GetTournament();
+    ASSERT_NE(t, nullptr);
+    for (int pass = 0; pass < 16 && t->GetCurrentPhase() < 3; ++pass) {
+      t->UpdateMatchStatus();
+      CPhaseMatchSet set;
+      t->CollectPhaseMatches(&set);
+      for (CTMatch* m : set.matches) {
+        if (m->GetEffectiveStatus() != kMatchPlayable || m->CountParticipants() < 2) continue;
+        // Played here, then carried on by the format as after a merge.
+        ASSERT_GE(m->SimulateResult(), 1);
+        CResultUpdate update;
+        update.match = m;
+        update.phase = m->FloatingVals().GetPhaseKind();
+        ASSERT_GE(t->PropagateResult(update), 0) << m->GetNumber();
+      }
+      t->RecomputePhase();
+    }
+    ASSERT_EQ(t->GetCurrentPhase(), 3);
   }
   std::unique_ptr<CCoSync> GaraSync(CGara* gara) {
     doc_->Meeting().Gare().SetCurrent(doc_->Meeting().Gare().IndexOf(gara));
@@ -102,6 +129,63 @@ TEST_F(CoSyncGaraTest, GroupSessionMergesUploadsAndPublishes) {
   EXPECT_TRUE(Sent("EXIT"));
   EXPECT_TRUE(Sent("CLOSE"));
   EXPECT_NE(LogText().find("conflitto incontro (non modificabile sul ZIMPO)"), std::string::npos);
+}
+
+// A Top 12 in the first step of its stage (two groups of six, a few results entered): the
+// session asks the hub for the matches of both groups, takes the hub's newer result, keeps the
+// one the hub locks, and sends the stage's other matches, none of the knock-out's. The stage's
+// matches, stamped anew by each result carried on, keep the session's marks.
+TEST_F(CoSyncGaraTest, TopStageSessionExchangesTheStageMatches) {
+  CGara* gara = Singles("T12", 3, kTopKind12, 30, 0, false);
+  ASSERT_NO_FATAL_FAILURE(PlayToTopStage(gara));
+  CTopXInterface* play = gara->GetTournament()->GetTopXPlay();
+  ASSERT_NE(play, nullptr);
+  ASSERT_EQ(play->GetCurrentStep(), 0);
+  std::vector<CTMatch*> stage;
+  for (int s : {0, 1}) {
+    for (CTMatch& m : play->GetStageMatches(s)->GetMatchVector()) stage.push_back(&m);
+  }
+  ASSERT_EQ(stage.size(), 30u);
+  ASSERT_TRUE(stage[0]->ApplySetScoresText("11-5, 11-7, 11-9", true));
+  CTMatch* locked = stage[16];
+  ASSERT_TRUE(locked->ApplySetScoresText("9-11, 11-7, 11-9, 11-2", true));
+  const std::string lockedBefore = locked->EncodeSyncText(false);
+  std::string lockedText = Decided(*locked, "5-11, 7-11, 9-11");
+  lockedText.back() = '1';
+  CTMatch* fromHub = stage[20];
+  StartHub(Script({{Key(gara, fromHub, 0), {Decided(*fromHub, "11-3, 11-4, 11-5")}},
+                   {Key(gara, locked, 0), {lockedText}}}));
+
+  auto sync = GaraSync(gara);
+  ASSERT_EQ(sync->Run(), 1) << sync->GetErrorText();
+  EXPECT_EQ(CountSent("REQ: "), 30);
+  for (const CTMatch* m : stage) EXPECT_TRUE(Sent("REQ: " + Key(gara, m, 0))) << m->GetNumber();
+  EXPECT_EQ(fromHub->GetSetsWon(0), 3);
+  EXPECT_TRUE(IsHubInStep(*fromHub));
+  EXPECT_EQ(locked->EncodeSyncText(false), lockedBefore);
+  EXPECT_TRUE(IsHubLocked(*locked));
+  ASSERT_EQ(sync->GetConflicts().size(), 1u);
+  EXPECT_EQ(sync->GetConflicts()[0].match, locked);
+  // Uploaded: every stage match but the one taken from the hub and the locked one, the entered
+  // result with them.
+  std::set<std::string> keys;
+  for (const std::string& line : hub_.ClientLines()) {
+    if (line.rfind("MATCH: ", 0) == 0) keys.insert(line.substr(11, line.find("; ", 11) - 11));
+  }
+  std::set<std::string> expected;
+  for (const CTMatch* m : stage) {
+    if (m != fromHub && m != locked) {
+      expected.insert(StringFormat("%s/T12/%06d", kLabel, m->GetNumber()));
+    }
+  }
+  EXPECT_EQ(CountSent("MATCH: "), 28);
+  EXPECT_EQ(keys, expected);
+  const std::string key0 = StringFormat("%s/T12/%06d", kLabel, stage[0]->GetNumber());
+  const int k = static_cast<int>(std::distance(expected.begin(), expected.find(key0))) + 1;
+  EXPECT_TRUE(Sent(StringFormat("MATCH: %2d; ", k) + key0 + "; X0" +
+                   stage[0]->EncodeSyncText(false) + ";"));
+  EXPECT_TRUE(Sent(std::string("PUBLISH: ") + kLabel + ":T12=0"));
+  EXPECT_TRUE(Sent("EXIT"));
 }
 
 TEST_F(CoSyncGaraTest, WithUploadsDisabledTheSessionEndsAfterTheDownload) {
