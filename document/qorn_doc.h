@@ -235,6 +235,13 @@ class CQornDoc {
 
   bool IsModified() const { return modified_; }
   void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+  // Untrusted: a failure may have left the meeting half-changed since it was made, opened or last
+  // saved under a name. The shell marks it (CDocController::ReportFailure) and clears it when the
+  // meeting is made, opened or saved; every writer of the meeting asks it here: "Salva" asks for
+  // a new name, and a command that sends or publishes the meeting asks the person first
+  // (document/untrusted_meeting.h).
+  bool IsUntrusted() const { return untrusted_; }
+  void SetUntrusted(bool untrusted) { untrusted_ = untrusted; }
   const std::string& GetPathName() const { return pathName_; }
   void SetPathName(const std::string& path) { pathName_ = path; }
 
@@ -463,6 +470,7 @@ class CQornDoc {
   bool refreshing_ = false;
   bool viewsRefreshed_ = false;
   bool modified_ = false;
+  bool untrusted_ = false;
   std::string pathName_;
   std::string writeError_;
   bool writeMessageShown_ = false;

@@ -67,7 +67,7 @@ int CDocController::FinishDatabaseRead() {
 bool CDocController::NewDocument() {
   if (!SaveModified()) return false;
   if (!doc_->OnNewDocument()) return false;
-  untrusted_ = false;
+  doc_->SetUntrusted(false);
   NotifyDocumentChanged();
   return true;
 }
@@ -94,7 +94,7 @@ int CDocController::OpenFile(const std::string& given) {
     NotifyDocumentChanged();
     return -1;
   }
-  untrusted_ = false;
+  doc_->SetUntrusted(false);
   AddRecent(path);
   NotifyDocumentChanged();
   return 1;
@@ -113,7 +113,7 @@ bool CDocController::OpenRecent(int index) {
 
 bool CDocController::Save() {
   const std::string path = doc_->GetPathName();
-  if (path.empty() || untrusted_) return SaveAs();
+  if (path.empty() || doc_->IsUntrusted()) return SaveAs();
   return SaveTo(path);
 }
 
@@ -123,7 +123,7 @@ bool CDocController::SaveAs() {
       AskSaveFile({.filter = kDocumentFilter,
                    .defaultExtension = kDocumentExtension,
                    .initialFolder = FolderOf(current),
-                   .initialName = untrusted_ ? RecoveryName() : ProposedDocumentName()});
+                   .initialName = doc_->IsUntrusted() ? RecoveryName() : ProposedDocumentName()});
   if (!path || path->empty()) return false;
   return SaveTo(*path);
 }
@@ -133,7 +133,7 @@ bool CDocController::SaveTo(const std::string& given) {
   const std::string path = RealPath(given);
   // A failure has been reported by the document, which kept the old file.
   if (!doc_->OnSaveDocument(path)) return false;
-  untrusted_ = false;
+  doc_->SetUntrusted(false);
   AddRecent(path);
   NotifyDocumentChanged();
   return true;
@@ -171,7 +171,7 @@ bool CDocController::ShowHistory() {
 
 void CDocController::ReportFailure(const std::string& text, bool meetingMayHaveChanged) {
   if (meetingMayHaveChanged) {
-    untrusted_ = true;
+    doc_->SetUntrusted(true);
     SetModified(true);
     // The views drop what they hold of the meeting as it was and show it as it is.
     try {

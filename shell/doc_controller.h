@@ -113,7 +113,9 @@ class CDocController : public CDocumentShell {
   // marked modified, the views shown it again, and saved only under a new name ("Salva" asks for
   // one, proposing RecoveryName) until it has been; the file it came from stays as it was.
   void ReportFailure(const std::string& text, bool meetingMayHaveChanged);
-  bool IsUntrusted() const { return untrusted_; }
+  // The document's untrusted state (CQornDoc::IsUntrusted), which a new document, an open and a
+  // save end.
+  bool IsUntrusted() const { return doc_->IsUntrusted(); }
   // "<name>-recuperato.man", the name an untrusted meeting is proposed to be saved under.
   std::string RecoveryName() const;
   // The meeting written, as it is, to a new file beside its own (or in the data folder for a
@@ -162,8 +164,6 @@ class CDocController : public CDocumentShell {
   std::function<void()> splashCloser_;
   SaveNameProposer previousProposer_;
   std::unique_ptr<CQornDoc> doc_;
-  // A failure may have left the meeting half-changed since it was opened or last saved.
-  bool untrusted_ = false;
 };
 
 }  // namespace qorn

@@ -4,6 +4,7 @@
 
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
+#include "document/untrusted_meeting.h"
 #include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
 #include "network/hub_client.h"
@@ -165,6 +166,13 @@ bool CLiveScoreCommands::Ask(const char* question) const {
   return ShowMessage(question, MessageKind::Question, MessageButtons::YesNo) == Answer::Yes;
 }
 
+bool CLiveScoreCommands::MaySend(int operation) const {
+  const bool sends =
+      operation != kHubOpDownload &&
+      (operation != kHubOpCompetition || (GetLiveScoreOptions() & kLiveScoreNoUpload) == 0);
+  return !sends || MayUntrustedMeetingLeave(m_doc);
+}
+
 void CLiveScoreCommands::RunAndOffer(int operation) {
   CHubRunRequest request;
   request.operation = operation;
@@ -178,7 +186,7 @@ void CLiveScoreCommands::RunAndOffer(int operation) {
 }
 
 bool CLiveScoreCommands::OnAutoSync() {
-  if (!MayRun(false) || !Ask(kAutoSyncQuestion)) return false;
+  if (!MayRun(false) || !MaySend(kHubOpAutomatic) || !Ask(kAutoSyncQuestion)) return false;
   RunAndOffer(kHubOpAutomatic);
   return false;
 }
@@ -190,7 +198,9 @@ bool CLiveScoreCommands::OnDownload() {
 }
 
 bool CLiveScoreCommands::OnSyncCompetition() {
-  if (!MayRun(false) || !Ask(kSyncCompetitionQuestion)) return false;
+  if (!MayRun(false) || !MaySend(kHubOpCompetition) || !Ask(kSyncCompetitionQuestion)) {
+    return false;
+  }
   CHubRunRequest request;
   request.operation = kHubOpCompetition;
   request.uploadsDisabled = (GetLiveScoreOptions() & kLiveScoreNoUpload) != 0;
@@ -208,7 +218,7 @@ bool CLiveScoreCommands::OnSyncCompetition() {
 }
 
 bool CLiveScoreCommands::OnUpload() {
-  if (!MayRun(false)) return false;
+  if (!MayRun(false) || !MaySend(kHubOpUpload)) return false;
   if (!m_confirm) return false;
   const std::optional<std::string> pin = m_confirm(kUploadWarningText);
   if (!pin) return false;
@@ -220,7 +230,7 @@ bool CLiveScoreCommands::OnUpload() {
 }
 
 bool CLiveScoreCommands::OnSyncTest(int operation) {
-  if (!MayRun(false)) return false;
+  if (!MayRun(false) || !MaySend(operation)) return false;
   CHubRunRequest request;
   request.operation = operation;
   m_runner.Run(request, [](const CHubRunResult& r) { ShowCoSyncResult(r.outcome); });

@@ -1,6 +1,7 @@
 // The document's live-score commands ("Ge&stione > Live Score", and the developer's sync tests
-// without menu entry): who may run them, the questions, the hub operation, the outcome, and the
-// received meeting offered as a saved copy. The hub operation (the synchronisation dialog in the
+// without menu entry): who may run them, the questions (an untrusted meeting is sent only after
+// the person said so), the hub operation, the outcome, and the received meeting offered as a saved
+// copy. The hub operation (the synchronisation dialog in the
 // program) and the upload confirmation come in from the window side, so the rules run without a
 // screen in tests. Everything is said through the prompter.
 #pragma once
@@ -111,6 +112,10 @@ class CLiveScoreCommands {
   // The common gate: live score allowed and a shared secret set; false after the message.
   bool MayRun(bool downloadOnly) const;
   bool Ask(const char* question) const;
+  // An operation that sends the meeting (all but the download; the competition's results only
+  // while its uploads are on) asks the untrusted meeting's question first
+  // (document/untrusted_meeting.h): false when the person does not go on.
+  bool MaySend(int operation) const;
   // Operations 3 and 4: with result 1 the received meeting is offered, else the outcome shown.
   void RunAndOffer(int operation);
 

@@ -15,6 +15,7 @@
 #include "document/document_settings.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
+#include "document/untrusted_meeting.h"
 #include "foundation/logger.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -140,6 +141,7 @@ bool OnPublishToServer(CQornDoc& doc, const UploadModeDialogRunner& mode,
     Tell(kPublishNothingFlagged);
     return false;
   }
+  if (!MayUntrustedMeetingLeave(doc)) return false;
   CServerUploadModeRules rules = CServerUploadModeRules::FromSettings();
   if (!mode || !mode(rules)) return false;
   CPublicationTempFile temp(kPublicationTempForUpload);
@@ -165,6 +167,7 @@ bool OnSavePublicationFile(CQornDoc& doc) {
     Tell(kPublishNothingFlagged);
     return false;
   }
+  if (!MayUntrustedMeetingLeave(doc)) return false;
   const std::optional<std::string> path =
       AskSaveFile({.filter = kPublicationFileFilter, .defaultExtension = "bin"});
   if (!path) return false;
@@ -175,6 +178,7 @@ bool OnSavePublicationFile(CQornDoc& doc) {
 }
 
 bool OnWritePublicationFile(CQornDoc& doc) {
+  if (!MayUntrustedMeetingLeave(doc)) return false;
   const std::optional<std::string> path =
       AskSaveFile({.filter = kPublicationFileFilter, .defaultExtension = "bin"});
   if (!path) return false;
@@ -252,6 +256,7 @@ bool ExportMeetingSite(const CManifestazione& meeting, const std::string& chosen
 }
 
 bool OnExportMeetingHtml(CQornDoc& doc) {
+  if (!MayUntrustedMeetingLeave(doc)) return false;
   const CManifestazione& meeting = doc.Meeting();
   int open = 0;
   for (const CGara* gara : meeting.Gare().GetAll()) {

@@ -10,6 +10,7 @@
 
 #include "document/meeting.h"
 #include "document/qorn_doc_test_util.h"
+#include "document/untrusted_meeting.h"
 #include "hub/ui/hub_dialog_rules.h"
 #include "hub/ui/live_score_commands.h"
 #include "hub/ui/live_score_rules.h"
@@ -527,6 +528,44 @@ TEST_F(HubUiCommandsTest, UploadAsksForConfirmationAndPassesThePin) {
   EXPECT_EQ(runner_.requests[1].pin, "");
   EXPECT_EQ(runner_.requests[2].operation, 3);
   EXPECT_EQ(runner_.requests[3].operation, 2);
+}
+
+// While the meeting is untrusted, each command that sends it asks first, "No" by default: "No"
+// runs nothing; "Si'" goes on to the command's own questions. The download sends nothing, nor does
+// the competition's synchronisation with its uploads off: neither asks.
+TEST_F(HubUiCommandsTest, AnUntrustedMeetingIsSentOnlyWhenThePersonSaysSo) {
+  doc_->SetUntrusted(true);
+  auto expectUntrusted = [this](Answer answer) {
+    prompter_
+        .ExpectMessage(kUntrustedMeetingLeavesQuestion, MessageKind::Warning, MessageButtons::YesNo,
+                       answer)
+        .WithDefaultButton(1);
+  };
+  for (int id : {kCmdLiveScoreAutoSync, kCmdLiveScoreSyncCompetition, kCmdLiveScoreUpload,
+                 kCmdSyncTestUpload, kCmdSyncTestMerge}) {
+    SCOPED_TRACE(id);
+    expectUntrusted(Answer::No);
+    EXPECT_FALSE(Commands(std::string("0042")).RunCommand(id));
+    prompter_.Verify();
+  }
+  EXPECT_TRUE(runner_.requests.empty());
+  EXPECT_TRUE(confirmations_.empty());
+  EXPECT_FALSE(doc_->IsModified());
+
+  expectUntrusted(Answer::Yes);
+  prompter_.ExpectMessage(kHubDoneText, MessageKind::Information, MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(Commands(std::string("0042")).OnUpload());
+  EXPECT_EQ(confirmations_.size(), 1u);
+  ASSERT_EQ(runner_.requests.size(), 1u);
+  EXPECT_EQ(runner_.requests[0].operation, 1);
+
+  ExpectQuestion(kAutoSyncQuestion, Answer::No);
+  EXPECT_FALSE(Commands().OnDownload());
+  SetLiveScoreOptions(kLiveScoreOn | kLiveScoreNoUpload);
+  ExpectQuestion(kSyncCompetitionQuestion, Answer::No);
+  EXPECT_FALSE(Commands().OnSyncCompetition());
+  prompter_.Verify();
+  EXPECT_EQ(runner_.requests.size(), 1u);
 }
 
 }  // namespace

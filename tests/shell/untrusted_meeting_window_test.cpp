@@ -1,0 +1,175 @@
+// A meeting that a command left untrusted (it threw half-way, as a view failing while the
+// competitions are shown again): it leaves the program, sent to a server or written for
+// publication, only once the person has said so, through the main window's own menu events.
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/dialog.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "document/meeting.h"
+#include "document/untrusted_meeting.h"
+#include "foundation/text_helpers.h"
+#include "hub/ui/hub_dialogs.h"
+#include "hub/ui/live_score_commands.h"
+#include "model/gara.h"
+#include "model/gare.h"
+#include "network/update_agent.h"
+#include "publish/ui/publish_commands.h"
+#include "shell/command_failure.h"
+#include "shell/command_table.h"
+#include "shell/main_window_test_util.h"
+#include "shell/startup.h"
+
+namespace qorn {
+namespace {
+
+// A view that fails when it is told that the competitions changed, while it is set to.
+class UntrustingView : public CDocView {
+ public:
+  void OnDocumentUpdate(CQornDoc&, int hint, CDocView*) override {
+    if (failing && hint == kHintCompetitionsChanged) throw std::runtime_error("vista guasta");
+  }
+  bool failing = false;
+};
+
+class UntrustedMeetingTest : public test::MainWindowTest {
+ protected:
+  // A knock-out of eight men flagged for publication, the meeting saved as "meeting.man", live
+  // score on with a hub secret in the connection settings.
+  void SetUp() override {
+    test::MainWindowTest::SetUp();
+    ASSERT_TRUE(LoadSampleDatabase());
+    gara_ = test::AddGara(TheDoc().Meeting(), "SMN", "S1");
+    gara_->SetFormula(kFormulaKnockOut, 0, 0);
+    EnterMen(gara_, 8);
+    gara_->SetPublished(true);
+    TheDoc().Meeting().SetPublicationAllowed(true);
+    TheDoc().Meeting().SetLiveScoreLabel("Torneo_di_prova");
+    ASSERT_TRUE(controller_->SaveTo(Path("meeting.man")));
+    saved_ = ReadText(Path("meeting.man"));
+    controller_->Views().Add(&view_);
+    SetHubConnectionEnabled(true);
+    SetLiveScoreOptions(kLiveScoreOn);
+    CUpdateAgent agent;
+    agent.Settings().enableHub = 1;
+    agent.Settings().hubAddress = "127.0.0.1";
+    agent.Settings().hubPort = 9;
+    agent.Settings().sharedSecret = "segreto";
+    const std::string config = CUpdateAgent::DefaultConfigPath();
+    std::filesystem::create_directories(std::filesystem::path(config).parent_path());
+    ASSERT_EQ(agent.WriteConfig(config), 1);
+  }
+  void TearDown() override {
+    controller_->Views().Remove(&view_);
+    SetHubConnectionEnabled(false);
+    SetLiveScoreOptions(0);
+    test::MainWindowTest::TearDown();
+  }
+
+  // What a click on the command's menu item makes the frame do.
+  void Menu(int id) {
+    wxCommandEvent event(wxEVT_MENU, ToWindowId(id));
+    event.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(event);
+    test::RunPending();
+  }
+
+  // "Crea iscrizioni fittizzie" throws half-way: four entries made, the meeting untrusted.
+  void FailACommand() {
+    view_.failing = true;
+    prompter_.ExpectTextPrompt("Iscrizione fittizia giocatori", "4");
+    prompter_.ExpectMessage(
+        StringFormat(kCommandFailedFormat, "Crea iscrizioni fittizzie", "vista guasta") + "\n\n" +
+            kMeetingUntrustedText,
+        MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+    Menu(kCmdFakeEntries);
+    prompter_.Verify();
+    view_.failing = false;
+    ASSERT_TRUE(controller_->IsUntrusted());
+    ASSERT_EQ(gara_->Entries().Count(), 12);
+  }
+
+  void ExpectUntrustedQuestion(Answer answer) {
+    prompter_
+        .ExpectMessage(kUntrustedMeetingLeavesQuestion, MessageKind::Warning, MessageButtons::YesNo,
+                       answer)
+        .WithDefaultButton(1);
+  }
+
+  // Cancels the modal dialog open when the pending calls run (the command's own dialog); true
+  // in *shown when there was one.
+  static void CancelAnyDialog(bool* shown) {
+    wxTheApp->CallAfter([shown] {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog != nullptr && dialog->IsModal()) {
+          *shown = true;
+          dialog->EndModal(wxID_CANCEL);
+        }
+      }
+    });
+  }
+
+  CGara* gara_ = nullptr;
+  std::string saved_;
+  UntrustingView view_;
+};
+
+// Every command that sends the meeting or writes it for publication asks first; "No" (the
+// default) ends it before anything is sent, written or asked: no hub dialog, no upload mode, no
+// file dialog. The meeting stays untrusted and its own file as it was.
+TEST_F(UntrustedMeetingTest, AfterAFailedCommandNothingLeavesWithoutTheQuestion) {
+  FailACommand();
+  struct Case {
+    int id;
+    bool liveScore;  // the server publication is refused while live score is on
+  };
+  for (const Case& c : {Case{kCmdLiveScoreUpload, true}, Case{kCmdLiveScoreAutoSync, true},
+                        Case{kCmdLiveScoreSyncCompetition, true}, Case{kCmdPublishToServer, false},
+                        Case{kCmdSavePublicationFile, false}, Case{kCmdExportMeetingHtml, false},
+                        Case{kCmdWritePublicationFile, false}}) {
+    SCOPED_TRACE(CommandDisplayName(c.id));
+    SetLiveScoreOptions(c.liveScore ? kLiveScoreOn : 0);
+    ExpectUntrustedQuestion(Answer::No);
+    bool dialog = false;
+    CancelAnyDialog(&dialog);
+    if (c.id == kCmdWritePublicationFile) {
+      EXPECT_TRUE(frame_->RunCommand(c.id));  // no menu item
+      test::RunPending();
+    } else {
+      Menu(c.id);
+    }
+    prompter_.Verify();
+    EXPECT_FALSE(dialog);
+  }
+  EXPECT_TRUE(controller_->IsUntrusted());
+  EXPECT_TRUE(ReadText(Path("meeting.man")) == saved_) << "the meeting's own file changed";
+
+  // "Si'": the command goes on as it does for a meeting that is trusted.
+  SetLiveScoreOptions(kLiveScoreOn);
+  ExpectUntrustedQuestion(Answer::Yes);
+  bool warned = false;
+  test::WhenModalOf<CUploadManWarning>([](CUploadManWarning*) {}, &warned);
+  Menu(kCmdLiveScoreUpload);
+  EXPECT_TRUE(warned);
+  SetLiveScoreOptions(0);
+  ExpectUntrustedQuestion(Answer::Yes);
+  prompter_.ExpectSaveFile(kPublicationFileFilter, Path("manuale.bin"));
+  Menu(kCmdSavePublicationFile);
+  prompter_.Verify();
+  EXPECT_TRUE(std::filesystem::exists(Path("manuale.bin")));
+
+  // Saved under a new name, the meeting is trusted again: nothing more is asked.
+  prompter_.ExpectSaveFile(kDocumentFilter, Path("meeting-recuperato.man"));
+  Menu(kCmdFileSave);
+  EXPECT_FALSE(controller_->IsUntrusted());
+  prompter_.ExpectSaveFile(kPublicationFileFilter, Path("manuale.bin"));
+  Menu(kCmdSavePublicationFile);
+  prompter_.Verify();
+}
+
+}  // namespace
+}  // namespace qorn
