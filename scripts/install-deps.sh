@@ -6,6 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcrypto++-dev zlib1g-dev libhpdf-dev poppler-utils libcurl4-openssl-dev
   libwxgtk3.2-dev libx11-dev xvfb xauth fonts-dejavu-core adwaita-icon-theme
+  libgtk-3-dev  # only the window tests compile against it (the toolkit calls' signatures)
   dpkg-dev desktop-file-utils shared-mime-info libglib2.0-bin
   python3-html5lib chromium openbox x11-utils
 )

@@ -8,7 +8,7 @@ namespace {
 
 template <typename F>
 void Find(F& call, const char* name) {
-  call = reinterpret_cast<F>(dlsym(RTLD_DEFAULT, name));
+  call = reinterpret_cast<F>(FindToolkitCall(name));
 }
 
 GtkCalls LookUp() {
@@ -20,6 +20,8 @@ GtkCalls LookUp() {
 }
 
 }  // namespace
+
+void* FindToolkitCall(const char* name) { return dlsym(RTLD_DEFAULT, name); }
 
 const GtkCalls& Gtk() {
   static const GtkCalls calls = LookUp();

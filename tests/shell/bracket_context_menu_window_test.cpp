@@ -20,9 +20,9 @@
 #include "shell/command_table.h"
 #include "shell/main_frame.h"
 #include "shell/main_window_test_util.h"
+#include "support/ui/test_gtk_calls.h"
 #include "support/ui/window_picture.h"
 #include "ui/command_ids.h"
-#include "ui/gtk_calls.h"
 #include "ui/wx_text.h"
 #include "views/bracket_commands.h"
 #include "views/bracket_view.h"
@@ -241,7 +241,7 @@ TEST_F(BracketContextMenuTest, NoMenuOutsideTheBoxes) {
 // The menu as a person sees it: the view's own menu popped up over the tree, its picture taken,
 // and closed with nothing chosen.
 TEST_F(BracketContextMenuTest, TheMenuOnTheScreen) {
-  const auto popdown = Gtk().gtk_menu_popdown;
+  const auto popdown = ::test::TestGtk().gtk_menu_popdown;
   ASSERT_NE(popdown, nullptr);
   std::string picture;
   ContextItems texts;

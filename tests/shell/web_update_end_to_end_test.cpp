@@ -43,8 +43,8 @@
 #include "support/artifacts.h"
 #include "support/fake_web.h"
 #include "support/test_keys.h"
+#include "support/ui/test_gtk_calls.h"
 #include "support/ui/window_picture.h"
-#include "ui/gtk_calls.h"
 #include "ui/worker_protocol.h"
 #include "ui/wx_prompter.h"
 #include "ui/wx_text.h"
@@ -71,7 +71,7 @@ struct UpdE2eGtk {
   // Null where a call is missing.
   static const UpdE2eGtk* Get() {
     static const UpdE2eGtk api;
-    const GtkCalls& gtk = api.calls;
+    const ::test::TestGtkCalls& gtk = api.calls;
     const bool found = gtk.gtk_window_list_toplevels && gtk.g_list_free &&
                        gtk.gtk_widget_get_mapped && gtk.gtk_message_dialog_get_type &&
                        gtk.g_type_check_instance_is_a && gtk.gtk_dialog_response &&
@@ -95,7 +95,7 @@ struct UpdE2eGtk {
   }
   void Respond(void* box, int response) const { calls.gtk_dialog_response(box, response); }
 
-  const GtkCalls& calls = Gtk();
+  const ::test::TestGtkCalls& calls = ::test::TestGtk();
 };
 
 // GTK's answers of a dialog.

@@ -5,12 +5,12 @@
 
 #include <vector>
 
+#include "support/ui/test_gtk_calls.h"
 #include "support/ui/toolkit_input.h"
 #include "ui/choice_sizing.h"
 #include "ui/color_edit.h"
 #include "ui/color_schemes.h"
 #include "ui/colors.h"
-#include "ui/gtk_calls.h"
 #include "ui/icon_pictures.h"
 #include "ui/my_icons.h"
 #include "ui/sort_column.h"
@@ -367,7 +367,7 @@ class ChoicePopup {
     gtk_.g_list_free(items);
   }
 
-  const GtkCalls& gtk_ = Gtk();
+  const ::test::TestGtkCalls& gtk_ = ::test::TestGtk();
   void* combo_;
   bool ok_ = false;
 };

@@ -22,7 +22,7 @@
 #include "bracket_view_test_util.h"
 #include "support/artifacts.h"
 #include "support/pdf_reader.h"
-#include "ui/gtk_calls.h"
+#include "support/ui/test_gtk_calls.h"
 #include "views/tree_canvas_wx.h"
 
 namespace qorn {
@@ -75,7 +75,7 @@ TEST(BracketPrintCanvasTest, TextsAreDrawnOnTheirBackgroundWithoutTheDCsSolidMod
 
 // Whether the toolkit's calls that find and answer the print dialog were found.
 bool PrintDialogCallsFound() {
-  const GtkCalls& gtk = Gtk();
+  const ::test::TestGtkCalls& gtk = ::test::TestGtk();
   return gtk.gtk_window_list_toplevels && gtk.g_list_free && gtk.gtk_widget_get_mapped &&
          gtk.gtk_print_unix_dialog_get_type && gtk.g_type_check_instance_is_a &&
          gtk.gtk_dialog_response && gtk.gtk_print_unix_dialog_get_selected_printer &&
@@ -84,7 +84,7 @@ bool PrintDialogCallsFound() {
 
 // The print dialog on the screen, or null.
 void* OpenPrintDialog() {
-  const GtkCalls& gtk = Gtk();
+  const ::test::TestGtkCalls& gtk = ::test::TestGtk();
   void* found = nullptr;
   GtkListNode* all = gtk.gtk_window_list_toplevels();
   for (GtkListNode* at = all; at != nullptr; at = at->next) {
@@ -100,12 +100,13 @@ void* OpenPrintDialog() {
 struct PrintPresser : wxTimer {
   void Notify() override {
     void* dialog = OpenPrintDialog();
-    if (dialog == nullptr || Gtk().gtk_print_unix_dialog_get_selected_printer(dialog) == nullptr ||
+    if (dialog == nullptr ||
+        ::test::TestGtk().gtk_print_unix_dialog_get_selected_printer(dialog) == nullptr ||
         ++ticks < 5)
       return;
     Stop();
     pressed = true;
-    Gtk().gtk_dialog_response(dialog, -5);
+    ::test::TestGtk().gtk_dialog_response(dialog, -5);
   }
   int ticks = 0;
   bool pressed = false;
@@ -117,7 +118,7 @@ class BracketPrintFileTest : public test::BracketViewTest {
   // (the PDF format, to pdf) and "Print" pressed.
   void PrintToFile(CBracketViewRules& rules, const std::string& pdf) {
     ASSERT_TRUE(PrintDialogCallsFound());
-    const GtkCalls& gtk = Gtk();
+    const ::test::TestGtkCalls& gtk = ::test::TestGtk();
     // Only the file printer: no print server is asked.
     gtk.g_object_set(gtk.gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
     wxPrintData print;

@@ -15,10 +15,10 @@
 #include "entries/entries_test_util.h"
 #include "entries/ui/entries_rules.h"
 #include "entries/ui/entry_dialogs_wx.h"
+#include "support/ui/test_gtk_calls.h"
 #include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
 #include "ui/choice_sizing.h"
-#include "ui/gtk_calls.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
@@ -154,9 +154,9 @@ TEST_F(EntriesPaneTest, ColumnsFollowTheCompetitionShownAndTheListsWidth) {
 
 // The number of items in the choice's popup menu as GTK holds it (-1: no menu to count).
 int PopupMenuItems(wxChoice* choice) {
-  const auto menusOf = Gtk().gtk_menu_get_for_attach_widget;
-  const auto children = Gtk().gtk_container_get_children;
-  const auto listFree = Gtk().g_list_free;
+  const auto menusOf = ::test::TestGtk().gtk_menu_get_for_attach_widget;
+  const auto children = ::test::TestGtk().gtk_container_get_children;
+  const auto listFree = ::test::TestGtk().g_list_free;
   if (menusOf == nullptr || children == nullptr || listFree == nullptr) return -1;
   const GtkListNode* menus = menusOf(choice->GetHandle());
   if (menus == nullptr) return -1;

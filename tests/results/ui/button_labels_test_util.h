@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/gtk_calls.h"
+#include "support/ui/test_gtk_calls.h"
 #include "ui/wx_text.h"
 
 namespace qorn::test {
@@ -19,7 +19,7 @@ namespace qorn::test {
 // The least width the toolkit (GTK) draws the button's content in, its margins included; -1 where
 // it cannot be asked.
 inline int LeastButtonWidth(wxAnyButton* button) {
-  const auto preferred = Gtk().gtk_widget_get_preferred_width;
+  const auto preferred = ::test::TestGtk().gtk_widget_get_preferred_width;
   if (preferred == nullptr || button->GetHandle() == nullptr) return -1;
   int least = 0;
   int natural = 0;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ui/gtk_calls.h"
+#include "support/ui/test_gtk_calls.h"
 
 namespace test {
 
@@ -31,11 +31,9 @@ struct KeyEventFields {
 constexpr int kKeyPress = 8;    // GDK_KEY_PRESS
 constexpr int kKeyRelease = 9;  // GDK_KEY_RELEASE
 
-using qorn::GtkCalls;
-
 // Null where a call needed is missing.
-const GtkCalls* Api() {
-  const GtkCalls& gtk = qorn::Gtk();
+const ::test::TestGtkCalls* Api() {
+  const ::test::TestGtkCalls& gtk = ::test::TestGtk();
   const bool found = gtk.gdk_event_new && gtk.gdk_event_free && gtk.gdk_event_set_device &&
                      gtk.gtk_main_do_event && gtk.gtk_widget_get_window && gtk.g_object_ref &&
                      gtk.g_strdup && gtk.g_free && gtk.gdk_display_get_default &&
@@ -47,8 +45,8 @@ const GtkCalls* Api() {
 
 // One key event handed to the toolkit. Each event carries a time of its own: the toolkit's
 // bindings take an event identical to the one before for the same event seen twice.
-void Deliver(const GtkCalls& api, void* gdkWindow, int type, unsigned keyval, unsigned modifiers,
-             uint16_t keycode) {
+void Deliver(const ::test::TestGtkCalls& api, void* gdkWindow, int type, unsigned keyval,
+             unsigned modifiers, uint16_t keycode) {
   static uint32_t clock = 1000;
   void* event = api.gdk_event_new(type);
   auto* key = static_cast<KeyEventFields*>(event);
@@ -73,13 +71,13 @@ void Deliver(const GtkCalls& api, void* gdkWindow, int type, unsigned keyval, un
 }  // namespace
 
 bool PressKey(wxWindow* window, unsigned keyval, unsigned modifiers) {
-  const GtkCalls* api = Api();
+  const ::test::TestGtkCalls* api = Api();
   wxWindow* top = window != nullptr ? wxGetTopLevelParent(window) : nullptr;
   if (api == nullptr || top == nullptr || top->GetHandle() == nullptr) return false;
   void* gdkWindow = api->gtk_widget_get_window(top->GetHandle());
   if (gdkWindow == nullptr) return false;
   uint16_t keycode = 0;
-  qorn::GtkKeymapKey* keys = nullptr;
+  ::test::GtkKeymapKey* keys = nullptr;
   int count = 0;
   void* display = api->gdk_display_get_default();
   if (display != nullptr &&
@@ -95,7 +93,7 @@ bool PressKey(wxWindow* window, unsigned keyval, unsigned modifiers) {
 }
 
 bool MoveAsWindowManager(wxWindow* topLevel, int x, int y) {
-  const GtkCalls* api = Api();
+  const ::test::TestGtkCalls* api = Api();
   if (api == nullptr || topLevel == nullptr || !topLevel->IsTopLevel() ||
       topLevel->GetHandle() == nullptr) {
     return false;

@@ -7,16 +7,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "support/ui/test_gtk_calls.h"
 #include "support/wait.h"
-#include "ui/gtk_calls.h"
 
 namespace fs = std::filesystem;
 
 namespace test {
 
 namespace {
-
-using qorn::GtkCalls;
 
 // The window is drawn by the toolkit itself into an image (GTK draws a widget and its children
 // onto any cairo surface), so the picture does not depend on what the X server shows: windows
@@ -26,8 +24,8 @@ constexpr int kCairoFormatRgb24 = 1;  // CAIRO_FORMAT_RGB24
 
 // Null where a call needed is missing; gtk_container_check_resize (which lays out at once a
 // window whose size was asked for again, a label changed) may be.
-const GtkCalls* Api() {
-  const GtkCalls& gtk = qorn::Gtk();
+const ::test::TestGtkCalls* Api() {
+  const ::test::TestGtkCalls& gtk = ::test::TestGtk();
   const bool found = gtk.cairo_image_surface_create && gtk.cairo_create && gtk.cairo_destroy &&
                      gtk.cairo_surface_destroy && gtk.cairo_surface_write_to_png &&
                      gtk.gtk_widget_draw && gtk.gtk_widget_get_allocated_width &&
@@ -36,7 +34,7 @@ const GtkCalls* Api() {
 }
 
 // Draws the widget into an image of its size and writes it as a PNG file.
-std::string DrawToPicture(const GtkCalls& api, void* widget, const std::string& name) {
+std::string DrawToPicture(const ::test::TestGtkCalls& api, void* widget, const std::string& name) {
   const int width = api.gtk_widget_get_allocated_width(widget);
   const int height = api.gtk_widget_get_allocated_height(widget);
   if (width <= 1 || height <= 1) return std::string();
@@ -54,9 +52,9 @@ std::string DrawToPicture(const GtkCalls& api, void* widget, const std::string& 
 }  // namespace
 
 std::string SaveWindowPicture(wxWindow* window, const std::string& name) {
-  const GtkCalls* loaded = Api();
+  const ::test::TestGtkCalls* loaded = Api();
   if (window == nullptr || loaded == nullptr) return std::string();
-  const GtkCalls& api = *loaded;
+  const ::test::TestGtkCalls& api = *loaded;
   wxWindow* top = wxGetTopLevelParent(window);
   if (top == nullptr) top = window;
   if (!top->IsShown()) top->Show();
@@ -79,7 +77,7 @@ std::string SaveWindowPicture(wxWindow* window, const std::string& name) {
 }
 
 std::string SaveNativeWidgetPicture(void* gtkWidget, const std::string& name) {
-  const GtkCalls* api = Api();
+  const ::test::TestGtkCalls* api = Api();
   if (gtkWidget == nullptr || api == nullptr) return std::string();
   return DrawToPicture(*api, gtkWidget, name);
 }
