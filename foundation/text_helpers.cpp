@@ -187,11 +187,12 @@ std::string IntToString(int value) {
 }
 
 std::string DoubleToString(double value, bool trimZeros) {
-  int needed = std::snprintf(nullptr, 0, "%lf", value);
-  if (needed < 0) return std::string();
-  std::string out(static_cast<size_t>(needed) + 1, '\0');
-  std::snprintf(out.data(), out.size(), "%lf", value);
-  out.resize(static_cast<size_t>(needed));
+  // "%lf" writes at most 317 characters for any double (a sign, 309 digits, the point and six
+  // decimals; "-inf" and "-nan" are shorter), so one buffer holds every value.
+  char buffer[320];
+  const int written = std::snprintf(buffer, sizeof buffer, "%lf", value);
+  if (written < 0 || static_cast<size_t>(written) >= sizeof buffer) return std::string();
+  std::string out(buffer, static_cast<size_t>(written));
   if (trimZeros) {
     size_t point = out.find('.');
     if (point != std::string::npos) {

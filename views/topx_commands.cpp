@@ -485,7 +485,9 @@ void CTopXCommands::SimulateStep(const State& s) {
     if (play->CanSetResult(i, kAnyStageMatch)) first = i;
   }
   if (first < 0) return;
-  const Answer a = AskQuestion(std::string(kSimulateStepIntro) + kResimulateQuestion,
+  // Joined by StringFormat: g++ 12 takes the inlined `std::string(...) + text` of the two
+  // constants for a copy beyond the temporary's own buffer (-Warray-bounds), which it is not.
+  const Answer a = AskQuestion(StringFormat("%s%s", kSimulateStepIntro, kResimulateQuestion),
                                MessageButtons::YesNoCancel, kResimulateDefaultNo);
   if (a != Answer::Yes && a != Answer::No) return;
   BusyCursor busy;

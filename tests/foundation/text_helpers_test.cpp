@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <random>
 #include <set>
@@ -119,6 +120,9 @@ TEST(TextHelpers, NumberTexts) {
   EXPECT_EQ(DoubleToString(1.5, false), "1.500000");
   EXPECT_EQ(DoubleToString(1e20, true), "100000000000000000000");
   EXPECT_EQ(DoubleToString(-1e300, false).size(), 309u);
+  // The longest text of all: a sign, 309 digits, the point and six decimals.
+  EXPECT_EQ(DoubleToString(-DBL_MAX, false).size(), 317u);
+  EXPECT_EQ(DoubleToString(-DBL_MAX, true).size(), 310u);
 
   EXPECT_EQ(FormatSignedNumber(5, false), "+5");
   EXPECT_EQ(FormatSignedNumber(5, true), "5");
