@@ -87,6 +87,9 @@ bool CDependencesRules::SetChecked(int row, bool checked) {
   if (m_shown == nullptr || row < 0 || row >= static_cast<int>(m_listRows.size())) return false;
   ListRow& r = m_listRows[static_cast<size_t>(row)];
   if (r.checked == checked) return true;
+  // While the dependencies are computed from the types the list only shows them: a tick that
+  // reaches it changes nothing (the computation at OK would drop it without a word).
+  if (!m_listEnabled) return false;
   if (!checked) {
     m_shown->RemoveDependency(r.gara);
     r.checked = false;

@@ -45,7 +45,9 @@ class CDependencesRules {
   bool Automatic() const { return m_automatic; }
   // The dependent-competition combo changed.
   void SelectCombo(int row);
-  // The check box of a list row changed: false when the tick was refused (it is cleared again).
+  // The check box of a list row changed: false when the change was refused (the row keeps its
+  // state): a tick that would close a circle, and any change while the list is disabled (the
+  // dependencies computed from the types).
   bool SetChecked(int row, bool checked);
 
   const std::vector<std::string>& ComboRows() const { return m_comboRows; }

@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -275,7 +276,15 @@ void CDependencesDlg::ShowRules() {
     m_list->SetItem(item, CDependencesRules::kDateColumn, ToWx(rows[r].date));
     m_list->CheckItem(item, rows[r].checked);
   }
-  m_list->Enable(m_rules.ListEnabled());
+  // The toolkit draws a disabled list as an enabled one: its rows are greyed on the face colour,
+  // so that nobody takes it for a list to tick.
+  const bool listEnabled = m_rules.ListEnabled();
+  m_list->SetBackgroundColour(
+      wxSystemSettings::GetColour(listEnabled ? wxSYS_COLOUR_LISTBOX : wxSYS_COLOUR_BTNFACE));
+  m_list->SetTextColour(
+      wxSystemSettings::GetColour(listEnabled ? wxSYS_COLOUR_LISTBOXTEXT : wxSYS_COLOUR_GRAYTEXT));
+  m_list->Enable(listEnabled);
+  m_list->Refresh();
   m_combo->Enable(m_rules.ComboEnabled());
   m_auto->Enable(m_rules.BoxEnabled());
   m_filling = false;

@@ -9,6 +9,7 @@
 #include <wx/choice.h>
 #include <wx/listctrl.h>
 #include <wx/odcombo.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
@@ -473,6 +474,59 @@ TEST_F(SetupWindowsTest, MeetingSheetMendsABrokenDependencyOnOk) {
   ASSERT_EQ(knockout->GetDependents().size(), 1u);
   EXPECT_EQ(knockout->GetDependents()[0].index, 3);
   EXPECT_EQ(shell_.updates.back(), 2);
+}
+
+// With "Calcola automaticamente le dipendenze" ticked the list is shown disabled and takes no
+// tick: one that reaches it all the same through its events changes no dependency and is shown
+// undone, so nothing ticked by hand is dropped at OK (picture dependencies_automatic).
+TEST_F(SetupWindowsTest, TheDependencyListTakesNoTickWhileTheBoxIsTicked) {
+  CMeetingSheet meeting(nullptr, *doc_);
+  CPropertySheet& sheet = meeting.Sheet();
+  ASSERT_TRUE(sheet.SetCurrentPage(2));
+  CDependencesDlg* dependencies = meeting.Dependencies();
+  ASSERT_TRUE(dependencies->AutoCheck()->GetValue());
+  Choose(dependencies->Combo(), 3);
+  wxListCtrl* list = dependencies->List();
+  EXPECT_FALSE(list->IsEnabled());
+  ASSERT_EQ(list->GetItemCount(), 3);
+  CGara* shown = Gare().GetAt(3);
+  ASSERT_EQ(dependencies->Rules().Shown(), shown);
+  ASSERT_FALSE(list->IsItemChecked(0));
+  ASSERT_TRUE(list->IsItemChecked(1));
+  const auto checkRow = [list](int row, bool on) {
+    list->CheckItem(row, on);
+    wxListEvent event(on ? wxEVT_LIST_ITEM_CHECKED : wxEVT_LIST_ITEM_UNCHECKED, list->GetId());
+    event.SetEventObject(list);
+    event.m_itemIndex = row;
+    list->GetEventHandler()->ProcessEvent(event);
+  };
+  checkRow(0, true);   // the groups of the 5th category
+  checkRow(1, false);  // the 4th category, as the types say
+  EXPECT_FALSE(shown->IsPrerequisite(Gare().GetAt(0)));
+  EXPECT_TRUE(shown->IsPrerequisite(Gare().GetAt(1)));
+  EXPECT_FALSE(list->IsItemChecked(0));
+  EXPECT_TRUE(list->IsItemChecked(1));
+  EXPECT_FALSE(list->IsEnabled());
+  EXPECT_EQ(list->GetTextColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+  EXPECT_TRUE(sheet.CancelButton()->IsEnabled()) << "nothing was changed";
+  EXPECT_FALSE(::test::SaveWindowPicture(&sheet, "dependencies_automatic").empty());
+
+  // The box cleared: the list takes ticks and is drawn as a list to tick; ticked again, the
+  // types decide once more.
+  Click(dependencies->AutoCheck(), false);
+  EXPECT_TRUE(list->IsEnabled());
+  EXPECT_EQ(list->GetTextColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+  checkRow(0, true);
+  EXPECT_TRUE(shown->IsPrerequisite(Gare().GetAt(0)));
+  Click(dependencies->AutoCheck(), true);
+  EXPECT_FALSE(list->IsEnabled());
+  EXPECT_FALSE(list->IsItemChecked(0));
+
+  ASSERT_TRUE(sheet.PressOk());
+  meeting.Apply();
+  prompter_.Verify();
+  ASSERT_EQ(shown->GetPrerequisites().size(), 1u);
+  EXPECT_EQ(shown->GetPrerequisites()[0].gara, Gare().GetAt(1));
 }
 
 TEST_F(SetupWindowsTest, CompetitionListFillsQuicklyOnAFullMeeting) {
