@@ -3,17 +3,22 @@
 // their line-ups), the upload block and "PUBLISH", and the faults that end the download.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 #include <set>
 
 #include "engines/grouped_matches.h"
 #include "engines/phase_records.h"
+#include "engines/tree_table.h"
 #include "formats/topx_interface.h"
 #include "hub/co_sync.h"
 #include "hub/co_sync_test_util.h"
 #include "hub/lineup_codec.h"
+#include "hub/notifications.h"
+#include "hub/sms_extractor.h"
 #include "model/member_ref.h"
+#include "model/refertino.h"
 
 namespace qorn {
 namespace {
@@ -52,13 +57,13 @@ class CoSyncGaraTest : public test::CoSyncTest {
     }
     return json + "}" + extra + "}";
   }
-  // Plays the groups and the knock-out (every open match given a simulated result) until the
-  // Top stage has started.
-  static void PlayToTopStage(CGara* gara) {
+  // Plays every open match of the current phase (a simulated result, carried on by the format)
+  // and steps on until the competition has reached the phase (3 the Top stage, started).
+  static void PlayToPhase(CGara* gara, int phase) {
     SCOPED_TRACE(gara->GetSigla());
     CTournament* t = gara->GetTournament();
     ASSERT_NE(t, nullptr);
-    for (int pass = 0; pass < 16 && t->GetCurrentPhase() < 3; ++pass) {
+    for (int pass = 0; pass < 16 && t->GetCurrentPhase() < phase; ++pass) {
       t->UpdateMatchStatus();
       CPhaseMatchSet set;
       t->CollectPhaseMatches(&set);
@@ -73,7 +78,7 @@ class CoSyncGaraTest : public test::CoSyncTest {
       }
       t->RecomputePhase();
     }
-    ASSERT_EQ(t->GetCurrentPhase(), 3);
+    ASSERT_EQ(t->GetCurrentPhase(), phase);
   }
   std::unique_ptr<CCoSync> GaraSync(CGara* gara) {
     doc_->Meeting().Gare().SetCurrent(doc_->Meeting().Gare().IndexOf(gara));
@@ -137,7 +142,7 @@ TEST_F(CoSyncGaraTest, GroupSessionMergesUploadsAndPublishes) {
 // matches, stamped anew by each result carried on, keep the session's marks.
 TEST_F(CoSyncGaraTest, TopStageSessionExchangesTheStageMatches) {
   CGara* gara = Singles("T12", 3, kTopKind12, 30, 0, false);
-  ASSERT_NO_FATAL_FAILURE(PlayToTopStage(gara));
+  ASSERT_NO_FATAL_FAILURE(PlayToPhase(gara, 3));
   CTopXInterface* play = gara->GetTournament()->GetTopXPlay();
   ASSERT_NE(play, nullptr);
   ASSERT_EQ(play->GetCurrentStep(), 0);
@@ -186,6 +191,87 @@ TEST_F(CoSyncGaraTest, TopStageSessionExchangesTheStageMatches) {
                    stage[0]->EncodeSyncText(false) + ";"));
   EXPECT_TRUE(Sent(std::string("PUBLISH: ") + kLabel + ":T12=0"));
   EXPECT_TRUE(Sent("EXIT"));
+}
+
+// Every reader of the current phase's matches on each Top X stage once started, and on groups
+// followed by a knock-out in its knock-out: the synchronisation's list (the stage's matches in
+// play: a Top 12 both groups of its first step), the notification data (the stages in use, no
+// group, no sheet), the notifications overview (nothing under a Top X) and the score sheets
+// (every stage match with its two players).
+TEST_F(CoSyncGaraTest, EveryReaderOfTheCurrentPhaseTakesTheTopStage) {
+  struct ReaderCase {
+    const char* sigla;
+    int kind;
+    int entries;
+    bool withoutGroups;
+    // The stages in play (-1 every stage).
+    std::vector<int> stages;
+  };
+  const ReaderCase cases[] = {
+      {"T4", kTopKind4, 16, false, {0}},      {"T8", kTopKind8, 24, false, {0}},
+      {"T12", kTopKind12, 30, false, {0, 1}}, {"TAB", kTopKindAB, 20, false, {-1}},
+      {"TA", kTopKindAB, 12, true, {-1}},
+  };
+  int first = 0;
+  for (const ReaderCase& c : cases) {
+    SCOPED_TRACE(c.sigla);
+    CGara* gara = test::AddGara(doc_->Meeting(), "SMN", c.sigla);
+    SetUpFormula(gara, 3, c.kind, 4, false);
+    if (c.withoutGroups) gara->SetOptionFlags(gara->GetOptionFlags() | kGaraNoGroupPhase);
+    for (int i = 0; i < c.entries; ++i) ASSERT_EQ(gara->AddEntry(Player(first + i), -1.0), 1);
+    first += c.entries;
+    DrawAndPlay(gara, false);
+    ASSERT_NO_FATAL_FAILURE(PlayToPhase(gara, 3));
+    CTopXInterface* play = gara->GetTournament()->GetTopXPlay();
+    std::vector<CTMatch*> stage;
+    for (int s = 0; s < play->GetStageCount(); ++s) {
+      if (c.stages[0] != -1 && std::find(c.stages.begin(), c.stages.end(), s) == c.stages.end())
+        continue;
+      for (CTMatch& m : play->GetStageMatches(s)->GetMatchVector()) stage.push_back(&m);
+    }
+    ASSERT_FALSE(stage.empty());
+    auto sync = GaraSync(gara);
+    ASSERT_EQ(sync->CollectSyncMatches(), 1);
+    EXPECT_EQ(sync->GetSyncMatches(), stage);
+    std::vector<CRefertinoRecord> records;
+    gara->CollectMatchRecords(records, CDMNoFilter());
+    std::set<int32_t> sheets;
+    for (const CRefertinoRecord& r : records) sheets.insert(r.GetMatchNumber());
+    for (const CTMatch* m : stage) {
+      if (m->CountParticipants() == 2 && !m->HasPlaceholder()) {
+        EXPECT_EQ(sheets.count(m->GetNumber()), 1u) << m->GetNumber();
+      }
+    }
+  }
+  CGara* mixed = Singles("GK", 0, 0, 12, first, false);
+  ASSERT_NO_FATAL_FAILURE(PlayToPhase(mixed, 2));
+  std::vector<CTMatch*> sheet;
+  mixed->GetTournament()->GetSheet(0)->CollectMatches(sheet);
+  auto mixedSync = GaraSync(mixed);
+  ASSERT_EQ(mixedSync->CollectSyncMatches(), 1);
+  ASSERT_FALSE(mixedSync->GetSyncMatches().empty());
+  for (CTMatch* m : mixedSync->GetSyncMatches()) {
+    EXPECT_NE(std::find(sheet.begin(), sheet.end(), m), sheet.end()) << m->GetNumber();
+  }
+
+  CSMSDataExtractor extractor;
+  ASSERT_EQ(extractor.Extract(&doc_->Meeting(), 1), 1);
+  const std::string text = extractor.GetText();
+  auto count = [&](const std::string& tag) {
+    size_t n = 0;
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<TOPX>"), 5u);
+  EXPECT_EQ(count("<ROUNDSET>"), 0u);
+  EXPECT_EQ(count("<ELIMINATORIA>"), 1u);
+  CNotifyOverviewRules overview;
+  overview.SetMeeting(&doc_->Meeting());
+  std::vector<std::string> folders;
+  for (const CNotifyNode& n : overview.Nodes()) {
+    if (n.kind == CNotifyNode::kGroup || n.kind == CNotifyNode::kSheet) folders.push_back(n.label);
+  }
+  EXPECT_EQ(folders, std::vector<std::string>{"Tab. #1"});
 }
 
 TEST_F(CoSyncGaraTest, WithUploadsDisabledTheSessionEndsAfterTheDownload) {
