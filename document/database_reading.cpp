@@ -6,6 +6,18 @@
 
 namespace qorn {
 
+namespace {
+
+std::mutex g_faultMutex;
+std::function<void()> g_fault;
+
+}  // namespace
+
+void SetDatabaseReadingFaultForTesting(std::function<void()> fault) {
+  std::lock_guard<std::mutex> lock(g_faultMutex);
+  g_fault = std::move(fault);
+}
+
 CDatabaseReading::CDatabaseReading(std::string path, int region, std::function<void()> finished)
     : path_(std::move(path)), region_(region), finished_(std::move(finished)) {
   thread_ = std::thread([this] { Run(); });
@@ -20,6 +32,12 @@ void CDatabaseReading::Wait() {
 void CDatabaseReading::Run() {
   LowerCurrentThreadPriority();
   try {
+    std::function<void()> fault;
+    {
+      std::lock_guard<std::mutex> lock(g_faultMutex);
+      fault = g_fault;
+    }
+    if (fault) fault();
     database = std::make_unique<CDataBase>();
     database->SetTakeRegionFromFile(false);
     clubs = std::make_unique<CSocieta>();

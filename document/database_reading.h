@@ -59,4 +59,8 @@ class CDatabaseReading {
   std::thread thread_;
 };
 
+// For the tests: a step every later reading runs first on its worker (null: none), standing for
+// any step of the reading that throws.
+void SetDatabaseReadingFaultForTesting(std::function<void()> fault);
+
 }  // namespace qorn

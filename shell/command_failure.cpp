@@ -1,75 +1,22 @@
 #include "shell/command_failure.h"
 
+#include <wx/event.h>
 #include <wx/toplevel.h>
 
 #include <cerrno>
 #include <exception>
 #include <new>
 
-#include "database/ui/database_doc_commands.h"
-#include "exchange/exchange_commands.h"
 #include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
-#include "hub/notify_commands.h"
 #include "platform/system_error_text.h"
 #include "shell/command_table.h"
 #include "shell/doc_controller.h"
 #include "shell/main_frame.h"
-#include "ui/command_ids.h"
-#include "views/bracket_commands.h"
-#include "views/group_player_commands.h"
-#include "views/group_view_rules.h"
-#include "views/topx_commands.h"
 
 namespace qorn {
 
 namespace {
-
-// The commands that only read the open meeting.
-constexpr int kMeetingReadingCommands[] = {
-    kCmdFileSave,
-    kCmdFileSaveAs,
-    kCmdImportMeeting,  // merges into a copy, saved as another file
-    kCmdExportPdf,
-    kCmdFilePrint,
-    kCmdFilePrintPreview,
-    kCmdAppAbout,
-    kCmdTipOfTheDay,
-    kCmdShowHistory,
-    kCmdEditCopy,
-    kCmdMatchInfo,
-    kCmdExportAllEntries,
-    kCmdExportSelectedEntries,
-    kCmdExportPlayerActivity,
-    kCmdExportBibList,
-    kCmdExportAbsentList,
-    kCmdExportFirstCommitments,
-    kCmdExportFinalRanking,
-    kCmdExportSinglesPlacings,
-    kCmdExportDoublesPlacings,
-    kCmdEloCompetition,
-    kCmdEloMeeting,
-    kCmdDumpPlayerStatus,
-    kCmdDumpDayAthletes,
-    kCmdExportNotificationData,
-    kCmdExportDatabase,
-    kCmdDatabaseInfo,
-    kCmdCompetitionInfo,
-    kCmdGroupExportCsv,
-    kCmdGroupExportHtml,
-    kCmdGroupFindPlayer,
-    kCmdGroupFindMatch,
-    kCmdBracketExportLogistics,
-    kCmdBracketExportBase,
-    kCmdBracketExportHtml,
-    kCmdBracketFindPlayer,
-    kCmdBracketFindMatch,
-    kCmdBracketZoomReset,
-    kCmdBracketZoomIn,
-    kCmdBracketZoomOut,
-    kCmdBracketKeyList,
-    kCmdTopXExportHtml,
-};
 
 // The main window of the program (or of a test), when one is open.
 CMainFrame* FindMainFrame() {
@@ -93,9 +40,11 @@ void Tell(CDocController* controller, const std::string& failure, bool meetingMa
   }
 }
 
-// The escaped failures: one message at a time, the same text once until a command has run.
+// The escaped failures: one message at a time, the same text once until a command starts.
 bool g_telling = false;
 std::string g_lastEscapedText;
+// The command running now.
+const CCommandGuard* g_running = nullptr;
 
 }  // namespace
 
@@ -126,17 +75,21 @@ std::string CommandDisplayName(int id) {
   return name;
 }
 
-bool CommandLeavesMeetingAsIs(int id) {
-  for (int reading : kMeetingReadingCommands)
-    if (reading == id) return true;
-  return false;
+CDocController* MainWindowController() {
+  CMainFrame* frame = FindMainFrame();
+  return frame != nullptr ? &frame->Controller() : nullptr;
 }
 
 CCommandGuard::CCommandGuard(CDocController& controller, int id)
-    : controller_(controller), id_(id), logDepth_(LogSavedSinkCount()) {
+    : controller_(controller), id_(id), logDepth_(LogSavedSinkCount()), outer_(g_running) {
+  g_running = this;
   // The person acts again: a failure met before is told again.
   g_lastEscapedText.clear();
 }
+
+CCommandGuard::~CCommandGuard() { g_running = outer_; }
+
+const CCommandGuard* CCommandGuard::Running() { return g_running; }
 
 void CCommandGuard::Failed() {
   const std::string what = CurrentExceptionText();
@@ -145,26 +98,45 @@ void CCommandGuard::Failed() {
   const std::string failure = name.empty()
                                   ? StringFormat(kInternalErrorFormat, what.c_str())
                                   : StringFormat(kCommandFailedFormat, name.c_str(), what.c_str());
-  Tell(&controller_, failure, !CommandLeavesMeetingAsIs(id_));
+  Tell(&controller_, failure, !CommandOnlyReadsMeeting(id_));
 }
 
-void ReportEscapedException(int logDepth) {
+FailureSite SiteOfEvent(const wxEvtHandler* handler, const wxEvent& event) {
+  const wxWindow* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+  if (window == nullptr) window = wxDynamicCast(handler, wxWindow);
+  if (window == nullptr) return FailureSite::kElsewhere;
+  const wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(window));
+  return top != nullptr && dynamic_cast<const CMainFrame*>(top) == nullptr
+             ? FailureSite::kDialog
+             : FailureSite::kElsewhere;
+}
+
+void ReportEscapedException(int logDepth, FailureSite site) {
   const std::string what = CurrentExceptionText();
   LogPopSinksTo(logDepth);
-  const std::string failure = StringFormat(kInternalErrorFormat, what.c_str());
+  const CCommandGuard* command = CCommandGuard::Running();
+  const std::string name = command != nullptr ? CommandDisplayName(command->Id()) : std::string();
+  const std::string failure =
+      name.empty() ? StringFormat(kInternalErrorFormat, what.c_str())
+                   : StringFormat(kCommandHandlerFailedFormat, name.c_str(), what.c_str());
   if (g_telling || failure == g_lastEscapedText) {
     LogMessageAlways("%s", failure.c_str());
     return;
   }
   g_lastEscapedText = failure;
+  // The message is up until the person answers it; the flag goes however the telling ends.
   g_telling = true;
+  struct TellingEnds {
+    ~TellingEnds() { g_telling = false; }
+  } tellingEnds;
   try {
-    CMainFrame* frame = FindMainFrame();
-    Tell(frame != nullptr ? &frame->Controller() : nullptr, failure, true);
+    const bool mayHaveChanged = command == nullptr || site != FailureSite::kDialog ||
+                                !CommandOnlyReadsMeeting(command->Id());
+    Tell(command != nullptr ? &command->Controller() : MainWindowController(), failure,
+         mayHaveChanged);
   } catch (...) {
     LogMessageAlways("%s", CurrentExceptionText().c_str());
   }
-  g_telling = false;
 }
 
 }  // namespace qorn

@@ -2,11 +2,31 @@
 // go: the program goes on. The person reads its text in a message; the log sinks the work had
 // pushed are popped back; a meeting the work may have left half-changed is marked modified and
 // untrusted (CDocController::ReportFailure: "Salva" then asks for a new name, so the file it came
-// from stays as it was). A command that only reads the meeting (exports, prints, information, the
-// merge of another file, which works on a copy) says that the meeting was not changed.
+// from stays as it was). A command that only reads the meeting (its row of the command table says
+// so, MeetingUse::kReadsOnly: exports, prints, information, the merge of another file, which works
+// on a copy) says that the meeting was not changed. While a command runs, the failure reporter
+// knows it (CCommandGuard): a handler of a dialog the command opened that fails is told with the
+// command's name, and under the command's rule.
+//
+// What still ends the program:
+// - an exception that leaves a destructor: every destructor is noexcept, so the program ends at
+//   once (std::terminate), without the recovery copy. The destructors that write settings back
+//   (the views' rules, the document's preferences, the panes' and dialogs' columns and options,
+//   through WriteProfileInt and the like) are such places should memory run out there, and so is
+//   the function a scope guard runs at its end (foundation/scope_exit.h), which must not throw;
+// - an exception on a thread that lets it go: every worker of the program catches what its job
+//   throws and hands it to the main thread (CMThread::OnRunFailed, the player database's reading,
+//   the instance channel);
+// - a crash signal: nothing sound can be saved from a signal handler;
+// - an exception that ends the main loop all the same (thrown where the toolkit called the program
+//   outside any event): the program ends, after writing a modified meeting to its recovery copy
+//   (CQornApp::OnRun).
 #pragma once
 
 #include <string>
+
+class wxEvent;
+class wxEvtHandler;
 
 namespace qorn {
 
@@ -17,6 +37,10 @@ class CDocController;
 inline constexpr const char* kCommandFailedFormat =
     "Il comando \"%s\" si e' interrotto per un errore interno:\n%s";
 inline constexpr const char* kInternalErrorFormat = "Errore interno del programma:\n%s";
+// A handler that failed while a command ran (a button of the command's dialog): the command may go
+// on.
+inline constexpr const char* kCommandHandlerFailedFormat =
+    "Errore interno durante il comando \"%s\":\n%s";
 inline constexpr const char* kMeetingNotChangedText =
     "La manifestazione aperta non e' stata modificata.";
 inline constexpr const char* kMeetingUntrustedText =
@@ -38,30 +62,51 @@ std::string CurrentExceptionText();
 // The name of a command as its menu item shows it ("Creazione tabellone"); empty for an id the
 // command table does not hold.
 std::string CommandDisplayName(int id);
-// True for a command that never changes the open meeting, whatever happens halfway: it reads the
-// meeting to write a file, show, print or send it, or merges another file into a copy.
-bool CommandLeavesMeetingAsIs(int id);
+// The controller of the main window's meeting, when a main window is open (and not being
+// closed); else null.
+CDocController* MainWindowController();
 
-// One command of the main window:
+// One command of the main window, known to the failure reporter while it runs (the guard's
+// scope; a command run within another is the one known until it ends):
 //   CCommandGuard guard(controller, id);
 //   try { ... } catch (...) { guard.Failed(); }
 class CCommandGuard {
  public:
   CCommandGuard(CDocController& controller, int id);
+  ~CCommandGuard();
+  CCommandGuard(const CCommandGuard&) = delete;
+  CCommandGuard& operator=(const CCommandGuard&) = delete;
   // Within the catch block: the sinks popped back, the failure logged and told.
   void Failed();
+
+  // The command running now, or null.
+  static const CCommandGuard* Running();
+  CDocController& Controller() const { return controller_; }
+  int Id() const { return id_; }
 
  private:
   CDocController& controller_;
   int id_;
   int logDepth_;
+  const CCommandGuard* outer_;
 };
 
+// Where an exception that left a handler was thrown: in a window of a dialog (a top-level window
+// other than the main window), or anywhere else (the main window and its views, a timer, a call
+// queued for later).
+enum class FailureSite { kElsewhere, kDialog };
+// The site of a failure in handler's handling of event: the window the event came from (or the
+// handler, when it is a window).
+FailureSite SiteOfEvent(const wxEvtHandler* handler, const wxEvent& event);
+
 // An exception that left some other handler of the program's events (within the catch block):
-// the sinks popped back to logDepth, the failure logged and told; the main window's meeting, when
-// there is one, is taken as untrusted. While its message is up, further failures are only logged,
-// and the same text again is only logged until a command has run to its end: a window that fails
-// at every repaint does not keep the person from saving.
-void ReportEscapedException(int logDepth);
+// the sinks popped back to logDepth, the failure logged and told. While a command runs, the text
+// names it (kCommandHandlerFailedFormat) and the failure is the command's: a failure in a dialog
+// (which, while a command runs, is the command's own) falls under the command's rule, so a
+// command that only reads leaves the meeting as it is; anywhere else, and outside any command,
+// the meeting of the main window, when there is one, is taken as untrusted. While its message is
+// up, further failures are only logged, and the same text again is only logged until the person
+// starts a command: a window that fails at every repaint does not keep the person from saving.
+void ReportEscapedException(int logDepth, FailureSite site = FailureSite::kElsewhere);
 
 }  // namespace qorn

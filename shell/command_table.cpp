@@ -1,6 +1,7 @@
 #include "shell/command_table.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 
 #include "database/database.h"
@@ -35,6 +36,9 @@ constexpr CommandKind kSep = CommandKind::kSeparator;
 constexpr CommandKind kRecent = CommandKind::kRecentFile;
 constexpr CommandKind kCheck = CommandKind::kCheck;
 constexpr CommandKind kTool = CommandKind::kToolbar;
+constexpr CommandKind kCmd = CommandKind::kCommand;
+// A command that only reads the meeting (MeetingUse).
+constexpr MeetingUse kReads = MeetingUse::kReadsOnly;
 
 // The largest number of competitions of a meeting.
 constexpr int kMaxCompetitions = 255;
@@ -44,11 +48,11 @@ const std::vector<CommandTableEntry>& Table() {
       // "&File"
       {kCmdFileNew, "&File > &Nuovo\tCtrl+N", E::kNone, kBuilt},
       {kCmdFileOpen, "&File > &Apri...\tCtrl+O", E::kNone, kBuilt},
-      {kCmdFileSave, "&File > &Salva\tCtrl+S", E::kNone, kBuilt},
-      {kCmdFileSaveAs, "&File > Salva &con nome...", E::kNone, kBuilt},
+      {kCmdFileSave, "&File > &Salva\tCtrl+S", E::kNone, kBuilt, kCmd, kReads},
+      {kCmdFileSaveAs, "&File > Salva &con nome...", E::kNone, kBuilt, kCmd, kReads},
       {0, "&File > -", E::kNone, kBuilt, kSep},
-      {kCmdImportMeeting, "&File > Import gare/risultati", E::kAlways, kBuilt},
-      {kCmdExportPdf, "&File > Esporta PDF", E::kHasCompetitions, kBuilt},
+      {kCmdImportMeeting, "&File > Import gare/risultati", E::kAlways, kBuilt, kCmd, kReads},
+      {kCmdExportPdf, "&File > Esporta PDF", E::kHasCompetitions, kBuilt, kCmd, kReads},
       {0, "&File > -", E::kNone, kBuilt, kSep},
       {kCmdFileRecent1, "&File > (file recente 1)", E::kNone, kBuilt, kRecent},
       {kCmdFileRecent1 + 1, "&File > (file recente 2)", E::kNone, kBuilt, kRecent},
@@ -59,7 +63,7 @@ const std::vector<CommandTableEntry>& Table() {
       // "&Modifica"
       {kCmdPreferences, "&Modifica > Preferenze", E::kNone, kBuilt},
       {kCmdEditCut, "&Modifica > Taglia", E::kFocusedText, kBuilt, kTool},
-      {kCmdEditCopy, "&Modifica > Copia", E::kFocusedText, kBuilt, kTool},
+      {kCmdEditCopy, "&Modifica > Copia", E::kFocusedText, kBuilt, kTool, kReads},
       {kCmdEditPaste, "&Modifica > Incolla", E::kFocusedText, kBuilt, kTool},
       // "&Iscrizioni"
       {kCmdCreateDraw, "&Iscrizioni > Creazione tabellone", E::kCanCreateDraw, kBuilt},
@@ -78,16 +82,16 @@ const std::vector<CommandTableEntry>& Table() {
        E::kSelectionTakesGroupLayout, kBuilt},
       {kCmdExportPlayerActivity,
        "&Iscrizioni > Export dati > Attivita' giocatori nella manifestazione", E::kHasCompetitions,
-       kBuilt},
+       kBuilt, kCmd, kReads},
       {kCmdExportAllEntries,
        "&Iscrizioni > Export dati > Lista iscritti di tutta la manifestazione", E::kHasCompetitions,
-       kBuilt},
+       kBuilt, kCmd, kReads},
       {kCmdExportSelectedEntries, "&Iscrizioni > Export dati > Lista iscritti gara selezionata",
-       E::kHasSelection, kBuilt},
+       E::kHasSelection, kBuilt, kCmd, kReads},
       {kCmdExportBibList, "&Iscrizioni > Export dati > Lista manifestazione per numeri di schiena",
-       E::kHasCompetitions, kBuilt},
+       E::kHasCompetitions, kBuilt, kCmd, kReads},
       {kCmdExportAbsentList, "&Iscrizioni > Export dati > Lista assenti/ritirati/squalificati",
-       E::kHasCompetitions, kBuilt},
+       E::kHasCompetitions, kBuilt, kCmd, kReads},
       {kCmdAutoEnterWinners, "&Iscrizioni > Iscrizione automatica vincitori",
        E::kCanAutoEnterWinners, kBuilt},
       {kCmdEnterPlaceholders, "&Iscrizioni > Iscrivi giocatori fittizi", E::kCanEnterPlaceholders,
@@ -103,9 +107,11 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdFindEntry, "&Iscrizioni > Trova giocatore / squadra", E::kEntriesPane, kBuilt},
       // "&Database"
       {kCmdImportDatabase, "&Database > Importa database", E::kMeetingHasNoEntries, kBuilt},
-      {kCmdExportDatabase, "&Database > Esporta database", E::kDatabaseHasData, kBuilt},
-      {kCmdDatabaseInfo, "&Database > Informazioni > Database", E::kNone, kBuilt},
-      {kCmdMatchInfo, "&Database > Informazioni > Incontro selezionato", E::kPhaseView, kBuilt},
+      {kCmdExportDatabase, "&Database > Esporta database", E::kDatabaseHasData, kBuilt, kCmd,
+       kReads},
+      {kCmdDatabaseInfo, "&Database > Informazioni > Database", E::kNone, kBuilt, kCmd, kReads},
+      {kCmdMatchInfo, "&Database > Informazioni > Incontro selezionato", E::kPhaseView, kBuilt,
+       kCmd, kReads},
       {kCmdRecomputeRanking, "&Database > Ricalcola classifica", E::kCanRecomputeRanking, kBuilt},
       {kCmdWebUpdate, "&Database > Aggiornamento via Web", E::kAlways, kBuilt},
       {kCmdUpdateRatings, "&Database > Aggiorna rating giocatori", E::kAlways, kBuilt},
@@ -166,12 +172,14 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdGroupImportResults, "&Gironi > Import dati > Importa risultati gironi", E::kGroupView,
        kBuilt},
       {kCmdGroupExportCsv, "&Gironi > Export dati > Esporta gironi in file CSV", E::kGroupView,
-       kBuilt},
-      {kCmdGroupExportHtml, "&Gironi > Export dati > Esporta gironi in HTML", E::kGroupView,
-       kBuilt},
+       kBuilt, kCmd, kReads},
+      {kCmdGroupExportHtml, "&Gironi > Export dati > Esporta gironi in HTML", E::kGroupView, kBuilt,
+       kCmd, kReads},
       {0, "&Gironi > -", E::kNone, kBuilt, kSep},
-      {kCmdGroupFindPlayer, "&Gironi > Trova giocatore nei gironi", E::kGroupView, kBuilt},
-      {kCmdGroupFindMatch, "&Gironi > Trova incontro nei gironi", E::kGroupView, kBuilt},
+      {kCmdGroupFindPlayer, "&Gironi > Trova giocatore nei gironi", E::kGroupView, kBuilt, kCmd,
+       kReads},
+      {kCmdGroupFindMatch, "&Gironi > Trova incontro nei gironi", E::kGroupView, kBuilt, kCmd,
+       kReads},
       {kCmdGroupExchange, "&Gironi > Scambia giocatore selezionato", E::kGroupView, kBuilt},
       {kCmdGroupOrderFree, "&Gironi > Sequenza incontri > Modifica libera", E::kGroupView, kBuilt},
       {0, "&Gironi > Sequenza incontri > -", E::kNone, kBuilt, kSep},
@@ -226,17 +234,18 @@ const std::vector<CommandTableEntry>& Table() {
        E::kBracketView, kBuilt},
       {0, "&Eliminatoria > Logistica > -", E::kNone, kBuilt, kSep},
       {kCmdBracketImportLogistics, "&Eliminatoria > Logistica > Import", E::kBracketView, kBuilt},
-      {kCmdBracketExportLogistics, "&Eliminatoria > Logistica > Export", E::kBracketView, kBuilt},
+      {kCmdBracketExportLogistics, "&Eliminatoria > Logistica > Export", E::kBracketView, kBuilt,
+       kCmd, kReads},
       {0, "&Eliminatoria > -", E::kNone, kBuilt, kSep},
       {kCmdBracketExportBase, "&Eliminatoria > Export dati > Esporta base tabellone",
-       E::kBracketView, kBuilt},
+       E::kBracketView, kBuilt, kCmd, kReads},
       {kCmdBracketExportHtml, "&Eliminatoria > Export dati > Esporta tabellone in HTML",
-       E::kBracketView, kBuilt},
+       E::kBracketView, kBuilt, kCmd, kReads},
       {0, "&Eliminatoria > -", E::kNone, kBuilt, kSep},
       {kCmdBracketFindPlayer, "&Eliminatoria > Trova giocatore nell'eliminatoria", E::kBracketView,
-       kBuilt},
+       kBuilt, kCmd, kReads},
       {kCmdBracketFindMatch, "&Eliminatoria > Trova incontro nell'eliminatoria", E::kBracketView,
-       kBuilt},
+       kBuilt, kCmd, kReads},
       {kCmdBracketSwap, "&Eliminatoria > Pannello scambi", E::kBracketView, kBuilt},
       {kCmdBracketQuorum, "&Eliminatoria > Imposta quorum dei set sui livelli", E::kBracketView,
        kBuilt},
@@ -244,9 +253,12 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdBracketConsolation, "&Eliminatoria > Tabellone > Mostra tabellone di consolazione",
        E::kBracketView, kBuilt, kCheck},
       {0, "&Eliminatoria > Tabellone > -", E::kNone, kBuilt, kSep},
-      {kCmdBracketZoomReset, "&Eliminatoria > Tabellone > Zoom Reset", E::kBracketView, kBuilt},
-      {kCmdBracketZoomIn, "&Eliminatoria > Tabellone > Zoom In", E::kBracketView, kBuilt},
-      {kCmdBracketZoomOut, "&Eliminatoria > Tabellone > Zoom Out", E::kBracketView, kBuilt},
+      {kCmdBracketZoomReset, "&Eliminatoria > Tabellone > Zoom Reset", E::kBracketView, kBuilt,
+       kCmd, kReads},
+      {kCmdBracketZoomIn, "&Eliminatoria > Tabellone > Zoom In", E::kBracketView, kBuilt, kCmd,
+       kReads},
+      {kCmdBracketZoomOut, "&Eliminatoria > Tabellone > Zoom Out", E::kBracketView, kBuilt, kCmd,
+       kReads},
       {0, "&Eliminatoria > Tabellone > -", E::kNone, kBuilt, kSep},
       {kCmdBracketWiden, "&Eliminatoria > Tabellone > Allarga traverse", E::kBracketView, kBuilt},
       {kCmdBracketNarrow, "&Eliminatoria > Tabellone > Restringi traverse", E::kBracketView,
@@ -260,7 +272,7 @@ const std::vector<CommandTableEntry>& Table() {
        E::kBracketView, kBuilt, kCheck},
       {0, "&Eliminatoria > Tabellone > -", E::kNone, kBuilt, kSep},
       {kCmdBracketKeyList, "&Eliminatoria > Tabellone > Riepilogo tasti funzione", E::kBracketView,
-       kBuilt},
+       kBuilt, kCmd, kReads},
       {0, "&Eliminatoria > -", E::kNone, kBuilt, kSep},
       {kCmdBracketCreateTopStage, "&Eliminatoria > Crea tabellone per fase successiva",
        E::kBracketView, kBuilt},
@@ -300,7 +312,7 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdTopXReopenKnockout, "&Top X > Cancella risultati Top X > Riapertura eliminatoria",
        E::kTopXView, kBuilt},
       {kCmdTopXExportHtml, "&Top X > Export dati > Esporta parte alta Top X in html", E::kTopXView,
-       kBuilt},
+       kBuilt, kCmd, kReads},
       {0, "&Top X > -", E::kNone, kBuilt, kSep},
       {kCmdTopXExchange, "&Top X > Scambia giocatore selezionato", E::kTopXView, kBuilt},
       {kCmdTopXSwapPanel, "&Top X > Pannello scambi (solo TopAB)", E::kTopXView, kBuilt},
@@ -332,7 +344,8 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdMedalTable, "Ge&stione > Medagliere", E::kHasCompetitions, kBuilt},
       {kCmdClubRanking, "Ge&stione > Classifica societa'", E::kHasCompetitions, kBuilt},
       {kCmdTablesTimesChart, "Ge&stione > Prospetto tavoli/orari", E::kAlways, kBuilt},
-      {kCmdCompetitionInfo, "Ge&stione > Informazioni gara", E::kHasSelection, kBuilt},
+      {kCmdCompetitionInfo, "Ge&stione > Informazioni gara", E::kHasSelection, kBuilt, kCmd,
+       kReads},
       {CDatabaseCommands::kCmdCommitments, "Ge&stione > Elenca impegni giocatore sel.",
        E::kDatabasePane, kBuilt},
       {kCmdSelectPublished, "Ge&stione > Pubblicazione risultati > Seleziona gare da pubblicare",
@@ -356,31 +369,36 @@ const std::vector<CommandTableEntry>& Table() {
       {kCmdNotificationSummary, "Ge&stione > Notifiche ai giocatori > Quadro riepilogativo",
        E::kAlways, kBuilt},
       {kCmdExportNotificationData, "Ge&stione > Notifiche ai giocatori > Esporta dati", E::kAlways,
-       kBuilt},
+       kBuilt, kCmd, kReads},
       {kCmdExportFirstCommitments, "Ge&stione > Export dati > Primi impegni giocatori",
-       E::kSinglesStarted, kBuilt},
+       E::kSinglesStarted, kBuilt, kCmd, kReads},
       {kCmdExportFinalRanking, "Ge&stione > Export dati > Classifica finale", E::kAnyConcluded,
-       kBuilt},
+       kBuilt, kCmd, kReads},
       {kCmdExportSinglesPlacings, "Ge&stione > Export dati > Classifiche alternative > Singolo",
-       E::kAnyConcluded, kBuilt},
+       E::kAnyConcluded, kBuilt, kCmd, kReads},
       {kCmdExportDoublesPlacings, "Ge&stione > Export dati > Classifiche alternative > Doppio",
-       E::kAnyConcluded, kBuilt},
+       E::kAnyConcluded, kBuilt, kCmd, kReads},
       {kCmdEloCompetition, "Ge&stione > Export dati > Statistiche ELO > Singola gara",
-       E::kEloEnabled, kBuilt},
+       E::kEloEnabled, kBuilt, kCmd, kReads},
       {kCmdEloMeeting, "Ge&stione > Export dati > Statistiche ELO > Tutta la manifestazione",
-       E::kEloEnabled, kBuilt},
+       E::kEloEnabled, kBuilt, kCmd, kReads},
       {kCmdExportMeetingHtml, "Ge&stione > Export dati > Intera manifestazione (HTML)",
        E::kHasCompetitions, kBuilt},
       {CDatabaseCommands::kCmdActivity, "Ge&stione > Export dati > Attività giocatore",
        E::kDatabasePane, kBuilt},
       // "&?"
-      {kCmdTipOfTheDay, "&? > Aiuto del giorno", E::kNone, kBuilt},
-      {kCmdShowHistory, "&? > Cronistoria del programma", E::kNone, kBuilt},
+      {kCmdTipOfTheDay, "&? > Aiuto del giorno", E::kNone, kBuilt, kCmd, kReads},
+      {kCmdShowHistory, "&? > Cronistoria del programma", E::kNone, kBuilt, kCmd, kReads},
       {0, "&? > -", E::kNone, kBuilt, kSep},
-      {kCmdAppAbout, "&? > Infor&mazioni su QORN...", E::kNone, kBuilt},
+      {kCmdAppAbout, "&? > Infor&mazioni su QORN...", E::kNone, kBuilt, kCmd, kReads},
   };
   return table;
 }
+
+// The commands without a row that only read the meeting: the print and print preview of the
+// visible view (Ctrl+P, no menu item) and two developer commands reached by their numbers.
+constexpr int kReadingCommandsWithoutRow[] = {kCmdFilePrint, kCmdFilePrintPreview,
+                                              kCmdDumpPlayerStatus, kCmdDumpDayAthletes};
 
 // The status-bar texts of the commands that have one, shown while the command's menu item is
 // highlighted or the pointer rests on its toolbar button.
@@ -508,6 +526,12 @@ const char* CommandStatusText(int id) {
 bool IsCommandBuilt(int id) {
   const CommandTableEntry* e = FindCommand(id);
   return e != nullptr && e->built;
+}
+
+bool CommandOnlyReadsMeeting(int id) {
+  if (const CommandTableEntry* e = FindCommand(id)) return e->meeting == MeetingUse::kReadsOnly;
+  return std::find(std::begin(kReadingCommandsWithoutRow), std::end(kReadingCommandsWithoutRow),
+                   id) != std::end(kReadingCommandsWithoutRow);
 }
 
 CommandModelState ReadCommandState(const CQornDoc& doc) {

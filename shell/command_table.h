@@ -1,5 +1,6 @@
 // The menu commands of the main window as data: command id, menu path, the rule that enables the
-// command and its status-bar text, with a flag that tells whether the command is built. Every
+// command, what it does to the open meeting and its status-bar text, with a flag that tells
+// whether the command is built. Every
 // command of the table is built; an entry marked otherwise would be kept out of the menus and the
 // toolbar (no dead items).
 #pragma once
@@ -105,12 +106,19 @@ enum class CommandEnabler {
 // kToolbar: a button of the toolbar with no menu item.
 enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck, kToolbar };
 
+// What a command does to the open meeting. kReadsOnly: it never changes it, whatever happens
+// halfway (it reads the meeting to write a file, show, print or send it, finds or shows something
+// in a view, or merges another file into a copy), so that its failure tells the person the meeting
+// was not changed (shell/command_failure.h). Any other command may have left it half-changed.
+enum class MeetingUse { kMayChange, kReadsOnly };
+
 struct CommandTableEntry {
   int id;                // 0 for a separator
   const char* menuPath;  // "Top > Sub > Item"; a separator ends in "-"
   CommandEnabler enabler;
   bool built;
   CommandKind kind = CommandKind::kCommand;
+  MeetingUse meeting = MeetingUse::kMayChange;
 };
 
 // The whole table in menu order.
@@ -119,6 +127,10 @@ const std::vector<CommandTableEntry>& CommandTable();
 const CommandTableEntry* FindCommand(int id);
 // True when the id names a built command (a recent-file place counts).
 bool IsCommandBuilt(int id);
+// True for a command that only reads the open meeting: its row's kReadsOnly, or one of the
+// commands without a row that only read it (the print of the visible view, Ctrl+P, and two
+// developer commands reached by their numbers). False for an id the program does not know.
+bool CommandOnlyReadsMeeting(int id);
 // The text the status bar shows while the command's menu item is highlighted or the pointer rests
 // on its toolbar button; empty for a command that has none.
 const char* CommandStatusText(int id);

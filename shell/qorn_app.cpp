@@ -186,7 +186,7 @@ void CQornApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor,
   try {
     wxApp::CallEventHandler(handler, functor, event);
   } catch (...) {
-    ReportEscapedException(logDepth);
+    ReportEscapedException(logDepth, SiteOfEvent(handler, event));
   }
 }
 
@@ -217,7 +217,11 @@ int CQornApp::OnRun() {
     LogMessageAlways("the main loop ended on an exception: %s", what.c_str());
     std::string saved;
     try {
-      if (controller_ && controller_->Doc().IsModified()) saved = controller_->SaveRecoveryCopy();
+      // The meeting the main window shows (the application's document; none once the window is
+      // being closed, after the person answered for its changes).
+      CDocController* controller = MainWindowController();
+      if (controller != nullptr && controller->Doc().IsModified())
+        saved = controller->SaveRecoveryCopy();
       ShowMessage(saved.empty()
                       ? StringFormat(kProgramEndsFormat, what.c_str())
                       : StringFormat(kProgramEndsSavedFormat, what.c_str(), saved.c_str()),
@@ -315,14 +319,8 @@ void CQornApp::ShowMainWindow() {
 }
 
 void CQornApp::OpenStartDocument() {
-  if (!controller_ || options_.documentPath.empty()) return;
-  // Still within the start-up, outside the main loop's handlers.
-  const int logDepth = LogSavedSinkCount();
-  try {
-    controller_->OpenPath(options_.documentPath);
-  } catch (...) {
-    ReportEscapedException(logDepth);
-  }
+  if (controller_ && !options_.documentPath.empty())
+    OpenDocumentAtStart(*controller_, options_.documentPath);
 }
 
 void CQornApp::ShowTipAtStartup() { qorn::ShowTipAtStartup(frame_); }
@@ -453,6 +451,17 @@ std::string CQornApp::GetInstallFolder() {
 }
 
 void CQornApp::ShowAbout() { ShowAboutBox(frame_); }
+
+bool OpenDocumentAtStart(CDocController& controller, const std::string& path) {
+  // Still within the start-up, outside the main loop's handlers.
+  const int logDepth = LogSavedSinkCount();
+  try {
+    return controller.OpenPath(path);
+  } catch (...) {
+    ReportEscapedException(logDepth);
+    return false;
+  }
+}
 
 int RunQornProgram(int argc, char** argv) {
   g_arguments.clear();

@@ -63,8 +63,9 @@ class CQornApp : public wxApp, private CStartupHost {
   void ProcessPendingEvents() override;
   bool OnExceptionInMainLoop() override;
   // Should an exception end the main loop all the same (thrown where the toolkit called the
-  // program outside any event), a modified meeting is written to its recovery copy
-  // (CDocController::SaveRecoveryCopy) and the person told where, before the program ends.
+  // program outside any event), the main window's meeting, when modified, is written to its
+  // recovery copy (CDocController::SaveRecoveryCopy) and the person told where, before the program
+  // ends with 1.
   int OnRun() override;
 
   // The exit code of a start-up that did not reach the main loop (second instance: 0).
@@ -132,6 +133,12 @@ class CQornApp : public wxApp, private CStartupHost {
 CQornApp* GetQornApp();
 // Closes the application's splash if it is up; nothing without an application.
 void CloseStartupSplash();
+
+// The document named on the command line, opened on controller as the start-up opens it: still
+// within the start-up and outside the main loop's handlers, so what the open throws is told here
+// as a failure outside any command (ReportEscapedException) and the start-up goes on. True when
+// the document opened.
+bool OpenDocumentAtStart(CDocController& controller, const std::string& path);
 
 // The program's main: runs wxWidgets with the application object and returns the exit code.
 int RunQornProgram(int argc, char** argv);

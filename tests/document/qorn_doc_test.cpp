@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 #include <vector>
 
+#include "document/database_reading.h"
 #include "document/document_file_detail.h"
 #include "document/meeting.h"
 #include "document/qorn_doc_test_util.h"
@@ -484,6 +486,36 @@ TEST_F(QornDocObjectTest, TheDatabaseReadOnAWorkerTakesTheEmptyOnesPlace) {
   EXPECT_EQ(ActiveRegionIndex(), 0);
   EXPECT_EQ(doc.GetDatabase()->MemberCount(), 0);
   EXPECT_EQ(doc.GetUnreportedDatabaseFailure(), kDbCannotOpen);
+}
+
+// The worker's reading throws, whatever it throws (a standard exception that is not a lack of
+// memory, or anything else): the worker ends as a reading that failed, its end is told, and the
+// document goes on with an empty database and a failure for the shell to tell.
+TEST_F(QornDocObjectTest, ADatabaseReadingThatThrowsFailsAsADatabaseNotRead) {
+  WriteDatabaseFile(InstallDatabasePath());
+  const std::function<void()> faults[] = {[] { throw std::runtime_error("lettura guasta"); },
+                                          [] { throw 7; }};
+  for (const std::function<void()>& fault : faults) {
+    SetDatabaseReadingFaultForTesting(fault);
+    std::atomic<int> finished{0};
+    {
+      CDatabaseReading reading(InstallDatabasePath(), 0, [&finished] { ++finished; });
+      reading.Wait();
+      EXPECT_TRUE(reading.Done());
+      EXPECT_EQ(reading.code, 0);
+    }
+    EXPECT_EQ(finished.load(), 1);
+
+    CQornDoc doc(&shell_);
+    shell_.stored = NewDocumentChoice{0, false};
+    SetSilentNewDocument(true);
+    doc.ReadNextDatabaseInBackground(nullptr);
+    ASSERT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.FinishDatabaseRead(), 0);
+    EXPECT_EQ(doc.GetDatabase()->MemberCount(), 0);
+    EXPECT_NE(doc.GetUnreportedDatabaseFailure(), 1);
+  }
+  SetDatabaseReadingFaultForTesting(nullptr);
 }
 
 // ---- The player database ----

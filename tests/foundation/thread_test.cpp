@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -165,6 +167,46 @@ TEST(Thread, JoinAfterRunReturnedAndRecreation) {
   EXPECT_EQ(CMThread::ThreadEntry(nullptr), 0);
   EXPECT_EQ(CMThread::ThreadEntry(&thread), 1);
   EXPECT_EQ(runs.load(), 3);
+}
+
+// A job that throws: what it throws would end the process on the worker; the thread procedure
+// catches it, answers 0 and keeps it for the owner, who takes it once after the join (a standard
+// exception, or anything else thrown).
+class ThrowingThread : public CMThread {
+ public:
+  explicit ThrowingThread(bool standard) : m_standard(standard) {}
+  ~ThrowingThread() override { Join(); }
+  void Run() override {
+    if (m_standard) throw std::runtime_error("lavoro guasto");
+    throw 7;
+  }
+
+ private:
+  bool m_standard;
+};
+
+TEST(Thread, AJobThatThrowsEndsItsThreadAndHandsTheFailureToItsOwner) {
+  for (const bool standard : {true, false}) {
+    SCOPED_TRACE(standard);
+    ThrowingThread thread(standard);
+    thread.Start();
+    thread.Join();
+    std::exception_ptr failure = thread.TakeFailure();
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(thread.TakeFailure(), nullptr);  // once
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::runtime_error& e) {
+      EXPECT_TRUE(standard);
+      EXPECT_EQ(std::string(e.what()), "lavoro guasto");
+    } catch (int value) {
+      EXPECT_FALSE(standard);
+      EXPECT_EQ(value, 7);
+    }
+    // Called on this thread, the procedure answers 0 and keeps the failure the same way.
+    EXPECT_EQ(CMThread::ThreadEntry(&thread), 0);
+    EXPECT_NE(thread.TakeFailure(), nullptr);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // Exceptions while the main window runs: a menu command that throws, driven through the frame's
-// menu event, and any other handler or queued call under the program's application object. The
-// program goes on, the person reads one message in Italian with the exception's text, and the
-// meeting stays, to be saved: under a new name where the failure may have left it half-changed,
-// so that the file it came from stays as it was.
+// menu event, and any other handler or queued call under the program's application object (a
+// dialog's handler while a command runs among them, the start-up's document, the toolkit's own
+// catch and the end of a main loop that an exception ended). The program goes on, the person reads
+// one message in Italian with the exception's text, and the meeting stays, to be saved: under a
+// new name where the failure may have left it half-changed, so that the file it came from stays
+// as it was.
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "database/ui/database_doc_commands.h"
 #include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -59,13 +64,42 @@ class SaveDialogThrows : public Prompter {
 };
 
 // A view of the document that fails when it is told that the competitions changed (as a view
-// reading a damaged phase would), while it is set to.
+// reading a damaged phase would), or at any update, while it is set to.
 class FailingView : public CDocView {
  public:
   void OnDocumentUpdate(CQornDoc&, int hint, CDocView*) override {
-    if (failing && hint == kHintCompetitionsChanged) throw std::runtime_error("vista guasta");
+    if (failing && (hint == kHintCompetitionsChanged || atAnyUpdate))
+      throw std::runtime_error(what);
   }
   bool failing = false;
+  bool atAnyUpdate = false;
+  std::string what = "vista guasta";
+};
+
+// The program's application object in place of the tests' own while it lives, so that its catches
+// take what the handlers throw.
+class ProgramApp {
+ public:
+  ProgramApp() : tests_(wxAppConsole::GetInstance()), program_(std::make_unique<CQornApp>()) {
+    wxAppConsole::SetInstance(program_.get());
+  }
+  ~ProgramApp() {
+    program_.reset();
+    wxAppConsole::SetInstance(tests_);
+  }
+  CQornApp& operator*() { return *program_; }
+  CQornApp* operator->() { return program_.get(); }
+
+ private:
+  wxAppConsole* tests_;
+  std::unique_ptr<CQornApp> program_;
+};
+
+// An event handler that fails before any of its handlers is called, where the toolkit's own catch
+// takes the exception (as when the toolkit calls the program outside a handler).
+class FailingBeforeHandlers : public wxEvtHandler {
+ protected:
+  bool TryBefore(wxEvent&) override { throw std::runtime_error("filtro guasto"); }
 };
 
 class CommandFailureTest : public test::MainWindowTest {
@@ -98,6 +132,15 @@ class CommandFailureTest : public test::MainWindowTest {
   static std::string Failure(const std::string& command, const std::string& what, bool untrusted) {
     return StringFormat(kCommandFailedFormat, command.c_str(), what.c_str()) + "\n\n" +
            (untrusted ? kMeetingUntrustedText : kMeetingNotChangedText);
+  }
+  // A handler's failure while the command ran.
+  static std::string DuringCommand(const std::string& command, const std::string& what,
+                                   bool untrusted) {
+    return StringFormat(kCommandHandlerFailedFormat, command.c_str(), what.c_str()) + "\n\n" +
+           (untrusted ? kMeetingUntrustedText : kMeetingNotChangedText);
+  }
+  static std::string Escaped(const std::string& what) {
+    return StringFormat(kInternalErrorFormat, what.c_str()) + "\n\n" + kMeetingUntrustedText;
   }
 
   // The competition as the meeting holds it: its entries, no draw.
@@ -249,6 +292,135 @@ TEST_F(CommandFailureTest, TheProgramTellsWhatAnyOtherHandlerThrowsAndGoesOn) {
 
   program.reset();
   wxAppConsole::SetInstance(tests);
+}
+
+// While a command's modal dialog is up, a handler of the dialog throws: the message names the
+// command, and the command's rule decides what became of the meeting: "Informazioni gara" only
+// reads it, which stays as it was (neither modified nor untrusted), "Mostra tabella settori" may
+// change it, which is untrusted. A handler of the main window that throws meanwhile is not the
+// dialog's: named too, it leaves the meeting untrusted whatever the command.
+TEST_F(CommandFailureTest, ADialogsHandlerThatThrowsDuringACommandIsToldUnderTheCommandsRule) {
+  ProgramApp program;
+  constexpr int kBrokenId = 4712;
+  auto press = [](wxWindow* window) {
+    wxCommandEvent click(wxEVT_BUTTON, kBrokenId);
+    click.SetEventObject(window);
+    window->ProcessWindowEvent(click);
+  };
+  frame_->Bind(
+      wxEVT_BUTTON, [](wxCommandEvent&) { throw std::runtime_error("finestra guasta"); },
+      kBrokenId);
+  ASSERT_NE(TheDoc().GetSelectedGara(), nullptr);
+
+  bool shown = false;
+  test::WhenModalOf<wxDialog>(
+      [&](wxDialog* dialog) {
+        dialog->Bind(
+            wxEVT_BUTTON, [](wxCommandEvent&) { throw std::runtime_error("dialogo guasto"); },
+            kBrokenId);
+        prompter_.ExpectMessage(DuringCommand("Informazioni gara", "dialogo guasto", false),
+                                MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+        press(dialog);
+        prompter_.Verify();
+        EXPECT_TRUE(dialog->IsModal()) << "the dialog goes on";
+        EXPECT_FALSE(TheDoc().IsModified());
+        EXPECT_FALSE(controller_->IsUntrusted());
+        prompter_.ExpectMessage(DuringCommand("Informazioni gara", "finestra guasta", true),
+                                MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+        press(frame_);
+      },
+      &shown);
+  Menu(kCmdCompetitionInfo);
+  prompter_.Verify();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(controller_->IsUntrusted());
+
+  // The meeting saved under a new name: trusted again.
+  prompter_.ExpectSaveFile(kDocumentFilter, Path("copia.man"))
+      .WithInitialName("meeting-recuperato.man");
+  Menu(kCmdFileSave);
+  prompter_.Verify();
+  ASSERT_FALSE(controller_->IsUntrusted());
+
+  shown = false;
+  test::WhenModalOf<wxDialog>(
+      [&](wxDialog* dialog) {
+        dialog->Bind(
+            wxEVT_BUTTON, [](wxCommandEvent&) { throw std::runtime_error("dialogo guasto"); },
+            kBrokenId);
+        prompter_.ExpectMessage(DuringCommand("Mostra tabella settori", "dialogo guasto", true),
+                                MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+        press(dialog);
+      },
+      &shown);
+  Menu(kCmdShowSectorTable);
+  prompter_.Verify();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(TheDoc().IsModified());
+  EXPECT_TRUE(controller_->IsUntrusted());
+  ExpectCompetition(8);
+}
+
+// The document named on the command line throws as it opens (a view fails as it shows it): the
+// person is told, the start-up goes on, and the meeting is untrusted.
+TEST_F(CommandFailureTest, AStartDocumentThatThrowsAsItOpensIsToldAndTheStartUpGoesOn) {
+  ASSERT_EQ(TheDoc().SaveCopyToFile(Path("other.man")), 1);
+  view_.failing = true;
+  view_.atAnyUpdate = true;
+  view_.what = "vista guasta all'apertura";
+  prompter_.ExpectMessage(Escaped("vista guasta all'apertura"), MessageKind::Error,
+                          MessageButtons::Ok, Answer::Ok);
+  EXPECT_FALSE(OpenDocumentAtStart(*controller_, Path("other.man")));
+  prompter_.Verify();
+  view_.failing = false;
+  EXPECT_TRUE(controller_->IsUntrusted());
+  EXPECT_TRUE(TheDoc().IsModified());
+}
+
+// An exception that the toolkit's own catch takes (thrown outside any handler, where no catch of
+// the program's is around it) is told through the application object's OnExceptionInMainLoop, and
+// the loop goes on: nothing is kept to end it.
+TEST_F(CommandFailureTest, TheToolkitsCatchTellsTheFailureAndTheLoopGoesOn) {
+  ProgramApp program;
+  FailingBeforeHandlers handler;
+  wxCommandEvent event(wxEVT_BUTTON, 4713);
+  prompter_.ExpectMessage(Escaped("filtro guasto"), MessageKind::Error, MessageButtons::Ok,
+                          Answer::Ok);
+  EXPECT_FALSE(handler.SafelyProcessEvent(event));
+  prompter_.Verify();
+  EXPECT_TRUE(controller_->IsUntrusted());
+  EXPECT_NO_THROW(program->RethrowStoredException()) << "the exception was kept to end the loop";
+}
+
+// An exception ends the main loop all the same (the toolkit keeps it and ends the loop, as when
+// its own catch could not tell it): the program writes the modified meeting to its recovery copy
+// beside its file, says where and ends with 1; the meeting's own file stays as it was.
+TEST_F(CommandFailureTest, AnExceptionThatEndsTheMainLoopLeavesTheMeetingInItsRecoveryCopy) {
+  gara_->SetName("Singolo");
+  controller_->SetModified();
+  ProgramApp program;
+  const std::string copy = Path("meeting-recuperato.man");
+  prompter_.ExpectMessage(StringFormat(kProgramEndsSavedFormat, "ciclo guasto", copy.c_str()),
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  program->CallAfter([] {
+    try {
+      throw std::runtime_error("ciclo guasto");
+    } catch (...) {
+      wxTheApp->StoreCurrentException();
+    }
+    wxEventLoopBase::GetActive()->Exit();
+  });
+  int code = 0;
+  EXPECT_NO_THROW(code = program->OnRun());
+  EXPECT_EQ(code, 1);
+  prompter_.Verify();
+  EXPECT_TRUE(ReadFile(Path("meeting.man")) == saved_) << "the meeting's own file changed";
+
+  controller_->SetModified(false);
+  ASSERT_TRUE(controller_->OpenPath(copy));
+  ASSERT_EQ(TheDoc().Meeting().Gare().Count(), 1);
+  EXPECT_EQ(TheDoc().Meeting().Gare().GetAt(0)->GetName(), "Singolo");
+  EXPECT_EQ(TheDoc().Meeting().Gare().GetAt(0)->Entries().Count(), 8);
 }
 
 }  // namespace

@@ -295,6 +295,43 @@ TEST(CommandTable, CommandsKeepTheirNumbers) {
   }
 }
 
+// The commands that only read the meeting, whose failure tells the person that it was not changed
+// (shell/command_failure.h); every other command may change it. Those without a row (Ctrl+P's
+// print of the visible view, two developer commands reached by number) have none indeed: a row
+// would say it itself.
+TEST(CommandTable, TheCommandsThatOnlyReadTheMeeting) {
+  const std::set<int> withoutRow = {kCmdFilePrint, kCmdFilePrintPreview, kCmdDumpPlayerStatus,
+                                    kCmdDumpDayAthletes};
+  const std::set<int> reading = {
+      // "&File", "&Modifica", "&?"
+      kCmdFileSave, kCmdFileSaveAs, kCmdImportMeeting, kCmdExportPdf, kCmdEditCopy, kCmdAppAbout,
+      kCmdTipOfTheDay, kCmdShowHistory,
+      // "&Iscrizioni", "&Database", "Ge&stione": exports and information
+      kCmdExportPlayerActivity, kCmdExportAllEntries, kCmdExportSelectedEntries, kCmdExportBibList,
+      kCmdExportAbsentList, kCmdExportDatabase, kCmdDatabaseInfo, kCmdMatchInfo,
+      kCmdCompetitionInfo, kCmdExportNotificationData, kCmdExportFirstCommitments,
+      kCmdExportFinalRanking, kCmdExportSinglesPlacings, kCmdExportDoublesPlacings,
+      kCmdEloCompetition, kCmdEloMeeting,
+      // The views: exports, finds, the bracket's zoom and keys
+      kCmdGroupExportCsv, kCmdGroupExportHtml, kCmdGroupFindPlayer, kCmdGroupFindMatch,
+      kCmdBracketExportLogistics, kCmdBracketExportBase, kCmdBracketExportHtml,
+      kCmdBracketFindPlayer, kCmdBracketFindMatch, kCmdBracketZoomReset, kCmdBracketZoomIn,
+      kCmdBracketZoomOut, kCmdBracketKeyList, kCmdTopXExportHtml};
+  std::set<int> marked;
+  for (const CommandTableEntry& e : CommandTable()) {
+    if (e.meeting == MeetingUse::kReadsOnly) marked.insert(e.id);
+    EXPECT_EQ(CommandOnlyReadsMeeting(e.id), e.meeting == MeetingUse::kReadsOnly) << e.menuPath;
+  }
+  EXPECT_EQ(marked, reading);
+  for (int id : withoutRow) {
+    EXPECT_EQ(FindCommand(id), nullptr) << id;
+    EXPECT_TRUE(CommandOnlyReadsMeeting(id)) << id;
+  }
+  for (int id : {kCmdFileNew, kCmdFileOpen, kCmdEditPaste, kCmdFakeEntries, kCmdImportEntries,
+                 kCmdGroupSetResult, kCmdTestRollingDraw, kCmdFullSimulation, 12345, 0})
+    EXPECT_FALSE(CommandOnlyReadsMeeting(id)) << id;
+}
+
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
   ASSERT_EQ(bar.size(), 9u);
