@@ -13,6 +13,7 @@
 #include "database/ranking_positions.h"
 #include "database/societa.h"
 #include "foundation/crc32.h"
+#include "foundation/scope_exit.h"
 #include "model/member.h"
 #include "model/member_arena.h"
 #include "model/member_record.h"
@@ -189,16 +190,17 @@ int CDBCompiler::Read(const std::string& path, CSocieta& clubs, CDataBase& datab
       return stage;
     }
   }
+  // The database header may have changed ActiveRegionIndex: a read that fails, however it fails,
+  // puts it back.
   const int regionBefore = ActiveRegionIndex();
+  ScopeExit restoreRegion([regionBefore] { SetActiveRegionIndex(regionBefore); });
   // The code a failure at the current step gives, also when memory runs out there.
   int stage = kDbBadMagic;
   try {
     const int code = ReadFile(path, clubs, database, &stage);
-    // The database header may have changed ActiveRegionIndex: a failed read puts it back.
-    if (code != kDbReadOk) SetActiveRegionIndex(regionBefore);
+    if (code == kDbReadOk) restoreRegion.Dismiss();
     return code;
   } catch (const std::bad_alloc&) {
-    SetActiveRegionIndex(regionBefore);
     return stage;
   }
 }

@@ -23,6 +23,7 @@
 #include "foundation/labels.h"
 #include "foundation/log_sink.h"
 #include "foundation/prng.h"
+#include "foundation/scope_exit.h"
 #include "foundation/sha.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -226,9 +227,10 @@ bool CQornDoc::OnNewDocument() {
     CreateEmptyDatabase();
   }
 
-  refreshing_ = true;
-  RefreshViews();
-  refreshing_ = false;
+  {
+    ScopedValue<bool> refreshing(refreshing_, true);
+    RefreshViews();
+  }
   if (!silent) {
     PostToMainFrame(kTabDisable, kViewTopX);
     PostToMainFrame(kTabDisable, kViewGroups);
@@ -268,16 +270,18 @@ int CQornDoc::LoadPlayerDatabase(const std::string& path, int region, bool regio
     return 0;
   }
   database->SetTakeRegionFromFile(regionFromFile);
-  int before = ActiveRegionIndex();
+  // The region the process works with changes only with a database read to its end.
+  const int before = ActiveRegionIndex();
+  ScopeExit restoreRegion([before] { SetActiveRegionIndex(before); });
   SetActiveRegionIndex(region);
   CDBCompiler compiler;
   const std::string file = path.empty() ? DefaultDatabasePath() : path;
   databaseReadCode_ = compiler.Read(file, *clubs, *database);
   if (databaseReadCode_ != kDbReadOk) {
     LogMessageAlways("player database \"%s\" not read: code %d", file.c_str(), databaseReadCode_);
-    SetActiveRegionIndex(before);
     return 0;
   }
+  restoreRegion.Dismiss();
   clubs->KeepRegion(ActiveRegionIndex());
   clubs_ = std::move(clubs);
   database_ = std::move(database);

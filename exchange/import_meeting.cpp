@@ -12,6 +12,7 @@
 #include "document/aux_document.h"
 #include "document/qorn_doc.h"
 #include "foundation/log_sink.h"
+#include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "model/my_file.h"
 #include "platform/atomic_file.h"
@@ -170,26 +171,28 @@ CImportMeetingOutcome RunImportMeeting(CQornDoc& doc, int debugLevel,
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(logPath).parent_path(), ec);
   std::filesystem::remove(logPath, ec);
-  LogPushSink();
-  LogSinkConfig sink;
-  sink.mode = kLogSinkFile;
-  sink.maxLevel = debugLevel;
-  sink.filePath = logPath.c_str();
-  if (LogSetSink(&sink) != 1 &&
-      ShowMessage("Impossibile scrivere il file di log, continuare ugualmente?",
-                  MessageKind::Question, MessageButtons::YesNo) != Answer::Yes) {
-    LogPopSink();
-    return {};
+  CImportMeetingOutcome outcome;
+  {
+    // The log file is closed, and the sink before it current again, however the merge ends.
+    LogPushSink();
+    ScopeExit popSink([] { LogPopSink(); });
+    LogSinkConfig sink;
+    sink.mode = kLogSinkFile;
+    sink.maxLevel = debugLevel;
+    sink.filePath = logPath.c_str();
+    if (LogSetSink(&sink) != 1 &&
+        ShowMessage("Impossibile scrivere il file di log, continuare ugualmente?",
+                    MessageKind::Question, MessageButtons::YesNo) != Answer::Yes) {
+      return {};
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    LogMessage(kLogInfo, "Inizio logging import gare: %02d/%02d/%04d %02d:%02d:%02d", local.tm_mday,
+               local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    outcome = ImportMeeting(doc, *path, chooser);
+    LogMessage(kLogInfo, "fine logging import gare");
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  LogMessage(kLogInfo, "Inizio logging import gare: %02d/%02d/%04d %02d:%02d:%02d", local.tm_mday,
-             local.tm_mon + 1, local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
-  CImportMeetingOutcome outcome = ImportMeeting(doc, *path, chooser);
-  LogMessage(kLogInfo, "fine logging import gare");
-  LogCloseSink();
-  LogPopSink();
   if (!outcome.saved &&
       ShowMessage("Si desidera visualizzare file di log?", MessageKind::Question,
                   MessageButtons::YesNo) == Answer::Yes &&

@@ -13,6 +13,7 @@
 #include <thread>
 #include <utility>
 
+#include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "ui/wx_text.h"
 
@@ -152,13 +153,15 @@ class CUpdateUiPause {
 
 int CWokerThreadDlg::ShowModal() {
   CUpdateUiPause pause;
-  m_inShowModal = true;
-  if (!m_initialised) InitDialog();
-  if (m_initialised) Start();
-  const int result = wxDialog::ShowModal();
-  m_inShowModal = false;
-  // However the modal loop ended, no worker outlives this call.
-  StopWorker();
+  int result = wxID_CANCEL;
+  {
+    // However the modal loop ends (should it throw, too), no worker outlives this call.
+    ScopeExit stop([this] { StopWorker(); });
+    ScopedValue<bool> inShowModal(m_inShowModal, true);
+    if (!m_initialised) InitDialog();
+    if (m_initialised) Start();
+    result = wxDialog::ShowModal();
+  }
   if (std::exception_ptr failure = TakeFailure()) std::rethrow_exception(failure);
   return result;
 }

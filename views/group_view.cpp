@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "document/qorn_doc.h"
+#include "foundation/scope_exit.h"
 #include "setup/ui/tabellone_gauge.h"
 #include "ui/command_ids.h"
 #include "ui/command_menu.h"
@@ -256,12 +257,11 @@ void CGironeView::SelectOnly(wxListCtrl* list, int row) {
 }
 
 void CGironeView::ShowSelections() {
-  m_syncing = true;
+  ScopedValue<bool> syncing(m_syncing, true);
   SelectOnly(m_lists[CGroupViewRules::kGroupsList], m_rules->GetSelectedGroupIndex());
   SelectOnly(m_lists[CGroupViewRules::kPlayersList], m_rules->GetSelectedPlayerRow());
   SelectOnly(m_lists[CGroupViewRules::kMatchesList], m_rules->GetSelectedMatchRow());
   SelectOnly(m_lists[CGroupViewRules::kStandingsList], m_rules->GetSelectedStandingsRow());
-  m_syncing = false;
 }
 
 // The toolkit keeps the scroll of the rows a list held before it was rebuilt, and scrolls the
@@ -331,9 +331,10 @@ void CGironeView::ListsChanged(int lists) {
         count = static_cast<long>(m_rules->StandingsRows().size());
         break;
     }
-    m_syncing = true;
-    if (list->GetItemCount() != count) list->SetItemCount(count);
-    m_syncing = false;
+    {
+      ScopedValue<bool> syncing(m_syncing, true);
+      if (list->GetItemCount() != count) list->SetItemCount(count);
+    }
     list->Refresh();
     if (i == CGroupViewRules::kPlayersList || i == CGroupViewRules::kStandingsList)
       m_firstRowsDue = true;

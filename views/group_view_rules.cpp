@@ -10,6 +10,7 @@
 #include "engines/standings.h"
 #include "exchange/group_results_import.h"
 #include "formats/mixed_tournament.h"
+#include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "model/export_contents.h"
 #include "model/gara.h"
@@ -480,19 +481,21 @@ CMember* MirrorRow(const std::vector<From>& from, int row, int* selectedFrom,
 
 void CGroupViewRules::OnPlayerSelected(int row) {
   if (m_mirroring) return;
-  m_mirroring = true;
-  MarkMatchesOfPlayer(
-      MirrorRow(m_playerRows, row, &m_selectedPlayer, m_standingsRows, &m_selectedStandings));
-  m_mirroring = false;
+  {
+    ScopedValue<bool> mirroring(m_mirroring, true);
+    MarkMatchesOfPlayer(
+        MirrorRow(m_playerRows, row, &m_selectedPlayer, m_standingsRows, &m_selectedStandings));
+  }
   m_host.Repaint();
 }
 
 void CGroupViewRules::OnStandingsSelected(int row) {
   if (m_mirroring) return;
-  m_mirroring = true;
-  MarkMatchesOfPlayer(
-      MirrorRow(m_standingsRows, row, &m_selectedStandings, m_playerRows, &m_selectedPlayer));
-  m_mirroring = false;
+  {
+    ScopedValue<bool> mirroring(m_mirroring, true);
+    MarkMatchesOfPlayer(
+        MirrorRow(m_standingsRows, row, &m_selectedStandings, m_playerRows, &m_selectedPlayer));
+  }
   m_host.Repaint();
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "document/qorn_doc.h"
+#include "foundation/scope_exit.h"
 #include "ui/command_ids.h"
 #include "ui/command_menu.h"
 #include "ui/icon_pictures.h"
@@ -207,7 +208,7 @@ uint32_t CTopXView::RowTextColour(int list, long row) const {
 
 void CTopXView::ShowSelection(int list, int row) {
   wxListCtrl* ctrl = m_lists[static_cast<size_t>(list)];
-  m_syncing = true;
+  ScopedValue<bool> syncing(m_syncing, true);
   long item = -1;
   while ((item = ctrl->GetNextItem(item, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) != -1) {
     if (item != row) ctrl->SetItemState(item, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
@@ -217,7 +218,6 @@ void CTopXView::ShowSelection(int list, int row) {
                        wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     ctrl->EnsureVisible(row);
   }
-  m_syncing = false;
 }
 
 void CTopXView::OnListSelection(int list) {
@@ -237,13 +237,12 @@ void CTopXView::OnListSelection(int list) {
 void CTopXView::Changed(int parts) {
   if (m_stages == nullptr) return;
   if ((parts & kStages) != 0) {
-    m_syncing = true;
+    ScopedValue<bool> syncing(m_syncing, true);
     wxArrayString texts;
     for (const std::string& text : m_rules->StageTexts()) texts.Add(ToWx(text));
     if (m_stages->GetStrings() != texts) m_stages->Set(texts);
     m_stages->SetSelection(m_rules->GetSelectedStage() >= 0 ? m_rules->GetSelectedStage()
                                                             : wxNOT_FOUND);
-    m_syncing = false;
   }
   if ((parts & kStandingsColumns) != 0) FillStandingsColumns();
   if ((parts & kLabel) != 0) m_label->SetLabel(ToWx(m_rules->GetStageLabel()));
@@ -256,9 +255,10 @@ void CTopXView::Changed(int parts) {
     if (i == CTopXViewRules::kMatchesList) count = static_cast<long>(m_rules->MatchRows().size());
     if (i == CTopXViewRules::kStandingsList)
       count = static_cast<long>(m_rules->StandingsRows().size());
-    m_syncing = true;
-    list->SetItemCount(count);
-    m_syncing = false;
+    {
+      ScopedValue<bool> syncing(m_syncing, true);
+      list->SetItemCount(count);
+    }
     if (i == CTopXViewRules::kPlayersList) ShowSelection(i, m_rules->GetSelectedPlayerRow());
     if (i == CTopXViewRules::kMatchesList) ShowSelection(i, m_rules->GetSelectedMatchRow());
     list->Refresh();

@@ -14,6 +14,7 @@
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
 #include "foundation/log_sink.h"
+#include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/model_state.h"
@@ -103,23 +104,29 @@ int UpdateRatingsFromFile(CQornDoc& doc, const std::string& path, std::string* l
   std::unique_ptr<CSocieta> clubs(new (std::nothrow) CSocieta());
   if (!clubs) return -1;
   // The file is read into a database of its own: the region the process works with stays.
-  const int region = ActiveRegionIndex();
-  CDBCompiler compiler;
-  const int read = compiler.Read(path, *clubs, *newer);
-  SetActiveRegionIndex(region);
+  int read = 0;
+  {
+    ScopeExit restoreRegion([region = ActiveRegionIndex()] { SetActiveRegionIndex(region); });
+    CDBCompiler compiler;
+    read = compiler.Read(path, *clubs, *newer);
+  }
   if (read != kDbReadOk) return -2;
   if (mine == nullptr) return 0;
   if (log == nullptr) return mine->Merge(*newer, false);
   std::string lines;
-  LogPushSink();
-  LogSinkConfig sink;
-  sink.mode = kLogSinkCallback;
-  sink.maxLevel = kRatingsLogLevel;
-  sink.userData = &lines;
-  sink.callback = CollectLogLine;
-  LogSetSink(&sink);
-  const int updated = mine->Merge(*newer, true);
-  LogPopSink();
+  int updated = 0;
+  {
+    // The sink over lines goes however the merge ends.
+    LogPushSink();
+    ScopeExit popSink([] { LogPopSink(); });
+    LogSinkConfig sink;
+    sink.mode = kLogSinkCallback;
+    sink.maxLevel = kRatingsLogLevel;
+    sink.userData = &lines;
+    sink.callback = CollectLogLine;
+    LogSetSink(&sink);
+    updated = mine->Merge(*newer, true);
+  }
   *log += lines;
   return updated;
 }

@@ -6,6 +6,7 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/wupdlock.h>
 
 #include "logistics/ui/table_cover_dlg.h"
 #include "platform/prompter.h"
@@ -18,12 +19,11 @@ namespace qorn {
 namespace {
 
 void ShowCombo(wxChoice* choice, const CTTSelectorRules::CCombo& combo) {
-  choice->Freeze();
+  wxWindowUpdateLocker frozen(choice);
   choice->Clear();
   for (const std::string& item : combo.items) choice->Append(ToWx(item));
   choice->SetSelection(combo.selection);
   choice->Enable(combo.enabled);
-  choice->Thaw();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "foundation/scope_exit.h"
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
 
@@ -163,18 +164,16 @@ CPdfExportDlg::CPdfExportDlg(wxWindow* parent, CPdfExportRules& rules)
 CPdfExportDlg::~CPdfExportDlg() { m_rules.StoreOptions(); }
 
 void CPdfExportDlg::FillList() {
-  m_updating = true;
+  ScopedValue<bool> updating(m_updating, true);
   m_list->DeleteAllItems();
   for (int row = 0; row < m_rules.RowCount(); ++row) {
     m_list->InsertItem(row, ToWx(m_rules.RowText(row, CPdfExportRules::kSiglaColumn)));
     UpdateItem(row);
   }
-  m_updating = false;
 }
 
 void CPdfExportDlg::UpdateItem(int row) {
-  const bool wasUpdating = m_updating;
-  m_updating = true;
+  ScopedValue<bool> updating(m_updating, true);
   if (m_list->IsItemChecked(row) != m_rules.IsChecked(row)) {
     m_list->CheckItem(row, m_rules.IsChecked(row));
   }
@@ -183,7 +182,6 @@ void CPdfExportDlg::UpdateItem(int row) {
   }
   const CPdfExportRules::CRgb c = m_rules.RowColour(row);
   m_list->SetItemTextColour(row, wxColour(c.r, c.g, c.b));
-  m_updating = wasUpdating;
 }
 
 void CPdfExportDlg::OnChecked(wxListEvent& event, bool on) {

@@ -11,6 +11,7 @@
 #include <wx/textctrl.h>
 
 #include "document/qorn_doc.h"
+#include "foundation/scope_exit.h"
 #include "model/gara.h"
 #include "model/match.h"
 #include "results/ui/match_new.h"
@@ -182,7 +183,7 @@ CRefertiniDlg::CRefertiniDlg(wxWindow* parent, CRefertiniRules& rules)
 }
 
 void CRefertiniDlg::FillRows(bool rebuild) {
-  m_filling = true;
+  ScopedValue<bool> filling(m_filling, true);
   const int count = m_rules.RowCount();
   if (rebuild || m_list->GetItemCount() != count) {
     m_list->DeleteAllItems();
@@ -198,7 +199,6 @@ void CRefertiniDlg::FillRows(bool rebuild) {
     m_list->SetItemTextColour(row, ticked ? kTickedColour : kUntickedColour);
   }
   m_status->SetLabel(ToWx(m_rules.GetStatusText()));
-  m_filling = false;
 }
 
 void CRefertiniDlg::TakeSelection() { m_rules.SetSelection(ListCtrlSelectedRows(m_list)); }

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/wupdlock.h>
 
 #include <algorithm>
 #include <string>
@@ -36,14 +37,13 @@ wxListCtrl* MakeList(wxWindow* parent, int id, const CListColumn (&columns)[N]) 
 
 template <size_t N>
 void FillList(wxListCtrl* list, const std::vector<std::array<std::string, N>>& rows) {
-  list->Freeze();
+  wxWindowUpdateLocker frozen(list);
   list->DeleteAllItems();
   for (size_t r = 0; r < rows.size(); ++r) {
     // The first column's text comes with the row; the others are set one by one.
     const long item = list->InsertItem(static_cast<long>(r), ToWx(rows[r].front()));
     for (size_t c = 1; c < N; ++c) list->SetItem(item, static_cast<int>(c), ToWx(rows[r][c]));
   }
-  list->Thaw();
 }
 
 // The columns of a fee list as wide as the widest of their texts over every line the list can

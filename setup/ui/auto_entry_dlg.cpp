@@ -9,7 +9,9 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/wupdlock.h>
 
+#include "foundation/scope_exit.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -118,22 +120,24 @@ CIscAuto::CIscAuto(wxWindow* parent, CIscAutoRules& rules)
 CIscAuto::~CIscAuto() { delete m_icons; }
 
 void CIscAuto::ShowList() {
-  m_filling = true;
-  m_list->Freeze();
-  m_list->DeleteAllItems();
-  m_list->EnableCheckBoxes(m_rules.ManualMode());
-  const auto& rows = m_rules.ListRows();
-  for (size_t r = 0; r < rows.size(); ++r) {
-    long item =
-        m_list->InsertItem(static_cast<long>(r), ToWx(rows[r].position), rows[r].entered ? 0 : 1);
-    m_list->SetItem(item, CIscAutoRules::kNameColumn, ToWx(rows[r].name));
-    m_list->SetItem(item, CIscAutoRules::kPointsColumn, ToWx(rows[r].points));
-    m_list->SetItemTextColour(item, rows[r].entered ? *wxBLACK : wxColour(168, 168, 168));
-    if (m_rules.ManualMode()) m_list->CheckItem(item, rows[r].candidate->selectedByHand);
+  // The check events of the filling are not the person's. The flag and the freeze go however the
+  // filling ends.
+  ScopedValue<bool> filling(m_filling, true);
+  {
+    wxWindowUpdateLocker frozen(m_list);
+    m_list->DeleteAllItems();
+    m_list->EnableCheckBoxes(m_rules.ManualMode());
+    const auto& rows = m_rules.ListRows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      long item =
+          m_list->InsertItem(static_cast<long>(r), ToWx(rows[r].position), rows[r].entered ? 0 : 1);
+      m_list->SetItem(item, CIscAutoRules::kNameColumn, ToWx(rows[r].name));
+      m_list->SetItem(item, CIscAutoRules::kPointsColumn, ToWx(rows[r].points));
+      m_list->SetItemTextColour(item, rows[r].entered ? *wxBLACK : wxColour(168, 168, 168));
+      if (m_rules.ManualMode()) m_list->CheckItem(item, rows[r].candidate->selectedByHand);
+    }
   }
-  m_list->Thaw();
   m_count->SetLabel(ToWx(m_rules.CountLabel()));
-  m_filling = false;
 }
 
 bool CIscAuto::PressOk() {

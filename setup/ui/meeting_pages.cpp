@@ -12,6 +12,7 @@
 
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
+#include "foundation/scope_exit.h"
 #include "model/gare.h"
 #include "setup/ui/competition_dlg.h"
 #include "ui/list_helpers.h"
@@ -264,7 +265,7 @@ void CDependencesDlg::OnSetActive() {
 }
 
 void CDependencesDlg::ShowRules() {
-  m_filling = true;
+  ScopedValue<bool> filling(m_filling, true);
   m_auto->SetValue(m_rules.Automatic());
   m_combo->Clear();
   for (const std::string& row : m_rules.ComboRows()) m_combo->Append(ToWx(row));
@@ -287,7 +288,6 @@ void CDependencesDlg::ShowRules() {
   m_list->Refresh();
   m_combo->Enable(m_rules.ComboEnabled());
   m_auto->Enable(m_rules.BoxEnabled());
-  m_filling = false;
 }
 
 // ---- The sheet ----

@@ -6,6 +6,7 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/wupdlock.h>
 
 #include "ui/list_helpers.h"
 #include "ui/wx_text.h"
@@ -112,19 +113,20 @@ void CGaraSelRapidaDlg::PressPrev() {
 }
 
 void CGaraSelRapidaDlg::ShowList() {
-  m_list->Freeze();
-  m_list->DeleteAllItems();
-  const auto& rows = m_rules.Rows();
-  for (size_t r = 0; r < rows.size(); ++r) {
-    long item = m_list->InsertItem(static_cast<long>(r),
-                                   ToWx(rows[r].cells[CGaraSelRapidaRules::kNumberColumn]));
-    for (size_t c = CGaraSelRapidaRules::kNumberColumn + 1; c < rows[r].cells.size(); ++c) {
-      m_list->SetItem(item, static_cast<int>(c), ToWx(rows[r].cells[c]));
+  {
+    wxWindowUpdateLocker frozen(m_list);
+    m_list->DeleteAllItems();
+    const auto& rows = m_rules.Rows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      long item = m_list->InsertItem(static_cast<long>(r),
+                                     ToWx(rows[r].cells[CGaraSelRapidaRules::kNumberColumn]));
+      for (size_t c = CGaraSelRapidaRules::kNumberColumn + 1; c < rows[r].cells.size(); ++c) {
+        m_list->SetItem(item, static_cast<int>(c), ToWx(rows[r].cells[c]));
+      }
+      m_list->SetItemData(item, rows[r].id);
+      m_list->SetItemTextColour(item, rows[r].deprecated ? wxColour(224, 0, 0) : *wxBLACK);
     }
-    m_list->SetItemData(item, rows[r].id);
-    m_list->SetItemTextColour(item, rows[r].deprecated ? wxColour(224, 0, 0) : *wxBLACK);
   }
-  m_list->Thaw();
   ListCtrlSelectItem(m_list, m_rules.SelectedRow());
   m_caption->SetLabel(ToWx(m_rules.SortCaption()));
 }

@@ -17,7 +17,9 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "document/meeting.h"
 #include "model/gara_types.h"
@@ -597,6 +599,40 @@ TEST_F(SetupWindowsTest, AutomaticEntryDialogShowsThePlacings) {
   EXPECT_EQ(FromWx(dlg->CountLabel()->GetLabel()), "0/0");
   ASSERT_TRUE(dlg->PressOk());
   EXPECT_TRUE(rules.GetSelected().empty());
+  dlg->Destroy();
+}
+
+// The list of placings filled again throws halfway (a row that cannot be inserted, as when memory
+// runs out): the list is not left frozen, and the person's ticks still reach the rules.
+TEST_F(SetupWindowsTest, AutomaticEntryListTakesTicksAfterAFillingThatThrew) {
+  CPlacementList ranking;
+  ASSERT_GT(Gare().GetAt(1)->GetFinalRanking(ranking), 0);
+  CIscAutoRules rules;
+  rules.SetSource(Gare().GetAt(1));
+  rules.AddTarget(Gare().GetAt(3));
+  for (const CPlacement& p : ranking) rules.AddCandidate(p.place, p.member);
+  rules.PrepareKeys();
+  auto* dlg = new CIscAuto(nullptr, rules);
+  Choose(dlg->LimitCombo(), static_cast<int>(rules.Limits().size()));  // ticked by hand
+  wxListCtrl* list = dlg->List();
+  bool failing = true;
+  list->Bind(wxEVT_LIST_INSERT_ITEM, [&failing](wxListEvent& event) {
+    if (std::exchange(failing, false)) throw std::runtime_error("memoria esaurita");
+    event.Skip();
+  });
+  EXPECT_THROW(dlg->ShowList(), std::runtime_error);
+  EXPECT_FALSE(list->IsFrozen());
+
+  // The row inserted before the throw is ticked.
+  ASSERT_EQ(list->GetItemCount(), 1);
+  ASSERT_FALSE(rules.ListRows()[0].entered);
+  list->CheckItem(0, true);
+  wxListEvent tick(wxEVT_LIST_ITEM_CHECKED, list->GetId());
+  tick.SetEventObject(list);
+  tick.m_itemIndex = 0;
+  list->GetEventHandler()->ProcessEvent(tick);
+  EXPECT_TRUE(rules.ListRows()[0].entered);
+  EXPECT_TRUE(rules.ListRows()[0].candidate->selectedByHand);
   dlg->Destroy();
 }
 
