@@ -111,8 +111,18 @@ bool WriteInstallerRecord(const std::string& installerPath, const unsigned char 
   return WriteFileAtomic(InstallerRecordPath(installerPath), text);
 }
 
-bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error) {
-  if (dataFolder.empty()) return SetError(error, "cartella dati non disponibile");
+bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, int* errorCode) {
+  // A failure's reason and its code: the system's error number where a system call failed,
+  // EPERM where the file was refused by the checks.
+  auto fail = [error, errorCode](int code, const std::string& text) {
+    if (errorCode != nullptr) *errorCode = code;
+    return SetError(error, text);
+  };
+  auto systemFail = [&fail](const std::string& text) {
+    const int code = errno != 0 ? errno : EIO;
+    return fail(code, text + ": " + std::strerror(code));
+  };
+  if (dataFolder.empty()) return fail(ENOENT, "cartella dati non disponibile");
   const std::string installer = JoinNative(dataFolder, kInstallerRelName);
   const std::string folder = JoinNative(dataFolder, kUpdatesFolderRelName);
   const std::string recordPath = InstallerRecordPath(installer);
@@ -122,7 +132,7 @@ bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error) {
   struct stat fst {};
   if (::lstat(folder.c_str(), &fst) != 0 || !S_ISDIR(fst.st_mode) || fst.st_uid != ::getuid() ||
       (fst.st_mode & 077) != 0) {
-    return SetError(error, "la cartella degli aggiornamenti non è riservata all'utente");
+    return fail(EPERM, "la cartella degli aggiornamenti non è riservata all'utente");
   }
 
   unsigned char digest[20];
@@ -131,39 +141,46 @@ bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error) {
 
   // Renamed first: the same installer is never offered twice, started or not.
   const std::string started = TimestampedInstallerName(installer);
+  errno = 0;
   if (std::rename(installer.c_str(), started.c_str()) != 0) {
-    return SetError(error, std::string("impossibile rinominare il file: ") + std::strerror(errno));
+    return systemFail("impossibile rinominare il file");
   }
   std::remove(recordPath.c_str());
-  if (!haveRecord) return SetError(error, "impronta del file di installazione non disponibile");
+  if (!haveRecord) return fail(EPERM, "impronta del file di installazione non disponibile");
 
   // Checked again right before the start: the file is the one whose digest the server signed.
   struct stat st {};
   if (::lstat(started.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
-    return SetError(error, "il file di installazione non è un file regolare dell'utente");
+    return fail(EPERM, "il file di installazione non è un file regolare dell'utente");
   }
   unsigned char actual[20];
-  if (Sha1OfFile(started, actual, nullptr) != 1 || std::memcmp(actual, digest, 20) != 0) {
-    return SetError(error, "il file di installazione non corrisponde a quello scaricato");
+  errno = 0;
+  if (Sha1OfFile(started, actual, nullptr) != 1) {
+    return systemFail("impossibile leggere il file di installazione");
+  }
+  if (std::memcmp(actual, digest, 20) != 0) {
+    return fail(EPERM, "il file di installazione non corrisponde a quello scaricato");
   }
   CRSACodeVerifier verifier(GetUpdatePublicKey());
   int length = 128;
   if (verifier.Verify(digest, 20, signature, &length) != 1) {
-    return SetError(error, "firma elettronica del file di installazione non valida");
+    return fail(EPERM, "firma elettronica del file di installazione non valida");
   }
+  // Executable for its owner only, and only now that it is known to be the signed one.
+  errno = 0;
   if (::chmod(started.c_str(), 0700) != 0) {
-    return SetError(error,
-                    std::string("impossibile rendere eseguibile il file: ") + std::strerror(errno));
+    return systemFail("impossibile rendere eseguibile il file");
   }
   std::string startError;
+  errno = 0;
   if (!StartDetachedProgram({started, "/SILENT"}, &startError)) {
-    return SetError(error, startError);
+    return fail(errno != 0 ? errno : ENOEXEC, startError);
   }
   return true;
 }
 
-bool RunDownloadedInstaller(std::string* error) {
-  return RunDownloadedInstaller(DataFolderOrEmpty(), error);
+bool RunDownloadedInstaller(std::string* error, int* errorCode) {
+  return RunDownloadedInstaller(DataFolderOrEmpty(), error, errorCode);
 }
 
 }  // namespace qorn

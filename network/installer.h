@@ -28,13 +28,16 @@ bool DeleteDownloadedInstaller(const std::string& dataFolder);
 std::string TimestampedInstallerName(const std::string& path, std::time_t t);
 std::string TimestampedInstallerName(const std::string& path);
 
-// Starts the waiting installer: renames it with the time-stamp prefix (a failed rename is a
-// failed start), checks the folder is the owner's only, checks the renamed file's SHA-1 and the
-// signature of the record with the public key, makes it executable for its owner and starts it
-// with the argument "/SILENT". True when it was started; false with *error set otherwise (a
-// refused file stays under its new name and is no longer pending).
-bool RunDownloadedInstaller(std::string* error = nullptr);
-bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error);
+// Starts the waiting installer, the one hand-off of the program's exit and of the console
+// updater: renames it with the time-stamp prefix (a failed rename is a failed start), checks the
+// folder is the owner's only, checks the renamed file's SHA-1 and the signature of the record
+// with the public key, makes it executable for its owner only and starts it with the argument
+// "/SILENT". True when it was started; false otherwise, with *error set to the reason (Italian)
+// and *errorCode to the system's error number of the step that failed, or EPERM for a file the
+// checks refused (a refused file stays under its new name and is no longer pending).
+bool RunDownloadedInstaller(std::string* error = nullptr, int* errorCode = nullptr);
+bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error,
+                            int* errorCode = nullptr);
 
 // Writes the record of a verified installer (20-byte digest, 128-byte signature): true, or false.
 bool WriteInstallerRecord(const std::string& installerPath, const unsigned char digest[20],

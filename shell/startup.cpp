@@ -16,6 +16,7 @@
 #include "model/gara_types.h"
 #include "model/gare.h"
 #include "model/member.h"
+#include "network/installer.h"
 #include "network/update_agent.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
@@ -71,6 +72,12 @@ std::string Format(const char* format, int value) {
 }  // namespace
 
 std::string DatabaseAgeText(int days) { return Format(kDatabaseAgeFormat, days); }
+
+std::string InstallerFailedText(int code, const std::string& reason) {
+  std::string text = Format(kInstallerFailedFormat, code);
+  if (!reason.empty()) text += "\n" + reason;
+  return text;
+}
 
 std::string LeakText(int count) {
   char buffer[256];
@@ -216,40 +223,18 @@ int CStartupServices::DaysSinceDbUpdate() { return qorn::DaysSinceDbUpdate(); }
 int CStartupServices::LivePlayerCount() { return LivePersonCount(); }
 
 bool CStartupServices::IsProgramUpdatePending(const std::string& dataFolder) {
-  if (dataFolder.empty()) return false;
-  struct stat st;
-  return ::stat(JoinNative(dataFolder, kPendingInstallerRelPath).c_str(), &st) == 0 &&
-         S_ISREG(st.st_mode);
+  return qorn::IsProgramUpdatePending(dataFolder);
 }
 
-bool CStartupServices::RunPendingInstaller(const std::string& dataFolder, int* errorCode) {
-  *errorCode = -1;
-  const std::string path = JoinNative(dataFolder, kPendingInstallerRelPath);
-  // The installer runs under a new name, so that a new download never replaces a running one.
-  const LocalTime now = GetLocalTime();
-  char prefix[32];
-  std::snprintf(prefix, sizeof prefix, "%04u%02u%02u%02u%02u%02u_", now.year, now.month, now.day,
-                now.hour, now.minute, now.second);
-  const std::string::size_type slash = path.rfind('/');
-  const std::string renamed = path.substr(0, slash + 1) + prefix + path.substr(slash + 1);
-  if (std::rename(path.c_str(), renamed.c_str()) != 0) {
-    *errorCode = errno;
-    return false;
-  }
-  if (::access(renamed.c_str(), X_OK) != 0) {
-    *errorCode = errno;
-    return false;
-  }
-  std::string error;
-  if (!StartDetachedProgram({renamed, "/SILENT"}, &error)) {
-    LogMessageAlways("installer: %s", error.c_str());
-    return false;
-  }
-  return true;
+bool CStartupServices::RunPendingInstaller(const std::string& dataFolder, int* errorCode,
+                                           std::string* reason) {
+  if (RunDownloadedInstaller(dataFolder, reason, errorCode)) return true;
+  LogMessageAlways("installer: %s", reason->c_str());
+  return false;
 }
 
 bool CStartupServices::DeletePendingInstaller(const std::string& dataFolder) {
-  return std::remove(JoinNative(dataFolder, kPendingInstallerRelPath).c_str()) == 0;
+  return DeleteDownloadedInstaller(dataFolder);
 }
 
 void CStartupServices::ReleaseCatalogues() { CGaraTypeTable::DestroyInstance(); }
@@ -480,9 +465,10 @@ int CStartup::Exit() {
     const int answer = AskInstallPendingUpdate();
     if (answer == 1) {
       int code = -1;
-      if (!services_.RunPendingInstaller(data, &code)) {
+      std::string reason;
+      if (!services_.RunPendingInstaller(data, &code, &reason)) {
         MessageRequest request;
-        request.text = Format(kInstallerFailedFormat, code);
+        request.text = InstallerFailedText(code, reason);
         request.kind = MessageKind::Error;
         prompter_.ShowMessage(request);
       }

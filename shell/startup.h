@@ -48,7 +48,6 @@ inline constexpr int kStartupGareSelfTest =
 inline constexpr const char* kLogFolderName = "log";
 inline constexpr const char* kDebugLogName = "qorn_debug.log";
 inline constexpr const char* kUpdatesConfigRelPath = "updates\\updates.cfg";
-inline constexpr const char* kPendingInstallerRelPath = "updates\\Vandrel.exe";
 
 // The program's messages.
 inline constexpr const char* kSecondInstanceText =
@@ -74,6 +73,8 @@ extern const char* const kInstallNowQuestion;
 extern const char* const kDropUpdateQuestion;
 inline constexpr const char* kInstallerFailedFormat =
     "Fallito l'avvio dell'aggiornamento. Codice di errore: %d";
+// The failure's text: the format with the code, the reason on the next line when there is one.
+std::string InstallerFailedText(int code, const std::string& reason);
 
 // The texts with their numbers put in.
 std::string DatabaseAgeText(int days);
@@ -161,12 +162,15 @@ class CStartupServices {
   virtual int DaysSinceDbUpdate();
   // Persons (players) alive.
   virtual int LivePlayerCount();
-  // The downloaded program installer in the data folder.
+  // The downloaded program installer in the data folder (network/installer.h).
   virtual bool IsProgramUpdatePending(const std::string& dataFolder);
-  // Renames the installer with a time-stamp prefix and starts it with "/SILENT" (argument vector,
-  // not waited for). False with *errorCode (the system's error number, -1 unknown) when it could
-  // not be started.
-  virtual bool RunPendingInstaller(const std::string& dataFolder, int* errorCode);
+  // The installer hand-off the console updater makes too (RunDownloadedInstaller): renamed with a
+  // time-stamp prefix, checked again against its signed record, made executable for the user
+  // only and started with "/SILENT" (argument vector, not waited for). False with *errorCode
+  // (the system's error number, EPERM for a refused file) and *reason when it was not started.
+  virtual bool RunPendingInstaller(const std::string& dataFolder, int* errorCode,
+                                   std::string* reason);
+  // Deletes the installer and its record.
   virtual bool DeletePendingInstaller(const std::string& dataFolder);
   // Destroys the competition-type catalogue (last step of the shut-down).
   virtual void ReleaseCatalogues();

@@ -24,9 +24,9 @@ void OfferPendingInstaller(const std::string& dataFolder, FILE* in, FILE* out) {
   if (!IsProgramUpdatePending(dataFolder)) return;
   if (!AskYesNo("Installare l'aggiornamento del programma QORN ? (S/N)", in, out)) return;
   std::string error;
-  errno = 0;
-  if (!RunDownloadedInstaller(dataFolder, &error)) {
-    std::fprintf(out, "Fallito l'avvio dell'aggiornamento. Codice di errore: %d\n", errno);
+  int code = -1;
+  if (!RunDownloadedInstaller(dataFolder, &error, &code)) {
+    std::fprintf(out, "Fallito l'avvio dell'aggiornamento. Codice di errore: %d\n", code);
     if (!error.empty()) std::fprintf(out, "%s\n", error.c_str());
   }
 }

@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "foundation/sha.h"
 #include "network/update_run.h"
@@ -40,6 +42,21 @@ bool AnyExecutableFileIn(const std::string& folder) {
   }
   ::closedir(dir);
   return found;
+}
+
+// The permission bits of the executable regular files of the folder.
+std::vector<unsigned> ExecutableModes(const std::string& folder) {
+  std::vector<unsigned> modes;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return modes;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat st {};
+    const std::string path = folder + "/" + entry->d_name;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0)
+      modes.push_back(st.st_mode & 07777);
+  }
+  ::closedir(dir);
+  return modes;
 }
 
 class InstallerTest : public ::testing::Test {
@@ -88,11 +105,15 @@ class InstallerTest : public ::testing::Test {
 };
 
 TEST_F(InstallerTest, StartsTheVerifiedInstallerUnderItsTimeStampedName) {
+  // As a download leaves it: not executable.
   Place(Script("installer"));
+  ASSERT_FALSE(AnyExecutableFileIn(updates_));
   EXPECT_TRUE(IsProgramUpdatePending(data_.path()));
   std::string error;
   ASSERT_TRUE(RunDownloadedInstaller(data_.path(), &error)) << error;
   EXPECT_EQ(WaitForMarker(), "installer /SILENT\n");
+  // Made executable for its owner only.
+  EXPECT_EQ(ExecutableModes(updates_), std::vector<unsigned>{0700u});
   // No longer pending: the file has its new name, and its record is gone.
   EXPECT_FALSE(IsProgramUpdatePending(data_.path()));
   EXPECT_FALSE(InstallerTestExists(InstallerRecordPath(installer_)));
@@ -109,8 +130,10 @@ TEST_F(InstallerTest, RefusesASwappedOrUnrecordedFile) {
     if (!c.record) std::remove(InstallerRecordPath(installer_).c_str());
     data_.Write("updates/Vandrel.exe", Script("swapped"));
     std::string error;
-    EXPECT_FALSE(RunDownloadedInstaller(data_.path(), &error));
+    int code = 0;
+    EXPECT_FALSE(RunDownloadedInstaller(data_.path(), &error, &code));
     EXPECT_FALSE(error.empty());
+    EXPECT_EQ(code, EPERM);
     EXPECT_FALSE(AnyExecutableFileIn(updates_));
     EXPECT_FALSE(InstallerTestExists(marker_));
     // The refused file is set aside under its new name and not offered again.
@@ -126,8 +149,11 @@ TEST_F(InstallerTest, FailedRenameIsAFailedStart) {
     ASSERT_TRUE(CreateFolders(TimestampedInstallerName(installer_, now + s) + "/inner"));
   }
   std::string error;
-  EXPECT_FALSE(RunDownloadedInstaller(data_.path(), &error));
+  int code = 0;
+  EXPECT_FALSE(RunDownloadedInstaller(data_.path(), &error, &code));
   EXPECT_NE(error.find("rinominare"), std::string::npos) << error;
+  // The system's reason: a folder is in the way.
+  EXPECT_EQ(code, EISDIR) << error;
   EXPECT_FALSE(AnyExecutableFileIn(updates_));
   EXPECT_FALSE(InstallerTestExists(marker_));
   EXPECT_FALSE(RunDownloadedInstaller(data_ / "nowhere", &error));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -159,7 +160,9 @@ TEST_F(UpdaterRunTest, InteractiveRunOffersAPendingInstallerAndNeverStartsAnUnch
   // Accepted, but the file carries no signed record of its digest: it is not started.
   run = box_.Run({}, "SS");
   EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
-  EXPECT_THAT(run.output, HasSubstr("Fallito l'avvio dell'aggiornamento. Codice di errore: "));
+  EXPECT_THAT(run.output, HasSubstr("Fallito l'avvio dell'aggiornamento. Codice di errore: " +
+                                    std::to_string(EPERM) +
+                                    "\nimpronta del file di installazione non disponibile\n"));
   for (const auto& entry : std::filesystem::directory_iterator(box_.DataFolder() + "/updates"))
     EXPECT_THAT(entry.path().string(), Not(HasSubstr(".ran")));
 }

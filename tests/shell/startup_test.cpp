@@ -4,15 +4,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "foundation/sha.h"
+#include "network/installer.h"
+#include "network/update_run.h"
 #include "platform/instance_lock.h"
 #include "platform/profile.h"
 #include "shell/main_window_test_util.h"
 #include "startup_test_util.h"
 #include "support/scripted_prompter.h"
+#include "support/test_keys.h"
 #include "support/wait.h"
 
 namespace qorn {
@@ -612,19 +617,41 @@ class InstallerTest : public StartupTest {
  protected:
   void SetUp() override {
     StartupTest::SetUp();
+    // The update run's check trusts the tests' key, as the installer's record was signed with it.
+    SetUpdatePublicKeyForTesting(test::TestPublicKeyDer());
     WriteProfileInt("Settings", "SuppressSplashScreen", 1);
     startup_ = MakeStartup();
     ASSERT_EQ(startup_->Run(host_), StartupOutcome::Running);
   }
+  void TearDown() override {
+    ResetUpdateRunState();
+    StartupTest::TearDown();
+  }
 
-  // A downloaded installer that writes its arguments to a file beside it.
-  std::string WriteInstaller(bool executable) {
+  // A downloaded installer that writes its arguments to a file beside it, placed as an update run
+  // places it: not executable, and beside it the record of the digest the server signed (of these
+  // bytes, of other bytes, or none).
+  enum class Record { Matching, OfOtherBytes, None };
+  std::string WriteInstaller(Record record) {
     const std::string path = DataPath("updates/Vandrel.exe");
     // The marker is written under a temporary name and renamed: it exists only once whole.
-    WriteTextFile(path,
-                  "#!/bin/sh\nd=\"$(dirname \"$0\")\"\necho \"$@\" > \"$d/ran.part\" && "
-                  "mv \"$d/ran.part\" \"$d/ran.txt\"\n");
-    chmod(path.c_str(), executable ? 0700 : 0600);
+    const std::string script =
+        "#!/bin/sh\nd=\"$(dirname \"$0\")\"\necho \"$@\" > \"$d/ran.part\" && "
+        "mv \"$d/ran.part\" \"$d/ran.txt\"\n";
+    WriteTextFile(path, script);
+    chmod(path.c_str(), 0644);
+    if (record != Record::None) {
+      const std::string signedBytes = record == Record::Matching ? script : script + "#\n";
+      unsigned char digest[20];
+      Sha1Context ctx;
+      Sha1Init(&ctx);
+      Sha1Update(&ctx, signedBytes.data(), static_cast<unsigned>(signedBytes.size()));
+      Sha1Final(digest, &ctx);
+      const std::string signature = test::SignWithTestKey(digest, 20);
+      EXPECT_TRUE(WriteInstallerRecord(path, digest,
+                                       reinterpret_cast<const unsigned char*>(signature.data()),
+                                       static_cast<int>(signature.size())));
+    }
     return path;
   }
   std::vector<std::string> UpdatesFolder() const {
@@ -633,6 +660,20 @@ class InstallerTest : public StartupTest {
       names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+  }
+  // The permission bits of the one time-stamped installer of the folder (-1: none or several).
+  int StartedInstallerMode() const {
+    int mode = -1;
+    int found = 0;
+    for (const std::string& name : UpdatesFolder()) {
+      if (name.size() != std::string("20240101120000_Vandrel.exe").size() ||
+          name.substr(14) != "_Vandrel.exe")
+        continue;
+      struct stat st {};
+      if (::stat(DataPath("updates/" + name).c_str(), &st) == 0) mode = st.st_mode & 07777;
+      ++found;
+    }
+    return found == 1 ? mode : -1;
   }
   void ExpectQuestions(Answer install, std::optional<Answer> drop) {
     prompter_.ExpectMessage(kInstallNowQuestion, MessageKind::Question, MessageButtons::YesNo,
@@ -647,35 +688,55 @@ class InstallerTest : public StartupTest {
 
 TEST_F(InstallerTest, NoInstallerNoQuestion) { EXPECT_EQ(startup_->Exit(), 0); }
 
-TEST_F(InstallerTest, InstallNowStartsTheRenamedInstallerSilently) {
-  WriteInstaller(true);
+// The installer as a download leaves it (not executable, its signed record beside it): renamed
+// with the time stamp, checked, made executable for the user only and started with "/SILENT".
+TEST_F(InstallerTest, InstallNowStartsTheDownloadedInstallerSilently) {
+  WriteInstaller(Record::Matching);
   ExpectQuestions(Answer::Yes, std::nullopt);
   EXPECT_EQ(startup_->Exit(), 0);
   prompter_.Verify();
   const std::string ran = DataPath("updates/ran.txt");
   EXPECT_TRUE(test::WaitUntil([&] { return std::filesystem::exists(ran); }));
   EXPECT_EQ(ReadTextFile(ran), "/SILENT\n");
-  const std::vector<std::string> names = UpdatesFolder();
-  ASSERT_EQ(names.size(), 2u);
-  EXPECT_EQ(names[0].size(), std::string("20240101120000_Vandrel.exe").size());
-  EXPECT_EQ(names[0].substr(14), "_Vandrel.exe");
+  EXPECT_EQ(StartedInstallerMode(), 0700);
+  // The record went with the start; nothing is pending any more.
+  EXPECT_EQ(UpdatesFolder().size(), 2u);
   EXPECT_FALSE(services_.IsProgramUpdatePending(Path("data")));
 }
 
-TEST_F(InstallerTest, AnInstallerThatCannotStartSaysWhy) {
-  WriteInstaller(false);
-  ExpectQuestions(Answer::Yes, std::nullopt);
-  prompter_.ExpectMessage("Fallito l'avvio dell'aggiornamento. Codice di errore: 13",
-                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
-  EXPECT_EQ(startup_->Exit(), 0);
+// A file that is not the one whose digest the server signed, or that has no record, is set aside
+// under its new name and never made executable nor started; the person is told, with the reason.
+TEST_F(InstallerTest, AnInstallerThatDoesNotMatchItsRecordIsNotStarted) {
+  struct Case {
+    Record record;
+    const char* reason;
+  };
+  for (const Case& c :
+       {Case{Record::OfOtherBytes, "il file di installazione non corrisponde a quello scaricato"},
+        Case{Record::None, "impronta del file di installazione non disponibile"}}) {
+    SCOPED_TRACE(c.reason);
+    for (const std::string& name : UpdatesFolder())
+      std::filesystem::remove(DataPath("updates/" + name));
+    WriteInstaller(c.record);
+    ExpectQuestions(Answer::Yes, std::nullopt);
+    prompter_.ExpectMessage(std::string("Fallito l'avvio dell'aggiornamento. Codice di errore: ") +
+                                std::to_string(EPERM) + "\n" + c.reason,
+                            MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+    EXPECT_EQ(startup_->Exit(), 0);
+    prompter_.Verify();
+    // Checked before it could have been started: not executable, so it never ran.
+    EXPECT_EQ(StartedInstallerMode(), 0644);
+    EXPECT_FALSE(std::filesystem::exists(DataPath("updates/ran.txt")));
+    EXPECT_FALSE(services_.IsProgramUpdatePending(Path("data")));
+  }
 }
 
-TEST_F(InstallerTest, DropRemovesTheInstallerAndKeepLeavesIt) {
-  WriteInstaller(true);
+TEST_F(InstallerTest, DropRemovesTheInstallerWithItsRecordAndKeepLeavesThem) {
+  WriteInstaller(Record::Matching);
   ExpectQuestions(Answer::No, Answer::No);
   startup_->Exit();
   prompter_.Verify();
-  EXPECT_EQ(UpdatesFolder(), std::vector<std::string>{"Vandrel.exe"});
+  EXPECT_EQ(UpdatesFolder(), (std::vector<std::string>{"Vandrel.exe", "Vandrel.exe.sig"}));
 
   ExpectQuestions(Answer::No, Answer::Yes);
   startup_->Exit();

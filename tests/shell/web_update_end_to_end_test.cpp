@@ -2,10 +2,12 @@
 // federation web server on loopback: the program's wiring, the progress dialog running the update
 // on its worker thread, signed reference files (the tests' key), a newer ranking database
 // installed for the next new document, a refused signature and a missing file leaving the
-// installed database as it was, and the meeting's publication file reaching the upload form byte
+// installed database as it was, a program update started by the program's exit (a file that is
+// not the signed one refused), and the meeting's publication file reaching the upload form byte
 // for byte. The message boxes are shown in the program's own boxes as well and pictured
 // (upde2e_*), as are the progress dialog under way and the upload-mode dialog.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <wx/button.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
@@ -13,6 +15,7 @@
 #include <wx/timer.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -40,6 +43,7 @@
 #include "publish/ui/upload_mode_dlg.h"
 #include "shell/main_window_test_util.h"
 #include "shell/new_document_dlg.h"
+#include "shell/startup.h"
 #include "support/artifacts.h"
 #include "support/fake_web.h"
 #include "support/test_keys.h"
@@ -476,6 +480,106 @@ std::optional<std::string> UpdE2eFormPart(const std::string& body, const std::st
   const size_t end = body.find("\r\n--" + boundary, at);
   if (end == std::string::npos) return std::nullopt;
   return body.substr(at, end - at);
+}
+
+// ---- The program update, installed when the program ends ----
+
+// A program update downloaded with "Aggiornamento via Web" is started by the program's exit, as
+// the application object runs it (the start-up services of the program) once the main window has
+// closed: the download leaves it not executable, with the record of its signed digest beside it.
+// A file that is not the signed one is refused with the reason; the next one is started.
+TEST_F(UpdE2eTest, UpdE2eProgramUpdateFromTheMenuStartsWhenTheProgramEnds) {
+  StartWeb();
+  CUpdateAgent agent;
+  CConnectionSettings& s = agent.Settings();
+  s.updateDb = 0;
+  s.updatePrg = 1;
+  s.serverAddress = "127.0.0.1";
+  s.serverPort = web_.Port();
+  s.serverPagePath = "/qorn/refptr.txt";
+  ASSERT_EQ(agent.WriteConfig(Data("updates\\updates.cfg")), 1);
+  web_.Serve("qorn/refptr.txt", "[Vandrel]\r\nHost=127.0.0.1\r\nPort=" +
+                                    std::to_string(web_.Port()) + "\r\nPath=/ref/Vandrel.txt\r\n");
+  // The installer writes its arguments beside itself, whole once the marker exists.
+  const std::string marker = Path("installer-ran.txt");
+  const std::string installer = "#!/bin/sh\necho \"$@\" > '" + marker + ".part' && mv '" + marker +
+                                ".part' '" + marker + "'\n";
+  const std::string installerPath = Data("updates/Vandrel.exe");
+  auto mode = [](const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+  };
+  // The installers the program's exit renamed, by name.
+  auto started = [this] {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(Data("updates"))) {
+      const std::string name = e.path().filename().string();
+      if (name.size() == 26 && name.substr(14) == "_Vandrel.exe") names.push_back(e.path());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  // The program's update of the given version downloaded through the menu.
+  auto download = [&](const std::string& version, const std::string& bytes) {
+    web_.Serve("ref/Vandrel.txt", test::SignedReferenceText("Vandrel", "/files/setup.exe",
+                                                            kUpdE2eNewStamp, bytes, version));
+    web_.Serve("files/setup.exe", bytes);
+    prompter_.ExpectMessage(kWebUpdateQuestion, MessageKind::Question, MessageButtons::YesNo,
+                            Answer::Yes);
+    prompter_.ExpectMessage(
+        "Effettuato con successo l'aggiornamento  del programma principale (la cui installazione "
+        "potra' essere effettuata non appena verra' terminata l'esecuzione di questo "
+        "applicativo)",
+        MessageKind::Information, MessageButtons::Ok, Answer::Ok);
+    UpdE2eDriver driver;
+    EXPECT_TRUE(frame_->RunCommand(kCmdWebUpdate));
+    prompter_.Verify();
+    EXPECT_EQ(driver.endLabel, kWorkerDoneLabel);
+    ASSERT_TRUE(IsProgramUpdatePending());
+    EXPECT_TRUE(UpdE2eRead(installerPath) == bytes);
+    EXPECT_EQ(mode(installerPath) & 0111, 0);
+  };
+  // The program ends: its exit asks, and is answered "Si'".
+  auto exitProgram = [&](const std::vector<std::string>& pictures) {
+    CStartupServices services;
+    UpdE2eBoxPrompter boxes(prompter_, pictures);
+    CStartup startup(services, UserProfile(), boxes);
+    ASSERT_EQ(startup.GetDataFolder(), dataFolder_);
+    EXPECT_EQ(startup.Exit(), 0);
+    prompter_.Verify();
+    EXPECT_EQ(boxes.pictured, pictures);
+  };
+
+  // The file in the folder is not the one whose digest the server signed: refused, never started.
+  download("9.0.0.0", installer);
+  ASSERT_TRUE(WriteFileAtomic(installerPath, "#!/bin/sh\ntouch '" + marker + "'\n"));
+  prompter_.ExpectMessage(kInstallNowQuestion, MessageKind::Question, MessageButtons::YesNo,
+                          Answer::Yes);
+  prompter_.ExpectMessage(
+      "Fallito l'avvio dell'aggiornamento. Codice di errore: " + std::to_string(EPERM) +
+          "\nil file di installazione non corrisponde a quello scaricato",
+      MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  exitProgram({"upde2e_exit_install_question", "upde2e_exit_install_refused"});
+  ASSERT_EQ(started().size(), 1u);
+  EXPECT_EQ(mode(started()[0]) & 0111, 0);
+  EXPECT_FALSE(fs::exists(marker));
+  EXPECT_FALSE(IsProgramUpdatePending());
+
+  // The next version is downloaded again and started by the exit with "/SILENT", executable for
+  // the user only, after the main window has closed.
+  download("9.0.0.1", installer + "# 9.0.0.1\n");
+  CloseMainWindow();
+  prompter_.ExpectMessage(kInstallNowQuestion, MessageKind::Question, MessageButtons::YesNo,
+                          Answer::Yes);
+  exitProgram({});
+  EXPECT_TRUE(test::WaitUntil([&] { return fs::exists(marker); }));
+  EXPECT_EQ(UpdE2eRead(marker), "/SILENT\n");
+  const std::vector<std::string> renamed = started();
+  ASSERT_FALSE(renamed.empty());
+  EXPECT_TRUE(UpdE2eRead(renamed.back()) == installer + "# 9.0.0.1\n");
+  EXPECT_EQ(mode(renamed.back()), 0700);
+  EXPECT_FALSE(IsProgramUpdatePending());
+  EXPECT_FALSE(fs::exists(InstallerRecordPath(installerPath)));
 }
 
 TEST_F(UpdE2eTest, UpdE2ePublishToServerSendsThePublicationFile) {
