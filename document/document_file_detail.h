@@ -1,4 +1,5 @@
-// Helpers shared by the document file code (not part of the document's interface).
+// Helpers of the document file code, defined in qorn_doc_file.cpp and shared with the merge's
+// framing (aux_document.cpp) and the tests (not part of the document's interface).
 #pragma once
 
 #include <cstddef>

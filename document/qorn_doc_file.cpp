@@ -1,5 +1,9 @@
-// The document file: header, compressed and enciphered body, CRC trailer; the load and save
-// procedures of the document and the copy of the current document to a named file.
+// CQornDoc's open and save of its file ("File > Apri" and "Salva" reach them through the shell's
+// CDocController): OnOpenDocument reads through LoadFromFile (ReadHeader, ReadBodyInto, the CRC
+// trailer), OnSaveDocument writes through SaveAtomically and WriteFile (WriteHeader, WriteBody,
+// the trailer). The file is a header, a compressed and enciphered body and a CRC trailer. Also
+// the load's messages, the copy of the current document to a named file, the process-wide values
+// a read changes (document_snapshot.h) and the file code's helpers (document_file_detail.h).
 
 #include <fcntl.h>
 #include <unistd.h>
