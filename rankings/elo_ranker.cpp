@@ -38,11 +38,8 @@ void CEloRanker::RateMatch(CTMatch* match, CGara* gara) {
   if (match->GetStatus() != 4 && match->GetStatus() != 5) return;
   int winner = match->GetWinnerSide();
   if (winner != 1 && winner != 2) return;
-  // Only a match both sides played out rates them: a walkover (a side absent or disqualified)
-  // and a retirement change nobody's points.
-  if (match->GetSideOutcome(0) != kOutcomePlayed || match->GetSideOutcome(1) != kOutcomePlayed) {
-    return;
-  }
+  // A walkover (a side absent or disqualified) and a retirement with a declared winner are rated
+  // like any other finished match; a bye (a side left empty) is not.
   CMember* sides[2] = {match->GetParticipant(0), match->GetParticipant(1)};
   if (sides[0] == nullptr || sides[1] == nullptr) return;
   double changes[2] = {};

@@ -1,7 +1,8 @@
-// ELO statistics of the finished matches of a meeting: for every match with a winner that both
-// sides played out (no walkover, no retirement), the expected score of each side from the two
-// ranking-point values and each side's ELO change (fixed K factor 200, sigma 750); a text report
-// ranks the players by the sum of their changes, with the detail per competition and per match.
+// ELO statistics of the finished matches of a meeting: for every match with a winner between two
+// members (a walkover and a retirement too, never a bye), the expected score of each side from
+// the two ranking-point values and each side's ELO change (fixed K factor 200, sigma 750); a text
+// report ranks the players by the sum of their changes, with the detail per competition and per
+// match.
 #pragma once
 
 #include <map>
@@ -49,8 +50,8 @@ class CEloRanker : public CDataExtractor {
 
   int FilterGara(CGara* gara) override;
   int VisitMatch(CTMatch* match) override;
-  // Rates one finished match of gara that both sides played out: appends each side's change to
-  // its records.
+  // Rates one finished match of gara with a winner and both sides filled (a walkover and a
+  // retirement too): appends each side's change to its records.
   void RateMatch(CTMatch* match, CGara* gara);
 
   // The players by the sum of their changes, highest first.

@@ -91,28 +91,32 @@ TEST_F(EloReportsTest, OnlyFinishedMatchesWithAWinnerAreRatedAndTheReportRanksBy
   EXPECT_EQ(ranker.ReportText(), expected);
 }
 
-TEST_F(EloReportsTest, OnlyAMatchBothSidesPlayedOutIsRated) {
+TEST_F(EloReportsTest, WalkoversAndRetirementsWithAWinnerAreRatedLikeAnyFinishedMatch) {
   // Side outcomes: 0 played, 1 retired, 2 absent (with a disqualification in its mask).
   CGara* gara = AddGara(doc_->Meeting(), "SMN", "S1");
   Player(0)->SetPoints(1000);
   Player(1)->SetPoints(1000);
   struct Case {
-    int outcome0, outcome1, absence0, absence1, winnerSide;
-    bool rated;
+    const char* what;
+    int outcome0, outcome1, absence0, absence1, winnerSide, status;
+    bool bye, rated;
   } cases[] = {
-      {0, 0, 0, 0, 1, true},   // played out
-      {0, 0, 0, 0, 2, true},   // played out, the second side won
-      {2, 0, 1, 0, 2, false},  // the first side absent: a walkover
-      {0, 2, 0, 1, 1, false},  // the second side absent
-      {0, 2, 0, 5, 1, false},  // the second side disqualified
-      {2, 2, 1, 1, 1, false},  // both absent
-      {1, 0, 0, 0, 2, false},  // the first side retired
-      {0, 1, 0, 0, 1, false},  // the second side retired
+      {"played out", 0, 0, 0, 0, 1, 4, false, true},
+      {"played out, the second side won, completed", 0, 0, 0, 0, 2, 5, false, true},
+      {"the first side absent: a walkover", 2, 0, 1, 0, 2, 4, false, true},
+      {"the second side absent", 0, 2, 0, 1, 1, 4, false, true},
+      {"the second side disqualified", 0, 2, 0, 5, 1, 5, false, true},
+      {"the first side retired", 1, 0, 0, 0, 2, 4, false, true},
+      {"the second side retired", 0, 1, 0, 0, 1, 4, false, true},
+      {"a walkover cancelled", 0, 2, 0, 1, 1, 3, false, false},
+      {"both absent, no winner", 2, 2, 1, 1, 0, 4, false, false},
+      {"a retirement without a winner", 1, 0, 0, 0, 0, 4, false, false},
+      {"a bye won by the first side", 0, 0, 0, 0, 1, 4, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << c.outcome0 << "/" << c.outcome1 << " won by side " << c.winnerSide);
-    CTMatch match = FinishedMatch(0, 1, c.winnerSide);
+    SCOPED_TRACE(c.what);
+    CTMatch match = FinishedMatch(0, 1, c.winnerSide, c.status);
+    if (c.bye) match.SetParticipant(1, nullptr);
     ASSERT_TRUE(match.SetSideOutcome(0, c.outcome0));
     ASSERT_TRUE(match.SetSideOutcome(1, c.outcome1));
     ASSERT_TRUE(match.SetSideAbsence(0, c.absence0));
@@ -128,6 +132,7 @@ TEST_F(EloReportsTest, OnlyAMatchBothSidesPlayedOutIsRated) {
     ASSERT_EQ(ranker.Ranking().size(), 2u);
     EXPECT_DOUBLE_EQ(ranker.Ranking()[0].total, 100.0);
     EXPECT_EQ(ranker.Ranking()[0].player, Player(c.winnerSide - 1));
+    EXPECT_DOUBLE_EQ(ranker.Ranking()[1].total, -100.0);
   }
 }
 

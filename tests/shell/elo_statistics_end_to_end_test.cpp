@@ -2,7 +2,7 @@
 // document's ELO statistics are switched on; then "Tutta la manifestazione" writes the report of a
 // knock-out of eight men drawn from the menu and played, to the file chosen in the save dialog;
 // and of a single group in which one man was marked absent ("Gestione veloce assenze"), whose
-// walkovers rate nobody.
+// walkovers are rated like any other finished match.
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
 
@@ -49,7 +49,7 @@ TEST_F(EloStatisticsEndToEndTest, TheMeetingCommandWritesTheReportWhenTheStatist
   EXPECT_NE(report.find("\r\n\r\n\r\n; details\r\n"), std::string::npos);
 }
 
-TEST_F(EloStatisticsEndToEndTest, AnAbsentPlayersWalkoversRateNobody) {
+TEST_F(EloStatisticsEndToEndTest, AnAbsentPlayersWalkoversAreRated) {
   CQornDoc& doc = controller_->Doc();
   CGara* gara = EnterSampleMen("G5", 1, 0, 5);
   ASSERT_NE(gara, nullptr);
@@ -90,10 +90,9 @@ TEST_F(EloStatisticsEndToEndTest, AnAbsentPlayersWalkoversRateNobody) {
   EXPECT_TRUE(frame_->RunCommand(kCmdEloMeeting));
   test::RunPending();
   const std::string report = ReadText(path);
-  // The four who played, each with his three played matches; the absent man nowhere.
-  EXPECT_NE(report.find("\r\n 4, "), std::string::npos) << report;
-  EXPECT_EQ(report.find("\r\n 5, "), std::string::npos) << report;
-  EXPECT_EQ(report.find(CEloRanker::FormatPlayer(absent)), std::string::npos) << report;
+  // All five ranked, the absent man too, each with his four matches: the walkovers count.
+  EXPECT_NE(report.find("\r\n 5, "), std::string::npos) << report;
+  EXPECT_NE(report.find(CEloRanker::FormatPlayer(absent)), std::string::npos) << report;
   const size_t details = report.find("; details");
   ASSERT_NE(details, std::string::npos);
   size_t matchLines = 0;
@@ -101,7 +100,7 @@ TEST_F(EloStatisticsEndToEndTest, AnAbsentPlayersWalkoversRateNobody) {
        at = report.find("\t\t", at + 2)) {
     ++matchLines;
   }
-  EXPECT_EQ(matchLines, 12u) << report;
+  EXPECT_EQ(matchLines, 20u) << report;
 }
 
 }  // namespace
