@@ -13,20 +13,27 @@
 #include <vector>
 
 #include "document/meeting.h"
+#include "engines/grouped_matches.h"
 #include "engines/phase_records.h"
 #include "entries/ui/entries_pane.h"
+#include "formats/topx_interface.h"
 #include "hub/co_sync.h"
 #include "hub/ui/hub_dialogs.h"
 #include "hub/ui/live_score_commands.h"
 #include "hub/ui/live_score_pages.h"
+#include "journey_test_util.h"
 #include "model/match.h"
 #include "model/tournament.h"
 #include "network/hub_client.h"
 #include "network/update_agent.h"
+#include "shell/main_frame.h"
 #include "shell/main_window_test_util.h"
 #include "shell/startup.h"
 #include "support/fake_hub.h"
 #include "support/temp_env.h"
+#include "support/ui/window_picture.h"
+#include "views/topx_view.h"
+#include "views/topx_view_rules.h"
 
 namespace qorn {
 namespace {
@@ -242,6 +249,95 @@ TEST_F(HubUiMainWindowTest, CompetitionSynchronisationReportsTheLockedMatch) {
   EXPECT_EQ(taken->GetSetsWon(0), 3);
   EXPECT_EQ(locked->GetResultText(0), lockedBefore);
   EXPECT_TRUE(controller_->Doc().IsModified());
+}
+
+// A Top 12 in the first step of its stage (two groups of six, a few results entered) synchronised
+// from "Sincronizzazione gara corrente": the session asks the hub for the thirty matches of both
+// groups, takes its newer result for a match of the second group and sends the stage's other
+// matches, and the run ends with "Operazione portata a termine correttamente"; the Top X tab
+// shows the result taken (picture top12_stage_synced.png).
+TEST_F(HubUiMainWindowTest, TopTwelveStageSynchronisesWithTheHub) {
+  CGara* gara = EnterSampleMen("T12", kFormulaTopX, 4, 30);
+  ASSERT_NE(gara, nullptr);
+  gara->SetFormula(kFormulaTopX, kTopKind12, 0);
+  ASSERT_TRUE(DrawFromMenu(gara));
+  // The groups and the knock-out played, every open match given a simulated result.
+  CTournament* t = gara->GetTournament();
+  for (int pass = 0; pass < 16 && t->GetCurrentPhase() < 3; ++pass) {
+    t->UpdateMatchStatus();
+    CPhaseMatchSet set;
+    t->CollectPhaseMatches(&set);
+    for (CTMatch* m : set.matches) {
+      if (m->GetEffectiveStatus() != kMatchPlayable || m->CountParticipants() < 2) continue;
+      ASSERT_GE(m->SimulateResult(), 1);
+      CResultUpdate update;
+      update.match = m;
+      update.phase = m->FloatingVals().GetPhaseKind();
+      ASSERT_GE(t->PropagateResult(update), 0);
+    }
+    t->RecomputePhase();
+  }
+  ASSERT_EQ(t->GetCurrentPhase(), 3);
+  CTopXInterface* play = t->GetTopXPlay();
+  ASSERT_NE(play, nullptr);
+  std::vector<CTMatch*> stage;
+  for (int s : {0, 1}) {
+    for (CTMatch& m : play->GetStageMatches(s)->GetMatchVector()) stage.push_back(&m);
+  }
+  ASSERT_EQ(stage.size(), 30u);
+  for (CTMatch* m : {stage[0], stage[1]}) {
+    ASSERT_TRUE(m->ApplySetScoresText("11-5, 11-7, 11-9", true));
+    CResultUpdate update;
+    update.match = m;
+    update.phase = 3;
+    ASSERT_GE(t->PropagateResult(update), 0);
+  }
+  CTMatch* fromHub = stage[15];
+  CTMatch decided(*fromHub);
+  ASSERT_TRUE(decided.ApplySetScoresText("4-11, 6-11, 11-9, 8-11", true));
+  const std::string key = std::string(kHubUiLabel) + "/" + gara->GetSigla() + "/" +
+                          std::to_string(fromHub->GetNumber()) + "/0";
+  ASSERT_TRUE(
+      StartHub(R"({"matches": {")" + key + R"(": [")" + decided.EncodeSyncText(false) + R"("]}})"));
+  controller_->UpdateAllViews(kRefreshViewsHint);
+  RunPending();
+
+  prompter_.ExpectMessage(kSyncCompetitionQuestion, MessageKind::Question, MessageButtons::YesNo,
+                          Answer::Yes);
+  EXPECT_TRUE(frame_->RunCommand(kCmdLiveScoreSyncCompetition));
+  prompter_.Verify();
+  RunPending();
+  EXPECT_TRUE(Sent("REQ: " + key));
+  const std::vector<std::string> lines = hub_.ClientLines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("REQ: ", 0) == 0; }),
+            30);
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("MATCH: ", 0) == 0; }),
+            29);
+  EXPECT_EQ(fromHub->GetSetsWon(1), 3);
+
+  // The second group of the stage in the Top X tab, the hub's result in its row.
+  ASSERT_TRUE(test::ClickTab(frame_, kViewTopX));
+  CTopXView* topx = frame_->GetTopXView();
+  ASSERT_NE(topx, nullptr);
+  test::Choose(topx->GetStageSelector(), 1);
+  frame_->Raise();
+  RunPending();
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "top12_stage_synced").empty());
+  std::vector<std::string> rows;
+  test::ListRows(topx->GetList(CTopXViewRules::kMatchesList), "match", rows);
+  ASSERT_EQ(rows.size(), 15u);
+  const std::string home = fromHub->GetParticipant(0)->GetDisplayName(false);
+  const std::string away = fromHub->GetParticipant(1)->GetDisplayName(false);
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                          [&](const std::string& row) {
+                            return row.find(" | " + home + " | " + away + " | 1-3 | ") !=
+                                       std::string::npos &&
+                                   row.find("4-11, 6-11, 11-9, 8-11") != std::string::npos;
+                          }),
+            1)
+      << rows[0];
 }
 
 }  // namespace
