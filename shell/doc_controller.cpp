@@ -86,9 +86,17 @@ int CDocController::OpenFile(const std::string& given) {
   if (given.empty()) return -1;
   // One name per file, whatever spelling it was given with.
   const std::string path = RealPath(given);
-  // The document of that file is open already: it stays as it is.
-  if (IsOpenDocument(path)) return 1;
-  if (!SaveModified()) return 0;
+  if (IsOpenDocument(path)) {
+    // The document of that file is open already: as it is, unless it holds changes or a failure
+    // may have left it half-changed; then the way back to the file is to drop them and read it
+    // again, once the person has said so.
+    if (!doc_->IsModified() && !doc_->IsUntrusted()) return 1;
+    if (ShowMessage(StringFormat(kReloadDocumentFormat, GetTitle().c_str()), MessageKind::Question,
+                    MessageButtons::YesNo, 1) != Answer::Yes)
+      return 0;
+  } else if (!SaveModified()) {
+    return 0;
+  }
   if (!doc_->OnOpenDocument(path)) {
     // The document said why; the current meeting is still the open one.
     NotifyDocumentChanged();

@@ -45,6 +45,10 @@ inline constexpr const char* kDocumentFilter =
 inline constexpr const char* kDocumentExtension = "man";
 // The question before a modified document is replaced or closed (the document's name).
 inline constexpr const char* kSaveChangesFormat = "Salvare le modifiche apportate a %s?";
+// The question when the file of the open document is opened while the document holds changes
+// (or is untrusted): whether to drop them and read the file again (the document's name).
+inline constexpr const char* kReloadDocumentFormat =
+    "Il file %s e' gia' aperto. Abbandonare le modifiche apportate e rileggere il file?";
 // "Cronistoria del programma".
 inline constexpr const char* kHistoryFileName = "history.txt";
 inline constexpr const char* kHistoryNotFoundFormat = "File: \"%s\" non trovato";
@@ -85,8 +89,10 @@ class CDocController : public CDocumentShell {
   bool NewDocument();
   // "Apri...": asks whether to save changes, then for the file, then opens it.
   bool Open();
-  // Opens path after asking whether to save changes. The document that is open already (the
-  // same real path, whatever the spelling) is kept as it is (nothing asked, nothing read). A file
+  // Opens path after asking whether to save changes. The file of the open document (the same
+  // real path, whatever the spelling) is read again only when the document holds changes or is
+  // untrusted and the person answers Yes to kReloadDocumentFormat ("No", the default, keeps
+  // everything as it is); unmodified and trusted, it stays as it is, nothing asked or read. A file
   // that cannot be read leaves the current document as it was; the document has said why.
   bool OpenPath(const std::string& path);
   // Opens recent file index; one that cannot be opened leaves the list.
@@ -153,7 +159,7 @@ class CDocController : public CDocumentShell {
   void CloseSplash() override;
 
  private:
-  // 1 opened (or open already), 0 the person cancelled, -1 the file could not be read.
+  // 1 opened (or open already and kept), 0 the person cancelled, -1 the file could not be read.
   int OpenFile(const std::string& path);
   void NotifyDocumentChanged();
   void AddRecent(const std::string& path);

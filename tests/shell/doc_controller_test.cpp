@@ -13,6 +13,7 @@
 
 #include "document/password.h"
 #include "document/qorn_doc_test_util.h"
+#include "foundation/text_helpers.h"
 #include "platform/profile.h"
 #include "shell/new_document_rules.h"
 #include "shell/tab_protocol.h"
@@ -79,6 +80,13 @@ class DocControllerTest : public QornDocTest {
   void ExpectSaveChanges(const std::string& name, Answer answer) {
     prompter_.ExpectMessage("Salvare le modifiche apportate a " + name + "?", MessageKind::Question,
                             MessageButtons::YesNoCancel, answer);
+  }
+  // The question before the open document's own file is read again.
+  void ExpectReload(const std::string& name, Answer answer) {
+    prompter_
+        .ExpectMessage(StringFormat(kReloadDocumentFormat, name.c_str()), MessageKind::Question,
+                       MessageButtons::YesNo, answer)
+        .WithDefaultButton(1);
   }
 
   FakeFrame frame_;
@@ -192,6 +200,43 @@ TEST_F(DocControllerTest, AnUntrustedMeetingIsSavedOnlyUnderANewName) {
   EXPECT_TRUE(other->Save());
 }
 
+// The file of the open document opened again: a meeting unmodified and trusted stays as it is,
+// nothing asked or read; one with changes, or untrusted, is read again from its file once the
+// person drops them ("No", the default, keeps everything as it is), whether it comes from a path,
+// a recent file or "Apri" under a spelling of its own.
+TEST_F(DocControllerTest, TheOpenFileIsReadAgainOnlyWhenThePersonDropsTheChanges) {
+  const std::string own = Path("torneo.man");
+  auto c = Started(own);
+  c->Doc().Meeting().SetName("Salvata");
+  ASSERT_TRUE(c->Save());
+  c->Doc().Meeting().SetName("In memoria");
+  EXPECT_TRUE(c->OpenPath(own));
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "In memoria");
+
+  c->SetModified();
+  ExpectReload("torneo.man", Answer::No);
+  EXPECT_FALSE(c->OpenPath(own));
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "In memoria");
+  EXPECT_TRUE(c->Doc().IsModified());
+  ExpectReload("torneo.man", Answer::Yes);
+  ASSERT_EQ(c->Recent().Get(0), own);
+  EXPECT_TRUE(c->OpenRecent(0));
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "Salvata");
+  EXPECT_FALSE(c->Doc().IsModified());
+  EXPECT_EQ(frame_.titles.back(), "torneo.man - Quorvane");
+
+  c->Doc().Meeting().SetName("Guasta");
+  prompter_.ExpectMessage("guasto", MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  c->ReportFailure("guasto", true);
+  prompter_.ExpectOpenFile(kDocumentFilter, Path("./torneo.man"));
+  ExpectReload("torneo.man", Answer::Yes);
+  EXPECT_TRUE(c->Open());
+  prompter_.Verify();
+  EXPECT_EQ(c->Doc().Meeting().GetName(), "Salvata");
+  EXPECT_FALSE(c->IsUntrusted());
+  EXPECT_FALSE(c->Doc().IsModified());
+}
+
 TEST_F(DocControllerTest, SaveChangesQuestionBeforeANewDocument) {
   const std::string path = Path("prima.man");
   auto c = Started(path);
@@ -244,10 +289,12 @@ TEST_F(DocControllerTest, OpenAsksForTheFileThenWhetherToSave) {
   prompter_.ExpectOpenFile(kDocumentFilter, std::nullopt);
   EXPECT_FALSE(c->Open());
 
-  // The document of that file is open already: nothing is asked or read.
+  // The document of that file is open already, modified: "No" to the question whether to drop
+  // the changes keeps it as it is, nothing read.
   c->Doc().Meeting().SetName("Cambiata");
   c->SetModified();
-  EXPECT_TRUE(c->OpenPath(second));
+  ExpectReload("due.man", Answer::No);
+  EXPECT_FALSE(c->OpenPath(second));
   EXPECT_EQ(c->Doc().Meeting().GetName(), "Cambiata");
 }
 
@@ -297,14 +344,16 @@ TEST_F(DocControllerTest, OneRecentEntryPerFileWhateverTheSpelling) {
   auto c = Started(path);
   std::filesystem::create_symlink(path, link);
 
-  // Other spellings of the open file: it stays as it is, nothing is asked, one entry is listed.
+  // Other spellings of the open file: the open file, modified, whose changes the person keeps
+  // (not another file, which would ask whether to save them); one entry is listed.
   c->SetModified();
   const std::string cwd = std::filesystem::current_path().string();
   std::filesystem::current_path(folder);
   for (const std::string& other : {folder + "/sotto/../gara.man", folder + "/./gara.man", link,
                                    std::string("gara.man"), std::string("sotto/../gara.man")}) {
     EXPECT_TRUE(c->IsOpenDocument(other)) << other;
-    EXPECT_TRUE(c->OpenPath(other)) << other;
+    ExpectReload("gara.man", Answer::No);
+    EXPECT_FALSE(c->OpenPath(other)) << other;
   }
   // A relative name saved under becomes absolute.
   c->SetModified(false);

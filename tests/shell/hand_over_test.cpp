@@ -114,9 +114,14 @@ TEST_F(HandOverTest, ALaterLaunchOpensItsDocumentAfterTheSaveQuestion) {
   EXPECT_TRUE(receiver_->Pending().empty());
   EXPECT_EQ(controller_->Recent().Get(0), second_);
 
-  // The document that is open already stays as it is. The hand-overs are taken in their order:
+  // The document that is open already, modified: the person is asked whether to drop the changes
+  // and read the file again, and "No" keeps it as it is. The hand-overs are taken in their order:
   // once a later one asks its save question, the earlier one has been dealt with.
   controller_->SetModified();
+  prompter_
+      .ExpectMessage(StringFormat(kReloadDocumentFormat, "seconda.man"), MessageKind::Question,
+                     MessageButtons::YesNo, Answer::No)
+      .WithDefaultButton(1);
   ASSERT_TRUE(HandOverToRunningInstance(second_, Path("run"), &error)) << error;
   // (Had the earlier one reopened the document, nothing would be modified and nobody asked.)
   prompter_.ExpectMessage("Salvare le modifiche apportate a seconda.man?", MessageKind::Question,

@@ -1,6 +1,7 @@
 // A meeting that a command left untrusted (it threw half-way, as a view failing while the
-// competitions are shown again): it leaves the program, sent to a server or written for
-// publication, only once the person has said so, through the main window's own menu events.
+// competitions are shown again), through the main window's own menu events: it leaves the
+// program, sent to a server or written for publication, only once the person has said so, and
+// its own file opens again, the way back that the failure's message promises.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -169,6 +170,49 @@ TEST_F(UntrustedMeetingTest, AfterAFailedCommandNothingLeavesWithoutTheQuestion)
   prompter_.ExpectSaveFile(kPublicationFileFilter, Path("manuale.bin"));
   Menu(kCmdSavePublicationFile);
   prompter_.Verify();
+}
+
+// "File > Apri" of the meeting's own file after the failure asks whether to drop the changes:
+// "No" keeps the half-changed meeting as it is; "Si'" reads the file again, the meeting as it was
+// saved, trusted and unmodified. The same from the recent files menu.
+TEST_F(UntrustedMeetingTest, TheMeetingsOwnFileOpensAgainAfterAFailedCommand) {
+  FailACommand();
+  auto expectReload = [this](Answer answer) {
+    prompter_
+        .ExpectMessage(StringFormat(kReloadDocumentFormat, "meeting.man"), MessageKind::Question,
+                       MessageButtons::YesNo, answer)
+        .WithDefaultButton(1);
+  };
+  prompter_.ExpectOpenFile(kDocumentFilter, Path("meeting.man"));
+  expectReload(Answer::No);
+  Menu(kCmdFileOpen);
+  prompter_.Verify();
+  EXPECT_EQ(gara_->Entries().Count(), 12);
+  EXPECT_TRUE(controller_->IsUntrusted());
+  EXPECT_TRUE(TheDoc().IsModified());
+
+  auto expectAsSaved = [this] {
+    ASSERT_EQ(TheDoc().Meeting().Gare().Count(), 1);
+    EXPECT_EQ(TheDoc().Meeting().Gare().GetAt(0)->Entries().Count(), 8);
+    EXPECT_FALSE(controller_->IsUntrusted());
+    EXPECT_FALSE(TheDoc().IsModified());
+    EXPECT_EQ(frame_->GetTitle(), "meeting.man - Quorvane");
+  };
+  prompter_.ExpectOpenFile(kDocumentFilter, Path("meeting.man"));
+  expectReload(Answer::Yes);
+  Menu(kCmdFileOpen);
+  prompter_.Verify();
+  expectAsSaved();
+
+  TheDoc().Meeting().SetName("Guasta");
+  prompter_.ExpectMessage("guasto", MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  controller_->ReportFailure("guasto", true);
+  ASSERT_EQ(controller_->Recent().Get(0), Path("meeting.man"));
+  expectReload(Answer::Yes);
+  Menu(kCmdFileRecent1);
+  prompter_.Verify();
+  expectAsSaved();
+  EXPECT_NE(TheDoc().Meeting().GetName(), "Guasta");
 }
 
 }  // namespace
