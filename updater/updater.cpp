@@ -67,7 +67,7 @@ CUploadTestSettings ReadUploadTestSettings() {
 }
 
 int AskYesNo(const char* prompt, FILE* in, FILE* out) {
-  std::fprintf(out, "%s: ", prompt);
+  std::fprintf(out, "%s: ", Console().Text(prompt).c_str());
   std::fflush(out);
   for (;;) {
     const int c = std::fgetc(in);
@@ -127,15 +127,20 @@ int CopyDatabaseTo(const std::string& source, const std::string& destination, FI
   return kUpdaterExitOk;
 }
 
+void CConsoleUpdateRun::OnLogLine(const std::string& line) {
+  std::fprintf(out_, "%s\n", Console().Line(line).c_str());
+}
+
 int UpdaterMain(int argc, char** argv) { return UpdaterMain(argc, argv, stdin, stdout); }
 
 int UpdaterMain(int argc, char** argv, FILE* in, FILE* out) {
   if (CPRNG* prng = CPRNG::GetInstance()) prng->Seed(nullptr, 0);
   CUpdaterOptions options;
 
-  std::fprintf(out, "%s", kUpdaterBanner);
-  std::fprintf(out, "Ultima data di compilazione: %s\n",
-               GetBuildDateText(ParseBuildTime(__DATE__, __TIME__)).c_str());
+  SetConsole(CConsoleText(CConsoleText::LocaleCodeset()));
+  Say(out, "%s", kUpdaterBanner);
+  Say(out, "Ultima data di compilazione: %s\n",
+      GetBuildDateText(ParseBuildTime(__DATE__, __TIME__)).c_str());
   std::fprintf(out, "\n");
 
   if (argc > 1) {
@@ -158,34 +163,33 @@ int UpdaterMain(int argc, char** argv, FILE* in, FILE* out) {
   }
 
   if (CreateProgramDataFolders() < 0) {
-    std::fprintf(out, "Impossibile trasferire i file nella cartella di lavoro\n");
+    Say(out, "Impossibile trasferire i file nella cartella di lavoro\n");
     return kUpdaterExitFailure;
   }
   std::string installFolder;
   if (ReadInstallPath(&installFolder) < 1) {
-    std::fprintf(out, "Impossibile trovare il programma \"Quorvane\" su questo computer\n");
+    Say(out, "Impossibile trovare il programma \"Quorvane\" su questo computer\n");
     return kUpdaterExitFailure;
   }
-  std::fprintf(out, "Rilevata installazione del programma QORN in: %s\n", installFolder.c_str());
+  Say(out, "Rilevata installazione del programma QORN in: %s\n", installFolder.c_str());
   std::string dataFolder;
   if (GetProgramDataFolder(&dataFolder) < 1) {
-    std::fprintf(out, "Impossibile accedere alla cartella dati condivisi\n");
+    Say(out, "Impossibile accedere alla cartella dati condivisi\n");
     return kUpdaterExitFailure;
   }
   const std::string configPath = JoinNative(dataFolder, GetUpdatesConfigRelPath());
 
   if (InitSockets() != 1) {
-    std::fprintf(out, "Struttura di rete non funzionante, impossibile continuare\n");
+    Say(out, "Struttura di rete non funzionante, impossibile continuare\n");
     return kUpdaterExitNoNetwork;
   }
   struct SocketsCleanup {
     ~SocketsCleanup() { CleanupSockets(); }
   } cleanup;
 
-  CUpdateRun run(dataFolder);
+  CConsoleUpdateRun run(dataFolder, out);
   if (run.ReadConfig(configPath) < 1) {
-    std::fprintf(out, "Errore durante la lettura del file di configurazione: %s\n",
-                 configPath.c_str());
+    Say(out, "Errore durante la lettura del file di configurazione: %s\n", configPath.c_str());
     return kUpdaterExitBadConfig;
   }
   PrintSettings(run.Settings(), out);
@@ -194,7 +198,7 @@ int UpdaterMain(int argc, char** argv, FILE* in, FILE* out) {
   const int ran = RunUpdateStep(run, out);
   std::fflush(out);
   if (ran < 1) {
-    std::fprintf(out, "Aggiornamento fallito\n");
+    Say(out, "Aggiornamento fallito\n");
     return kUpdaterExitUpdateFailed;
   }
 

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "network/update_agent.h"
 #include "network/update_run.h"
+#include "updater/console_text.h"
 
 namespace qorn {
 
@@ -74,6 +76,17 @@ int CopyDatabaseTo(const std::string& source, const std::string& destination, FI
 // The test upload of "-t": 1 when it was sent (the outcome is printed), 0 when it was refused
 // before sending (settings unset, no test file).
 int RunUploadTest(FILE* out);
+
+// The update run of the console: its lines go to the person, in the console's encoding.
+class CConsoleUpdateRun : public CUpdateRun {
+ public:
+  CConsoleUpdateRun(std::string dataFolder, FILE* out)
+      : CUpdateRun(std::move(dataFolder)), out_(out) {}
+  void OnLogLine(const std::string& line) override;
+
+ private:
+  FILE* out_;
+};
 
 // The update step proper, on an agent whose settings were read: applies the proxy and runs (the
 // run's lines go to the console). 1 completed, 0 failed.

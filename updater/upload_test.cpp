@@ -12,14 +12,14 @@ namespace qorn {
 int RunUploadTest(FILE* out) {
   const CUploadTestSettings settings = ReadUploadTestSettings();
   if (!settings.IsComplete()) {
-    std::fprintf(out,
-                 "Test di upload non configurato: impostare %s e %s nella sezione [Settings] "
-                 "delle impostazioni\n",
-                 kUploadTestHostKey, kUploadTestCodeKey);
+    Say(out,
+        "Test di upload non configurato: impostare %s e %s nella sezione [Settings] "
+        "delle impostazioni\n",
+        kUploadTestHostKey, kUploadTestCodeKey);
     return 0;
   }
   if (settings.port < 1 || settings.port > 65535) {
-    std::fprintf(out, "Test di upload non configurato: %s non valido\n", kUploadTestPortKey);
+    Say(out, "Test di upload non configurato: %s non valido\n", kUploadTestPortKey);
     return 0;
   }
   return PostUploadTest(settings, kUploadTestFile, out);
@@ -38,7 +38,8 @@ int PostUploadTest(const CUploadTestSettings& settings, const std::string& file,
   request.testOnly = 1;
   PostResults(post, request, file);
   if (request.resultCode != 0)
-    std::fprintf(out, "Error code: %d >>> %s\n", request.resultCode, request.resultText.c_str());
+    std::fprintf(out, "Error code: %d >>> %s\n", request.resultCode,
+                 Console().Text(request.resultText).c_str());
   else
     std::fprintf(out, "Ok.\n");
   CleanupSockets();

@@ -126,7 +126,9 @@ TEST_F(UpdaterRunTest, ARunWhileAnotherHoldsTheUpdateLockReportsBusy) {
   const test::CUpdaterRun run = box_.Run({"-repupdate", box_.dir() / "copy.tdb"});
   ::close(fd);
   EXPECT_EQ(run.exitCode, kUpdaterExitUpdateFailed) << run.output;
-  EXPECT_THAT(run.output, HasSubstr(kUpdateBusyText));
+  // The run's line in the console's encoding (UTF-8).
+  EXPECT_THAT(run.output, HasSubstr("Un altro aggiornamento \xC3\xA8 gi\xC3\xA0 in corso su questo "
+                                    "computer: riprovare pi\xC3\xB9 tardi\n"));
   EXPECT_TRUE(web_.Requests().empty());
   EXPECT_FALSE(std::filesystem::exists(box_.dir() / "copy.tdb"));
 }
@@ -204,6 +206,80 @@ TEST(UpdaterSignedRunTest, ACurrentDatabaseIsCopiedANewerSignedOneInstalledThenC
   uint64_t size = 0;
   EXPECT_THAT(run.output, HasSubstr("Size: " + std::to_string(served.size()) + " bytes, SHA: " +
                                     UpdaterSha1Hex(servedPath, &size) + "\nOk.\n"));
+}
+
+// True when the bytes are well-formed UTF-8.
+bool UpdaterIsUtf8(const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const size_t length = lead < 0x80                    ? 1
+                          : lead >= 0xC2 && lead <= 0xDF ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
+    if (length == 0 || at + length > text.size()) return false;
+    for (size_t i = 1; i < length; ++i)
+      if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
+    at += length;
+  }
+  return true;
+}
+
+// The person's Italian reaches the console in the locale's encoding: UTF-8 where the locale says
+// so (also when it is not installed), the Italian apostrophes of ASCII under the C and POSIX
+// locales. The lines scripts read keep their bytes: a destination named in UTF-8 is printed as
+// it was given under every locale, with the copy's size and digest.
+TEST(UpdaterSignedRunTest, TheConsoleReadsTheItalianInTheLocalesEncoding) {
+  test::CUpdaterSandbox box(QORN_UPDATER_TESTKEY_PATH);
+  test::CFakeWeb web;
+  ASSERT_TRUE(web.Start(box.dir() / "web")) << web.Error();
+  box.WriteFile(box.ConfigPath(),
+                "[Control]\r\nUpdateDB=1\r\nUpdatePrg=0\r\n[Updates]\r\n"
+                "ServerAddress2=127.0.0.1\r\nServerPort=" +
+                    std::to_string(web.Port()) + "\r\nServerPagePath=/main.txt\r\n");
+  web.Serve("main.txt", "[NorbaDB]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(web.Port()) +
+                            "\r\nPath=/NorbaDB.txt\r\n");
+  const std::string servedPath = box.dir() / "served.tdb";
+  box.WriteFile(servedPath, "QORN newer database bytes, signed");
+  web.Serve("db/ldatabase.tdb", "QORN newer database bytes, signed");
+  box.WriteFile(box.DatabasePath(), kUpdaterInstalledDb);
+
+  // Installed once under the C locale, copied to a destination named in UTF-8 ("copia così").
+  web.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath));
+  const std::string dest = box.dir() / "copia cos\xC3\xAC.tdb";
+  box.SetLocale("LC_ALL", "C");
+  const test::CUpdaterRun installed = box.Run({"-repupdate", dest});
+  ASSERT_EQ(installed.exitCode, kUpdaterExitOk) << installed.output;
+  uint64_t size = 0;
+  EXPECT_THAT(installed.output, HasSubstr("in \"" + dest + "\"\nSize: 33 bytes, SHA: " +
+                                          UpdaterSha1Hex(servedPath, &size) + "\nOk.\n"));
+
+  // Then an older one is offered.
+  web.Serve("NorbaDB.txt", UpdaterSignedDbReference(servedPath, "29991231000000"));
+  struct Case {
+    const char* variable;
+    const char* locale;
+    std::string text;
+  };
+  const std::string utf8 =
+      "Il server propone un file pi\xC3\xB9 vecchio di quello gi\xC3\xA0 installato: "
+      "aggiornamento rifiutato\n";
+  const std::string ascii =
+      "Il server propone un file piu' vecchio di quello gia' installato: aggiornamento "
+      "rifiutato\n";
+  for (const Case& c : {Case{"LC_ALL", "C.UTF-8", utf8}, Case{"LANG", "C.utf8", utf8},
+                        Case{"LANG", "it_IT.UTF-8", utf8}, Case{"LC_ALL", "C", ascii},
+                        Case{"LC_ALL", "POSIX", ascii}}) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.locale);
+    box.SetLocale(c.variable, c.locale);
+    const test::CUpdaterRun run = box.Run({"-repupdate", dest});
+    EXPECT_EQ(run.exitCode, kUpdaterExitUpdateFailed) << run.output;
+    EXPECT_THAT(run.output, HasSubstr(c.text));
+    if (c.text == utf8) {
+      EXPECT_TRUE(UpdaterIsUtf8(run.output)) << run.output;
+    }
+    EXPECT_THAT(run.output, Not(HasSubstr("pi\xF9")));
+  }
 }
 
 TEST(UpdaterSignedRunTest, ANewerSignedProgramIsOfferedAndStartedWhenAccepted) {

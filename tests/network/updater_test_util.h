@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_env.h"
@@ -85,6 +86,8 @@ class CUpdaterSandbox {
          {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"})
       env.erase(proxy);
     for (auto& [k, v] : extraEnv_) env[k] = v;
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) env.erase(name);
+    env[locale_.first] = locale_.second;
     std::vector<std::string> envStrings;
     for (auto& [k, v] : env) envStrings.push_back(k + "=" + v);
     std::vector<char*> cenv;
@@ -113,10 +116,16 @@ class CUpdaterSandbox {
   }
 
   void SetEnv(const std::string& name, const std::string& value) { extraEnv_[name] = value; }
+  // The child's locale: this variable alone of LC_ALL, LC_CTYPE and LANG, set to this value. By
+  // default a person's locale, LC_ALL=C.UTF-8, whatever the test runs under.
+  void SetLocale(const std::string& variable, const std::string& value) {
+    locale_ = {variable, value};
+  }
 
  private:
   TempFolder dir_;
   std::map<std::string, std::string> extraEnv_;
+  std::pair<std::string, std::string> locale_{"LC_ALL", "C.UTF-8"};
 };
 
 }  // namespace qorn::test
