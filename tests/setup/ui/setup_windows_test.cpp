@@ -633,6 +633,7 @@ TEST_F(SetupWindowsTest, AutomaticEntryListTakesTicksAfterAFillingThatThrew) {
   list->GetEventHandler()->ProcessEvent(tick);
   EXPECT_TRUE(rules.ListRows()[0].entered);
   EXPECT_TRUE(rules.ListRows()[0].candidate->selectedByHand);
+  EXPECT_FALSE(::test::SaveWindowPicture(dlg, "automatic_entry_after_a_throw").empty());
   dlg->Destroy();
 }
 
