@@ -22,33 +22,22 @@ constexpr const char* kSettingsSection = "Settings";
 constexpr int kMinEntriesPaneWidth = 80;
 constexpr int kMaxEntriesPaneWidth = 4000;
 
-// Whether the stored rectangle still shows its middle on one of the screens.
-bool LiesOnAScreen(const PlacementRect& r) {
-  if (r.right <= r.left || r.bottom <= r.top) return false;
-  const wxPoint middle((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+// Whether the rectangle still shows its middle on one of the screens.
+bool LiesOnAScreen(const wxRect& r) {
+  const wxPoint middle(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
   return wxDisplay::GetFromPoint(middle) != wxNOT_FOUND;
 }
 
-// Whether the stored rectangle gives a frame large enough to work in.
-bool IsUsable(const PlacementRect& r) {
-  return int64_t{r.right} - r.left >= kMinFrameWidth &&
-         int64_t{r.bottom} - r.top >= kMinFrameHeight;
-}
+const wxSize kMinFrameSize(kMinFrameWidth, kMinFrameHeight);
 
 }  // namespace
 
-bool IsUsableFrameRect(const wxRect& rect) {
-  return rect.GetWidth() >= kMinFrameWidth && rect.GetHeight() >= kMinFrameHeight;
-}
-
 MainFrameOpening RestoreMainFramePlacement(wxFrame* frame) {
   if (frame == nullptr) return {};
-  const std::optional<std::string> stored =
-      GetProfileBinary(kSettingsSection, kMainFramePlacementKey);
-  const std::optional<PlacementRect> rect =
-      stored ? DecodePlacement(*stored) : std::optional<PlacementRect>();
-  if (rect && IsUsable(*rect) && LiesOnAScreen(*rect)) {
-    RestoreWindowPlacement(frame, kMainFramePlacementKey);
+  const std::optional<PlacementRect> stored = ReadPlacement(kMainFramePlacementKey);
+  const std::optional<wxRect> rect = stored ? WindowRectOf(*stored) : std::nullopt;
+  if (rect && IsUsableRect(*rect, kMinFrameSize) && LiesOnAScreen(*rect)) {
+    PlaceWindow(frame, *stored);
   } else {
     const wxRect area = wxDisplay(frame).GetClientArea();
     const wxSize first(area.GetWidth() * kFirstFrameScreenShare / 100,
@@ -67,27 +56,6 @@ MainFrameOpening RestoreMainFramePlacement(wxFrame* frame) {
   else
     opening.openAt = frame->GetPosition();
   return opening;
-}
-
-std::optional<wxRect> CNormalFramePlacement::Follow(const wxRect& now, FrameState state) {
-  switch (state) {
-    case FrameState::kMaximized:
-      opening_ = false;
-      maximized_ = true;
-      return std::nullopt;
-    case FrameState::kOther:
-      return std::nullopt;
-    case FrameState::kNormal:
-      if (opening_) return std::nullopt;
-      break;
-  }
-  if (maximized_) {
-    maximized_ = false;
-    if (now != normal_) return normal_;
-    return std::nullopt;
-  }
-  if (IsUsableFrameRect(now)) normal_ = now;
-  return std::nullopt;
 }
 
 bool PlaceNativeWindowBeforeMapping(wxTopLevelWindow* window, wxPoint at) {
@@ -115,11 +83,7 @@ void SaveMainFramePlacement(wxFrame* frame, const wxRect& normal, int entriesPan
   if (frame == nullptr) return;
   const bool shownNormal = !frame->IsMaximized() && !frame->IsIconized() && !frame->IsFullScreen();
   const wxRect r = shownNormal ? frame->GetRect() : normal;
-  if (IsUsableFrameRect(r)) {
-    const std::string bytes = EncodePlacement(
-        {r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()});
-    WriteProfileBinary(kSettingsSection, kMainFramePlacementKey, bytes.data(), bytes.size());
-  }
+  if (IsUsableRect(r, kMinFrameSize)) WritePlacement(kMainFramePlacementKey, r);
   if (!frame->IsIconized())
     WriteProfileInt(kSettingsSection, kMainFrameMaximizedKey, frame->IsMaximized() ? 1 : 0);
   if (entriesPaneWidth >= kMinEntriesPaneWidth && entriesPaneWidth <= kMaxEntriesPaneWidth)
@@ -129,6 +93,54 @@ void SaveMainFramePlacement(wxFrame* frame, const wxRect& normal, int entriesPan
 int StoredEntriesPaneWidth(int fallback) {
   const int width = GetProfileInt(kSettingsSection, kEntriesPaneWidthKey, fallback);
   return width >= kMinEntriesPaneWidth && width <= kMaxEntriesPaneWidth ? width : fallback;
+}
+
+CMainFramePlacement::CMainFramePlacement(wxFrame* frame)
+    : frame_(frame), normal_(frame, kMainFramePlacementKey, kMinFrameSize) {
+  const MainFrameOpening opening = RestoreMainFramePlacement(frame_);
+  openAt_ = opening.openAt;
+  normal_.Open(opening.normal, opening.maximized);
+  frame_->Bind(wxEVT_CREATE, &CMainFramePlacement::OnCreate, this);
+  frame_->Bind(wxEVT_SIZE, &CMainFramePlacement::OnSize, this);
+}
+
+CMainFramePlacement::~CMainFramePlacement() {
+  frame_->Unbind(wxEVT_CREATE, &CMainFramePlacement::OnCreate, this);
+  frame_->Unbind(wxEVT_SIZE, &CMainFramePlacement::OnSize, this);
+}
+
+void CMainFramePlacement::Save(int entriesPaneWidth) const {
+  SaveMainFramePlacement(frame_, normal_.Normal(), entriesPaneWidth);
+}
+
+// The native window is made when the frame is first shown: it goes where the frame was placed
+// before the window manager maps it (see PlaceNativeWindowBeforeMapping).
+void CMainFramePlacement::OnCreate(wxWindowCreateEvent& event) {
+  event.Skip();
+  if (event.GetWindow() != frame_ || !openAt_) return;
+  PlaceNativeWindowBeforeMapping(frame_, *openAt_);
+  askedSize_ = frame_->GetSize();
+  clientAtCreate_ = frame_->GetClientSize();
+  openAt_.reset();
+}
+
+// A window manager slow to tell its frame sizes (a loaded machine): the toolkit shows the frame
+// without waiting for them, its client area as large as the whole frame asked, and when they come
+// it grows the frame by them, keeping the client area. The frame then takes the outer size it was
+// placed at once more, so that it opens at the size it was left and does not grow by its frame
+// from start to start. A client area that changes (a person's resize, a maximise) ends the watch.
+void CMainFramePlacement::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  if (!askedSize_ || !frame_->IsShown()) return;
+  if (StateOf(*frame_) != FrameState::kNormal || frame_->GetClientSize() != clientAtCreate_) {
+    askedSize_.reset();
+    return;
+  }
+  if (KeepsAskedSizeWhenFrameSizesArriveLate(*askedSize_, frame_->GetSize())) {
+    const wxSize asked = *askedSize_;
+    askedSize_.reset();
+    frame_->CallAfter([frame = frame_, asked] { frame->SetSize(asked); });
+  }
 }
 
 }  // namespace qorn

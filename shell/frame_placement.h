@@ -1,11 +1,15 @@
 // Where the main window lies between runs: its normal rectangle and maximised state, and the width
 // of the entries pane, kept in the profile section "Settings" when the window closes and restored
-// when it is made. A window never placed before takes most of the screen it opens on.
+// when it is made (CMainFramePlacement). A window never placed before takes most of the screen it
+// opens on.
 #pragma once
 
+#include <wx/event.h>
 #include <wx/gdicmn.h>
 
 #include <optional>
+
+#include "ui/window_placement.h"
 
 class wxFrame;
 class wxTopLevelWindow;
@@ -18,13 +22,8 @@ inline constexpr const char* kMainFrameMaximizedKey = "MainFrameMaximized";
 inline constexpr const char* kEntriesPaneWidthKey = "EntriesPaneWidth";
 // The share of the screen's free area a window never placed before takes (per cent).
 inline constexpr int kFirstFrameScreenShare = 85;
-// The smallest frame a stored rectangle may give: a smaller one shows little more than the menu
-// and the toolbar, and is neither taken nor kept.
-inline constexpr int kMinFrameWidth = 400;
-inline constexpr int kMinFrameHeight = 300;
-
-// Whether a frame rectangle is large enough to work in.
-bool IsUsableFrameRect(const wxRect& rect);
+// The smallest frame a stored rectangle may give: kMinFrameWidth x kMinFrameHeight
+// (ui/window_placement.h).
 
 // Where the frame opens: its normal rectangle (the one it has when neither maximised nor
 // minimised, and takes again when restored), whether it opens maximised, and the position asked
@@ -39,36 +38,6 @@ struct MainFrameOpening {
 // maximised.
 MainFrameOpening RestoreMainFramePlacement(wxFrame* frame);
 
-// The frame's state, as it counts for its normal rectangle.
-enum class FrameState { kNormal, kMaximized, kOther /* minimised or full screen */ };
-
-// The frame's normal rectangle through a run, which is what is stored when the window closes,
-// whatever its state then. It starts as the rectangle the frame opened with and follows each
-// rectangle the window system reports while the frame is in its normal state, but for one too
-// small to work in and, in a frame that opens maximised, those reported before it is first seen
-// maximised (the toolkit shows such a frame for a moment at the corner of the screen, at a few
-// pixels or at its normal size, before the window manager maximises it). A window manager restores
-// a maximised window to where it lay before it was maximised; one that never saw it there (a window
-// that opened maximised) restores it to where the toolkit first made it, a few pixels at the corner
-// of the screen. So when the frame leaves the maximised state for another rectangle than its normal
-// one, it is told to take its normal one back.
-class CNormalFramePlacement {
- public:
-  CNormalFramePlacement() = default;
-  CNormalFramePlacement(const wxRect& opened, bool opensMaximized)
-      : normal_(opened), opening_(opensMaximized) {}
-  // A size or move the window system reported: the frame's rectangle and state now. The
-  // rectangle the frame has to take, when it has to take one.
-  std::optional<wxRect> Follow(const wxRect& now, FrameState state);
-  const wxRect& Normal() const { return normal_; }
-
- private:
-  wxRect normal_;
-  // Opened maximised and not yet seen maximised.
-  bool opening_ = false;
-  // Seen maximised, and not yet back in the normal state.
-  bool maximized_ = false;
-};
 // Puts the native window of a top-level window, made but not yet shown, at the position asked of
 // the window (its frame's corner). The toolkit makes it at the corner of the screen and, when it
 // first waits for the window manager's frame sizes, shows it there; the window manager honours a
@@ -87,5 +56,35 @@ bool KeepsAskedSizeWhenFrameSizesArriveLate(wxSize asked, wxSize now);
 void SaveMainFramePlacement(wxFrame* frame, const wxRect& normal, int entriesPaneWidth);
 // The entries pane's stored width, or fallback when none was stored (or it is out of bounds).
 int StoredEntriesPaneWidth(int fallback);
+
+// The main window's place through a run, made by the frame before its bars and panes: it places
+// the frame where it was left (RestoreMainFramePlacement), puts the native window there when it is
+// made, gives the frame back the size asked when a window manager tells its frame sizes late,
+// follows the normal rectangle (CWindowPlacement), and stores it all when asked as the frame
+// closes. It binds the frame's create and size events itself, and unbinds them when it goes.
+class CMainFramePlacement {
+ public:
+  explicit CMainFramePlacement(wxFrame* frame);
+  ~CMainFramePlacement();
+  CMainFramePlacement(const CMainFramePlacement&) = delete;
+  CMainFramePlacement& operator=(const CMainFramePlacement&) = delete;
+  // Stores the frame's place and state and the entries pane's width (SaveMainFramePlacement).
+  void Save(int entriesPaneWidth) const;
+
+ private:
+  void OnCreate(wxWindowCreateEvent& event);
+  void OnSize(wxSizeEvent& event);
+
+  wxFrame* frame_;
+  // The normal rectangle, under "MainFrameXY".
+  CWindowPlacement normal_;
+  // Where the frame was placed before it was first shown (none when maximised).
+  std::optional<wxPoint> openAt_;
+  // The outer size the frame was placed at, and its client size when its native window was made,
+  // while the frame watches for the window manager's frame sizes arriving after it was shown
+  // (see KeepsAskedSizeWhenFrameSizesArriveLate).
+  std::optional<wxSize> askedSize_;
+  wxSize clientAtCreate_;
+};
 
 }  // namespace qorn

@@ -304,9 +304,7 @@ CMainFrame::CMainFrame(CDocController& controller)
   SetIcons(ProgramIcons());
   // The size and place first: the bars and panes are then laid out once, at the size they open
   // at, rather than at the default size and again at the restored one.
-  const MainFrameOpening opening = RestoreMainFramePlacement(this);
-  openAt_ = opening.openAt;
-  normalPlacement_ = CNormalFramePlacement(opening.normal, opening.maximized);
+  placement_ = std::make_unique<CMainFramePlacement>(this);
   BuildMenuBar();
   BuildToolBar();
   BuildStatusBar();
@@ -317,41 +315,6 @@ CMainFrame::CMainFrame(CDocController& controller)
   Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
-  // The native window is made when the frame is first shown: it goes where the frame was placed
-  // before the window manager maps it (see PlaceNativeWindowBeforeMapping).
-  Bind(wxEVT_CREATE, [this](wxWindowCreateEvent& event) {
-    event.Skip();
-    if (event.GetWindow() == this && openAt_) {
-      PlaceNativeWindowBeforeMapping(this, *openAt_);
-      askedSize_ = GetSize();
-      clientAtCreate_ = GetClientSize();
-      openAt_.reset();
-    }
-  });
-  // A window manager slow to tell its frame sizes (a loaded machine): the toolkit shows the frame
-  // without waiting for them, its client area as large as the whole frame asked, and when they
-  // come it grows the frame by them, keeping the client area. The frame then takes the outer size
-  // it was placed at once more, so that it opens at the size it was left and does not grow by its
-  // frame from start to start. A client area that changes (a person's resize, a maximise) ends
-  // the watch.
-  Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-    event.Skip();
-    FollowPlacement();
-    if (!askedSize_ || !IsShown()) return;
-    if (IsMaximized() || IsIconized() || IsFullScreen() || GetClientSize() != clientAtCreate_) {
-      askedSize_.reset();
-      return;
-    }
-    if (KeepsAskedSizeWhenFrameSizesArriveLate(*askedSize_, GetSize())) {
-      const wxSize asked = *askedSize_;
-      askedSize_.reset();
-      CallAfter([this, asked] { SetSize(asked); });
-    }
-  });
-  Bind(wxEVT_MOVE, [this](wxMoveEvent& event) {
-    event.Skip();
-    FollowPlacement();
-  });
   InstallAccelerators();
 
   // Only "Database" can be chosen at first.
@@ -1090,19 +1053,8 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     event.Veto();
     return;
   }
-  SaveMainFramePlacement(this, normalPlacement_.Normal(), splitter_->GetSashPosition());
+  placement_->Save(splitter_->GetSashPosition());
   Destroy();
-}
-
-void CMainFrame::FollowPlacement() {
-  if (!IsShown()) return;
-  const FrameState state = IsMaximized()                    ? FrameState::kMaximized
-                           : IsIconized() || IsFullScreen() ? FrameState::kOther
-                                                            : FrameState::kNormal;
-  if (const std::optional<wxRect> back = normalPlacement_.Follow(GetRect(), state))
-    CallAfter([this, rect = *back] {
-      if (!IsMaximized() && !IsIconized() && !IsFullScreen()) SetSize(rect);
-    });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -149,22 +150,13 @@ class CMainFrame : public wxFrame, public CFrameLink {
   void OnUpdateCommand(wxUpdateUIEvent& event);
   void OnTabChosen(int viewId);
   void OnClose(wxCloseEvent& event);
-  // A size or move the window system reported, for the normal rectangle.
-  void FollowPlacement();
   void OnIdle(wxIdleEvent& event);
 
   CDocController& controller_;
   CTabProtocol tabs_;
   std::string pathToOpen_;
-  // Where the window was placed before it was first shown (none when maximised).
-  std::optional<wxPoint> openAt_;
-  // The window's normal rectangle, stored when it closes and taken back when it is restored.
-  CNormalFramePlacement normalPlacement_;
-  // The outer size the frame was placed at, and its client size when its native window was made,
-  // while the frame watches for the window manager's frame sizes arriving after it was shown
-  // (see KeepsAskedSizeWhenFrameSizesArriveLate).
-  std::optional<wxSize> askedSize_;
-  wxSize clientAtCreate_;
+  // Where the window lies: placed before the bars and panes are made, asked when it closes.
+  std::unique_ptr<CMainFramePlacement> placement_;
   wxSplitterWindow* splitter_ = nullptr;
   wxPanel* entriesHost_ = nullptr;
   CPlayersDlg* entriesPane_ = nullptr;

@@ -3,6 +3,7 @@
 #include <wx/toplevel.h>
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/profile.h"
 
@@ -40,31 +41,138 @@ std::optional<PlacementRect> DecodePlacement(std::string_view bytes) {
   return PlacementRect{GetInt(bytes, 0), GetInt(bytes, 4), GetInt(bytes, 8), GetInt(bytes, 12)};
 }
 
-int RestoreWindowPlacement(wxTopLevelWindow* window, std::string_view valueName) {
-  if (!window) return 0;
+std::optional<PlacementRect> ReadPlacement(std::string_view valueName) {
   const std::optional<std::string> stored = GetProfileBinary(kSettingsSection, valueName);
-  if (!stored) return 1;
-  const std::optional<PlacementRect> rect = DecodePlacement(*stored);
-  if (!rect) return 1;
+  if (!stored) return std::nullopt;
+  return DecodePlacement(*stored);
+}
+
+void WritePlacement(std::string_view valueName, const wxRect& r) {
+  const std::string bytes = EncodePlacement(
+      {r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()});
+  WriteProfileBinary(kSettingsSection, valueName, bytes.data(), bytes.size());
+}
+
+std::optional<wxRect> WindowRectOf(const PlacementRect& rect) {
+  const int64_t width = int64_t{rect.right} - rect.left;
+  const int64_t height = int64_t{rect.bottom} - rect.top;
+  if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX) return std::nullopt;
+  return wxRect(rect.left, rect.top, static_cast<int>(width), static_cast<int>(height));
+}
+
+bool IsUsableRect(const wxRect& rect, wxSize smallest) {
+  return rect.GetWidth() >= smallest.GetWidth() && rect.GetHeight() >= smallest.GetHeight();
+}
+
+void PlaceWindow(wxTopLevelWindow* window, const PlacementRect& rect) {
   if (window->IsMaximized() || window->IsIconized()) window->Restore();
   // A stored rectangle turned inside out, or one whose size no window can have, keeps the
   // window's own size.
-  const int64_t width = int64_t{rect->right} - rect->left;
-  const int64_t height = int64_t{rect->bottom} - rect->top;
-  if (width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX)
-    window->SetSize(rect->left, rect->top, static_cast<int>(width), static_cast<int>(height));
+  if (const std::optional<wxRect> r = WindowRectOf(rect))
+    window->SetSize(*r);
   else
-    window->Move(rect->left, rect->top);
+    window->Move(rect.left, rect.top);
+}
+
+int RestoreWindowPlacement(wxTopLevelWindow* window, std::string_view valueName) {
+  if (!window) return 0;
+  if (const std::optional<PlacementRect> rect = ReadPlacement(valueName))
+    PlaceWindow(window, *rect);
   return 1;
 }
 
 int SaveWindowPlacement(wxTopLevelWindow* window, std::string_view valueName) {
   if (!window || window->IsMaximized() || window->IsIconized()) return 0;
-  const wxRect r = window->GetRect();
-  const std::string bytes = EncodePlacement(
-      {r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight()});
-  WriteProfileBinary(kSettingsSection, valueName, bytes.data(), bytes.size());
+  WritePlacement(valueName, window->GetRect());
   return 1;
+}
+
+FrameState StateOf(const wxTopLevelWindow& window) {
+  if (window.IsMaximized()) return FrameState::kMaximized;
+  if (window.IsIconized() || window.IsFullScreen()) return FrameState::kOther;
+  return FrameState::kNormal;
+}
+
+std::optional<wxRect> CNormalFramePlacement::Follow(const wxRect& now, FrameState state) {
+  switch (state) {
+    case FrameState::kMaximized:
+      // Taken while the window manager was already maximising the window: at the maximised
+      // rectangle's corner (moved there first, or given all of it at once).
+      if (!maximized_ && !opening_ && normal_.GetPosition() == now.GetPosition())
+        normal_ = settled_;
+      opening_ = false;
+      maximized_ = true;
+      return std::nullopt;
+    case FrameState::kOther:
+      return std::nullopt;
+    case FrameState::kNormal:
+      if (opening_) return std::nullopt;
+      break;
+  }
+  if (maximized_) {
+    maximized_ = false;
+    if (now != normal_) return normal_;
+    return std::nullopt;
+  }
+  if (IsUsableRect(now, smallest_)) normal_ = now;
+  return std::nullopt;
+}
+
+CWindowPlacement::CWindowPlacement(wxTopLevelWindow* window, std::string valueName, wxSize smallest)
+    : window_(window), valueName_(std::move(valueName)), smallest_(smallest) {
+  normal_ = CNormalFramePlacement(window_->GetRect(), false, smallest_);
+  window_->Bind(wxEVT_SIZE, &CWindowPlacement::OnSize, this);
+  window_->Bind(wxEVT_MOVE, &CWindowPlacement::OnMove, this);
+  window_->Bind(wxEVT_IDLE, &CWindowPlacement::OnIdle, this);
+}
+
+CWindowPlacement::~CWindowPlacement() {
+  window_->Unbind(wxEVT_SIZE, &CWindowPlacement::OnSize, this);
+  window_->Unbind(wxEVT_MOVE, &CWindowPlacement::OnMove, this);
+  window_->Unbind(wxEVT_IDLE, &CWindowPlacement::OnIdle, this);
+}
+
+void CWindowPlacement::Restore() {
+  RestoreWindowPlacement(window_, valueName_);
+  Open(window_->GetRect(), false);
+}
+
+void CWindowPlacement::Open(const wxRect& normal, bool maximized) {
+  normal_ = CNormalFramePlacement(normal, maximized, smallest_);
+}
+
+wxRect CWindowPlacement::Normal() const {
+  return StateOf(*window_) == FrameState::kNormal ? window_->GetRect() : normal_.Normal();
+}
+
+bool CWindowPlacement::Save() const {
+  const wxRect normal = Normal();
+  if (!IsUsableRect(normal, smallest_)) return false;
+  WritePlacement(valueName_, normal);
+  return true;
+}
+
+void CWindowPlacement::OnSize(wxSizeEvent& event) {
+  event.Skip();
+  Follow();
+}
+
+void CWindowPlacement::OnMove(wxMoveEvent& event) {
+  event.Skip();
+  Follow();
+}
+
+void CWindowPlacement::OnIdle(wxIdleEvent& event) {
+  event.Skip();
+  normal_.Settle();
+}
+
+void CWindowPlacement::Follow() {
+  if (!window_->IsShown()) return;
+  if (const std::optional<wxRect> back = normal_.Follow(window_->GetRect(), StateOf(*window_)))
+    window_->CallAfter([window = window_, rect = *back] {
+      if (StateOf(*window) == FrameState::kNormal) window->SetSize(rect);
+    });
 }
 
 }  // namespace qorn
