@@ -230,9 +230,19 @@ TEST_F(CoSyncGaraTest, EveryReaderOfTheCurrentPhaseTakesTheTopStage) {
       for (CTMatch& m : play->GetStageMatches(s)->GetMatchVector()) stage.push_back(&m);
     }
     ASSERT_FALSE(stage.empty());
+    // A whole session with a hub that has nothing: every key asked for and sent is a stage's.
+    StartHub();
     auto sync = GaraSync(gara);
-    ASSERT_EQ(sync->CollectSyncMatches(), 1);
+    ASSERT_EQ(sync->Run(), 1) << sync->GetErrorText();
     EXPECT_EQ(sync->GetSyncMatches(), stage);
+    EXPECT_GT(CountSent("MATCH: "), 0);
+    std::set<std::string> keys;
+    for (const CTMatch* m : stage) keys.insert(StringFormat("/%s/%06d;", c.sigla, m->GetNumber()));
+    for (const std::string& line : hub_.ClientLines()) {
+      if (line.rfind("MATCH: ", 0) != 0) continue;
+      const size_t key = line.find('/');
+      EXPECT_EQ(keys.count(line.substr(key, line.find(' ', key) - key)), 1u) << line;
+    }
     std::vector<CRefertinoRecord> records;
     gara->CollectMatchRecords(records, CDMNoFilter());
     std::set<int32_t> sheets;
