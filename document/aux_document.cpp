@@ -9,6 +9,7 @@
 #include "document/document_snapshot.h"
 #include "document/qorn_doc.h"
 #include "document/team_tie_repair.h"
+#include "foundation/scope_exit.h"
 #include "model/stored_data_error.h"
 
 namespace qorn {
@@ -35,7 +36,8 @@ int CQornDoc::LoadAuxDocument(CFileObject& file, CAuxDocumentData& data) {
   CompleteDatabaseRead();
   // Reading another file must leave the open document's values as they are: its password is not
   // touched at all, and the process-wide values the reader sets come back afterwards.
-  CProcessValuesSnapshot before;
+  const CProcessValuesSnapshot before;
+  const ScopeExit restore([&before] { before.Restore(); });
   int result = kDocLoadFailed;
   CMyMFCFile stream(&file, kStreamReading);
   CDocumentHeaderInfo info;
@@ -60,7 +62,6 @@ int CQornDoc::LoadAuxDocument(CFileObject& file, CAuxDocumentData& data) {
       detail::ShowError(kDocCorruptText);
     }
   }
-  before.Restore();
   return result;
 }
 

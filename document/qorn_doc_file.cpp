@@ -26,6 +26,7 @@
 #include "foundation/log_levels.h"
 #include "foundation/log_sink.h"
 #include "foundation/prng.h"
+#include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/iscritti.h"
@@ -420,13 +421,12 @@ bool CQornDoc::LoadFromFile(CFileObject& file) {
   // The file's database takes the place of the one being read; the reading ends first, as the
   // reading changes process-wide values of its own.
   CompleteDatabaseRead();
-  CProcessValuesSnapshot before;
+  const CProcessValuesSnapshot before;
+  // Until the document takes what was read, a load that fails, by its answer or by a throw (a
+  // message that throws included), puts the values back.
+  ScopeExit restoreUnlessTaken([&before] { before.Restore(); });
   // Should this load fail, the next new document is made without asking.
   SetSilentNewDocument(true);
-  auto failed = [&]() {
-    before.Restore();
-    return false;
-  };
 
   CMyMFCFile stream(&file, kStreamReading);
   CDocumentHeaderInfo info;
@@ -434,7 +434,7 @@ bool CQornDoc::LoadFromFile(CFileObject& file) {
   if (rc != kDocHeaderOk) {
     CloseSplashOnError();
     ShowError(DocumentLoadMessage(rc));
-    return failed();
+    return false;
   }
   if (info.formatVersion >= kDocumentKeyedFormat) stream.ResetCrc();
 
@@ -449,10 +449,10 @@ bool CQornDoc::LoadFromFile(CFileObject& file) {
     }
   } catch (const CStoredDataError& e) {
     ShowError(detail::LoadFailureText(e));
-    return failed();
+    return false;
   } catch (const std::exception&) {
     ShowError(kDocCorruptText);
-    return failed();
+    return false;
   }
   uint32_t crc = stream.CrcRegister();
   const std::string tiesNote = TeamTieRepairMessage(RepairTeamTies(root->Meeting()));
@@ -461,6 +461,7 @@ bool CQornDoc::LoadFromFile(CFileObject& file) {
   // through DeleteContents, whose reset of the old meeting would touch the process-wide values the
   // new one has set.) The old meeting goes first: its entries then only let go of players the old
   // database still holds, and the database destroys them all in the order they lie in memory.
+  restoreUnlessTaken.Dismiss();
   root_ = std::move(root);
   database_.reset();
   clubs_.reset();

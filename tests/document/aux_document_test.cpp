@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 
+#include <stdexcept>
+
 #include "document/meeting.h"
 #include "document/password.h"
 #include "document/qorn_doc_test_util.h"
@@ -117,6 +119,38 @@ TEST_F(AuxDocumentTest, ReadingForAMergeLeavesTheOpenDocumentAsItWas) {
                           Answer::Ok);
   EXPECT_EQ(Load(doc, Path("protetto.man"), refused), kDocBadPassword);
   expectUntouched();
+}
+
+// A reading for a merge that ends by a throw (here the damaged file's message itself) still
+// puts back the process-wide values the file's reading set, as does a document's own open.
+TEST_F(AuxDocumentTest, AReadingThatThrowsStillPutsTheOpenDocumentsValuesBack) {
+  CQornDoc source(&shell_);
+  WriteDatabaseFile(Path("db.tdb"));
+  ASSERT_EQ(source.LoadPlayerDatabase(Path("db.tdb"), 5, false), 1);
+  SetNextBibNumber(40);
+  ASSERT_EQ(source.SaveCopyToFile(Path("regionale.man")), 1);
+  std::vector<unsigned char> bytes = ReadBytes(Path("regionale.man"));
+  bytes.back() ^= 0x80;  // read whole, refused at its check sum
+  WriteBytes(Path("danneggiato.man"), bytes);
+
+  struct ThrowingPrompter : NullPrompter {
+    Answer ShowMessage(const MessageRequest&) override { throw std::runtime_error("finestra"); }
+  } thrower;
+  CQornDoc doc(&shell_);
+  doc.CreateEmptyDatabase();
+  SetActiveRegionIndex(0);
+  SetNextBibNumber(17);
+  SetCurrentPrompter(&thrower);
+  CAuxDocumentData merged;
+  EXPECT_THROW(Load(doc, Path("danneggiato.man"), merged), std::runtime_error);
+  EXPECT_EQ(ActiveRegionIndex(), 0);
+  EXPECT_EQ(NextBibNumber(), 17);
+
+  CQornDoc opened(&shell_);
+  EXPECT_THROW(opened.OnOpenDocument(Path("danneggiato.man")), std::runtime_error);
+  SetCurrentPrompter(&prompter_);
+  EXPECT_EQ(ActiveRegionIndex(), 0);
+  EXPECT_EQ(NextBibNumber(), 17);
 }
 
 TEST_F(AuxDocumentTest, DamagedFilesGiveNegativeResultsAfterTheirMessage) {
