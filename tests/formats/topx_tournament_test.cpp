@@ -596,6 +596,19 @@ TEST_F(TopXTest, CurrentPhaseMatchesFollowThePhaseIntoTheTopStage) {
     const CPhaseMatchSet top = current(*f, 3);
     EXPECT_EQ(top.matches, stage);
     for (const CTMatch* m : top.matches) EXPECT_EQ(m->FloatingVals().GetPhaseKind(), 3);
+    if (c.setup.kind == kTopKind12) {
+      // Its groups played, the next step hands over the crossed semifinals alone.
+      for (CTMatch* m : stage) {
+        ASSERT_GE(m->SimulateResult(), 1);
+        play->PropagateResult(m);
+      }
+      play->PropagateResults();
+      ASSERT_GE(f->StepTopX(1), 1);
+      std::vector<CTMatch*> semifinals;
+      for (CTMatch& m : play->GetStageMatches(2)->GetMatchVector()) semifinals.push_back(&m);
+      ASSERT_FALSE(semifinals.empty());
+      EXPECT_EQ(current(*f, 3).matches, semifinals);
+    }
   }
   // Groups followed by a knock-out: the groups, then the main sheet's rounds.
   TestDocument doc;
