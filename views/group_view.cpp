@@ -48,6 +48,58 @@ void AddColumns(wxListCtrl* list, const CGroupColumn* columns, int count, bool w
   }
 }
 
+// How a report list shows its rows now, measured on the rows themselves: the window they are
+// drawn in (the list's lowest child: its header lies above it), the height of a row and of the
+// line the list centres in it (the text, or the row's icon where taller). A row shows when that
+// line does: the margins the list leaves around it may be cut. The toolkit's own count of rows per
+// page is not used: it is the list's height at its last layout divided by whole rows, which leaves
+// out a last row whose margin only is cut, and lags behind the list's scroll bars coming and going.
+struct CShownRows {
+  int count = 0;
+  int top = 0;
+  int area = 0;   // height of the rows' window
+  int pitch = 0;  // height of a row
+  int line = 0;   // height of the line centred in a row
+
+  explicit CShownRows(wxListCtrl* list) {
+    count = list->GetItemCount();
+    top = static_cast<int>(list->GetTopItem());
+    wxWindow* rows = nullptr;
+    for (wxWindow* child : list->GetChildren()) {
+      if (rows == nullptr || child->GetPosition().y > rows->GetPosition().y) rows = child;
+    }
+    if (rows != nullptr) area = rows->GetClientSize().y;
+    wxRect rect;
+    if (count > 0 && list->GetItemRect(top, rect)) pitch = rect.height;
+    line = list->GetTextExtent("H").y;
+    if (list->GetImageList(wxIMAGE_LIST_SMALL) != nullptr) line = std::max(line, kIconSize);
+  }
+  // Measured: the list is laid out and has rows.
+  bool Known() const { return count > 0 && area > 0 && pitch > 0; }
+  // Bottom of the line of the row, from the top of the rows' window, with the row first shown.
+  int LineBottom(int row, int first) const { return (row - first) * pitch + (pitch + line) / 2; }
+  bool Shows(int row) const { return row >= top && LineBottom(row, top) <= area; }
+  bool AllFit() const { return LineBottom(count - 1, 0) <= area; }
+};
+
+// Scrolls the list by whole rows so that the row shows, and only where it does not: the toolkit's
+// own EnsureVisible scrolls a row whose bottom lies within a few pixels of the list's bottom as
+// though it were hidden.
+void ShowRow(wxListCtrl* list, int row) {
+  const CShownRows shown(list);
+  if (!shown.Known()) {
+    list->EnsureVisible(row);
+    return;
+  }
+  if (shown.Shows(row)) return;
+  int rows = row - shown.top;  // up to the row, which becomes the first one shown
+  if (row > shown.top) {       // down until the row's line is in
+    const int below = shown.LineBottom(row, shown.top) - shown.area;
+    rows = (below + shown.pitch - 1) / shown.pitch;
+  }
+  list->ScrollList(0, rows * shown.pitch);
+}
+
 std::unique_ptr<CMyIcons> StatusIcons() {
   auto icons = std::make_unique<CMyIcons>(4);
   for (int id : {kIconMatchWaiting, kIconMatchPlayed, kIconMatchPlaying, kIconMatchLive})
@@ -144,6 +196,16 @@ void CGironeView::OnInitialUpdate() {
   AddColumns(m_lists[CGroupViewRules::kMatchesList], kMatchesListColumns, kMatchesColumns, true);
   AddColumns(m_lists[CGroupViewRules::kStandingsList], kStandingsListColumns, kStandingsColumns,
              false);
+  // The rows' window of the players list and of the standings changes size as the list's scroll
+  // bars come and go, after the rows are in: their first rows are due again then.
+  for (int i : {CGroupViewRules::kPlayersList, CGroupViewRules::kStandingsList}) {
+    for (wxWindow* child : m_lists[static_cast<size_t>(i)]->GetChildren()) {
+      child->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        m_firstRowsDue = true;
+      });
+    }
+  }
   Relayout();
 }
 
@@ -252,7 +314,7 @@ void CGironeView::SelectOnly(wxListCtrl* list, int row) {
   if (row >= 0 && row < count) {
     list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
                        wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-    list->EnsureVisible(row);
+    ShowRow(list, row);
   }
 }
 
@@ -264,18 +326,22 @@ void CGironeView::ShowSelections() {
   SelectOnly(m_lists[CGroupViewRules::kStandingsList], m_rules->GetSelectedStandingsRow());
 }
 
-// The toolkit keeps the scroll of the rows a list held before it was rebuilt, and scrolls the
-// selected row into view while its scroll bars are those of the old texts: a group whose rows all
-// fit would stay scrolled, its leader hidden. Once the lists are laid out they show from their
-// first row again; a group bigger than its list keeps its selected row in view.
+// The toolkit keeps the scroll of the rows a list held before it was rebuilt, and its scroll bars
+// come and go as it lays the rows out: a group whose rows all fit could stay scrolled, its leader
+// hidden. Once the lists are laid out (and whenever their rows' windows change size) a list whose
+// rows all fit shows from its first row; a group bigger than its list keeps its selected row
+// shown.
 void CGironeView::ShowFirstRows() {
   for (int i : {CGroupViewRules::kPlayersList, CGroupViewRules::kStandingsList}) {
     wxListCtrl* list = m_lists[static_cast<size_t>(i)];
-    const int count = list->GetItemCount();
-    if (count == 0 || list->GetTopItem() == 0 || count > list->GetCountPerPage()) continue;
-    // Every row shows from the first one, the selected row too (the toolkit scrolls a last row
-    // that fits to within a few pixels as though it did not).
-    list->EnsureVisible(0);
+    const CShownRows shown(list);
+    if (!shown.Known() || shown.top == 0) continue;
+    if (shown.AllFit()) {
+      list->ScrollList(0, -shown.top * shown.pitch);
+      continue;
+    }
+    const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (selected >= 0) ShowRow(list, static_cast<int>(selected));
   }
 }
 

@@ -86,8 +86,9 @@ class CGironeView : public wxPanel, private CGroupViewHost {
   void BuildLists();
   void Relayout();
   void ShowSelections();
-  // Scrolls the players list and the standings back to their first row where all their rows fit,
-  // the selected row kept in view; run once the toolkit has laid out the rebuilt lists.
+  // Scrolls the players list and the standings back to their first row where all their rows fit
+  // (measured on the rows, not by the toolkit's rows per page), else keeps the selected row shown;
+  // run once the toolkit has laid out the rebuilt lists, and when their rows' windows change size.
   void ShowFirstRows();
   void SelectOnly(wxListCtrl* list, int row);
   void OnListSelection(int list, wxListEvent& event);
@@ -101,7 +102,8 @@ class CGironeView : public wxPanel, private CGroupViewHost {
   std::unique_ptr<CMyIcons> m_matchIcons;
   bool m_initialised = false;
   bool m_syncing = false;
-  // The group's lists were rebuilt: ShowFirstRows is due after the next idle time.
+  // The group's lists were rebuilt or their rows' windows resized: ShowFirstRows is due after the
+  // next idle time.
   bool m_firstRowsDue = false;
   std::function<void()> m_onDestroy;
 };
