@@ -23,6 +23,7 @@ class CManifestazione;
 class CMemberIndex;
 class CMyFile;
 class CStreamManifestazione;
+struct PublicationFileFailure;
 
 // Document format versions from which "MNFH" holds each field; older documents keep the value of
 // construction or reset.
@@ -206,8 +207,9 @@ class CManifestazione : public CInfoObj {
   // "unknown exception #1"; -1 a CStreamException (its message) or "sumrefs error"; -2 "cannot
   // open file for writing"; -3 a write error; -4 the payload could not be built. scratch: a
   // temporary file that is read back and removed at once, written in place without a sync.
-  int WriteStreamFile(const std::string& path, bool all, std::string& error,
-                      bool scratch = false) const;
+  // failure (may be null): why the file itself failed (-2, -3), for the caller's message.
+  int WriteStreamFile(const std::string& path, bool all, std::string& error, bool scratch = false,
+                      PublicationFileFailure* failure = nullptr) const;
 
   // ---- Stored form "MNFH" ----
 

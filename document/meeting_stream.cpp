@@ -123,13 +123,13 @@ std::unique_ptr<CStreamManifestazione> CManifestazione::BuildStream(bool all) co
 }
 
 int CManifestazione::WriteStreamFile(const std::string& path, bool all, std::string& error,
-                                     bool scratch) const {
+                                     bool scratch, PublicationFileFailure* failure) const {
   return WritePublicationFile(
       [this, all]() -> std::unique_ptr<CStreamObj> {
         std::unique_ptr<CStreamManifestazione> root = BuildStream(all);
         return std::unique_ptr<CStreamObj>(root.release());
       },
-      path, error, scratch ? PublicationWrite::kScratch : PublicationWrite::kAtomic);
+      path, error, scratch ? PublicationWrite::kScratch : PublicationWrite::kAtomic, failure);
 }
 
 }  // namespace qorn

@@ -100,6 +100,10 @@ inline constexpr const char* kSaveNameTooLongText = "il nome del file e' troppo 
 inline constexpr const char* kSaveDiskErrorText = "errore di lettura o scrittura sul disco";
 inline constexpr const char* kSaveFolderInTheWayText =
     "esiste una cartella con il nome del file o della sua copia di sicurezza (.bak)";
+// The message of any file of the meeting that could not be saved, as the meeting's save says it:
+// the file's name (kDocSaveFailedFormat), then why, in the person's words, from the system's error
+// number (the texts above, else SystemErrorText); otherwise where the failure has no number.
+std::string SaveFailedMessage(const std::string& path, int err, const std::string& otherwise);
 
 // The user-abort exception of a load or a save: raised after the message was shown (or when
 // none is due); the caller ends the operation without a further message of its own.

@@ -154,11 +154,12 @@ class ScratchFile {
   // discarded a moment later when the file is removed).
   bool Open(const std::string& path) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) return Failed(errno);
     struct stat st;
     if (::fstat(fd_, &st) != 0 || (st.st_size > 0 && ::ftruncate(fd_, 0) != 0)) {
+      const int err = errno;
       ::close(std::exchange(fd_, -1));
-      return false;
+      return Failed(err);
     }
     return true;
   }
@@ -178,7 +179,10 @@ class ScratchFile {
       }
       const ssize_t n = ::writev(fd_, vector + first, kWritePieces - first);
       if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return first + 1;
+      if (n <= 0) {
+        Failed(n < 0 ? errno : EIO);
+        return first + 1;
+      }
       size_t done = static_cast<size_t>(n);
       while (first < kWritePieces && done >= vector[first].iov_len) {
         done -= vector[first].iov_len;
@@ -193,12 +197,20 @@ class ScratchFile {
   }
   bool Commit() {
     const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0;
+    return ::close(fd) == 0 || Failed(errno);
   }
-  std::string Error() const { return std::strerror(errno); }
+  std::string Error() const { return std::strerror(errorNumber_); }
+  // The system's error number of the step that failed.
+  int ErrorNumber() const { return errorNumber_; }
 
  private:
+  bool Failed(int err) {
+    errorNumber_ = err;
+    return false;
+  }
+
   int fd_ = -1;
+  int errorNumber_ = 0;
 };
 
 std::string WriteErrorText(int piece) { return "buffer write error #" + std::to_string(piece); }
@@ -206,30 +218,39 @@ std::string WriteErrorText(int piece) { return "buffer write error #" + std::to_
 // Writes the pieces of the file into the file object (an AtomicFile or a ScratchFile).
 template <typename File>
 int WritePieces(File& file, const std::string& path, const WritePiece (&pieces)[kWritePieces],
-                std::string& error) {
+                std::string& error, PublicationFileFailure* failure) {
+  // The file's own failure (none for an injected one), kept for the caller before the file goes.
+  auto fileFailed = [&file, failure](int result) {
+    if (failure != nullptr) {
+      failure->errorNumber = file.ErrorNumber();
+      if constexpr (std::is_same_v<File, AtomicFile>) failure->text = file.Error();
+    }
+    return result;
+  };
   if (!file.Open(path)) {
     error = "cannot open file for writing";
-    return kPubWriteOpenError;
+    return fileFailed(kPubWriteOpenError);
   }
   const int injected = g_failingWrite.load();
   if constexpr (std::is_same_v<File, ScratchFile>) {
     const int failed = injected >= 1 && injected <= kWritePieces ? injected : file.WriteAll(pieces);
     if (failed != 0) {
       error = WriteErrorText(failed);
-      return kPubWriteWriteError;
+      return fileFailed(kPubWriteWriteError);
     }
   } else {
     for (int i = 0; i < kWritePieces; ++i) {
       if (injected == i + 1 || !file.Write(pieces[i].data, pieces[i].size)) {
+        const int result = fileFailed(kPubWriteWriteError);
         file.Abort();
         error = WriteErrorText(i + 1);
-        return kPubWriteWriteError;
+        return result;
       }
     }
   }
   if (!file.Commit()) {
     error = "cannot save file: " + file.Error();
-    return kPubWriteWriteError;
+    return fileFailed(kPubWriteWriteError);
   }
   return kPubWriteOk;
 }
@@ -265,7 +286,8 @@ int MakePayload(CStreamObj* root, std::vector<uint8_t>& payload, std::string& er
 }
 
 // Steps 3 to 6 of the writer over a tree that exists.
-int WriteTree(CStreamObj* root, const std::string& path, std::string& error, PublicationWrite how) {
+int WriteTree(CStreamObj* root, const std::string& path, std::string& error, PublicationWrite how,
+              PublicationFileFailure* failure) {
   const int encoded = EncodeTree(root, error);
   if (encoded < 1) return encoded;
   std::vector<uint8_t> payload;
@@ -289,10 +311,10 @@ int WriteTree(CStreamObj* root, const std::string& path, std::string& error, Pub
                                            {closing, 4}};
   if (how == PublicationWrite::kScratch) {
     ScratchFile file;
-    return WritePieces(file, path, pieces, error);
+    return WritePieces(file, path, pieces, error, failure);
   }
   AtomicFile file;
-  return WritePieces(file, path, pieces, error);
+  return WritePieces(file, path, pieces, error, failure);
 }
 
 }  // namespace
@@ -521,15 +543,19 @@ int KeepTreeBytes(CStreamObj* root, std::vector<uint8_t>& bytes, std::string& er
 }  // namespace
 
 int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& path,
-                         std::string& error, PublicationWrite how) {
+                         std::string& error, PublicationWrite how,
+                         PublicationFileFailure* failure) {
+  if (failure != nullptr) *failure = {};
   return RunOnTree(std::move(root), error,
-                   [&](CStreamObj* tree) { return WriteTree(tree, path, error, how); });
+                   [&](CStreamObj* tree) { return WriteTree(tree, path, error, how, failure); });
 }
 
 int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& build,
-                         const std::string& path, std::string& error, PublicationWrite how) {
-  return RunOnBuiltTree(build, error,
-                        [&](CStreamObj* tree) { return WriteTree(tree, path, error, how); });
+                         const std::string& path, std::string& error, PublicationWrite how,
+                         PublicationFileFailure* failure) {
+  if (failure != nullptr) *failure = {};
+  return RunOnBuiltTree(
+      build, error, [&](CStreamObj* tree) { return WriteTree(tree, path, error, how, failure); });
 }
 
 int EncodePublicationTree(const std::function<std::unique_ptr<CStreamObj>()>& build,

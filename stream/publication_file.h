@@ -79,13 +79,23 @@ std::unique_ptr<CStreamObj> DecompressAndDeserializeBranch(const std::vector<uin
 // scratch file that is read back and removed at once (the program's own temporary file, made
 // beforehand), written in place with no sync: the disk's wait buys nothing there.
 enum class PublicationWrite { kAtomic, kScratch };
+// Why the file itself failed (kPubWriteOpenError, kPubWriteWriteError), for a caller that tells
+// the person in words of its own: the system's error number of the step that failed (0 where it
+// has none, as a name that belongs to something other than a regular file) and the atomic file's
+// own text of it ("<path>: <reason>" in Italian, AtomicFile::Error; empty for a scratch file).
+struct PublicationFileFailure {
+  int errorNumber = 0;
+  std::string text;
+};
 int WritePublicationFile(std::unique_ptr<CStreamObj> root, const std::string& path,
-                         std::string& error, PublicationWrite how = PublicationWrite::kAtomic);
+                         std::string& error, PublicationWrite how = PublicationWrite::kAtomic,
+                         PublicationFileFailure* failure = nullptr);
 // The same with the builder run inside: a CStreamException it throws gives -1 with its message,
 // any other exception 0 with "unknown exception #1".
 int WritePublicationFile(const std::function<std::unique_ptr<CStreamObj>()>& build,
                          const std::string& path, std::string& error,
-                         PublicationWrite how = PublicationWrite::kAtomic);
+                         PublicationWrite how = PublicationWrite::kAtomic,
+                         PublicationFileFailure* failure = nullptr);
 
 // The file's round trip without the file, for a reader in the same process ("Intera
 // manifestazione (HTML)" renders the site from the tree the file would give back).

@@ -172,8 +172,9 @@ bool OnSavePublicationFile(CQornDoc& doc) {
       AskSaveFile({.filter = kPublicationFileFilter, .defaultExtension = "bin"});
   if (!path) return false;
   std::string error;
-  const int result = meeting.WriteStreamFile(*path, false, error);
-  if (result <= 0) Tell(StringFormat(kPublicationSaveErrorFormat, result, error.c_str()));
+  PublicationFileFailure failure;
+  const int result = meeting.WriteStreamFile(*path, false, error, false, &failure);
+  if (result <= 0) Tell(PublicationSaveFailedText(*path, result, error, failure));
   return false;
 }
 
@@ -183,9 +184,17 @@ bool OnWritePublicationFile(CQornDoc& doc) {
       AskSaveFile({.filter = kPublicationFileFilter, .defaultExtension = "bin"});
   if (!path) return false;
   std::string error;
-  const int result = doc.Meeting().WriteStreamFile(*path, true, error);
-  if (result <= 0) Tell(StringFormat(kPublicationSaveErrorFormat, result, error.c_str()));
+  PublicationFileFailure failure;
+  const int result = doc.Meeting().WriteStreamFile(*path, true, error, false, &failure);
+  if (result <= 0) Tell(PublicationSaveFailedText(*path, result, error, failure));
   return false;
+}
+
+std::string PublicationSaveFailedText(const std::string& path, int result, const std::string& error,
+                                      const PublicationFileFailure& failure) {
+  if (result != kPubWriteOpenError && result != kPubWriteWriteError)
+    return StringFormat(kPublicationSaveErrorFormat, result, error.c_str());
+  return SaveFailedMessage(path, failure.errorNumber, failure.text.empty() ? error : failure.text);
 }
 
 int OnTestStreamTiming(CQornDoc& doc) {

@@ -19,6 +19,7 @@ class CManifestazione;
 class CPublishGaraRules;
 class CQornDoc;
 class CServerUploadModeRules;
+struct PublicationFileFailure;
 
 inline constexpr char kPublishLiveScoreRefusal[] =
     "Non e' possibile utilizzare la funzione di pubblicazione statica degli score sul server "
@@ -34,6 +35,7 @@ inline constexpr char kUploadFailedFormat[] =
 inline constexpr char kUploadLogViewerFailed[] =
     "Impossibile avviare l'applicativo NOTEPAD per la visualizzazione del file";
 inline constexpr char kPublicationFileFilter[] = "Update Serialization File (*.bin)|*.bin||";
+// A publication file whose tree could not be built or encoded: the writer's code and text.
 inline constexpr char kPublicationSaveErrorFormat[] =
     "Errore nel salvataggio del file: (codice: %d, desc=\"%s\")";
 inline constexpr char kUnfinishedQuestionFormat[] =
@@ -95,6 +97,12 @@ bool OnSavePublicationFile(CQornDoc& doc);
 // "Fill Stream": the publication file of the whole meeting, every competition included, to a path
 // the person chooses (written atomically). False.
 bool OnWritePublicationFile(CQornDoc& doc);
+// What those two commands say of a publication file that could not be written (result below 1):
+// where the file itself failed (-2, -3), what the meeting's save says (SaveFailedMessage: the
+// file's name, then the system's reason in Italian, or the file layer's own text where the
+// failure has no number); otherwise kPublicationSaveErrorFormat with the writer's code and text.
+std::string PublicationSaveFailedText(const std::string& path, int result, const std::string& error,
+                                      const PublicationFileFailure& failure);
 // "Test Stream creation": builds, encodes, serialises and compresses the publication stream of
 // the flagged competitions 100 times and tells how long that took. The rounds done (100, or
 // fewer when one failed and the message said why).

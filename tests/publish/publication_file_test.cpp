@@ -10,6 +10,7 @@
 #include "foundation/crc32.h"
 #include "foundation/sha.h"
 #include "platform/atomic_file.h"
+#include "platform/system_error_text.h"
 #include "publish/stream_test_util.h"
 #include "support/temp_env.h"
 
@@ -345,9 +346,25 @@ TEST_F(PubFileTest, WriterFailuresLeaveNoFile) {
   EXPECT_EQ(error.rfind("cannot save file: ", 0), 0u) << error;
   EXPECT_EQ(Names(), std::vector<std::string>{"publish.bin"});
 
-  EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), folder_ / "no/such/folder.bin", error),
+  PublicationFileFailure failure;
+  EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), folder_ / "no/such/folder.bin", error,
+                                 PublicationWrite::kAtomic, &failure),
             kPubWriteOpenError);
   EXPECT_EQ(error, "cannot open file for writing");
+  // Why, for the caller's message: the system's number and the atomic file's text.
+  EXPECT_EQ(failure.errorNumber, ENOENT);
+  EXPECT_NE(failure.text.find(SystemErrorText(ENOENT)), std::string::npos) << failure.text;
+  // A name that belongs to a folder has no number: the atomic file's text says it.
+  EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), folder_.path(), error,
+                                 PublicationWrite::kAtomic, &failure),
+            kPubWriteOpenError);
+  EXPECT_EQ(failure.errorNumber, 0);
+  EXPECT_NE(failure.text.find(kNotARegularFileText), std::string::npos) << failure.text;
+  EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), folder_ / "ok.bin", error,
+                                 PublicationWrite::kAtomic, &failure),
+            kPubWriteOk);
+  EXPECT_EQ(failure.errorNumber, 0);
+  EXPECT_TRUE(failure.text.empty());
 }
 
 TEST_F(PubFileTest, ScratchWriteGivesTheSameBytesInPlaceWithoutFollowingALink) {
@@ -375,9 +392,12 @@ TEST_F(PubFileTest, ScratchWriteGivesTheSameBytesInPlaceWithoutFollowingALink) {
   // A link in the scratch file's place is refused, not followed.
   const std::string link = folder_ / "link.bin";
   ASSERT_EQ(::symlink(path.c_str(), link.c_str()), 0);
-  EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), link, error, PublicationWrite::kScratch),
+  PublicationFileFailure failure;
+  EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), link, error, PublicationWrite::kScratch,
+                                 &failure),
             kPubWriteOpenError);
   EXPECT_EQ(error, "cannot open file for writing");
+  EXPECT_EQ(failure.errorNumber, ELOOP);
   EXPECT_EQ(Names(), (std::vector<std::string>{"atomic.bin", "link.bin", "scratch.bin"}));
 }
 

@@ -12,18 +12,22 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "document/full_simulation.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
+#include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/gare.h"
+#include "platform/atomic_file.h"
 #include "publish/ui/publication_dlg.h"
 #include "publish/ui/publish_commands.h"
 #include "publish/ui/upload_mode_dlg.h"
 #include "shell/main_window_test_util.h"
 #include "stream/publication_file.h"
 #include "stream/stream_types.h"
+#include "support/system_error_reasons.h"
 #include "support/ui/window_picture.h"
 
 namespace qorn {
@@ -143,12 +147,46 @@ TEST_F(PubTreeCommandsTest, ManualPublicationFileHoldsOnlyTheFlaggedCompetitions
   prompter_.Verify();
   EXPECT_EQ(SiglasIn(path), (std::set<std::string>{"KO"}));
 
-  // A folder that does not exist.
-  prompter_.ExpectSaveFile(kPublicationFileFilter, Path("nessuna/cartella/x.bin"));
+  // A folder that does not exist: said as the meeting's save says it.
+  const std::string nowhere = Path("nessuna/cartella/x.bin");
+  prompter_.ExpectSaveFile(kPublicationFileFilter, nowhere);
   prompter_.ExpectMessage(
-      "Errore nel salvataggio del file: (codice: -2, desc=\"cannot open file for writing\")",
+      "Impossibile salvare il file \"" + nowhere + "\":\nla cartella del file non esiste",
       MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
   EXPECT_TRUE(frame_->RunCommand(kCmdSavePublicationFile));
+}
+
+int g_publicationRefusal = 0;
+int RefuseThePublicationRename(AtomicSaveStep step) {
+  return step == AtomicSaveStep::kRename ? g_publicationRefusal : 0;
+}
+
+// Whatever the system refuses the file for, the person reads it as the meeting's save tells it:
+// the file named, then the reason in Italian (the save's own words, else the system's); the file
+// saved before stays as it was.
+TEST_F(PubTreeCommandsTest, APublicationFileTheSystemRefusesNamesTheFileAndTheReasonInItalian) {
+  TwoCompetitions();
+  Meeting().Gare().GetAt(1)->SetPublished(true);
+  const std::string path = Path("manuale.bin");
+  prompter_.ExpectSaveFile(kPublicationFileFilter, path);
+  EXPECT_TRUE(frame_->RunCommand(kCmdSavePublicationFile));
+  const std::string saved = test::TempFolder::Read(path);
+  std::vector<test::SystemErrorReason> cases(std::begin(test::kSystemErrorReasons),
+                                             std::end(test::kSystemErrorReasons));
+  cases.push_back({ENOSPC, kSaveDiskFullText});
+  cases.push_back({EACCES, kSaveNoPermissionText});
+  for (const test::SystemErrorReason& c : cases) {
+    SCOPED_TRACE(c.reason);
+    g_publicationRefusal = c.err;
+    SetAtomicSaveFaultForTesting(&RefuseThePublicationRename);
+    prompter_.ExpectSaveFile(kPublicationFileFilter, path);
+    prompter_.ExpectMessage(StringFormat(kDocSaveFailedFormat, path.c_str(), c.reason),
+                            MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+    EXPECT_TRUE(frame_->RunCommand(kCmdSavePublicationFile));
+    SetAtomicSaveFaultForTesting(nullptr);
+    prompter_.Verify();
+    EXPECT_TRUE(test::TempFolder::Read(path) == saved);
+  }
 }
 
 TEST_F(PubTreeCommandsTest, WholeMeetingHtmlWritesTheSiteOfEveryCompetition) {
