@@ -23,6 +23,7 @@
 #include "shell/command_table.h"
 #include "shell/main_window_test_util.h"
 #include "shell/startup.h"
+#include "support/ui/window_picture.h"
 
 namespace qorn {
 namespace {
@@ -190,6 +191,7 @@ TEST_F(UntrustedMeetingTest, TheMeetingsOwnFileOpensAgainAfterAFailedCommand) {
   EXPECT_EQ(gara_->Entries().Count(), 12);
   EXPECT_TRUE(controller_->IsUntrusted());
   EXPECT_TRUE(TheDoc().IsModified());
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "untrusted_meeting_kept").empty());
 
   auto expectAsSaved = [this] {
     ASSERT_EQ(TheDoc().Meeting().Gare().Count(), 1);
@@ -203,6 +205,7 @@ TEST_F(UntrustedMeetingTest, TheMeetingsOwnFileOpensAgainAfterAFailedCommand) {
   Menu(kCmdFileOpen);
   prompter_.Verify();
   expectAsSaved();
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "untrusted_meeting_read_again").empty());
 
   TheDoc().Meeting().SetName("Guasta");
   prompter_.ExpectMessage("guasto", MessageKind::Error, MessageButtons::Ok, Answer::Ok);
