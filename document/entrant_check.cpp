@@ -173,9 +173,13 @@ bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnentered
 bool FindMisfitEntry(const CGara& gara, std::string* name) {
   const int kind = gara.GetKind();
   const bool single = kind == kKindSingles;
+  // A drawn doubles competition draws only pairs of two or more (CGara::CreateTournament): a pair
+  // of one has no second player the formats spread by club, and they cannot go on with it.
+  const bool drawnDoubles = kind == kKindDoubles && gara.GetTournament() != nullptr;
   for (const CMember* member : gara.Entries().GetMembers()) {
     if (member == nullptr) continue;
     bool fits = member->IsLeader() != single;
+    if (drawnDoubles && member->ComponentCount() < 2) fits = false;
     for (int i = 0; fits && i < member->ComponentCount(); ++i) {
       const CMember* component = member->ComponentAt(i);
       fits = component == nullptr || !component->IsLeader();

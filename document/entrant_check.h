@@ -41,11 +41,13 @@ struct CUnenteredMember {
 bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found);
 
 // The first entry that does not fit its competition's kind: a pair or team entered in a singles
-// competition, a single player in a doubles or team competition, or a pair or team that holds a
-// pair or team. The formats take every entrant for what the kind says (a team's points are made
-// from its players, a tie's sub-matches from its members), so a file that holds such an entry is
-// refused as damaged, before any format is asked to draw, merge or sort it. name: the entry's
-// display name. False when there is none.
+// competition, a single player in a doubles or team competition, a pair or team that holds a
+// pair or team, or a pair of fewer than two players in a drawn doubles competition (the draw
+// refuses one, and the formats cannot play on with it; a pair of three plays as any pair, and
+// before the draw a pair of one is an entry still taking its players). The formats take every
+// entrant for what the kind says (a team's points are made from its players, a tie's sub-matches
+// from its members), so a file that holds such an entry is refused as damaged, before any format is
+// asked to draw, merge or sort it. name: the entry's display name. False when there is none.
 bool FindMisfitEntry(const CGara& gara, std::string* name);
 
 // The check the load asks of each competition as soon as it has read it (CGare::ReadCheck): its

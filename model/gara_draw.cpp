@@ -135,6 +135,20 @@ int CGara::CreateTournament(const std::string& placementPath) {
     SetMessage("Errore interno nella generazione del torneo (#872/%d)", -teams);
     return 0;
   }
+  // ... and pairs: the formats spread a doubles draw's pairs by both players' clubs, and cannot
+  // play on with a pair of one player (one that lost a player, or still waits for one).
+  if (GetKind() == kKindDoubles) {
+    for (int i = 0; i < m_entries->Count(); ++i) {
+      const CMember* member = m_entries->GetMember(i);
+      if (member != nullptr && member->IsLeader() && member->ComponentCount() < 2) {
+        SetMessage(
+            "Impossibile generare il torneo. Per questa gara tutte le coppie devono avere almeno "
+            "2 giocatori.\nVerificare sulla colonna a sinistra; eventuali problemi sono "
+            "segnalati con colori differenti.");
+        return 0;
+      }
+    }
+  }
   // 5. A knock-out of fewer than 4 has no match for third place. The setting changes only once
   // the draw is made, so that a refusal leaves it as it was.
   const bool dropThirdPlace = m_formula == kFormulaKnockOut && n < 4 && m_thirdPlace != 0;

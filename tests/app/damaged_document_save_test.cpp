@@ -611,6 +611,87 @@ TEST_P(PlayedResultDamageTest, APlaceBeyondThePoolIsRefusedInAGroupAndAStage) {
   }
 }
 
+// Pairs of one player and of three in a doubles competition. The program itself makes both
+// while entries are taken (a pair that lost a player, or waits for one; a third player entered
+// into a pair), and saves and opens them; the formats draw and play a pair of three as any pair.
+// A pair of one they cannot play on: the groups' knock-out is never filled, and a Top stage's
+// step fails and leaves a meeting that can no longer be saved. The draw refuses it
+// (CGara::CreateTournament); a file whose drawn doubles competition still holds one, as when a
+// pair is emptied after the draw, is refused at the open and by the merge as damaged.
+TEST_F(ProgramSaveTest, ADrawnDoublesCompetitionWithAPairOfOneIsRefusedAtTheOpenAndTheMerge) {
+  const Case& combined = *std::find_if(std::begin(kCases), std::end(kCases),
+                                       [](const Case& k) { return k.formula == kFormulaCombined; });
+  // The competition's pairs of two, but the second of one player and the third of three.
+  const auto meeting = [&](bool draw) {
+    auto doc = std::make_unique<CQornDoc>(&shell_);
+    EXPECT_EQ(doc->LoadPlayerDatabase(Path("damaged.tdb"), 0, false), 1);
+    CDataBase& db = *doc->GetDatabase();
+    CGara* gara = test::AddGara(doc->Meeting(), "DMN", "G1");
+    gara->SetFormula(combined.formula, combined.topKind, combined.count);
+    gara->SetGroupSize(4);
+    gara->SetOption(kGaraConsolation, false);
+    int next = 0;
+    for (int e = 0; e < combined.entries; ++e) {
+      std::vector<CMember*> players(e == 2 ? 3 : 2);
+      for (CMember*& player : players) player = db.MemberAt(next++);
+      CMemberRef pair = CMemberRef::Adopt(test::NewTeam(players, 12));
+      pair->SetName(StringFormat("Coppia %d", e + 1), "");
+      EXPECT_EQ(gara->AddEntry(pair.Get(), -1.0), 1);
+    }
+    if (draw) {
+      EXPECT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
+    }
+    auto* second = static_cast<CLeader*>(gara->Entries().GetMember(1));
+    EXPECT_TRUE(second->RemoveComponent(second->GetComponent(1), true));
+    return doc;
+  };
+  const auto opensAlike = [&](CQornDoc& doc, const std::string& name) {
+    test::RecordingPrompter recorder;
+    ASSERT_TRUE(doc.OnSaveDocument(Path(name)));
+    CQornDoc opened(&shell_);
+    ASSERT_TRUE(opened.OnOpenDocument(Path(name)));
+    ASSERT_TRUE(opened.OnSaveDocument(Path("again-" + name)));
+    CQornDoc again(&shell_);
+    ASSERT_TRUE(again.OnOpenDocument(Path("again-" + name)));
+    EXPECT_EQ(PlainBody(again), PlainBody(opened));
+    EXPECT_EQ(MatchesOf(again).shown, MatchesOf(opened).shown);
+    EXPECT_TRUE(recorder.messages.empty());
+  };
+
+  // Not drawn: the program's own entries, opened and saved alike.
+  std::unique_ptr<CQornDoc> entries = meeting(false);
+  opensAlike(*entries, "entries.man");
+
+  // Drawn, its pair emptied to one player afterwards: refused.
+  std::unique_ptr<CQornDoc> drawn = meeting(true);
+  ASSERT_NE(drawn->Meeting().Gare().GetAll()[0]->GetTournament(), nullptr);
+  test::RecordingPrompter recorder;
+  ASSERT_TRUE(drawn->OnSaveDocument(Path("pair-of-one.man")));
+  CQornDoc opened(&shell_);
+  EXPECT_FALSE(opened.OnOpenDocument(Path("pair-of-one.man")));
+  EXPECT_EQ(opened.Meeting().Gare().Count(), 0);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
+  recorder.messages.clear();
+  CFdFile file;
+  ASSERT_TRUE(file.Open(Path("pair-of-one.man"), O_RDONLY));
+  CAuxDocumentData merged;
+  EXPECT_NE(opened.LoadAuxDocument(file, merged), 1);
+  ASSERT_EQ(recorder.messages.size(), 1u);
+  EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
+
+  // The pair of three drawn and played to the end: opened and saved alike.
+  std::unique_ptr<CQornDoc> three = meeting(false);
+  CGara* gara = three->Meeting().Gare().GetAll()[0];
+  ASSERT_TRUE(gara->Entries().GetMember(1)->IsLeader());
+  static_cast<CLeader*>(gara->Entries().GetMember(1))
+      ->AddComponent(three->GetDatabase()->MemberAt(40), 0);
+  ASSERT_EQ(gara->CreateTournament(), 1) << gara->GetMessage();
+  ASSERT_EQ(SimulateGaraToEnd(*gara), 1);
+  EXPECT_TRUE(gara->IsConcluded());
+  opensAlike(*three, "pair-of-three.man");
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, PlayedResultDamageTest, testing::Values(kKindSingles, kKindTeams));
 
 }  // namespace

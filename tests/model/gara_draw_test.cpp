@@ -299,6 +299,33 @@ TEST_F(GaraDrawTest, TeamCompetitionsNeedCompleteTeams) {
   EXPECT_EQ(singles.CheckTeamsComplete(&minimum), 2);
 }
 
+// A pair that holds one player (it lost one, or waits for one) keeps a doubles competition from
+// its draw: the formats spread pairs by both players' clubs and cannot play on with it. A pair of
+// three is drawn as any pair.
+TEST_F(GaraDrawTest, DoublesCompetitionsNeedPairsOfTwo) {
+  const std::string refusal =
+      "Impossibile generare il torneo. Per questa gara tutte le coppie devono avere almeno 2 "
+      "giocatori.\nVerificare sulla colonna a sinistra; eventuali problemi sono segnalati con "
+      "colori differenti.";
+  CGara gara(TypeId("DMN"));
+  gara.SetFormula(kFormulaSingleGroup, 0, 0);
+  for (int i = 0; i < 13; ++i) {
+    ASSERT_EQ(
+        gara.AddEntry(Pair(Player(StringFormat("A%d", i)), Player(StringFormat("B%d", i))), 5.0),
+        1);
+  }
+  LeaderRef waiting = MakeLeader();
+  waiting->AddComponent(Player("Solo"), 2);
+  ASSERT_EQ(gara.AddEntry(waiting.get(), 5.0), 1);
+  EXPECT_EQ(gara.CreateTournament(), 0);
+  EXPECT_EQ(std::string(gara.GetMessage()), refusal);
+  EXPECT_EQ(gara.GetTournament(), nullptr);
+
+  waiting->AddComponent(Player("Secondo"), 2);
+  waiting->AddComponent(Player("Terzo"), 2);
+  EXPECT_EQ(gara.CreateTournament(), 1) << gara.GetMessage();
+}
+
 TEST_F(GaraDrawTest, DeleteAndCopyADraw) {
   CGara gara(TypeId("SMN"));
   gara.SetFormula(kFormulaCombined, 0, 4);
