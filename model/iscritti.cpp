@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/log_levels.h"
+#include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
 #include "model/member.h"
 #include "model/my_file.h"
@@ -448,8 +450,15 @@ bool CIscritti::ReadChunk(CMyFile& stream, const CMemberIndex& pool, int32_t fil
     if (e.member == nullptr) return false;
     // The member must still answer the index it is named by (CMemberIndex): one that lost it to
     // an earlier read would pass the checks of the draws read after this one for a placeholder
-    // its format made itself.
-    if (pool.GetMemberIndex(e.member) != index) return false;
+    // its format made itself. No file can take it away: the record fails as a damaged file
+    // would, for the load to stop, and the log says that the program's own check failed.
+    if (pool.GetMemberIndex(e.member) != index) {
+      LogMessage(kLogError,
+                 "errore interno: l'iscritto \"%s\" non risponde piu' all'indice %d del pool "
+                 "con cui il file lo nomina",
+                 e.member->GetDisplayName(true).c_str(), index);
+      return false;
+    }
     // Its reference is taken below: the member's memory is asked for now, for all the entries of
     // the record at once, rather than waited for one member at a time.
     e.member->Prefetch();

@@ -16,6 +16,7 @@
 #include "model/member_test_util.h"
 #include "model/memory_stream.h"
 #include "model/my_file.h"
+#include "support/log_capture.h"
 
 namespace qorn {
 namespace {
@@ -852,7 +853,8 @@ class OwnIndexPool : public FakePool {
 };
 
 // Reading an entry as a placeholder leaves its member the index the pool gave it: a competition
-// read later that enters it again still finds it. A member that lost its index fails the record.
+// read later that enters it again still finds it. A member that lost its index fails the record,
+// and the log says that the program's own check failed: the file need not be damaged.
 TEST_F(IscrittiRecordTest, APlaceholderEntryLeavesItsMemberThePoolIndex) {
   OwnIndexPool pool;
   for (int i = 0; i < 3; ++i) {
@@ -873,8 +875,13 @@ TEST_F(IscrittiRecordTest, APlaceholderEntryLeavesItsMemberThePoolIndex) {
   pool.At(2)->SetSerialIndex(-1);
   CIscritti third;
   MemoryStream lost(RecordBytes({{0, 0, 0, 0, 0, ""}, {2, 0, 0, 0, 0, ""}}, kCurrentVersion));
+  test::LogCapture log;
   EXPECT_FALSE(third.ReadChunk(lost, pool, kCurrentVersion));
   EXPECT_EQ(third.Count(), 0);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_NE(log.lines[0].find("errore interno"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("Q2"), std::string::npos) << log.lines[0];
+  EXPECT_NE(log.lines[0].find("indice 2"), std::string::npos) << log.lines[0];
   EXPECT_EQ(pool.At(0)->GetRefCount(), 1);
 }
 
