@@ -12,6 +12,11 @@
 // stricter floor: the whole open adds the file's decipher, inflate and CRC to both sides. Once
 // (QORN_BENCH_ONCE), four competitions: the check's paths run, under the sanitizers, without the
 // minutes of 50 draws.
+//
+// Beside it, the check's own time as the load makes it, each competition as soon as it is read
+// (check_ms), and the same check made over every competition once the whole body is read
+// (check_after_read_ms, five more readings): what checking while a competition's matches are
+// still in the processor's cache saves.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -109,15 +114,24 @@ Meeting& TheMeeting() {
   return meeting;
 }
 
-// The processor time of the check alone in each round of the path.
+// The processor time of the check alone in each round of the path, and in each reading that
+// checks once the whole body is read.
 std::vector<double>& CheckSeconds() {
   static std::vector<double> seconds;
   return seconds;
 }
+std::vector<double>& CheckAfterReadSeconds() {
+  static std::vector<double> seconds;
+  return seconds;
+}
+
+// When the entrant check is made: never, as the load makes it (each competition as soon as it
+// is read), or over every competition once the whole body is read.
+enum class Check { kNone, kAsRead, kAfterRead };
 
 // The body read as the document reads it (CQornDoc's body reading, up to the team points), with
 // or without the entrant check; the time of the reading alone, what is read dropped afterwards.
-bool ReadBody(const std::vector<unsigned char>& body, bool check, bench::RoundTimer& timer) {
+bool ReadBody(const std::vector<unsigned char>& body, Check check, bench::RoundTimer& timer) {
   auto root = std::make_unique<CBigStorage>();
   std::unique_ptr<CDataBase> players;
   auto clubs = std::make_unique<CSocieta>();
@@ -139,7 +153,7 @@ bool ReadBody(const std::vector<unsigned char>& body, bool check, bench::RoundTi
     // own time summed.
     double checkSeconds = 0;
     CGare::ReadCheck entrantCheck;
-    if (check) {
+    if (check == Check::kAsRead) {
       entrantCheck = [&pool, &checkSeconds](const CGara& gara) {
         const double before = bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
         const bool sound = CheckReadCompetition(gara, pool);
@@ -148,9 +162,17 @@ bool ReadBody(const std::vector<unsigned char>& body, bool check, bench::RoundTi
       };
     }
     ok = ok && clubs->KeepRegion(region) >= 0 &&
-         root->Read(stream, pool, kDocumentFormatVersion, entrantCheck) == 1 &&
-         pool.CheckPool() >= 0;
-    if (ok && check) CheckSeconds().push_back(checkSeconds);
+         root->Read(stream, pool, kDocumentFormatVersion, entrantCheck) == 1;
+    if (ok && check == Check::kAfterRead) {
+      const double before = bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+      for (const CGara* gara : root->Meeting().Gare().GetAll()) {
+        ok = ok && CheckReadCompetition(*gara, pool);
+      }
+      checkSeconds = bench::ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
+    }
+    ok = ok && pool.CheckPool() >= 0;
+    if (ok && check == Check::kAsRead) CheckSeconds().push_back(checkSeconds);
+    if (ok && check == Check::kAfterRead) CheckAfterReadSeconds().push_back(checkSeconds);
     if (ok) root->Meeting().Gare().RecalcTeamPoints();
     timer.Stop();
   }
@@ -167,16 +189,26 @@ void BM_OpenTopAStagesOverLoadWithoutCheck(benchmark::State& state) {
   bench::FloorRatio result;
   for (auto _ : state) {
     result = bench::MeasureAgainstFloor(
-        9, [&](bench::RoundTimer& timer) { return ReadBody(m.body, true, timer); },
-        [&](bench::RoundTimer& timer) { return ReadBody(m.body, false, timer); });
+        9, [&](bench::RoundTimer& timer) { return ReadBody(m.body, Check::kAsRead, timer); },
+        [&](bench::RoundTimer& timer) { return ReadBody(m.body, Check::kNone, timer); });
     SetActiveRegionIndex(region);
     if (!result.ok) {
       state.SkipWithError("the body cannot be read back");
       return;
     }
+    for (int r = 0; r < bench::Runs(5); ++r) {
+      bench::RoundTimer timer;
+      const bool read = ReadBody(m.body, Check::kAfterRead, timer);
+      SetActiveRegionIndex(region);
+      if (!read) {
+        state.SkipWithError("the body cannot be read back");
+        return;
+      }
+    }
   }
   bench::ReportFloorRatio(state, result, 1.05);
   state.counters["check_ms"] = bench::Median(CheckSeconds()) * 1000;
+  state.counters["check_after_read_ms"] = bench::Median(CheckAfterReadSeconds()) * 1000;
   state.counters["competitions"] = Competitions();
   state.counters["byes"] = m.byes;
   state.counters["body_mb"] = static_cast<double>(m.body.size()) / (1 << 20);

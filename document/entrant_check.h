@@ -36,8 +36,11 @@ struct CUnenteredMember {
 // members the pool holds (the pool of the load, or any index whose answer is negative for the
 // members a format made itself), asked once for each placeholder a draw names: its answer must
 // cost constant time (CMbSerializer's does), as a meeting may hold thousands of byes. False when
-// there is none. The load checks each competition as soon as it is read (CGare::ReadCheck): a
-// large meeting's matches are no longer in the processor's cache once the whole file is read.
+// there is none. The load checks each competition as soon as it is read (CGare::ReadCheck), while
+// its matches are still in the processor's cache: for 50 Top A's of 1,024 seats beside 100,000
+// players (a body of 65 MB) the check took 10 to 18 ms of a reading of 400 to 670 ms, against 19
+// to 36 ms made over every competition once the whole body was read (three runs of an optimised
+// build on a shared machine; bench/topx_open_bench.cpp: check_ms, check_after_read_ms).
 bool FindUnenteredMember(const CGara& gara, const CMemberIndex& pool, CUnenteredMember* found);
 
 // The first entry that does not fit its competition's kind: a pair or team entered in a singles

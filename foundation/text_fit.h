@@ -16,6 +16,9 @@ using TextMeasure = std::function<double(const std::string&)>;
 // is narrower than width. Nothing of the text fitting gives "..." alone (which may still be
 // wider). No room at all (width 0 or less, as beside a right text that takes the whole line)
 // gives an empty text, as does an empty text; no measure gives the text unchanged.
+// A character is a byte: the rule drops the text's last byte, which is its last character only
+// because the program's texts are single-byte (Windows-1252, docs/architecture.md); a text of
+// several bytes a character (UTF-8) would be cut inside one.
 std::string FitTextToWidth(const std::string& text, double width, const TextMeasure& measure);
 
 }  // namespace qorn

@@ -122,7 +122,8 @@ class CGare {
             const std::set<const CGara*>* selection = nullptr) const;
   // Asked of each competition as soon as it is read, before the next one is: false fails the
   // reading. A check that walks a whole competition costs least there, while what was just read
-  // is still in the processor's cache (a meeting's draws may fill hundreds of megabytes).
+  // is still in the processor's cache: the entrant check costs there a little over half of what
+  // it costs once the whole body is read (the figures in document/entrant_check.h).
   using ReadCheck = std::function<bool(const CGara&)>;
   // Reads "GTHD" of document format fileVersion and appends its competitions: 1. 0 for a wrong
   // tag, a count of 256 or more, a failed chunk list or a competition that check refuses; a
