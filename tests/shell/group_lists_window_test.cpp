@@ -41,6 +41,15 @@ namespace {
 using test::RunPending;
 using test::YesPerson;
 
+// The window a report list draws its rows in: its lowest child (the header lies above it).
+wxWindow* RowsWindow(wxListCtrl* list) {
+  wxWindow* rows = nullptr;
+  for (wxWindow* child : list->GetChildren()) {
+    if (rows == nullptr || child->GetPosition().y > rows->GetPosition().y) rows = child;
+  }
+  return rows;
+}
+
 // How a report list shows its rows now, measured on them: the window the rows are drawn in (the
 // list's lowest child: the header lies above it), the rows' own height and the height of the text
 // line centred in each.
@@ -54,10 +63,7 @@ struct ShownRows {
   explicit ShownRows(wxListCtrl* list) {
     count = list->GetItemCount();
     top = static_cast<int>(list->GetTopItem());
-    wxWindow* rows = nullptr;
-    for (wxWindow* child : list->GetChildren()) {
-      if (rows == nullptr || child->GetPosition().y > rows->GetPosition().y) rows = child;
-    }
+    wxWindow* rows = RowsWindow(list);
     area = rows != nullptr ? rows->GetClientSize().y : 0;
     wxRect rect;
     if (count > 0 && list->GetItemRect(0, rect)) pitch = rect.height;
@@ -97,10 +103,7 @@ void ClickListRow(wxListCtrl* list, int row) {
     Settle();
   }
   const ShownRows shown(list);
-  wxWindow* rows = nullptr;
-  for (wxWindow* child : list->GetChildren()) {
-    if (rows == nullptr || child->GetPosition().y > rows->GetPosition().y) rows = child;
-  }
+  wxWindow* rows = RowsWindow(list);
   ASSERT_NE(rows, nullptr);
   ASSERT_TRUE(shown.Shows(row)) << "a person clicks a row that shows: " << shown.Describe();
   const wxPoint at(20, (row - shown.top) * shown.pitch + shown.pitch / 2);
@@ -113,6 +116,23 @@ void ClickListRow(wxListCtrl* list, int row) {
   }
   RunPending();
   ASSERT_EQ(SelectedRow(list), row);
+}
+
+// The mouse wheel turned a notch down over the list's rows, as the list's scrolling gets it: where
+// the rows only just fit (a few pixels of the last one's margin cut) the toolkit lets them move a
+// row down.
+void WheelDown(wxListCtrl* list) {
+  wxWindow* rows = RowsWindow(list);
+  ASSERT_NE(rows, nullptr);
+  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+  wheel.SetPosition(wxPoint(20, 10));
+  wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
+  wheel.m_wheelRotation = -120;
+  wheel.m_wheelDelta = 120;
+  wheel.m_linesPerAction = 3;
+  wheel.SetEventObject(rows);
+  rows->ProcessWindowEvent(wheel);
+  Settle();
 }
 
 class GroupListsWindowTest : public test::MainWindowTest {
@@ -152,11 +172,14 @@ class GroupListsWindowTest : public test::MainWindowTest {
 struct GroupCommand {
   const char* name;
   int id;
-  int pick;  // the clicked player: 0 the first, 1 a middle one, 2 the last
+  int pick;  // the clicked row: 0 the first, 1 a middle one, 2 the last
+  // Answers the command's dialog; row: the clicked player's row in the players list.
   std::function<void(int row)> answer;
   bool keepsPlayer = true;
   bool sameGroup = false;
-  bool needsMatch = false;  // a match of the group selected too
+  bool needsMatch = false;   // a match of the group selected too
+  bool inStandings = false;  // the player clicked in the standings, not in the players list
+  bool wheel = false;        // the wheel turned over both lists before the command
 };
 
 // Runs fn on the modal dialog of type T once it shows, from within its modal loop.
@@ -203,24 +226,32 @@ std::vector<GroupCommand> GroupCommands() {
          for (int i : {row, 0}) d->List()->CheckItem(i, true);
          EXPECT_TRUE(d->PressOk());
        })},
+      // The last row of the standings clicked: the player the person sees last.
+      {"esclusione_classifica", kCmdGroupExclusion, 2,
+       WhenDialog<CNTExclusionDlg>([](CNTExclusionDlg* d, int) {
+         d->Radio(1)->SetValue(true);
+         EXPECT_TRUE(d->PressOk());
+       }),
+       true, false, false, true},
       {"assente", kCmdGroupDeclareAbsent, 2, nullptr},
+      {"assente_classifica", kCmdGroupDeclareAbsent, 2, nullptr, true, false, false, true},
       {"assente_primo", kCmdGroupDeclareAbsent, 0, nullptr},
       {"seme", kCmdGroupManualSeed, 2, WhenDialog<CSorteggioGirone>([](CSorteggioGirone* d, int) {
          d->SeedEdit()->ChangeValue("4242");
          EXPECT_TRUE(d->PressOk());
        }),
-       true, false, true},
+       true, false, true, false, true},
       {"logistica_girone", kCmdGroupClearLogistics, 2, nullptr},
-      {"logistica_gironi", kCmdGroupClearAllLogistics, 1, nullptr},
+      {"logistica_gironi", kCmdGroupClearAllLogistics, 1, nullptr, true, false, false, false, true},
       {"scambio", kCmdGroupExchange, 2, WhenDialog<CExchgDlg>([](CExchgDlg* d, int) {
          d->ChooseGroup(d->GroupCombo()->GetCount() > 1 ? 1 : 0);
          ListCtrlSelectItem(d->PlayerList(), 0);
          EXPECT_TRUE(d->PressOk());
        }),
        false},
-      {"simula_girone", kCmdGroupSimulateGroup, 2, nullptr, false},
+      {"simula_girone", kCmdGroupSimulateGroup, 2, nullptr, false, false, false, false, true},
       {"cancella_girone", kCmdGroupClearGroup, 2, nullptr, false, true},
-      {"stessa_societa", kCmdGroupOrderSameClub, 2, nullptr, false},
+      {"stessa_societa", kCmdGroupOrderSameClub, 2, nullptr, false, false, false, true, true},
       {"ordine_originale", kCmdGroupOrderRestore, 2, nullptr, false, true},
   };
 }
@@ -244,10 +275,17 @@ TEST_F(GroupListsWindowTest, EveryCommandChangingAGroupLeavesTheLeaderShownAndTh
       ClickListRow(groups, group);
       const int count = players->GetItemCount();
       ASSERT_EQ(count, size);
-      const int row = command.pick == 2 ? count - 1 : command.pick == 1 ? count / 2 : 0;
-      ClickListRow(players, row);
+      const int clicked = command.pick == 2 ? count - 1 : command.pick == 1 ? count / 2 : 0;
+      ClickListRow(command.inStandings ? standings : players, clicked);
+      const int row = command.inStandings ? view->Rules().GetSelectedPlayerRow() : clicked;
+      ASSERT_GE(row, 0);
       CMember* member = view->Rules().PlayerRows()[static_cast<size_t>(row)].member;
       if (command.needsMatch) ClickListRow(view->GetList(CGroupViewRules::kMatchesList), 0);
+      if (command.wheel) {
+        // What a list keeps of its scroll through the rebuild is undone where its rows fit.
+        WheelDown(players);
+        WheelDown(standings);
+      }
       ASSERT_TRUE(view->IsCommandEnabled(command.id));
       YesPerson person;
       if (command.answer) command.answer(row);
