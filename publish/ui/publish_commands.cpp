@@ -24,6 +24,7 @@
 #include "network/ui/updater_dlg.h"
 #include "platform/clock.h"
 #include "platform/prompter.h"
+#include "platform/system_error_text.h"
 #include "publish/publication_rules.h"
 #include "publish/stream_server.h"
 #include "publish/ui/publication_dlg.h"
@@ -62,6 +63,7 @@ CPublicationTempFile::CPublicationTempFile(int folderKind) {
       // Left by an earlier run that did not end: the name itself goes (a link is not followed).
       ::unlink(path_.c_str());
     } else {
+      errorNumber_ = errno;
       break;
     }
   }
@@ -146,9 +148,18 @@ bool OnPublishToServer(CQornDoc& doc, const UploadModeDialogRunner& mode,
   if (!mode || !mode(rules)) return false;
   CPublicationTempFile temp(kPublicationTempForUpload);
   std::string error;
-  const int result = temp.Ready() ? meeting.WriteStreamFile(temp.Path(), false, error)
-                                  : (error = "cannot open file for writing", -2);
+  PublicationFileFailure failure;
+  int result = kPubWriteOpenError;
+  if (temp.Ready()) {
+    result = meeting.WriteStreamFile(temp.Path(), false, error, false, &failure);
+  } else {
+    error = "cannot open file for writing";
+    failure.errorNumber = temp.ErrorNumber();
+  }
   if (result <= 0) {
+    // The file itself failed: the system's reason, in Italian.
+    if ((result == kPubWriteOpenError || result == kPubWriteWriteError) && failure.errorNumber != 0)
+      error = SystemErrorText(failure.errorNumber);
     Tell(StringFormat(kUploadTempErrorFormat, result, error.c_str(), temp.Path().c_str()));
     return false;
   }

@@ -139,10 +139,13 @@ class CPublicationTempFile {
 
   const std::string& Path() const { return path_; }
   bool Ready() const { return ready_; }
+  // Why it could not be created: the system's error number.
+  int ErrorNumber() const { return errorNumber_; }
 
  private:
   std::string path_;
   bool ready_ = false;
+  int errorNumber_ = 0;
 };
 
 }  // namespace qorn

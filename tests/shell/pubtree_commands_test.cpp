@@ -132,6 +132,22 @@ TEST_F(PubTreeCommandsTest, ServerPublicationRefusesThenAsksForTheMode) {
   prompter_.Verify();
   EXPECT_FALSE(fs::exists(fs::symlink_status(temp)));
   EXPECT_FALSE(controller_->Doc().IsModified());
+
+  // The temporary file cannot be made (a file holds its folder's name): the message names it and
+  // says why in Italian, and nothing is sent.
+  const fs::path folder = fs::path(temp).parent_path();
+  fs::remove_all(folder);
+  std::ofstream(folder.string()) << "x";
+  shown = false;
+  test::WhenModalOf<CServerUploadModeDlg>(
+      [](CServerUploadModeDlg* dlg) { test::PressEnabledButton(dlg, wxID_OK); }, &shown);
+  prompter_.ExpectMessage(StringFormat(kUploadTempErrorFormat, kPubWriteOpenError,
+                                       "una parte del percorso non e' una cartella", temp.c_str()),
+                          MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  EXPECT_TRUE(frame_->RunCommand(kCmdPublishToServer));
+  prompter_.Verify();
+  EXPECT_TRUE(shown);
+  fs::remove(folder);
 }
 
 TEST_F(PubTreeCommandsTest, ManualPublicationFileHoldsOnlyTheFlaggedCompetitions) {
