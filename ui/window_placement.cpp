@@ -96,10 +96,6 @@ FrameState StateOf(const wxTopLevelWindow& window) {
 std::optional<wxRect> CNormalFramePlacement::Follow(const wxRect& now, FrameState state) {
   switch (state) {
     case FrameState::kMaximized:
-      // Taken while the window manager was already maximising the window: at the maximised
-      // rectangle's corner (moved there first, or given all of it at once).
-      if (!maximized_ && !opening_ && normal_.GetPosition() == now.GetPosition())
-        normal_ = settled_;
       opening_ = false;
       maximized_ = true;
       return std::nullopt;
@@ -123,13 +119,11 @@ CWindowPlacement::CWindowPlacement(wxTopLevelWindow* window, std::string valueNa
   normal_ = CNormalFramePlacement(window_->GetRect(), false, smallest_);
   window_->Bind(wxEVT_SIZE, &CWindowPlacement::OnSize, this);
   window_->Bind(wxEVT_MOVE, &CWindowPlacement::OnMove, this);
-  window_->Bind(wxEVT_IDLE, &CWindowPlacement::OnIdle, this);
 }
 
 CWindowPlacement::~CWindowPlacement() {
   window_->Unbind(wxEVT_SIZE, &CWindowPlacement::OnSize, this);
   window_->Unbind(wxEVT_MOVE, &CWindowPlacement::OnMove, this);
-  window_->Unbind(wxEVT_IDLE, &CWindowPlacement::OnIdle, this);
 }
 
 void CWindowPlacement::Restore() {
@@ -160,11 +154,6 @@ void CWindowPlacement::OnSize(wxSizeEvent& event) {
 void CWindowPlacement::OnMove(wxMoveEvent& event) {
   event.Skip();
   Follow();
-}
-
-void CWindowPlacement::OnIdle(wxIdleEvent& event) {
-  event.Skip();
-  normal_.Settle();
 }
 
 void CWindowPlacement::Follow() {

@@ -65,31 +65,23 @@ FrameState StateOf(const wxTopLevelWindow& window);
 // smaller than the smallest size and, in a window that opens maximised, those reported before it
 // is first seen maximised (the toolkit shows such a window for a moment at the corner of the
 // screen, at a few pixels or at its normal size, before the window manager maximises it). A
-// window manager may give the window its maximised rectangle a moment before the toolkit reports
-// the window maximised (openbox): the rectangle the window had when the toolkit was last idle is
-// then its normal one again. A window manager restores a maximised window to where it lay before it
-// was maximised; one that never saw it there (a window that opened maximised) restores it to where
-// the toolkit first made it, a few pixels at the corner of the screen. So when the window leaves
-// the maximised state for another rectangle than its normal one, it is told to take its normal one
-// back.
+// window manager restores a maximised window to where it lay before it was maximised; one that
+// never saw it there (a window that opened maximised) restores it to where the toolkit first made
+// it, a few pixels at the corner of the screen. So when the window leaves the maximised state for
+// another rectangle than its normal one, it is told to take its normal one back.
 class CNormalFramePlacement {
  public:
   CNormalFramePlacement() = default;
   CNormalFramePlacement(const wxRect& opened, bool opensMaximized,
                         wxSize smallest = wxSize(kMinFrameWidth, kMinFrameHeight))
-      : normal_(opened), settled_(opened), smallest_(smallest), opening_(opensMaximized) {}
+      : normal_(opened), smallest_(smallest), opening_(opensMaximized) {}
   // A size or move the window system reported: the window's rectangle and state now. The
   // rectangle the window has to take, when it has to take one.
   std::optional<wxRect> Follow(const wxRect& now, FrameState state);
-  // The toolkit has handled what the window system reported so far (it is idle): the normal
-  // rectangle now is the one to go back to should the window turn out maximised.
-  void Settle() { settled_ = normal_; }
   const wxRect& Normal() const { return normal_; }
 
  private:
   wxRect normal_;
-  // The normal rectangle when the toolkit was last idle.
-  wxRect settled_;
   wxSize smallest_{kMinFrameWidth, kMinFrameHeight};
   // Opened maximised and not yet seen maximised.
   bool opening_ = false;
@@ -125,7 +117,6 @@ class CWindowPlacement {
  private:
   void OnSize(wxSizeEvent& event);
   void OnMove(wxMoveEvent& event);
-  void OnIdle(wxIdleEvent& event);
   // A size or move the window system reported.
   void Follow();
 

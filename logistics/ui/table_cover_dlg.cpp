@@ -162,8 +162,10 @@ CTableCoverDlg::CTableCoverDlg(wxWindow* parent, CTableCoverRules& rules)
     event.Skip();
   });
 
-  RestoreWindowPlacement(this, "TableTimeXY");
+  // At the stored size, centred over its owner: the normal rectangle it opens with.
+  m_placement.Restore();
   CentreOnParent();
+  m_placement.Open(GetRect(), false);
 }
 
 CTableCoverDlg::~CTableCoverDlg() {
@@ -210,7 +212,7 @@ void CTableCoverDlg::OnOK() {
     ClosePanel();
     m_panelCheck->SetValue(false);
   }
-  SaveWindowPlacement(this, "TableTimeXY");
+  m_placement.Save();
   EndChart(wxID_OK);
 }
 
@@ -230,7 +232,7 @@ void CTableCoverDlg::OpenPanel() {
 
 void CTableCoverDlg::ClosePanel() {
   if (m_panel == nullptr) return;
-  SaveWindowPlacement(m_panel, "SelectorXY");
+  m_panel->SavePlacement();
   m_panel->Destroy();
   m_panel = nullptr;
   m_rules.ResetFilter();

@@ -11,6 +11,7 @@
 #include <wx/dialog.h>
 
 #include "logistics/table_cover.h"
+#include "ui/window_placement.h"
 
 class wxButton;
 class wxCheckBox;
@@ -88,6 +89,8 @@ class CTableCoverDlg : public wxDialog {
   void EndChart(int code);
 
   CTableCoverRules& m_rules;
+  // "TableTimeXY": kept with Enter, also while the chart is maximised.
+  CWindowPlacement m_placement{this, "TableTimeXY"};
   CTableCoverArea* m_area = nullptr;
   wxChoice* m_day = nullptr;
   wxChoice* m_start = nullptr;

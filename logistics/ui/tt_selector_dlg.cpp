@@ -100,7 +100,7 @@ CTTSelector::CTTSelector(CTableCoverDlg* chart)
     event.Skip();
   });
 
-  RestoreWindowPlacement(this, "SelectorXY");
+  m_placement.Restore();
   m_rules.Init();
   ShowCombos();
 }

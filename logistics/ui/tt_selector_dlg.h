@@ -7,6 +7,7 @@
 #include <wx/dialog.h>
 
 #include "logistics/tt_selector.h"
+#include "ui/window_placement.h"
 
 class wxChoice;
 class wxTextCtrl;
@@ -45,6 +46,8 @@ class CTTSelector : public wxDialog {
   bool ChooseMatch(int item);
   // The buttons "<", ">", "T-", "T+" by id; false when the granularity was refused.
   bool Press(int id);
+  // Stores where the panel lies ("SelectorXY"), as the chart closes it.
+  void SavePlacement() const { m_placement.Save(); }
 
  private:
   // Reads the granularity; false after its message.
@@ -54,6 +57,7 @@ class CTTSelector : public wxDialog {
 
   CTableCoverDlg* m_chart;
   CTTSelectorRules m_rules;
+  CWindowPlacement m_placement{this, "SelectorXY"};
   wxChoice* m_competition = nullptr;
   wxChoice* m_phase = nullptr;
   wxChoice* m_group = nullptr;
