@@ -14,8 +14,9 @@ cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQORN_BUILD_TES
 cmake --build build/release -j "$(nproc)"
 for b in build/release/bench/*_bench; do
   [ -x "$b" ] || continue
-  # The start-up benchmark shows windows: without a display it runs on a virtual one.
-  if [ "$(basename "$b")" = startup_bench ] && [ -z "${DISPLAY:-}" ]; then
+  # The start-up and the entries pane's switch show windows: without a display they run on a
+  # virtual one.
+  if [[ "$(basename "$b")" =~ ^(startup|entries_switch)_bench$ ]] && [ -z "${DISPLAY:-}" ]; then
     xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$b" "$@"
   else
     "$b" "$@"

@@ -30,15 +30,47 @@ bool ListCtrlSetColumnText(wxListCtrl* list, int column, const std::string& text
   return list->SetColumn(column, item);
 }
 
+void CTextWidths::Use(const wxWindow* window) {
+  window_ = window;
+  if (window == nullptr) return;
+  const wxFont font = window->GetFont();
+  const double scale = window->GetDPIScaleFactor();
+  if (!(font == font_) || scale != scale_) {
+    widths_.clear();
+    font_ = font;
+    scale_ = scale;
+  }
+}
+
+int CTextWidths::Width(const std::string& text) {
+  if (window_ == nullptr) return 0;
+  const auto found = widths_.find(text);
+  if (found != widths_.end()) return found->second;
+  if (widths_.size() >= kLimit) widths_.clear();
+  const int width = window_->GetTextExtent(ToWx(text)).GetWidth();
+  widths_.emplace(text, width);
+  return width;
+}
+
 int ListCtrlColumnWidthFor(wxListCtrl* list, int column, const std::vector<std::string>& texts,
-                           int extra) {
+                           int extra, CTextWidths* widths) {
   if (!list || column < 0 || column >= list->GetColumnCount()) return 0;
+  if (widths != nullptr) widths->Use(list);
   wxListItem title;
   title.SetMask(wxLIST_MASK_TEXT);
-  int widest = list->GetColumn(column, title) ? list->GetTextExtent(title.GetText()).GetWidth() : 0;
+  int widest = 0;
+  if (list->GetColumn(column, title)) {
+    // A title the program's bytes hold (all of its own) is remembered as they are.
+    const std::string bytes = widths != nullptr ? FromWx(title.GetText()) : std::string();
+    widest = widths != nullptr && ToWx(bytes) == title.GetText()
+                 ? widths->Width(bytes)
+                 : list->GetTextExtent(title.GetText()).GetWidth();
+  }
   for (const std::string& text : texts) {
-    if (!text.empty())
-      widest = std::max(widest, list->GetTextExtent(ToWx(text)).GetWidth() + extra);
+    if (text.empty()) continue;
+    const int width =
+        widths != nullptr ? widths->Width(text) : list->GetTextExtent(ToWx(text)).GetWidth();
+    widest = std::max(widest, width + extra);
   }
   return widest + list->FromDIP(kListCellPadding);
 }

@@ -2,17 +2,20 @@
 // text while it is disabled. The rules that need no screen are plain functions next to them.
 #pragma once
 
+#include <wx/font.h>
 #include <wx/listbase.h>
 #include <wx/textctrl.h>
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class wxButton;
 class wxDialog;
 class wxListCtrl;
 class wxSizer;
+class wxWindow;
 class wxItemContainer;
 
 namespace qorn {
@@ -45,11 +48,32 @@ bool IsSelectableIndex(int index, int count);
 bool ListCtrlSetColumnText(wxListCtrl* list, int column, const std::string& text);
 // The room a list needs beside a cell's text (its margins), in DIPs.
 inline constexpr int kListCellPadding = 14;
+// The widths of texts in a window's font as the window measures them (GetTextExtent), each text
+// measured once and then remembered: a list that sizes its columns to their texts anew for each
+// content shown meets the same texts again (a competition shown before, the column titles).
+class CTextWidths {
+ public:
+  // At most this many widths are remembered; then all are forgotten and measured anew.
+  static constexpr size_t kLimit = 8192;
+  // The widths asked next are those of the window: the widths remembered are forgotten when its
+  // font or scale is another than theirs.
+  void Use(const wxWindow* window);
+  // The text's width in the window of the last Use (0 before any).
+  int Width(const std::string& text);
+  size_t Count() const { return widths_.size(); }
+
+ private:
+  const wxWindow* window_ = nullptr;
+  wxFont font_;
+  double scale_ = 0;
+  std::unordered_map<std::string, int> widths_;
+};
+
 // The width, in pixels, that the column needs to show its title and each of the texts whole beside
 // the list's margins, `extra` pixels more for each text (a row's image before it); 0 when the
-// column does not exist.
+// column does not exist. With `widths`, texts measured before are not measured again.
 int ListCtrlColumnWidthFor(wxListCtrl* list, int column, const std::vector<std::string>& texts,
-                           int extra = 0);
+                           int extra = 0, CTextWidths* widths = nullptr);
 // The texts of a column worth measuring for its width: the `limit` longest different ones (in a
 // column of numbers the longest texts are the widest), so that a long list is not measured whole.
 std::vector<std::string> LongestTexts(std::vector<std::string> texts, size_t limit);

@@ -228,11 +228,13 @@ void CPlayersDlg::MeasureColumns(const CGara& gara) {
     // The entry number follows the row's icon.
     const int extra = c == kEntryIdColumn ? imageWidth + FromDIP(5) : 0;
     neededWidths_[static_cast<size_t>(c)] =
-        ListCtrlColumnWidthFor(list_, c, LongestTexts(texts, kMeasuredTexts), extra);
-    // The least the bib lists give way to: each one's first number.
+        ListCtrlColumnWidthFor(list_, c, LongestTexts(texts, kMeasuredTexts), extra, &textWidths_);
+    // The least the bib lists give way to: each one's first number (a single's bib is its own
+    // least, already measured).
     if (c == kEntryBibColumn) {
       for (std::string& text : texts) text = EntryBibLeastText(text);
-      bibLeast_ = ListCtrlColumnWidthFor(list_, c, LongestTexts(texts, kMeasuredTexts));
+      bibLeast_ =
+          ListCtrlColumnWidthFor(list_, c, LongestTexts(texts, kMeasuredTexts), 0, &textWidths_);
     }
   }
   ApplyColumnWidths();
@@ -390,16 +392,17 @@ void CPlayersDlg::RefreshMemberRows(CMember* member) {
     // show them.
     if (gara == nullptr || neededWidths_.empty()) continue;
     for (int c : {kEntryPointsColumn, kEntryBibColumn}) {
-      const int need = ListCtrlColumnWidthFor(list_, c, {EntryCellText(gara, rows_[i], c)});
+      const int need =
+          ListCtrlColumnWidthFor(list_, c, {EntryCellText(gara, rows_[i], c)}, 0, &textWidths_);
       int& known = neededWidths_[static_cast<size_t>(c)];
       if (need > known) {
         known = need;
         wider = true;
       }
     }
-    const int least =
-        ListCtrlColumnWidthFor(list_, kEntryBibColumn,
-                               {EntryBibLeastText(EntryCellText(gara, rows_[i], kEntryBibColumn))});
+    const int least = ListCtrlColumnWidthFor(
+        list_, kEntryBibColumn, {EntryBibLeastText(EntryCellText(gara, rows_[i], kEntryBibColumn))},
+        0, &textWidths_);
     if (least > bibLeast_) {
       bibLeast_ = least;
       wider = true;

@@ -18,6 +18,7 @@
 
 #include "entries/ui/entries_commands.h"
 #include "entries/ui/entries_rules.h"
+#include "ui/list_helpers.h"
 #include "ui/list_paint_texts.h"
 
 class wxButton;
@@ -172,6 +173,9 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
   std::vector<int> neededWidths_;
   // What the bib column needs to show each bib list's first number and "..." (MeasureColumns).
   int bibLeast_ = 0;
+  // The widths of the texts measured so far in the list's font: a competition shown again, and
+  // the column titles, are not measured again.
+  CTextWidths textWidths_;
   std::vector<CEntryRow> rows_;
   std::vector<CGara*> comboItems_;
   std::unique_ptr<CMyIcons> icons_;
