@@ -4,10 +4,7 @@
 #include <wx/frame.h>
 #include <wx/toplevel.h>
 
-#include <algorithm>
-#include <cstdint>
 #include <optional>
-#include <string>
 
 #include "platform/profile.h"
 #include "ui/gtk_calls.h"
@@ -81,8 +78,7 @@ bool KeepsAskedSizeWhenFrameSizesArriveLate(wxSize asked, wxSize now) {
 
 void SaveMainFramePlacement(wxFrame* frame, const wxRect& normal, int entriesPaneWidth) {
   if (frame == nullptr) return;
-  const bool shownNormal = !frame->IsMaximized() && !frame->IsIconized() && !frame->IsFullScreen();
-  const wxRect r = shownNormal ? frame->GetRect() : normal;
+  const wxRect r = StateOf(*frame) == FrameState::kNormal ? frame->GetRect() : normal;
   if (IsUsableRect(r, kMinFrameSize)) WritePlacement(kMainFramePlacementKey, r);
   if (!frame->IsIconized())
     WriteProfileInt(kSettingsSection, kMainFrameMaximizedKey, frame->IsMaximized() ? 1 : 0);
