@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/profile.h"
 #include "results/ui/absence_dialog.h"
 #include "results/ui/live_score_adv_dlg.h"
 #include "ui/color_edit.h"
@@ -274,9 +273,7 @@ int CMatchNew::LoadFromMatch(const CTMatch* source) {
 
 void CMatchNew::PlaceFromProfile() {
   if (!m_rules.IsPositionPersistent()) return;
-  const std::optional<std::string> stored = GetProfileBinary("Settings", kPlacementValue);
-  if (!stored) return;
-  const std::optional<PlacementRect> rect = DecodePlacement(*stored);
+  const std::optional<PlacementRect> rect = ReadPlacement(kPlacementValue);
   if (!rect) return;
   // A corner kept from a screen that is gone (another monitor, a smaller resolution) would open
   // the dialog where nobody can reach it: it then opens where the toolkit puts it.
