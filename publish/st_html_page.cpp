@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/cp1252.h"
 #include "foundation/text_helpers.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
@@ -101,30 +102,6 @@ void AppendWithCrLfTo(Out* out, const char* text, size_t size) {
     text = line + 1;
   }
   out->append(text, static_cast<size_t>(end - text));
-}
-
-// Windows-1252 bytes as UTF-8 (undefined bytes of the code page as the replacement character).
-std::string Cp1252ToUtf8(const std::string& text) {
-  static const uint16_t kHigh[32] = {
-      0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-  std::string out;
-  for (unsigned char c : text) {
-    uint32_t code = c;
-    if (c >= 0x80 && c < 0xA0) code = kHigh[c - 0x80];
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return out;
 }
 
 }  // namespace

@@ -1,28 +1,15 @@
 #include "ui/wx_text.h"
 
-#include <cstdint>
+#include "foundation/cp1252.h"
 
 namespace qorn {
-namespace {
-
-// Windows-1252 bytes 0x80..0x9F; 0 marks the five bytes without a character.
-constexpr uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-}  // namespace
 
 wxString ToWx(const std::string& text) {
   wxString out;
   out.reserve(text.size());
   for (unsigned char c : text) {
-    if (c >= 0x80 && c < 0xA0) {
-      const uint16_t u = kHigh[c - 0x80];
-      out += wxUniChar(u ? u : 0xFFFD);
-    } else {
-      out += wxUniChar(static_cast<unsigned>(c));
-    }
+    const unsigned u = Cp1252CodePoint(c);
+    out += wxUniChar(u != 0 || c == 0 ? u : 0xFFFD);
   }
   return out;
 }
@@ -39,9 +26,9 @@ std::string FromWx(const wxString& text) {
       continue;
     }
     char c = '?';
-    for (unsigned i = 0; i < 32; ++i) {
-      if (kHigh[i] != 0 && kHigh[i] == u) {
-        c = static_cast<char>(0x80 + i);
+    for (unsigned byte = 0x80; byte < 0xA0; ++byte) {
+      if (Cp1252CodePoint(static_cast<unsigned char>(byte)) == u) {
+        c = static_cast<char>(byte);
         break;
       }
     }

@@ -11,34 +11,17 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundation/cp1252.h"
+
 namespace qorn {
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F as Unicode; 0 marks the five bytes without a character.
-constexpr uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 std::string Normalised(const std::string& codeset) {
   std::string out;
   for (unsigned char c : codeset)
     if (std::isalnum(c)) out += static_cast<char>(std::toupper(c));
   return out;
-}
-
-void AppendUtf8(unsigned code, std::string* out) {
-  if (code < 0x80) {
-    *out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    *out += static_cast<char>(0xC0 | (code >> 6));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    *out += static_cast<char>(0xE0 | (code >> 12));
-    *out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    *out += static_cast<char>(0x80 | (code & 0x3F));
-  }
 }
 
 // The Italian way of writing an accented vowel in ASCII, as the program's own texts do ("piu'",
@@ -156,7 +139,7 @@ std::string CConsoleText::Convert(const std::string& text, bool keepUtf8) const 
     }
     ++at;
     if (kind_ == Kind::Utf8) {
-      const unsigned code = c < 0xA0 ? kHigh[c - 0x80] : c;
+      const unsigned code = Cp1252CodePoint(c);
       AppendUtf8(code != 0 ? code : 0xFFFD, &out);
       continue;
     }
