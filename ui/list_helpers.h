@@ -60,7 +60,6 @@ class CTextWidths {
   void Use(const wxWindow* window);
   // The text's width in the window of the last Use (0 before any).
   int Width(const std::string& text);
-  size_t Count() const { return widths_.size(); }
 
  private:
   const wxWindow* window_ = nullptr;
