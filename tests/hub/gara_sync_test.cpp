@@ -16,6 +16,7 @@
 #include "hub/co_sync_test_util.h"
 #include "hub/lineup_codec.h"
 #include "hub/notifications.h"
+#include "hub/play_to_phase.h"
 #include "hub/sms_extractor.h"
 #include "model/member_ref.h"
 #include "model/refertino.h"
@@ -56,29 +57,6 @@ class CoSyncGaraTest : public test::CoSyncTest {
       json += "]";
     }
     return json + "}" + extra + "}";
-  }
-  // Plays every open match of the current phase (a simulated result, carried on by the format)
-  // and steps on until the competition has reached the phase (3 the Top stage, started).
-  static void PlayToPhase(CGara* gara, int phase) {
-    SCOPED_TRACE(gara->GetSigla());
-    CTournament* t = gara->GetTournament();
-    ASSERT_NE(t, nullptr);
-    for (int pass = 0; pass < 16 && t->GetCurrentPhase() < phase; ++pass) {
-      t->UpdateMatchStatus();
-      CPhaseMatchSet set;
-      t->CollectPhaseMatches(&set);
-      for (CTMatch* m : set.matches) {
-        if (m->GetEffectiveStatus() != kMatchPlayable || m->CountParticipants() < 2) continue;
-        // Played here, then carried on by the format as after a merge.
-        ASSERT_GE(m->SimulateResult(), 1);
-        CResultUpdate update;
-        update.match = m;
-        update.phase = m->FloatingVals().GetPhaseKind();
-        ASSERT_GE(t->PropagateResult(update), 0) << m->GetNumber();
-      }
-      t->RecomputePhase();
-    }
-    ASSERT_EQ(t->GetCurrentPhase(), phase);
   }
   std::unique_ptr<CCoSync> GaraSync(CGara* gara) {
     doc_->Meeting().Gare().SetCurrent(doc_->Meeting().Gare().IndexOf(gara));
@@ -142,7 +120,7 @@ TEST_F(CoSyncGaraTest, GroupSessionMergesUploadsAndPublishes) {
 // matches, stamped anew by each result carried on, keep the session's marks.
 TEST_F(CoSyncGaraTest, TopStageSessionExchangesTheStageMatches) {
   CGara* gara = Singles("T12", 3, kTopKind12, 30, 0, false);
-  ASSERT_NO_FATAL_FAILURE(PlayToPhase(gara, 3));
+  ASSERT_NO_FATAL_FAILURE(test::PlayToPhase(gara, 3));
   CTopXInterface* play = gara->GetTournament()->GetTopXPlay();
   ASSERT_NE(play, nullptr);
   ASSERT_EQ(play->GetCurrentStep(), 0);
@@ -221,7 +199,7 @@ TEST_F(CoSyncGaraTest, EveryReaderOfTheCurrentPhaseTakesTheTopStage) {
     for (int i = 0; i < c.entries; ++i) ASSERT_EQ(gara->AddEntry(Player(first + i), -1.0), 1);
     first += c.entries;
     DrawAndPlay(gara, false);
-    ASSERT_NO_FATAL_FAILURE(PlayToPhase(gara, 3));
+    ASSERT_NO_FATAL_FAILURE(test::PlayToPhase(gara, 3));
     CTopXInterface* play = gara->GetTournament()->GetTopXPlay();
     std::vector<CTMatch*> stage;
     for (int s = 0; s < play->GetStageCount(); ++s) {
@@ -254,7 +232,7 @@ TEST_F(CoSyncGaraTest, EveryReaderOfTheCurrentPhaseTakesTheTopStage) {
     }
   }
   CGara* mixed = Singles("GK", 0, 0, 12, first, false);
-  ASSERT_NO_FATAL_FAILURE(PlayToPhase(mixed, 2));
+  ASSERT_NO_FATAL_FAILURE(test::PlayToPhase(mixed, 2));
   std::vector<CTMatch*> sheet;
   mixed->GetTournament()->GetSheet(0)->CollectMatches(sheet);
   auto mixedSync = GaraSync(mixed);

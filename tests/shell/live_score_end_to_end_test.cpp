@@ -18,6 +18,7 @@
 #include "entries/ui/entries_pane.h"
 #include "formats/topx_interface.h"
 #include "hub/co_sync.h"
+#include "hub/play_to_phase.h"
 #include "hub/ui/hub_dialogs.h"
 #include "hub/ui/live_score_commands.h"
 #include "hub/ui/live_score_pages.h"
@@ -262,22 +263,8 @@ TEST_F(HubUiMainWindowTest, TopTwelveStageSynchronisesWithTheHub) {
   gara->SetFormula(kFormulaTopX, kTopKind12, 0);
   ASSERT_TRUE(DrawFromMenu(gara));
   // The groups and the knock-out played, every open match given a simulated result.
+  ASSERT_NO_FATAL_FAILURE(test::PlayToPhase(gara, 3));
   CTournament* t = gara->GetTournament();
-  for (int pass = 0; pass < 16 && t->GetCurrentPhase() < 3; ++pass) {
-    t->UpdateMatchStatus();
-    CPhaseMatchSet set;
-    t->CollectPhaseMatches(&set);
-    for (CTMatch* m : set.matches) {
-      if (m->GetEffectiveStatus() != kMatchPlayable || m->CountParticipants() < 2) continue;
-      ASSERT_GE(m->SimulateResult(), 1);
-      CResultUpdate update;
-      update.match = m;
-      update.phase = m->FloatingVals().GetPhaseKind();
-      ASSERT_GE(t->PropagateResult(update), 0);
-    }
-    t->RecomputePhase();
-  }
-  ASSERT_EQ(t->GetCurrentPhase(), 3);
   CTopXInterface* play = t->GetTopXPlay();
   ASSERT_NE(play, nullptr);
   std::vector<CTMatch*> stage;
