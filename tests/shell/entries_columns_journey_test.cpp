@@ -23,6 +23,7 @@
 #include "document/document_test_util.h"
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entries_rules.h"
+#include "foundation/prng.h"
 #include "journey_fixture.h"
 #include "journey_test_util.h"
 #include "model/gara.h"
@@ -134,6 +135,9 @@ TEST_F(EntriesColumnsJourneyTest, EachKindShowsItsOwnColumnsAtTheDefaultSize) {
   // Many singles first: the bibs of the pairs and teams that follow have three digits.
   FakeEntries("SM6", 120);
   FakeEntries("DM6", 8);
+  // The teams drawn from the database always the same, so that one of them has a player of
+  // five-digit points for the team members pane below (a random draw has none now and then).
+  CPRNG::GetInstance()->Seed(nullptr, 76);
   FakeEntries("TMU21", 8);
   ASSERT_FALSE(HasFatalFailure());
 
