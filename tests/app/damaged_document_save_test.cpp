@@ -158,6 +158,24 @@ class DamagedDocumentSaveTest : public QornDocTest, public testing::WithParamInt
     QornDocTest::TearDown();
   }
 
+  // The file is refused as damaged both at the open and at a merge's reading, each with the one
+  // message, and the open leaves no competition.
+  void ExpectRefusedAtTheOpenAndTheMerge(const std::string& name) {
+    test::RecordingPrompter recorder;
+    CQornDoc opened(&shell_);
+    EXPECT_FALSE(opened.OnOpenDocument(Path(name)));
+    EXPECT_EQ(opened.Meeting().Gare().Count(), 0);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
+    recorder.messages.clear();
+    CFdFile file;
+    ASSERT_TRUE(file.Open(Path(name), O_RDONLY));
+    CAuxDocumentData merged;
+    EXPECT_NE(opened.LoadAuxDocument(file, merged), 1);
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
+  }
+
   // A meeting of one competition of the case in singles (kind 1), doubles (2) or teams (3),
   // drawn and played one stage; and, beside it, a singles competition not drawn holding a
   // qualifier placeholder and a database player, and a doubles one holding a pair.
@@ -437,19 +455,7 @@ TEST_F(ProgramSaveTest, ACompetitionWhoseEntriesDoNotFitItsTypeIsRefusedAtTheOpe
     std::vector<unsigned char> body = PlainBody(*source);
     ASSERT_TRUE(Retype(body, "G1", test::TypeIdOf(r.type)));
     WriteFramed(*source, Path("retyped.man"), body);
-    test::RecordingPrompter recorder;
-    CQornDoc opened(&shell_);
-    EXPECT_FALSE(opened.OnOpenDocument(Path("retyped.man")));
-    EXPECT_EQ(opened.Meeting().Gare().Count(), 0);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
-    recorder.messages.clear();
-    CFdFile file;
-    ASSERT_TRUE(file.Open(Path("retyped.man"), O_RDONLY));
-    CAuxDocumentData merged;
-    EXPECT_NE(opened.LoadAuxDocument(file, merged), 1);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
+    ExpectRefusedAtTheOpenAndTheMerge("retyped.man");
   }
 
   // A team holding a pair among its players, as the program saves it: refused alike.
@@ -665,20 +671,8 @@ TEST_F(ProgramSaveTest, ADrawnDoublesCompetitionWithAPairOfOneIsRefusedAtTheOpen
   // Drawn, its pair emptied to one player afterwards: refused.
   std::unique_ptr<CQornDoc> drawn = meeting(true);
   ASSERT_NE(drawn->Meeting().Gare().GetAll()[0]->GetTournament(), nullptr);
-  test::RecordingPrompter recorder;
   ASSERT_TRUE(drawn->OnSaveDocument(Path("pair-of-one.man")));
-  CQornDoc opened(&shell_);
-  EXPECT_FALSE(opened.OnOpenDocument(Path("pair-of-one.man")));
-  EXPECT_EQ(opened.Meeting().Gare().Count(), 0);
-  ASSERT_EQ(recorder.messages.size(), 1u);
-  EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
-  recorder.messages.clear();
-  CFdFile file;
-  ASSERT_TRUE(file.Open(Path("pair-of-one.man"), O_RDONLY));
-  CAuxDocumentData merged;
-  EXPECT_NE(opened.LoadAuxDocument(file, merged), 1);
-  ASSERT_EQ(recorder.messages.size(), 1u);
-  EXPECT_EQ(recorder.messages[0].text, kDocCorruptText);
+  ExpectRefusedAtTheOpenAndTheMerge("pair-of-one.man");
 
   // The pair of three drawn and played to the end: opened and saved alike.
   std::unique_ptr<CQornDoc> three = meeting(false);

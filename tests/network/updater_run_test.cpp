@@ -54,21 +54,32 @@ std::string UpdaterSignedDbReference(const std::string& servedPath,
          "\r\n";
 }
 
+// The updater's settings pointing at the tests' web server, with the kinds it updates.
+void WriteUpdaterConfig(test::CUpdaterSandbox& box, const test::CFakeWeb& web, int updateDb,
+                        int updatePrg) {
+  box.WriteFile(box.ConfigPath(), "[Control]\r\nUpdateDB=" + std::to_string(updateDb) +
+                                      "\r\nUpdatePrg=" + std::to_string(updatePrg) +
+                                      "\r\n[Updates]\r\nServerAddress2=127.0.0.1\r\nServerPort=" +
+                                      std::to_string(web.Port()) +
+                                      "\r\nServerPagePath=/main.txt\r\n");
+}
+
+// The main reference naming where the file of one kind ("NorbaDB", "Vandrel") lies.
+void ServeMainReference(test::CFakeWeb& web, const std::string& kind) {
+  web.Serve("main.txt", "[" + kind + "]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(web.Port()) +
+                            "\r\nPath=/" + kind + ".txt\r\n");
+}
+
 class UpdaterRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(web_.Start(box_.dir() / "web")) << web_.Error();
     // No kind enabled: the run fetches and reads the main reference only.
     WriteConfig(0, 0);
-    web_.Serve("main.txt", "[NorbaDB]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(web_.Port()) +
-                               "\r\nPath=/NorbaDB.txt\r\n");
+    ServeMainReference(web_, "NorbaDB");
   }
   void WriteConfig(int updateDb, int updatePrg) {
-    box_.WriteFile(box_.ConfigPath(),
-                   "[Control]\r\nUpdateDB=" + std::to_string(updateDb) +
-                       "\r\nUpdatePrg=" + std::to_string(updatePrg) +
-                       "\r\n[Updates]\r\nServerAddress2=127.0.0.1\r\nServerPort=" +
-                       std::to_string(web_.Port()) + "\r\nServerPagePath=/main.txt\r\n");
+    WriteUpdaterConfig(box_, web_, updateDb, updatePrg);
   }
   test::CUpdaterSandbox box_;
   test::CFakeWeb web_;
@@ -174,12 +185,8 @@ TEST(UpdaterSignedRunTest, ACurrentDatabaseIsCopiedANewerSignedOneInstalledThenC
   test::CUpdaterSandbox box(QORN_UPDATER_TESTKEY_PATH);
   test::CFakeWeb web;
   ASSERT_TRUE(web.Start(box.dir() / "web")) << web.Error();
-  box.WriteFile(box.ConfigPath(),
-                "[Control]\r\nUpdateDB=1\r\nUpdatePrg=0\r\n[Updates]\r\n"
-                "ServerAddress2=127.0.0.1\r\nServerPort=" +
-                    std::to_string(web.Port()) + "\r\nServerPagePath=/main.txt\r\n");
-  web.Serve("main.txt", "[NorbaDB]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(web.Port()) +
-                            "\r\nPath=/NorbaDB.txt\r\n");
+  WriteUpdaterConfig(box, web, 1, 0);
+  ServeMainReference(web, "NorbaDB");
   const std::string served = "QORN newer database bytes, signed";
   const std::string servedPath = box.dir() / "served.tdb";
   box.WriteFile(servedPath, served);
@@ -233,12 +240,8 @@ TEST(UpdaterSignedRunTest, TheConsoleReadsTheItalianInTheLocalesEncoding) {
   test::CUpdaterSandbox box(QORN_UPDATER_TESTKEY_PATH);
   test::CFakeWeb web;
   ASSERT_TRUE(web.Start(box.dir() / "web")) << web.Error();
-  box.WriteFile(box.ConfigPath(),
-                "[Control]\r\nUpdateDB=1\r\nUpdatePrg=0\r\n[Updates]\r\n"
-                "ServerAddress2=127.0.0.1\r\nServerPort=" +
-                    std::to_string(web.Port()) + "\r\nServerPagePath=/main.txt\r\n");
-  web.Serve("main.txt", "[NorbaDB]\r\nHost=127.0.0.1\r\nPort=" + std::to_string(web.Port()) +
-                            "\r\nPath=/NorbaDB.txt\r\n");
+  WriteUpdaterConfig(box, web, 1, 0);
+  ServeMainReference(web, "NorbaDB");
   const std::string servedPath = box.dir() / "served.tdb";
   box.WriteFile(servedPath, "QORN newer database bytes, signed");
   web.Serve("db/ldatabase.tdb", "QORN newer database bytes, signed");
@@ -286,13 +289,8 @@ TEST(UpdaterSignedRunTest, ANewerSignedProgramIsOfferedAndStartedWhenAccepted) {
   test::CUpdaterSandbox box(QORN_UPDATER_TESTKEY_PATH);
   test::CFakeWeb web;
   ASSERT_TRUE(web.Start(box.dir() / "web")) << web.Error();
-  const std::string port = std::to_string(web.Port());
-  box.WriteFile(box.ConfigPath(),
-                "[Control]\r\nUpdateDB=0\r\nUpdatePrg=1\r\n[Updates]\r\n"
-                "ServerAddress2=127.0.0.1\r\nServerPort=" +
-                    port + "\r\nServerPagePath=/main.txt\r\n");
-  web.Serve("main.txt",
-            "[Vandrel]\r\nHost=127.0.0.1\r\nPort=" + port + "\r\nPath=/Vandrel.txt\r\n");
+  WriteUpdaterConfig(box, web, 0, 1);
+  ServeMainReference(web, "Vandrel");
   const std::string marker = box.dir() / "installer-ran.txt";
   // The marker is written under a temporary name and renamed: it exists only once it is whole.
   const std::string script = "#!/bin/sh\necho \"$@\" > '" + marker + ".part' && mv '" + marker +
