@@ -24,6 +24,7 @@
 #include "model/iscritti.h"
 #include "shell/command_failure.h"
 #include "shell/command_table.h"
+#include "shell/failed_command_test_util.h"
 #include "shell/main_window_test_util.h"
 #include "shell/qorn_app.h"
 #include "shell/selective_merge_dlg.h"
@@ -63,19 +64,6 @@ class SaveDialogThrows : public Prompter {
   Prompter* previous_;
 };
 
-// A view of the document that fails when it is told that the competitions changed (as a view
-// reading a damaged phase would), or at any update, while it is set to.
-class FailingView : public CDocView {
- public:
-  void OnDocumentUpdate(CQornDoc&, int hint, CDocView*) override {
-    if (failing && (hint == kHintCompetitionsChanged || atAnyUpdate))
-      throw std::runtime_error(what);
-  }
-  bool failing = false;
-  bool atAnyUpdate = false;
-  std::string what = "vista guasta";
-};
-
 // The program's application object in place of the tests' own while it lives, so that its catches
 // take what the handlers throw.
 class ProgramApp {
@@ -102,33 +90,9 @@ class FailingBeforeHandlers : public wxEvtHandler {
   bool TryBefore(wxEvent&) override { throw std::runtime_error("filtro guasto"); }
 };
 
-class CommandFailureTest : public test::MainWindowTest {
+// A knock-out of eight men, the meeting saved as "meeting.man", a view that fails when asked.
+class CommandFailureTest : public test::FailedCommandWindowTest {
  protected:
-  // A singles competition of eight men, the meeting saved as "meeting.man".
-  void SetUp() override {
-    test::MainWindowTest::SetUp();
-    ASSERT_TRUE(LoadSampleDatabase());
-    gara_ = test::AddGara(TheDoc().Meeting(), "SMN", "S1");
-    gara_->SetFormula(kFormulaKnockOut, 0, 0);
-    EnterMen(gara_, 8);
-    ASSERT_TRUE(controller_->SaveTo(Path("meeting.man")));
-    saved_ = ReadFile(Path("meeting.man"));
-    ASSERT_FALSE(saved_.empty());
-    controller_->Views().Add(&view_);
-  }
-  void TearDown() override {
-    controller_->Views().Remove(&view_);
-    test::MainWindowTest::TearDown();
-  }
-
-  // What a click on the command's menu item makes the frame do.
-  void Menu(int id) {
-    wxCommandEvent event(wxEVT_MENU, ToWindowId(id));
-    event.SetEventObject(frame_);
-    frame_->ProcessWindowEvent(event);
-    test::RunPending();
-  }
-
   static std::string Failure(const std::string& command, const std::string& what, bool untrusted) {
     return StringFormat(kCommandFailedFormat, command.c_str(), what.c_str()) + "\n\n" +
            (untrusted ? kMeetingUntrustedText : kMeetingNotChangedText);
@@ -152,10 +116,6 @@ class CommandFailureTest : public test::MainWindowTest {
   }
 
   static std::string ReadFile(const std::string& path) { return ReadText(path); }
-
-  CGara* gara_ = nullptr;
-  std::string saved_;
-  FailingView view_;
 };
 
 // "Crea iscrizioni fittizzie" throws half-way: the entries are made, then a view fails as the

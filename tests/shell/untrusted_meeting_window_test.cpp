@@ -21,6 +21,7 @@
 #include "publish/ui/publish_commands.h"
 #include "shell/command_failure.h"
 #include "shell/command_table.h"
+#include "shell/failed_command_test_util.h"
 #include "shell/main_window_test_util.h"
 #include "shell/startup.h"
 #include "support/ui/window_picture.h"
@@ -28,31 +29,18 @@
 namespace qorn {
 namespace {
 
-// A view that fails when it is told that the competitions changed, while it is set to.
-class UntrustingView : public CDocView {
- public:
-  void OnDocumentUpdate(CQornDoc&, int hint, CDocView*) override {
-    if (failing && hint == kHintCompetitionsChanged) throw std::runtime_error("vista guasta");
-  }
-  bool failing = false;
-};
-
-class UntrustedMeetingTest : public test::MainWindowTest {
+class UntrustedMeetingTest : public test::FailedCommandWindowTest {
  protected:
   // A knock-out of eight men flagged for publication, the meeting saved as "meeting.man", live
   // score on with a hub secret in the connection settings.
-  void SetUp() override {
-    test::MainWindowTest::SetUp();
-    ASSERT_TRUE(LoadSampleDatabase());
-    gara_ = test::AddGara(TheDoc().Meeting(), "SMN", "S1");
-    gara_->SetFormula(kFormulaKnockOut, 0, 0);
-    EnterMen(gara_, 8);
+  void BeforeSaving() override {
     gara_->SetPublished(true);
     TheDoc().Meeting().SetPublicationAllowed(true);
     TheDoc().Meeting().SetLiveScoreLabel("Torneo_di_prova");
-    ASSERT_TRUE(controller_->SaveTo(Path("meeting.man")));
-    saved_ = ReadText(Path("meeting.man"));
-    controller_->Views().Add(&view_);
+  }
+  void SetUp() override {
+    test::FailedCommandWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     SetHubConnectionEnabled(true);
     SetLiveScoreOptions(kLiveScoreOn);
     CUpdateAgent agent;
@@ -65,18 +53,9 @@ class UntrustedMeetingTest : public test::MainWindowTest {
     ASSERT_EQ(agent.WriteConfig(config), 1);
   }
   void TearDown() override {
-    controller_->Views().Remove(&view_);
     SetHubConnectionEnabled(false);
     SetLiveScoreOptions(0);
-    test::MainWindowTest::TearDown();
-  }
-
-  // What a click on the command's menu item makes the frame do.
-  void Menu(int id) {
-    wxCommandEvent event(wxEVT_MENU, ToWindowId(id));
-    event.SetEventObject(frame_);
-    frame_->ProcessWindowEvent(event);
-    test::RunPending();
+    test::FailedCommandWindowTest::TearDown();
   }
 
   // "Crea iscrizioni fittizzie" throws half-way: four entries made, the meeting untrusted.
@@ -114,10 +93,6 @@ class UntrustedMeetingTest : public test::MainWindowTest {
       }
     });
   }
-
-  CGara* gara_ = nullptr;
-  std::string saved_;
-  UntrustingView view_;
 };
 
 // Every command that sends the meeting or writes it for publication asks first; "No" (the
