@@ -155,7 +155,7 @@ const CConsoleText& Console() { return g_console; }
 
 void SetConsole(const CConsoleText& console) { g_console = console; }
 
-void Say(FILE* out, const char* format, ...) {
+void SayOnConsole(FILE* out, const char* format, ...) {
   // The conversion keeps every ASCII byte, so the format's conversions stay as they were.
   const std::string converted = g_console.Text(format);
   va_list args;

@@ -52,6 +52,6 @@ void SetConsole(const CConsoleText& console);
 
 // Prints for a person: the format, a program text, in the console's encoding; the arguments
 // (names of the file system, numbers, texts already converted) as they are.
-void Say(FILE* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void SayOnConsole(FILE* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 }  // namespace qorn

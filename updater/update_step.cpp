@@ -26,8 +26,8 @@ void OfferPendingInstaller(const std::string& dataFolder, FILE* in, FILE* out) {
   std::string error;
   int code = -1;
   if (!RunDownloadedInstaller(dataFolder, &error, &code)) {
-    Say(out, "Fallito l'avvio dell'aggiornamento. Codice di errore: %d\n", code);
-    if (!error.empty()) Say(out, "%s\n", Console().Text(error).c_str());
+    SayOnConsole(out, "Fallito l'avvio dell'aggiornamento. Codice di errore: %d\n", code);
+    if (!error.empty()) SayOnConsole(out, "%s\n", Console().Text(error).c_str());
   }
 }
 

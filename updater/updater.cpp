@@ -138,9 +138,9 @@ int UpdaterMain(int argc, char** argv, FILE* in, FILE* out) {
   CUpdaterOptions options;
 
   SetConsole(CConsoleText(CConsoleText::LocaleCodeset()));
-  Say(out, "%s", kUpdaterBanner);
-  Say(out, "Ultima data di compilazione: %s\n",
-      GetBuildDateText(ParseBuildTime(__DATE__, __TIME__)).c_str());
+  SayOnConsole(out, "%s", kUpdaterBanner);
+  SayOnConsole(out, "Ultima data di compilazione: %s\n",
+               GetBuildDateText(ParseBuildTime(__DATE__, __TIME__)).c_str());
   std::fprintf(out, "\n");
 
   if (argc > 1) {
@@ -163,24 +163,24 @@ int UpdaterMain(int argc, char** argv, FILE* in, FILE* out) {
   }
 
   if (CreateProgramDataFolders() < 0) {
-    Say(out, "Impossibile trasferire i file nella cartella di lavoro\n");
+    SayOnConsole(out, "Impossibile trasferire i file nella cartella di lavoro\n");
     return kUpdaterExitFailure;
   }
   std::string installFolder;
   if (ReadInstallPath(&installFolder) < 1) {
-    Say(out, "Impossibile trovare il programma \"Quorvane\" su questo computer\n");
+    SayOnConsole(out, "Impossibile trovare il programma \"Quorvane\" su questo computer\n");
     return kUpdaterExitFailure;
   }
-  Say(out, "Rilevata installazione del programma QORN in: %s\n", installFolder.c_str());
+  SayOnConsole(out, "Rilevata installazione del programma QORN in: %s\n", installFolder.c_str());
   std::string dataFolder;
   if (GetProgramDataFolder(&dataFolder) < 1) {
-    Say(out, "Impossibile accedere alla cartella dati condivisi\n");
+    SayOnConsole(out, "Impossibile accedere alla cartella dati condivisi\n");
     return kUpdaterExitFailure;
   }
   const std::string configPath = JoinNative(dataFolder, GetUpdatesConfigRelPath());
 
   if (InitSockets() != 1) {
-    Say(out, "Struttura di rete non funzionante, impossibile continuare\n");
+    SayOnConsole(out, "Struttura di rete non funzionante, impossibile continuare\n");
     return kUpdaterExitNoNetwork;
   }
   struct SocketsCleanup {
@@ -189,7 +189,8 @@ int UpdaterMain(int argc, char** argv, FILE* in, FILE* out) {
 
   CConsoleUpdateRun run(dataFolder, out);
   if (run.ReadConfig(configPath) < 1) {
-    Say(out, "Errore durante la lettura del file di configurazione: %s\n", configPath.c_str());
+    SayOnConsole(out, "Errore durante la lettura del file di configurazione: %s\n",
+                 configPath.c_str());
     return kUpdaterExitBadConfig;
   }
   PrintSettings(run.Settings(), out);
@@ -198,7 +199,7 @@ int UpdaterMain(int argc, char** argv, FILE* in, FILE* out) {
   const int ran = RunUpdateStep(run, out);
   std::fflush(out);
   if (ran < 1) {
-    Say(out, "Aggiornamento fallito\n");
+    SayOnConsole(out, "Aggiornamento fallito\n");
     return kUpdaterExitUpdateFailed;
   }
 

@@ -12,14 +12,14 @@ namespace qorn {
 int RunUploadTest(FILE* out) {
   const CUploadTestSettings settings = ReadUploadTestSettings();
   if (!settings.IsComplete()) {
-    Say(out,
-        "Test di upload non configurato: impostare %s e %s nella sezione [Settings] "
-        "delle impostazioni\n",
-        kUploadTestHostKey, kUploadTestCodeKey);
+    SayOnConsole(out,
+                 "Test di upload non configurato: impostare %s e %s nella sezione [Settings] "
+                 "delle impostazioni\n",
+                 kUploadTestHostKey, kUploadTestCodeKey);
     return 0;
   }
   if (settings.port < 1 || settings.port > 65535) {
-    Say(out, "Test di upload non configurato: %s non valido\n", kUploadTestPortKey);
+    SayOnConsole(out, "Test di upload non configurato: %s non valido\n", kUploadTestPortKey);
     return 0;
   }
   return PostUploadTest(settings, kUploadTestFile, out);
