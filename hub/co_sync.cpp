@@ -12,6 +12,7 @@
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
 #include "engines/phase_records.h"
+#include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "hub/lineup_codec.h"
 #include "model/gara.h"
@@ -64,16 +65,14 @@ int PropagateKeepingHubMarks(CTournament& t, const CResultUpdate& update,
     bool inStep;
     int32_t flags;
   };
-  struct PutBack {
-    std::vector<Mark> marks;
-    ~PutBack() {
-      for (const Mark& m : marks) {
-        SetHubInStep(*m.match, m.inStep);
-        SetHubFlags(*m.match, m.flags);
-      }
+  std::vector<Mark> marks;
+  const ScopeExit putBack([&marks] {
+    for (const Mark& m : marks) {
+      SetHubInStep(*m.match, m.inStep);
+      SetHubFlags(*m.match, m.flags);
     }
-  } putBack;
-  auto keep = [&](CTMatch* m) { putBack.marks.push_back({m, IsHubInStep(*m), GetHubFlags(*m)}); };
+  });
+  auto keep = [&](CTMatch* m) { marks.push_back({m, IsHubInStep(*m), GetHubFlags(*m)}); };
   for (CTMatch* m : listed) {
     if (m == nullptr) continue;
     keep(m);

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "foundation/log_sink.h"
+#include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "platform/system_error_text.h"
 #include "shell/command_table.h"
@@ -125,10 +126,7 @@ void ReportEscapedException(int logDepth, FailureSite site) {
   }
   g_lastEscapedText = failure;
   // The message is up until the person answers it; the flag goes however the telling ends.
-  g_telling = true;
-  struct TellingEnds {
-    ~TellingEnds() { g_telling = false; }
-  } tellingEnds;
+  const ScopedValue<bool> telling(g_telling, true);
   try {
     const bool mayHaveChanged = command == nullptr || site != FailureSite::kDialog ||
                                 !CommandOnlyReadsMeeting(command->Id());
