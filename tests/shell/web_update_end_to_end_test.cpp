@@ -270,12 +270,13 @@ class UpdE2eTest : public test::MainWindowTest {
     ASSERT_TRUE(web_.Start(Path("web"), options)) << web_.Error();
   }
 
-  // The connection settings pointing at the stand-in server, both kinds of update asked for.
-  void WriteConnectionSettings() {
+  // The connection settings pointing at the stand-in server, the kinds of update asked for (both
+  // by default).
+  void WriteConnectionSettings(int updateDb = 1, int updatePrg = 1) {
     CUpdateAgent agent;
     CConnectionSettings& s = agent.Settings();
-    s.updateDb = 1;
-    s.updatePrg = 1;
+    s.updateDb = updateDb;
+    s.updatePrg = updatePrg;
     s.serverAddress = "127.0.0.1";
     s.serverPort = web_.Port();
     s.serverPagePath = "/qorn/refptr.txt";
@@ -490,14 +491,8 @@ std::optional<std::string> UpdE2eFormPart(const std::string& body, const std::st
 // A file that is not the signed one is refused with the reason; the next one is started.
 TEST_F(UpdE2eTest, UpdE2eProgramUpdateFromTheMenuStartsWhenTheProgramEnds) {
   StartWeb();
-  CUpdateAgent agent;
-  CConnectionSettings& s = agent.Settings();
-  s.updateDb = 0;
-  s.updatePrg = 1;
-  s.serverAddress = "127.0.0.1";
-  s.serverPort = web_.Port();
-  s.serverPagePath = "/qorn/refptr.txt";
-  ASSERT_EQ(agent.WriteConfig(Data("updates\\updates.cfg")), 1);
+  WriteConnectionSettings(0, 1);
+  ASSERT_FALSE(HasFatalFailure());
   web_.Serve("qorn/refptr.txt", "[Vandrel]\r\nHost=127.0.0.1\r\nPort=" +
                                     std::to_string(web_.Port()) + "\r\nPath=/ref/Vandrel.txt\r\n");
   // The installer writes its arguments beside itself, whole once the marker exists.
