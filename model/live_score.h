@@ -79,7 +79,11 @@ class CSetScore {
   bool HasWon(int side, int gameKind) const;
   // 0 none, 1 side A, 2 side B.
   int Winner(int gameKind) const;
-  // A finished score entered by hand: 0 impossible, 1 A won, 2 B won, 3 not finished.
+  // A finished score entered by hand: 0 impossible (kImpossible), 1 A won, 2 B won, 3 not
+  // finished (kNotFinished). Every typed or imported set is judged by this rule, as the peers
+  // judge a result they receive.
+  static constexpr int kImpossible = 0;
+  static constexpr int kNotFinished = 3;
   int Validate(int gameKind) const;
   // 1 A ahead, 2 B ahead, 0 level.
   int Compare() const;

@@ -618,11 +618,13 @@ std::string PlayerStateName(int state);
 
 // Entered set scores.
 // "a-b, c-d, ...": 1 when every set was parsed and decided (each appended to sets), else the
-// first failure: -1 no text, -11 a part is not a number, -12 not exactly two numbers, 0 an
-// undecided set. sets holds the sets parsed before a failure.
+// first failure: -1 no text, -11 a part is not a number, -12 not exactly two numbers, -13 a
+// score no game ends with, 0 an unfinished set. sets holds the sets parsed before a failure.
 int ParseSetScoresText(const char* text, const CLiveScoreFormat& format,
                        std::vector<CSetScore>& sets);
-// "a-b": the set's winner by the game rule (1 or 2), 0 undecided, -1 no text, -11, -12.
+// "a-b", judged by CSetScore::Validate: the set's winner (1 or 2), 0 not finished, -1 no text,
+// -11, -12, kParseSetImpossible (811-9, 9-13: no game ends so).
+inline constexpr int kParseSetImpossible = -13;
 int ParseSetScore(const char* token, CSetScore& set, int gameKind);
 // Both 0 or more, different, and the higher equals target.
 bool SetScoreReachesTarget(int a, int b, int target);

@@ -330,7 +330,11 @@ int ParseSetScore(const char* token, CSetScore& set, int gameKind) {
   if (count != 2) return -12;
   set.pointsA = values[0];
   set.pointsB = values[1];
-  return set.Winner(gameKind);
+  // Judged as a finished set entered by hand, as the result dialog and the peers judge it.
+  const int judged = set.Validate(gameKind);
+  if (judged == CSetScore::kImpossible) return kParseSetImpossible;
+  if (judged == CSetScore::kNotFinished) return 0;
+  return judged;
 }
 
 int ParseSetScoresText(const char* text, const CLiveScoreFormat& format,

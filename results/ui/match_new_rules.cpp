@@ -232,7 +232,15 @@ int CMatchNewRules::ParseSets(std::vector<CSetScore>& list, std::string& message
     CSetScore set(LeadingNumber(a), LeadingNumber(b));
     // A set of a game decided by the flag is typed once it is over: its flag is up.
     if (kind == kLiveKindByFlag) set.SetFlag(true);
-    if (set.Winner(kind) == 0) {
+    // Judged as a finished set typed by hand, the rule the peers apply to a result they
+    // receive: a score no game ends with (811-9, 9-13) is refused, also in live mode; only the
+    // set being played of a live score may stand unfinished.
+    const int judged = set.Validate(kind);
+    if (judged == CSetScore::kImpossible) {
+      message = StringFormat(kSetInvalidFormat, row + 1);
+      return 0;
+    }
+    if (judged == CSetScore::kNotFinished) {
       if (!m_liveMode || undecidedSeen) {
         message = StringFormat(kSetInvalidFormat, row + 1);
         return 0;

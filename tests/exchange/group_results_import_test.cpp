@@ -73,6 +73,9 @@ TEST_F(GroupImportTest, AFailingLineKeepsTheResultsAcceptedBeforeItAndCountsThem
   } cases[] = {
       {"{11-5, 11-7, 11-9}\n{nonsense}\n{11-1, 11-1, 11-1}\n", 1},
       {"{11-5, 11-7, 11-9}\n{11-5, 11-7}\n", 1},  // does not decide the match
+      // A set no game to 11 ends with, however far ahead one side is.
+      {"{11-5, 11-7, 11-9}\n{811-9, 11-0, 11-0}\n", 1},
+      {"{12-10, 14-12, 25-23}\n{11-7, 9-13, 11-5, 11-3}\n", 1},
       {std::string(7, 'x') + "\n" +
            [] {
              std::string s;

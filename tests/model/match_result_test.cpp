@@ -309,8 +309,17 @@ TEST_F(MatchResultTest, ParsingEnteredSets) {
   EXPECT_EQ(ParseSetScoresText("11-3,3-11,11-3,3-11,6-5", format, sets), 1);
   EXPECT_EQ(ParseSetScoresText("6-5", format, sets), 0);
 
+  // A set is judged as one entered by hand: a score no game ends with stops the parse.
+  format.kind = 0;
+  EXPECT_EQ(ParseSetScoresText("12-10, 14-12, 23-25", format, sets), 1);
+  EXPECT_EQ(ParseSetScoresText("11-7, 811-9, 11-0", format, sets), kParseSetImpossible);
+  EXPECT_EQ(sets.size(), 1u);
+  format.kind = 1;
+  EXPECT_EQ(ParseSetScoresText("11-3,3-11,11-3,3-11,7-5", format, sets), kParseSetImpossible);
+
   CSetScore set;
   EXPECT_EQ(ParseSetScore("5-11", set, 0), 2);
+  EXPECT_EQ(ParseSetScore("9-13", set, 0), kParseSetImpossible);
   EXPECT_EQ(ParseSetScore(nullptr, set, 0), -1);
   EXPECT_TRUE(SetScoreReachesTarget(11, 4, 11));
   EXPECT_FALSE(SetScoreReachesTarget(11, 11, 11));

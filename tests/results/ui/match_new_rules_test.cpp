@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "document/meeting.h"
@@ -119,7 +120,12 @@ TEST_F(MatchNewRulesTest, TypedSetsAreCheckedRowByRow) {
       {{{"11", "10"}}, "Il set #1 ha un punteggio non valido"},
       {{{"11", "9"}, {"11", ""}}, "Il set #2 ha un punteggio incompleto"},
       {{{"11", "9"}, {"12", "10"}, {"11", "9"}}, ""},
-      {{{"99999999999999", "3"}, {"11", "0"}, {"11", "0"}}, ""},
+      {{{"14", "12"}, {"23", "25"}, {"11", "9"}, {"25", "23"}}, ""},
+      // A score no game to 11 ends with, however far ahead one side is.
+      {{{"811", "9"}, {"11", "0"}, {"11", "0"}}, "Il set #1 ha un punteggio non valido"},
+      {{{"11", "7"}, {"9", "13"}}, "Il set #2 ha un punteggio non valido"},
+      {{{"99999999999999", "3"}, {"11", "0"}, {"11", "0"}}, "Il set #1 ha un punteggio non valido"},
+      {{{"11", "-5"}}, "Il set #1 ha un punteggio non valido"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -195,6 +201,16 @@ TEST_F(MatchNewRulesTest, DecidingSetToSixColoursAndLimitsTheRows) {
   list.clear();
   EXPECT_EQ(rules_.ParseSets(list, message), 0);
   EXPECT_EQ(message, "Il set #6 è di troppo");
+  // The deciding set ends at 6 without a margin: 6-5 stands, 7-5 or 6-6 no such set ends with.
+  rules_.SetText(5, 0).clear();
+  for (const auto& [a, b, parsed] : {std::tuple{"6", "5", 1}, {"7", "5", 0}, {"6", "6", 0}}) {
+    rules_.SetText(4, 0) = a;
+    rules_.SetText(4, 1) = b;
+    list.clear();
+    message.clear();
+    EXPECT_EQ(rules_.ParseSets(list, message), parsed) << a << "-" << b;
+    EXPECT_EQ(message, parsed == 1 ? "" : "Il set #5 ha un punteggio non valido");
+  }
   // Best of 3: the rows beyond the deciding third set are grey.
   rules_.OnBestOfChanged(0);
   EXPECT_EQ(rules_.GetRowColour(2), kDecidingSetColour);

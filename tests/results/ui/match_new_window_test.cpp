@@ -26,6 +26,7 @@
 #include "support/reset_state.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_env.h"
+#include "support/ui/toolkit_input.h"
 #include "support/ui/window_picture.h"
 #include "ui/color_edit.h"
 #include "ui/generic_dialogs.h"
@@ -147,6 +148,68 @@ TEST_F(MatchNewWindowTest, TypedResultIsStored) {
   EXPECT_EQ(match_.GetSetsWon(0), 3);
   // The position is kept for the next time.
   EXPECT_EQ(GetProfileBinary("Settings", "MatchDialogXY").value_or("").size(), 16u);
+}
+
+// A score no game ends with, typed key by key as the person does, is refused with the number of
+// its set and the dialog stays open; long sets won by two are taken.
+TEST_F(MatchNewWindowTest, TypedSetsNoGameEndsWithAreRefused) {
+  CMatchNew dlg(nullptr);
+  ASSERT_EQ(dlg.LoadFromMatch(&match_), 1);
+  // Types the points into the field as keys, then leaves it.
+  auto typeKeys = [&](int id, const std::string& points) {
+    auto* field = Control<wxTextCtrl>(&dlg, id);
+    field->ChangeValue(wxString());
+    field->SetFocus();
+    for (const char c : points) ASSERT_TRUE(::test::PressKey(field, static_cast<unsigned char>(c)));
+    EXPECT_EQ(FromWx(field->GetValue()), points.substr(0, 8));  // a field takes 8 characters
+    wxFocusEvent left(wxEVT_KILL_FOCUS, id);
+    left.SetEventObject(field);
+    field->ProcessWindowEvent(left);
+    test::RunPendingEvents();
+  };
+  auto typeSets = [&](const std::vector<std::pair<std::string, std::string>>& sets) {
+    for (int row = 0; row < 4; ++row) {
+      const bool typed = static_cast<size_t>(row) < sets.size();
+      typeKeys(CMatchNew::kIdSide1Set + row, typed ? sets[static_cast<size_t>(row)].first : "");
+      typeKeys(CMatchNew::kIdSide2Set + row, typed ? sets[static_cast<size_t>(row)].second : "");
+    }
+  };
+  auto wonText = [&](int id) { return FromWx(Control<wxStaticText>(&dlg, id)->GetLabel()); };
+  const struct {
+    std::vector<std::pair<std::string, std::string>> sets;
+    const char* message;
+  } refused[] = {
+      {{{"811", "9"}, {"11", "0"}, {"11", "0"}}, "Il set #1 ha un punteggio non valido"},
+      {{{"11", "7"}, {"9", "13"}, {"11", "5"}, {"11", "3"}},
+       "Il set #2 ha un punteggio non valido"},
+      {{{"99999999999999", "3"}, {"11", "0"}, {"11", "0"}}, "Il set #1 ha un punteggio non valido"},
+  };
+  dlg.CallAfter([&] {
+    for (const auto& c : refused) {
+      SCOPED_TRACE(c.sets[0].first + "-" + c.sets[0].second);
+      typeSets(c.sets);
+      if (c.sets[0].first == "811") {
+        EXPECT_EQ(wonText(CMatchNew::kIdSide1Won), "-");  // no set counted from a refused one
+        EXPECT_FALSE(::test::SaveWindowPicture(&dlg, "result_dialog_impossible_set").empty());
+      }
+      prompter_.ExpectMessage(c.message, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+      Click(&dlg, wxID_OK);
+      ASSERT_TRUE(dlg.IsModal()) << "accepted";
+    }
+    typeSets({{"12", "10"}, {"14", "12"}, {"25", "23"}});
+    EXPECT_EQ(wonText(CMatchNew::kIdSide1Won), "3");
+    Click(&dlg, wxID_OK);
+    if (dlg.IsModal()) {
+      ADD_FAILURE() << "12-10, 14-12, 25-23 refused";
+      dlg.EndModal(wxID_CANCEL);
+    }
+  });
+  EXPECT_EQ(dlg.DoModal(), 1);
+  ASSERT_EQ(dlg.StoreToMatch(&match_), 1);
+  EXPECT_EQ(match_.GetStatus(), kMatchFinished);
+  EXPECT_EQ(match_.GetSetsWon(0), 3);
+  ASSERT_EQ(match_.GetSetScores().size(), 3u);
+  EXPECT_EQ(match_.GetSetScores()[2].pointsA, 25);
 }
 
 // Tab goes across each set (side 1, side 2, next set) over the fields that take input, Shift+Tab

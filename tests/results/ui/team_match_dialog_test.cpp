@@ -205,11 +205,21 @@ TEST_F(TeamMatchDialogTest, LineUpsAndResultsOfADrawnTie) {
       EXPECT_FALSE(result->FindWindow(CMatchNew::kIdSide1Absent)->IsEnabled());
       EXPECT_FALSE(result->FindWindow(CMatchNew::kIdSide2Absent)->IsEnabled());
       EXPECT_GE(test::ExpectButtonsSayWhatTheyDo(result, "Dettagli partita"), 4);
+      auto typeSets = [result](const char* const(*points)[2]) {
+        for (int row = 0; row < 3; ++row) {
+          Control<wxTextCtrl>(result, CMatchNew::kIdSide1Set + row)->ChangeValue(points[row][0]);
+          Control<wxTextCtrl>(result, CMatchNew::kIdSide2Set + row)->ChangeValue(points[row][1]);
+        }
+      };
+      // A score no game ends with is refused here as in any result dialog.
+      const char* impossible[3][2] = {{"811", "9"}, {"11", "9"}, {"13", "11"}};
+      typeSets(impossible);
+      prompter_.ExpectMessage("Il set #1 ha un punteggio non valido", MessageKind::Plain,
+                              MessageButtons::Ok, Answer::Ok);
+      test::PressEnabledButton(result, wxID_OK);
+      ASSERT_TRUE(result->IsModal()) << "811-9 accepted";
       const char* points[3][2] = {{"11", "7"}, {"11", "9"}, {"13", "11"}};
-      for (int row = 0; row < 3; ++row) {
-        Control<wxTextCtrl>(result, CMatchNew::kIdSide1Set + row)->ChangeValue(points[row][0]);
-        Control<wxTextCtrl>(result, CMatchNew::kIdSide2Set + row)->ChangeValue(points[row][1]);
-      }
+      typeSets(points);
       test::PressEnabledButton(result, wxID_OK);
     });
     test::PressEnabledButton(d, CMatchNewSQ::ResultId(0));
