@@ -183,7 +183,16 @@ TEST_F(LiveScoreFuzz, EventTexts) {
         ASSERT_EQ(live.GetEventText(), before);
       }
     }
-    ASSERT_GE(ReplayOf(live).result, 0);
+    const CLiveScoreState state = ReplayOf(live);
+    ASSERT_GE(state.result, 0);
+    // Every game the points ended is a set taken as one entered by hand, with the same winner:
+    // the result dialog and the peers accept what the point buttons produce.
+    const CLiveScoreFormat format = live.GetFormat();
+    for (int i = 0; i < CountDecidedGames(state, format); ++i) {
+      const CSetScore& game = state.games[static_cast<size_t>(i)];
+      ASSERT_EQ(game.Validate(format.GameKindAt(i)), game.Winner(format.GameKindAt(i)))
+          << game.pointsA << "-" << game.pointsB << " kind " << format.GameKindAt(i);
+    }
     // Trimming a raw text leaves one that replays.
     CLiveScore raw = MakeRecord(kind, gamesToWin, text);
     const int replays = raw.TrimToValid();
