@@ -193,7 +193,7 @@ int CDBCompiler::Read(const std::string& path, CSocieta& clubs, CDataBase& datab
   // The database header may have changed ActiveRegionIndex: a read that fails, however it fails,
   // puts it back.
   const int regionBefore = ActiveRegionIndex();
-  ScopeExit restoreRegion([regionBefore] { SetActiveRegionIndex(regionBefore); });
+  ScopeExit restoreRegion([regionBefore]() noexcept { SetActiveRegionIndex(regionBefore); });
   // The code a failure at the current step gives, also when memory runs out there.
   int stage = kDbBadMagic;
   try {

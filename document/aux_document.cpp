@@ -37,7 +37,7 @@ int CQornDoc::LoadAuxDocument(CFileObject& file, CAuxDocumentData& data) {
   // Reading another file must leave the open document's values as they are: its password is not
   // touched at all, and the process-wide values the reader sets come back afterwards.
   const CProcessValuesSnapshot before;
-  const ScopeExit restore([&before] { before.Restore(); });
+  const ScopeExit restore([&before]() noexcept { before.Restore(); });
   int result = kDocLoadFailed;
   CMyMFCFile stream(&file, kStreamReading);
   CDocumentHeaderInfo info;

@@ -12,8 +12,8 @@ class CProcessValuesSnapshot {
  public:
   // Takes the current values.
   CProcessValuesSnapshot();
-  // Puts them back.
-  void Restore() const;
+  // Puts them back; nothing here can fail, so it may run at the end of a guard.
+  void Restore() const noexcept;
 
  private:
   int activeRegion_;

@@ -276,7 +276,7 @@ int CQornDoc::LoadPlayerDatabase(const std::string& path, int region, bool regio
   database->SetTakeRegionFromFile(regionFromFile);
   // The region the process works with changes only with a database read to its end.
   const int before = ActiveRegionIndex();
-  ScopeExit restoreRegion([before] { SetActiveRegionIndex(before); });
+  ScopeExit restoreRegion([before]() noexcept { SetActiveRegionIndex(before); });
   SetActiveRegionIndex(region);
   CDBCompiler compiler;
   const std::string file = path.empty() ? DefaultDatabasePath() : path;

@@ -88,7 +88,7 @@ CProcessValuesSnapshot::CProcessValuesSnapshot()
       defaultMatchMinutes_(GetDefaultMatchMinutes()),
       silentNewDocument_(IsSilentNewDocument()) {}
 
-void CProcessValuesSnapshot::Restore() const {
+void CProcessValuesSnapshot::Restore() const noexcept {
   SetActiveRegionIndex(activeRegion_);
   SetLoadedFileVersion(loadedFileVersion_);
   SelectSectorRules(sectorRules_, false);
@@ -424,7 +424,7 @@ bool CQornDoc::LoadFromFile(CFileObject& file) {
   const CProcessValuesSnapshot before;
   // Until the document takes what was read, a load that fails, by its answer or by a throw (a
   // message that throws included), puts the values back.
-  ScopeExit restoreUnlessTaken([&before] { before.Restore(); });
+  ScopeExit restoreUnlessTaken([&before]() noexcept { before.Restore(); });
   // Should this load fail, the next new document is made without asking.
   SetSilentNewDocument(true);
 

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "foundation/prng.h"
+#include "foundation/scope_exit.h"
 
 namespace qorn {
 namespace {
@@ -992,10 +993,7 @@ int CGenlElimSearch::Run() {
   if (!m_root) return -1;
   // The generator is looked up once for the whole run, and let go whichever way the run ends.
   m_prng = CPRNG::GetInstance();
-  struct CLetGo {
-    CPRNG*& prng;
-    ~CLetGo() { prng = nullptr; }
-  } letGo{m_prng};
+  const ScopeExit letGo([this]() noexcept { m_prng = nullptr; });
   if (m_prng == nullptr) return -1;
   const int iterations = GetIterationsPerStage();
   if (iterations <= 0 || m_stages <= 0) return -1;

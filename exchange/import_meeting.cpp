@@ -12,7 +12,6 @@
 #include "document/aux_document.h"
 #include "document/qorn_doc.h"
 #include "foundation/log_sink.h"
-#include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "model/my_file.h"
 #include "platform/atomic_file.h"
@@ -23,15 +22,6 @@ namespace qorn {
 namespace {
 
 constexpr const char* kMeetingFilter = "File manifestazione (*.man)|*.man||";
-
-// Busy cursor for the life of the object.
-class CBusy {
- public:
-  CBusy() { CurrentPrompter().BeginBusy(); }
-  ~CBusy() { CurrentPrompter().EndBusy(); }
-  CBusy(const CBusy&) = delete;
-  CBusy& operator=(const CBusy&) = delete;
-};
 
 int LoadInto(CQornDoc& doc, const std::string& path, CAuxDocumentData& data) {
   CFdFile file;
@@ -128,7 +118,7 @@ CImportMeetingOutcome ImportMeeting(CQornDoc& doc, const std::string& path,
     probe.Close();
   }
   auto source = std::make_unique<CAuxDocumentData>();
-  CBusy busy;
+  const BusyCursor busy;
   LogMessage(kLogInfo, "caricamento file");
   if (LoadInto(doc, path, *source) < 1) {
     LogMessageAlways("fallito caricamento file %s", path.c_str());
@@ -174,13 +164,12 @@ CImportMeetingOutcome RunImportMeeting(CQornDoc& doc, int debugLevel,
   CImportMeetingOutcome outcome;
   {
     // The log file is closed, and the sink before it current again, however the merge ends.
-    LogPushSink();
-    ScopeExit popSink([] { LogPopSink(); });
     LogSinkConfig sink;
     sink.mode = kLogSinkFile;
     sink.maxLevel = debugLevel;
     sink.filePath = logPath.c_str();
-    if (LogSetSink(&sink) != 1 &&
+    const ScopedLogSink logFile(sink);
+    if (logFile.Result() != 1 &&
         ShowMessage("Impossibile scrivere il file di log, continuare ugualmente?",
                     MessageKind::Question, MessageButtons::YesNo) != Answer::Yes) {
       return {};

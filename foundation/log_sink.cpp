@@ -134,6 +134,15 @@ void LogPopSinksTo(int depth) {
   }
 }
 
+ScopedLogSink::ScopedLogSink(const LogSinkConfig& config) {
+  pushed_ = LogPushSink() == 1;
+  if (pushed_) result_ = LogSetSink(&config);
+}
+
+ScopedLogSink::~ScopedLogSink() {
+  if (pushed_) LogPopSink();
+}
+
 void StripLineEnd(char* text) {
   if (text == nullptr) return;
   size_t n = strlen(text);

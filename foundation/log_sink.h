@@ -44,6 +44,26 @@ int LogPopSink();
 // data) stays current.
 int LogSavedSinkCount();
 void LogPopSinksTo(int depth);
+// Makes a sink current for a scope: the current sink is saved and comes back when the scope ends,
+// however it ends. When five sinks are saved already the save is refused: then the given sink is
+// not set either, the caller's stays current, and nothing is restored at the end (popping there
+// would take away the caller's own saved sink).
+class [[nodiscard]] ScopedLogSink {
+ public:
+  [[nodiscard]] explicit ScopedLogSink(const LogSinkConfig& config);
+  ~ScopedLogSink();
+  ScopedLogSink(const ScopedLogSink&) = delete;
+  ScopedLogSink& operator=(const ScopedLogSink&) = delete;
+
+  // LogSetSink's answer for the given sink (1 set, -1 the file cannot be opened, 0 without
+  // memory), 0 when the save was refused.
+  int Result() const { return result_; }
+
+ private:
+  bool pushed_ = false;
+  int result_ = 0;
+};
+
 // Removes trailing "\n" and "\r" characters in place.
 void StripLineEnd(char* text);
 

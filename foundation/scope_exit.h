@@ -4,19 +4,29 @@
 // it would stay set after an exception, and whatever it guards would stay off for the rest of the
 // run.
 //
-//   ScopedValue<bool> filling(m_filling, true);   // m_filling is false again at the end
-//   ScopeExit pop([] { LogPopSink(); });          // runs at the end, whatever happens
+//   ScopedValue<bool> filling(m_filling, true);        // m_filling is false again at the end
+//   ScopedValue<int> depth(m_depth, m_depth + 1);      // a counter of depth, one level down
+//   ScopeExit mode([old]() noexcept { SetMode(old); }); // runs at the end, whatever happens
+//
+// A guard runs while the stack unwinds: what it runs must not throw (the program would end at
+// once), so ScopeExit takes only a function declared noexcept, and ScopedValue only a type whose
+// move assignment cannot throw. A guard must have a name: an unnamed one would end on its own line,
+// so the compiler refuses it (with the build's warnings as errors).
 #pragma once
 
+#include <type_traits>
 #include <utility>
 
 namespace qorn {
 
-// Runs a function when the scope ends, unless it was dismissed. The function must not throw.
+// Runs a function when the scope ends, unless it was dismissed.
 template <class F>
-class ScopeExit {
+class [[nodiscard]] ScopeExit {
+  static_assert(std::is_nothrow_invocable_v<F&>,
+                "what a guard runs at the end must not throw: declare the function noexcept");
+
  public:
-  explicit ScopeExit(F leave) : leave_(std::move(leave)) {}
+  [[nodiscard]] explicit ScopeExit(F leave) : leave_(std::move(leave)) {}
   ~ScopeExit() {
     if (armed_) leave_();
   }
@@ -33,9 +43,12 @@ class ScopeExit {
 
 // Gives target a value for the scope, and the one it had back at the end.
 template <class T>
-class ScopedValue {
+class [[nodiscard]] ScopedValue {
+  static_assert(std::is_nothrow_move_assignable_v<T>,
+                "a guard puts the old value back while the stack unwinds: it must not throw");
+
  public:
-  ScopedValue(T& target, T value)
+  [[nodiscard]] ScopedValue(T& target, T value)
       : target_(target), old_(std::exchange(target, std::move(value))) {}
   ~ScopedValue() { target_ = std::move(old_); }
   ScopedValue(const ScopedValue&) = delete;

@@ -66,7 +66,7 @@ int PropagateKeepingHubMarks(CTournament& t, const CResultUpdate& update,
     int32_t flags;
   };
   std::vector<Mark> marks;
-  const ScopeExit putBack([&marks] {
+  const ScopeExit putBack([&marks]() noexcept {
     for (const Mark& m : marks) {
       SetHubInStep(*m.match, m.inStep);
       SetHubFlags(*m.match, m.flags);

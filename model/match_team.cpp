@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/scope_exit.h"
 #include "model/match.h"
 #include "model/match_detail.h"
 #include "model/member.h"
@@ -16,18 +17,7 @@ namespace qorn {
 
 using namespace match_detail;
 
-namespace {
-
-// Clears the re-entry guard however the activation ends.
-class ActivationGuard {
- public:
-  ActivationGuard() { ProcessValues().activating = true; }
-  ~ActivationGuard() { ProcessValues().activating = false; }
-  ActivationGuard(const ActivationGuard&) = delete;
-  ActivationGuard& operator=(const ActivationGuard&) = delete;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 void CTMatch::BuildSubMatches(int setsToWin) {
   m_subMatches.clear();
@@ -92,7 +82,8 @@ void CTMatch::ResetSubMatches(bool clearParticipants) {
 
 void CTMatch::ActivateSubMatches() {
   if (ProcessValues().activating) return;
-  ActivationGuard guard;
+  // The re-entry guard goes however the activation ends.
+  const ScopedValue<bool> activating(ProcessValues().activating, true);
   if (m_status == kMatchNotPlayable) {
     ResetSubMatches(true);
   } else if (m_status == kMatchPlayable) {

@@ -109,20 +109,33 @@ namespace {
 
 using sectors_detail::SectorNameRow;
 
-// Process-wide state: the active rule set and what is built from it on demand.
+// The table and the name list of one rule set.
+struct RuleSetTables {
+  std::vector<SectorEntry> table;
+  std::vector<SectorNameRow> names;
+};
+
+RuleSetTables BuildRuleSetTables(int set) {
+  RuleSetTables built;
+  built.table = sectors_detail::AddSectors(sectors_detail::RuleSetSectors(set));
+  built.names = sectors_detail::BuildNameList(built.table);
+  return built;
+}
+
+// Both rule sets' tables, built together on the first use of either: switching between the sets
+// afterwards only changes which one is read, so it allocates nothing and cannot throw (a read of a
+// meeting puts the set back at its end, whatever happened).
+const RuleSetTables& TablesOf(int set) {
+  static const RuleSetTables kBoth[2] = {BuildRuleSetTables(0), BuildRuleSetTables(1)};
+  return kBoth[set == 0 ? 0 : 1];
+}
+
+// Process-wide state: the active rule set.
 int g_ruleSet = 1;
-std::vector<SectorEntry> g_table;
-std::vector<SectorNameRow> g_names;
 
-const std::vector<SectorEntry>& Table() {
-  if (g_table.empty()) BuildSectorTable();
-  return g_table;
-}
+const std::vector<SectorEntry>& Table() { return TablesOf(g_ruleSet).table; }
 
-const std::vector<SectorNameRow>& Names() {
-  if (g_names.empty()) g_names = sectors_detail::BuildNameList(Table());
-  return g_names;
-}
+const std::vector<SectorNameRow>& Names() { return TablesOf(g_ruleSet).names; }
 
 int SeasonYear(int referenceDay) {
   int month = 0;
@@ -153,29 +166,15 @@ int SectorOf(const std::vector<SectorEntry>& table, int seasonYear, int birthDay
 
 }  // namespace
 
-bool SelectSectorRules(int set, bool force) {
+bool SelectSectorRules(int set, bool /*force*/) noexcept {
   if (set != 0 && set != 1) return false;
-  if (set != g_ruleSet || force) {
-    g_ruleSet = set;
-    BuildSectorTable();
-    g_names = sectors_detail::BuildNameList(g_table);
-  }
+  g_ruleSet = set;
   return true;
 }
 
 int GetSectorRules() { return g_ruleSet; }
 
-void BuildSectorTable() {
-  g_names.clear();
-  g_table = sectors_detail::AddSectors(sectors_detail::RuleSetSectors(g_ruleSet));
-  if (g_table.empty()) throw std::runtime_error("sector table empty");
-}
-
-void ResetSectorRules() {
-  g_ruleSet = 1;
-  g_table.clear();
-  g_names.clear();
-}
+void ResetSectorRules() { g_ruleSet = 1; }
 
 int SectorOfBirthDate(int referenceDay, int birthDay) {
   return SectorOf(Table(), SeasonYear(referenceDay), birthDay, referenceDay);

@@ -1,7 +1,8 @@
 // Age sectors ("settori"): bands of birth years counted back from the season of a reference date.
 // Two rule sets exist (0: the older bands, 1: the newer ones, active at program start); both end
 // with the same senior and veteran bands. The sector table of the active set and the list of
-// sector names are process-wide and built on first use.
+// sector names of both sets are built on first use and kept for the run; which set is active is
+// process-wide.
 #pragma once
 
 #include <cstdint>
@@ -21,20 +22,19 @@ struct SectorEntry {
   int32_t maxAge = 0;           // exclusive
 };
 
-// Makes set (0 or 1, else false) the active rule set and rebuilds the table and the name list when
-// the set changes or force is true. True for a valid set.
-bool SelectSectorRules(int set, bool force);
+// Makes set (0 or 1, else false) the active rule set. True for a valid set. Both sets' tables are
+// built once, on the first use of either, and never change: the switch cannot fail, so it may run
+// at the end of a guard. force is kept for the callers that ask for a fresh table; there is
+// nothing to rebuild.
+bool SelectSectorRules(int set, bool force) noexcept;
 // The active rule set (1 at program start).
 int GetSectorRules();
-// Rebuilds the sector table of the active rule set (the name list follows on its next use).
-void BuildSectorTable();
-// Back to program start: rule set 1, table and name list dropped (built again on next use).
+// Back to program start: rule set 1.
 void ResetSectorRules();
 
 // The sector id of someone born on birthDay at referenceDay (day numbers); 0 when none matches.
 int SectorOfBirthDate(int referenceDay, int birthDay);
-// The sector of the active table with that id, or null. The pointer stays valid until the table
-// is rebuilt.
+// The sector of the active table with that id, or null. The pointer stays valid for the run.
 const SectorEntry* FindSectorEntry(int id);
 
 // The name list: every sector of the active table in order, then the row of id 0 ("indefinito").

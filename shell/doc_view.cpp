@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "foundation/scope_exit.h"
+
 namespace qorn {
 
 void CViewList::Add(CDocView* view) {
@@ -27,16 +29,10 @@ void CViewList::UpdateAll(CQornDoc& doc, int hint, CDocView* sender) {
   // update runs, so a view may add or remove views.
   const size_t count = views_.size();
   // Cleared places are dropped once no update runs over the list, also after a view that threw.
-  struct Depth {
-    CViewList& list;
-    explicit Depth(CViewList& l) : list(l) { ++list.depth_; }
-    ~Depth() {
-      if (--list.depth_ == 0) {
-        list.views_.erase(std::remove(list.views_.begin(), list.views_.end(), nullptr),
-                          list.views_.end());
-      }
-    }
-  } depth(*this);
+  const ScopeExit dropCleared([this]() noexcept {
+    if (depth_ == 0) views_.erase(std::remove(views_.begin(), views_.end(), nullptr), views_.end());
+  });
+  const ScopedValue<int> depth(depth_, depth_ + 1);
   for (size_t i = 0; i < count && i < views_.size(); ++i) {
     CDocView* view = views_[i];
     if (view != nullptr && view != sender) view->OnDocumentUpdate(doc, hint, sender);

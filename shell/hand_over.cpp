@@ -79,7 +79,7 @@ void CHandOverReceiver::OpenPending() {
   // However the opening ends (an open that throws is told by the application's catch), the next
   // documents are not kept waiting: the flag goes, and those still waiting are looked at again.
   opening_ = true;
-  ScopeExit done([this] {
+  ScopeExit done([this]() noexcept {
     opening_ = false;
     if (!pending_.empty() && !retry_.IsRunning()) retry_.StartOnce(kHandOverRetryMs);
   });

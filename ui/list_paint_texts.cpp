@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "foundation/scope_exit.h"
+
 namespace qorn {
 
 namespace {
@@ -63,11 +65,7 @@ class CListPaintTexts::Watch : public wxEvtHandler {
   explicit Watch(CListPaintTexts& owner) : owner_(owner) {}
   bool ProcessEvent(wxEvent& event) override {
     if (event.GetEventType() != wxEVT_PAINT) return wxEvtHandler::ProcessEvent(event);
-    struct Count {
-      int& painting;
-      explicit Count(int& p) : painting(p) { ++painting; }
-      ~Count() { --painting; }
-    } count(owner_.painting_);
+    const ScopedValue<int> painting(owner_.painting_, owner_.painting_ + 1);
     const bool done = wxEvtHandler::ProcessEvent(event);
     if (owner_.painting_ == 1) owner_.measure_.reset();
     return done;

@@ -131,32 +131,17 @@ void CWokerThreadDlg::StopWorker() {
   Join();
 }
 
-namespace {
-
-// While a job runs, the program's other windows get no update-UI events: their menu and toolbar
-// handlers read the document, which the job may be changing on its thread (a draw attaches its
-// phase object and builds its sheets there).
-class CUpdateUiPause {
- public:
-  CUpdateUiPause() : m_mode(wxUpdateUIEvent::GetMode()) {
-    wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
-  }
-  ~CUpdateUiPause() { wxUpdateUIEvent::SetMode(m_mode); }
-  CUpdateUiPause(const CUpdateUiPause&) = delete;
-  CUpdateUiPause& operator=(const CUpdateUiPause&) = delete;
-
- private:
-  wxUpdateUIMode m_mode;
-};
-
-}  // namespace
-
 int CWokerThreadDlg::ShowModal() {
-  CUpdateUiPause pause;
+  // While a job runs, the program's other windows get no update-UI events: their menu and toolbar
+  // handlers read the document, which the job may be changing on its thread (a draw attaches its
+  // phase object and builds its sheets there).
+  const ScopeExit updateUiBack(
+      [mode = wxUpdateUIEvent::GetMode()]() noexcept { wxUpdateUIEvent::SetMode(mode); });
+  wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
   int result = wxID_CANCEL;
   {
     // However the modal loop ends (should it throw, too), no worker outlives this call.
-    ScopeExit stop([this] { StopWorker(); });
+    ScopeExit stop([this]() noexcept { StopWorker(); });
     ScopedValue<bool> inShowModal(m_inShowModal, true);
     if (!m_initialised) InitDialog();
     if (m_initialised) Start();

@@ -106,7 +106,8 @@ int UpdateRatingsFromFile(CQornDoc& doc, const std::string& path, std::string* l
   // The file is read into a database of its own: the region the process works with stays.
   int read = 0;
   {
-    ScopeExit restoreRegion([region = ActiveRegionIndex()] { SetActiveRegionIndex(region); });
+    ScopeExit restoreRegion(
+        [region = ActiveRegionIndex()]() noexcept { SetActiveRegionIndex(region); });
     CDBCompiler compiler;
     read = compiler.Read(path, *clubs, *newer);
   }
@@ -117,14 +118,12 @@ int UpdateRatingsFromFile(CQornDoc& doc, const std::string& path, std::string* l
   int updated = 0;
   {
     // The sink over lines goes however the merge ends.
-    LogPushSink();
-    ScopeExit popSink([] { LogPopSink(); });
     LogSinkConfig sink;
     sink.mode = kLogSinkCallback;
     sink.maxLevel = kRatingsLogLevel;
     sink.userData = &lines;
     sink.callback = CollectLogLine;
-    LogSetSink(&sink);
+    const ScopedLogSink collect(sink);
     updated = mine->Merge(*newer, true);
   }
   *log += lines;

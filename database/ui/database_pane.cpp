@@ -17,6 +17,7 @@
 #include "database/ui/player_row_sort.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
+#include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "model/member.h"
 #include "platform/profile.h"
@@ -35,18 +36,6 @@ namespace {
 
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kShowCompaniesKey = "ShowCompanies";
-
-// Selection changes made by the pane itself are not taken for the person's.
-class SelectionGuard {
- public:
-  explicit SelectionGuard(int& depth) : depth_(depth) { ++depth_; }
-  ~SelectionGuard() { --depth_; }
-  SelectionGuard(const SelectionGuard&) = delete;
-  SelectionGuard& operator=(const SelectionGuard&) = delete;
-
- private:
-  int& depth_;
-};
 
 std::vector<int> SelectedRows(const wxListCtrl* list) {
   std::vector<int> rows;
@@ -293,7 +282,7 @@ void CDataBasePlayersDlg::FillClubList() {
     return;
   }
   {
-    SelectionGuard guard(selectionGuard_);
+    const ScopedValue<int> guard(selectionGuard_, selectionGuard_ + 1);
     clubs_->DeleteAllItems();
     clubRows_.clear();
     if (showCompanies_) {
@@ -362,7 +351,7 @@ bool CDataBasePlayersDlg::RemovePlayerRow(const CMember* member) {
   const int row = FindMemberRow(member);
   if (row < 0) return false;
   {
-    SelectionGuard guard(selectionGuard_);
+    const ScopedValue<int> guard(selectionGuard_, selectionGuard_ + 1);
     // The selection follows the rows that stay.
     std::vector<int> selected = SelectedRows(players_);
     std::vector<int> moved;
@@ -397,7 +386,7 @@ void CDataBasePlayersDlg::ReindexPlayerRows() {
     if (it != places.end()) rows.push_back(CPlayerRow{row.member, it->second});
   }
   if (rows.size() != playerRows_.size()) {
-    SelectionGuard guard(selectionGuard_);
+    const ScopedValue<int> guard(selectionGuard_, selectionGuard_ + 1);
     ReplaceSelection(players_, SelectedRows(players_), {}, -1);
     players_->SetItemCount(static_cast<long>(rows.size()));
   }
@@ -412,7 +401,7 @@ void CDataBasePlayersDlg::UpdateDoublesButton() {
 }
 
 void CDataBasePlayersDlg::ShowDatabaseReading() {
-  SelectionGuard guard(selectionGuard_);
+  const ScopedValue<int> guard(selectionGuard_, selectionGuard_ + 1);
   clubs_->DeleteAllItems();
   clubRows_.clear();
   clubs_->SetItemCount(0);
@@ -598,7 +587,7 @@ void CDataBasePlayersDlg::ApplyClubSelection() {
 bool CDataBasePlayersDlg::SelectClubRow(int row) {
   if (row < 0 || row >= GetClubRowCount()) return false;
   {
-    SelectionGuard guard(selectionGuard_);
+    const ScopedValue<int> guard(selectionGuard_, selectionGuard_ + 1);
     ListCtrlSelectItem(clubs_, row);
   }
   ApplyClubSelection();
@@ -625,7 +614,7 @@ void CDataBasePlayersDlg::ResortPlayers() {
       break;
     }
   }
-  SelectionGuard guard(selectionGuard_);
+  const ScopedValue<int> guard(selectionGuard_, selectionGuard_ + 1);
   const std::vector<int> selected = SelectedRows(players_);
   const long focusedRow = players_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
   const CMember* focused = GetRowMember(static_cast<int>(focusedRow));
@@ -653,7 +642,7 @@ void CDataBasePlayersDlg::ResortPlayers() {
 void CDataBasePlayersDlg::ResortClubs() {
   const CSocieta* registry = doc_->GetClubs();
   if (registry == nullptr) return;
-  SelectionGuard guard(selectionGuard_);
+  const ScopedValue<int> guard(selectionGuard_, selectionGuard_ + 1);
   const std::vector<int> selected = SelectedRows(clubs_);
   const long focusedRow = clubs_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
   const int32_t focused = GetRowClubId(static_cast<int>(focusedRow));
@@ -736,7 +725,7 @@ int CDataBasePlayersDlg::RunListSearch(CFindTerms& terms, bool clubs) {
   if (clubs) {
     SelectClubRow(record.row);
   } else {
-    SelectionGuard guard(selectionGuard_);
+    const ScopedValue<int> guard(selectionGuard_, selectionGuard_ + 1);
     ListCtrlSelectItem(players_, record.row);
   }
   list->SetFocus();
@@ -793,7 +782,7 @@ bool CDataBasePlayersDlg::SelectMemberRow(CMember* member) {
     return false;
   }
   {
-    SelectionGuard guard(selectionGuard_);
+    const ScopedValue<int> guard(selectionGuard_, selectionGuard_ + 1);
     ListCtrlSelectItem(players_, row);
   }
   players_->SetFocus();

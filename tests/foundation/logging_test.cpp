@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -171,6 +172,46 @@ TEST_F(LogSinkTest, PopClosesTheTemporaryFileAndRestoresTheSaved) {
   LogMessage(3, "after");
   EXPECT_EQ(TempFolder::Read(main), "before\nafter\n");
   EXPECT_EQ(TempFolder::Read(merge), "merging\n");
+}
+
+// A sink set for a scope: current within it, the caller's again after it, also when the scope
+// ends by a throw; with five saved already it is refused and the caller's sinks stay as they are.
+TEST_F(LogSinkTest, ScopedSinkGivesBackTheCallersAndNeverTakesItsSavedOne) {
+  std::vector<std::string> caller;
+  std::vector<std::string> scoped;
+  LogSinkConfig mine = CallbackSink(&caller);
+  ASSERT_EQ(LogSetSink(&mine), 1);
+  const LogSinkConfig work = CallbackSink(&scoped);
+  EXPECT_THROW(
+      {
+        const ScopedLogSink sink(work);
+        EXPECT_EQ(sink.Result(), 1);
+        LogMessage(1, "inside");
+        throw std::runtime_error("halfway");
+      },
+      std::runtime_error);
+  LogMessage(1, "after");
+  EXPECT_EQ(scoped, std::vector<std::string>{"inside"});
+  EXPECT_EQ(caller, std::vector<std::string>{"after"});
+
+  // Five saved: the scoped sink is refused, nothing of the caller's is popped at its end.
+  std::vector<std::vector<std::string>> saved(5);
+  for (int i = 0; i < 5; ++i) {
+    LogSinkConfig c = CallbackSink(&saved[i]);
+    ASSERT_EQ(LogSetSink(&c), 1);
+    ASSERT_EQ(LogPushSink(), 1);
+  }
+  ASSERT_EQ(LogSetSink(&mine), 1);
+  {
+    const ScopedLogSink refused(work);
+    EXPECT_EQ(refused.Result(), 0);
+    LogMessage(1, "refused");
+  }
+  EXPECT_EQ(LogSavedSinkCount(), 5);
+  LogMessage(1, "still mine");
+  EXPECT_EQ(scoped, std::vector<std::string>{"inside"});
+  EXPECT_EQ(caller, (std::vector<std::string>{"after", "refused", "still mine"}));
+  EXPECT_TRUE(saved[4].empty());
 }
 
 // Work that ends early, two sinks deep (a callback over its own data the innermost): popping back

@@ -21,8 +21,8 @@ TEST(ScopeExit, PutsBackWhatWasSetWhenTheCallThrows) {
         ScopedValue<bool> guard(filling, true);
         ScopedValue<std::string> printing(mode, "print");
         ++depth;
-        ScopeExit leave([&depth] { --depth; });
-        ScopeExit pop([&pops] { ++pops; });
+        ScopeExit leave([&depth]() noexcept { --depth; });
+        ScopeExit pop([&pops]() noexcept { ++pops; });
         EXPECT_TRUE(filling);
         EXPECT_EQ(mode, "print");
         ThrowHalfway();
@@ -47,7 +47,7 @@ TEST(ScopeExit, DismissedRunsNothing) {
   {
     const int before = region;
     region = 7;
-    ScopeExit restore([&region, before] { region = before; });
+    ScopeExit restore([&region, before]() noexcept { region = before; });
     restore.Dismiss();  // the work succeeded: the new value stays
   }
   EXPECT_EQ(region, 7);
