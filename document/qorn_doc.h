@@ -241,9 +241,8 @@ class CQornDoc {
   void SetModifiedFlag(bool modified = true) { modified_ = modified; }
   // Untrusted: a failure may have left the meeting half-changed since it was made, opened or last
   // saved under a name. The shell marks it (CDocController::ReportFailure) and clears it when the
-  // meeting is made, opened or saved; every writer of the meeting asks it here: "Salva" asks for
-  // a new name, and a command that sends or publishes the meeting asks the person first
-  // (document/untrusted_meeting.h).
+  // meeting is made, opened or saved. "Salva" asks for a new name, and the commands that send or
+  // publish the meeting ask the person first (their list: document/untrusted_meeting.h).
   bool IsUntrusted() const { return untrusted_; }
   void SetUntrusted(bool untrusted) { untrusted_ = untrusted; }
   const std::string& GetPathName() const { return pathName_; }

@@ -43,9 +43,12 @@ inline constexpr const char* kCommandHandlerFailedFormat =
     "Errore interno durante il comando \"%s\":\n%s";
 inline constexpr const char* kMeetingNotChangedText =
     "La manifestazione aperta non e' stata modificata.";
+// What became of a meeting the failure may have changed, and what ends the warnings before it is
+// sent or published (document/untrusted_meeting.h): its save under a new name.
 inline constexpr const char* kMeetingUntrustedText =
     "La manifestazione aperta potrebbe essere rimasta incompleta: salvarla con un nuovo nome, "
-    "in modo che il file originale resti com'era, e controllarne i dati.";
+    "in modo che il file originale resti com'era, e controllarne i dati. Finche' non sara' "
+    "salvata, prima di inviarla o pubblicarla verra' chiesta conferma.";
 // The end of a program whose main loop an exception ended (CQornApp::OnRun): where the modified
 // meeting was written, else nothing more.
 inline constexpr const char* kProgramEndsFormat =

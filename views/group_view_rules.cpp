@@ -5,6 +5,7 @@
 #include "database/societa.h"
 #include "document/document_settings.h"
 #include "document/qorn_doc.h"
+#include "document/untrusted_meeting.h"
 #include "engines/phase_records.h"
 #include "engines/round.h"
 #include "engines/standings.h"
@@ -980,6 +981,9 @@ void CGroupViewRules::ExportCsv() {
 }
 
 void CGroupViewRules::ExportHtml() {
+  // The page is written for the web: an untrusted meeting is published only when the person says
+  // so.
+  if (m_doc != nullptr && !MayUntrustedMeetingLeave(*m_doc)) return;
   CHTMLGironiPage page;
   page.SetManifestazione(&m_doc->Meeting());
   page.SetGara(GetCurrentGara());

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "bracket_commands_test_util.h"
+#include "document/untrusted_meeting.h"
 #include "group_view_test_util.h"
 #include "platform/atomic_file.h"
 #include "topx_commands_test_util.h"
@@ -89,6 +91,43 @@ TEST_F(LiveHtmlTopXViewTest, TheTopXViewWritesThePageOfItsStages) {
   commands_->Run(kCmdTopXExportHtml);
   prompter_.Verify();
   EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// The pages are written for the web: after a failed command (the meeting untrusted) each export
+// asks first; "No" (the default) ends it before its file dialog, "Si'" goes on to it.
+void ExpectLeavesOnlyWhenTheUntrustedMeetingMay(ScriptedPrompter& prompter, CQornDoc& doc,
+                                                const char* filter,
+                                                const std::function<void()>& run) {
+  doc.SetUntrusted(true);
+  for (Answer answer : {Answer::No, Answer::Yes}) {
+    prompter
+        .ExpectMessage(kUntrustedMeetingLeavesQuestion, MessageKind::Warning, MessageButtons::YesNo,
+                       answer)
+        .WithDefaultButton(1);
+    if (answer == Answer::Yes) prompter.ExpectSaveFile(filter, std::nullopt);
+    run();
+    prompter.Verify();
+  }
+  doc.SetUntrusted(false);
+}
+
+TEST_F(LiveHtmlGroupViewTest, AnUntrustedMeetingsGroupsPageIsWrittenOnlyWhenThePersonSaysSo) {
+  DrawGroups("G6", 0, 6, 36);
+  ExpectLeavesOnlyWhenTheUntrustedMeetingMay(prompter_, *doc_, "Tabellone gironi (*.html)|*.html||",
+                                             [&] { Rules().RunCommand(kCmdGroupExportHtml); });
+}
+
+TEST_F(LiveHtmlBracketViewTest, AnUntrustedMeetingsBracketPageIsWrittenOnlyWhenThePersonSaysSo) {
+  Open(8);
+  ExpectLeavesOnlyWhenTheUntrustedMeetingMay(prompter_, *doc_,
+                                             "Tabellone eliminatoria (*.html)|*.html||",
+                                             [&] { commands_->Run(kCmdBracketExportHtml); });
+}
+
+TEST_F(LiveHtmlTopXViewTest, AnUntrustedMeetingsTopXPageIsWrittenOnlyWhenThePersonSaysSo) {
+  MakeTop(kTopKind12);
+  ExpectLeavesOnlyWhenTheUntrustedMeetingMay(prompter_, *doc_, kTopXHtmlFilter,
+                                             [&] { commands_->Run(kCmdTopXExportHtml); });
 }
 
 }  // namespace
