@@ -531,6 +531,17 @@ class CGara : public CInfoObj {
   // given); false, with the reason in the message buffer of messages, when it refuses the Top
   // kind or the team format.
   bool ConfigureTournament(CTournament& t, int32_t flexibleGroups, CGara* messages) const;
+  // The steps of CreateTournament, in its order; each false (or the refusal's code) with the
+  // reason in the message buffer. The settings (a draw made already, the pre-qualified count, the
+  // Top kind); the teams' players and the pairs' two; the format's limits (filled into params)
+  // against the n entries; then the phase object made, configured, given its entrants and the
+  // placement file, and marked drawn (1).
+  bool CheckDrawSettings();
+  bool CheckDrawTeamsAndPairs();
+  bool CheckDrawEntryCount(CTournamentFactory::CFormatParams& params, int n);
+  bool AllowsDrawBelowMinimum(CTournamentFactory::CFormatParams& params, int n);
+  std::string TooFewEntriesText(int minimum) const;
+  int MakeDrawnTournament(const std::string& placementPath, int32_t thirdPlace);
   // The team-match variant of the competition's code (code 0: the first format's main variant);
   // null when the code names none.
   const CGaraSquadraSubType::CVariant* TeamVariant() const;

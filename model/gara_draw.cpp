@@ -99,29 +99,49 @@ int CGara::CreateTournament(const std::string& placementPath) {
   // A refusal whose check gives no reason of its own must not show an older one.
   ClearMessage();
   const int n = CountEntries();
+  if (!CheckDrawSettings() || !CheckDrawTeamsAndPairs()) return 0;
+  // A knock-out of fewer than 4 has no match for third place. The setting changes only once the
+  // draw is made, so that a refusal leaves it as it was.
+  const bool dropThirdPlace = m_formula == kFormulaKnockOut && n < 4 && m_thirdPlace != 0;
+  CTournamentFactory::CFormatParams params;
+  if (!CheckDrawEntryCount(params, n)) return 0;
+  const int made = MakeDrawnTournament(placementPath, dropThirdPlace ? 0 : m_thirdPlace);
+  if (made != 1) return made;
+  if (dropThirdPlace) {
+    m_thirdPlace = 0;
+    SetMessage(
+        "La finale per il 3' e 4' posto e' stata rimossa poiche' vi sono solo %d partecipanti", n);
+    return 2;
+  }
+  return 1;
+}
 
-  // 1. Once.
+bool CGara::CheckDrawSettings() {
+  // Once.
   if (m_tournament) {
     SetMessage("fase della gara errata");
-    return 0;
+    return false;
   }
-  // 2. The entrants admitted straight to the second round come in pairs.
+  // The entrants admitted straight to the second round come in pairs.
   if (m_formula == kFormulaCombined && m_preQualified % 2 == 1) {
     SetMessage("il numero di giocatori da qualificare direttamente al 2' turno deve essere pari.");
-    return 0;
+    return false;
   }
-  // 3. Top kinds.
+  // Top kinds.
   if (m_formula == kFormulaTopX && !IsValidTopKind(m_topKind)) {
     SetMessage(
         "sono supportati soltanto i Top X a 4, 8 e 12 giocatori prequalificati ed il Top AB");
-    return 0;
+    return false;
   }
-  // 4. Teams.
+  return true;
+}
+
+bool CGara::CheckDrawTeamsAndPairs() {
   int minimumPlayers = 0;
   const int teams = CheckTeamsComplete(&minimumPlayers);
   if (teams == -1) {
     SetMessage("Gara a squadre non compatibile con incontri TTX");
-    return 0;
+    return false;
   }
   if (teams == 0) {
     SetMessage(
@@ -129,11 +149,11 @@ int CGara::CreateTournament(const std::string& placementPath) {
         "giocatori.\nVerificare sulla colonna a sinistra; eventuali problemi sono segnalati con "
         "colori differenti.",
         minimumPlayers);
-    return 0;
+    return false;
   }
   if (teams < 0) {
     SetMessage("Errore interno nella generazione del torneo (#872/%d)", -teams);
-    return 0;
+    return false;
   }
   // ... and pairs: the formats spread a doubles draw's pairs by both players' clubs, and cannot
   // play on with a pair of one player (one that lost a player, or still waits for one).
@@ -145,82 +165,41 @@ int CGara::CreateTournament(const std::string& placementPath) {
             "Impossibile generare il torneo. Per questa gara tutte le coppie devono avere almeno "
             "2 giocatori.\nVerificare sulla colonna a sinistra; eventuali problemi sono "
             "segnalati con colori differenti.");
-        return 0;
+        return false;
       }
     }
   }
-  // 5. A knock-out of fewer than 4 has no match for third place. The setting changes only once
-  // the draw is made, so that a refusal leaves it as it was.
-  const bool dropThirdPlace = m_formula == kFormulaKnockOut && n < 4 && m_thirdPlace != 0;
-  const int32_t thirdPlace = dropThirdPlace ? 0 : m_thirdPlace;
-  // 6. The format's limits.
-  CTournamentFactory::CFormatParams params;
+  return true;
+}
+
+bool CGara::CheckDrawEntryCount(CTournamentFactory::CFormatParams& params, int n) {
+  // The format's limits.
   int minimum = 0;
   int maximum = 0;
   int flexibleLimit = 0;
-  if (!QueryEntryLimits(&params, &minimum, &maximum, &flexibleLimit)) return 0;
-  // 7. A consolation sheet without groups.
+  if (!QueryEntryLimits(&params, &minimum, &maximum, &flexibleLimit)) return false;
+  // A consolation sheet without groups.
   if (HasOption(kGaraConsolation) && m_formula != kFormulaCombined &&
       HasOption(kGaraNoGroupPhase)) {
     SetMessage(
         "Impossibile generare il torneo. Il tabellone di consolazione puo' essere usato solo con "
         "la formula gironi+eliminatoria");
-    return 0;
+    return false;
   }
-  // 8. Flexible groups.
+  // Flexible groups.
   if (flexibleLimit < m_flexibleGroups) {
     SetMessage(
         "Il numero di gironi (flessibili) selezionato (%d) eccede il massimo consentito per "
         "questa gara (%d)",
         m_flexibleGroups, flexibleLimit);
-    return 0;
+    return false;
   }
-  // 9. Too few entries, unless the combined formats can still split them.
-  if (n < minimum) {
-    bool allowed = false;
-    CTournamentFactory* factory = Factory();
-    if (m_formula == kFormulaCombined && factory != nullptr) {
-      allowed = factory->AllowsBelowMinimum(params, n);
-    } else if (m_formula == kFormulaTopX) {
-      AdjustTopFourGroupSize();
-      params.groupSize = m_groupSize;
-      allowed = factory != nullptr && factory->AllowsBelowMinimum(params, n);
-    }
-    if (!allowed) {
-      std::string text = StringFormat(
-          "numero minimo di iscritti per garantire la disputabilita' di questa gara "
-          "(%s): %d",
-          GetFormulaDescription().c_str(), minimum);
-      if (m_formula == kFormulaTopX && m_topKind == kGaraTopAB) {
-        text +=
-            "\n\nPer il TopAB deve essere possibile qualificare almeno 4 giocatori per ogni "
-            "meta' albero della ";
-        text += "parte alta (TopA e TopB)";
-        text += m_preQualified <= 0
-                    ? std::string(".")
-                    : StringFormat(", tenendo conto dei qualificati diretti al secondo turno (%d)",
-                                   m_preQualified);
-      } else if (m_formula == kFormulaCombined || m_formula == kFormulaTopX) {
-        text +=
-            "\n\nFanno eccezione situazioni in cui e' comunque possibile ripartire i giocatori in "
-            "almeno due gironi ";
-        text += StringFormat("e in cui si possa assegnare ad ogni girone almeno %d giocatori ",
-                             m_groupSize - 1);
-        text +=
-            StringFormat("(nota: sono stati scelti per questa gara giorni nominali da %d giocatori",
-                         m_groupSize);
-        if (m_preQualified > 0) {
-          text += StringFormat(
-              " e si e' scelto di far qualificare automaticamente i primi %d al turno successivo",
-              m_preQualified);
-        }
-        text += ").";
-      }
-      SetMessage("%s", text.c_str());
-      return 0;
-    }
+  // Too few entries, unless the combined formats can still split them.
+  if (n < minimum && !AllowsDrawBelowMinimum(params, n)) {
+    SetMessage("%s", TooFewEntriesText(minimum).c_str());
+    return false;
   }
-  // 10. Too many entries.
+  // Too many entries.
   if (n > maximum) {
     std::string description = GetFormulaDescription();
     if (m_preQualified > 0) {
@@ -233,9 +212,58 @@ int CGara::CreateTournament(const std::string& placementPath) {
                            m_groupSize);
     }
     SetMessage("%s", text.c_str());
-    return 0;
+    return false;
   }
-  // 11. The phase object.
+  return true;
+}
+
+bool CGara::AllowsDrawBelowMinimum(CTournamentFactory::CFormatParams& params, int n) {
+  CTournamentFactory* factory = Factory();
+  if (m_formula == kFormulaCombined) {
+    return factory != nullptr && factory->AllowsBelowMinimum(params, n);
+  }
+  if (m_formula == kFormulaTopX) {
+    AdjustTopFourGroupSize();
+    params.groupSize = m_groupSize;
+    return factory != nullptr && factory->AllowsBelowMinimum(params, n);
+  }
+  return false;
+}
+
+std::string CGara::TooFewEntriesText(int minimum) const {
+  std::string text = StringFormat(
+      "numero minimo di iscritti per garantire la disputabilita' di questa gara "
+      "(%s): %d",
+      GetFormulaDescription().c_str(), minimum);
+  if (m_formula == kFormulaTopX && m_topKind == kGaraTopAB) {
+    text +=
+        "\n\nPer il TopAB deve essere possibile qualificare almeno 4 giocatori per ogni "
+        "meta' albero della ";
+    text += "parte alta (TopA e TopB)";
+    text += m_preQualified <= 0
+                ? std::string(".")
+                : StringFormat(", tenendo conto dei qualificati diretti al secondo turno (%d)",
+                               m_preQualified);
+  } else if (m_formula == kFormulaCombined || m_formula == kFormulaTopX) {
+    text +=
+        "\n\nFanno eccezione situazioni in cui e' comunque possibile ripartire i giocatori in "
+        "almeno due gironi ";
+    text += StringFormat("e in cui si possa assegnare ad ogni girone almeno %d giocatori ",
+                         m_groupSize - 1);
+    text += StringFormat("(nota: sono stati scelti per questa gara giorni nominali da %d giocatori",
+                         m_groupSize);
+    if (m_preQualified > 0) {
+      text += StringFormat(
+          " e si e' scelto di far qualificare automaticamente i primi %d al turno successivo",
+          m_preQualified);
+    }
+    text += ").";
+  }
+  return text;
+}
+
+int CGara::MakeDrawnTournament(const std::string& placementPath, int32_t thirdPlace) {
+  // The phase object.
   CTournamentFactory* factory = Factory();
   std::unique_ptr<CTournament> made =
       factory != nullptr ? factory->Create(this, m_formula) : nullptr;
@@ -243,11 +271,10 @@ int CGara::CreateTournament(const std::string& placementPath) {
     SetMessage("errore durante la creazione del torneo: codice %d", m_formula);
     return 0;
   }
-  // 12. Its configuration.
+  // Its configuration, and TTX encounters.
   if (!ConfigureTournament(*made, m_flexibleGroups, this)) return 0;
-  // 13. TTX encounters.
   made->SetOptionFlag(UsesTtxMatches() ? 1 : 0);
-  // 14. The entrants: the phase object only ever holds references of its own.
+  // The entrants: the phase object only ever holds references of its own.
   made->SetMembersBorrowed(true);
   SetTournament(std::move(made));
   try {
@@ -256,7 +283,7 @@ int CGara::CreateTournament(const std::string& placementPath) {
     m_tournament.reset();
     throw;
   }
-  // 15. A placement read from a file.
+  // A placement read from a file.
   if (!placementPath.empty()) {
     const int placed = LoadPlacementFile(placementPath);
     if (placed <= 0) {
@@ -264,17 +291,10 @@ int CGara::CreateTournament(const std::string& placementPath) {
       return placed;
     }
   }
-  // 16. Third place, seeds, drawn.
+  // Third place, seeds, drawn.
   m_tournament->SetThirdPlaceMatch(thirdPlace);
   m_tournament->SetSeedCount(m_seedCount);
   m_drawFlags |= kGaraDrawCreated;
-  // 17.
-  if (dropThirdPlace) {
-    m_thirdPlace = 0;
-    SetMessage(
-        "La finale per il 3' e 4' posto e' stata rimossa poiche' vi sono solo %d partecipanti", n);
-    return 2;
-  }
   return 1;
 }
 
