@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 #include <thread>
 
 #include "document/document_settings.h"
@@ -50,6 +51,23 @@ bool RemoveFile(const std::string& path, int* error) {
 }
 
 // The hub's text of a competition's match key: label/sigla/%06d.
+// The participants check of a hub text's score token as the match runs it when the text is
+// applied (a code that is not the match's own fails while the match is playable or further on).
+bool PassesParticipantsCheck(const CTMatch& match, const std::string& text) {
+  constexpr std::string_view kScoreTokens = "CLNRS";
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('^', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start && kScoreTokens.find(text[start]) != std::string_view::npos) {
+      std::string rest;
+      return match.CheckScoreToken(text.substr(start + 1, end - start - 1), rest);
+    }
+    start = end + 1;
+  }
+  return true;
+}
+
 std::string UploadKey(const std::string& label, const CGara* gara, const CTMatch* match) {
   return label + "/" + gara->GetSigla() + "/" + StringFormat("%06d", match->GetNumber());
 }
@@ -1043,7 +1061,11 @@ int CCoSync::CheckRemoteText(CTMatch* match, const std::string& remoteText,
   remote.SetSetsToWin(match->GetSetsToWin());
   remote.FloatingVals() = match->FloatingVals();
   remote.SetStatus(kMatchNotPlayable);
-  const int r = remote.DecodeSyncText(remoteText, false);
+  int r = remote.DecodeSyncText(remoteText, false);
+  // The temporary is not playable, so its decode leaves out the participants check that applying
+  // the text to the match runs: a text written for other players is refused here, before it
+  // could fail on the match itself.
+  if (r >= 0 && !PassesParticipantsCheck(*match, remoteText)) r = CTMatch::kSyncBadCheckCode;
   if (r < 0) {
     Log(kLogInfo, "failed FullScoreSetFromCompactString, code: %d, argument: \"%s\"", r,
         remoteText.c_str());

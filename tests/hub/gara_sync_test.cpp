@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iterator>
 #include <set>
 
@@ -57,6 +58,31 @@ class CoSyncGaraTest : public test::CoSyncTest {
       json += "]";
     }
     return json + "}" + extra + "}";
+  }
+  // A result entered here (the sets given, or a simulated one) and carried on by the format.
+  static void Enter(CTournament* t, CTMatch* match, const char* sets) {
+    if (sets != nullptr) {
+      ASSERT_TRUE(match->ApplySetScoresText(sets, true)) << sets;
+    } else {
+      ASSERT_GE(match->SimulateResult(), 1) << match->GetNumber();
+    }
+    CResultUpdate update;
+    update.match = match;
+    update.phase = match->FloatingVals().GetPhaseKind();
+    ASSERT_GE(t->PropagateResult(update), 0) << match->GetNumber();
+  }
+  static std::string UploadKey(CGara* gara, const CTMatch* match) {
+    return StringFormat("%s/%s/%06d", kLabel, gara->GetSigla().c_str(), match->GetNumber());
+  }
+  // The place of the match's line in the upload block: the lines sent are counted in key order.
+  int UploadIndex(CGara* gara, const CTMatch* match) const {
+    const std::string key = "; " + UploadKey(gara, match) + "; ";
+    for (const std::string& line : hub_.ClientLines()) {
+      if (line.rfind("MATCH: ", 0) == 0 && line.find(key) != std::string::npos) {
+        return std::atoi(line.c_str() + 7);
+      }
+    }
+    return 0;
   }
   std::unique_ptr<CCoSync> GaraSync(CGara* gara) {
     doc_->Meeting().Gare().SetCurrent(doc_->Meeting().Gare().IndexOf(gara));
@@ -307,6 +333,120 @@ TEST_F(CoSyncGaraTest, KnockOutByeIsAdvancedAndTheWinnerMovesOn) {
   EXPECT_GT(waiting, 0);
 }
 
+// Two computers that disagree on a first result: this one entered its first open match won by
+// the first side, the other computer by the second, so the winner's next match holds other
+// players there. The hub answers the first match with the other computer's result, the next
+// match with a result entered for the other computer's players, and a match this computer has
+// not played with its result. The session ends well: the first match keeps its result and is
+// sent, the next match keeps its players and stays out of step, the match the hub played is
+// taken. Each knock-out path: Top AB, Top A, a straight knock-out, the knock-out after groups
+// and a Top 12's second step.
+TEST_F(CoSyncGaraTest, ALaterMatchWithTheOtherComputersPlayersIsRefusedAndTheSessionGoesOn) {
+  struct DisagreeCase {
+    const char* sigla;
+    int formula;
+    int kind;
+    int entries;
+    bool withoutGroups;
+    // The phase the competition is played on to (0: as drawn); the Top 12's steps taken.
+    int phase;
+    int steps;
+  };
+  const DisagreeCase cases[] = {
+      {"TAB", 3, kTopKindAB, 20, false, 3, 0},
+      {"TA", 3, kTopKindAB, 12, true, 3, 0},
+      {"KO", 2, 0, 8, false, 0, 0},
+      {"GK", 0, 0, 16, false, 2, 0},
+      {"T12", 3, kTopKind12, 30, false, 3, 1},
+  };
+  int firstPlayer = 0;
+  for (const DisagreeCase& c : cases) {
+    SCOPED_TRACE(c.sigla);
+    CGara* gara = test::AddGara(doc_->Meeting(), "SMN", c.sigla);
+    SetUpFormula(gara, c.formula, c.kind, 4, false);
+    if (c.withoutGroups) gara->SetOptionFlags(gara->GetOptionFlags() | kGaraNoGroupPhase);
+    for (int i = 0; i < c.entries; ++i) ASSERT_EQ(gara->AddEntry(Player(firstPlayer + i), -1.0), 1);
+    firstPlayer += c.entries;
+    DrawAndPlay(gara, false);
+    if (c.phase > 0) {
+      ASSERT_NO_FATAL_FAILURE(test::PlayToPhase(gara, c.phase));
+    }
+    CTournament* t = gara->GetTournament();
+    for (int s = 0; s < c.steps; ++s) {
+      for (CTMatch* m : PhaseMatches(gara)) {
+        if (m->GetEffectiveStatus() == kMatchPlayable && m->CountParticipants() == 2) {
+          ASSERT_NO_FATAL_FAILURE(Enter(t, m, nullptr));
+        }
+      }
+      ASSERT_TRUE(t->GetTopXPlay()->CanStep(+1));
+      t->GetTopXPlay()->Step(+1);
+    }
+    std::vector<CTMatch*> open;
+    for (CTMatch* m : PhaseMatches(gara)) {
+      if (m->GetEffectiveStatus() == kMatchPlayable && m->CountParticipants() == 2 &&
+          !m->HasPlaceholder()) {
+        open.push_back(m);
+      }
+    }
+    ASSERT_GE(open.size(), 4u);
+    CTMatch* first = open.front();
+    CTMatch* hubPlayed = open.back();
+    // The match whose players differ on the other computer: on a path the winner's next one,
+    // where the other computer has the loser; in a Top 12's second step, where the first step's
+    // standings bring the players, a match not played yet with another player of the step.
+    CTMatch* later = c.steps > 0 ? open[1] : nullptr;
+    int side = 0;
+    CMember* theirPlayer = c.steps > 0 ? open[2]->GetParticipant(0) : first->GetParticipant(1);
+    CMember* winner = first->GetParticipant(0);
+    const std::string theirFirst = Decided(*first, "5-11, 7-11, 9-11");
+    const std::string hubResult = Decided(*hubPlayed, "11-2, 11-3, 11-4");
+    ASSERT_NO_FATAL_FAILURE(Enter(t, first, "11-5, 11-7, 11-9"));
+    for (CTMatch* m : open) {
+      if (m != first && m != hubPlayed && m != later) {
+        ASSERT_NO_FATAL_FAILURE(Enter(t, m, nullptr));
+      }
+    }
+    for (CTMatch* m : PhaseMatches(gara)) {
+      if (later != nullptr || m->GetEffectiveStatus() != kMatchPlayable) continue;
+      for (int k : {0, 1}) {
+        if (m->GetParticipant(k) == winner && m->GetParticipant(1 - k) != nullptr) {
+          later = m;
+          side = k;
+        }
+      }
+    }
+    ASSERT_NE(later, nullptr);
+    CTMatch theirs(*later);
+    theirs.SetParticipant(side, theirPlayer);
+    StartHub(Script({{Key(gara, first, 0), {theirFirst}},
+                     {Key(gara, later, 0), {Decided(theirs, "11-4, 11-4, 11-4")}},
+                     {Key(gara, hubPlayed, 0), {hubResult}}}));
+    CMember* ours = later->GetParticipant(side);
+    CMember* opponent = later->GetParticipant(1 - side);
+
+    auto sync = GaraSync(gara);
+    ASSERT_EQ(sync->Run(), 1) << sync->GetErrorText();
+    ASSERT_TRUE(Sent("EXIT"));
+    // The next match keeps its players and no result; the refusal is logged.
+    EXPECT_EQ(later->GetParticipant(side), ours);
+    EXPECT_EQ(later->GetParticipant(1 - side), opponent);
+    EXPECT_EQ(later->GetEffectiveStatus(), kMatchPlayable);
+    EXPECT_FALSE(IsHubInStep(*later));
+    EXPECT_NE(LogText().find(StringFormat("salto incontro %d:", later->GetNumber())),
+              std::string::npos);
+    // The match the hub played is taken.
+    EXPECT_GE(hubPlayed->GetStatus(), kMatchFinished);
+    EXPECT_EQ(hubPlayed->GetSetsWon(0), 3);
+    EXPECT_TRUE(IsHubInStep(*hubPlayed));
+    // This computer's first result stays and goes to the hub, the next match with it.
+    EXPECT_EQ(first->GetSetsWon(0), 3);
+    EXPECT_TRUE(Sent(StringFormat("MATCH: %2d; ", UploadIndex(gara, first)) +
+                     UploadKey(gara, first) + "; X0" + first->EncodeSyncText(false) + ";"));
+    EXPECT_TRUE(Sent(StringFormat("MATCH: %2d; ", UploadIndex(gara, later)) +
+                     UploadKey(gara, later) + "; X0" + later->EncodeSyncText(false) + ";"));
+  }
+}
+
 // The line-up tokens of a tie text.
 std::string LineupFromText(const std::string& text) {
   const size_t bang = text.find('!');
@@ -375,12 +515,22 @@ TEST_F(CoSyncTeamTest, TieTakesTheHubLineupAndSubMatchResults) {
   EXPECT_EQ(m[0]->GetSetsWon(0), 3);
   EXPECT_GE(m[0]->GetStatus(), kMatchFinished);
   EXPECT_TRUE(IsHubInStep(*m[0]->GetSubMatch(0)));
-  // The second tie's first sub-match does not fit its players: the tie keeps its local data,
-  // the error is recorded and the download goes on to the third tie.
-  EXPECT_EQ(m[1]->GetSetsWon(0), secondBefore.GetSetsWon(0));
-  EXPECT_EQ(m[1]->GetSubMatch(0)->GetParticipant(0), nullptr);
-  ASSERT_NE(sync->GetLastError(), nullptr);
-  EXPECT_EQ(sync->GetLastError()->destinationMatch, m[1]);
+  // The second tie's first sub-match text was written for other players: that text is refused
+  // (logged, no error) and the sub-match keeps its local data, while the tie takes the hub's
+  // line-up and its other sub-matches; the download goes on to the third tie.
+  EXPECT_EQ(secondBefore.GetSetsWon(0), 0);
+  std::string hubLineup = "!" + tokens;
+  std::replace(hubLineup.begin(), hubLineup.end(), 'H', '!');
+  EXPECT_EQ(LineupFromText(EncodeTeamHubText(*m[1])), hubLineup);
+  const CTMatch* refused = m[1]->GetSubMatch(0);
+  EXPECT_EQ(refused->GetEffectiveStatus(), kMatchPlayable);
+  EXPECT_FALSE(IsHubInStep(*refused));
+  EXPECT_GE(m[1]->GetSubMatch(1)->GetStatus(), kMatchFinished);
+  EXPECT_GE(m[1]->GetSubMatch(2)->GetStatus(), kMatchFinished);
+  EXPECT_EQ(m[1]->GetSetsWon(0), 2);
+  EXPECT_EQ(sync->GetLastError(), nullptr);
+  EXPECT_NE(LogText().find(StringFormat("salto incontro %d:", refused->GetNumber())),
+            std::string::npos);
   EXPECT_EQ(m[2]->GetSetsWon(0), 3);
   // Sub-matches taken from the hub are not sent back.
   EXPECT_TRUE(Sent("ENDBLOCK"));

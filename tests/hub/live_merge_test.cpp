@@ -181,7 +181,8 @@ TEST_F(MergeTextTest, RefusedTextsKeepTheLocalMatchAndLockedOnesAreConflicts) {
 }
 
 // What the judgement of a text gives before the rules: a tie's text is never judged whole, a text
-// that does not decode is refused.
+// that does not decode is refused, and so is one written for other players (its check code), as
+// applying it would fail: the match not yet played keeps its data and nothing is recorded.
 TEST_F(MergeTextTest, ATieTextHasACodeOfItsOwn) {
   CCoSync sync(nullptr);
   CTMatch tie(6, CGaraSquadraCode(0, 0).Pack());
@@ -190,6 +191,14 @@ TEST_F(MergeTextTest, ATieTextHasACodeOfItsOwn) {
             kCoSyncTextOfTeamTie);
   CTMatch plain = Static("11-5, 11-7, 11-9");
   EXPECT_EQ(sync.CheckRemoteText(&plain, "Q^Y0", {}), kCoSyncTextUndecodable);
+  CTMatch fresh = Fresh();
+  std::string foreign = Static("11-5, 11-7, 11-9").EncodeSyncText(false);
+  ASSERT_NE(foreign.find("^S"), std::string::npos);
+  foreign.replace(foreign.find("^S") + 2, 8, "00000000");
+  EXPECT_EQ(sync.CheckRemoteText(&fresh, foreign, {}), kCoSyncTextUndecodable);
+  EXPECT_EQ(sync.MergeMatchText(&fresh, foreign), kCoSyncMatchUnchanged);
+  EXPECT_EQ(fresh.GetEffectiveStatus(), kMatchPlayable);
+  EXPECT_EQ(sync.GetLastError(), nullptr);
 }
 
 }  // namespace
