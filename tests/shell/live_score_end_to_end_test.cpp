@@ -8,7 +8,9 @@
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,8 +86,136 @@ class HubUiMainWindowTest : public test::MainWindowTest {
   }
   bool Enabled(int id) { return IsCommandEnabled(id, ReadCommandState(controller_->Doc())); }
 
+  // ---- Two computers through the stand-in hub ----
+  // The current competition of the open meeting and its match with this number.
+  CGara* Current() { return controller_->Doc().GetSelectedGara(); }
+  CTMatch* Match(int number) {
+    CPhaseMatchSet set;
+    Current()->GetTournament()->CollectPhaseMatches(&set);
+    for (CTMatch* m : set.matches) {
+      if (m->GetNumber() == number) return m;
+    }
+    ADD_FAILURE() << "no match " << number;
+    return nullptr;
+  }
+  std::string Player(int number, int side) {
+    const CMember* member = Match(number)->GetParticipant(side);
+    return member != nullptr ? member->GetDisplayName(false) : std::string();
+  }
+  // The numbers of the matches of a Top AB column with both players, waiting for their result.
+  std::vector<int> OpenMatches(int column) {
+    CTournament* t = Current()->GetTournament();
+    t->UpdateMatchStatus();
+    std::vector<int> numbers;
+    for (CTMatch& m : t->GetTopXPlay()->GetStageMatches(column)->GetMatchVector()) {
+      if (m.GetEffectiveStatus() == kMatchPlayable && m.CountParticipants() == 2 &&
+          !m.HasPlaceholder()) {
+        numbers.push_back(m.GetNumber());
+      }
+    }
+    return numbers;
+  }
+  // The number of the column's match where the player plays with an opponent (0 none).
+  int NextMatch(const std::string& player, int column) {
+    for (CTMatch& m :
+         Current()->GetTournament()->GetTopXPlay()->GetStageMatches(column)->GetMatchVector()) {
+      for (int side : {0, 1}) {
+        const CMember* p = m.GetParticipant(side);
+        if (p != nullptr && p->GetDisplayName(false) == player &&
+            m.GetParticipant(1 - side) != nullptr) {
+          return m.GetNumber();
+        }
+      }
+    }
+    return 0;
+  }
+  // A result entered on the open computer and carried on by the competition.
+  void Enter(int number, const char* sets) {
+    CTMatch* m = Match(number);
+    ASSERT_NE(m, nullptr);
+    ASSERT_TRUE(m->ApplySetScoresText(sets, true)) << number << ": " << sets;
+    CResultUpdate update;
+    update.match = m;
+    update.phase = m->FloatingVals().GetPhaseKind();
+    ASSERT_GE(Current()->GetTournament()->PropagateResult(update), 0) << number;
+    controller_->SetModified(true);
+  }
+  // The open computer saves its meeting and the other computer's meeting is opened.
+  void SwitchTo(const char* file) {
+    ASSERT_TRUE(controller_->Save());
+    ASSERT_TRUE(controller_->OpenPath(Path(file)));
+    ASSERT_TRUE(controller_->IsOpenDocument(Path(file)));
+    ASSERT_NE(Current(), nullptr);
+    controller_->UpdateAllViews(kRefreshViewsHint);
+    RunPending();
+  }
+  // "Sincronizzazione gara corrente" against the hub, which answers each match with the text
+  // last sent for it; what the session sends is kept for the next one.
+  void Synchronise() {
+    hub_.Stop();
+    std::string script = R"({"matches": {)";
+    for (const auto& [key, text] : hubTexts_) {
+      script += (script.back() == '{' ? "\"" : ", \"") + key + "\": [\"" + text + "\"]";
+    }
+    ASSERT_TRUE(StartHub(script + "}}"));
+    const size_t seen = hub_.ClientLines().size();
+    prompter_.ExpectMessage(kSyncCompetitionQuestion, MessageKind::Question, MessageButtons::YesNo,
+                            Answer::Yes);
+    EXPECT_TRUE(frame_->RunCommand(kCmdLiveScoreSyncCompetition));
+    prompter_.Verify();
+    RunPending();
+    // The transcript goes on from the sessions before: this session's lines follow them, its
+    // upload block among them.
+    const std::vector<std::string> lines = hub_.ClientLines();
+    ASSERT_NE(std::find(lines.begin() + static_cast<std::ptrdiff_t>(seen), lines.end(), "ENDBLOCK"),
+              lines.end());
+    for (size_t i = seen; i < lines.size(); ++i) {
+      // "MATCH: %2d; label/sigla/%06d; X0<text>;"
+      if (lines[i].rfind("MATCH: ", 0) != 0) continue;
+      const size_t key = lines[i].find("; ") + 2;
+      const size_t text = lines[i].find("; ", key) + 2;
+      const size_t slash = lines[i].rfind('/', text);
+      ASSERT_EQ(lines[i].compare(text, 2, "X0"), 0) << lines[i];
+      hubTexts_[lines[i].substr(key, slash + 1 - key) +
+                std::to_string(std::atoi(lines[i].c_str() + slash + 1)) + "/0"] =
+          lines[i].substr(text + 2, lines[i].size() - text - 3);
+    }
+  }
+  // The sets won ("3-0") in the match's text last sent to the hub, read into a copy of the local
+  // match.
+  std::string UploadedSets(int number) {
+    const std::string key = std::string(kHubUiLabel) + "/" + Current()->GetSigla() + "/" +
+                            std::to_string(number) + "/0";
+    if (hubTexts_.count(key) == 0) return "(not sent)";
+    CTMatch copy(*Match(number));
+    copy.Reset(false);
+    if (copy.DecodeSyncText(hubTexts_[key], false) < 1) return "(not readable)";
+    return std::to_string(copy.GetSetsWon(0)) + "-" + std::to_string(copy.GetSetsWon(1));
+  }
+  // The open computer's final placings: "place name" in order.
+  std::vector<std::string> Placings() {
+    CPlacementList ranking;
+    EXPECT_GE(Current()->GetFinalRanking(ranking), 1);
+    std::vector<std::string> out;
+    for (const CPlacement& p : ranking) {
+      out.push_back(std::to_string(p.place) + " " + p.member->GetDisplayName(false));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  // The Top X tab with the column chosen.
+  void ShowColumn(int column) {
+    ASSERT_TRUE(test::ClickTab(frame_, kViewTopX));
+    CTopXView* topx = frame_->GetTopXView();
+    ASSERT_NE(topx, nullptr);
+    test::Choose(topx->GetStageSelector(), column);
+    frame_->Raise();
+    RunPending();
+  }
+
   test::TempFolder hubFolder_;
   test::CFakeHub hub_;
+  std::map<std::string, std::string> hubTexts_;
 };
 
 TEST_F(HubUiMainWindowTest, CommandsAreRefusedWithoutLiveScoreOrSecret) {
@@ -325,6 +455,101 @@ TEST_F(HubUiMainWindowTest, TopTwelveStageSynchronisesWithTheHub) {
                           }),
             1)
       << rows[0];
+}
+
+// Two computers of one Top AB (its groups played), each a copy of the same meeting file opened in
+// the main window in turn, exchange their results through the stand-in hub, which answers each
+// request with the text last sent for the match. Both enter the first round, and disagree on its
+// first match: computer B has it won by the other player, so the next matches of its two players
+// hold other players on B. B's "Sincronizzazione gara corrente" ends well all the same: the hub's
+// texts of those matches are refused, B keeps its own and sends them (pictures
+// topab_disagreement_a.png and topab_disagreement_b.png, the second round on A and on B). Once B's
+// result is corrected, the two share the rounds as two tables would, each synchronising after its
+// results, and both reach the same final placings (pictures topab_placings_a.png and
+// topab_placings_b.png).
+TEST_F(HubUiMainWindowTest, TopABComputersThatDisagreeOnAFirstResultReachTheSamePlacings) {
+  CGara* gara = EnterSampleMen("TAB", kFormulaTopX, 4, 16);
+  ASSERT_NE(gara, nullptr);
+  gara->SetFormula(kFormulaTopX, kTopKindAB, 0);
+  ASSERT_TRUE(DrawFromMenu(gara));
+  ASSERT_NO_FATAL_FAILURE(test::PlayToPhase(gara, 3));
+  const int columns = gara->GetTournament()->GetTopXPlay()->GetStageCount();
+  ASSERT_GE(columns, 3);
+  ASSERT_TRUE(controller_->SaveTo(Path("B.man")));
+  ASSERT_TRUE(controller_->SaveTo(Path("A.man")));
+
+  // Computer A enters the first round, its first match won by the first player, and sends it.
+  std::vector<int> first = OpenMatches(0);
+  ASSERT_EQ(first.size(), 8u);
+  const int disputed = first[0];
+  for (int number : first) {
+    ASSERT_NO_FATAL_FAILURE(
+        Enter(number, number == disputed ? "11-5, 11-7, 11-9" : "11-9, 9-11, 11-8, 11-6"));
+  }
+  const std::string winner = Player(disputed, 0);
+  const std::string loser = Player(disputed, 1);
+  const int next = NextMatch(winner, 1);
+  ASSERT_GT(next, 0);
+  ASSERT_NO_FATAL_FAILURE(Synchronise());
+  ASSERT_NO_FATAL_FAILURE(ShowColumn(1));
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "topab_disagreement_a").empty());
+
+  // Computer B enters the same round with the first match the other way round: the winner's next
+  // match holds the other player there. Its session takes none of A's texts for those matches and
+  // ends well, B's results sent.
+  ASSERT_NO_FATAL_FAILURE(SwitchTo("B.man"));
+  for (int number : first) {
+    ASSERT_NO_FATAL_FAILURE(
+        Enter(number, number == disputed ? "5-11, 7-11, 9-11" : "11-9, 9-11, 11-8, 11-6"));
+  }
+  ASSERT_EQ(NextMatch(loser, 1), next);
+  ASSERT_NO_FATAL_FAILURE(Synchronise());
+  EXPECT_EQ(Match(disputed)->GetSetsWon(1), 3);
+  EXPECT_EQ(NextMatch(loser, 1), next);
+  EXPECT_NE(NextMatch(winner, 1), next) << "the next match took A's players";
+  EXPECT_EQ(UploadedSets(disputed), "0-3");
+  ASSERT_NO_FATAL_FAILURE(ShowColumn(1));
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "topab_disagreement_b").empty());
+
+  // B's result is corrected; then each round is shared: A enters the first half of its matches
+  // and synchronises, B the other half and synchronises (taking A's), A synchronises again
+  // (taking B's).
+  ASSERT_NO_FATAL_FAILURE(Enter(disputed, "11-5, 11-7, 11-9"));
+  EXPECT_EQ(NextMatch(winner, 1), next);
+  ASSERT_NO_FATAL_FAILURE(Synchronise());
+  ASSERT_NO_FATAL_FAILURE(SwitchTo("A.man"));
+  ASSERT_NO_FATAL_FAILURE(Synchronise());
+  for (int c = 1; c < columns; ++c) {
+    SCOPED_TRACE(c);
+    const std::vector<int> round = OpenMatches(c);
+    ASSERT_EQ(round.size(), 8u);
+    for (size_t i = 0; i < round.size() / 2; ++i) {
+      ASSERT_NO_FATAL_FAILURE(
+          Enter(round[i], i % 2 == 0 ? "11-4, 11-6, 11-8" : "8-11, 11-6, 6-11, 9-11"));
+    }
+    ASSERT_NO_FATAL_FAILURE(Synchronise());
+    ASSERT_NO_FATAL_FAILURE(SwitchTo("B.man"));
+    ASSERT_EQ(OpenMatches(c), round);
+    for (size_t i = round.size() / 2; i < round.size(); ++i) {
+      ASSERT_NO_FATAL_FAILURE(
+          Enter(round[i], i % 2 == 0 ? "11-4, 11-6, 11-8" : "8-11, 11-6, 6-11, 9-11"));
+    }
+    ASSERT_NO_FATAL_FAILURE(Synchronise());
+    EXPECT_TRUE(OpenMatches(c).empty());
+    ASSERT_NO_FATAL_FAILURE(SwitchTo("A.man"));
+    ASSERT_NO_FATAL_FAILURE(Synchronise());
+    EXPECT_TRUE(OpenMatches(c).empty());
+  }
+
+  // Both at the end, with the same placings.
+  const std::vector<std::string> placingsA = Placings();
+  ASSERT_EQ(placingsA.size(), 16u);
+  ASSERT_NO_FATAL_FAILURE(ShowColumn(columns - 1));
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "topab_placings_a").empty());
+  ASSERT_NO_FATAL_FAILURE(SwitchTo("B.man"));
+  EXPECT_EQ(Placings(), placingsA);
+  ASSERT_NO_FATAL_FAILURE(ShowColumn(columns - 1));
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "topab_placings_b").empty());
 }
 
 }  // namespace
