@@ -916,12 +916,24 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
     const size_t conflictsBefore = conflicts_.size();
     const int updatedBefore = updated_;
     int soft = 0;
+    int fitting = 0;
+    int foreign = 0;
     for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
       // A failure of the sub-match's own text is counted in soft and the tie goes on; what
       // ends the tie comes back as its code.
+      const int examinedBefore = examined_;
+      const int foreignBefore = foreignTexts_;
       const int s = MergeSubMatchLine(copy, j, noResync, linesRead, soft);
       if (s < 1) return s;
+      if (foreignTexts_ > foreignBefore) {
+        ++foreign;
+      } else if (examined_ > examinedBefore) {
+        ++fitting;
+      }
     }
+    // A line-up taken from the hub none of whose sub-match texts fits the players it gave is
+    // another tie's (another computer has other teams here): the tie keeps its local data.
+    const bool otherTie = lineup == CLineupMerge::kMerged && foreign > 0 && fitting == 0;
     // Sub-matches that took the hub's version change the tie's own score: recount it once even
     // when the line-up did not change.
     if (soft == 0 && noResync && updated_ > updatedBefore) {
@@ -937,10 +949,16 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
         return kCoSyncResyncFailed;
       }
     }
-    if (soft > 0) {
-      Log(kLogInfo, "MTCH_%d ftr: aggiornamento fallito (%d errori)", match->GetNumber(), soft);
-      RecordError(match, "fallito aggiornamento dei sotto incontri dell'incontro a squadre",
-                  kCoSyncSubMatchNotMerged);
+    if (soft > 0 || otherTie) {
+      if (soft > 0) {
+        Log(kLogInfo, "MTCH_%d ftr: aggiornamento fallito (%d errori)", match->GetNumber(), soft);
+        RecordError(match, "fallito aggiornamento dei sotto incontri dell'incontro a squadre",
+                    kCoSyncSubMatchNotMerged);
+      } else {
+        Log(kLogInfo,
+            "MTCH_%d ftr: formazioni del server per altre squadre, incontro non aggiornato",
+            match->GetNumber());
+      }
       // The conflicts seen in the dropped copy stand for the local tie's sub-matches.
       for (size_t c = conflictsBefore; c < conflicts_.size(); ++c) {
         for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
@@ -1065,7 +1083,10 @@ int CCoSync::CheckRemoteText(CTMatch* match, const std::string& remoteText,
   // The temporary is not playable, so its decode leaves out the participants check that applying
   // the text to the match runs: a text written for other players is refused here, before it
   // could fail on the match itself.
-  if (r >= 0 && !PassesParticipantsCheck(*match, remoteText)) r = CTMatch::kSyncBadCheckCode;
+  if (r >= 0 && !PassesParticipantsCheck(*match, remoteText)) {
+    ++foreignTexts_;
+    r = CTMatch::kSyncBadCheckCode;
+  }
   if (r < 0) {
     Log(kLogInfo, "failed FullScoreSetFromCompactString, code: %d, argument: \"%s\"", r,
         remoteText.c_str());

@@ -345,6 +345,9 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   bool uploadsDisabled_ = false;
   int examined_ = 0;
   int updated_ = 0;
+  // Hub texts refused as written for other players (by this a team tie tells a line-up of other
+  // teams).
+  int foreignTexts_ = 0;
   std::vector<CTMatch*> syncMatches_;
   bool syncCollected_ = false;
   std::vector<CMatchConflict> conflicts_;

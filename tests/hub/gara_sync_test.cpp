@@ -541,6 +541,71 @@ TEST_F(CoSyncTeamTest, TieTakesTheHubLineupAndSubMatchResults) {
   }
 }
 
+// A team knock-out where the other computer has the first semifinal won by the other team: the
+// hub's final is a tie of other teams, its line-up and sub-matches chosen for their players. The
+// local final, its teams known and no line-up yet, keeps its data: a line-up none of whose
+// sub-match texts fits this tie's players is not this tie's.
+TEST_F(CoSyncTeamTest, ATieOfOtherTeamsLeavesTheLocalTieAsItWas) {
+  CGara* gara = Teams("TK", 2, 0, 4, 0, false);
+  CTournament* t = gara->GetTournament();
+  std::vector<CTMatch*> semis;
+  for (CTMatch* m : PhaseMatches(gara)) {
+    if (m->GetEffectiveStatus() == kMatchPlayable && m->CountParticipants() == 2)
+      semis.push_back(m);
+  }
+  ASSERT_EQ(semis.size(), 2u);
+  for (CTMatch* semi : semis) {
+    ASSERT_GE(semi->SimulateResult(), 1);
+    CResultUpdate update;
+    update.match = semi;
+    update.phase = semi->FloatingVals().GetPhaseKind();
+    ASSERT_GE(t->PropagateResult(update), 0);
+  }
+  CTMatch* final = nullptr;
+  for (CTMatch* m : PhaseMatches(gara)) {
+    if (m->GetEffectiveStatus() == kMatchPlayable && m->CountParticipants() == 2) final = m;
+  }
+  ASSERT_NE(final, nullptr);
+  ASSERT_TRUE(final->IsTeamTie());
+  // The side of the first semifinal's winner, and its loser.
+  const int side = final->GetParticipant(0) == semis[0]->GetParticipant(0) ||
+                           final->GetParticipant(0) == semis[0]->GetParticipant(1)
+                       ? 0
+                       : 1;
+  CMember* loser = semis[0]->GetParticipant(0) == final->GetParticipant(side)
+                       ? semis[0]->GetParticipant(1)
+                       : semis[0]->GetParticipant(0);
+  CTMatch theirs(*final);
+  theirs.SetParticipant(side, loser);
+  const std::vector<std::string> lines = TieAnswers(theirs, "M1S01HM2S10HM3S0112HM4S22HM5S00");
+  std::vector<std::pair<std::string, std::vector<std::string>>> answers;
+  for (size_t j = 0; j < lines.size(); ++j) {
+    answers.push_back({Key(gara, final, static_cast<int>(j)), {lines[j]}});
+  }
+  StartHub(Script(answers));
+  const std::string before = EncodeTeamHubText(*final);
+  std::vector<CMember*> players;
+  for (int j = 0; j < final->GetSubMatchCount(); ++j) {
+    players.push_back(final->GetSubMatch(j)->GetParticipant(0));
+  }
+
+  auto sync = GaraSync(gara);
+  ASSERT_EQ(sync->Run(), 1) << sync->GetErrorText();
+  EXPECT_EQ(EncodeTeamHubText(*final), before);
+  for (int j = 0; j < final->GetSubMatchCount(); ++j) {
+    EXPECT_EQ(final->GetSubMatch(j)->GetParticipant(0), players[static_cast<size_t>(j)]) << j;
+    EXPECT_LT(final->GetSubMatch(j)->GetStatus(), kMatchFinished) << j;
+  }
+  EXPECT_EQ(final->GetSetsWon(0) + final->GetSetsWon(1), 0);
+  EXPECT_EQ(sync->GetLastError(), nullptr);
+  EXPECT_NE(LogText().find(StringFormat("MTCH_%d ftr: formazioni del server per altre squadre",
+                                        final->GetNumber())),
+            std::string::npos);
+  // Not in step with the hub: the local final is sent.
+  EXPECT_TRUE(Sent(StringFormat("MATCH: %2d; ", UploadIndex(gara, final)) + UploadKey(gara, final) +
+                   "; " + BuildTeamUploadText(*final, true, nullptr) + ";"));
+}
+
 TEST_F(CoSyncGaraTest, ATimeOutWhileAwaitingAHubLineEndsTheDownload) {
   CGara* gara = Singles("SG", 1, 0, 4, 0, false);
   std::vector<CTMatch*> m = PhaseMatches(gara);
