@@ -50,7 +50,6 @@ bool RemoveFile(const std::string& path, int* error) {
   return false;
 }
 
-// The hub's text of a competition's match key: label/sigla/%06d.
 // The participants check of a hub text's score token as the match runs it when the text is
 // applied (a code that is not the match's own fails while the match is playable or further on).
 bool PassesParticipantsCheck(const CTMatch& match, const std::string& text) {
@@ -68,6 +67,7 @@ bool PassesParticipantsCheck(const CTMatch& match, const std::string& text) {
   return true;
 }
 
+// The hub's text of a competition's match key: label/sigla/%06d.
 std::string UploadKey(const std::string& label, const CGara* gara, const CTMatch* match) {
   return label + "/" + gara->GetSigla() + "/" + StringFormat("%06d", match->GetNumber());
 }
