@@ -14,6 +14,7 @@
 #include "ui/wx_text.h"
 #include "views/group_player_commands.h"
 #include "views/players_ranking_dlg.h"
+#include "views/shown_rows.h"
 
 namespace qorn {
 
@@ -50,54 +51,46 @@ void AddColumns(wxListCtrl* list, const CGroupColumn* columns, int count, bool w
 
 // How a report list shows its rows now, measured on the rows themselves: the window they are
 // drawn in (the list's lowest child: its header lies above it), the height of a row and of the
-// line the list centres in it (the text, or the row's icon where taller). A row shows when that
-// line does: the margins the list leaves around it may be cut. The toolkit's own count of rows per
-// page is not used: it is the list's height at its last layout divided by whole rows, which leaves
-// out a last row whose margin only is cut, and lags behind the list's scroll bars coming and going.
-struct CShownRows {
-  int count = 0;
-  int top = 0;
-  int area = 0;   // height of the rows' window
-  int pitch = 0;  // height of a row
-  int line = 0;   // height of the line centred in a row
-
-  explicit CShownRows(wxListCtrl* list) {
-    count = list->GetItemCount();
-    top = static_cast<int>(list->GetTopItem());
-    wxWindow* rows = nullptr;
-    for (wxWindow* child : list->GetChildren()) {
-      if (rows == nullptr || child->GetPosition().y > rows->GetPosition().y) rows = child;
-    }
-    if (rows != nullptr) area = rows->GetClientSize().y;
-    wxRect rect;
-    if (count > 0 && list->GetItemRect(top, rect)) pitch = rect.height;
-    line = list->GetTextExtent("H").y;
-    if (list->GetImageList(wxIMAGE_LIST_SMALL) != nullptr) line = std::max(line, kIconSize);
+// line the list centres in it (the text, or the row's icon where taller). The toolkit's own count
+// of rows per page is not used: it is the list's height at its last layout divided by whole rows,
+// which leaves out a last row whose margin only is cut, and lags behind the list's scroll bars
+// coming and going.
+CShownRows MeasureRows(wxListCtrl* list) {
+  CShownRows shown;
+  shown.count = list->GetItemCount();
+  shown.top = static_cast<int>(list->GetTopItem());
+  wxWindow* rows = nullptr;
+  for (wxWindow* child : list->GetChildren()) {
+    if (rows == nullptr || child->GetPosition().y > rows->GetPosition().y) rows = child;
   }
-  // Measured: the list is laid out and has rows.
-  bool Known() const { return count > 0 && area > 0 && pitch > 0; }
-  // Bottom of the line of the row, from the top of the rows' window, with the row first shown.
-  int LineBottom(int row, int first) const { return (row - first) * pitch + (pitch + line) / 2; }
-  bool Shows(int row) const { return row >= top && LineBottom(row, top) <= area; }
-  bool AllFit() const { return LineBottom(count - 1, 0) <= area; }
-};
+  if (rows != nullptr) shown.area = rows->GetClientSize().y;
+  wxRect rect;
+  if (shown.count > 0 && list->GetItemRect(shown.top, rect)) shown.pitch = rect.height;
+  shown.line = list->GetTextExtent("H").y;
+  if (list->GetImageList(wxIMAGE_LIST_SMALL) != nullptr)
+    shown.line = std::max(shown.line, kIconSize);
+  return shown;
+}
+
+// Scrolls the list by whole rows to the first row given.
+void ScrollToTop(wxListCtrl* list, const CShownRows& shown, int top) {
+  if (top != shown.top) list->ScrollList(0, (top - shown.top) * shown.pitch);
+}
 
 // Scrolls the list by whole rows so that the row shows, and only where it does not: the toolkit's
 // own EnsureVisible scrolls a row whose bottom lies within a few pixels of the list's bottom as
 // though it were hidden.
 void ShowRow(wxListCtrl* list, int row) {
-  const CShownRows shown(list);
+  const CShownRows shown = MeasureRows(list);
   if (!shown.Known()) {
     list->EnsureVisible(row);
     return;
   }
-  if (shown.Shows(row)) return;
-  int rows = row - shown.top;  // up to the row, which becomes the first one shown
-  if (row > shown.top) {       // down until the row's line is in
-    const int below = shown.LineBottom(row, shown.top) - shown.area;
-    rows = (below + shown.pitch - 1) / shown.pitch;
-  }
-  list->ScrollList(0, rows * shown.pitch);
+  ScrollToTop(list, shown, shown.TopShowing(row));
+}
+
+int SelectedRow(wxListCtrl* list) {
+  return static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
 }
 
 std::unique_ptr<CMyIcons> StatusIcons() {
@@ -146,12 +139,12 @@ CGironeView::CGironeView(wxWindow* parent, CQornDoc* doc, CGroupViewLinks links)
   m_matchIcons = StatusIcons();
   BuildLists();
   Bind(wxEVT_SIZE, &CGironeView::OnSize, this);
-  // The lists lay themselves out at idle time: ShowFirstRows comes after that.
+  // The lists lay themselves out at idle time: ShowDueRows comes after that.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
     event.Skip();
-    if (!m_firstRowsDue) return;
-    m_firstRowsDue = false;
-    CallAfter([this] { ShowFirstRows(); });
+    if (!m_rowsCheckDue) return;
+    m_rowsCheckDue = false;
+    CallAfter([this] { ShowDueRows(); });
   });
 }
 
@@ -196,13 +189,15 @@ void CGironeView::OnInitialUpdate() {
   AddColumns(m_lists[CGroupViewRules::kMatchesList], kMatchesListColumns, kMatchesColumns, true);
   AddColumns(m_lists[CGroupViewRules::kStandingsList], kStandingsListColumns, kStandingsColumns,
              false);
-  // The rows' window of the players list and of the standings changes size as the list's scroll
-  // bars come and go, after the rows are in: their first rows are due again then.
+  // The rows' window of the players list and of the standings changes size with the window, and
+  // as the list's scroll bars come and go after the rows are in: the rows they show are due again.
   for (int i : {CGroupViewRules::kPlayersList, CGroupViewRules::kStandingsList}) {
     for (wxWindow* child : m_lists[static_cast<size_t>(i)]->GetChildren()) {
-      child->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+      child->Bind(wxEVT_SIZE, [this, i](wxSizeEvent& event) {
         event.Skip();
-        m_firstRowsDue = true;
+        RowsDue& due = m_rowsDue[static_cast<size_t>(i)];
+        if (due == RowsDue::kNone) due = RowsDue::kResized;
+        m_rowsCheckDue = true;
       });
     }
   }
@@ -326,22 +321,28 @@ void CGironeView::ShowSelections() {
   SelectOnly(m_lists[CGroupViewRules::kStandingsList], m_rules->GetSelectedStandingsRow());
 }
 
-// The toolkit keeps the scroll of the rows a list held before it was rebuilt, and its scroll bars
-// come and go as it lays the rows out: a group whose rows all fit could stay scrolled, its leader
-// hidden. Once the lists are laid out (and whenever their rows' windows change size) a list whose
-// rows all fit shows from its first row; a group bigger than its list keeps its selected row
-// shown.
-void CGironeView::ShowFirstRows() {
+// The toolkit keeps the scroll a list held before its rows were replaced, and its scroll bars come
+// and go as it lays the rows out. A rebuilt players list or standings (another group, a command
+// that changed the group) shows from its first row, then its selected row where that does not show
+// from there; a list whose rows' window changed size shows from its first row where all its rows
+// fit, else keeps its selected row shown. Done at once, and again once the toolkit has laid the
+// lists out; a list not laid out yet keeps its rebuild due.
+bool CGironeView::ShowRows(int list, RowsDue due) {
+  wxListCtrl* ctrl = m_lists[static_cast<size_t>(list)];
+  const CShownRows shown = MeasureRows(ctrl);
+  if (!shown.Known()) return false;
+  const int selected = SelectedRow(ctrl);
+  ScrollToTop(
+      ctrl, shown,
+      due == RowsDue::kRefilled ? shown.TopAfterRefill(selected) : shown.TopAfterResize(selected));
+  return true;
+}
+
+void CGironeView::ShowDueRows() {
   for (int i : {CGroupViewRules::kPlayersList, CGroupViewRules::kStandingsList}) {
-    wxListCtrl* list = m_lists[static_cast<size_t>(i)];
-    const CShownRows shown(list);
-    if (!shown.Known() || shown.top == 0) continue;
-    if (shown.AllFit()) {
-      list->ScrollList(0, -shown.top * shown.pitch);
-      continue;
-    }
-    const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    if (selected >= 0) ShowRow(list, static_cast<int>(selected));
+    RowsDue& due = m_rowsDue[static_cast<size_t>(i)];
+    if (due == RowsDue::kNone) continue;
+    if (ShowRows(i, due) || due == RowsDue::kResized) due = RowsDue::kNone;
   }
 }
 
@@ -402,11 +403,16 @@ void CGironeView::ListsChanged(int lists) {
       if (list->GetItemCount() != count) list->SetItemCount(count);
     }
     list->Refresh();
-    if (i == CGroupViewRules::kPlayersList || i == CGroupViewRules::kStandingsList)
-      m_firstRowsDue = true;
+    if (i == CGroupViewRules::kPlayersList || i == CGroupViewRules::kStandingsList) {
+      m_rowsDue[static_cast<size_t>(i)] = RowsDue::kRefilled;
+      m_rowsCheckDue = true;
+    }
   }
   ShowSelections();
   Relayout();
+  for (int i : {CGroupViewRules::kPlayersList, CGroupViewRules::kStandingsList}) {
+    if ((lists & (1 << i)) != 0) ShowRows(i, RowsDue::kRefilled);
+  }
 }
 
 void CGironeView::Repaint() {

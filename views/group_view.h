@@ -86,10 +86,14 @@ class CGironeView : public wxPanel, private CGroupViewHost {
   void BuildLists();
   void Relayout();
   void ShowSelections();
-  // Scrolls the players list and the standings back to their first row where all their rows fit
-  // (measured on the rows, not by the toolkit's rows per page), else keeps the selected row shown;
-  // run once the toolkit has laid out the rebuilt lists, and when their rows' windows change size.
-  void ShowFirstRows();
+  // What is due of the rows a list shows: nothing, the rows kept in view after its rows' window
+  // changed size, or the first rows after the list was rebuilt.
+  enum class RowsDue { kNone, kResized, kRefilled };
+  // Scrolls the players list or the standings to show the rows due (measured on the rows, not by
+  // the toolkit's rows per page); false when the list is not laid out yet.
+  bool ShowRows(int list, RowsDue due);
+  // ShowRows on the lists with rows due, run once the toolkit has laid the lists out.
+  void ShowDueRows();
   void SelectOnly(wxListCtrl* list, int row);
   void OnListSelection(int list, wxListEvent& event);
   void OnSize(wxSizeEvent& event);
@@ -102,9 +106,9 @@ class CGironeView : public wxPanel, private CGroupViewHost {
   std::unique_ptr<CMyIcons> m_matchIcons;
   bool m_initialised = false;
   bool m_syncing = false;
-  // The group's lists were rebuilt or their rows' windows resized: ShowFirstRows is due after the
-  // next idle time.
-  bool m_firstRowsDue = false;
+  // Per list, what is due of its rows; m_rowsCheckDue: ShowDueRows runs after the next idle time.
+  std::array<RowsDue, 4> m_rowsDue{};
+  bool m_rowsCheckDue = false;
   std::function<void()> m_onDestroy;
 };
 

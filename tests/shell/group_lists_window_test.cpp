@@ -18,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@
 #include "shell/command_table.h"
 #include "shell/main_frame.h"
 #include "shell/main_window_test_util.h"
+#include "support/ui/window_manager.h"
 #include "support/ui/window_picture.h"
+#include "support/wait.h"
 #include "ui/list_helpers.h"
 #include "views/group_dialogs.h"
 #include "views/group_player_commands.h"
@@ -118,20 +121,13 @@ void ClickListRow(wxListCtrl* list, int row) {
   ASSERT_EQ(SelectedRow(list), row);
 }
 
-// The mouse wheel turned a notch down over the list's rows, as the list's scrolling gets it: where
-// the rows only just fit (a few pixels of the last one's margin cut) the toolkit lets them move a
-// row down.
-void WheelDown(wxListCtrl* list) {
-  wxWindow* rows = RowsWindow(list);
-  ASSERT_NE(rows, nullptr);
-  wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
-  wheel.SetPosition(wxPoint(20, 10));
-  wheel.m_wheelAxis = wxMOUSE_WHEEL_VERTICAL;
-  wheel.m_wheelRotation = -120;
-  wheel.m_wheelDelta = 120;
-  wheel.m_linesPerAction = 3;
-  wheel.SetEventObject(rows);
-  rows->ProcessWindowEvent(wheel);
+// The list scrolled down by a row, as the person does with the wheel or the scroll bar's arrow
+// (where the rows only just fit, a few pixels of the last one's margin cut, the toolkit lets them
+// move a row down too).
+void ScrollDownARow(wxListCtrl* list) {
+  wxRect rect;
+  ASSERT_TRUE(list->GetItemRect(list->GetTopItem(), rect));
+  list->ScrollList(0, rect.height);
   Settle();
 }
 
@@ -148,8 +144,9 @@ class GroupListsWindowTest : public test::MainWindowTest {
     return frame_->GetGroupView();
   }
 
-  // Both lists of the group as they must be after a change: from their first row where all their
-  // rows fit (groups of 3 and 4 do at this size), the selected row shown otherwise.
+  // Both lists of the group as they must be after a change: from their first row (the leader),
+  // then their selected row where it does not show from there, moved by as few rows as may be.
+  // Groups of 3 and 4 fit at the first start's size.
   static void ExpectShownFromTheLeader(wxListCtrl* list, int size, const char* what) {
     SCOPED_TRACE(what);
     const ShownRows shown(list);
@@ -158,10 +155,17 @@ class GroupListsWindowTest : public test::MainWindowTest {
     if (size <= 4) {
       ASSERT_TRUE(shown.AllFit()) << "at the first start's size a group of " << size << " fits";
     }
-    if (shown.AllFit()) {
-      EXPECT_EQ(shown.top, 0) << "the leader is hidden";
-    } else if (SelectedRow(list) >= 0) {
-      EXPECT_TRUE(shown.Shows(SelectedRow(list))) << "the selected row is hidden";
+    const int selected = SelectedRow(list);
+    if (selected >= 0) {
+      EXPECT_TRUE(shown.Shows(selected)) << "the selected row " << selected + 1 << " is hidden";
+    }
+    if (shown.top > 0) {
+      ShownRows higher = shown;
+      --higher.top;
+      EXPECT_TRUE(selected >= 0 && !higher.Shows(selected))
+          << "the leader is hidden, "
+          << (selected >= 0 ? "row " + std::to_string(selected + 1) + " selected"
+                            : std::string("nothing selected"));
     }
   }
 };
@@ -179,7 +183,7 @@ struct GroupCommand {
   bool sameGroup = false;
   bool needsMatch = false;   // a match of the group selected too
   bool inStandings = false;  // the player clicked in the standings, not in the players list
-  bool wheel = false;        // the wheel turned over both lists before the command
+  bool scrolled = false;     // both lists scrolled down a row before the command
 };
 
 // Runs fn on the modal dialog of type T once it shows, from within its modal loop.
@@ -273,6 +277,7 @@ TEST_F(GroupListsWindowTest, EveryCommandChangingAGroupLeavesTheLeaderShownAndTh
       if (!command.sameGroup) ++group;
       ASSERT_LT(group, groups->GetItemCount());
       ClickListRow(groups, group);
+      Settle();
       const int count = players->GetItemCount();
       ASSERT_EQ(count, size);
       const int clicked = command.pick == 2 ? count - 1 : command.pick == 1 ? count / 2 : 0;
@@ -281,12 +286,14 @@ TEST_F(GroupListsWindowTest, EveryCommandChangingAGroupLeavesTheLeaderShownAndTh
       ASSERT_GE(row, 0);
       CMember* member = view->Rules().PlayerRows()[static_cast<size_t>(row)].member;
       if (command.needsMatch) ClickListRow(view->GetList(CGroupViewRules::kMatchesList), 0);
-      if (command.wheel) {
-        // What a list keeps of its scroll through the rebuild is undone where its rows fit.
-        WheelDown(players);
-        WheelDown(standings);
+      if (command.scrolled) {
+        // The scroll a list keeps through the rebuild is undone: it shows from its leader.
+        ScrollDownARow(players);
+        ScrollDownARow(standings);
       }
       ASSERT_TRUE(view->IsCommandEnabled(command.id));
+      const ShownRows playersBefore(players);
+      const ShownRows standingsBefore(standings);
       YesPerson person;
       if (command.answer) command.answer(row);
       ASSERT_TRUE(frame_->RunCommand(command.id));
@@ -295,8 +302,16 @@ TEST_F(GroupListsWindowTest, EveryCommandChangingAGroupLeavesTheLeaderShownAndTh
                                                          "_" + std::to_string(size))
                        .empty());
       ASSERT_EQ(SelectedRow(groups), group);
-      ExpectShownFromTheLeader(players, size, "players");
-      ExpectShownFromTheLeader(standings, size, "standings");
+      if (std::find(person.texts.begin(), person.texts.end(), "Nessuna modifica effettuata") !=
+          person.texts.end()) {
+        // Nothing changed (no players of one club to bring forward, the order already the
+        // built one): the lists stay where the person left them.
+        EXPECT_EQ(ShownRows(players).top, playersBefore.top) << "players";
+        EXPECT_EQ(ShownRows(standings).top, standingsBefore.top) << "standings";
+      } else {
+        ExpectShownFromTheLeader(players, size, "players");
+        ExpectShownFromTheLeader(standings, size, "standings");
+      }
       if (!command.keepsPlayer) continue;
       EXPECT_EQ(SelectedRow(players), row);
       EXPECT_EQ(view->Rules().GetSelectedPlayerRow(), row);
@@ -365,6 +380,98 @@ TEST_F(GroupListsWindowTest, AClickScrollsOnlyTheOtherListAndOnlyToShowThePlayer
     EXPECT_FALSE(
         ::test::SaveWindowPicture(frame_, "group_lists_click_" + std::to_string(size)).empty());
   }
+}
+
+// Groups of five, where four rows fit at the first start's size, as the person met them: the lists
+// of a group scrolled down, the next group opened; there the lists scrolled again, a
+// player that shows clicked and "Gestione veloce assenze" run on him. A group opened or changed
+// shows from its leader, then from where its selected player shows.
+TEST_F(GroupListsWindowTest, AGroupOfFiveOpensAndIsChangedShowingItsLeader) {
+  CGironeView* view = DrawnGroups(5, 20);
+  ASSERT_NE(view, nullptr);
+  wxListCtrl* groups = view->GetList(CGroupViewRules::kGroupsList);
+  wxListCtrl* players = view->GetList(CGroupViewRules::kPlayersList);
+  wxListCtrl* standings = view->GetList(CGroupViewRules::kStandingsList);
+  // The lists scrolled down a row: a group of five does not fit.
+  const auto scrollDown = [&] {
+    for (wxListCtrl* list : {players, standings}) {
+      ScrollDownARow(list);
+      ASSERT_GT(ShownRows(list).top, 0) << "the scroll leaves " << ShownRows(list).Describe();
+    }
+  };
+  ClickListRow(groups, 0);
+  Settle();
+  ASSERT_NO_FATAL_FAILURE(scrollDown());
+
+  ClickListRow(groups, 1);
+  Settle();
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "group_lists_girone_seguente_5").empty());
+  for (wxListCtrl* list : {players, standings}) {
+    EXPECT_EQ(SelectedRow(list), -1);
+    ExpectShownFromTheLeader(list, 5,
+                             list == players ? "next group: players" : "next group: standings");
+  }
+
+  ASSERT_NO_FATAL_FAILURE(scrollDown());
+  const int row = ShownRows(players).top + 1;  // the second player the person sees
+  ClickListRow(players, row);
+  CMember* member = view->Rules().PlayerRows()[static_cast<size_t>(row)].member;
+  YesPerson person;
+  WhenDialog<CQuickGAssenti>([](CQuickGAssenti* d, int clicked) {
+    for (int i : {clicked, 0}) d->List()->CheckItem(i, true);
+    EXPECT_TRUE(d->PressOk());
+  })(row);
+  ASSERT_TRUE(frame_->RunCommand(kCmdGroupQuickAbsences));
+  Settle();
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "group_lists_assenze_veloci_scorrendo_5").empty());
+  EXPECT_EQ(SelectedRow(players), row);
+  const int standingsRow = SelectedRow(standings);
+  ASSERT_GE(standingsRow, 0);
+  EXPECT_EQ(view->Rules().StandingsRows()[static_cast<size_t>(standingsRow)].member, member);
+  ExpectShownFromTheLeader(players, 5, "quick absences: players");
+  ExpectShownFromTheLeader(standings, 5, "quick absences: standings");
+}
+
+// The main window maximised (all five rows of a group fit), the fifth player clicked, the window
+// restored to the first start's size: the selected rows show in both lists.
+TEST_F(GroupListsWindowTest, TheSelectedRowsShowAfterTheWindowIsRestoredFromMaximised) {
+  QORN_REQUIRE_WINDOW_MANAGER();
+  CGironeView* view = DrawnGroups(5, 10);
+  ASSERT_NE(view, nullptr);
+  wxListCtrl* groups = view->GetList(CGroupViewRules::kGroupsList);
+  wxListCtrl* players = view->GetList(CGroupViewRules::kPlayersList);
+  wxListCtrl* standings = view->GetList(CGroupViewRules::kStandingsList);
+  // The second group played: its standings are no longer in the group's order.
+  ClickListRow(groups, 1);
+  {
+    YesPerson person;
+    ASSERT_TRUE(frame_->RunCommand(kCmdGroupSimulateGroup));
+  }
+  Settle();
+  const int firstArea = ShownRows(players).area;
+  ASSERT_FALSE(ShownRows(players).AllFit()) << ShownRows(players).Describe();
+
+  frame_->Maximize(true);
+  ASSERT_TRUE(test::WaitUntil([&] { return ShownRows(players).area > firstArea; },
+                              test::kHungTestDeadline, Settle))
+      << "the window was not maximised: " << ShownRows(players).Describe();
+  Settle();
+  for (wxListCtrl* list : {players, standings})
+    ASSERT_TRUE(ShownRows(list).AllFit()) << "maximised: " << ShownRows(list).Describe();
+  ClickListRow(players, 4);
+  Settle();
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "group_lists_massimizzata_5").empty());
+
+  frame_->Maximize(false);
+  ASSERT_TRUE(test::WaitUntil([&] { return ShownRows(players).area == firstArea; },
+                              test::kHungTestDeadline, Settle))
+      << "the window was not restored: " << ShownRows(players).Describe();
+  Settle();
+  EXPECT_FALSE(::test::SaveWindowPicture(frame_, "group_lists_ripristinata_5").empty());
+  EXPECT_EQ(SelectedRow(players), 4);
+  ASSERT_GE(SelectedRow(standings), 0);
+  ExpectShownFromTheLeader(players, 5, "restored: players");
+  ExpectShownFromTheLeader(standings, 5, "restored: standings");
 }
 
 }  // namespace
