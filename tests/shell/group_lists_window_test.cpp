@@ -1,15 +1,15 @@
 // The players list and the standings of the "Gironi" tab as a person meets them, in the main window
 // at the size it opens at the first time: every command that changes a group given from the menu
-// on a player clicked in the players list, and clicks on the rows of either list. Where all the
-// rows of a list fit, it shows them from the first one (the leader), whatever the command did; the
-// player acted on stays selected in both lists; a click leaves its own list still where the row
-// shows, and scrolls the other list only where the player's row there does not show. Whether rows
-// fit or show is measured on the rows themselves: the window they are drawn in, their height and
-// the text line the list centres in each, never the toolkit's count of rows per page (which lags a
-// row behind when the rows only just fit). Groups of 3, 4 and 5. Runs on the plain Xvfb screen,
-// and under openbox through tests/support/under_window_manager.sh, which is the screen the person
-// had (there the lists are a few pixels lower and four rows only just fit); pictures
-// group_lists_<command>_<size>.
+// on a player clicked in the players list, and clicks on the rows of either list. A list the
+// command rebuilt shows from its first row (the leader), then from where its selected row shows;
+// the player acted on stays selected in both lists; a click leaves its own list still where the
+// row shows, and scrolls the other list only where the player's row there does not show; after a
+// resize the selected row shows. Whether rows fit or show is measured on the rows themselves: the
+// window they are drawn in, their height and the text line the list centres in each, never the
+// toolkit's count of rows per page (which lags a row behind when the rows only just fit). Groups
+// of 3, 4 and 5. Runs on the plain Xvfb screen, and under openbox through
+// tests/support/under_window_manager.sh, which is the screen the person had (there the lists are a
+// few pixels lower and four rows only just fit); pictures group_lists_<command>_<size>.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
