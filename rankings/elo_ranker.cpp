@@ -39,9 +39,13 @@ void CEloRanker::RateMatch(CTMatch* match, CGara* gara) {
   int winner = match->GetWinnerSide();
   if (winner != 1 && winner != 2) return;
   // A walkover (a side absent or disqualified) and a retirement with a declared winner are rated
-  // like any other finished match; a bye (a side left empty) is not.
+  // like any other finished match; a bye is not, whether its side is left empty (a knock-out) or
+  // held by a placeholder that loses by walkover (a Top AB or Top A, an entered placeholder not
+  // yet replaced by its qualifier): a placeholder is nobody, to be rated or ranked.
   CMember* sides[2] = {match->GetParticipant(0), match->GetParticipant(1)};
-  if (sides[0] == nullptr || sides[1] == nullptr) return;
+  for (const CMember* side : sides) {
+    if (side == nullptr || side->IsPlaceholder()) return;
+  }
   double changes[2] = {};
   EloRatingChanges(sides[0]->GetPoints(), sides[1]->GetPoints(), winner == 1, kFixedK, kFixedK,
                    m_sigma, &changes[0], &changes[1]);

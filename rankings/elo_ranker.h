@@ -1,5 +1,6 @@
 // ELO statistics of the finished matches of a meeting: for every match with a winner between two
-// members (a walkover and a retirement too, never a bye), the expected score of each side from
+// members (a walkover and a retirement too, never a bye: a side left empty or held by a
+// placeholder, so no placeholder is ever ranked), the expected score of each side from
 // the two ranking-point values and each side's ELO change (fixed K factor 200, sigma 750); a text
 // report ranks the players by the sum of their changes, with the detail per competition and per
 // match.
@@ -50,8 +51,8 @@ class CEloRanker : public CDataExtractor {
 
   int FilterGara(CGara* gara) override;
   int VisitMatch(CTMatch* match) override;
-  // Rates one finished match of gara with a winner and both sides filled (a walkover and a
-  // retirement too): appends each side's change to its records.
+  // Rates one finished match of gara with a winner and both sides held by members that are not
+  // placeholders (a walkover and a retirement too): appends each side's change to its records.
   void RateMatch(CTMatch* match, CGara* gara);
 
   // The players by the sum of their changes, highest first.

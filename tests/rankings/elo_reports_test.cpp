@@ -14,6 +14,7 @@
 #include "engines/ko_tree.h"
 #include "engines/round.h"
 #include "engines/tree_table.h"
+#include "formats/topx_interface.h"
 #include "foundation/dates.h"
 #include "model/iscritti.h"
 #include "model/match.h"
@@ -91,32 +92,41 @@ TEST_F(EloReportsTest, OnlyFinishedMatchesWithAWinnerAreRatedAndTheReportRanksBy
   EXPECT_EQ(ranker.ReportText(), expected);
 }
 
-TEST_F(EloReportsTest, WalkoversAndRetirementsWithAWinnerAreRatedLikeAnyFinishedMatch) {
+TEST_F(EloReportsTest, WalkoversAndRetirementsWithAWinnerAreRatedAndByesNever) {
   // Side outcomes: 0 played, 1 retired, 2 absent (with a disqualification in its mask).
   CGara* gara = AddGara(doc_->Meeting(), "SMN", "S1");
   Player(0)->SetPoints(1000);
   Player(1)->SetPoints(1000);
+  // The second side: a player, a placeholder (a Top AB's or Top A's bye, settled as a walkover
+  // with a winner) or nobody (a knock-out's bye).
+  enum Second { kPlayer, kPlaceholder, kEmpty };
+  CMemberRef placeholder = CIscritti::NewPlaceholderMember();
+  placeholder->SetName("<BYE-P-T1-M81>");
   struct Case {
     const char* what;
     int outcome0, outcome1, absence0, absence1, winnerSide, status;
-    bool bye, rated;
+    Second second;
+    bool rated;
   } cases[] = {
-      {"played out", 0, 0, 0, 0, 1, 4, false, true},
-      {"played out, the second side won, completed", 0, 0, 0, 0, 2, 5, false, true},
-      {"the first side absent: a walkover", 2, 0, 1, 0, 2, 4, false, true},
-      {"the second side absent", 0, 2, 0, 1, 1, 4, false, true},
-      {"the second side disqualified", 0, 2, 0, 5, 1, 5, false, true},
-      {"the first side retired", 1, 0, 0, 0, 2, 4, false, true},
-      {"the second side retired", 0, 1, 0, 0, 1, 4, false, true},
-      {"a walkover cancelled", 0, 2, 0, 1, 1, 3, false, false},
-      {"both absent, no winner", 2, 2, 1, 1, 0, 4, false, false},
-      {"a retirement without a winner", 1, 0, 0, 0, 0, 4, false, false},
-      {"a bye won by the first side", 0, 0, 0, 0, 1, 4, true, false},
+      {"played out", 0, 0, 0, 0, 1, 4, kPlayer, true},
+      {"played out, the second side won, completed", 0, 0, 0, 0, 2, 5, kPlayer, true},
+      {"the first side absent: a walkover", 2, 0, 1, 0, 2, 4, kPlayer, true},
+      {"the second side absent", 0, 2, 0, 1, 1, 4, kPlayer, true},
+      {"the second side disqualified", 0, 2, 0, 5, 1, 5, kPlayer, true},
+      {"the first side retired", 1, 0, 0, 0, 2, 4, kPlayer, true},
+      {"the second side retired", 0, 1, 0, 0, 1, 4, kPlayer, true},
+      {"a walkover cancelled", 0, 2, 0, 1, 1, 3, kPlayer, false},
+      {"both absent, no winner", 2, 2, 1, 1, 0, 4, kPlayer, false},
+      {"a retirement without a winner", 1, 0, 0, 0, 0, 4, kPlayer, false},
+      {"a placeholder beaten by walkover", 0, 2, 0, 1, 1, 4, kPlaceholder, false},
+      {"a placeholder beaten by walkover, completed", 0, 2, 0, 1, 1, 5, kPlaceholder, false},
+      {"an empty side: the first side goes through", 0, 0, 0, 0, 1, 4, kEmpty, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CTMatch match = FinishedMatch(0, 1, c.winnerSide, c.status);
-    if (c.bye) match.SetParticipant(1, nullptr);
+    if (c.second != kPlayer)
+      match.SetParticipant(1, c.second == kPlaceholder ? placeholder.Get() : nullptr);
     ASSERT_TRUE(match.SetSideOutcome(0, c.outcome0));
     ASSERT_TRUE(match.SetSideOutcome(1, c.outcome1));
     ASSERT_TRUE(match.SetSideAbsence(0, c.absence0));
@@ -159,6 +169,60 @@ TEST_F(EloReportsTest, TheFilterRatesOnlyTheChosenCompetitionOfAPlayedMeeting) {
   EXPECT_NEAR(sum, 0.0, 1e-9);  // what one side wins the other loses
   for (size_t i = 1; i < one.Ranking().size(); ++i) {
     EXPECT_GE(one.Ranking()[i - 1].total, one.Ranking()[i].total);
+  }
+}
+
+// Every format played to its end through the program's own formats: the Top AB and Top A settle
+// their byes as walkovers of a placeholder, the knock-out and its consolation leave a bye's side
+// empty. Only the players are ranked, each rated only against players, and what one side wins the
+// other loses.
+TEST_F(EloReportsTest, EveryFormatPlayedToItsEndRanksOnlyItsPlayers) {
+  struct Case {
+    const char* sigla;
+    int formula, topKind, n, first, groupSize;
+    bool consolation, withoutGroups;
+  } cases[] = {
+      {"AB20", 3, kTopKindAB, 20, 0, 4, false, false},   // Top AB, groups of 4
+      {"AB31", 3, kTopKindAB, 31, 20, 3, false, false},  // Top AB, groups of 3
+      {"TA13", 3, kTopKindAB, 13, 51, 4, false, true},   // Top A
+      {"T12", 3, 12, 20, 64, 4, false, false},           // Top 12
+      {"KC19", 0, 0, 19, 84, 4, true, false},            // groups, knock-out and consolation
+      {"KO11", 2, 0, 11, 103, 4, false, false},          // knock-out with byes
+      {"SG9", 1, 0, 9, 114, 4, false, false},            // one group
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sigla);
+    CGara* gara = AddGara(doc_->Meeting(), "SMN", c.sigla);
+    SetUpFormula(gara, c.formula, c.topKind, c.groupSize, c.consolation);
+    if (c.withoutGroups) gara->SetOption(kGaraNoGroupPhase, true);
+    for (int i = 0; i < c.n; ++i) ASSERT_EQ(gara->AddEntry(Player(c.first + i), -1.0), 1);
+    DrawAndPlay(gara, true);
+    ASSERT_NE(gara->GetTournament(), nullptr);
+
+    CEloRanker ranker;
+    ranker.SetFilter(gara);
+    ASSERT_GT(ranker.Extract(&doc_->Meeting(), 1), 0);
+    ranker.BuildRanking();
+    EXPECT_FALSE(ranker.Ranking().empty());
+    EXPECT_LE(ranker.Ranking().size(), static_cast<size_t>(c.n));
+    double sum = 0;
+    int placeholders = 0, againstPlaceholders = 0;
+    for (const auto& row : ranker.Ranking()) {
+      sum += row.total;
+      if (row.player->IsPlaceholder()) ++placeholders;
+      const CEloRanker::CGaraRecords* records = ranker.RecordsOf(row.player);
+      ASSERT_NE(records, nullptr);
+      for (const auto& [g, matches] : *records) {
+        for (const CEloRanker::CMatchRecord& r : matches) {
+          const CMember* opponent = r.match->GetParticipant(1 - r.side);
+          if (opponent == nullptr || opponent->IsPlaceholder()) ++againstPlaceholders;
+        }
+      }
+    }
+    EXPECT_EQ(placeholders, 0) << "of " << ranker.Ranking().size() << " rows";
+    EXPECT_EQ(againstPlaceholders, 0);
+    EXPECT_NEAR(sum, 0.0, 1e-6);
+    EXPECT_EQ(ranker.ReportText().find("<BYE-"), std::string::npos);
   }
 }
 
