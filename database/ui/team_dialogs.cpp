@@ -179,6 +179,10 @@ CSquadreChildDlg::~CSquadreChildDlg() = default;
 void CSquadreChildDlg::ShowEntry(CGara* gara, CMember* pair) {
   rules_.Show(gara, pair);
   FillList();
+  TellPairChanged();
+}
+
+void CSquadreChildDlg::TellPairChanged() {
   if (rules_.GetGara() != nullptr && rules_.GetPair() != nullptr && pairChanged_) {
     pairChanged_(rules_.GetPair());
   }
@@ -287,6 +291,8 @@ void CSquadreChildDlg::OnRemoveComponents() {
   for (int row : removed) list_->DeleteItem(row);  // highest row first
   // The numbers of the rows left follow the components.
   FillList();
+  // The pair's own row shows its points and icon without the players removed.
+  if (!removed.empty()) TellPairChanged();
 }
 
 }  // namespace qorn

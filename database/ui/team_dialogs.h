@@ -97,7 +97,7 @@ class CSquadreChildDlg : public wxPanel {
   ~CSquadreChildDlg() override;
 
   // Shows the components of pair in the competition (nothing when either is null), then tells
-  // the owner that the pair's own row should be rewritten.
+  // the owner that the pair's own row should be rewritten; so does a removal of components.
   void ShowEntry(CGara* gara, CMember* pair);
   void SetButtonsDisabled(bool disabled);
   void SetPairChangedHandler(std::function<void(CMember*)> handler) {
@@ -113,6 +113,8 @@ class CSquadreChildDlg : public wxPanel {
 
  private:
   void FillList();
+  // Tells the owner that the pair shown changed: its own row is rewritten.
+  void TellPairChanged();
   void FillRow(int row, CMember* component);
   // Sizes the columns to the rows shown: number, points and bib whole, the name giving way to them
   // within the list's window.
