@@ -19,21 +19,14 @@ constexpr const char* kSettingsSection = "Settings";
 constexpr int kMinEntriesPaneWidth = 80;
 constexpr int kMaxEntriesPaneWidth = 4000;
 
-// Whether the rectangle still shows its middle on one of the screens.
-bool LiesOnAScreen(const wxRect& r) {
-  const wxPoint middle(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
-  return wxDisplay::GetFromPoint(middle) != wxNOT_FOUND;
-}
-
 const wxSize kMinFrameSize(kMinFrameWidth, kMinFrameHeight);
 
 }  // namespace
 
 MainFrameOpening RestoreMainFramePlacement(wxFrame* frame) {
   if (frame == nullptr) return {};
-  const std::optional<PlacementRect> stored = ReadPlacement(kMainFramePlacementKey);
-  const std::optional<wxRect> rect = stored ? WindowRectOf(*stored) : std::nullopt;
-  if (rect && IsUsableRect(*rect, kMinFrameSize) && LiesOnAScreen(*rect)) {
+  if (const std::optional<PlacementRect> stored =
+          StoredPlacementOnAScreen(kMainFramePlacementKey, kMinFrameSize)) {
     PlaceWindow(frame, *stored);
   } else {
     const wxRect area = wxDisplay(frame).GetClientArea();

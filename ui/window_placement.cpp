@@ -1,5 +1,6 @@
 #include "ui/window_placement.h"
 
+#include <wx/display.h>
 #include <wx/toplevel.h>
 
 #include <cstdint>
@@ -62,6 +63,18 @@ std::optional<wxRect> WindowRectOf(const PlacementRect& rect) {
 
 bool IsUsableRect(const wxRect& rect, wxSize smallest) {
   return rect.GetWidth() >= smallest.GetWidth() && rect.GetHeight() >= smallest.GetHeight();
+}
+
+bool LiesOnAScreen(const wxRect& r) {
+  const wxPoint middle(r.GetLeft() + r.GetWidth() / 2, r.GetTop() + r.GetHeight() / 2);
+  return wxDisplay::GetFromPoint(middle) != wxNOT_FOUND;
+}
+
+std::optional<PlacementRect> StoredPlacementOnAScreen(std::string_view valueName, wxSize smallest) {
+  const std::optional<PlacementRect> stored = ReadPlacement(valueName);
+  const std::optional<wxRect> rect = stored ? WindowRectOf(*stored) : std::nullopt;
+  if (rect && IsUsableRect(*rect, smallest) && LiesOnAScreen(*rect)) return stored;
+  return std::nullopt;
 }
 
 void PlaceWindow(wxTopLevelWindow* window, const PlacementRect& rect) {
@@ -129,6 +142,21 @@ CWindowPlacement::~CWindowPlacement() {
 void CWindowPlacement::Restore() {
   RestoreWindowPlacement(window_, valueName_);
   Open(window_->GetRect(), false);
+}
+
+bool CWindowPlacement::RestoreOnAScreen() {
+  if (const std::optional<PlacementRect> stored = StoredPlacementOnAScreen(valueName_, smallest_)) {
+    PlaceWindow(window_, *stored);
+    Open(window_->GetRect(), false);
+    return true;
+  }
+  const std::optional<PlacementRect> stored = ReadPlacement(valueName_);
+  const std::optional<wxRect> rect = stored ? WindowRectOf(*stored) : std::nullopt;
+  if (rect && IsUsableRect(*rect, smallest_)) {
+    if (window_->IsMaximized() || window_->IsIconized()) window_->Restore();
+    window_->SetSize(rect->GetSize());
+  }
+  return false;
 }
 
 void CWindowPlacement::Open(const wxRect& normal, bool maximized) {

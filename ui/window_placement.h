@@ -43,6 +43,13 @@ std::optional<wxRect> WindowRectOf(const PlacementRect& rect);
 // rectangle, whether stored, reported by the window system, or about to be stored.
 bool IsUsableRect(const wxRect& rect, wxSize smallest);
 
+// Whether the rectangle still shows its middle on one of the screens.
+bool LiesOnAScreen(const wxRect& rect);
+// The rectangle stored under the value name when a window can have it, it is at least smallest and
+// it still lies on a screen: where a window opens again as it was left. Nothing otherwise (the
+// window then opens centred).
+std::optional<PlacementRect> StoredPlacementOnAScreen(std::string_view valueName, wxSize smallest);
+
 // Places the window at the stored rectangle (restored, not maximised) when the value holds
 // exactly 16 bytes. 0 without a window; otherwise 1, also when the value is missing or has
 // another size (the window then stays where it is).
@@ -104,6 +111,11 @@ class CWindowPlacement {
   // Places the window at the stored rectangle (as RestoreWindowPlacement); its normal rectangle
   // is then the one the window has.
   void Restore();
+  // Places the window where it was left when the stored rectangle is at least the smallest size
+  // and still lies on a screen (StoredPlacementOnAScreen): true, its normal rectangle then the one
+  // the window has. Otherwise false and the window is not moved: its caller places it (and Opens
+  // the rectangle it gave), at the stored size when the value holds one at least the smallest.
+  bool RestoreOnAScreen();
   // The rectangle and state the window opens with, when it places itself.
   void Open(const wxRect& normal, bool maximized);
   // The normal rectangle now: the window's rectangle while it is in its normal state, else the

@@ -162,10 +162,12 @@ CTableCoverDlg::CTableCoverDlg(wxWindow* parent, CTableCoverRules& rules)
     event.Skip();
   });
 
-  // At the stored size, centred over its owner: the normal rectangle it opens with.
-  m_placement.Restore();
-  CentreOnParent();
-  m_placement.Open(GetRect(), false);
+  // Where it was left, as the main window opens; centred over its owner when nothing usable is
+  // stored or that place lies off every screen (at the stored size, when there is one).
+  if (!m_placement.RestoreOnAScreen()) {
+    CentreOnParent();
+    m_placement.Open(GetRect(), false);
+  }
 }
 
 CTableCoverDlg::~CTableCoverDlg() {
