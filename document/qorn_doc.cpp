@@ -65,6 +65,10 @@ std::string SaveFailedMessage(const std::string& path, int err, const std::strin
   return detail::SaveFailedText(path, detail::SaveFailureReason(err, otherwise));
 }
 
+std::string SaveFailedReason(int err, const std::string& otherwise) {
+  return detail::SaveFailureReason(err, otherwise);
+}
+
 CMember* CCommand::GetMember(int index) const {
   if (index < 0 || index >= MemberCount()) return nullptr;
   return members_[static_cast<size_t>(index)].Get();

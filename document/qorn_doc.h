@@ -104,6 +104,8 @@ inline constexpr const char* kSaveFolderInTheWayText =
 // the file's name (kDocSaveFailedFormat), then why, in the person's words, from the system's error
 // number (the texts above, else SystemErrorText); otherwise where the failure has no number.
 std::string SaveFailedMessage(const std::string& path, int err, const std::string& otherwise);
+// Why, alone (the second part of SaveFailedMessage): for a message that leads with its own line.
+std::string SaveFailedReason(int err, const std::string& otherwise);
 
 // The user-abort exception of a load or a save: raised after the message was shown (or when
 // none is due); the caller ends the operation without a further message of its own.

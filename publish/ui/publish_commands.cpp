@@ -185,7 +185,7 @@ bool OnSavePublicationFile(CQornDoc& doc) {
   std::string error;
   PublicationFileFailure failure;
   const int result = meeting.WriteStreamFile(*path, false, error, false, &failure);
-  if (result <= 0) Tell(PublicationSaveFailedText(*path, result, error, failure));
+  if (result <= 0) Tell(PublicationSaveFailedText(result, error, failure));
   return false;
 }
 
@@ -197,15 +197,18 @@ bool OnWritePublicationFile(CQornDoc& doc) {
   std::string error;
   PublicationFileFailure failure;
   const int result = doc.Meeting().WriteStreamFile(*path, true, error, false, &failure);
-  if (result <= 0) Tell(PublicationSaveFailedText(*path, result, error, failure));
+  if (result <= 0) Tell(PublicationSaveFailedText(result, error, failure));
   return false;
 }
 
-std::string PublicationSaveFailedText(const std::string& path, int result, const std::string& error,
+std::string PublicationSaveFailedText(int result, const std::string& error,
                                       const PublicationFileFailure& failure) {
-  if (result != kPubWriteOpenError && result != kPubWriteWriteError)
-    return StringFormat(kPublicationSaveErrorFormat, result, error.c_str());
-  return SaveFailedMessage(path, failure.errorNumber, failure.text.empty() ? error : failure.text);
+  std::string text = StringFormat(kPublicationSaveErrorFormat, result, error.c_str());
+  // The file itself failed: why, in Italian, on a line of its own.
+  if (result == kPubWriteOpenError || result == kPubWriteWriteError)
+    text +=
+        "\n" + SaveFailedReason(failure.errorNumber, failure.text.empty() ? error : failure.text);
+  return text;
 }
 
 int OnTestStreamTiming(CQornDoc& doc) {

@@ -98,10 +98,10 @@ bool OnSavePublicationFile(CQornDoc& doc);
 // the person chooses (written atomically). False.
 bool OnWritePublicationFile(CQornDoc& doc);
 // What those two commands say of a publication file that could not be written (result below 1):
-// where the file itself failed (-2, -3), what the meeting's save says (SaveFailedMessage: the
-// file's name, then the system's reason in Italian, or the file layer's own text where the
-// failure has no number); otherwise kPublicationSaveErrorFormat with the writer's code and text.
-std::string PublicationSaveFailedText(const std::string& path, int result, const std::string& error,
+// kPublicationSaveErrorFormat with the writer's code and text; where the file itself failed (-2,
+// -3), then on a line of its own why, as the meeting's save says it (SaveFailedReason: the
+// system's reason in Italian, or the file layer's own text where the failure has no number).
+std::string PublicationSaveFailedText(int result, const std::string& error,
                                       const PublicationFileFailure& failure);
 // "Test Stream creation": builds, encodes, serialises and compresses the publication stream of
 // the flagged competitions 100 times and tells how long that took. The rounds done (100, or

@@ -290,9 +290,10 @@ TEST_F(MaintenanceCommandsTest, TheDeveloperFilesAreWrittenWhole) {
   std::string error;
   EXPECT_EQ(ReadPublicationFile(stream, tree, error), 1) << error;
   prompter_.ExpectSaveFile(kPublicationFileFilter, Path("missing/stream.bin"));
-  prompter_.ExpectMessage("Impossibile salvare il file \"" + Path("missing/stream.bin") +
-                              "\":\nla cartella del file non esiste",
-                          MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage(
+      "Errore nel salvataggio del file: (codice: -2, desc=\"cannot open file for writing\")\n"
+      "la cartella del file non esiste",
+      MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
   EXPECT_TRUE(frame_->RunCommand(kCmdWritePublicationFile));
   prompter_.Verify();
 

@@ -21,6 +21,7 @@
 #include "model/gara.h"
 #include "model/gare.h"
 #include "platform/atomic_file.h"
+#include "platform/system_error_text.h"
 #include "publish/ui/publication_dlg.h"
 #include "publish/ui/publish_commands.h"
 #include "publish/ui/upload_mode_dlg.h"
@@ -163,11 +164,12 @@ TEST_F(PubTreeCommandsTest, ManualPublicationFileHoldsOnlyTheFlaggedCompetitions
   prompter_.Verify();
   EXPECT_EQ(SiglasIn(path), (std::set<std::string>{"KO"}));
 
-  // A folder that does not exist: said as the meeting's save says it.
+  // A folder that does not exist: the writer's code and text, then why in Italian.
   const std::string nowhere = Path("nessuna/cartella/x.bin");
   prompter_.ExpectSaveFile(kPublicationFileFilter, nowhere);
   prompter_.ExpectMessage(
-      "Impossibile salvare il file \"" + nowhere + "\":\nla cartella del file non esiste",
+      "Errore nel salvataggio del file: (codice: -2, desc=\"cannot open file for writing\")\n"
+      "la cartella del file non esiste",
       MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
   EXPECT_TRUE(frame_->RunCommand(kCmdSavePublicationFile));
 }
@@ -177,10 +179,11 @@ int RefuseThePublicationRename(AtomicSaveStep step) {
   return step == AtomicSaveStep::kRename ? g_publicationRefusal : 0;
 }
 
-// Whatever the system refuses the file for, the person reads it as the meeting's save tells it:
-// the file named, then the reason in Italian (the save's own words, else the system's); the file
-// saved before stays as it was.
-TEST_F(PubTreeCommandsTest, APublicationFileTheSystemRefusesNamesTheFileAndTheReasonInItalian) {
+// Whatever the system refuses the file for, "Salva file per pubblicazione manuale" and "Fill
+// Stream" tell the writer's code and text, then on a line of its own the reason in Italian as the
+// meeting's save says it (the save's own words, else the system's); the file saved before stays as
+// it was.
+TEST_F(PubTreeCommandsTest, APublicationFileTheSystemRefusesTellsTheCodeThenTheReasonInItalian) {
   TwoCompetitions();
   Meeting().Gare().GetAt(1)->SetPublished(true);
   const std::string path = Path("manuale.bin");
@@ -191,17 +194,22 @@ TEST_F(PubTreeCommandsTest, APublicationFileTheSystemRefusesNamesTheFileAndTheRe
                                              std::end(test::kSystemErrorReasons));
   cases.push_back({ENOSPC, kSaveDiskFullText});
   cases.push_back({EACCES, kSaveNoPermissionText});
-  for (const test::SystemErrorReason& c : cases) {
-    SCOPED_TRACE(c.reason);
-    g_publicationRefusal = c.err;
-    SetAtomicSaveFaultForTesting(&RefuseThePublicationRename);
-    prompter_.ExpectSaveFile(kPublicationFileFilter, path);
-    prompter_.ExpectMessage(StringFormat(kDocSaveFailedFormat, path.c_str(), c.reason),
-                            MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
-    EXPECT_TRUE(frame_->RunCommand(kCmdSavePublicationFile));
-    SetAtomicSaveFaultForTesting(nullptr);
-    prompter_.Verify();
-    EXPECT_TRUE(test::TempFolder::Read(path) == saved);
+  for (int command : {kCmdSavePublicationFile, kCmdWritePublicationFile}) {
+    for (const test::SystemErrorReason& c : cases) {
+      SCOPED_TRACE(std::to_string(command) + ": " + c.reason);
+      g_publicationRefusal = c.err;
+      SetAtomicSaveFaultForTesting(&RefuseThePublicationRename);
+      prompter_.ExpectSaveFile(kPublicationFileFilter, path);
+      const std::string desc = "cannot save file: " + path + ": " + SystemErrorText(c.err);
+      prompter_.ExpectMessage(
+          StringFormat(kPublicationSaveErrorFormat, kPubWriteWriteError, desc.c_str()) + "\n" +
+              c.reason,
+          MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
+      EXPECT_TRUE(frame_->RunCommand(command));
+      SetAtomicSaveFaultForTesting(nullptr);
+      prompter_.Verify();
+      EXPECT_TRUE(test::TempFolder::Read(path) == saved);
+    }
   }
 }
 
