@@ -17,6 +17,7 @@
 #include <string>
 
 #include "database/ui/database_doc_commands.h"
+#include "document/meeting.h"
 #include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -62,6 +63,43 @@ class SaveDialogThrows : public Prompter {
  private:
   Prompter& person_;
   Prompter* previous_;
+};
+
+// The first question, message or file dialog a command shows fails with an exception; the rest
+// (the failure's own message among them) go to the scripted person.
+class FirstPromptThrows : public Prompter {
+ public:
+  explicit FirstPromptThrows(Prompter& person)
+      : person_(person), previous_(SetCurrentPrompter(this)) {}
+  ~FirstPromptThrows() override { SetCurrentPrompter(previous_); }
+  Answer ShowMessage(const MessageRequest& request) override {
+    ThrowOnce();
+    return person_.ShowMessage(request);
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
+    ThrowOnce();
+    return person_.ShowFileDialog(request);
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest& request) override {
+    ThrowOnce();
+    return person_.PromptText(request);
+  }
+  void BeginBusy() override { person_.BeginBusy(); }
+  void EndBusy() override { person_.EndBusy(); }
+  bool OpenWithDefaultApplication(const std::string& pathOrUrl) override {
+    return person_.OpenWithDefaultApplication(pathOrUrl);
+  }
+  static constexpr const char* kWhat = "richiesta non disponibile";
+
+ private:
+  void ThrowOnce() {
+    if (thrown_) return;
+    thrown_ = true;
+    throw std::runtime_error(kWhat);
+  }
+  Prompter& person_;
+  Prompter* previous_;
+  bool thrown_ = false;
 };
 
 // The program's application object in place of the tests' own while it lives, so that its catches
@@ -205,6 +243,45 @@ TEST_F(CommandFailureTest, AMergeThatThrowsLeavesTheMeetingAndTheLogAsTheyWere) 
   prompter_.Verify();
   EXPECT_FALSE(ReadFile(Path("meeting.man")) == saved_) << "not saved";
   EXPECT_FALSE(TheDoc().IsModified());
+}
+
+// The publication commands read the meeting and change nothing of it: the publication to the
+// server, the file for a manual publication and the whole meeting's HTML, each failing at its
+// first question or file dialog (the server's refusal while live score is on, the file's name, the
+// question about the unfinished competition), say that the meeting was not changed, and leave it
+// trusted, unmodified, and its own file as it was.
+class PublicationFailureTest : public CommandFailureTest {
+ protected:
+  void BeforeSaving() override {
+    gara_->SetPublished(true);
+    TheDoc().Meeting().SetPublicationAllowed(true);
+  }
+  void TearDown() override {
+    SetLiveScoreOptions(0);
+    CommandFailureTest::TearDown();
+  }
+};
+
+TEST_F(PublicationFailureTest, APublicationCommandThatThrowsLeavesTheMeetingTrusted) {
+  struct Case {
+    int id;
+    bool liveScore;
+  };
+  for (const Case& c : {Case{kCmdPublishToServer, true}, Case{kCmdSavePublicationFile, false},
+                        Case{kCmdExportMeetingHtml, false}}) {
+    const std::string name = CommandDisplayName(c.id);
+    SCOPED_TRACE(name);
+    SetLiveScoreOptions(c.liveScore ? kLiveScoreOn : 0);
+    FirstPromptThrows person(prompter_);
+    prompter_.ExpectMessage(Failure(name, FirstPromptThrows::kWhat, false), MessageKind::Error,
+                            MessageButtons::Ok, Answer::Ok);
+    Menu(c.id);
+    prompter_.Verify();
+    EXPECT_FALSE(TheDoc().IsModified());
+    EXPECT_FALSE(controller_->IsUntrusted());
+  }
+  ExpectCompetition(8);
+  EXPECT_TRUE(ReadFile(Path("meeting.man")) == saved_) << "the meeting's own file changed";
 }
 
 // Under the program's application object, a handler of some other event and a call queued for

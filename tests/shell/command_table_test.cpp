@@ -312,6 +312,9 @@ TEST(CommandTable, TheCommandsThatOnlyReadTheMeeting) {
       kCmdCompetitionInfo, kCmdExportNotificationData, kCmdExportFirstCommitments,
       kCmdExportFinalRanking, kCmdExportSinglesPlacings, kCmdExportDoublesPlacings,
       kCmdEloCompetition, kCmdEloMeeting,
+      // "Ge&stione": the publication to the server, the file for a manual publication and the
+      // whole meeting's HTML, which write the meeting out
+      kCmdPublishToServer, kCmdSavePublicationFile, kCmdExportMeetingHtml,
       // The views: exports, finds, the bracket's zoom and keys
       kCmdGroupExportCsv, kCmdGroupExportHtml, kCmdGroupFindPlayer, kCmdGroupFindMatch,
       kCmdBracketExportLogistics, kCmdBracketExportBase, kCmdBracketExportHtml,
