@@ -1,8 +1,8 @@
 // The menu commands of the main window as data: command id, menu path, the rule that enables the
-// command, what it does to the open meeting and its status-bar text, with a flag that tells
-// whether the command is built. Every
-// command of the table is built; an entry marked otherwise would be kept out of the menus and the
-// toolbar (no dead items).
+// command, what runs it, what it does to the open meeting and its status-bar text, with a flag
+// that tells whether the command is built. Every command of the table is built; an entry marked
+// otherwise would be kept out of the menus and the toolbar (no dead items). The rows and their
+// handlers are in command_rows.cpp, one function per menu; the rules over them here.
 #pragma once
 
 #include <string>
@@ -10,6 +10,7 @@
 
 namespace qorn {
 
+class CMainFrame;
 class CQornDoc;
 
 // The framework's command ids.
@@ -50,7 +51,7 @@ inline constexpr int kCmdExportMeetingHtml = 32905;
 inline constexpr int kCmdUpdateRatings = 33004;
 inline constexpr int kCmdEnterPlaceholders = 32999;
 inline constexpr int kCmdShowSectorTable = 32839;
-// The developer commands: no menu entry, reached by their numbers (CMainFrame::RunSetupCommand).
+// The developer commands: no menu entry, reached by their numbers (CMainFrame::RunCommand).
 inline constexpr int kCmdTestRollingDraw = 32834;
 inline constexpr int kCmdDumpPlayerStatus = 32968;
 inline constexpr int kCmdDumpDayAthletes = 32986;
@@ -112,10 +113,17 @@ enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck, kToolbar };
 // was not changed (shell/command_failure.h). Any other command may have left it half-changed.
 enum class MeetingUse { kMayChange, kReadsOnly };
 
+// What runs a command: the command's own work, done through the main frame (its document, its
+// window as the dialogs' parent), or the view or pane that takes it, handed the command's number.
+// False when that view or pane is not there to take it (a view's command while another tab is in
+// front); the rules that the view or pane decides are its own to check as it runs.
+using CommandHandler = bool (*)(CMainFrame& frame, int id);
+
 struct CommandTableEntry {
   int id;                // 0 for a separator
   const char* menuPath;  // "Top > Sub > Item"; a separator ends in "-"
   CommandEnabler enabler;
+  CommandHandler run;  // null only for a separator
   bool built;
   CommandKind kind = CommandKind::kCommand;
   MeetingUse meeting = MeetingUse::kMayChange;
@@ -125,11 +133,24 @@ struct CommandTableEntry {
 const std::vector<CommandTableEntry>& CommandTable();
 // The entry of a command id, or null.
 const CommandTableEntry* FindCommand(int id);
+
+// A command without a row, reached by its number (CMainFrame::RunCommand): Ctrl+P's print and
+// print preview of the view in front, the only ones a key of the main window gives, and the
+// developer commands.
+struct UnlistedCommandEntry {
+  int id;
+  CommandHandler run;
+  MeetingUse meeting = MeetingUse::kMayChange;
+  bool byKey = false;  // a key of the main window gives it: its menu event runs it
+};
+const std::vector<UnlistedCommandEntry>& UnlistedCommands();
+// The entry of a command without a row, or null (also for a command of the table).
+const UnlistedCommandEntry* FindUnlistedCommand(int id);
 // True when the id names a built command (a recent-file place counts).
 bool IsCommandBuilt(int id);
-// True for a command that only reads the open meeting: its row's kReadsOnly, or one of the
-// commands without a row that only read it (the print of the visible view, Ctrl+P, and two
-// developer commands reached by their numbers). False for an id the program does not know.
+// True for a command that only reads the open meeting: its row's kReadsOnly, or that of its entry
+// among the commands without a row (the print of the visible view, Ctrl+P, and developer commands
+// reached by their numbers). False for an id the program does not know.
 bool CommandOnlyReadsMeeting(int id);
 // The text the status bar shows while the command's menu item is highlighted or the pointer rests
 // on its toolbar button; empty for a command that has none.
@@ -159,6 +180,9 @@ struct CommandModelState {
 CommandModelState ReadCommandState(const CQornDoc& doc);
 
 bool IsEnabled(CommandEnabler enabler, const CommandModelState& state);
+// True for the rules that a view, a pane or the focused text control decides (the main frame asks
+// it; IsEnabled says false for them).
+bool IsDecidedByOwner(CommandEnabler enabler);
 // False for an id that is not in the table.
 bool IsCommandEnabled(int id, const CommandModelState& state);
 

@@ -297,11 +297,12 @@ TEST(CommandTable, CommandsKeepTheirNumbers) {
 
 // The commands that only read the meeting, whose failure tells the person that it was not changed
 // (shell/command_failure.h); every other command may change it. Those without a row (Ctrl+P's
-// print of the visible view, two developer commands reached by number) have none indeed: a row
-// would say it itself.
+// print of the visible view, developer commands reached by number: two dumps, "Fill Stream" and
+// "Test Stream creation") say it in their entries.
 TEST(CommandTable, TheCommandsThatOnlyReadTheMeeting) {
-  const std::set<int> withoutRow = {kCmdFilePrint, kCmdFilePrintPreview, kCmdDumpPlayerStatus,
-                                    kCmdDumpDayAthletes};
+  const std::set<int> withoutRow = {
+      kCmdFilePrint,       kCmdFilePrintPreview,     kCmdDumpPlayerStatus,
+      kCmdDumpDayAthletes, kCmdWritePublicationFile, kCmdTestStreamTiming};
   const std::set<int> reading = {
       // "&File", "&Modifica", "&?"
       kCmdFileSave, kCmdFileSaveAs, kCmdImportMeeting, kCmdExportPdf, kCmdEditCopy, kCmdAppAbout,
@@ -330,9 +331,31 @@ TEST(CommandTable, TheCommandsThatOnlyReadTheMeeting) {
     EXPECT_EQ(FindCommand(id), nullptr) << id;
     EXPECT_TRUE(CommandOnlyReadsMeeting(id)) << id;
   }
+  std::set<int> unlistedReading;
+  for (const UnlistedCommandEntry& e : UnlistedCommands()) {
+    if (e.meeting == MeetingUse::kReadsOnly) unlistedReading.insert(e.id);
+  }
+  EXPECT_EQ(unlistedReading, withoutRow);
   for (int id : {kCmdFileNew, kCmdFileOpen, kCmdEditPaste, kCmdFakeEntries, kCmdImportEntries,
                  kCmdGroupSetResult, kCmdTestRollingDraw, kCmdFullSimulation, 12345, 0})
     EXPECT_FALSE(CommandOnlyReadsMeeting(id)) << id;
+}
+
+// Every command names what runs it: every row but a separator, and every command without a row,
+// which FindCommand does not know. Only Ctrl+P's print and print preview come by a key.
+TEST(CommandTable, EveryCommandHasAHandler) {
+  for (const CommandTableEntry& e : CommandTable()) {
+    EXPECT_EQ(e.run == nullptr, e.kind == CommandKind::kSeparator) << e.menuPath;
+  }
+  std::set<int> byKey;
+  for (const UnlistedCommandEntry& e : UnlistedCommands()) {
+    EXPECT_NE(e.run, nullptr) << e.id;
+    EXPECT_EQ(FindCommand(e.id), nullptr) << e.id;
+    EXPECT_EQ(FindUnlistedCommand(e.id), &e) << e.id;
+    if (e.byKey) byKey.insert(e.id);
+  }
+  EXPECT_EQ(byKey, (std::set<int>{kCmdFilePrint, kCmdFilePrintPreview}));
+  EXPECT_EQ(FindUnlistedCommand(kCmdFileSave), nullptr);
 }
 
 TEST(CommandTable, MenusHoldOnlyBuiltCommands) {

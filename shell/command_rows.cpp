@@ -1,0 +1,862 @@
+// The rows of the command table with the handler that runs each command: its own work, done
+// through the main frame, or the view or pane that takes it.
+#include <wx/window.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "database/ui/database_commands.h"
+#include "database/ui/database_doc_commands.h"
+#include "database/ui/database_pane.h"
+#include "database/ui/entry_dialogs.h"
+#include "document/qorn_doc.h"
+#include "entries/ui/entries_pane.h"
+#include "entries/ui/entries_rules.h"
+#include "exchange/exchange_commands.h"
+#include "exchange/import_meeting.h"
+#include "hub/notify_commands.h"
+#include "hub/ui/co_sync_dlg.h"
+#include "hub/ui/hub_dialogs.h"
+#include "hub/ui/live_score_commands.h"
+#include "hub/ui/notify_overview_dlg.h"
+#include "logistics/ui/match_logistics_dlg.h"
+#include "logistics/ui/table_cover_dlg.h"
+#include "model/gara.h"
+#include "network/installer.h"
+#include "network/ui/updater_dlg.h"
+#include "network/ui/web_update_command.h"
+#include "pdf/ui/pdf_export_dlg.h"
+#include "pdf/ui/refertini_dlg.h"
+#include "platform/profile.h"
+#include "publish/ui/publish_commands.h"
+#include "rankings/report_commands.h"
+#include "rankings/ui/class_societa_dlg.h"
+#include "rankings/ui/medals_dlg.h"
+#include "setup/ui/auto_entry_dlg.h"
+#include "shell/about_dlg.h"
+#include "shell/command_table.h"
+#include "shell/main_frame.h"
+#include "shell/maintenance_commands.h"
+#include "shell/ns_logic_dlg.h"
+#include "shell/preferences_sheet.h"
+#include "shell/selective_merge_dlg.h"
+#include "shell/setup_commands.h"
+#include "shell/setup_host.h"
+#include "shell/startup.h"
+#include "shell/tip_dlg.h"
+#include "ui/command_ids.h"
+#include "ui/generic_dialogs.h"
+#include "views/bracket_commands.h"
+#include "views/bracket_view.h"
+#include "views/group_player_commands.h"
+#include "views/group_view.h"
+#include "views/group_view_rules.h"
+#include "views/topx_commands.h"
+#include "views/topx_view.h"
+
+namespace qorn {
+
+namespace {
+
+using E = CommandEnabler;
+constexpr bool kBuilt = true;
+constexpr CommandKind kSep = CommandKind::kSeparator;
+constexpr CommandKind kRecent = CommandKind::kRecentFile;
+constexpr CommandKind kCheck = CommandKind::kCheck;
+constexpr CommandKind kTool = CommandKind::kToolbar;
+constexpr CommandKind kCmd = CommandKind::kCommand;
+// A command that only reads the meeting (MeetingUse).
+constexpr MeetingUse kReads = MeetingUse::kReadsOnly;
+
+// ---------------------------------------------------------------------------------------------
+// The views and panes that take their commands
+
+// The group view's commands, while its tab is the one in front; the view runs nothing it does not
+// enable.
+bool ByGroupView(CMainFrame& frame, int id) {
+  if (frame.GetVisibleViewId() != kViewGroups) return false;
+  CGironeView* view = frame.GetGroupView();
+  return view != nullptr && view->RunCommand(id);
+}
+
+// The bracket view's commands (Ctrl+P's print among them), while its tab is the one in front.
+bool ByBracketView(CMainFrame& frame, int id) {
+  if (frame.GetVisibleViewId() != kViewKnockout) return false;
+  CDMatchView* view = frame.GetBracketView();
+  return view != nullptr && view->RunCommand(id);
+}
+
+// The Top X view's commands, while its tab is the one in front.
+bool ByTopXView(CMainFrame& frame, int id) {
+  if (frame.GetVisibleViewId() != kViewTopX) return false;
+  CTopXView* view = frame.GetTopXView();
+  return view != nullptr && view->RunCommand(id);
+}
+
+// A command of the phase view in front, the bracket or the Top X view (the selected match's
+// information).
+bool ByPhaseView(CMainFrame& frame, int id) {
+  switch (frame.GetVisibleViewId()) {
+    case kViewKnockout:
+      return ByBracketView(frame, id);
+    case kViewTopX:
+      return ByTopXView(frame, id);
+    default:
+      return false;
+  }
+}
+
+// The entries pane's commands over its selection; the pane runs one only where it enables it.
+bool ByEntriesPane(CMainFrame& frame, int id) {
+  CPlayersDlg* pane = frame.GetEntriesPane();
+  if (pane == nullptr) return false;
+  if (pane->IsCommandEnabled(id)) pane->RunCommand(id);
+  return true;
+}
+
+// The database pane's commands; each tells the person what it lacks (no player selected...).
+bool ByDatabasePane(CMainFrame& frame, int id) {
+  CDataBasePlayersDlg* pane = frame.GetDatabasePane();
+  return pane != nullptr && pane->RunCommand(id);
+}
+
+// Cut, copy and paste on the focused text control of the main window, where it can take them.
+bool ByFocusedText(CMainFrame& frame, int id) {
+  frame.RunTextCommand(id);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame's own commands
+
+CQornDoc& DocOf(CMainFrame& frame) { return frame.Controller().Doc(); }
+
+// A command that marked the document changed itself: the controller shows it in the title.
+void ShowDocumentChanged(CMainFrame& frame) {
+  DocOf(frame).SetModifiedFlag(false);
+  frame.Controller().SetModified();
+}
+
+// A command of the document that says whether it changed it.
+template <bool (*Command)(CQornDoc&)>
+bool Changing(CMainFrame& frame, int) {
+  if (Command(DocOf(frame))) ShowDocumentChanged(frame);
+  return true;
+}
+
+// A setup or developer command of the document (shell/setup_commands.h), its windows on the frame.
+template <void (CSetupCommands::*Command)()>
+bool Setup(CMainFrame& frame, int) {
+  CWxSetupHost host(&frame);
+  CSetupCommands commands(DocOf(frame), &host);
+  (commands.*Command)();
+  return true;
+}
+
+bool TestMatchEntry(CMainFrame& frame, int) {
+  CWxSetupHost host(&frame);
+  CSetupCommands commands(DocOf(frame), &host);
+  commands.OnTestMatchEntry();
+  return true;
+}
+
+// The live-score commands (and the developer's sync tests): the synchronisation dialog, the upload
+// confirmation, a received meeting opened once the command has returned.
+bool LiveScore(CMainFrame& frame, int id) {
+  CQornDoc& doc = DocOf(frame);
+  CHubDialogRunner runner(doc, &frame);
+  CLiveScoreCommands commands(
+      doc, HubConnectionEnabled(), runner,
+      [&frame](const std::string& message) { return AskUploadConfirmation(&frame, message); });
+  if (commands.RunCommand(id)) ShowDocumentChanged(frame);
+  if (!commands.PathToOpen().empty()) {
+    frame.SetPathToOpen(commands.PathToOpen());
+    frame.PostTabMessage(kTabOpenHeldPath, 0);
+  }
+  return true;
+}
+
+// "&File"
+
+bool NewDocument(CMainFrame& frame, int) {
+  frame.Controller().NewDocument();
+  return true;
+}
+
+bool OpenDocument(CMainFrame& frame, int) {
+  frame.Controller().Open();
+  return true;
+}
+
+bool SaveDocument(CMainFrame& frame, int) {
+  frame.Controller().Save();
+  return true;
+}
+
+bool SaveDocumentAs(CMainFrame& frame, int) {
+  frame.Controller().SaveAs();
+  return true;
+}
+
+// "Import gare/risultati": the merge into a copy, opened once the command has returned when the
+// person asks.
+bool ImportMeeting(CMainFrame& frame, int) {
+  const CImportMeetingOutcome outcome =
+      RunImportMeeting(DocOf(frame), std::max(0, ReadDebugLevelSetting(MachineProfile())),
+                       SelectiveMergeChooser(&frame));
+  if (outcome.openNow) {
+    frame.SetPathToOpen(outcome.mergedPath);
+    frame.PostTabMessage(kTabOpenHeldPath, 0);
+  }
+  return true;
+}
+
+bool ExportMeetingPdf(CMainFrame& frame, int) {
+  RunPdfExport(&frame, DocOf(frame).Meeting(), DocOf(frame).GetClubs());
+  return true;
+}
+
+bool OpenRecentFile(CMainFrame& frame, int id) {
+  frame.Controller().OpenRecent(id - kCmdFileRecent1);
+  return true;
+}
+
+bool Exit(CMainFrame& frame, int) {
+  frame.Close();
+  return true;
+}
+
+// "&Modifica"
+
+bool Preferences(CMainFrame& frame, int) {
+  RunPreferences(&frame, DocOf(frame));
+  return true;
+}
+
+// "&Iscrizioni"
+
+bool ReassignBibNumbers(CMainFrame& frame, int) {
+  CWxNSLogicDialog dialog(&frame);
+  if (OnReassignBibNumbers(DocOf(frame), dialog)) ShowDocumentChanged(frame);
+  return true;
+}
+
+bool ImportEntries(CMainFrame& frame, int) {
+  CWxGaraCreationDialog creation(&frame);
+  if (OnImportEntries(DocOf(frame), &creation)) ShowDocumentChanged(frame);
+  return true;
+}
+
+bool AutoEnterWinners(CMainFrame& frame, int) {
+  qorn::AutoEnterWinners(&frame, DocOf(frame));
+  return true;
+}
+
+bool ShowSectorTable(CMainFrame& frame, int) {
+  if (const CGara* gara = DocOf(frame).GetSelectedGara()) {
+    CSecViewDlg dialog(&frame);
+    dialog.SetReferenceDay(gara->GetDayNumber());
+    dialog.ShowModal();
+  }
+  return true;
+}
+
+bool FeesStatement(CMainFrame& frame, int) {
+  RunFeesStatement(&frame, DocOf(frame));
+  return true;
+}
+
+// "&Database"
+
+// The information lists in the database's information dialog.
+InfoListShower InfoDialog(wxWindow* parent) {
+  return [parent](const std::string& title, const std::vector<const CInfoObj*>& objects) {
+    CDBInfoDlg dialog(parent);
+    if (!title.empty()) dialog.SetTitleText(title);
+    for (const CInfoObj* object : objects) dialog.AddInfoObject(object);
+    dialog.ShowModal();
+  };
+}
+
+bool ImportDatabase(CMainFrame& frame, int) {
+  OnImportDatabase(DocOf(frame));
+  return true;
+}
+
+bool ExportDatabase(CMainFrame& frame, int) {
+  OnExportDatabase(DocOf(frame));
+  return true;
+}
+
+bool DatabaseInfo(CMainFrame& frame, int) {
+  OnDatabaseInfo(DocOf(frame), InfoDialog(&frame));
+  return true;
+}
+
+bool WebUpdate(CMainFrame& frame, int) {
+  OnWebUpdate([&frame](bool skipProgram) { return RunUpdaterDialog(&frame, skipProgram); },
+              IsProgramUpdatePending(), CQornDoc::GetFolderName(3), ShowTextFile);
+  return true;
+}
+
+// "Ge&stione"
+
+bool ScoreSheetTable(CMainFrame& frame, int) {
+  if (ShowScoreSheetTable(&frame, DocOf(frame))) frame.Controller().SetModified();
+  return true;
+}
+
+bool MedalTable(CMainFrame& frame, int) {
+  RunMedalTable(&frame, DocOf(frame));
+  return true;
+}
+
+bool ClubRanking(CMainFrame& frame, int) {
+  if (RunClassSocietaCommand(&frame, DocOf(frame))) frame.Controller().SetModified();
+  return true;
+}
+
+bool TablesTimesChart(CMainFrame& frame, int) {
+  RunTablesTimesChartDlg(&frame, DocOf(frame));
+  return true;
+}
+
+bool CompetitionInfo(CMainFrame& frame, int) {
+  OnCompetitionInfo(DocOf(frame), InfoDialog(&frame));
+  return true;
+}
+
+bool SelectPublished(CMainFrame& frame, int) {
+  if (OnSelectPublished(DocOf(frame), PublishGaraDialog(&frame))) ShowDocumentChanged(frame);
+  return true;
+}
+
+bool NotificationSummary(CMainFrame& frame, int) {
+  if (RunNotificationSummary(&frame, DocOf(frame))) ShowDocumentChanged(frame);
+  return true;
+}
+
+bool ExportNotificationData(CMainFrame& frame, int) {
+  OnExportNotificationData(DocOf(frame));
+  return true;
+}
+
+bool EloStatistics(CMainFrame& frame, int id) {
+  ExportEloStatistics(DocOf(frame), id == kCmdEloCompetition);
+  return true;
+}
+
+// "&?"
+
+bool TipOfTheDay(CMainFrame& frame, int) {
+  ShowTipOfTheDay(&frame);
+  return true;
+}
+
+bool ShowHistory(CMainFrame& frame, int) {
+  frame.Controller().ShowHistory();
+  return true;
+}
+
+bool About(CMainFrame& frame, int) {
+  ShowAboutBox(&frame);
+  return true;
+}
+
+// The developer commands of the document without a row.
+
+bool DumpPlayerStatus(CMainFrame& frame, int) {
+  qorn::DumpPlayerStatus(DocOf(frame));
+  return true;
+}
+
+bool DumpDayAthletes(CMainFrame& frame, int) {
+  qorn::DumpDayAthletes(DocOf(frame));
+  return true;
+}
+
+bool TestConflicts(CMainFrame& frame, int) {
+  OnTestConflicts(DocOf(frame), [&frame](const std::vector<CMatchConflict>& conflicts) {
+    CMatchConflictsDlg dialog(&frame);
+    dialog.SetConflicts(&conflicts);
+    return dialog.ShowModal() == wxID_OK;
+  });
+  return true;
+}
+
+bool TestTimePreview(CMainFrame& frame, int) {
+  CPreviwOrariRules rules;
+  RunSchedulePreview(&frame, rules);
+  return true;
+}
+
+bool WritePublicationFile(CMainFrame& frame, int) {
+  if (DocOf(frame).Meeting().Gare().Count() > 0) OnWritePublicationFile(DocOf(frame));
+  return true;
+}
+
+bool TestStreamTiming(CMainFrame& frame, int) {
+  if (DocOf(frame).Meeting().Gare().Count() > 0) OnTestStreamTiming(DocOf(frame));
+  return true;
+}
+
+bool DumpDatabase(CMainFrame& frame, int) {
+  OnDumpDatabase(DocOf(frame));
+  return true;
+}
+
+bool UpdateMatchStatus(CMainFrame& frame, int) {
+  OnUpdateMatchStatus(DocOf(frame));
+  return true;
+}
+
+bool SubstitutePlayer(CMainFrame& frame, int) {
+  if (HasSelectedTournament(DocOf(frame)) && OnSubstitutePlayer(DocOf(frame))) {
+    ShowDocumentChanged(frame);
+  }
+  return true;
+}
+
+bool DumpGeneric(CMainFrame& frame, int) {
+  OnDumpGeneric(DocOf(frame));
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The rows
+
+const std::vector<CommandTableEntry>& CommandTable() {
+  static const std::vector<CommandTableEntry> table = {
+      // "&File"
+      {kCmdFileNew, "&File > &Nuovo\tCtrl+N", E::kNone, NewDocument, kBuilt},
+      {kCmdFileOpen, "&File > &Apri...\tCtrl+O", E::kNone, OpenDocument, kBuilt},
+      {kCmdFileSave, "&File > &Salva\tCtrl+S", E::kNone, SaveDocument, kBuilt, kCmd, kReads},
+      {kCmdFileSaveAs, "&File > Salva &con nome...", E::kNone, SaveDocumentAs, kBuilt, kCmd,
+       kReads},
+      {0, "&File > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdImportMeeting, "&File > Import gare/risultati", E::kAlways, ImportMeeting, kBuilt, kCmd,
+       kReads},
+      {kCmdExportPdf, "&File > Esporta PDF", E::kHasCompetitions, ExportMeetingPdf, kBuilt, kCmd,
+       kReads},
+      {0, "&File > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdFileRecent1, "&File > (file recente 1)", E::kNone, OpenRecentFile, kBuilt, kRecent},
+      {kCmdFileRecent1 + 1, "&File > (file recente 2)", E::kNone, OpenRecentFile, kBuilt, kRecent},
+      {kCmdFileRecent1 + 2, "&File > (file recente 3)", E::kNone, OpenRecentFile, kBuilt, kRecent},
+      {kCmdFileRecent1 + 3, "&File > (file recente 4)", E::kNone, OpenRecentFile, kBuilt, kRecent},
+      {0, "&File > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdAppExit, "&File > &Esci", E::kNone, Exit, kBuilt},
+      // "&Modifica"
+      {kCmdPreferences, "&Modifica > Preferenze", E::kNone, Preferences, kBuilt},
+      {kCmdEditCut, "&Modifica > Taglia", E::kFocusedText, ByFocusedText, kBuilt, kTool},
+      {kCmdEditCopy, "&Modifica > Copia", E::kFocusedText, ByFocusedText, kBuilt, kTool, kReads},
+      {kCmdEditPaste, "&Modifica > Incolla", E::kFocusedText, ByFocusedText, kBuilt, kTool},
+      // "&Iscrizioni"
+      {kCmdCreateDraw, "&Iscrizioni > Creazione tabellone", E::kCanCreateDraw,
+       Setup<&CSetupCommands::OnCreateDraw>, kBuilt},
+      {kCmdReassignBibNumbers, "&Iscrizioni > Riassegna numeri di schiena", E::kHasCompetitions,
+       ReassignBibNumbers, kBuilt},
+      {kCmdFakeMeeting, "&Iscrizioni > Simulazione > Crea gare ed iscrizioni fittizie",
+       E::kNoSelection, Setup<&CSetupCommands::OnFakeMeeting>, kBuilt},
+      {kCmdFakeCompetitions, "&Iscrizioni > Simulazione > Crea gare fittizie",
+       E::kBelowMaxCompetitions, Setup<&CSetupCommands::OnFakeCompetitions>, kBuilt},
+      {kCmdFakeEntries, "&Iscrizioni > Simulazione > Crea iscrizioni fittizzie",
+       E::kSelectionInEntryPhase, Setup<&CSetupCommands::OnFakeEntries>, kBuilt},
+      {kCmdImportEntries, "&Iscrizioni > Import dati > Lista iscritti (CSV)", E::kAlways,
+       ImportEntries, kBuilt},
+      {kCmdImportBibNumbers, "&Iscrizioni > Import dati > Numeri di schiena", E::kHasSelection,
+       Changing<OnImportBibNumbers>, kBuilt},
+      {kCmdCreateDrawFromCsv, "&Iscrizioni > Import dati > Crea tabellone gironi da file CSV",
+       E::kSelectionTakesGroupLayout, Setup<&CSetupCommands::OnCreateDrawFromCsv>, kBuilt},
+      {kCmdExportPlayerActivity,
+       "&Iscrizioni > Export dati > Attivita' giocatori nella manifestazione", E::kHasCompetitions,
+       Changing<OnExportPlayerActivity>, kBuilt, kCmd, kReads},
+      {kCmdExportAllEntries,
+       "&Iscrizioni > Export dati > Lista iscritti di tutta la manifestazione", E::kHasCompetitions,
+       Changing<OnExportAllEntries>, kBuilt, kCmd, kReads},
+      {kCmdExportSelectedEntries, "&Iscrizioni > Export dati > Lista iscritti gara selezionata",
+       E::kHasSelection, Changing<OnExportSelectedEntries>, kBuilt, kCmd, kReads},
+      {kCmdExportBibList, "&Iscrizioni > Export dati > Lista manifestazione per numeri di schiena",
+       E::kHasCompetitions, Changing<OnExportBibList>, kBuilt, kCmd, kReads},
+      {kCmdExportAbsentList, "&Iscrizioni > Export dati > Lista assenti/ritirati/squalificati",
+       E::kHasCompetitions, Changing<OnExportAbsentList>, kBuilt, kCmd, kReads},
+      {kCmdAutoEnterWinners, "&Iscrizioni > Iscrizione automatica vincitori",
+       E::kCanAutoEnterWinners, AutoEnterWinners, kBuilt},
+      {kCmdEnterPlaceholders, "&Iscrizioni > Iscrivi giocatori fittizi", E::kCanEnterPlaceholders,
+       Changing<OnEnterPlaceholders>, kBuilt},
+      {kCmdShowSectorTable, "&Iscrizioni > Mostra tabella settori", E::kHasSelection,
+       ShowSectorTable, kBuilt},
+      {kCmdFeesStatement, "&Iscrizioni > Calcolo dei costi", E::kHasCompetitions, FeesStatement,
+       kBuilt},
+      {CDatabaseCommands::kCmdQuickPair, "&Iscrizioni > Creazione Veloce Squadra", E::kDatabasePane,
+       ByDatabasePane, kBuilt},
+      {0, "&Iscrizioni > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdFindInRightPane, "&Iscrizioni > Cerca giocatore/team selezionato", E::kEntriesPane,
+       ByEntriesPane, kBuilt},
+      {kCmdReassignFee, "&Iscrizioni > Riassegna quota iscrizione", E::kEntriesPane, ByEntriesPane,
+       kBuilt},
+      {kCmdFindEntry, "&Iscrizioni > Trova giocatore / squadra", E::kEntriesPane, ByEntriesPane,
+       kBuilt},
+      // "&Database"
+      {kCmdImportDatabase, "&Database > Importa database", E::kMeetingHasNoEntries, ImportDatabase,
+       kBuilt},
+      {kCmdExportDatabase, "&Database > Esporta database", E::kDatabaseHasData, ExportDatabase,
+       kBuilt, kCmd, kReads},
+      {kCmdDatabaseInfo, "&Database > Informazioni > Database", E::kNone, DatabaseInfo, kBuilt,
+       kCmd, kReads},
+      {kCmdMatchInfo, "&Database > Informazioni > Incontro selezionato", E::kPhaseView, ByPhaseView,
+       kBuilt, kCmd, kReads},
+      {kCmdRecomputeRanking, "&Database > Ricalcola classifica", E::kCanRecomputeRanking,
+       Changing<OnRecomputeRanking>, kBuilt},
+      {kCmdWebUpdate, "&Database > Aggiornamento via Web", E::kAlways, WebUpdate, kBuilt},
+      {kCmdUpdateRatings, "&Database > Aggiorna rating giocatori", E::kAlways,
+       Changing<OnUpdateRatings>, kBuilt},
+      {0, "&Database > -", E::kNone, nullptr, kBuilt, kSep},
+      {CDatabaseCommands::kCmdNewPlayer, "&Database > Nuovo giocatore", E::kDatabasePane,
+       ByDatabasePane, kBuilt},
+      {CDatabaseCommands::kCmdModifyPlayer, "&Database > Modifica giocatore", E::kDatabasePane,
+       ByDatabasePane, kBuilt},
+      {CDatabaseCommands::kCmdDeletePlayers, "&Database > Elimina giocatore", E::kDatabasePane,
+       ByDatabasePane, kBuilt},
+      {CDatabaseCommands::kCmdNewClub, "&Database > Società > Nuova società", E::kDatabasePane,
+       ByDatabasePane, kBuilt},
+      {CDatabaseCommands::kCmdModifyClub, "&Database > Società > Modifica società",
+       E::kDatabasePane, ByDatabasePane, kBuilt},
+      {CDatabaseCommands::kCmdDeleteClub, "&Database > Società > Elimina società", E::kDatabasePane,
+       ByDatabasePane, kBuilt},
+      {CDatabaseCommands::kCmdShowClubs, "&Database > Società > Visualizza nomi società",
+       E::kDatabasePane, ByDatabasePane, kBuilt, kCheck},
+      {CDatabaseCommands::kCmdNamePlaceholder, "&Database > Segnaposto > Assegna nominativo",
+       E::kDatabasePane, ByDatabasePane, kBuilt},
+      {kCmdRestorePlaceholders, "&Database > Segnaposto > Rimuovi nominativo", E::kEntriesPane,
+       ByEntriesPane, kBuilt},
+      {CDatabaseCommands::kCmdCrop, "&Database > Crop", E::kDatabasePane, ByDatabasePane, kBuilt},
+      // "&Gironi": the group view's commands
+      {kCmdGroupSetResult, "&Gironi > Imposta risultato", E::kGroupView, ByGroupView, kBuilt},
+      {kCmdGroupSimulateMatch, "&Gironi > Simulazione risultati > Singolo incontro sel.",
+       E::kGroupView, ByGroupView, kBuilt},
+      {kCmdGroupSimulateGroup, "&Gironi > Simulazione risultati > Incontri del girone sel.",
+       E::kGroupView, ByGroupView, kBuilt},
+      {kCmdGroupSimulateAll, "&Gironi > Simulazione risultati > Incontri gironi gara sel.",
+       E::kGroupView, ByGroupView, kBuilt},
+      {kCmdGroupClearMatch, "&Gironi > Cancella risultati nel girone > Incontro selezionato",
+       E::kGroupView, ByGroupView, kBuilt},
+      {kCmdGroupClearGroup, "&Gironi > Cancella risultati nel girone > Girone Selezionato",
+       E::kGroupView, ByGroupView, kBuilt},
+      {kCmdGroupClearAll, "&Gironi > Cancella risultati nel girone > Gironi gara selezionata",
+       E::kGroupView, ByGroupView, kBuilt},
+      {0, "&Gironi > Cancella risultati nel girone > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdGroupReopenEntries, "&Gironi > Cancella risultati nel girone > Riapertura iscrizioni",
+       E::kGroupView, ByGroupView, kBuilt},
+      {kCmdGroupAutoLogistics,
+       "&Gironi > Logistica > Impostazione automatica tavoli/orari nei gironi", E::kGroupView,
+       ByGroupView, kBuilt},
+      {kCmdGroupMatchLogistics, "&Gironi > Logistica > Imposta tavolo/orario del singolo incontro",
+       E::kGroupView, ByGroupView, kBuilt},
+      {kCmdGroupMatchReferee, "&Gironi > Logistica > Imposta ID arbitro singolo incontro",
+       E::kGroupView, ByGroupView, kBuilt},
+      {kCmdGroupReferee, "&Gironi > Logistica > Imposta arbitro unico per il giorne", E::kGroupView,
+       ByGroupView, kBuilt},
+      {kCmdGroupNotifications, "&Gironi > Logistica > Imposta notifiche ai giocatori",
+       E::kGroupView, ByGroupView, kBuilt},
+      {0, "&Gironi > Logistica > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdGroupClearLogistics,
+       "&Gironi > Logistica > Cancellazione logistica del girone selezionato", E::kGroupView,
+       ByGroupView, kBuilt},
+      {kCmdGroupClearAllLogistics,
+       "&Gironi > Logistica > Cancellazione logistica di tutti i gironi", E::kGroupView,
+       ByGroupView, kBuilt},
+      {0, "&Gironi > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdGroupImportResults, "&Gironi > Import dati > Importa risultati gironi", E::kGroupView,
+       ByGroupView, kBuilt},
+      {kCmdGroupExportCsv, "&Gironi > Export dati > Esporta gironi in file CSV", E::kGroupView,
+       ByGroupView, kBuilt, kCmd, kReads},
+      {kCmdGroupExportHtml, "&Gironi > Export dati > Esporta gironi in HTML", E::kGroupView,
+       ByGroupView, kBuilt, kCmd, kReads},
+      {0, "&Gironi > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdGroupFindPlayer, "&Gironi > Trova giocatore nei gironi", E::kGroupView, ByGroupView,
+       kBuilt, kCmd, kReads},
+      {kCmdGroupFindMatch, "&Gironi > Trova incontro nei gironi", E::kGroupView, ByGroupView,
+       kBuilt, kCmd, kReads},
+      {kCmdGroupExchange, "&Gironi > Scambia giocatore selezionato", E::kGroupView, ByGroupView,
+       kBuilt},
+      {kCmdGroupOrderFree, "&Gironi > Sequenza incontri > Modifica libera", E::kGroupView,
+       ByGroupView, kBuilt},
+      {0, "&Gironi > Sequenza incontri > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdGroupOrderSameClub,
+       "&Gironi > Sequenza incontri > Anticipa gli incontri dei giocatori della stessa "
+       "società",
+       E::kGroupView, ByGroupView, kBuilt},
+      {kCmdGroupOrderRestore, "&Gironi > Sequenza incontri > Ripristina originale", E::kGroupView,
+       ByGroupView, kBuilt},
+      {0, "&Gironi > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdGroupQuickAbsences, "&Gironi > Gestione veloce assenze", E::kGroupView, ByGroupView,
+       kBuilt},
+      {kCmdGroupDeclareAbsent, "&Gironi > Imposta come assente", E::kGroupView, ByGroupView,
+       kBuilt},
+      {kCmdGroupExclusion, "&Gironi > Escludi dal turno successivo", E::kGroupView, ByGroupView,
+       kBuilt, kCheck},
+      {kCmdGroupManualSeed, "&Gironi > Sorteggio > Impostazione manuale", E::kGroupView,
+       ByGroupView, kBuilt},
+      {0, "&Gironi > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdGroupCompactResults, "&Gironi > Rappresenta risultati in forma compatta", E::kGroupView,
+       ByGroupView, kBuilt, kCheck},
+      {kCmdGroupShowPrequalified, "&Gironi > Mostra lista pre-qualificati", E::kGroupView,
+       ByGroupView, kBuilt},
+      {kCmdGroupShowQualifiers, "&Gironi > Mostra lista qualificati (dai gironi)", E::kGroupView,
+       ByGroupView, kBuilt},
+      {0, "&Gironi > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdGroupNextPhase, "&Gironi > Crea tabellone per fase successiva", E::kGroupView,
+       ByGroupView, kBuilt},
+      // "&Eliminatoria": the bracket view's commands
+      {kCmdBracketSetResult, "&Eliminatoria > Imposta risultato", E::kBracketView, ByBracketView,
+       kBuilt},
+      {kCmdBracketAdvanceAll, "&Eliminatoria > Avanza tutti i giocatori in aspettito",
+       E::kBracketView, ByBracketView, kBuilt},
+      {kCmdBracketSimulateMatch, "&Eliminatoria > Simulazione risultati > Incontro selezionato",
+       E::kBracketView, ByBracketView, kBuilt},
+      {kCmdBracketSimulateAll,
+       "&Eliminatoria > Simulazione risultati > Incontri di tutta l'eliminatoria", E::kBracketView,
+       ByBracketView, kBuilt},
+      {kCmdBracketClearResults,
+       "&Eliminatoria > Cancella risultati nell'eliminatoria > Cancellazione tabellone",
+       E::kBracketView, ByBracketView, kBuilt},
+      {0, "&Eliminatoria > Cancella risultati nell'eliminatoria > -", E::kNone, nullptr, kBuilt,
+       kSep},
+      {kCmdBracketReopenPrevious,
+       "&Eliminatoria > Cancella risultati nell'eliminatoria > Riapertura fase precedente",
+       E::kBracketView, ByBracketView, kBuilt},
+      {0, "&Eliminatoria > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdBracketAutoLogistics,
+       "&Eliminatoria > Logistica > Impostazione automatica tavoli/orari dell'eliminatoria",
+       E::kBracketView, ByBracketView, kBuilt},
+      {kCmdBracketMatchLogistics,
+       "&Eliminatoria > Logistica > Imposta tavolo/orario del singolo incontro", E::kBracketView,
+       ByBracketView, kBuilt},
+      {0, "&Eliminatoria > Logistica > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdBracketClearRoundLogistics,
+       "&Eliminatoria > Logistica > Cancellazione logistica turno selezionato (e superiori)",
+       E::kBracketView, ByBracketView, kBuilt},
+      {kCmdBracketClearAllLogistics,
+       "&Eliminatoria > Logistica > Cancellazione logistica di tutta l'eliminatoria",
+       E::kBracketView, ByBracketView, kBuilt},
+      {0, "&Eliminatoria > Logistica > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdBracketImportLogistics, "&Eliminatoria > Logistica > Import", E::kBracketView,
+       ByBracketView, kBuilt},
+      {kCmdBracketExportLogistics, "&Eliminatoria > Logistica > Export", E::kBracketView,
+       ByBracketView, kBuilt, kCmd, kReads},
+      {0, "&Eliminatoria > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdBracketExportBase, "&Eliminatoria > Export dati > Esporta base tabellone",
+       E::kBracketView, ByBracketView, kBuilt, kCmd, kReads},
+      {kCmdBracketExportHtml, "&Eliminatoria > Export dati > Esporta tabellone in HTML",
+       E::kBracketView, ByBracketView, kBuilt, kCmd, kReads},
+      {0, "&Eliminatoria > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdBracketFindPlayer, "&Eliminatoria > Trova giocatore nell'eliminatoria", E::kBracketView,
+       ByBracketView, kBuilt, kCmd, kReads},
+      {kCmdBracketFindMatch, "&Eliminatoria > Trova incontro nell'eliminatoria", E::kBracketView,
+       ByBracketView, kBuilt, kCmd, kReads},
+      {kCmdBracketSwap, "&Eliminatoria > Pannello scambi", E::kBracketView, ByBracketView, kBuilt},
+      {kCmdBracketQuorum, "&Eliminatoria > Imposta quorum dei set sui livelli", E::kBracketView,
+       ByBracketView, kBuilt},
+      {0, "&Eliminatoria > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdBracketConsolation, "&Eliminatoria > Tabellone > Mostra tabellone di consolazione",
+       E::kBracketView, ByBracketView, kBuilt, kCheck},
+      {0, "&Eliminatoria > Tabellone > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdBracketZoomReset, "&Eliminatoria > Tabellone > Zoom Reset", E::kBracketView,
+       ByBracketView, kBuilt, kCmd, kReads},
+      {kCmdBracketZoomIn, "&Eliminatoria > Tabellone > Zoom In", E::kBracketView, ByBracketView,
+       kBuilt, kCmd, kReads},
+      {kCmdBracketZoomOut, "&Eliminatoria > Tabellone > Zoom Out", E::kBracketView, ByBracketView,
+       kBuilt, kCmd, kReads},
+      {0, "&Eliminatoria > Tabellone > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdBracketWiden, "&Eliminatoria > Tabellone > Allarga traverse", E::kBracketView,
+       ByBracketView, kBuilt},
+      {kCmdBracketNarrow, "&Eliminatoria > Tabellone > Restringi traverse", E::kBracketView,
+       ByBracketView, kBuilt},
+      {0, "&Eliminatoria > Tabellone > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdBracketConflicts, "&Eliminatoria > Tabellone > Colorazione conflitti", E::kBracketView,
+       ByBracketView, kBuilt, kCheck},
+      {kCmdBracketExtended, "&Eliminatoria > Tabellone > Visualizzazione estesa", E::kBracketView,
+       ByBracketView, kBuilt, kCheck},
+      {kCmdBracketBranchNumbers, "&Eliminatoria > Tabellone > Visualizza numerazione ETTU",
+       E::kBracketView, ByBracketView, kBuilt, kCheck},
+      {0, "&Eliminatoria > Tabellone > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdBracketKeyList, "&Eliminatoria > Tabellone > Riepilogo tasti funzione", E::kBracketView,
+       ByBracketView, kBuilt, kCmd, kReads},
+      {0, "&Eliminatoria > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdBracketCreateTopStage, "&Eliminatoria > Crea tabellone per fase successiva",
+       E::kBracketView, ByBracketView, kBuilt},
+      // "&Top X": the Top X view's commands
+      {kCmdTopXSetResult, "&Top X > Imposta risultato", E::kTopXView, ByTopXView, kBuilt},
+      {kCmdTopXAutoLogistics,
+       "&Top X > Logistica > Impostazione automatica tavoli/orari nella parte alta del Top X",
+       E::kTopXView, ByTopXView, kBuilt},
+      {kCmdTopXMatchLogistics, "&Top X > Logistica > Imposta tavolo/orario del singolo incontro",
+       E::kTopXView, ByTopXView, kBuilt},
+      {kCmdTopXMatchReferee, "&Top X > Logistica > Imposta ID arbitro singolo incontro",
+       E::kTopXView, ByTopXView, kBuilt},
+      {kCmdTopXStageReferee, "&Top X > Logistica > Imposta arbitro unico per lo stadio corrente",
+       E::kTopXView, ByTopXView, kBuilt},
+      {0, "&Top X > Logistica > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdTopXClearStageLogistics,
+       "&Top X > Logistica > Cancella logistica stadio o girone selezionato", E::kTopXView,
+       ByTopXView, kBuilt},
+      {kCmdTopXClearAllLogistics,
+       "&Top X > Logistica > Cancella logistica di tutta la parte alta del Top X", E::kTopXView,
+       ByTopXView, kBuilt},
+      {kCmdTopXAdvanceWaiting, "&Top X > Avanza tutti i giocatori in aspettito", E::kTopXView,
+       ByTopXView, kBuilt},
+      {0, "&Top X > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdTopXSimulateMatch, "&Top X > Simulazione risultati > Incontro selezionato", E::kTopXView,
+       ByTopXView, kBuilt},
+      {kCmdTopXSimulateStage, "&Top X > Simulazione risultati > Stadio corrente", E::kTopXView,
+       ByTopXView, kBuilt},
+      {kCmdTopXSimulateStep, "&Top X > Simulazione risultati > Tutti gli stadi del passo corrente",
+       E::kTopXView, ByTopXView, kBuilt},
+      {kCmdTopXClearMatch, "&Top X > Cancella risultati Top X > Incontro selezionato", E::kTopXView,
+       ByTopXView, kBuilt},
+      {kCmdTopXClearStage, "&Top X > Cancella risultati Top X > Stadio corrente", E::kTopXView,
+       ByTopXView, kBuilt},
+      {kCmdTopXClearStep, "&Top X > Cancella risultati Top X > Tutti gli stadi del passo corrente",
+       E::kTopXView, ByTopXView, kBuilt},
+      {0, "&Top X > Cancella risultati Top X > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdTopXReopenKnockout, "&Top X > Cancella risultati Top X > Riapertura eliminatoria",
+       E::kTopXView, ByTopXView, kBuilt},
+      {kCmdTopXExportHtml, "&Top X > Export dati > Esporta parte alta Top X in html", E::kTopXView,
+       ByTopXView, kBuilt, kCmd, kReads},
+      {0, "&Top X > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdTopXExchange, "&Top X > Scambia giocatore selezionato", E::kTopXView, ByTopXView,
+       kBuilt},
+      {kCmdTopXSwapPanel, "&Top X > Pannello scambi (solo TopAB)", E::kTopXView, ByTopXView,
+       kBuilt},
+      {kCmdTopXOrderFree, "&Top X > Sequenza incontri > Modifica libera", E::kTopXView, ByTopXView,
+       kBuilt},
+      {0, "&Top X > Sequenza incontri > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdTopXOrderSameClub,
+       "&Top X > Sequenza incontri > Anticipa gli incontri dei giocatori della stessa società",
+       E::kTopXView, ByTopXView, kBuilt},
+      {kCmdTopXOrderRestore, "&Top X > Sequenza incontri > Ripristina originale", E::kTopXView,
+       ByTopXView, kBuilt},
+      {kCmdTopXDeclareAbsent, "&Top X > Imposta come assente", E::kTopXView, ByTopXView, kBuilt},
+      {kCmdTopXQuorum, "&Top X > Imposta quorum dei set sui livelli", E::kTopXView, ByTopXView,
+       kBuilt},
+      {0, "&Top X > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdTopXStepForward, "&Top X > Passa alla sottofase successiva", E::kTopXView, ByTopXView,
+       kBuilt},
+      {kCmdTopXStepBack, "&Top X > Ritorna alla sottofase precedente", E::kTopXView, ByTopXView,
+       kBuilt},
+      // "Ge&stione"
+      {kCmdScoreSheetTable, "Ge&stione > Tabella refertini", E::kHasSelection, ScoreSheetTable,
+       kBuilt},
+      {kCmdGroupQuickScoreSheets, "Ge&stione > Refertini veloci > Girone selezionato",
+       E::kGroupView, ByGroupView, kBuilt},
+      {kCmdBracketQuickSheet, "Ge&stione > Refertini veloci > Singolo incontro eliminatoria",
+       E::kBracketView, ByBracketView, kBuilt},
+      {kCmdBracketQuickSheetsNew,
+       "Ge&stione > Refertini veloci > Aggiungi nuovi incontri eliminatoria", E::kBracketView,
+       ByBracketView, kBuilt},
+      {kCmdTopXQuickSheets, "Ge&stione > Refertini veloci > Stadio corrente Top X", E::kTopXView,
+       ByTopXView, kBuilt},
+      {kCmdSanctions, "Ge&stione > Sanzioni disciplinari", E::kEntriesPane, ByEntriesPane, kBuilt},
+      {kCmdLastMatch, "Ge&stione > Informazioni ultima partita", E::kEntriesPane, ByEntriesPane,
+       kBuilt},
+      {kCmdMedalTable, "Ge&stione > Medagliere", E::kHasCompetitions, MedalTable, kBuilt},
+      {kCmdClubRanking, "Ge&stione > Classifica societa'", E::kHasCompetitions, ClubRanking,
+       kBuilt},
+      {kCmdTablesTimesChart, "Ge&stione > Prospetto tavoli/orari", E::kAlways, TablesTimesChart,
+       kBuilt},
+      {kCmdCompetitionInfo, "Ge&stione > Informazioni gara", E::kHasSelection, CompetitionInfo,
+       kBuilt, kCmd, kReads},
+      {CDatabaseCommands::kCmdCommitments, "Ge&stione > Elenca impegni giocatore sel.",
+       E::kDatabasePane, ByDatabasePane, kBuilt},
+      {kCmdSelectPublished, "Ge&stione > Pubblicazione risultati > Seleziona gare da pubblicare",
+       E::kPublicationOn, SelectPublished, kBuilt},
+      {kCmdPublishToServer, "Ge&stione > Pubblicazione risultati > Pubblica risultati sul server",
+       E::kPublicationOn, Changing<OnPublishToServer>, kBuilt, kCmd, kReads},
+      {kCmdSavePublicationFile,
+       "Ge&stione > Pubblicazione risultati > Salva file per pubblicazione manuale",
+       E::kPublicationOn, Changing<OnSavePublicationFile>, kBuilt, kCmd, kReads},
+      {kCmdLiveScoreAutoSync,
+       "Ge&stione > Live Score > Sincronizzazione automatica della manifestazione",
+       E::kLiveScoreSync, LiveScore, kBuilt},
+      {kCmdLiveScoreSyncCompetition, "Ge&stione > Live Score > Sincronizzazione gara corrente",
+       E::kLiveScoreSync, LiveScore, kBuilt},
+      {kCmdLiveScoreUpload,
+       "Ge&stione > Live Score > Sincronizzazione manuale > Upload manifestazione",
+       E::kLiveScoreSync, LiveScore, kBuilt},
+      {kCmdLiveScoreDownload,
+       "Ge&stione > Live Score > Sincronizzazione manuale > Download manifestazione",
+       E::kLiveScoreDownload, LiveScore, kBuilt},
+      {kCmdNotificationSummary, "Ge&stione > Notifiche ai giocatori > Quadro riepilogativo",
+       E::kAlways, NotificationSummary, kBuilt},
+      {kCmdExportNotificationData, "Ge&stione > Notifiche ai giocatori > Esporta dati", E::kAlways,
+       ExportNotificationData, kBuilt, kCmd, kReads},
+      {kCmdExportFirstCommitments, "Ge&stione > Export dati > Primi impegni giocatori",
+       E::kSinglesStarted, Changing<OnExportFirstCommitments>, kBuilt, kCmd, kReads},
+      {kCmdExportFinalRanking, "Ge&stione > Export dati > Classifica finale", E::kAnyConcluded,
+       Changing<OnExportFinalRanking>, kBuilt, kCmd, kReads},
+      {kCmdExportSinglesPlacings, "Ge&stione > Export dati > Classifiche alternative > Singolo",
+       E::kAnyConcluded, Changing<OnExportSinglesPlacings>, kBuilt, kCmd, kReads},
+      {kCmdExportDoublesPlacings, "Ge&stione > Export dati > Classifiche alternative > Doppio",
+       E::kAnyConcluded, Changing<OnExportDoublesPlacings>, kBuilt, kCmd, kReads},
+      {kCmdEloCompetition, "Ge&stione > Export dati > Statistiche ELO > Singola gara",
+       E::kEloEnabled, EloStatistics, kBuilt, kCmd, kReads},
+      {kCmdEloMeeting, "Ge&stione > Export dati > Statistiche ELO > Tutta la manifestazione",
+       E::kEloEnabled, EloStatistics, kBuilt, kCmd, kReads},
+      {kCmdExportMeetingHtml, "Ge&stione > Export dati > Intera manifestazione (HTML)",
+       E::kHasCompetitions, Changing<OnExportMeetingHtml>, kBuilt, kCmd, kReads},
+      {CDatabaseCommands::kCmdActivity, "Ge&stione > Export dati > Attività giocatore",
+       E::kDatabasePane, ByDatabasePane, kBuilt},
+      // "&?"
+      {kCmdTipOfTheDay, "&? > Aiuto del giorno", E::kNone, TipOfTheDay, kBuilt, kCmd, kReads},
+      {kCmdShowHistory, "&? > Cronistoria del programma", E::kNone, ShowHistory, kBuilt, kCmd,
+       kReads},
+      {0, "&? > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdAppAbout, "&? > Infor&mazioni su QORN...", E::kNone, About, kBuilt, kCmd, kReads},
+  };
+  return table;
+}
+
+const std::vector<UnlistedCommandEntry>& UnlistedCommands() {
+  static const std::vector<UnlistedCommandEntry> unlisted = {
+      // Ctrl+P: the print and print preview of the bracket in front.
+      {kCmdFilePrint, ByBracketView, kReads, true},
+      {kCmdFilePrintPreview, ByBracketView, kReads, true},
+      // The views' developer commands.
+      {kCmdGroupStandingsCheck, ByGroupView},
+      {kCmdBracketDumpTree, ByBracketView},
+      {kCmdBracketRollSemifinals, ByBracketView},
+      // The hub's synchronisation tests.
+      {kCmdSyncTestUpload, LiveScore},
+      {kCmdSyncTestDownload, LiveScore},
+      {kCmdSyncTestMerge, LiveScore},
+      // The document's developer commands.
+      {kCmdTestRollingDraw, Setup<&CSetupCommands::OnTestRollingDraw>},
+      {kCmdFullSimulation, Setup<&CSetupCommands::OnFullSimulation>},
+      {kCmdRetiredTablesBox, Setup<&CSetupCommands::OnRetiredCommand>},
+      {kCmdRetiredCommitmentsDump, Setup<&CSetupCommands::OnRetiredCommand>},
+      {kCmdOpenLogFolder, Setup<&CSetupCommands::OnOpenLogFolder>},
+      {kCmdDumpEntries, Setup<&CSetupCommands::OnDumpEntries>},
+      {kCmdTestGroupMatches, Setup<&CSetupCommands::OnTestGroupMatches>},
+      {kCmdTestFindDialog, Setup<&CSetupCommands::OnTestFindDialog>},
+      {kCmdTestClubQuickFind, Setup<&CSetupCommands::OnTestClubQuickFind>},
+      {kCmdTestMatchEntry, TestMatchEntry},
+      {kCmdTestConflicts, TestConflicts},
+      {kCmdTestTimePreview, TestTimePreview},
+      // "Fill Stream" and "Test Stream creation" write and time the publication file of the
+      // meeting: they only read it.
+      {kCmdWritePublicationFile, WritePublicationFile, kReads},
+      {kCmdTestStreamTiming, TestStreamTiming, kReads},
+      {kCmdDumpDatabase, DumpDatabase},
+      {kCmdUpdateMatchStatus, UpdateMatchStatus},
+      {kCmdSubstitutePlayer, SubstitutePlayer},
+      {kCmdDumpGeneric, DumpGeneric},
+      {kCmdDumpPlayerStatus, DumpPlayerStatus, kReads},
+      {kCmdDumpDayAthletes, DumpDayAthletes, kReads},
+  };
+  return unlisted;
+}
+
+}  // namespace qorn
