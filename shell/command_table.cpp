@@ -267,8 +267,10 @@ bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
   return false;
 }
 
-bool IsDecidedByOwner(CommandEnabler enabler) {
+bool HandlerChecksRule(CommandEnabler enabler) {
   switch (enabler) {
+    case E::kLiveScoreSync:
+    case E::kLiveScoreDownload:
     case E::kEntriesPane:
     case E::kDatabasePane:
     case E::kGroupView:

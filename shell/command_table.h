@@ -2,7 +2,7 @@
 // command, what runs it, what it does to the open meeting and its status-bar text, with a flag
 // that tells whether the command is built. Every command of the table is built; an entry marked
 // otherwise would be kept out of the menus and the toolbar (no dead items). The rows and their
-// handlers are in command_rows.cpp, one function per menu; the rules over them here.
+// handlers are in command_rows.cpp; the rules over them here.
 #pragma once
 
 #include <string>
@@ -180,9 +180,11 @@ struct CommandModelState {
 CommandModelState ReadCommandState(const CQornDoc& doc);
 
 bool IsEnabled(CommandEnabler enabler, const CommandModelState& state);
-// True for the rules that a view, a pane or the focused text control decides (the main frame asks
-// it; IsEnabled says false for them).
-bool IsDecidedByOwner(CommandEnabler enabler);
+// True for the rules that the command's handler checks itself as it runs, or the view, pane or
+// text control it hands the command to (IsEnabled says false for those, the main frame asks them):
+// the views', the panes', the focused text control's, and the live-score commands', which tell
+// the person why they do not run. CMainFrame::RunCommand checks the others before the handler.
+bool HandlerChecksRule(CommandEnabler enabler);
 // False for an id that is not in the table.
 bool IsCommandEnabled(int id, const CommandModelState& state);
 

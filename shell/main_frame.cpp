@@ -16,98 +16,32 @@
 #include <memory>
 #include <vector>
 
-#include "database/ui/database_doc_commands.h"
 #include "database/ui/database_pane.h"
 #include "database/ui/entry_dialogs.h"
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entry_dialogs_wx.h"
-#include "exchange/exchange_commands.h"
 #include "exchange/first_commitments.h"
-#include "exchange/import_meeting.h"
-#include "hub/co_sync.h"
-#include "hub/notify_commands.h"
-#include "hub/ui/co_sync_dlg.h"
-#include "hub/ui/hub_dialogs.h"
 #include "hub/ui/live_score_commands.h"
 #include "hub/ui/live_score_pages.h"
-#include "hub/ui/notify_overview_dlg.h"
-#include "logistics/ui/match_logistics_dlg.h"
 #include "logistics/ui/player_impegni_dlg.h"
-#include "logistics/ui/table_cover_dlg.h"
-#include "model/gara.h"
-#include "model/gare.h"
-#include "network/installer.h"
-#include "network/ui/updater_dlg.h"
-#include "network/ui/web_update_command.h"
-#include "pdf/ui/pdf_export_dlg.h"
-#include "pdf/ui/refertini_dlg.h"
-#include "platform/profile.h"
 #include "publish/ui/publication_dlg.h"
-#include "publish/ui/publish_commands.h"
-#include "rankings/report_commands.h"
-#include "rankings/ui/class_societa_dlg.h"
-#include "rankings/ui/medals_dlg.h"
-#include "setup/ui/auto_entry_dlg.h"
 #include "setup/ui/meeting_pages.h"
-#include "shell/about_dlg.h"
 #include "shell/command_failure.h"
 #include "shell/command_table.h"
 #include "shell/database_changes_dlg.h"
 #include "shell/frame_placement.h"
-#include "shell/maintenance_commands.h"
 #include "shell/new_document_dlg.h"
-#include "shell/ns_logic_dlg.h"
-#include "shell/preferences_sheet.h"
 #include "shell/program_icon.h"
-#include "shell/selective_merge_dlg.h"
-#include "shell/setup_commands.h"
-#include "shell/setup_host.h"
-#include "shell/startup.h"
-#include "shell/tip_dlg.h"
-#include "ui/generic_dialogs.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
 #include "views/bracket_commands.h"
 #include "views/bracket_view.h"
-#include "views/group_player_commands.h"
 #include "views/group_view.h"
 #include "views/topx_view.h"
 
 namespace qorn {
 
 namespace {
-
-// The document's database, information and web-update commands. True when the document changed.
-bool RunDatabaseDocCommand(wxWindow* parent, CQornDoc& doc, int id) {
-  auto showInfo = [parent](const std::string& title, const std::vector<const CInfoObj*>& objects) {
-    CDBInfoDlg dialog(parent);
-    if (!title.empty()) dialog.SetTitleText(title);
-    for (const CInfoObj* object : objects) dialog.AddInfoObject(object);
-    dialog.ShowModal();
-  };
-  switch (id) {
-    case kCmdImportDatabase:
-      OnImportDatabase(doc);
-      return false;
-    case kCmdExportDatabase:
-      OnExportDatabase(doc);
-      return false;
-    case kCmdDatabaseInfo:
-      OnDatabaseInfo(doc, showInfo);
-      return false;
-    case kCmdCompetitionInfo:
-      OnCompetitionInfo(doc, showInfo);
-      return false;
-    case kCmdRecomputeRanking:
-      return OnRecomputeRanking(doc);
-    case kCmdWebUpdate:
-      OnWebUpdate([parent](bool skipProgram) { return RunUpdaterDialog(parent, skipProgram); },
-                  IsProgramUpdatePending(), CQornDoc::GetFolderName(3), ShowTextFile);
-      return false;
-    default:
-      return false;
-  }
-}
 
 // The picture of a toolbar button (16 x 16).
 wxBitmap ToolBitmap(int id) {
@@ -179,8 +113,6 @@ wxString PlainLabel(int id) {
   if (last != std::string::npos) path = path.substr(last + 3);
   return wxStripMenuCodes(ToWx(path));
 }
-
-bool IsRecentId(int id) { return id >= kCmdFileRecent1 && id < kCmdFileRecent1 + kRecentFileCount; }
 
 // The database pane as a view of the document, registered for as long as the pane lives.
 class CDatabasePaneView : public CDocView {
@@ -566,247 +498,68 @@ void CMainFrame::OnTabChosen(int viewId) {
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-bool CMainFrame::RunCommand(int id) {
-  if (IsRecentId(id)) {
-    controller_.OpenRecent(id - kCmdFileRecent1);
-    return true;
-  }
-  switch (id) {
-    case kCmdFileNew:
-      controller_.NewDocument();
-      return true;
-    case kCmdFileOpen:
-      controller_.Open();
-      return true;
-    case kCmdFileSave:
-      controller_.Save();
-      return true;
-    case kCmdFileSaveAs:
-      controller_.SaveAs();
-      return true;
-    case kCmdAppExit:
-      Close();
-      return true;
-    case kCmdTipOfTheDay:
-      ShowTipOfTheDay(this);
-      return true;
-    case kCmdShowHistory:
-      controller_.ShowHistory();
-      return true;
-    case kCmdPreferences:
-      RunPreferences(this, controller_.Doc());
-      return true;
-    case kCmdAutoEnterWinners:
-      AutoEnterWinners(this, controller_.Doc());
-      return true;
-    case kCmdTablesTimesChart:
-      RunTablesTimesChartDlg(this, controller_.Doc());
-      return true;
-    case kCmdScoreSheetTable:
-      if (ShowScoreSheetTable(this, controller_.Doc())) controller_.SetModified();
-      return true;
-    case kCmdEloCompetition:
-    case kCmdEloMeeting:
-      if (!IsCommandEnabled(id, ReadCommandState(controller_.Doc()))) return true;
-      ExportEloStatistics(controller_.Doc(), id == kCmdEloCompetition);
-      return true;
-    case kCmdDumpPlayerStatus:
-      DumpPlayerStatus(controller_.Doc());
-      return true;
-    case kCmdDumpDayAthletes:
-      DumpDayAthletes(controller_.Doc());
-      return true;
-    case kCmdMedalTable:
-      RunMedalTable(this, controller_.Doc());
-      return true;
-    case kCmdFeesStatement:
-      RunFeesStatement(this, controller_.Doc());
-      return true;
-    case kCmdExportPdf:
-      RunPdfExport(this, controller_.Doc().Meeting(), controller_.Doc().GetClubs());
-      return true;
-    case kCmdClubRanking:
-      if (RunClassSocietaCommand(this, controller_.Doc())) controller_.SetModified();
-      return true;
-    case kCmdImportMeeting: {
-      const CImportMeetingOutcome outcome =
-          RunImportMeeting(controller_.Doc(), std::max(0, ReadDebugLevelSetting(MachineProfile())),
-                           SelectiveMergeChooser(this));
-      if (outcome.openNow) {
-        SetPathToOpen(outcome.mergedPath);
-        PostTabMessage(kTabOpenHeldPath, 0);
+bool CMainFrame::IsCommandOn(const CommandTableEntry& row) const {
+  switch (row.enabler) {
+    case CommandEnabler::kEntriesPane:
+      return entriesPane_ != nullptr && entriesPane_->IsCommandEnabled(row.id);
+    case CommandEnabler::kDatabasePane:
+      return databasePane_ != nullptr && databasePane_->IsCommandEnabled(row.id);
+    case CommandEnabler::kGroupView:
+      return groupView_ != nullptr && GetVisibleViewId() == kViewGroups &&
+             groupView_->IsCommandEnabled(row.id);
+    case CommandEnabler::kBracketView:
+      return bracketView_ != nullptr && GetVisibleViewId() == kViewKnockout &&
+             bracketView_->IsCommandEnabled(row.id);
+    case CommandEnabler::kTopXView:
+      return topxView_ != nullptr && GetVisibleViewId() == kViewTopX &&
+             topxView_->IsCommandEnabled(row.id);
+    case CommandEnabler::kPhaseView:
+      if (GetVisibleViewId() == kViewKnockout) {
+        return bracketView_ != nullptr && bracketView_->IsCommandEnabled(row.id);
       }
-      return true;
-    }
-    case kCmdAppAbout:
-      ShowAboutBox(this);
-      return true;
-    case kCmdNotificationSummary:
-      if (RunNotificationSummary(this, controller_.Doc())) {
-        // The command marked the document itself; the controller shows it in the title.
-        controller_.Doc().SetModifiedFlag(false);
-        controller_.SetModified();
-      }
-      return true;
-    case kCmdExportNotificationData:
-      OnExportNotificationData(controller_.Doc());
-      return true;
-    case kCmdEditCut:
-    case kCmdEditCopy:
-    case kCmdEditPaste:
-      RunTextCommand(id);
-      return true;
-    case kCmdUpdateRatings:
-    case kCmdEnterPlaceholders:
-    case kCmdShowSectorTable:
-    case kCmdTestConflicts:
-    case kCmdTestTimePreview:
-    case kCmdWritePublicationFile:
-    case kCmdTestStreamTiming:
-    case kCmdDumpDatabase:
-    case kCmdUpdateMatchStatus:
-    case kCmdSubstitutePlayer:
-    case kCmdDumpGeneric:
-      if (RunMaintenanceCommand(id)) {
-        // The command marked the document itself; the controller shows it in the title.
-        controller_.Doc().SetModifiedFlag(false);
-        controller_.SetModified();
-      }
-      return true;
-    case kCmdImportDatabase:
-    case kCmdExportDatabase:
-    case kCmdDatabaseInfo:
-    case kCmdCompetitionInfo:
-    case kCmdRecomputeRanking:
-    case kCmdWebUpdate:
-      if (IsCommandEnabled(id, ReadCommandState(controller_.Doc())) &&
-          RunDatabaseDocCommand(this, controller_.Doc(), id)) {
-        // The command marked the document itself; the controller shows it in the title.
-        controller_.Doc().SetModifiedFlag(false);
-        controller_.SetModified();
-      }
-      return true;
-    case kCmdSelectPublished:
-    case kCmdPublishToServer:
-    case kCmdSavePublicationFile:
-    case kCmdExportMeetingHtml:
-      if (IsCommandEnabled(id, ReadCommandState(controller_.Doc())) && RunPublishCommand(id)) {
-        // The command marked the document itself; the controller shows it in the title.
-        controller_.Doc().SetModifiedFlag(false);
-        controller_.SetModified();
-      }
-      return true;
-    case kCmdExportAllEntries:
-    case kCmdExportSelectedEntries:
-    case kCmdExportPlayerActivity:
-    case kCmdExportBibList:
-    case kCmdExportAbsentList:
-    case kCmdImportEntries:
-    case kCmdReassignBibNumbers:
-    case kCmdImportBibNumbers:
-    case kCmdExportFirstCommitments:
-    case kCmdExportFinalRanking:
-    case kCmdExportSinglesPlacings:
-    case kCmdExportDoublesPlacings:
-      if (IsCommandEnabled(id, ReadCommandState(controller_.Doc())) && RunExchangeCommand(id)) {
-        // The command marked the document itself; the controller shows it in the title.
-        controller_.Doc().SetModifiedFlag(false);
-        controller_.SetModified();
-      }
-      return true;
+      return GetVisibleViewId() == kViewTopX && topxView_ != nullptr &&
+             topxView_->IsCommandEnabled(row.id);
+    case CommandEnabler::kFocusedText:
+      return IsTextCommandEnabled(row.id);
     default:
-      // The group view's commands (the debug check too, which has no menu entry) while its
-      // tab is the visible one.
-      if (CGironeView::HandlesCommand(id)) {
-        if (groupView_ == nullptr || GetVisibleViewId() != kViewGroups) return false;
-        if (!groupView_->IsCommandEnabled(id)) return true;
-        return groupView_->RunCommand(id);
-      }
-      // The selected match's information: the visible phase view's.
-      if (FindCommand(id) != nullptr && FindCommand(id)->enabler == CommandEnabler::kPhaseView) {
-        if (bracketView_ != nullptr && GetVisibleViewId() == kViewKnockout) {
-          if (!bracketView_->IsCommandEnabled(id)) return true;
-          return bracketView_->RunCommand(id);
-        }
-        if (topxView_ != nullptr && GetVisibleViewId() == kViewTopX) {
-          if (!topxView_->IsCommandEnabled(id)) return true;
-          return topxView_->RunCommand(id);
-        }
-        return false;
-      }
-      // The Top X view's commands while its tab is the visible one.
-      if (FindCommand(id) != nullptr && FindCommand(id)->enabler == CommandEnabler::kTopXView) {
-        if (topxView_ == nullptr || GetVisibleViewId() != kViewTopX) return false;
-        if (!topxView_->IsCommandEnabled(id)) return true;
-        return topxView_->RunCommand(id);
-      }
-      // The bracket view's commands (the debug ones too, which have no menu entry) while its
-      // tab is the visible one.
-      if (FindCommand(id) != nullptr && FindCommand(id)->enabler == CommandEnabler::kBracketView) {
-        if (bracketView_ == nullptr || GetVisibleViewId() != kViewKnockout) return false;
-        if (!bracketView_->IsCommandEnabled(id)) return true;
-        return bracketView_->RunCommand(id);
-      }
-      if (bracketView_ != nullptr && GetVisibleViewId() == kViewKnockout &&
-          bracketView_->HandlesCommand(id)) {
-        if (!bracketView_->IsCommandEnabled(id)) return true;
-        return bracketView_->RunCommand(id);
-      }
-      if (CLiveScoreCommands::HandlesCommand(id)) return RunLiveScoreCommand(id);
-      if (databasePane_ != nullptr && IsCommandBuilt(id) &&
-          CDataBasePlayersDlg::HandlesCommand(id)) {
-        return databasePane_->RunCommand(id);
-      }
-      return RunSetupCommand(id);
+      return qorn::IsEnabled(row.enabler, ReadCommandState(controller_.Doc()));
   }
 }
 
-bool CMainFrame::RunMaintenanceCommand(int id) {
-  CQornDoc& doc = controller_.Doc();
-  switch (id) {
-    case kCmdUpdateRatings:
-      return OnUpdateRatings(doc);
-    case kCmdEnterPlaceholders:
-      return CanEnterPlaceholders(doc, 0) && OnEnterPlaceholders(doc);
-    case kCmdShowSectorTable:
-      if (const CGara* gara = doc.GetSelectedGara()) {
-        CSecViewDlg dialog(this);
-        dialog.SetReferenceDay(gara->GetDayNumber());
-        dialog.ShowModal();
-      }
-      return false;
-    case kCmdTestConflicts:
-      OnTestConflicts(doc, [this](const std::vector<CMatchConflict>& conflicts) {
-        CMatchConflictsDlg dialog(this);
-        dialog.SetConflicts(&conflicts);
-        return dialog.ShowModal() == wxID_OK;
-      });
-      return false;
-    case kCmdTestTimePreview: {
-      CPreviwOrariRules rules;
-      RunSchedulePreview(this, rules);
-      return false;
-    }
-    case kCmdWritePublicationFile:
-      if (doc.Meeting().Gare().Count() > 0) OnWritePublicationFile(doc);
-      return false;
-    case kCmdTestStreamTiming:
-      if (doc.Meeting().Gare().Count() > 0) OnTestStreamTiming(doc);
-      return false;
-    case kCmdDumpDatabase:
-      OnDumpDatabase(doc);
-      return false;
-    case kCmdUpdateMatchStatus:
-      OnUpdateMatchStatus(doc);
-      return false;
-    case kCmdSubstitutePlayer:
-      return HasSelectedTournament(doc) && OnSubstitutePlayer(doc);
-    case kCmdDumpGeneric:
-      OnDumpGeneric(doc);
-      return false;
+bool CMainFrame::IsCommandChecked(const CommandTableEntry& row) const {
+  switch (row.enabler) {
+    case CommandEnabler::kDatabasePane:
+      return databasePane_ != nullptr && databasePane_->IsCommandChecked(row.id);
+    case CommandEnabler::kGroupView:
+      return groupView_ != nullptr && groupView_->IsCommandChecked(row.id);
+    case CommandEnabler::kBracketView:
+      return bracketView_ != nullptr && bracketView_->IsCommandChecked(row.id);
     default:
       return false;
   }
+}
+
+bool CMainFrame::RunMenuCommand(const CommandTableEntry& row) {
+  if (!row.built || row.run == nullptr) return false;
+  if (!IsCommandOn(row)) return true;
+  return row.run(*this, row.id);
+}
+
+bool CMainFrame::RunCommand(int id) {
+  if (const CommandTableEntry* row = FindCommand(id)) {
+    if (!row->built || row->run == nullptr) return false;
+    // The rules over the document are the frame's to check; a view, a pane or the live-score
+    // commands check their own.
+    if (!HandlerChecksRule(row->enabler) &&
+        !qorn::IsEnabled(row->enabler, ReadCommandState(controller_.Doc()))) {
+      return true;
+    }
+    return row->run(*this, id);
+  }
+  if (const UnlistedCommandEntry* unlisted = FindUnlistedCommand(id)) {
+    return unlisted->run(*this, id);
+  }
+  return false;
 }
 
 wxTextEntry* CMainFrame::FocusedTextEntry() const {
@@ -848,145 +601,20 @@ void CMainFrame::RunTextCommand(int id) {
   }
 }
 
-bool CMainFrame::RunExchangeCommand(int id) {
-  CQornDoc& doc = controller_.Doc();
-  switch (id) {
-    case kCmdExportAllEntries:
-      return OnExportAllEntries(doc);
-    case kCmdExportSelectedEntries:
-      return OnExportSelectedEntries(doc);
-    case kCmdExportPlayerActivity:
-      return OnExportPlayerActivity(doc);
-    case kCmdExportBibList:
-      return OnExportBibList(doc);
-    case kCmdExportAbsentList:
-      return OnExportAbsentList(doc);
-    case kCmdImportEntries: {
-      CWxGaraCreationDialog creation(this);
-      return OnImportEntries(doc, &creation);
-    }
-    case kCmdReassignBibNumbers: {
-      CWxNSLogicDialog dialog(this);
-      return OnReassignBibNumbers(doc, dialog);
-    }
-    case kCmdImportBibNumbers:
-      return OnImportBibNumbers(doc);
-    case kCmdExportFirstCommitments:
-      return OnExportFirstCommitments(doc);
-    case kCmdExportFinalRanking:
-      return OnExportFinalRanking(doc);
-    case kCmdExportSinglesPlacings:
-      return OnExportSinglesPlacings(doc);
-    case kCmdExportDoublesPlacings:
-      return OnExportDoublesPlacings(doc);
-    default:
-      return false;
-  }
-}
-
-bool CMainFrame::RunPublishCommand(int id) {
-  CQornDoc& doc = controller_.Doc();
-  switch (id) {
-    case kCmdSelectPublished:
-      return OnSelectPublished(doc, PublishGaraDialog(this));
-    case kCmdPublishToServer:
-      return OnPublishToServer(doc);
-    case kCmdSavePublicationFile:
-      return OnSavePublicationFile(doc);
-    case kCmdExportMeetingHtml:
-      return OnExportMeetingHtml(doc);
-    default:
-      return false;
-  }
-}
-
-bool CMainFrame::RunLiveScoreCommand(int id) {
-  CQornDoc& doc = controller_.Doc();
-  CHubDialogRunner runner(doc, this);
-  CLiveScoreCommands commands(
-      doc, HubConnectionEnabled(), runner,
-      [this](const std::string& message) { return AskUploadConfirmation(this, message); });
-  if (commands.RunCommand(id)) {
-    // The command marked the document itself; the controller shows it in the title.
-    doc.SetModifiedFlag(false);
-    controller_.SetModified();
-  }
-  if (!commands.PathToOpen().empty()) {
-    SetPathToOpen(commands.PathToOpen());
-    PostTabMessage(kTabOpenHeldPath, 0);
-  }
-  return true;
-}
-
-bool CMainFrame::RunSetupCommand(int id) {
-  CWxSetupHost host(this);
-  CSetupCommands commands(controller_.Doc(), &host);
-  switch (id) {
-    case kCmdCreateDraw:
-      commands.OnCreateDraw();
-      break;
-    case kCmdCreateDrawFromCsv:
-      commands.OnCreateDrawFromCsv();
-      break;
-    case kCmdFakeMeeting:
-      commands.OnFakeMeeting();
-      break;
-    case kCmdFakeCompetitions:
-      commands.OnFakeCompetitions();
-      break;
-    case kCmdFakeEntries:
-      commands.OnFakeEntries();
-      break;
-    case kCmdTestRollingDraw:
-      commands.OnTestRollingDraw();
-      break;
-    case kCmdFullSimulation:
-      commands.OnFullSimulation();
-      break;
-    case kCmdRetiredTablesBox:
-    case kCmdRetiredCommitmentsDump:
-      commands.OnRetiredCommand();
-      break;
-    case kCmdOpenLogFolder:
-      commands.OnOpenLogFolder();
-      break;
-    case kCmdDumpEntries:
-      commands.OnDumpEntries();
-      break;
-    case kCmdTestGroupMatches:
-      commands.OnTestGroupMatches();
-      break;
-    case kCmdTestFindDialog:
-      commands.OnTestFindDialog();
-      break;
-    case kCmdTestClubQuickFind:
-      commands.OnTestClubQuickFind();
-      break;
-    case kCmdTestMatchEntry:
-      commands.OnTestMatchEntry();
-      break;
-    default:
-      return false;
-  }
-  return true;
-}
-
 void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
   const int id = ToCommandId(event.GetId());
   // What a command throws ends here, told to the person; the program goes on with the meeting
   // (shell/command_failure.h).
   CCommandGuard guard(controller_, id);
   try {
-    if (CPlayersDlg::CarriesCommand(id) && IsCommandBuilt(id)) {
-      if (entriesPane_ != nullptr && entriesPane_->IsCommandEnabled(id))
-        entriesPane_->RunCommand(id);
-      return;
+    bool taken = false;
+    if (const CommandTableEntry* row = FindCommand(id)) {
+      taken = RunMenuCommand(*row);
+    } else if (const UnlistedCommandEntry* key = FindUnlistedCommand(id);
+               key != nullptr && key->byKey) {
+      taken = key->run(*this, id);
     }
-    if (id == kCmdFilePrint || id == kCmdFilePrintPreview) {
-      if (!RunCommand(id)) event.Skip();
-      return;
-    }
-    if (!IsCommandBuilt(id) || !RunCommand(id)) event.Skip();
+    if (!taken) event.Skip();
   } catch (...) {
     guard.Failed();
   }
@@ -998,54 +626,8 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     event.Skip();
     return;
   }
-  if (entry->enabler == CommandEnabler::kEntriesPane) {
-    event.Enable(entriesPane_ != nullptr && entriesPane_->IsCommandEnabled(entry->id));
-    return;
-  }
-  if (entry->enabler == CommandEnabler::kGroupView) {
-    const bool shown = groupView_ != nullptr && GetVisibleViewId() == kViewGroups;
-    event.Enable(shown && groupView_->IsCommandEnabled(entry->id));
-    if (entry->kind == CommandKind::kCheck) {
-      event.Check(groupView_ != nullptr && groupView_->IsCommandChecked(entry->id));
-    }
-    return;
-  }
-  if (entry->enabler == CommandEnabler::kBracketView) {
-    const bool shown = bracketView_ != nullptr && GetVisibleViewId() == kViewKnockout;
-    event.Enable(shown && bracketView_->IsCommandEnabled(entry->id));
-    if (entry->kind == CommandKind::kCheck) {
-      event.Check(bracketView_ != nullptr && bracketView_->IsCommandChecked(entry->id));
-    }
-    return;
-  }
-  if (entry->enabler == CommandEnabler::kTopXView) {
-    const bool shown = topxView_ != nullptr && GetVisibleViewId() == kViewTopX;
-    event.Enable(shown && topxView_->IsCommandEnabled(entry->id));
-    return;
-  }
-  if (entry->enabler == CommandEnabler::kPhaseView) {
-    const int visible = GetVisibleViewId();
-    bool enabled = false;
-    if (visible == kViewKnockout && bracketView_ != nullptr) {
-      enabled = bracketView_->IsCommandEnabled(entry->id);
-    } else if (visible == kViewTopX && topxView_ != nullptr) {
-      enabled = topxView_->IsCommandEnabled(entry->id);
-    }
-    event.Enable(enabled);
-    return;
-  }
-  if (entry->enabler == CommandEnabler::kFocusedText) {
-    event.Enable(IsTextCommandEnabled(entry->id));
-    return;
-  }
-  if (entry->enabler == CommandEnabler::kDatabasePane) {
-    event.Enable(databasePane_ != nullptr && databasePane_->IsCommandEnabled(entry->id));
-    if (entry->kind == CommandKind::kCheck) {
-      event.Check(databasePane_ != nullptr && databasePane_->IsCommandChecked(entry->id));
-    }
-    return;
-  }
-  event.Enable(qorn::IsEnabled(entry->enabler, ReadCommandState(controller_.Doc())));
+  event.Enable(IsCommandOn(*entry));
+  if (entry->kind == CommandKind::kCheck) event.Check(IsCommandChecked(*entry));
 }
 
 void CMainFrame::OnClose(wxCloseEvent& event) {

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/command_table.h"
 #include "shell/doc_controller.h"
 #include "shell/frame_placement.h"
 #include "shell/tab_protocol.h"
@@ -112,22 +113,25 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // done whenever the frame is idle).
   void UpdateLockIndicators();
 
-  // Runs a built command (menu, toolbar; the command number, not the window id); false for an id
-  // that is not one. What the command did is its own business (its messages have told the person).
+  // ---- Commands: each row of the command table carries its handler (shell/command_table.h) ----
+
+  // True when the row's command is on, as its menu item and toolbar button show it: its rule over
+  // the document, or, for a command a view, a pane or the focused text control takes, that one's
+  // own (a view's only while its tab is in front).
+  bool IsCommandOn(const CommandTableEntry& row) const;
+  // The check of a check item: the view's or the pane's that takes it.
+  bool IsCommandChecked(const CommandTableEntry& row) const;
+  // What the row's menu item or toolbar button does (under the command guard of the menu event):
+  // runs its handler when the row is on. False for a row that is not built or whose view or pane
+  // is not there to take it.
+  bool RunMenuCommand(const CommandTableEntry& row);
+  // Runs a command by its number (the command number, not the window id): a row of the table,
+  // where its rule over the document allows it (a view, a pane and the live-score commands check
+  // their own as they take the command: HandlerChecksRule), or a command without a row (Ctrl+P's
+  // print, the developer commands, reached only through here). False for an id that is neither, or
+  // when the view or pane is not there to take it. What the command did is its own business (its
+  // messages have told the person).
   bool RunCommand(int id);
-  // The setup and developer commands of the document (draw, fake data, simulation); the
-  // developer commands have no menu entry and are reached only through here.
-  bool RunSetupCommand(int id);
-  // The entry and bib-number file commands: true when the document changed.
-  bool RunExchangeCommand(int id);
-  // The publication commands (the document changed: true).
-  bool RunPublishCommand(int id);
-  // The live-score commands (and the developer's sync tests): the synchronisation dialog, the
-  // upload confirmation, a received meeting opened once the command has returned.
-  bool RunLiveScoreCommand(int id);
-  // The rating update, the placeholder entries, the sectors table and the maintenance and
-  // developer commands of the document: true when the document changed.
-  bool RunMaintenanceCommand(int id);
   // The toolbar's cut, copy and paste: they act on the text control of this window that has the
   // focus, and only where it has something to act on.
   bool IsTextCommandEnabled(int id) const;

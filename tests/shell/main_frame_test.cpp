@@ -13,19 +13,28 @@
 
 #include <clocale>
 #include <memory>
+#include <set>
 #include <string>
 
+#include "database/ui/database_commands.h"
 #include "database/ui/database_pane.h"
+#include "document/meeting.h"
 #include "document/qorn_doc_test_util.h"
+#include "entries/ui/entries_rules.h"
 #include "main_window_test_util.h"
+#include "model/gare.h"
 #include "model/member_ref.h"
 #include "platform/profile.h"
 #include "shell/about_dlg.h"
 #include "shell/command_table.h"
 #include "shell/new_document_rules.h"
 #include "support/ui/window_test_util.h"
+#include "ui/command_ids.h"
 #include "ui/tab_strip.h"
 #include "ui/wx_text.h"
+#include "views/bracket_commands.h"
+#include "views/group_view_rules.h"
+#include "views/topx_commands.h"
 
 namespace qorn {
 namespace {
@@ -238,6 +247,55 @@ TEST_F(MainFrameTest, EveryBuiltCommandDoesItsWorkAndNoOtherRuns) {
   frame_ = nullptr;
   RunPending();
   EXPECT_EQ(controller_->GetFrame(), nullptr);
+}
+
+// A menu command runs its row's handler only while the row is on, as its menu item shows it, and
+// then once: every row of the table, its handler replaced by one that counts, in the window as it
+// starts (no competition, the database in front, no text control focused, nothing selected) and
+// with three competitions, one selected, and the groups' tab in front.
+TEST_F(MainFrameTest, AMenuCommandRunsItsHandlerOnlyWhileItIsOn) {
+  static int runs = 0;
+  const CommandHandler counting = [](CMainFrame&, int) {
+    ++runs;
+    return true;
+  };
+  // The rows whose handler ran.
+  auto runEveryRow = [&] {
+    std::set<int> ran;
+    for (const CommandTableEntry& row : CommandTable()) {
+      if (row.run == nullptr) continue;
+      wxUpdateUIEvent update(ToWindowId(row.id));
+      update.SetEventObject(frame_);
+      frame_->ProcessWindowEvent(update);
+      const bool shown = update.GetSetEnabled() && update.GetEnabled();
+      CommandTableEntry counted = row;
+      counted.run = counting;
+      runs = 0;
+      EXPECT_TRUE(frame_->RunMenuCommand(counted)) << row.menuPath;
+      EXPECT_EQ(runs, shown ? 1 : 0) << row.menuPath;
+      if (runs > 0) ran.insert(row.id);
+    }
+    return ran;
+  };
+
+  std::set<int> ran = runEveryRow();
+  for (int id : {kCmdFileNew, kCmdFileSave, kCmdImportMeeting, kCmdFakeMeeting})
+    EXPECT_EQ(ran.count(id), 1u) << id;
+  for (int id :
+       {kCmdCreateDraw, kCmdExportPdf, kCmdFakeEntries, kCmdCompetitionInfo, kCmdSelectPublished,
+        kCmdGroupCompactResults, kCmdBracketZoomIn, kCmdMatchInfo, kCmdTopXSetResult, kCmdEditCut,
+        kCmdEditPaste, kCmdFindEntry, CDatabaseCommands::kCmdCommitments})
+    EXPECT_EQ(ran.count(id), 0u) << id;
+
+  FillDocument(controller_->Doc());
+  ASSERT_TRUE(controller_->Doc().Meeting().Gare().SetCurrent(0));
+  frame_->OnTabMessage(kTabActivate, kViewGroups);
+  ran = runEveryRow();
+  for (int id : {kCmdExportPdf, kCmdFakeEntries, kCmdCompetitionInfo, kCmdGroupCompactResults})
+    EXPECT_EQ(ran.count(id), 1u) << id;
+  for (int id :
+       {kCmdFakeMeeting, kCmdImportDatabase, kCmdGroupSetResult, kCmdBracketZoomIn, kCmdMatchInfo})
+    EXPECT_EQ(ran.count(id), 0u) << id;
 }
 
 TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
