@@ -1,5 +1,6 @@
 // The rows of the command table with the handler that runs each command: its own work, done
-// through the main frame, or the view or pane that takes it.
+// through the main frame, or the view or pane that takes it. One function per menu, after the
+// handlers of its commands; CommandTable() joins them in menu order.
 #include <wx/window.h>
 
 #include <algorithm>
@@ -227,11 +228,44 @@ bool Exit(CMainFrame& frame, int) {
   return true;
 }
 
+// The rows of "&File".
+std::vector<CommandTableEntry> FileMenu() {
+  return {
+      {kCmdFileNew, "&File > &Nuovo\tCtrl+N", E::kNone, NewDocument, kBuilt},
+      {kCmdFileOpen, "&File > &Apri...\tCtrl+O", E::kNone, OpenDocument, kBuilt},
+      {kCmdFileSave, "&File > &Salva\tCtrl+S", E::kNone, SaveDocument, kBuilt, kCmd, kReads},
+      {kCmdFileSaveAs, "&File > Salva &con nome...", E::kNone, SaveDocumentAs, kBuilt, kCmd,
+       kReads},
+      {0, "&File > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdImportMeeting, "&File > Import gare/risultati", E::kAlways, ImportMeeting, kBuilt, kCmd,
+       kReads},
+      {kCmdExportPdf, "&File > Esporta PDF", E::kHasCompetitions, ExportMeetingPdf, kBuilt, kCmd,
+       kReads},
+      {0, "&File > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdFileRecent1, "&File > (file recente 1)", E::kNone, OpenRecentFile, kBuilt, kRecent},
+      {kCmdFileRecent1 + 1, "&File > (file recente 2)", E::kNone, OpenRecentFile, kBuilt, kRecent},
+      {kCmdFileRecent1 + 2, "&File > (file recente 3)", E::kNone, OpenRecentFile, kBuilt, kRecent},
+      {kCmdFileRecent1 + 3, "&File > (file recente 4)", E::kNone, OpenRecentFile, kBuilt, kRecent},
+      {0, "&File > -", E::kNone, nullptr, kBuilt, kSep},
+      {kCmdAppExit, "&File > &Esci", E::kNone, Exit, kBuilt},
+  };
+}
+
 // "&Modifica"
 
 bool Preferences(CMainFrame& frame, int) {
   RunPreferences(&frame, DocOf(frame));
   return true;
+}
+
+// The rows of "&Modifica".
+std::vector<CommandTableEntry> EditMenu() {
+  return {
+      {kCmdPreferences, "&Modifica > Preferenze", E::kNone, Preferences, kBuilt},
+      {kCmdEditCut, "&Modifica > Taglia", E::kFocusedText, ByFocusedText, kBuilt, kTool},
+      {kCmdEditCopy, "&Modifica > Copia", E::kFocusedText, ByFocusedText, kBuilt, kTool, kReads},
+      {kCmdEditPaste, "&Modifica > Incolla", E::kFocusedText, ByFocusedText, kBuilt, kTool},
+  };
 }
 
 // "&Iscrizioni"
@@ -267,193 +301,9 @@ bool FeesStatement(CMainFrame& frame, int) {
   return true;
 }
 
-// "&Database"
-
-// The information lists in the database's information dialog.
-InfoListShower InfoDialog(wxWindow* parent) {
-  return [parent](const std::string& title, const std::vector<const CInfoObj*>& objects) {
-    CDBInfoDlg dialog(parent);
-    if (!title.empty()) dialog.SetTitleText(title);
-    for (const CInfoObj* object : objects) dialog.AddInfoObject(object);
-    dialog.ShowModal();
-  };
-}
-
-bool ImportDatabase(CMainFrame& frame, int) {
-  OnImportDatabase(DocOf(frame));
-  return true;
-}
-
-bool ExportDatabase(CMainFrame& frame, int) {
-  OnExportDatabase(DocOf(frame));
-  return true;
-}
-
-bool DatabaseInfo(CMainFrame& frame, int) {
-  OnDatabaseInfo(DocOf(frame), InfoDialog(&frame));
-  return true;
-}
-
-bool WebUpdate(CMainFrame& frame, int) {
-  OnWebUpdate([&frame](bool skipProgram) { return RunUpdaterDialog(&frame, skipProgram); },
-              IsProgramUpdatePending(), CQornDoc::GetFolderName(3), ShowTextFile);
-  return true;
-}
-
-// "Ge&stione"
-
-bool ScoreSheetTable(CMainFrame& frame, int) {
-  if (ShowScoreSheetTable(&frame, DocOf(frame))) frame.Controller().SetModified();
-  return true;
-}
-
-bool MedalTable(CMainFrame& frame, int) {
-  RunMedalTable(&frame, DocOf(frame));
-  return true;
-}
-
-bool ClubRanking(CMainFrame& frame, int) {
-  if (RunClassSocietaCommand(&frame, DocOf(frame))) frame.Controller().SetModified();
-  return true;
-}
-
-bool TablesTimesChart(CMainFrame& frame, int) {
-  RunTablesTimesChartDlg(&frame, DocOf(frame));
-  return true;
-}
-
-bool CompetitionInfo(CMainFrame& frame, int) {
-  OnCompetitionInfo(DocOf(frame), InfoDialog(&frame));
-  return true;
-}
-
-bool SelectPublished(CMainFrame& frame, int) {
-  if (OnSelectPublished(DocOf(frame), PublishGaraDialog(&frame))) ShowDocumentChanged(frame);
-  return true;
-}
-
-bool NotificationSummary(CMainFrame& frame, int) {
-  if (RunNotificationSummary(&frame, DocOf(frame))) ShowDocumentChanged(frame);
-  return true;
-}
-
-bool ExportNotificationData(CMainFrame& frame, int) {
-  OnExportNotificationData(DocOf(frame));
-  return true;
-}
-
-bool EloStatistics(CMainFrame& frame, int id) {
-  ExportEloStatistics(DocOf(frame), id == kCmdEloCompetition);
-  return true;
-}
-
-// "&?"
-
-bool TipOfTheDay(CMainFrame& frame, int) {
-  ShowTipOfTheDay(&frame);
-  return true;
-}
-
-bool ShowHistory(CMainFrame& frame, int) {
-  frame.Controller().ShowHistory();
-  return true;
-}
-
-bool About(CMainFrame& frame, int) {
-  ShowAboutBox(&frame);
-  return true;
-}
-
-// The developer commands of the document without a row.
-
-bool DumpPlayerStatus(CMainFrame& frame, int) {
-  qorn::DumpPlayerStatus(DocOf(frame));
-  return true;
-}
-
-bool DumpDayAthletes(CMainFrame& frame, int) {
-  qorn::DumpDayAthletes(DocOf(frame));
-  return true;
-}
-
-bool TestConflicts(CMainFrame& frame, int) {
-  OnTestConflicts(DocOf(frame), [&frame](const std::vector<CMatchConflict>& conflicts) {
-    CMatchConflictsDlg dialog(&frame);
-    dialog.SetConflicts(&conflicts);
-    return dialog.ShowModal() == wxID_OK;
-  });
-  return true;
-}
-
-bool TestTimePreview(CMainFrame& frame, int) {
-  CPreviwOrariRules rules;
-  RunSchedulePreview(&frame, rules);
-  return true;
-}
-
-bool WritePublicationFile(CMainFrame& frame, int) {
-  if (DocOf(frame).Meeting().Gare().Count() > 0) OnWritePublicationFile(DocOf(frame));
-  return true;
-}
-
-bool TestStreamTiming(CMainFrame& frame, int) {
-  if (DocOf(frame).Meeting().Gare().Count() > 0) OnTestStreamTiming(DocOf(frame));
-  return true;
-}
-
-bool DumpDatabase(CMainFrame& frame, int) {
-  OnDumpDatabase(DocOf(frame));
-  return true;
-}
-
-bool UpdateMatchStatus(CMainFrame& frame, int) {
-  OnUpdateMatchStatus(DocOf(frame));
-  return true;
-}
-
-bool SubstitutePlayer(CMainFrame& frame, int) {
-  if (HasSelectedTournament(DocOf(frame)) && OnSubstitutePlayer(DocOf(frame))) {
-    ShowDocumentChanged(frame);
-  }
-  return true;
-}
-
-bool DumpGeneric(CMainFrame& frame, int) {
-  OnDumpGeneric(DocOf(frame));
-  return true;
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// The rows
-
-const std::vector<CommandTableEntry>& CommandTable() {
-  static const std::vector<CommandTableEntry> table = {
-      // "&File"
-      {kCmdFileNew, "&File > &Nuovo\tCtrl+N", E::kNone, NewDocument, kBuilt},
-      {kCmdFileOpen, "&File > &Apri...\tCtrl+O", E::kNone, OpenDocument, kBuilt},
-      {kCmdFileSave, "&File > &Salva\tCtrl+S", E::kNone, SaveDocument, kBuilt, kCmd, kReads},
-      {kCmdFileSaveAs, "&File > Salva &con nome...", E::kNone, SaveDocumentAs, kBuilt, kCmd,
-       kReads},
-      {0, "&File > -", E::kNone, nullptr, kBuilt, kSep},
-      {kCmdImportMeeting, "&File > Import gare/risultati", E::kAlways, ImportMeeting, kBuilt, kCmd,
-       kReads},
-      {kCmdExportPdf, "&File > Esporta PDF", E::kHasCompetitions, ExportMeetingPdf, kBuilt, kCmd,
-       kReads},
-      {0, "&File > -", E::kNone, nullptr, kBuilt, kSep},
-      {kCmdFileRecent1, "&File > (file recente 1)", E::kNone, OpenRecentFile, kBuilt, kRecent},
-      {kCmdFileRecent1 + 1, "&File > (file recente 2)", E::kNone, OpenRecentFile, kBuilt, kRecent},
-      {kCmdFileRecent1 + 2, "&File > (file recente 3)", E::kNone, OpenRecentFile, kBuilt, kRecent},
-      {kCmdFileRecent1 + 3, "&File > (file recente 4)", E::kNone, OpenRecentFile, kBuilt, kRecent},
-      {0, "&File > -", E::kNone, nullptr, kBuilt, kSep},
-      {kCmdAppExit, "&File > &Esci", E::kNone, Exit, kBuilt},
-      // "&Modifica"
-      {kCmdPreferences, "&Modifica > Preferenze", E::kNone, Preferences, kBuilt},
-      {kCmdEditCut, "&Modifica > Taglia", E::kFocusedText, ByFocusedText, kBuilt, kTool},
-      {kCmdEditCopy, "&Modifica > Copia", E::kFocusedText, ByFocusedText, kBuilt, kTool, kReads},
-      {kCmdEditPaste, "&Modifica > Incolla", E::kFocusedText, ByFocusedText, kBuilt, kTool},
-      // "&Iscrizioni"
+// The rows of "&Iscrizioni".
+std::vector<CommandTableEntry> EntriesMenu() {
+  return {
       {kCmdCreateDraw, "&Iscrizioni > Creazione tabellone", E::kCanCreateDraw,
        Setup<&CSetupCommands::OnCreateDraw>, kBuilt},
       {kCmdReassignBibNumbers, "&Iscrizioni > Riassegna numeri di schiena", E::kHasCompetitions,
@@ -499,7 +349,45 @@ const std::vector<CommandTableEntry>& CommandTable() {
        kBuilt},
       {kCmdFindEntry, "&Iscrizioni > Trova giocatore / squadra", E::kEntriesPane, ByEntriesPane,
        kBuilt},
-      // "&Database"
+  };
+}
+
+// "&Database"
+
+// The information lists in the database's information dialog.
+InfoListShower InfoDialog(wxWindow* parent) {
+  return [parent](const std::string& title, const std::vector<const CInfoObj*>& objects) {
+    CDBInfoDlg dialog(parent);
+    if (!title.empty()) dialog.SetTitleText(title);
+    for (const CInfoObj* object : objects) dialog.AddInfoObject(object);
+    dialog.ShowModal();
+  };
+}
+
+bool ImportDatabase(CMainFrame& frame, int) {
+  OnImportDatabase(DocOf(frame));
+  return true;
+}
+
+bool ExportDatabase(CMainFrame& frame, int) {
+  OnExportDatabase(DocOf(frame));
+  return true;
+}
+
+bool DatabaseInfo(CMainFrame& frame, int) {
+  OnDatabaseInfo(DocOf(frame), InfoDialog(&frame));
+  return true;
+}
+
+bool WebUpdate(CMainFrame& frame, int) {
+  OnWebUpdate([&frame](bool skipProgram) { return RunUpdaterDialog(&frame, skipProgram); },
+              IsProgramUpdatePending(), CQornDoc::GetFolderName(3), ShowTextFile);
+  return true;
+}
+
+// The rows of "&Database".
+std::vector<CommandTableEntry> DatabaseMenu() {
+  return {
       {kCmdImportDatabase, "&Database > Importa database", E::kMeetingHasNoEntries, ImportDatabase,
        kBuilt},
       {kCmdExportDatabase, "&Database > Esporta database", E::kDatabaseHasData, ExportDatabase,
@@ -533,7 +421,12 @@ const std::vector<CommandTableEntry>& CommandTable() {
       {kCmdRestorePlaceholders, "&Database > Segnaposto > Rimuovi nominativo", E::kEntriesPane,
        ByEntriesPane, kBuilt},
       {CDatabaseCommands::kCmdCrop, "&Database > Crop", E::kDatabasePane, ByDatabasePane, kBuilt},
-      // "&Gironi": the group view's commands
+  };
+}
+
+// The rows of "&Gironi": the group view's commands.
+std::vector<CommandTableEntry> GroupsMenu() {
+  return {
       {kCmdGroupSetResult, "&Gironi > Imposta risultato", E::kGroupView, ByGroupView, kBuilt},
       {kCmdGroupSimulateMatch, "&Gironi > Simulazione risultati > Singolo incontro sel.",
        E::kGroupView, ByGroupView, kBuilt},
@@ -610,7 +503,12 @@ const std::vector<CommandTableEntry>& CommandTable() {
       {0, "&Gironi > -", E::kNone, nullptr, kBuilt, kSep},
       {kCmdGroupNextPhase, "&Gironi > Crea tabellone per fase successiva", E::kGroupView,
        ByGroupView, kBuilt},
-      // "&Eliminatoria": the bracket view's commands
+  };
+}
+
+// The rows of "&Eliminatoria": the bracket view's commands.
+std::vector<CommandTableEntry> KnockoutMenu() {
+  return {
       {kCmdBracketSetResult, "&Eliminatoria > Imposta risultato", E::kBracketView, ByBracketView,
        kBuilt},
       {kCmdBracketAdvanceAll, "&Eliminatoria > Avanza tutti i giocatori in aspettito",
@@ -688,7 +586,12 @@ const std::vector<CommandTableEntry>& CommandTable() {
       {0, "&Eliminatoria > -", E::kNone, nullptr, kBuilt, kSep},
       {kCmdBracketCreateTopStage, "&Eliminatoria > Crea tabellone per fase successiva",
        E::kBracketView, ByBracketView, kBuilt},
-      // "&Top X": the Top X view's commands
+  };
+}
+
+// The rows of "&Top X": the Top X view's commands.
+std::vector<CommandTableEntry> TopXMenu() {
+  return {
       {kCmdTopXSetResult, "&Top X > Imposta risultato", E::kTopXView, ByTopXView, kBuilt},
       {kCmdTopXAutoLogistics,
        "&Top X > Logistica > Impostazione automatica tavoli/orari nella parte alta del Top X",
@@ -747,7 +650,59 @@ const std::vector<CommandTableEntry>& CommandTable() {
        kBuilt},
       {kCmdTopXStepBack, "&Top X > Ritorna alla sottofase precedente", E::kTopXView, ByTopXView,
        kBuilt},
-      // "Ge&stione"
+  };
+}
+
+// "Ge&stione"
+
+bool ScoreSheetTable(CMainFrame& frame, int) {
+  if (ShowScoreSheetTable(&frame, DocOf(frame))) frame.Controller().SetModified();
+  return true;
+}
+
+bool MedalTable(CMainFrame& frame, int) {
+  RunMedalTable(&frame, DocOf(frame));
+  return true;
+}
+
+bool ClubRanking(CMainFrame& frame, int) {
+  if (RunClassSocietaCommand(&frame, DocOf(frame))) frame.Controller().SetModified();
+  return true;
+}
+
+bool TablesTimesChart(CMainFrame& frame, int) {
+  RunTablesTimesChartDlg(&frame, DocOf(frame));
+  return true;
+}
+
+bool CompetitionInfo(CMainFrame& frame, int) {
+  OnCompetitionInfo(DocOf(frame), InfoDialog(&frame));
+  return true;
+}
+
+bool SelectPublished(CMainFrame& frame, int) {
+  if (OnSelectPublished(DocOf(frame), PublishGaraDialog(&frame))) ShowDocumentChanged(frame);
+  return true;
+}
+
+bool NotificationSummary(CMainFrame& frame, int) {
+  if (RunNotificationSummary(&frame, DocOf(frame))) ShowDocumentChanged(frame);
+  return true;
+}
+
+bool ExportNotificationData(CMainFrame& frame, int) {
+  OnExportNotificationData(DocOf(frame));
+  return true;
+}
+
+bool EloStatistics(CMainFrame& frame, int id) {
+  ExportEloStatistics(DocOf(frame), id == kCmdEloCompetition);
+  return true;
+}
+
+// The rows of "Ge&stione".
+std::vector<CommandTableEntry> ManagementMenu() {
+  return {
       {kCmdScoreSheetTable, "Ge&stione > Tabella refertini", E::kHasSelection, ScoreSheetTable,
        kBuilt},
       {kCmdGroupQuickScoreSheets, "Ge&stione > Refertini veloci > Girone selezionato",
@@ -809,13 +764,111 @@ const std::vector<CommandTableEntry>& CommandTable() {
        E::kHasCompetitions, Changing<OnExportMeetingHtml>, kBuilt, kCmd, kReads},
       {CDatabaseCommands::kCmdActivity, "Ge&stione > Export dati > Attività giocatore",
        E::kDatabasePane, ByDatabasePane, kBuilt},
-      // "&?"
+  };
+}
+
+// "&?"
+
+bool TipOfTheDay(CMainFrame& frame, int) {
+  ShowTipOfTheDay(&frame);
+  return true;
+}
+
+bool ShowHistory(CMainFrame& frame, int) {
+  frame.Controller().ShowHistory();
+  return true;
+}
+
+bool About(CMainFrame& frame, int) {
+  ShowAboutBox(&frame);
+  return true;
+}
+
+// The rows of "&?".
+std::vector<CommandTableEntry> HelpMenu() {
+  return {
       {kCmdTipOfTheDay, "&? > Aiuto del giorno", E::kNone, TipOfTheDay, kBuilt, kCmd, kReads},
       {kCmdShowHistory, "&? > Cronistoria del programma", E::kNone, ShowHistory, kBuilt, kCmd,
        kReads},
       {0, "&? > -", E::kNone, nullptr, kBuilt, kSep},
       {kCmdAppAbout, "&? > Infor&mazioni su QORN...", E::kNone, About, kBuilt, kCmd, kReads},
   };
+}
+
+// The developer commands of the document without a row.
+
+bool DumpPlayerStatus(CMainFrame& frame, int) {
+  qorn::DumpPlayerStatus(DocOf(frame));
+  return true;
+}
+
+bool DumpDayAthletes(CMainFrame& frame, int) {
+  qorn::DumpDayAthletes(DocOf(frame));
+  return true;
+}
+
+bool TestConflicts(CMainFrame& frame, int) {
+  OnTestConflicts(DocOf(frame), [&frame](const std::vector<CMatchConflict>& conflicts) {
+    CMatchConflictsDlg dialog(&frame);
+    dialog.SetConflicts(&conflicts);
+    return dialog.ShowModal() == wxID_OK;
+  });
+  return true;
+}
+
+bool TestTimePreview(CMainFrame& frame, int) {
+  CPreviwOrariRules rules;
+  RunSchedulePreview(&frame, rules);
+  return true;
+}
+
+bool WritePublicationFile(CMainFrame& frame, int) {
+  if (DocOf(frame).Meeting().Gare().Count() > 0) OnWritePublicationFile(DocOf(frame));
+  return true;
+}
+
+bool TestStreamTiming(CMainFrame& frame, int) {
+  if (DocOf(frame).Meeting().Gare().Count() > 0) OnTestStreamTiming(DocOf(frame));
+  return true;
+}
+
+bool DumpDatabase(CMainFrame& frame, int) {
+  OnDumpDatabase(DocOf(frame));
+  return true;
+}
+
+bool UpdateMatchStatus(CMainFrame& frame, int) {
+  OnUpdateMatchStatus(DocOf(frame));
+  return true;
+}
+
+bool SubstitutePlayer(CMainFrame& frame, int) {
+  if (HasSelectedTournament(DocOf(frame)) && OnSubstitutePlayer(DocOf(frame))) {
+    ShowDocumentChanged(frame);
+  }
+  return true;
+}
+
+bool DumpGeneric(CMainFrame& frame, int) {
+  OnDumpGeneric(DocOf(frame));
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The table
+
+const std::vector<CommandTableEntry>& CommandTable() {
+  static const std::vector<CommandTableEntry> table = [] {
+    std::vector<CommandTableEntry> rows;
+    for (auto menu : {FileMenu, EditMenu, EntriesMenu, DatabaseMenu, GroupsMenu, KnockoutMenu,
+                      TopXMenu, ManagementMenu, HelpMenu}) {
+      std::vector<CommandTableEntry> part = menu();
+      rows.insert(rows.end(), part.begin(), part.end());
+    }
+    return rows;
+  }();
   return table;
 }
 

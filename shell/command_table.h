@@ -2,7 +2,7 @@
 // command, what runs it, what it does to the open meeting and its status-bar text, with a flag
 // that tells whether the command is built. Every command of the table is built; an entry marked
 // otherwise would be kept out of the menus and the toolbar (no dead items). The rows and their
-// handlers are in command_rows.cpp; the rules over them here.
+// handlers are in command_rows.cpp, one function per menu; the rules over them here.
 #pragma once
 
 #include <string>
