@@ -122,8 +122,8 @@ class CMainFrame : public wxFrame, public CFrameLink {
   // The check of a check item: the view's or the pane's that takes it.
   bool IsCommandChecked(const CommandTableEntry& row) const;
   // What the row's menu item or toolbar button does (under the command guard of the menu event):
-  // runs its handler when the row is on. False for a row that is not built or whose view or pane
-  // is not there to take it.
+  // runs its handler when the row is on, and answers as the handler does; while the row is off,
+  // runs nothing and answers true. False for a row that is not built.
   bool RunMenuCommand(const CommandTableEntry& row);
   // Runs a command by its number (the command number, not the window id): a row of the table,
   // where its rule over the document allows it (a view, a pane and the live-score commands check
