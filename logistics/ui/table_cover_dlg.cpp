@@ -71,7 +71,29 @@ CTableCoverDlg::CTableCoverDlg(wxWindow* parent, CTableCoverRules& rules)
                wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
       m_rules(rules) {
   m_rules.LoadOptions();
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  sizer->Add(MakeChoicesRow(), 0, wxEXPAND | wxALL, FromDIP(8));
+  sizer->Add(MakeChartBox(), 1, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(8));
+  sizer->Add(MakeButtonsRow(), 0, wxEXPAND | wxALL, FromDIP(8));
+  SetSizer(sizer);
+  SetSize(FromDIP(wxSize(900, 620)));
+  SetMinSize(sizer->GetMinSize());
 
+  if (!m_rules.GetDays().empty()) m_day->SetSelection(m_rules.GetDayItem());
+  m_start->SetSelection(m_rules.GetStartItem());
+  m_end->SetSelection(m_rules.GetEndItem());
+
+  BindControls();
+
+  // Where it was left, as the main window opens; centred over its owner when nothing usable is
+  // stored or that place lies off every screen (at the stored size, when there is one).
+  if (!m_placement.RestoreOnAScreen()) {
+    CentreOnParent();
+    m_placement.Open(GetRect(), false);
+  }
+}
+
+wxSizer* CTableCoverDlg::MakeChoicesRow() {
   // The day, the window and the scroll buttons.
   auto* top = new wxBoxSizer(wxHORIZONTAL);
   auto addCombo = [this, top](const char* label, int id, const std::vector<std::string>& items) {
@@ -96,12 +118,18 @@ CTableCoverDlg::CTableCoverDlg(wxWindow* parent, CTableCoverRules& rules)
     Bind(
         wxEVT_BUTTON, [this, id = s.id](wxCommandEvent&) { Scroll(id); }, s.id);
   }
+  return top;
+}
 
+wxSizer* CTableCoverDlg::MakeChartBox() {
   // The chart in its group box.
   auto* box = new wxStaticBoxSizer(wxVERTICAL, this, ToWx("Copertura"));
   m_area = new CTableCoverArea(box->GetStaticBox(), m_rules);
   box->Add(m_area, 1, wxEXPAND | wxALL, FromDIP(4));
+  return box;
+}
 
+wxSizer* CTableCoverDlg::MakeButtonsRow() {
   // The panel's check, the PDF and "Chiudi".
   auto* bottom = new wxBoxSizer(wxHORIZONTAL);
   m_panelCheck = new wxCheckBox(this, kIdPanel, ToWx("Visualizza pannello di modifica"));
@@ -114,19 +142,10 @@ CTableCoverDlg::CTableCoverDlg(wxWindow* parent, CTableCoverRules& rules)
   m_savePdf = new wxButton(this, kIdSavePdf, ToWx("Save PDF"));
   bottom->Add(m_savePdf, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(8));
   bottom->Add(new wxButton(this, kIdClose, ToWx("Chiudi")), 0, wxALIGN_CENTER_VERTICAL);
+  return bottom;
+}
 
-  auto* sizer = new wxBoxSizer(wxVERTICAL);
-  sizer->Add(top, 0, wxEXPAND | wxALL, FromDIP(8));
-  sizer->Add(box, 1, wxEXPAND | wxLEFT | wxRIGHT, FromDIP(8));
-  sizer->Add(bottom, 0, wxEXPAND | wxALL, FromDIP(8));
-  SetSizer(sizer);
-  SetSize(FromDIP(wxSize(900, 620)));
-  SetMinSize(sizer->GetMinSize());
-
-  if (!m_rules.GetDays().empty()) m_day->SetSelection(m_rules.GetDayItem());
-  m_start->SetSelection(m_rules.GetStartItem());
-  m_end->SetSelection(m_rules.GetEndItem());
-
+void CTableCoverDlg::BindControls() {
   Bind(
       wxEVT_CHOICE, [this](wxCommandEvent&) { ChooseDay(m_day->GetSelection()); }, kIdDay);
   Bind(
@@ -161,13 +180,6 @@ CTableCoverDlg::CTableCoverDlg(wxWindow* parent, CTableCoverRules& rules)
     }
     event.Skip();
   });
-
-  // Where it was left, as the main window opens; centred over its owner when nothing usable is
-  // stored or that place lies off every screen (at the stored size, when there is one).
-  if (!m_placement.RestoreOnAScreen()) {
-    CentreOnParent();
-    m_placement.Open(GetRect(), false);
-  }
 }
 
 CTableCoverDlg::~CTableCoverDlg() {

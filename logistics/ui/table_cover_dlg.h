@@ -17,6 +17,7 @@ class wxButton;
 class wxCheckBox;
 class wxChoice;
 class wxEventLoopBase;
+class wxSizer;
 
 namespace qorn {
 
@@ -86,6 +87,12 @@ class CTableCoverDlg : public wxDialog {
   void SetPanelChecked(bool checked);
 
  private:
+  // The steps of the constructor: the day, window and scroll row; the chart in its box; the
+  // panel's check, the PDF and "Chiudi"; the handlers of the controls and keys.
+  wxSizer* MakeChoicesRow();
+  wxSizer* MakeChartBox();
+  wxSizer* MakeButtonsRow();
+  void BindControls();
   void EndChart(int code);
 
   CTableCoverRules& m_rules;
