@@ -1,5 +1,6 @@
 #include "network/installer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,17 +9,25 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/sha.h"
 #include "network/data_folder.h"
 #include "network/update_run.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "platform/process.h"
+#include "platform/system_error_text.h"
 
 namespace qorn {
 
 namespace {
+
+std::function<void()>& StartHook() {
+  static std::function<void()> hook;
+  return hook;
+}
 
 std::string DataFolderOrEmpty() {
   std::string data;
@@ -31,9 +40,104 @@ bool SetError(std::string* error, const std::string& text) {
   return false;
 }
 
-bool ReadRecord(const std::string& path, unsigned char digest[20], unsigned char signature[128]) {
+// An open descriptor, closed at the end of its scope.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) ::close(fd_);
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+std::string BaseName(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool OthersMayWrite(const struct stat& st) { return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+// Opens the data folder, walking down from the root of its real path, each folder opened from
+// the one above without following a link. Refused (EPERM, the reason with the folder's name)
+// when another user could put something else in its place or in place of what it holds: the
+// data folder must be the user's own and writable by the user only; every folder above it the
+// user's or the administrator's, and writable by others only with the sticky bit, which keeps
+// them from moving or removing what is not theirs.
+Fd OpenPrivateDataFolder(const std::string& dataFolder, std::string* reason, int* code) {
+  const std::string real = RealPath(dataFolder);
+  if (real.empty() || real[0] != '/') {
+    *code = ENOENT;
+    *reason = "cartella dati non disponibile";
+    return Fd();
+  }
+  std::vector<std::string> names;
+  for (size_t pos = 1; pos < real.size();) {
+    const size_t slash = real.find('/', pos);
+    const size_t end = slash == std::string::npos ? real.size() : slash;
+    if (end > pos) names.push_back(real.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  const uid_t user = ::getuid();
+  Fd folder(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::string path = "/";
+  for (size_t i = 0;; ++i) {
+    const bool dataItself = i == names.size();
+    struct stat st {};
+    if (!folder || ::fstat(folder.get(), &st) != 0) {
+      *code = errno != 0 ? errno : EIO;
+      *reason = "impossibile aprire la cartella \"" + path + "\": " + SystemErrorText(*code);
+      return Fd();
+    }
+    if (st.st_uid != user && (dataItself || st.st_uid != 0)) {
+      *code = EPERM;
+      *reason = "la cartella \"" + path + "\" non appartiene all'utente";
+      return Fd();
+    }
+    if (OthersMayWrite(st) && (dataItself || (st.st_mode & S_ISVTX) == 0)) {
+      *code = EPERM;
+      *reason = "la cartella \"" + path + "\" può essere modificata da altri utenti";
+      return Fd();
+    }
+    if (dataItself) return folder;
+    path += (path.size() > 1 ? "/" : "") + names[i];
+    errno = 0;
+    folder = Fd(
+        ::openat(folder.get(), names[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+}
+
+// The record beside the installer, read only from a regular file (never waiting on a pipe).
+bool ReadRecord(int folder, const std::string& name, unsigned char digest[20],
+                unsigned char signature[128]) {
+  Fd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 4096) {
+    return false;
+  }
   std::string bytes;
-  if (!ReadWholeFile(path, &bytes, 4096)) return false;
+  char buffer[4097];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    if (bytes.size() > 4096) return false;
+  }
   // "<40 hex digits> <256 hex digits>"
   while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r')) bytes.pop_back();
   if (bytes.size() != 40 + 1 + 256 || bytes[40] != ' ') return false;
@@ -52,15 +156,65 @@ bool ReadRecord(const std::string& path, unsigned char digest[20], unsigned char
   return hex(bytes.substr(0, 40), digest, 20) && hex(bytes.substr(41), signature, 128);
 }
 
+// Copies the open file into a new file of the folder (the user's, closed to others), taking the
+// SHA-1 of the bytes copied, and hands back the copy opened for reading only, its name already
+// removed: nobody else has ever been able to reach it. Empty with *err set on failure.
+Fd PrivateCopy(int folder, const std::string& name, int source, unsigned char digest[20],
+               int* err) {
+  const std::string copyName = "." + name + ".run";
+  ::unlinkat(folder, copyName.c_str(), 0);
+  Fd out(::openat(folder, copyName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                  0700));
+  if (!out) {
+    *err = errno;
+    return Fd();
+  }
+  auto failed = [&](int code) {
+    *err = code;
+    ::unlinkat(folder, copyName.c_str(), 0);
+    return Fd();
+  };
+  Sha1Context ctx;
+  Sha1Init(&ctx);
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    const ssize_t n = ::read(source, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failed(errno);
+    if (n == 0) break;
+    Sha1Update(&ctx, buffer.data(), static_cast<unsigned>(n));
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = ::write(out.get(), buffer.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) return failed(errno);
+      done += w;
+    }
+  }
+  Sha1Final(digest, &ctx);
+  // Executable for its owner only, whatever the umask.
+  if (::fchmod(out.get(), 0700) != 0) return failed(errno);
+  Fd in(::openat(folder, copyName.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat written {
+  }, reopened{};
+  if (!in || ::fstat(out.get(), &written) != 0 || ::fstat(in.get(), &reopened) != 0 ||
+      written.st_dev != reopened.st_dev || written.st_ino != reopened.st_ino) {
+    return failed(in ? EPERM : errno);
+  }
+  ::unlinkat(folder, copyName.c_str(), 0);
+  // No writer left: a file open for writing cannot be started.
+  out = Fd();
+  return in;
+}
+
 }  // namespace
 
 std::string InstallerRecordPath(const std::string& installerPath) { return installerPath + ".sig"; }
 
 bool InstallerFileExists(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return false;
-  std::fclose(f);
-  return true;
+  // Never waits: a pipe under the name is no installer.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  return fd && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool IsProgramUpdatePending(const std::string& dataFolder) {
@@ -108,56 +262,69 @@ bool WriteInstallerRecord(const std::string& installerPath, const unsigned char 
     return out;
   };
   const std::string text = hex(digest, 20) + " " + hex(signature, 128) + "\n";
-  return WriteFileAtomic(InstallerRecordPath(installerPath), text);
+  return WriteFileAtomic(InstallerRecordPath(installerPath), text, nullptr, 0600);
 }
 
 bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, int* errorCode) {
   // A failure's reason and its code: the system's error number where a system call failed,
-  // EPERM where the file was refused by the checks.
+  // EPERM where the file or a folder was refused by the checks.
   auto fail = [error, errorCode](int code, const std::string& text) {
     if (errorCode != nullptr) *errorCode = code;
     return SetError(error, text);
   };
-  auto systemFail = [&fail](const std::string& text) {
-    const int code = errno != 0 ? errno : EIO;
-    return fail(code, text + ": " + std::strerror(code));
+  auto systemFail = [&fail](const std::string& text, int code) {
+    if (code == 0) code = EIO;
+    return fail(code, text + ": " + SystemErrorText(code));
   };
   if (dataFolder.empty()) return fail(ENOENT, "cartella dati non disponibile");
   const std::string installer = JoinNative(dataFolder, kInstallerRelName);
-  const std::string folder = JoinNative(dataFolder, kUpdatesFolderRelName);
   const std::string recordPath = InstallerRecordPath(installer);
+  const std::string installerName = BaseName(installer);
+  const std::string recordName = BaseName(recordPath);
 
-  // The folder must be the user's own and closed to everyone else.
-  ::chmod(folder.c_str(), 0700);
+  // Every step below goes through the folder opened here, never through its name again.
+  std::string refusal;
+  int code = 0;
+  Fd data = OpenPrivateDataFolder(dataFolder, &refusal, &code);
+  if (!data) return fail(code, refusal);
+
+  // The updates folder must be the user's own and closed to everyone else.
+  Fd updates(
+      ::openat(data.get(), kUpdatesFolderRelName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   struct stat fst {};
-  if (::lstat(folder.c_str(), &fst) != 0 || !S_ISDIR(fst.st_mode) || fst.st_uid != ::getuid() ||
-      (fst.st_mode & 077) != 0) {
+  if (updates) ::fchmod(updates.get(), 0700);
+  if (!updates || ::fstat(updates.get(), &fst) != 0 || !S_ISDIR(fst.st_mode) ||
+      fst.st_uid != ::getuid() || (fst.st_mode & 077) != 0) {
     return fail(EPERM, "la cartella degli aggiornamenti non è riservata all'utente");
   }
 
   unsigned char digest[20];
   unsigned char signature[128];
-  const bool haveRecord = ReadRecord(recordPath, digest, signature);
+  const bool haveRecord = ReadRecord(updates.get(), recordName, digest, signature);
 
   // Renamed first: the same installer is never offered twice, started or not.
   const std::string started = TimestampedInstallerName(installer);
-  errno = 0;
-  if (std::rename(installer.c_str(), started.c_str()) != 0) {
-    return systemFail("impossibile rinominare il file");
+  const std::string startedName = BaseName(started);
+  if (::renameat(updates.get(), installerName.c_str(), updates.get(), startedName.c_str()) != 0) {
+    return systemFail("impossibile rinominare il file", errno);
   }
-  std::remove(recordPath.c_str());
+  ::unlinkat(updates.get(), recordName.c_str(), 0);
   if (!haveRecord) return fail(EPERM, "impronta del file di installazione non disponibile");
 
-  // Checked again right before the start: the file is the one whose digest the server signed.
+  // Opened once: the file whose digest is checked is the one copied and started.
+  Fd file(
+      ::openat(updates.get(), startedName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   struct stat st {};
-  if (::lstat(started.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
+  if (!file || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
     return fail(EPERM, "il file di installazione non è un file regolare dell'utente");
   }
+  // Copied, as it is read for its digest, into a file of the user's only that nobody else ever
+  // reaches: what the digest and signature vouch for is exactly what runs, whatever happens to
+  // the downloaded file afterwards.
   unsigned char actual[20];
-  errno = 0;
-  if (Sha1OfFile(started, actual, nullptr) != 1) {
-    return systemFail("impossibile leggere il file di installazione");
-  }
+  int copyError = 0;
+  Fd program = PrivateCopy(updates.get(), startedName, file.get(), actual, &copyError);
+  if (!program) return systemFail("impossibile leggere il file di installazione", copyError);
   if (std::memcmp(actual, digest, 20) != 0) {
     return fail(EPERM, "il file di installazione non corrisponde a quello scaricato");
   }
@@ -166,21 +333,15 @@ bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, i
   if (verifier.Verify(digest, 20, signature, &length) != 1) {
     return fail(EPERM, "firma elettronica del file di installazione non valida");
   }
-  // Executable for its owner only, and only now that it is known to be the signed one.
-  errno = 0;
-  if (::chmod(started.c_str(), 0700) != 0) {
-    return systemFail("impossibile rendere eseguibile il file");
-  }
+  if (StartHook()) StartHook()();
   std::string startError;
   errno = 0;
-  if (!StartDetachedProgram({started, "/SILENT"}, &startError)) {
+  if (!StartDetachedProgramFromFile(program.get(), {started, "/SILENT"}, &startError)) {
     return fail(errno != 0 ? errno : ENOEXEC, startError);
   }
   return true;
 }
 
-bool RunDownloadedInstaller(std::string* error, int* errorCode) {
-  return RunDownloadedInstaller(DataFolderOrEmpty(), error, errorCode);
-}
+void SetInstallerStartHookForTesting(std::function<void()> hook) { StartHook() = std::move(hook); }
 
 }  // namespace qorn

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <ctime>
+#include <functional>
 #include <string>
 
 namespace qorn {
@@ -15,7 +16,8 @@ namespace qorn {
 // signature in hexadecimal, owner-only).
 std::string InstallerRecordPath(const std::string& installerPath);
 
-// True when the installer of the data folder exists and can be opened for reading.
+// True when the installer of the data folder is a regular file that can be opened for reading
+// (never waiting: a pipe under its name is no installer).
 bool IsProgramUpdatePending();
 bool IsProgramUpdatePending(const std::string& dataFolder);
 bool InstallerFileExists(const std::string& path);
@@ -29,15 +31,26 @@ std::string TimestampedInstallerName(const std::string& path, std::time_t t);
 std::string TimestampedInstallerName(const std::string& path);
 
 // Starts the waiting installer, the one hand-off of the program's exit and of the console
-// updater: renames it with the time-stamp prefix (a failed rename is a failed start), checks the
-// folder is the owner's only, checks the renamed file's SHA-1 and the signature of the record
-// with the public key, makes it executable for its owner only and starts it with the argument
-// "/SILENT". True when it was started; false otherwise, with *error set to the reason (Italian)
-// and *errorCode to the system's error number of the step that failed, or EPERM for a file the
-// checks refused (a refused file stays under its new name and is no longer pending).
-bool RunDownloadedInstaller(std::string* error = nullptr, int* errorCode = nullptr);
+// updater. Refused first when another user could put other folders in the way: the data folder
+// must be the user's and writable by the user only, every folder above it the user's or the
+// administrator's and writable by others only with the sticky bit (the reason names the folder);
+// the "updates" folder is closed to everyone else. Then it renames the installer with the
+// time-stamp prefix (a failed rename is a failed start), opens the renamed file once, without
+// following a link, and only a regular file of the user, copies it while taking its SHA-1 into a
+// file that nobody else can reach, checks the digest against the record and the record's
+// signature with the public key, and starts that copy (executable for its owner only) with the
+// argument "/SILENT": the bytes checked are the bytes that run, whatever is put under the
+// installer's names meanwhile. Every step after the open of the data folder goes through the
+// folders opened, never through their names again. True when it was started; false otherwise,
+// with *error set to the reason (Italian) and *errorCode to the system's error number of the
+// step that failed, or EPERM for a file or folder the checks refused (a refused file stays under
+// its new name and is no longer pending).
 bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error,
                             int* errorCode = nullptr);
+
+// Runs right before the verified installer is started (tests: a swap at that moment); empty
+// for none.
+void SetInstallerStartHookForTesting(std::function<void()> hook);
 
 // Writes the record of a verified installer (20-byte digest, 128-byte signature): true, or false.
 bool WriteInstallerRecord(const std::string& installerPath, const unsigned char digest[20],

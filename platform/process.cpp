@@ -1,17 +1,19 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <system_error>
 #include <thread>
 
 #include "platform/platform_globals.h"
+#include "platform/system_error_text.h"
 
 extern char** environ;
 
@@ -51,7 +53,7 @@ pid_t StartProgram(const std::vector<std::string>& argv, std::string* error) {
   // The child starts with the default signal dispositions and an empty signal mask.
   posix_spawnattr_t attr;
   if (int rc = posix_spawnattr_init(&attr); rc != 0) {
-    SetError(error, std::string("posix_spawnattr_init: ") + std::strerror(rc));
+    SetError(error, std::string("posix_spawnattr_init: ") + SystemErrorText(rc));
     return -1;
   }
   sigset_t all, none;
@@ -69,7 +71,7 @@ pid_t StartProgram(const std::vector<std::string>& argv, std::string* error) {
                : posix_spawn(&pid, args[0], nullptr, &attr, args.data(), environ);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {
-    SetError(error, argv[0] + ": " + std::strerror(rc));
+    SetError(error, argv[0] + ": " + SystemErrorText(rc));
     return -1;
   }
   return pid;
@@ -82,7 +84,7 @@ bool WaitForProgram(pid_t pid, int* exitCode, std::string* error) {
     r = waitpid(pid, &status, 0);
   } while (r < 0 && errno == EINTR);
   if (r < 0) {
-    SetError(error, std::string("waitpid: ") + std::strerror(errno));
+    SetError(error, std::string("waitpid: ") + SystemErrorText(errno));
     return false;
   }
   if (WIFEXITED(status)) {
@@ -127,6 +129,67 @@ bool StartDetachedProgram(const std::vector<std::string>& argv, std::string* err
   return true;
 }
 
+bool StartDetachedProgramFromFile(int fd, const std::vector<std::string>& argv,
+                                  std::string* error) {
+  if (fd < 0 || argv.empty() || argv[0].empty()) {
+    SetError(error, "no program to start");
+    return false;
+  }
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  // The child tells a failed start through a pipe that a started program closes.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) {
+    SetError(error, argv[0] + ": " + SystemErrorText(errno));
+    return false;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only calls safe after a fork of a process with threads, up to the start.
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    sigemptyset(&defaults.sa_mask);
+    for (int s = 1; s < NSIG; ++s) {
+      if (s != SIGKILL && s != SIGSTOP) sigaction(s, &defaults, nullptr);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Kept open in the program: the interpreter of a script reads it through the descriptor.
+    fcntl(fd, F_SETFD, 0);
+    fexecve(fd, args.data(), environ);
+    const int err = errno;
+    ssize_t ignored = write(report[1], &err, sizeof err);
+    (void)ignored;
+    _exit(127);
+  }
+  const int forkError = errno;
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    SetError(error, argv[0] + ": " + SystemErrorText(forkError));
+    return false;
+  }
+  int err = 0;
+  ssize_t n;
+  do {
+    n = read(report[0], &err, sizeof err);
+  } while (n < 0 && errno == EINTR);
+  close(report[0]);
+  if (n == static_cast<ssize_t>(sizeof err)) {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    SetError(error, argv[0] + ": " + SystemErrorText(err));
+    errno = err;
+    return false;
+  }
+  ReapInBackground(pid);
+  return true;
+}
+
 bool OpenWithDefaultApplication(const std::string& pathOrUrl, std::string* error) {
   if (pathOrUrl.empty()) {
     SetError(error, "nothing to open");
@@ -136,7 +199,7 @@ bool OpenWithDefaultApplication(const std::string& pathOrUrl, std::string* error
   if (!LooksLikeUrl(pathOrUrl)) {
     struct stat st;
     if (stat(pathOrUrl.c_str(), &st) != 0) {
-      SetError(error, pathOrUrl + ": " + std::strerror(errno));
+      SetError(error, pathOrUrl + ": " + SystemErrorText(errno));
       return false;
     }
     if (target[0] == '-') target = "./" + target;  // never taken for an option

@@ -24,6 +24,13 @@ bool RunProgram(const std::vector<std::string>& argv, int* exitCode, std::string
 // Starts without waiting; the process is reaped in the background when it ends.
 bool StartDetachedProgram(const std::vector<std::string>& argv, std::string* error = nullptr);
 
+// Starts, without waiting, the program of the file open as fd (read-only) with argv as its
+// arguments: the file itself, never a name looked up again, so that what was checked through
+// fd is what runs (a script too: its interpreter reads it through the descriptor, which the
+// program keeps). False with *error set ("<argv[0]>: <reason>") when it cannot be started.
+bool StartDetachedProgramFromFile(int fd, const std::vector<std::string>& argv,
+                                  std::string* error = nullptr);
+
 // Opens a file or an address ("scheme:...") with its default application: runs the opener
 // (xdg-open) with it as one argument. A local file that does not exist fails at once with *error
 // set; so does an opener that ends with a failure code within a few seconds (no application for

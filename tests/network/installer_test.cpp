@@ -4,26 +4,33 @@
 #include "network/installer.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/sha.h"
 #include "network/update_run.h"
 #include "platform/folders.h"
+#include "platform/system_error_text.h"
 #include "support/temp_env.h"
 #include "support/test_keys.h"
 #include "support/wait.h"
 
 namespace qorn {
 namespace {
+
+namespace fs = std::filesystem;
 
 bool InstallerTestExists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -44,19 +51,18 @@ bool AnyExecutableFileIn(const std::string& folder) {
   return found;
 }
 
-// The permission bits of the executable regular files of the folder.
-std::vector<unsigned> ExecutableModes(const std::string& folder) {
-  std::vector<unsigned> modes;
+// The names the hand-off gave the installers of the folder (time stamp, "_Vandrel.exe").
+std::vector<std::string> TimeStampedNames(const std::string& folder) {
+  std::vector<std::string> names;
   DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return modes;
+  if (dir == nullptr) return names;
   while (const dirent* entry = ::readdir(dir)) {
-    struct stat st {};
-    const std::string path = folder + "/" + entry->d_name;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0)
-      modes.push_back(st.st_mode & 07777);
+    const std::string name = entry->d_name;
+    if (name.size() > 12 && name.compare(name.size() - 12, 12, "_Vandrel.exe") == 0)
+      names.push_back(name);
   }
   ::closedir(dir);
-  return modes;
+  return names;
 }
 
 class InstallerTest : public ::testing::Test {
@@ -64,13 +70,16 @@ class InstallerTest : public ::testing::Test {
   void SetUp() override {
     ResetUpdateRunState();
     SetUpdatePublicKeyForTesting(test::TestPublicKeyDer());
-    updates_ = JoinNative(data_.path(), "updates");
+    dataFolder_ = data_ / "QORN";
+    updates_ = JoinNative(dataFolder_, "updates");
     ASSERT_TRUE(CreateFolders(updates_));
-    ::chmod(updates_.c_str(), 0700);
     installer_ = updates_ + "/Vandrel.exe";
     marker_ = data_ / "started.txt";
   }
-  void TearDown() override { ResetUpdateRunState(); }
+  void TearDown() override {
+    SetInstallerStartHookForTesting(nullptr);
+    ResetUpdateRunState();
+  }
 
   // A dummy installer that writes its arguments to the marker file: whole, under a temporary
   // name first, so that the marker exists only once it is written.
@@ -81,7 +90,7 @@ class InstallerTest : public ::testing::Test {
 
   // Places the installer as an update run does: the file and the record of its signed digest.
   void Place(const std::string& bytes) {
-    data_.Write("updates/Vandrel.exe", bytes);
+    data_.Write("QORN/updates/Vandrel.exe", bytes);
     Sha1Context ctx;
     Sha1Init(&ctx);
     Sha1Update(&ctx, bytes.data(), static_cast<unsigned>(bytes.size()));
@@ -99,6 +108,7 @@ class InstallerTest : public ::testing::Test {
   }
 
   test::TempFolder data_;
+  std::string dataFolder_;
   std::string updates_;
   std::string installer_;
   std::string marker_;
@@ -108,14 +118,16 @@ TEST_F(InstallerTest, StartsTheVerifiedInstallerUnderItsTimeStampedName) {
   // As a download leaves it: not executable.
   Place(Script("installer"));
   ASSERT_FALSE(AnyExecutableFileIn(updates_));
-  EXPECT_TRUE(IsProgramUpdatePending(data_.path()));
+  EXPECT_TRUE(IsProgramUpdatePending(dataFolder_));
   std::string error;
-  ASSERT_TRUE(RunDownloadedInstaller(data_.path(), &error)) << error;
+  ASSERT_TRUE(RunDownloadedInstaller(dataFolder_, &error)) << error;
   EXPECT_EQ(WaitForMarker(), "installer /SILENT\n");
-  // Made executable for its owner only.
-  EXPECT_EQ(ExecutableModes(updates_), std::vector<unsigned>{0700u});
+  // What ran was the checked copy, which nobody else could reach: the file left under its new
+  // name was never made executable, and no copy is left behind.
+  EXPECT_FALSE(AnyExecutableFileIn(updates_));
+  EXPECT_EQ(std::distance(fs::directory_iterator(updates_), fs::directory_iterator()), 1);
   // No longer pending: the file has its new name, and its record is gone.
-  EXPECT_FALSE(IsProgramUpdatePending(data_.path()));
+  EXPECT_FALSE(IsProgramUpdatePending(dataFolder_));
   EXPECT_FALSE(InstallerTestExists(InstallerRecordPath(installer_)));
 }
 
@@ -128,16 +140,16 @@ TEST_F(InstallerTest, RefusesASwappedOrUnrecordedFile) {
     SCOPED_TRACE(c.what);
     Place(Script("genuine"));
     if (!c.record) std::remove(InstallerRecordPath(installer_).c_str());
-    data_.Write("updates/Vandrel.exe", Script("swapped"));
+    data_.Write("QORN/updates/Vandrel.exe", Script("swapped"));
     std::string error;
     int code = 0;
-    EXPECT_FALSE(RunDownloadedInstaller(data_.path(), &error, &code));
+    EXPECT_FALSE(RunDownloadedInstaller(dataFolder_, &error, &code));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(code, EPERM);
     EXPECT_FALSE(AnyExecutableFileIn(updates_));
     EXPECT_FALSE(InstallerTestExists(marker_));
     // The refused file is set aside under its new name and not offered again.
-    EXPECT_FALSE(IsProgramUpdatePending(data_.path()));
+    EXPECT_FALSE(IsProgramUpdatePending(dataFolder_));
   }
 }
 
@@ -150,13 +162,179 @@ TEST_F(InstallerTest, FailedRenameIsAFailedStart) {
   }
   std::string error;
   int code = 0;
-  EXPECT_FALSE(RunDownloadedInstaller(data_.path(), &error, &code));
-  EXPECT_NE(error.find("rinominare"), std::string::npos) << error;
-  // The system's reason: a folder is in the way.
+  EXPECT_FALSE(RunDownloadedInstaller(dataFolder_, &error, &code));
+  // The system's reason, in the program's words: a folder is in the way.
+  EXPECT_EQ(error, "impossibile rinominare il file: " + SystemErrorText(EISDIR));
   EXPECT_EQ(code, EISDIR) << error;
   EXPECT_FALSE(AnyExecutableFileIn(updates_));
   EXPECT_FALSE(InstallerTestExists(marker_));
   EXPECT_FALSE(RunDownloadedInstaller(data_ / "nowhere", &error));
+}
+
+// The checks and the start see one file: whatever is put under the installer's names or in
+// place of its folders once it has been checked, the checked bytes are what runs.
+TEST_F(InstallerTest, AFileSwappedBetweenTheCheckAndTheStartIsNeverRun) {
+  // What another user's program would do: its own executable script under the checked names.
+  auto plant = [this](const std::string& folder, const std::string& name) {
+    const std::string path = folder + "/" + name;
+    std::remove(path.c_str());
+    ASSERT_TRUE(CreateFolders(folder));
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string evil = Script("swapped");
+    std::fwrite(evil.data(), 1, evil.size(), f);
+    std::fclose(f);
+    ::chmod(path.c_str(), 0755);
+  };
+  struct Case {
+    const char* what;
+    int swap;  // 0 the file, 1 the updates folder, 2 the data folder
+  };
+  for (const Case c : {Case{"the file under its checked name", 0}, Case{"the updates folder", 1},
+                       Case{"the data folder", 2}}) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& folder : {dataFolder_, data_ / "QORN.old", data_ / "updates.old"})
+      fs::remove_all(folder);
+    std::remove(marker_.c_str());
+    ASSERT_TRUE(CreateFolders(updates_));
+    Place(Script("genuine"));
+    SetInstallerStartHookForTesting([&] {
+      const std::vector<std::string> names = TimeStampedNames(updates_);
+      ASSERT_FALSE(names.empty());
+      if (c.swap == 1) {
+        ASSERT_EQ(::rename(updates_.c_str(), (data_ / "updates.old").c_str()), 0);
+      } else if (c.swap == 2) {
+        ASSERT_EQ(::rename(dataFolder_.c_str(), (data_ / "QORN.old").c_str()), 0);
+      }
+      for (const std::string& name : names) plant(updates_, name);
+      plant(updates_, "Vandrel.exe");
+    });
+    std::string error;
+    ASSERT_TRUE(RunDownloadedInstaller(dataFolder_, &error)) << error;
+    EXPECT_EQ(WaitForMarker(), "genuine /SILENT\n");
+    SetInstallerStartHookForTesting(nullptr);
+  }
+}
+
+// Another user who may write into the data folder, or into a folder above it, could put other
+// folders in its place: the hand-off refuses, says which folder and why, and leaves the
+// installer waiting. A folder above that others may write into with the sticky bit (as /tmp)
+// lets nobody else move the entries of the user: it is taken.
+TEST_F(InstallerTest, AFolderOthersMayWriteIntoIsRefused) {
+  struct Case {
+    const char* what;
+    std::string folder;
+    mode_t mode;
+    bool refused;
+  };
+  for (const Case& c : {Case{"the data folder open to all", dataFolder_, 0777, true},
+                        Case{"the data folder open to its group", dataFolder_, 0770, true},
+                        Case{"the data folder with the sticky bit", dataFolder_, 01777, true},
+                        Case{"a folder above open to all", data_.path(), 0777, true},
+                        Case{"a folder above open to its group", data_.path(), 0730, true},
+                        Case{"a folder above with the sticky bit", data_.path(), 01777, false},
+                        Case{"a folder above readable by all", data_.path(), 0755, false}}) {
+    SCOPED_TRACE(c.what);
+    std::remove(marker_.c_str());
+    Place(Script("installer"));
+    ASSERT_EQ(::chmod(c.folder.c_str(), c.mode), 0);
+    std::string error;
+    int code = 0;
+    const bool started = RunDownloadedInstaller(dataFolder_, &error, &code);
+    ::chmod(c.folder.c_str(), 0700);
+    if (c.refused) {
+      EXPECT_FALSE(started);
+      EXPECT_EQ(code, EPERM);
+      EXPECT_NE(error.find("\"" + c.folder + "\""), std::string::npos) << error;
+      EXPECT_NE(error.find("altri utenti"), std::string::npos) << error;
+      EXPECT_TRUE(IsProgramUpdatePending(dataFolder_));
+      EXPECT_FALSE(InstallerTestExists(marker_));
+    } else {
+      ASSERT_TRUE(started) << error;
+      EXPECT_EQ(WaitForMarker(), "installer /SILENT\n");
+    }
+  }
+}
+
+// Run as the administrator (as the tests may be), a folder or file of another user is still
+// refused.
+TEST_F(InstallerTest, AFolderOrFileOfAnotherUserIsRefused) {
+  if (::getuid() != 0) GTEST_SKIP() << "only the administrator gives a file to another user";
+  constexpr uid_t kNobody = 65534;
+  struct Case {
+    const char* what;
+    std::string path;
+  };
+  for (const Case& c : {Case{"the data folder", dataFolder_}, Case{"a folder above", data_.path()},
+                        Case{"the installer", installer_}}) {
+    SCOPED_TRACE(c.what);
+    std::remove(marker_.c_str());
+    Place(Script("installer"));
+    ASSERT_EQ(::chown(c.path.c_str(), kNobody, kNobody), 0);
+    std::string error;
+    int code = 0;
+    EXPECT_FALSE(RunDownloadedInstaller(dataFolder_, &error, &code));
+    // The installer has its new name by now.
+    if (c.path != installer_) {
+      ASSERT_EQ(::chown(c.path.c_str(), 0, 0), 0);
+    }
+    EXPECT_EQ(code, EPERM) << error;
+    EXPECT_FALSE(InstallerTestExists(marker_));
+    fs::remove_all(updates_);
+    ASSERT_TRUE(CreateFolders(updates_));
+  }
+}
+
+// A record or an installer that is not a regular file (a pipe nobody writes into) is refused at
+// once, without waiting for a writer.
+TEST_F(InstallerTest, ARecordOrInstallerThatIsAPipeIsRefusedWithoutWaiting) {
+  struct Case {
+    const char* what;
+    bool record;
+  };
+  for (const Case c : {Case{"the record", true}, Case{"the installer", false}}) {
+    SCOPED_TRACE(c.what);
+    Place(Script("installer"));
+    const std::string pipe = c.record ? InstallerRecordPath(installer_) : installer_;
+    std::remove(pipe.c_str());
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    bool pending = true;
+    bool started = true;
+    std::thread handOff([&] {
+      pending = IsProgramUpdatePending(dataFolder_);
+      started = RunDownloadedInstaller(dataFolder_, nullptr);
+      done = true;
+    });
+    const bool returned = test::WaitUntil([&] { return done.load(); });
+    EXPECT_TRUE(returned) << "the hand-off waits for a writer of the pipe";
+    if (!returned) {
+      // Lets it go: a writer opens the pipe (whatever its name now) and closes it.
+      for (const std::string& name : TimeStampedNames(updates_)) {
+        const int fd = ::open((updates_ + "/" + name).c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
+      for (const std::string& path : {installer_, InstallerRecordPath(installer_)}) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) ::close(fd);
+      }
+    }
+    handOff.join();
+    EXPECT_FALSE(started);
+    EXPECT_EQ(pending, c.record);
+    EXPECT_FALSE(InstallerTestExists(marker_));
+    fs::remove_all(updates_);
+    ASSERT_TRUE(CreateFolders(updates_));
+  }
+}
+
+TEST_F(InstallerTest, TheRecordIsTheOwnersOnly) {
+  const mode_t old = ::umask(022);
+  Place("x");
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(::stat(InstallerRecordPath(installer_).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST_F(InstallerTest, NamesAndQueueing) {
@@ -170,12 +348,12 @@ TEST_F(InstallerTest, NamesAndQueueing) {
   tm.tm_isdst = -1;
   EXPECT_EQ(TimestampedInstallerName("/d/updates/Vandrel.exe", std::mktime(&tm)),
             "/d/updates/20250303090507_Vandrel.exe");
-  EXPECT_FALSE(IsProgramUpdatePending(data_.path()));
-  EXPECT_FALSE(DeleteDownloadedInstaller(data_.path()));
+  EXPECT_FALSE(IsProgramUpdatePending(dataFolder_));
+  EXPECT_FALSE(DeleteDownloadedInstaller(dataFolder_));
   Place("x");
-  EXPECT_TRUE(IsProgramUpdatePending(data_.path()));
-  EXPECT_TRUE(DeleteDownloadedInstaller(data_.path()));
-  EXPECT_FALSE(IsProgramUpdatePending(data_.path()));
+  EXPECT_TRUE(IsProgramUpdatePending(dataFolder_));
+  EXPECT_TRUE(DeleteDownloadedInstaller(dataFolder_));
+  EXPECT_FALSE(IsProgramUpdatePending(dataFolder_));
   EXPECT_FALSE(InstallerTestExists(InstallerRecordPath(installer_)));
 }
 

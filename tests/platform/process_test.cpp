@@ -5,9 +5,11 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 #include "platform/atomic_file.h"
+#include "platform/system_error_text.h"
 #include "platform_test_util.h"
 #include "support/wait.h"
 
@@ -87,8 +89,9 @@ TEST_F(ProcessTest, ArgumentsArriveUnchanged) {
 
 TEST_F(ProcessTest, FailuresAreReported) {
   std::string error;
+  // The system's reasons in the program's words.
   EXPECT_EQ(StartProgram({"/nonexistent/program"}, &error), -1);
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  EXPECT_EQ(error, "/nonexistent/program: " + SystemErrorText(ENOENT));
   EXPECT_EQ(StartProgram({"qorn-no-such-program"}, &error), -1);
   EXPECT_EQ(StartProgram({}, &error), -1);
   int code = 0;
@@ -99,6 +102,35 @@ TEST_F(ProcessTest, FailuresAreReported) {
   kill(pid, SIGTERM);
   EXPECT_FALSE(WaitForProgram(pid, &code, &error));
   EXPECT_EQ(error, "ended by signal " + std::to_string(SIGTERM));
+}
+
+// The program of an open file runs from that file, even once its name holds another one; a
+// script too, whose interpreter reads it through the descriptor.
+TEST_F(ProcessTest, StartsTheProgramOfAnOpenFile) {
+  const std::string program = tmp_ / "program";
+  auto script = [this](const std::string& tag) {
+    return "#!/bin/sh\nprintf '" + tag + " %s\\n' \"$@\" > '" + EchoFile() + ".part' && mv '" +
+           EchoFile() + ".part' '" + EchoFile() + "'\n";
+  };
+  test::WriteFile(program, script("checked"));
+  ASSERT_EQ(chmod(program.c_str(), 0700), 0);
+  const int fd = open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  test::WriteFile(program + ".other", script("other"));
+  ASSERT_EQ(chmod((program + ".other").c_str(), 0700), 0);
+  ASSERT_EQ(rename((program + ".other").c_str(), program.c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(StartDetachedProgramFromFile(fd, {program, "a b", "/SILENT"}, &error)) << error;
+  EXPECT_EQ(WaitForEcho(), "checked a b\nchecked /SILENT\n");
+  close(fd);
+
+  // A file that may not be run: the reason in the program's words.
+  const int text = open(program.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(text, 0);
+  ASSERT_EQ(chmod(program.c_str(), 0600), 0);
+  EXPECT_FALSE(StartDetachedProgramFromFile(text, {program}, &error));
+  EXPECT_EQ(error, program + ": " + SystemErrorText(EACCES));
+  close(text);
 }
 
 TEST_F(ProcessTest, OpensWithTheDefaultApplicationAsOneArgument) {
@@ -118,7 +150,7 @@ TEST_F(ProcessTest, OpensWithTheDefaultApplicationAsOneArgument) {
 
   // A missing file fails at once; a name that looks like an option is made relative.
   EXPECT_FALSE(OpenWithDefaultApplication(tmp_ / "missing.pdf", &error));
-  EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+  EXPECT_EQ(error, tmp_ / "missing.pdf" + ": " + SystemErrorText(ENOENT));
   EXPECT_FALSE(OpenWithDefaultApplication("", &error));
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
