@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include <cstdint>
+
 namespace qorn {
 
 namespace {
@@ -101,39 +103,90 @@ std::string IniFile::UnescapeValue(std::string_view text) {
   return out;
 }
 
+size_t IniFile::NoCaseHash::operator()(std::string_view name) const {
+  // FNV-1a of the bytes, ASCII letters in lower case.
+  uint64_t hash = 14695981039346656037ull;
+  for (char c : name) {
+    unsigned char x = static_cast<unsigned char>(c);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    hash = (hash ^ x) * 1099511628211ull;
+  }
+  return static_cast<size_t>(hash);
+}
+
+bool IniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
+  return EqualsNoCaseAscii(a, b);
+}
+
 IniFile::Section* IniFile::FindSection(std::string_view name) {
-  for (Section& s : sections_)
-    if (EqualsNoCaseAscii(s.name, name)) return &s;
-  return nullptr;
+  const auto found = index_.find(name);
+  return found == index_.end() ? nullptr : &sections_[found->second];
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
-  for (const Section& s : sections_)
-    if (EqualsNoCaseAscii(s.name, name)) return &s;
-  return nullptr;
+  const auto found = index_.find(name);
+  return found == index_.end() ? nullptr : &sections_[found->second];
+}
+
+IniFile::Section& IniFile::SelectSection(std::string_view name) {
+  if (Section* s = FindSection(name)) return *s;
+  Section s;
+  s.name = std::string(name);
+  s.hasHeader = !name.empty();
+  if (name.empty()) {
+    // The nameless section comes first.
+    sections_.insert(sections_.begin(), std::move(s));
+    for (auto& entry : index_) ++entry.second;
+    index_.emplace(std::string(), 0);
+    return sections_.front();
+  }
+  sections_.push_back(std::move(s));
+  index_.emplace(std::string(name), sections_.size() - 1);
+  return sections_.back();
+}
+
+size_t IniFile::FindValueIndex(const Section& section, std::string_view key) {
+  if (section.lines.size() >= kIndexedFrom) {
+    const auto found = section.keys.find(key);
+    return found == section.keys.end() ? std::string::npos : found->second;
+  }
+  for (size_t i = 0; i < section.lines.size(); ++i) {
+    const Line& l = section.lines[i];
+    if (!l.isComment && EqualsNoCaseAscii(l.key, key)) return i;
+  }
+  return std::string::npos;
+}
+
+const IniFile::Line* IniFile::FindValue(const Section& section, std::string_view key) {
+  const size_t i = FindValueIndex(section, key);
+  return i == std::string::npos ? nullptr : &section.lines[i];
+}
+
+void IniFile::AddLine(Section& section, Line line) {
+  section.lines.push_back(std::move(line));
+  const size_t count = section.lines.size();
+  if (count < kIndexedFrom) return;
+  if (count == kIndexedFrom) {
+    for (size_t i = 0; i < count; ++i) {
+      if (!section.lines[i].isComment) section.keys.emplace(section.lines[i].key, i);
+    }
+  } else if (!section.lines.back().isComment) {
+    section.keys.emplace(section.lines.back().key, count - 1);
+  }
 }
 
 void IniFile::Parse(std::string_view text) {
   sections_.clear();
+  index_.clear();
   if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);
-  size_t current = static_cast<size_t>(-1);  // index into sections_
-  auto selectSection = [&](std::string_view name) {
-    for (size_t i = 0; i < sections_.size(); ++i)
-      if (EqualsNoCaseAscii(sections_[i].name, name)) {
-        current = i;
-        return;
-      }
-    Section s;
-    s.name = std::string(name);
-    s.hasHeader = !name.empty();
-    if (name.empty()) {
-      sections_.insert(sections_.begin(), std::move(s));  // the nameless section comes first
-      current = 0;
-    } else {
-      sections_.push_back(std::move(s));
-      current = sections_.size() - 1;
-    }
-  };
+  // Room for the headers at the start of a line, counted first: a file of thousands of sections
+  // fills its index without growing it again and again.
+  size_t headers = text.substr(0, 1) == "[" ? 1 : 0;
+  for (size_t at = text.find("\n["); at != std::string_view::npos; at = text.find("\n[", at + 2))
+    ++headers;
+  sections_.reserve(headers + 1);
+  index_.reserve(headers + 1);
+  Section* current = nullptr;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
@@ -145,11 +198,11 @@ void IniFile::Parse(std::string_view text) {
     while (!line.empty() && (IsBlank(line.back()) || line.back() == '\r')) line.remove_suffix(1);
     if (line.empty()) continue;
     if (line.front() == ';' || line.front() == '#') {
-      if (current == static_cast<size_t>(-1)) selectSection("");
+      if (current == nullptr) current = &SelectSection("");
       Line comment;
       comment.isComment = true;
       comment.value = std::string(line);
-      sections_[current].lines.push_back(std::move(comment));
+      AddLine(*current, std::move(comment));
       continue;
     }
     if (line.front() == '[') {
@@ -157,26 +210,20 @@ void IniFile::Parse(std::string_view text) {
       if (close == std::string_view::npos) continue;  // malformed header: dropped
       std::string_view name = Trim(line.substr(1, close - 1));
       // A header that could not be written back as read joins the nameless section.
-      selectSection(IsValidSectionName(name) ? name : std::string_view());
+      current = &SelectSection(IsValidSectionName(name) ? name : std::string_view());
       continue;
     }
     size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;  // neither header nor value: dropped
     std::string_view key = Trim(line.substr(0, eq));
     if (!IsValidKeyName(key)) continue;
-    if (current == static_cast<size_t>(-1)) selectSection("");
-    Section& section = sections_[current];
-    bool seen = false;
-    for (const Line& l : section.lines)
-      if (!l.isComment && EqualsNoCaseAscii(l.key, key)) {
-        seen = true;
-        break;
-      }
-    if (seen) continue;  // the first of repeated keys counts
+    if (current == nullptr) current = &SelectSection("");
+    // The first of repeated keys counts.
+    if (FindValueIndex(*current, key) != std::string::npos) continue;
     Line value;
     value.key = std::string(key);
     value.value = UnescapeValue(Trim(line.substr(eq + 1)));
-    section.lines.push_back(std::move(value));
+    AddLine(*current, std::move(value));
   }
 }
 
@@ -212,31 +259,25 @@ std::string IniFile::Serialize() const {
 std::optional<std::string> IniFile::Get(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (!s) return std::nullopt;
-  for (const Line& l : s->lines)
-    if (!l.isComment && EqualsNoCaseAscii(l.key, key)) return l.value;
-  return std::nullopt;
+  const Line* line = FindValue(*s, key);
+  if (!line) return std::nullopt;
+  return line->value;
 }
 
 bool IniFile::HasSection(std::string_view section) const { return FindSection(section) != nullptr; }
 
 bool IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
   if (!IsValidSectionName(section) || !IsValidKeyName(key)) return false;
-  Section* s = FindSection(section);
-  if (!s) {
-    Section added;
-    added.name = std::string(section);
-    sections_.push_back(std::move(added));
-    s = &sections_.back();
+  Section& s = SelectSection(section);
+  const size_t found = FindValueIndex(s, key);
+  if (found != std::string::npos) {
+    s.lines[found].value = std::string(value);
+    return true;
   }
-  for (Line& l : s->lines)
-    if (!l.isComment && EqualsNoCaseAscii(l.key, key)) {
-      l.value = std::string(value);
-      return true;
-    }
-  Line added;
-  added.key = std::string(key);
-  added.value = std::string(value);
-  s->lines.push_back(std::move(added));
+  Line line;
+  line.key = std::string(key);
+  line.value = std::string(value);
+  AddLine(s, std::move(line));
   return true;
 }
 

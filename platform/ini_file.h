@@ -4,13 +4,18 @@
 // byte string reads back unchanged; other backslashes read as they stand.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qorn {
 
+// A section and a key are found through an index of their names, never by a walk through what
+// comes before them: reading or changing a value costs the same in a file of 50,000 sections as
+// in one of five, and a parse is one pass over the text.
 class IniFile {
  public:
   // Replaces the content with the parsed text. Never fails: lines that are neither a section
@@ -37,6 +42,17 @@ class IniFile {
   static std::string UnescapeValue(std::string_view text);
 
  private:
+  // Names compared as the file compares them: ASCII letters without regard to case.
+  struct NoCaseHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const;
+  };
+  struct NoCaseEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  using NameIndex = std::unordered_map<std::string, size_t, NoCaseHash, NoCaseEqual>;
+
   struct Line {
     bool isComment = false;
     std::string key;    // for a value line
@@ -46,11 +62,21 @@ class IniFile {
     std::string name;
     bool hasHeader = true;
     std::vector<Line> lines;
+    // A value line's key -> its place in lines, kept once the section has kIndexedFrom lines
+    // (a few lines are looked through faster than indexed).
+    NameIndex keys;
   };
+  static constexpr size_t kIndexedFrom = 16;
   Section* FindSection(std::string_view name);
   const Section* FindSection(std::string_view name) const;
+  // The section of that name, added at the end (the nameless one in front) when missing.
+  Section& SelectSection(std::string_view name);
+  static const Line* FindValue(const Section& section, std::string_view key);
+  static size_t FindValueIndex(const Section& section, std::string_view key);
+  static void AddLine(Section& section, Line line);
 
   std::vector<Section> sections_;
+  NameIndex index_;  // a section's name -> its place in sections_
 };
 
 // ASCII-only case-insensitive equality, independent of the locale.

@@ -19,6 +19,7 @@ void ResetPlatformGlobals() {
   g.prompter = nullptr;
   g.atomicSaveFault = nullptr;
   g.profileFailureShown = false;
+  g.profileFilesSettled = false;
   g.saveNameProposer = nullptr;
 }
 

@@ -21,7 +21,8 @@ struct PlatformGlobals {
   Prompter* prompter = nullptr;     // nullptr: the null prompter
   int (*atomicSaveFault)(AtomicSaveStep) = nullptr;  // nullptr: no injected failures
   bool profileFailureShown = false;                  // a failed profile write was reported
-  std::function<std::string()> saveNameProposer;     // empty: save dialogs propose nothing
+  bool profileFilesSettled = false;  // tests: a profile file read is trusted by its state at once
+  std::function<std::string()> saveNameProposer;  // empty: save dialogs propose nothing
 };
 
 PlatformGlobals& Globals();
@@ -30,7 +31,7 @@ PlatformGlobals& Globals();
 
 // Restores every process-wide value of the platform layer to its default: folder overrides,
 // the default-application opener, the current prompter, injected save failures, the reported
-// profile failure and the save dialogs' name proposer.
+// profile failure, the profile's trust in fresh files and the save dialogs' name proposer.
 void ResetPlatformGlobals();
 
 }  // namespace qorn

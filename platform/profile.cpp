@@ -1,5 +1,8 @@
 #include "platform/profile.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -20,21 +23,24 @@ std::string SystemProfilePath() { return JoinNative(SystemConfigFolderPath(), "Q
 
 enum class LoadResult { Loaded, Missing, Unreadable };
 
-LoadResult Load(const std::string& path, IniFile* ini, std::string* text, std::string* error) {
-  text->clear();
-  ini->Parse("");
-  if (path.empty()) {
-    if (error) *error = "no folder for the settings";
-    return LoadResult::Unreadable;
-  }
-  std::string readError;
-  if (!ReadWholeFile(path, text, kMaxProfileFileSize, &readError)) {
-    if (errno == ENOENT) return LoadResult::Missing;
-    if (error) *error = readError;
-    return LoadResult::Unreadable;
-  }
-  ini->Parse(*text);
-  return LoadResult::Loaded;
+// A file changed this recently may change again within the same tick of the file system's
+// clock without its times showing it: it is compared with what was read until it is older.
+constexpr int64_t kSettledNs = 2'000'000'000;
+
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+bool FilesSettledForTesting() {
+  detail::PlatformGlobals& g = detail::Globals();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  return g.profileFilesSettled;
+}
+
+bool SameFileState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         Nanoseconds(a.st_mtim) == Nanoseconds(b.st_mtim) &&
+         Nanoseconds(a.st_ctim) == Nanoseconds(b.st_ctim);
 }
 
 int HexDigit(char c) {
@@ -97,18 +103,92 @@ std::optional<std::string> HexToBytes(std::string_view text) {
   return out;
 }
 
+struct Profile::CachedFile {
+  std::string path;
+  bool known = false;   // text and ini are what the file held when it was last looked at
+  bool exists = false;  // false: there was no file
+  bool identified = false;
+  struct stat state {};  // of the file read, when identified
+  bool settled = false;  // changed long enough before it was read that a later change shows
+  std::string text;
+  IniFile ini;
+  std::optional<bool> textIsSerialized;  // text == ini.Serialize(), found at the first write
+
+  void Forget() {
+    known = exists = identified = settled = false;
+    text.clear();
+    ini.Parse("");
+    textIsSerialized.reset();
+  }
+  void SetMissing() {
+    Forget();
+    known = true;
+  }
+
+  // The file's settings in ini (empty when missing or unreadable), read again only when it
+  // changed and parsed again only when its text did.
+  LoadResult Load(const std::string& name, std::string* error) {
+    if (name != path) {
+      Forget();
+      path = name;
+    }
+    if (name.empty()) {
+      Forget();
+      if (error) *error = "no folder for the settings";
+      return LoadResult::Unreadable;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st {};
+    const bool statted = ::stat(name.c_str(), &st) == 0;
+    if (statted && known && exists && identified && settled && SameFileState(st, state)) {
+      return LoadResult::Loaded;
+    }
+    if (!statted && errno == ENOENT) {
+      SetMissing();
+      return LoadResult::Missing;
+    }
+    std::string read;
+    std::string readError;
+    if (!ReadWholeFile(name, &read, kMaxProfileFileSize, &readError)) {
+      if (errno == ENOENT) {
+        SetMissing();
+        return LoadResult::Missing;
+      }
+      Forget();
+      if (error) *error = readError;
+      return LoadResult::Unreadable;
+    }
+    if (!known || !exists || read != text) {
+      ini.Parse(read);
+      text = std::move(read);
+      textIsSerialized.reset();
+    }
+    known = exists = true;
+    identified = statted;
+    state = st;
+    const int64_t limit = Nanoseconds(now) - kSettledNs;
+    settled = statted && ((Nanoseconds(st.st_mtim) < limit && Nanoseconds(st.st_ctim) < limit) ||
+                          FilesSettledForTesting());
+    return LoadResult::Loaded;
+  }
+};
+
 Profile::Profile(PathFunction path, PathFunction underlying)
-    : path_(path), underlying_(underlying) {}
+    : path_(path),
+      underlying_(underlying),
+      own_(std::make_unique<CachedFile>()),
+      beneath_(std::make_unique<CachedFile>()) {}
+
+Profile::~Profile() = default;
 
 std::optional<std::string> Profile::Lookup(std::string_view section, std::string_view key) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  IniFile ini;
-  std::string text;
-  Load(path_(), &ini, &text, nullptr);
-  if (std::optional<std::string> value = ini.Get(section, key)) return value;
+  own_->Load(path_(), nullptr);
+  if (std::optional<std::string> value = own_->ini.Get(section, key)) return value;
   if (underlying_) {
-    Load(underlying_(), &ini, &text, nullptr);
-    return ini.Get(section, key);
+    beneath_->Load(underlying_(), nullptr);
+    return beneath_->ini.Get(section, key);
   }
   return std::nullopt;
 }
@@ -133,18 +213,38 @@ bool Profile::Store(std::string_view section, std::string_view key, std::string_
 bool Profile::StoreValue(std::string_view section, std::string_view key, std::string_view value,
                          std::string* error) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::string path = path_();
-  IniFile ini;
-  std::string oldText;
-  LoadResult loaded = Load(path, &ini, &oldText, error);
+  const std::string path = path_();
+  CachedFile& file = *own_;
+  const LoadResult loaded = file.Load(path, error);
   if (loaded == LoadResult::Unreadable) return false;
-  ini.Set(section, key, value);
-  std::string newText = ini.Serialize();
-  if (loaded == LoadResult::Loaded && newText == oldText) return true;
+  if (loaded == LoadResult::Loaded) {
+    // The same value already, in a file written as the program writes it: nothing to save.
+    const std::optional<std::string> current = file.ini.Get(section, key);
+    if (current && *current == value) {
+      if (!file.textIsSerialized) file.textIsSerialized = file.ini.Serialize() == file.text;
+      if (*file.textIsSerialized) return true;
+    }
+  }
+  file.ini.Set(section, key, value);
+  std::string newText = file.ini.Serialize();
+  if (loaded == LoadResult::Loaded && newText == file.text) {
+    file.textIsSerialized = true;
+    return true;
+  }
   size_t slash = path.find_last_of('/');
-  if (slash != std::string::npos && slash > 0 && !CreateFolders(path.substr(0, slash), error))
+  if ((slash != std::string::npos && slash > 0 && !CreateFolders(path.substr(0, slash), error)) ||
+      !WriteFileAtomic(path, newText, error, 0600)) {
+    // The kept settings hold a value the file does not: read the file again next time.
+    file.Forget();
     return false;
-  return WriteFileAtomic(path, newText, error, 0600);
+  }
+  file.text = std::move(newText);
+  file.textIsSerialized = true;
+  file.known = file.exists = true;
+  file.identified = ::stat(path.c_str(), &file.state) == 0;
+  // Just written: compared at the next call until it is older.
+  file.settled = file.identified && FilesSettledForTesting();
+  return true;
 }
 
 void Profile::NoteWriteResult(bool stored, const std::string& reason) const {
@@ -160,6 +260,12 @@ void Profile::NoteWriteResult(bool stored, const std::string& reason) const {
   }
   // Not under any lock: the prompter may wait for the window thread.
   ShowMessage(ProfileWriteFailedText(path_(), reason), MessageKind::Warning);
+}
+
+void SetProfileFilesSettledForTesting(bool settled) {
+  detail::PlatformGlobals& g = detail::Globals();
+  std::lock_guard<std::mutex> lock(g.mutex);
+  g.profileFilesSettled = settled;
 }
 
 std::string ProfileWriteFailedText(const std::string& path, const std::string& reason) {
@@ -206,13 +312,11 @@ bool Profile::WriteBinary(std::string_view section, std::string_view key, const 
 
 bool Profile::HasSection(std::string_view section) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  IniFile ini;
-  std::string text;
-  Load(path_(), &ini, &text, nullptr);
-  if (ini.HasSection(section)) return true;
+  own_->Load(path_(), nullptr);
+  if (own_->ini.HasSection(section)) return true;
   if (!underlying_) return false;
-  Load(underlying_(), &ini, &text, nullptr);
-  return ini.HasSection(section);
+  beneath_->Load(underlying_(), nullptr);
+  return beneath_->ini.HasSection(section);
 }
 
 bool Profile::HasValue(std::string_view section, std::string_view key) const {

@@ -5,9 +5,16 @@
 // Machine values (the machine key's "Settings": DebugLevel, DevelopMachine, Identification, Path,
 // TreeAnnealerMask): <config>/QORN-machine.ini over /etc/NORBA/QORN.ini; writes go to the first.
 //
-// The file is found and read at every call (a changed QORN_CONFIG_HOME applies at once) and every
-// write reads the whole file, changes the value and saves the file atomically (mode 0600, folder
-// created 0700). A write that would change nothing leaves the file alone. Section and key names
+// The file is found at every call (a changed QORN_CONFIG_HOME applies at once) and parsed once per
+// change: its text and values are kept with what identifies that reading (device, inode, size,
+// modification and change times, to the nanosecond); a call whose file still has them finds the
+// value in the kept index. A file changed less than two seconds before it was read (so that a
+// change in the same tick of the file system's clock could leave its times alone) is read again
+// at every call and compared with the kept text until it is older, and parsed again only when
+// its text differs. Another program that changes the file, in place or by a rename, is seen at
+// the next call. Every write changes the value in the kept settings, writes the whole text and
+// saves the file atomically (mode 0600, folder created 0700); a failed write forgets what was
+// kept. A write that would change nothing leaves the file alone. Section and key names
 // compare case-insensitively (ASCII); values are bytes, never converted. Ints are stored in
 // decimal, binary values as hexadecimal digits. An unreadable or malformed file never fails a
 // read (its values are missing); a write refuses to replace a file it could not read. A failed
@@ -15,6 +22,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +36,9 @@ class Profile {
   // path names the file that is read and written; underlying, when given, names a read-only
   // file whose values count where the first lacks them.
   explicit Profile(PathFunction path, PathFunction underlying = nullptr);
+  ~Profile();
+  Profile(const Profile&) = delete;
+  Profile& operator=(const Profile&) = delete;
 
   // The int, or defaultValue when missing or not an int (decimal or 0x-hex, 32 bits; values
   // above INT_MAX read as their 32-bit two's-complement, as a DWORD does).
@@ -61,9 +72,15 @@ class Profile {
                   std::string* error);
   void NoteWriteResult(bool stored, const std::string& reason) const;
 
+  // A file as last read, with its parsed settings (profile.cpp).
+  struct CachedFile;
+
   PathFunction path_;
   PathFunction underlying_;
   mutable std::mutex mutex_;
+  // The written file and the underlying one, under mutex_.
+  std::unique_ptr<CachedFile> own_;
+  std::unique_ptr<CachedFile> beneath_;
 };
 
 // The user's profile and the machine values.
@@ -88,6 +105,11 @@ bool WriteProfileBinary(std::string_view section, std::string_view key, const vo
 // silent until a write of a profile succeeds again. Writes with an error pointer are the caller's
 // to report.
 std::string ProfileWriteFailedText(const std::string& path, const std::string& reason);
+
+// Tests: a settings file just read or written is trusted by its state at once, as one changed
+// long before (so that a test sees the kept settings used, and a change in place found by the
+// file's state alone). ResetPlatformGlobals() ends it.
+void SetProfileFilesSettledForTesting(bool settled);
 
 // Text forms used by the files (exposed for tests).
 std::optional<int> ParseProfileInt(std::string_view text);

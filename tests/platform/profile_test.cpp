@@ -1,10 +1,13 @@
 #include "platform/profile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -111,6 +114,120 @@ TEST(IniFile, AKeyBeginningWithAByteOrderMarkKeepsIt) {
     EXPECT_EQ(back.Serialize(), ini.Serialize());  // stable
     ini = back;
   }
+}
+
+// Odd files read and written back exactly as the program has always written them: a repeated
+// section joins the first, of repeated keys the first counts, comments keep their places, CR LF
+// and LF both read, a last line without its line end, empty values, headers that cannot be
+// written back join the nameless section in front.
+TEST(IniFile, OddFilesAreWrittenBackAsEver) {
+  struct Case {
+    const char* text;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"[A]\nx=1\n[B]\ny=2\n[a]\nz=3\nx=4\n", "[A]\nx=1\nz=3\n\n[B]\ny=2\n"},
+      {"[A]\nk=1\nK=2\nk = 3\nj=5\n", "[A]\nk=1\nj=5\n"},
+      {"; top\n# hash\n[A]\n;in A\nk=1\n  ; indented\n[B]\n#last\n",
+       "; top\n# hash\n\n[A]\n;in A\nk=1\n; indented\n\n[B]\n#last\n"},
+      {"[A]\r\nk=1\r\n\r\n[B]\r\nj=2\r\nl=3\n", "[A]\nk=1\n\n[B]\nj=2\nl=3\n"},
+      {"[A]\nk=1", "[A]\nk=1\n"},
+      {"[A]\nk=\nj =  \n[B]\n", "[A]\nk=\nj=\n\n[B]\n"},
+      {"[A]\nk=1\n[bad\x01name]\nn=2\n[]\nm=3\n", "n=2\nm=3\n\n[A]\nk=1\n"},
+      {"[A]\n[B]\n[C]\nk=1\n[ b ]\nz=9\n", "[A]\n\n[B]\nz=9\n\n[C]\nk=1\n"},
+      {"\xEF\xBB\xBFtop=1\r\n[S]\r\nv=a\\x20\r\n", "top=1\n\n[S]\nv=a\\x20\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    IniFile ini;
+    ini.Parse(c.text);
+    EXPECT_EQ(ini.Serialize(), c.written);
+  }
+  IniFile ini;
+  ini.Parse(cases[0].text);
+  EXPECT_EQ(ini.Get("a", "X"), "1");
+  EXPECT_EQ(ini.Get("A", "z"), "3");
+  ini.Parse(cases[5].text);
+  EXPECT_EQ(ini.Get("A", "j"), "");
+  EXPECT_TRUE(ini.HasSection("b"));
+  ini.Parse(cases[6].text);
+  EXPECT_EQ(ini.Get("", "m"), "3");
+  EXPECT_EQ(ini.Get("A", "k"), "1");
+}
+
+// The same random texts as RandomBytesNeverBreakIt and more, written back byte for byte as the
+// program wrote them before sections and keys were indexed: the digest (FNV-1a, each text
+// followed by a byte 0xFF) of all that was written then.
+TEST(IniFile, RandomTextsAreWrittenBackAsEver) {
+  std::mt19937 rng(20240611);
+  const char alphabet[] = "[]=;#\\x \t\r\n\0abAB12";
+  uint64_t digest = 1469598103934665603ull;
+  auto add = [&digest](unsigned char c) { digest = (digest ^ c) * 1099511628211ull; };
+  for (int round = 0; round < 2000; ++round) {
+    std::string text;
+    size_t length = rng() % 400;
+    for (size_t i = 0; i < length; ++i)
+      text += (rng() % 3 == 0) ? static_cast<char>(rng() % 256)
+                               : alphabet[rng() % (sizeof alphabet - 1)];
+    IniFile ini;
+    ini.Parse(text);
+    for (char c : ini.Serialize()) add(static_cast<unsigned char>(c));
+    add(0xFF);
+  }
+  EXPECT_EQ(digest, 16100073634567063843ull);
+}
+
+// Sections short and long (a long one is looked up through an index of its keys), with comments
+// and repeated keys on either side of the length where the index begins.
+TEST(IniFile, LongAndShortSectionsFindTheFirstOfEachKey) {
+  for (int lines : {3, 15, 16, 17, 40}) {
+    SCOPED_TRACE(lines);
+    std::string text = "[S]\n";
+    std::string written = "[S]\n";
+    for (int i = 0; i < lines; ++i) {
+      const std::string line = i % 5 == 0 ? ";c" + std::to_string(i)
+                                          : "K" + std::to_string(i) + "=v" + std::to_string(i);
+      text += line + "\n";
+      written += line + "\n";
+    }
+    text += "k1=again\n[T]\nt=1\n[s]\nK2=again\nnew=1\n";
+    written += "new=1\n\n[T]\nt=1\n";
+    IniFile ini;
+    ini.Parse(text);
+    EXPECT_EQ(ini.Serialize(), written);
+    EXPECT_EQ(ini.Get("s", "k1"), "v1");
+    EXPECT_EQ(ini.Get("S", "K2"), "v2");
+    EXPECT_EQ(ini.Get("S", "k" + std::to_string(lines - 1)),
+              (lines - 1) % 5 == 0 ? std::nullopt
+                                   : std::optional<std::string>("v" + std::to_string(lines - 1)));
+    EXPECT_EQ(ini.Get("S", "NEW"), "1");
+    EXPECT_EQ(ini.Get("S", "c0"), std::nullopt);
+    EXPECT_TRUE(ini.Set("s", "k2", "changed"));
+    EXPECT_TRUE(ini.Set("S", "Added", "a"));
+    EXPECT_TRUE(ini.Set("Other", "o", "b"));
+    EXPECT_EQ(ini.Get("S", "K2"), "changed");
+    EXPECT_EQ(ini.Get("s", "added"), "a");
+    EXPECT_EQ(ini.Get("other", "O"), "b");
+    IniFile back;
+    back.Parse(ini.Serialize());
+    EXPECT_EQ(back.Serialize(), ini.Serialize());
+    EXPECT_EQ(back.Get("s", "ADDED"), "a");
+  }
+  // Many sections, one of many keys: each found.
+  std::string text;
+  for (int i = 0; i < 3000; ++i)
+    text += "[Sezione" + std::to_string(i) + "]\nk=" + std::to_string(i) + "\n";
+  text += "[Settings]\n";
+  for (int i = 0; i < 3000; ++i)
+    text += "Chiave" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+  IniFile ini;
+  ini.Parse(text);
+  for (int i : {0, 1, 1499, 2999}) {
+    EXPECT_EQ(ini.Get("SEZIONE" + std::to_string(i), "K"), std::to_string(i));
+    EXPECT_EQ(ini.Get("settings", "chiave" + std::to_string(i)), std::to_string(i));
+  }
+  EXPECT_EQ(ini.Get("Sezione3000", "k"), std::nullopt);
+  EXPECT_EQ(ini.Serialize().size(), text.size() + 3000);  // a blank line before each header
 }
 
 TEST(ProfileText, IntsAndHex) {
@@ -306,6 +423,61 @@ TEST_F(ProfileTest, AWriteThatChangesNothingLeavesTheFileAlone) {
   ASSERT_EQ(stat(UserFile().c_str(), &after), 0);
   EXPECT_NE(before.st_ino, after.st_ino);
   EXPECT_EQ(ModeOf(UserFile()), 0600);
+}
+
+// Another program changes the file: in place with the same size and modification time (as a copy
+// that keeps the times), by a rename, or removes it. The next read sees it, whether the file was
+// just written or settled long ago.
+TEST_F(ProfileTest, AChangeByAnotherProgramIsSeenAtTheNextRead) {
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "settled" : "just written");
+    SetProfileFilesSettledForTesting(settled);
+    ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 1));
+    ASSERT_TRUE(WriteProfileString("Settings", "Name", "uno"));
+    EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 1);
+
+    struct stat before {};
+    ASSERT_EQ(stat(UserFile().c_str(), &before), 0);
+    const std::string text = ReadFile(UserFile());
+    std::string changed = text;
+    changed.replace(changed.find("AutoNS=1"), 8, "AutoNS=2");
+    {
+      std::FILE* f = std::fopen(UserFile().c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      ASSERT_EQ(std::fwrite(changed.data(), 1, changed.size(), f), changed.size());
+      std::fclose(f);
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, UserFile().c_str(), times, 0), 0);
+    EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 2);
+    EXPECT_EQ(GetProfileString("Settings", "Name"), "uno");
+
+    WriteFile(UserFile() + ".new", "[Settings]\nAutoNS=3\n");
+    ASSERT_EQ(rename((UserFile() + ".new").c_str(), UserFile().c_str()), 0);
+    EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 3);
+    EXPECT_EQ(GetProfileString("Settings", "Name", "none"), "none");
+    // A write keeps what the other program wrote.
+    ASSERT_TRUE(WriteProfileString("Settings", "Name", "due"));
+    EXPECT_EQ(ReadFile(UserFile()), "[Settings]\nAutoNS=3\nName=due\n");
+
+    ASSERT_EQ(remove(UserFile().c_str()), 0);
+    EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 9);
+    EXPECT_FALSE(UserProfile().HasSection("Settings"));
+  }
+}
+
+// A failed write leaves the kept settings as the file is: the value not written is not read.
+TEST_F(ProfileTest, AValueThatCouldNotBeWrittenIsNotRead) {
+  SetProfileFilesSettledForTesting(true);
+  ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 1));
+  EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 1);
+  SetAtomicSaveFaultForTesting(&FailTheSync);
+  std::string error;
+  EXPECT_FALSE(UserProfile().WriteInt("Settings", "AutoNS", 2, &error));
+  EXPECT_FALSE(UserProfile().WriteInt("Settings", "Added", 2, &error));
+  SetAtomicSaveFaultForTesting(nullptr);
+  EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 1);
+  EXPECT_FALSE(UserProfile().HasValue("Settings", "Added"));
 }
 
 TEST_F(ProfileTest, MachineValuesOverlayTheSystemFileAndWritesStayPerUser) {
