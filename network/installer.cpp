@@ -333,6 +333,11 @@ bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, i
   if (verifier.Verify(digest, 20, signature, &length) != 1) {
     return fail(EPERM, "firma elettronica del file di installazione non valida");
   }
+  // The downloaded file too is executable for its owner only, now that it is known to be the
+  // signed one (it is the copy that runs).
+  if (::fchmod(file.get(), 0700) != 0) {
+    return systemFail("impossibile rendere eseguibile il file", errno);
+  }
   if (StartHook()) StartHook()();
   std::string startError;
   errno = 0;

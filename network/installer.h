@@ -38,8 +38,9 @@ std::string TimestampedInstallerName(const std::string& path);
 // time-stamp prefix (a failed rename is a failed start), opens the renamed file once, without
 // following a link, and only a regular file of the user, copies it while taking its SHA-1 into a
 // file that nobody else can reach, checks the digest against the record and the record's
-// signature with the public key, and starts that copy (executable for its owner only) with the
-// argument "/SILENT": the bytes checked are the bytes that run, whatever is put under the
+// signature with the public key, makes the renamed file and the copy executable for their owner
+// only, and starts the copy, through its descriptor, with the argument "/SILENT" (a script sees
+// its name as "/dev/fd/<n>"): the bytes checked are the bytes that run, whatever is put under the
 // installer's names meanwhile. Every step after the open of the data folder goes through the
 // folders opened, never through their names again. True when it was started; false otherwise,
 // with *error set to the reason (Italian) and *errorCode to the system's error number of the

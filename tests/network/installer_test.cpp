@@ -51,6 +51,21 @@ bool AnyExecutableFileIn(const std::string& folder) {
   return found;
 }
 
+// The permission bits of the executable regular files of the folder.
+std::vector<unsigned> ExecutableModes(const std::string& folder) {
+  std::vector<unsigned> modes;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return modes;
+  while (const dirent* entry = ::readdir(dir)) {
+    struct stat st {};
+    const std::string path = folder + "/" + entry->d_name;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0)
+      modes.push_back(st.st_mode & 07777);
+  }
+  ::closedir(dir);
+  return modes;
+}
+
 // The names the hand-off gave the installers of the folder (time stamp, "_Vandrel.exe").
 std::vector<std::string> TimeStampedNames(const std::string& folder) {
   std::vector<std::string> names;
@@ -122,9 +137,8 @@ TEST_F(InstallerTest, StartsTheVerifiedInstallerUnderItsTimeStampedName) {
   std::string error;
   ASSERT_TRUE(RunDownloadedInstaller(dataFolder_, &error)) << error;
   EXPECT_EQ(WaitForMarker(), "installer /SILENT\n");
-  // What ran was the checked copy, which nobody else could reach: the file left under its new
-  // name was never made executable, and no copy is left behind.
-  EXPECT_FALSE(AnyExecutableFileIn(updates_));
+  // Made executable for its owner only; what ran was its checked copy, which is not left behind.
+  EXPECT_EQ(ExecutableModes(updates_), std::vector<unsigned>{0700u});
   EXPECT_EQ(std::distance(fs::directory_iterator(updates_), fs::directory_iterator()), 1);
   // No longer pending: the file has its new name, and its record is gone.
   EXPECT_FALSE(IsProgramUpdatePending(dataFolder_));

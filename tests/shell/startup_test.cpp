@@ -634,10 +634,12 @@ class InstallerTest : public StartupTest {
   enum class Record { Matching, OfOtherBytes, None };
   std::string WriteInstaller(Record record) {
     const std::string path = DataPath("updates/Vandrel.exe");
-    // The marker is written under a temporary name and renamed: it exists only once whole.
-    const std::string script =
-        "#!/bin/sh\nd=\"$(dirname \"$0\")\"\necho \"$@\" > \"$d/ran.part\" && "
-        "mv \"$d/ran.part\" \"$d/ran.txt\"\n";
+    // The marker is written under a temporary name and renamed: it exists only once whole. It
+    // names the folder itself: the installer runs from its checked copy, through a descriptor,
+    // so its own name is not in the folder.
+    const std::string script = "#!/bin/sh\nd='" + DataPath("updates") +
+                               "'\necho \"$@\" > \"$d/ran.part\" && "
+                               "mv \"$d/ran.part\" \"$d/ran.txt\"\n";
     WriteTextFile(path, script);
     chmod(path.c_str(), 0644);
     if (record != Record::None) {
