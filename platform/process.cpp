@@ -133,6 +133,7 @@ bool StartDetachedProgramFromFile(int fd, const std::vector<std::string>& argv,
                                   std::string* error) {
   if (fd < 0 || argv.empty() || argv[0].empty()) {
     SetError(error, "no program to start");
+    errno = EINVAL;
     return false;
   }
   std::vector<char*> args;
@@ -142,7 +143,9 @@ bool StartDetachedProgramFromFile(int fd, const std::vector<std::string>& argv,
   // The child tells a failed start through a pipe that a started program closes.
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
-    SetError(error, argv[0] + ": " + SystemErrorText(errno));
+    const int pipeError = errno;
+    SetError(error, argv[0] + ": " + SystemErrorText(pipeError));
+    errno = pipeError;
     return false;
   }
   const pid_t pid = fork();
@@ -170,6 +173,7 @@ bool StartDetachedProgramFromFile(int fd, const std::vector<std::string>& argv,
   if (pid < 0) {
     close(report[0]);
     SetError(error, argv[0] + ": " + SystemErrorText(forkError));
+    errno = forkError;
     return false;
   }
   int err = 0;

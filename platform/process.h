@@ -27,7 +27,8 @@ bool StartDetachedProgram(const std::vector<std::string>& argv, std::string* err
 // Starts, without waiting, the program of the file open as fd (read-only) with argv as its
 // arguments: the file itself, never a name looked up again, so that what was checked through
 // fd is what runs (a script too: its interpreter reads it through the descriptor, which the
-// program keeps). False with *error set ("<argv[0]>: <reason>") when it cannot be started.
+// program keeps). False with *error set ("<argv[0]>: <reason>") and errno the system's error
+// number when it cannot be started.
 bool StartDetachedProgramFromFile(int fd, const std::vector<std::string>& argv,
                                   std::string* error = nullptr);
 
