@@ -165,9 +165,11 @@ class CStartupServices {
   // The downloaded program installer in the data folder (network/installer.h).
   virtual bool IsProgramUpdatePending(const std::string& dataFolder);
   // The installer hand-off the console updater makes too (RunDownloadedInstaller): renamed with a
-  // time-stamp prefix, checked again against its signed record, made executable for the user
-  // only and started with "/SILENT" (argument vector, not waited for). False with *errorCode
-  // (the system's error number, EPERM for a refused file) and *reason when it was not started.
+  // time-stamp prefix, checked again against its signed record through one open descriptor, made
+  // executable for the user only, and the checked bytes started from a private copy with
+  // "/SILENT" (argument vector, not waited for); a data folder others could write into is
+  // refused. False with *errorCode (the system's error number, EPERM for a refused file or
+  // folder) and *reason when it was not started.
   virtual bool RunPendingInstaller(const std::string& dataFolder, int* errorCode,
                                    std::string* reason);
   // Deletes the installer and its record.
