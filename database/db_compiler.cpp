@@ -23,6 +23,7 @@
 #include "model/regions.h"
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
+#include "platform/regular_file.h"
 
 namespace qorn {
 
@@ -48,7 +49,8 @@ class DbFileReader : public CMyFile {
     if (file_ != nullptr) std::fclose(file_);
   }
   bool Open(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "rb");
+    // Only a regular file is read, and opening one never waits (a FIFO, a device).
+    file_ = OpenRegularFileStream(path);
     if (file_ == nullptr) return false;
     // Two blocks; the buffer grows when a record is longer than a block.
     buffer_.resize(2 * kBlock);

@@ -74,6 +74,10 @@ inline constexpr int kDocBadCrc = -7;          // the CRC trailer does not match
 // apertura dell'archivio fallita").
 const char* DocumentLoadMessage(int code);
 
+// A document file that cannot be opened (missing, unreadable, or not a regular file): the load's
+// message, then the file's name and the reason (platform/regular_file.h).
+inline constexpr const char* kDocOpenFailedFormat =
+    "Errore: apertura dell'archivio fallita\n\"%s\": %s";
 // Messages of the load and the save.
 inline constexpr const char* kDocCrcFailedText =
     "Errore: fallito controllo ridondanza ciclica, file non conforme";
@@ -227,7 +231,12 @@ class CQornDoc {
   // Reads a document file. The file is read into a new meeting, database and registry, which
   // replace the document's only when everything was read; a failure shows its message and leaves
   // the document (and the process-wide values the reading touched) as they were. True on success.
+  // Only a regular file is opened (a folder, a FIFO, a socket or a device is refused at once,
+  // kDocOpenFailedFormat naming it).
   virtual bool OnOpenDocument(const std::string& path);
+  // The same on a file already opened (CFdFile::OpenRegularForReading), which becomes the
+  // document's file path.
+  bool ReadDocument(CFileObject& file, const std::string& path);
   // Saves to path atomically (AtomicFile: the name always holds a complete document; a symbolic
   // link is saved through). With SaveBackupFile on, the previous file becomes its backup, the name
   // with its extension replaced by ".bak" (BackupPathFor), as the new one takes the name. A

@@ -499,11 +499,16 @@ bool CQornDoc::Serialize(CFileObject* file, bool storing) {
 
 bool CQornDoc::OnOpenDocument(const std::string& path) {
   CFdFile file;
-  if (!file.Open(path, O_RDONLY)) {
+  std::string reason;
+  if (!file.OpenRegularForReading(path, &reason)) {
     CloseSplashOnError();
-    ShowError(DocumentLoadMessage(kDocLoadFailed));
+    ShowError(StringFormat(kDocOpenFailedFormat, path.c_str(), reason.c_str()));
     return false;
   }
+  return ReadDocument(file, path);
+}
+
+bool CQornDoc::ReadDocument(CFileObject& file, const std::string& path) {
   if (!LoadFromFile(file)) return false;
   pathName_ = path;
   modified_ = false;

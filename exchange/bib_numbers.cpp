@@ -1,6 +1,7 @@
 #include "exchange/bib_numbers.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <limits>
 
@@ -222,7 +223,8 @@ int CNumberImport::Read(CManifestazione* meeting, const std::string& path) {
   }
   result = ParseFile(path.c_str());
   if (result == kCannotOpen) {
-    m_error = "file non trovato";
+    // A name that is there but is no file to read (a folder, a FIFO) is told as it is.
+    m_error = OpenFailureError() == ENOENT ? "file non trovato" : OpenFailureText();
   } else if (result == kReadError) {
     m_error = "errore di I/O durante lettura file";
   }

@@ -305,7 +305,7 @@ int CImportIscritti::OnComplete(int code, const char* /*path*/) {
   if (code == kCannotOpen || code == kReadError || code == kNoMemory) {
     m_errorLine = -1;
     m_errorCode = -1;
-    m_errorText = code == kCannotOpen ? "impossibile aprire il file" : "errore di lettura del file";
+    m_errorText = code == kCannotOpen ? OpenFailureText() : "errore di lettura del file";
   }
   return code;
 }

@@ -40,6 +40,7 @@ int CGroupMatchImporter::ProcessLine(char* line) {
 }
 
 int CGroupMatchImporter::OnComplete(int code, const char* /*path*/) {
+  if (code == kCannotOpen) m_error = OpenFailureText();
   if (code == kCannotOpen || code == kNoMemory) return code;
   // What was accepted is applied, also after a failing line or a read error.
   for (size_t k = 0; k < m_accepted.size(); ++k) {

@@ -16,6 +16,7 @@
 #include "model/my_file.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
+#include "platform/regular_file.h"
 
 namespace qorn {
 
@@ -25,7 +26,7 @@ constexpr const char* kMeetingFilter = "File manifestazione (*.man)|*.man||";
 
 int LoadInto(CQornDoc& doc, const std::string& path, CAuxDocumentData& data) {
   CFdFile file;
-  if (!file.Open(path, O_RDONLY)) return 0;
+  if (!file.OpenRegularForReading(path)) return 0;
   const int result = doc.LoadAuxDocument(file, data);
   file.Close();
   return result;
@@ -108,19 +109,21 @@ CImportMeetingOutcome ImportMeeting(CQornDoc& doc, const std::string& path,
                                     const CompetitionChooser& chooser) {
   CImportMeetingOutcome outcome;
   LogMessage(kLogInfo, "apertura file da importare: %s", path.c_str());
-  {
-    CFdFile probe;
-    if (!probe.Open(path, O_RDONLY)) {
-      LogMessageAlways("errore apertura file %s", path.c_str());
-      ShowMessage("Impossibile aprire il file");
-      return outcome;
-    }
-    probe.Close();
+  // Only a regular file is read, and opening one never waits (a FIFO, a device): the file is read
+  // from the descriptor that was checked.
+  CFdFile file;
+  std::string reason;
+  if (!file.OpenRegularForReading(path, &reason)) {
+    LogMessageAlways("errore apertura file %s: %s", path.c_str(), reason.c_str());
+    ShowMessage(CannotOpenFileText(path, reason));
+    return outcome;
   }
   auto source = std::make_unique<CAuxDocumentData>();
   const BusyCursor busy;
   LogMessage(kLogInfo, "caricamento file");
-  if (LoadInto(doc, path, *source) < 1) {
+  const int loaded = doc.LoadAuxDocument(file, *source);
+  file.Close();
+  if (loaded < 1) {
     LogMessageAlways("fallito caricamento file %s", path.c_str());
     return outcome;
   }

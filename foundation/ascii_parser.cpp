@@ -10,6 +10,9 @@
 #include <cstring>
 #include <new>
 
+#include "platform/regular_file.h"
+#include "platform/system_error_text.h"
+
 namespace qorn {
 
 namespace {
@@ -97,8 +100,17 @@ int CAsciiParser::ParseFile(const char* path) {
   int result = OnOpen(path);
   if (result != 1) return result;
 
-  int fd = path != nullptr ? open(path, O_RDONLY | O_CLOEXEC) : -1;
-  if (fd < 0) return OnComplete(kCannotOpen, path);
+  // Only a regular file is read, and opening one never waits (a FIFO, a device).
+  m_openFailure.clear();
+  m_openError = 0;
+  std::string reason = SystemErrorText(ENOENT);
+  errno = ENOENT;
+  int fd = path != nullptr ? OpenRegularFileForReading(path, &reason) : -1;
+  if (fd < 0) {
+    m_openError = errno;
+    m_openFailure = CannotOpenFileText(path != nullptr ? path : "", reason);
+    return OnComplete(kCannotOpen, path);
+  }
 
   m_lineNumber = 0;
   m_linePiece = false;

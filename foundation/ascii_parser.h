@@ -49,6 +49,12 @@ class CAsciiParser {
   // What an import says of a line that arrives in pieces:
   // "linea troppo lunga (piu' di <GetLongestLine()> caratteri)".
   std::string LineTooLongText() const;
+  // Why the last ParseFile could not open its file (kCannotOpen), naming it:
+  // "Impossibile aprire il file \"<path>\":\n<reason>" (a folder, a FIFO, a socket or a device is
+  // refused as not a file); empty otherwise.
+  const std::string& OpenFailureText() const { return m_openFailure; }
+  // The system's error number of that failure (ENOENT for a missing file), else 0.
+  int OpenFailureError() const { return m_openError; }
 
  protected:
   int m_progressInterval = 128;  // 0 or less: no periodic progress calls
@@ -60,6 +66,8 @@ class CAsciiParser {
   char* m_lineBuffer = nullptr;
   int m_lineBufferSize;
   bool m_linePiece = false;
+  std::string m_openFailure;
+  int m_openError = 0;
 };
 
 }  // namespace qorn

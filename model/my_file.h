@@ -315,6 +315,10 @@ class CFdFile : public CFileObject {
   // open(2) with flags (O_CLOEXEC added) and mode; the descriptor is owned. False when a
   // descriptor is already in use or the open fails (errno tells why).
   bool Open(const std::string& path, int flags, int mode = 0666);
+  // Opens a file someone named for reading, only when it is a regular file (a folder, a FIFO, a
+  // socket or a device is refused, and opening one never waits: platform/regular_file.h). False
+  // with errno and *reason, when given, the Italian reason that follows the file's name.
+  bool OpenRegularForReading(const std::string& path, std::string* reason = nullptr);
   // Closes an owned descriptor, forgets a borrowed one. False when close fails.
   bool Close();
   int Descriptor() const { return fd_; }

@@ -16,6 +16,7 @@
 #include "model/model_state.h"
 #include "model/my_file.h"
 #include "model/stored_data_error.h"
+#include "platform/regular_file.h"
 
 namespace qorn {
 
@@ -30,6 +31,18 @@ bool CFdFile::Open(const std::string& path, int flags, int mode) {
     return false;
   }
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) return false;
+  fd_ = fd;
+  owned_ = true;
+  return true;
+}
+
+bool CFdFile::OpenRegularForReading(const std::string& path, std::string* reason) {
+  if (fd_ >= 0) {
+    errno = EBUSY;
+    return false;
+  }
+  const int fd = OpenRegularFileForReading(path, reason);
   if (fd < 0) return false;
   fd_ = fd;
   owned_ = true;

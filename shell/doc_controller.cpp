@@ -6,6 +6,7 @@
 
 #include "foundation/log_sink.h"
 #include "foundation/text_helpers.h"
+#include "model/my_file.h"
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
@@ -86,6 +87,17 @@ int CDocController::OpenFile(const std::string& given) {
   if (given.empty()) return -1;
   // One name per file, whatever spelling it was given with.
   const std::string path = RealPath(given);
+  // Only a regular file is read, and opening one never waits (a FIFO would hold the program until
+  // someone wrote to it): the file is opened first, so that a name that cannot be opened is told,
+  // with the name as it was given, before the person is asked anything.
+  CFdFile file;
+  std::string reason;
+  if (!file.OpenRegularForReading(path, &reason)) {
+    CloseSplash();
+    ShowMessage(StringFormat(kDocOpenFailedFormat, given.c_str(), reason.c_str()),
+                MessageKind::Error);
+    return -1;
+  }
   if (IsOpenDocument(path)) {
     // The document of that file is open already: as it is, unless it holds changes or a failure
     // may have left it half-changed; then the way back to the file is to drop them and read it
@@ -97,7 +109,7 @@ int CDocController::OpenFile(const std::string& given) {
   } else if (!SaveModified()) {
     return 0;
   }
-  if (!doc_->OnOpenDocument(path)) {
+  if (!doc_->ReadDocument(file, path)) {
     // The document said why; the current meeting is still the open one.
     NotifyDocumentChanged();
     return -1;

@@ -22,6 +22,7 @@
 #include "model/member_ref.h"
 #include "model/memory_stream.h"
 #include "model/model_state.h"
+#include "support/not_a_file.h"
 #include "support/temp_env.h"
 
 namespace qorn {
@@ -507,7 +508,14 @@ TEST_F(DbCompilerTest, EveryFailureHasItsCodeAndChangesNothing) {
   CDataBase db;
   CDBCompiler reader;
   EXPECT_EQ(reader.Read(dir_.File("missing.tdb"), clubs, db), kDbCannotOpen);
-  EXPECT_EQ(reader.Read(dir_.path(), clubs, db), kDbBadMagic);  // a folder reads nothing
+  // A name that is not a regular file is not opened, and opening it never waits (a FIFO).
+  for (const test::NotAFile& name : test::MakeNamesThatAreNotFiles(dir_.File("nomi"))) {
+    SCOPED_TRACE(name.kind);
+    int result = 0;
+    EXPECT_TRUE(test::ReturnsWithoutAWriter(test::FifoOf(dir_.File("nomi")),
+                                            [&] { result = reader.Read(name.path, clubs, db); }));
+    EXPECT_EQ(result, kDbCannotOpen);
+  }
 }
 
 // A read made for a worker thread leaves the process-wide values alone (the active region, the

@@ -223,7 +223,8 @@ TEST_F(DocumentFileTest, HeaderCodesGiveTheirMessagesAndLeaveTheDocument) {
 
   // A file that is not there.
   auto doc = MarkedDocument();
-  ExpectError("Errore: apertura dell'archivio fallita");
+  ExpectError("Errore: apertura dell'archivio fallita\n\"" + Path("manca.man") +
+              "\": il file o la cartella non esiste");
   EXPECT_FALSE(doc->OnOpenDocument(Path("manca.man")));
   ExpectUnchanged(*doc);
 }

@@ -13,6 +13,8 @@
 #include "model/iscritti.h"
 #include "model/member.h"
 #include "model/member_ref.h"
+#include "platform/regular_file.h"
+#include "support/not_a_file.h"
 #include "support/scripted_prompter.h"
 
 namespace qorn {
@@ -174,6 +176,14 @@ TEST_F(BibNumbersTest, MalformedFilesStopTheImportAndChangeNothing) {
   CNumberImport missingFile;
   EXPECT_EQ(missingFile.Read(&Meeting(), Path("nothing.csv")), CAsciiParser::kCannotOpen);
   EXPECT_EQ(missingFile.GetErrorMessage(), "file non trovato");
+  // A name that is there but is no file (a FIFO, never waited on) is told as it is.
+  const std::string fifo = test::FifoOf(Path("nomi"));
+  test::MakeNamesThatAreNotFiles(Path("nomi"));
+  CNumberImport fromFifo;
+  int result = 0;
+  EXPECT_TRUE(test::ReturnsWithoutAWriter(fifo, [&] { result = fromFifo.Read(&Meeting(), fifo); }));
+  EXPECT_EQ(result, CAsciiParser::kCannotOpen);
+  EXPECT_EQ(fromFifo.GetErrorMessage(), CannotOpenFileText(fifo, kNamedFifoText));
 
   // The command tells the code and message and leaves the numbers alone.
   WriteText(Path("bad.csv"), Line(5, 0) + Line(5, 1));

@@ -17,6 +17,8 @@
 #include "model/member.h"
 #include "model/member_ref.h"
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
+#include "support/not_a_file.h"
 
 namespace qorn {
 namespace {
@@ -289,6 +291,16 @@ TEST_F(EntriesCsvEmptyMeetingTest, EveryRefusalNamesItsLineAndReason) {
   EXPECT_EQ(importer_->ParseFile(Path("missing.csv").c_str()), CAsciiParser::kCannotOpen);
   EXPECT_EQ(importer_->GetErrorLine(), -1);
   EXPECT_EQ(importer_->GetErrorCode(), -1);
+  EXPECT_EQ(importer_->GetErrorText(),
+            CannotOpenFileText(Path("missing.csv"), "il file o la cartella non esiste"));
+  // A FIFO is not read (nor waited on): the text names it.
+  const std::string fifo = test::FifoOf(Path("nomi"));
+  test::MakeNamesThatAreNotFiles(Path("nomi"));
+  int result = 0;
+  EXPECT_TRUE(
+      test::ReturnsWithoutAWriter(fifo, [&] { result = importer_->ParseFile(fifo.c_str()); }));
+  EXPECT_EQ(result, CAsciiParser::kCannotOpen);
+  EXPECT_EQ(importer_->GetErrorText(), CannotOpenFileText(fifo, kNamedFifoText));
 }
 
 // A line longer than the reader takes whole is refused at its own number as too long, whatever

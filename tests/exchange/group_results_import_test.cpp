@@ -14,6 +14,7 @@
 #include "model/match.h"
 #include "model/tournament.h"
 #include "platform/atomic_file.h"
+#include "support/not_a_file.h"
 
 namespace qorn {
 namespace {
@@ -111,11 +112,23 @@ TEST_F(GroupImportTest, CommandReportsAndTellsHowManyWereApplied) {
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.applied, 1);
 
-  // A file that cannot be opened applies nothing.
+  // A file that cannot be opened applies nothing, and the message names it; a FIFO is refused
+  // without waiting for a writer.
   prompter_.ExpectOpenFile(filter, Path("missing.txt"));
-  prompter_.ExpectMessage("Errore nell'import risultati del girone", MessageKind::Error,
-                          MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage("Errore nell'import risultati del girone\nImpossibile aprire il file \"" +
+                              Path("missing.txt") + "\":\nil file o la cartella non esiste",
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
   EXPECT_EQ(ImportGroupResults(group_).applied, 0);
+  const std::string fifo = test::FifoOf(Path("nomi"));
+  test::MakeNamesThatAreNotFiles(Path("nomi"));
+  prompter_.ExpectOpenFile(filter, fifo);
+  prompter_.ExpectMessage("Errore nell'import risultati del girone\nImpossibile aprire il file \"" +
+                              fifo + "\":\n" + kNamedFifoText,
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  int applied = -1;
+  EXPECT_TRUE(
+      test::ReturnsWithoutAWriter(fifo, [&] { applied = ImportGroupResults(group_).applied; }));
+  EXPECT_EQ(applied, 0);
 }
 
 // A line longer than the reader takes whole, whether its result lies in its first piece or

@@ -25,6 +25,8 @@
 #include "model/match.h"
 #include "model/my_file.h"
 #include "model/tournament.h"
+#include "platform/regular_file.h"
+#include "support/not_a_file.h"
 
 namespace qorn {
 namespace {
@@ -183,6 +185,29 @@ TEST_F(MergeCmdTest, BothComputersResultsReachTheMergedFileUnderTheOpenPassword)
   EXPECT_TRUE(Find(reader.Meeting().Gare(), "GU")->IsConcluded());
   EXPECT_TRUE(Find(reader.Meeting().Gare(), "GD")->IsConcluded());
   EXPECT_EQ(reader.GetPassword(), "segreta");
+}
+
+// "Import gare/risultati" of a name that is not a regular file: refused, naming it, without
+// waiting (a FIFO), and nothing changes.
+TEST_F(MergeCmdTest, ANameThatIsNotAFileIsRefusedWithoutWaiting) {
+  Singles("GU", 0, true);
+  doc_->SetModifiedFlag(false);
+  for (const test::NotAFile& name : test::MakeNamesThatAreNotFiles(Path("nomi"))) {
+    SCOPED_TRACE(name.kind);
+    prompter_.ExpectOpenFile(kMergeCmdFilter, name.path);
+    prompter_.ExpectMessage(CannotOpenFileText(name.path, name.reason), MessageKind::Plain,
+                            MessageButtons::Ok, Answer::Ok);
+    prompter_.ExpectMessage("Si desidera visualizzare file di log?", MessageKind::Question,
+                            MessageButtons::YesNo, Answer::No);
+    CImportMeetingOutcome outcome;
+    EXPECT_TRUE(test::ReturnsWithoutAWriter(
+        test::FifoOf(Path("nomi")), [&] { outcome = RunImportMeeting(*doc_, 0, Confirming()); }));
+    prompter_.Verify();
+    EXPECT_FALSE(outcome.saved);
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_FALSE(doc_->IsModified());
+    EXPECT_EQ(doc_->Meeting().Gare().Count(), 1);
+  }
 }
 
 TEST_F(MergeCmdTest, ADamagedSourceChangesNothingAndOffersTheLog) {

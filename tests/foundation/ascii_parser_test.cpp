@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/not_a_file.h"
 #include "support/temp_env.h"
 
 namespace qorn {
@@ -189,13 +190,33 @@ TEST(AsciiParser, OpenRefusalAndFileErrors) {
     EXPECT_EQ(p.completed, std::vector<int>{-10000000});
   }
   {
-    // A folder opens but cannot be read.
+    // A file that opens but cannot be read (the process's own memory at address 0).
     RecordingParser p;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(p.ParseFile(dir.path().c_str()), -10000001);
+    EXPECT_EQ(p.ParseFile("/proc/self/mem"), -10000001);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "Error reading input file: \"" + dir.path() + "\"\n");
+              "Error reading input file: \"/proc/self/mem\"\n");
     EXPECT_EQ(p.progress, (Calls{{-1, 0}}));
+    EXPECT_EQ(p.OpenFailureText(), "");
+  }
+}
+
+// Every import reads through here: a name that is not a regular file is not opened (a FIFO would
+// hold the reading until someone wrote to it), and the import can say why, naming it.
+TEST(AsciiParser, ANameThatIsNotAFileIsNotOpenedAndNothingWaits) {
+  TempFolder dir;
+  for (const test::NotAFile& name : test::MakeNamesThatAreNotFiles(dir.path())) {
+    SCOPED_TRACE(name.kind);
+    RecordingParser p;
+    int result = 0;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(test::ReturnsWithoutAWriter(test::FifoOf(dir.path()),
+                                            [&] { result = p.ParseFile(name.path.c_str()); }));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(result, CAsciiParser::kCannotOpen);
+    EXPECT_TRUE(p.progress.empty());
+    EXPECT_EQ(p.OpenFailureText(), CannotOpenFileText(name.path, name.reason));
+    EXPECT_EQ(p.OpenFailureError() == ENOENT, std::string(name.kind) == "missing");
   }
 }
 

@@ -14,9 +14,11 @@
 #include "document/password.h"
 #include "document/qorn_doc_test_util.h"
 #include "foundation/text_helpers.h"
+#include "platform/folders.h"
 #include "platform/profile.h"
 #include "shell/new_document_rules.h"
 #include "shell/tab_protocol.h"
+#include "support/not_a_file.h"
 
 namespace qorn {
 namespace {
@@ -321,8 +323,9 @@ TEST_F(DocControllerTest, RecentFilesAreKeptInTheProfile) {
   ASSERT_EQ(c->Recent().Count(), 4);
   std::filesystem::remove(paths[4]);
   int changes = frame_.recentChanges;
-  prompter_.ExpectMessage("Errore: apertura dell'archivio fallita", MessageKind::Error,
-                          MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage("Errore: apertura dell'archivio fallita\n\"" + paths[4] +
+                              "\": il file o la cartella non esiste",
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
   EXPECT_FALSE(c->OpenRecent(1));
   EXPECT_EQ(c->Recent().Count(), 3);
   EXPECT_GT(frame_.recentChanges, changes);
@@ -523,12 +526,72 @@ TEST_F(DocControllerTest, HistoryOpensTheFileOrSaysItIsMissing) {
   EXPECT_TRUE(c->ShowHistory());
 }
 
+// A name that is not a regular file (a FIFO, which would hold the open until someone wrote to it,
+// a folder, a socket, a link to a FIFO, a missing file) is refused by every way a document is
+// opened, naming it, before the person is asked anything; the meeting stays as it was, and the
+// program goes on.
+TEST_F(DocControllerTest, ANameThatIsNotAFileIsRefusedByEveryOpenWithoutWaiting) {
+  const std::string own = Path("propria.man");
+  auto c = Started(own);
+  c->SetModified();
+  int closes = 0;
+  c->SetSplashCloser([&] { ++closes; });
+  const std::string fifo = test::FifoOf(Path("nomi"));
+  for (const test::NotAFile& name : test::MakeNamesThatAreNotFiles(Path("nomi"))) {
+    SCOPED_TRACE(name.kind);
+    // Named as it was given (a recent file by its real path).
+    auto refusal = [&](const std::string& given) {
+      return StringFormat(kDocOpenFailedFormat, given.c_str(), name.reason.c_str());
+    };
+    const struct {
+      const char* way;
+      std::function<bool()> open;
+    } kWays[] = {
+        // The command line of a first start.
+        {"start", [&] { return c->StartDocument(name.path); }},
+        // A later launch's hand-over, a file dropped on the window, the merge's "Caricarlo ora?".
+        {"path", [&] { return c->OpenPath(name.path); }},
+        {"Apri", [&] { return c->Open(); }},
+        {"recent",
+         [&] {
+           const bool opened = c->OpenRecent(0);
+           // The entry that cannot be opened leaves the list.
+           EXPECT_NE(c->Recent().Get(0), RealPath(name.path));
+           return opened;
+         }},
+    };
+    for (const auto& way : kWays) {
+      SCOPED_TRACE(way.way);
+      bool opened = true;
+      if (std::string(way.way) == "Apri") prompter_.ExpectOpenFile(kDocumentFilter, name.path);
+      if (std::string(way.way) == "recent") c->Recent().Add(name.path);
+      const bool recent = std::string(way.way) == "recent";
+      prompter_.ExpectMessage(refusal(recent ? RealPath(name.path) : name.path), MessageKind::Error,
+                              MessageButtons::Ok, Answer::Ok);
+      EXPECT_TRUE(test::ReturnsWithoutAWriter(fifo, [&] { opened = way.open(); }));
+      prompter_.Verify();
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(c->Doc().GetPathName(), own);
+      EXPECT_TRUE(c->Doc().IsModified());
+    }
+  }
+  EXPECT_GT(closes, 0);
+  // The program goes on: its own file still opens (the question whether to drop the changes).
+  prompter_
+      .ExpectMessage(StringFormat(kReloadDocumentFormat, "propria.man"), MessageKind::Question,
+                     MessageButtons::YesNo, Answer::Yes)
+      .WithDefaultButton(1);
+  EXPECT_TRUE(c->OpenPath(own));
+  EXPECT_FALSE(c->Doc().IsModified());
+}
+
 TEST_F(DocControllerTest, AFailedLoadClosesTheSplash) {
   auto c = Started();
   int closes = 0;
   c->SetSplashCloser([&] { ++closes; });
-  prompter_.ExpectMessage("Errore: apertura dell'archivio fallita", MessageKind::Error,
-                          MessageButtons::Ok, Answer::Ok);
+  prompter_.ExpectMessage("Errore: apertura dell'archivio fallita\n\"" + Path("assente.man") +
+                              "\": il file o la cartella non esiste",
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
   EXPECT_FALSE(c->StartDocument(Path("assente.man")));
   EXPECT_EQ(closes, 1);
 }

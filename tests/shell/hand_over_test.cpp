@@ -126,7 +126,7 @@ TEST_F(HandOverTest, ALaterLaunchOpensItsDocumentAfterTheSaveQuestion) {
   // (Had the earlier one reopened the document, nothing would be modified and nobody asked.)
   prompter_.ExpectMessage("Salvare le modifiche apportate a seconda.man?", MessageKind::Question,
                           MessageButtons::YesNoCancel, Answer::Cancel);
-  ASSERT_TRUE(HandOverToRunningInstance(Path("terza.man"), Path("run"), &error)) << error;
+  ASSERT_TRUE(HandOverToRunningInstance(first_, Path("run"), &error)) << error;
   EXPECT_TRUE(test::WaitUntil(
       [&] {
         RunPending();

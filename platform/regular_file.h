@@ -1,0 +1,33 @@
+// Opening a file a person names (the command line, a later launch's hand-over, a file dialog, a
+// recent file, an import): only a regular file is read. A folder, a FIFO, a socket or a device is
+// refused before anything is read from it, and opening one never waits: the file is opened with
+// O_NONBLOCK (a FIFO without a writer would otherwise hold the open until someone writes to it),
+// the opened descriptor's own fstat decides, and only then is O_NONBLOCK cleared. The check is made
+// on what was opened, so nothing can swap the file between the check and the open.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace qorn {
+
+// Why a name that is not a regular file is refused, as it follows the file's name (the folder's
+// reason is SystemErrorText(EISDIR)).
+inline constexpr const char* kNamedFifoText = "il nome appartiene a una pipe (FIFO), non a un file";
+inline constexpr const char* kNamedSocketText = "il nome appartiene a un socket, non a un file";
+inline constexpr const char* kNamedDeviceText =
+    "il nome appartiene a un dispositivo, non a un file";
+inline constexpr const char* kNamedOtherText = "il nome non appartiene a un file ordinario";
+// The message of a file that cannot be opened: its name, then the reason.
+inline constexpr const char* kCannotOpenFileFormat = "Impossibile aprire il file \"%s\":\n%s";
+
+// Opens path for reading (O_CLOEXEC) when it is a regular file (a link to one included). The
+// descriptor, or -1 with errno set (EISDIR for a folder, EINVAL for anything else that is not a
+// regular file, else the open's own) and *reason, when given, the Italian reason.
+int OpenRegularFileForReading(const std::string& path, std::string* reason = nullptr);
+// The same as a stdio stream ("rb"), or null.
+std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason = nullptr);
+// kCannotOpenFileFormat for path and reason.
+std::string CannotOpenFileText(const std::string& path, const std::string& reason);
+
+}  // namespace qorn
