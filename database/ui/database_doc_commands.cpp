@@ -20,6 +20,7 @@
 #include "model/model_state.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
+#include "platform/regular_file.h"
 
 namespace qorn {
 
@@ -35,6 +36,24 @@ bool MeetingHasEntries(const CQornDoc& doc) {
   return false;
 }
 
+namespace {
+
+// A chosen name that is no regular file (a folder, a FIFO, a device) or cannot be opened is told,
+// naming it, before anything changes. (The reading itself opens it the same way: a file swapped
+// meanwhile is refused there too, and never waited on.)
+bool RefusedBeforeReading(const std::string& path) {
+  std::string reason;
+  const int fd = OpenRegularFileForReading(path, &reason);
+  if (fd >= 0) {
+    ::close(fd);
+    return false;
+  }
+  ShowMessage(CannotOpenFileText(path, reason), MessageKind::Error);
+  return true;
+}
+
+}  // namespace
+
 bool OnImportDatabase(CQornDoc& doc) {
   if (MeetingHasEntries(doc)) return false;
   FileDialogRequest request;
@@ -43,6 +62,7 @@ bool OnImportDatabase(CQornDoc& doc) {
   request.defaultExtension = "tdb";
   const std::optional<FileDialogResult> chosen = AskFileDialog(request);
   if (!chosen || chosen->paths.empty()) return false;
+  if (RefusedBeforeReading(chosen->paths.front())) return false;
   if (doc.LoadPlayerDatabase(chosen->paths.front(), 0, false) <= 0) {
     ShowMessage(kImportDatabaseFailedText);
     doc.CreateEmptyDatabase();
@@ -137,6 +157,7 @@ bool OnUpdateRatings(CQornDoc& doc) {
   request.defaultExtension = "tdb";
   const std::optional<FileDialogResult> chosen = AskFileDialog(request);
   if (!chosen || chosen->paths.empty()) return false;
+  if (RefusedBeforeReading(chosen->paths.front())) return false;
 
   // The log is written whole at the end; its folder must take it.
   const std::string logPath = CQornDoc::GetDataPath(2, kRatingsLogName);

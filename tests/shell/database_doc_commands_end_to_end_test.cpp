@@ -13,7 +13,9 @@
 #include "model/gara.h"
 #include "model/gare.h"
 #include "network/ui/web_update_command.h"
+#include "platform/regular_file.h"
 #include "shell/main_window_test_util.h"
+#include "support/not_a_file.h"
 #include "support/ui/window_picture.h"
 #include "ui/generic_dialogs.h"
 #include "ui/wx_text.h"
@@ -53,6 +55,25 @@ TEST_F(DatabaseDocCommandsTest, ExportThenImportTheDatabaseFile) {
   prompter_.Verify();
   ASSERT_NE(doc.GetDatabase(), nullptr);
   EXPECT_EQ(doc.GetDatabase()->MemberCount(), 0);
+
+  // A name that is no file (a FIFO, never waited on; a folder): told, naming it, and the database
+  // stays as it is.
+  ASSERT_TRUE(LoadSampleDatabase());
+  const int sample = doc.GetDatabase()->MemberCount();
+  const auto names = test::MakeNamesThatAreNotFiles(Path("nomi"));
+  for (const test::NotAFile& name : {names[0], names[1]}) {
+    SCOPED_TRACE(name.kind);
+    for (const int command : {kCmdImportDatabase, kCmdUpdateRatings}) {
+      prompter_.ExpectOpenFile(kDatabaseFileFilter, name.path);
+      prompter_.ExpectMessage(CannotOpenFileText(name.path, name.reason), MessageKind::Error,
+                              MessageButtons::Ok, Answer::Ok);
+      test::FifoWatchdog watchdog(test::FifoOf(Path("nomi")));
+      frame_->RunCommand(command);
+      EXPECT_TRUE(watchdog.Returned()) << "the command waited in the open of the FIFO";
+      prompter_.Verify();
+      EXPECT_EQ(doc.GetDatabase()->MemberCount(), sample);
+    }
+  }
 
   // Once a competition has an entry the import is off and does nothing.
   ASSERT_TRUE(LoadSampleDatabase());
