@@ -18,6 +18,9 @@ namespace {
 
 constexpr const char* kTaken = "OK\n";
 constexpr const char* kRefused = "NO\n";
+constexpr const char* kClosing = "CLOSING\n";
+// The longest answer line a sender reads.
+constexpr size_t kLongestAnswer = 16;
 // How long the listener waits for a sender's bytes.
 constexpr int kReadTimeoutMs = 2000;
 
@@ -124,6 +127,7 @@ bool CInstanceChannel::Listen(Receiver receiver, const std::string& folder, std:
   }
   receiver_ = std::move(receiver);
   failed_ = std::move(failed);
+  SetClosing(false);
   socketPath_ = path;
   socketInode_ = static_cast<unsigned long>(st.st_ino);
   listenFd_ = fd;
@@ -214,28 +218,49 @@ void CInstanceChannel::Serve(int fd) {
     SendAll(fd, kRefused, std::strlen(kRefused));
     return;
   }
-  // Taken once passed on: should that throw, the sender gets no answer.
-  if (receiver_) receiver_(path);
-  SendAll(fd, kTaken, std::strlen(kTaken));
+  const char* answer = kClosing;
+  {
+    // Taken once passed on: should that throw, the sender gets no answer. A program that has
+    // begun to close takes nothing.
+    std::lock_guard<std::mutex> lock(passing_);
+    if (!closing_) {
+      if (receiver_) receiver_(path);
+      answer = kTaken;
+    }
+  }
+  SendAll(fd, answer, std::strlen(answer));
+}
+
+void CInstanceChannel::SetClosing(bool closing) {
+  std::lock_guard<std::mutex> lock(passing_);
+  closing_ = closing;
 }
 
 bool HandOverToRunningInstance(const std::string& given, const std::string& folder,
                                std::string* error, int timeoutMs) {
+  const HandOverAnswer answer = SendToRunningInstance(given, folder, error, timeoutMs);
+  if (answer == HandOverAnswer::kClosing)
+    SetError(error, "the running program is closing and takes no document");
+  return answer == HandOverAnswer::kTaken;
+}
+
+HandOverAnswer SendToRunningInstance(const std::string& given, const std::string& folder,
+                                     std::string* error, int timeoutMs) {
   const std::string path = RealPath(given);
   if (!IsHandOverPath(path)) {
     SetError(error, "not a path that can be handed over");
-    return false;
+    return HandOverAnswer::kFailed;
   }
   const std::string socketPath = SocketPathIn(folder, error);
-  if (socketPath.empty()) return false;
+  if (socketPath.empty()) return HandOverAnswer::kFailed;
   sockaddr_un address;
-  if (!MakeAddress(socketPath, &address, error)) return false;
+  if (!MakeAddress(socketPath, &address, error)) return HandOverAnswer::kFailed;
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) {
     SetError(error, SystemText("socket"));
-    return false;
+    return HandOverAnswer::kFailed;
   }
-  bool taken = false;
+  HandOverAnswer result = HandOverAnswer::kFailed;
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     SetError(error, SystemText(socketPath));
   } else if (!PeerIsSameUser(fd)) {
@@ -243,19 +268,26 @@ bool HandOverToRunningInstance(const std::string& given, const std::string& fold
   } else if (!SendAll(fd, path.data(), path.size()) || shutdown(fd, SHUT_WR) != 0) {
     SetError(error, SystemText(socketPath));
   } else {
-    char answer[4] = {};
-    size_t got = 0;
-    while (got < 3 && WaitReadable(fd, timeoutMs)) {
-      ssize_t n = recv(fd, answer + got, 3 - got, 0);
+    // One line: up to its line end (or the listener's end of the connection).
+    std::string answer;
+    char byte = 0;
+    while (answer.size() < kLongestAnswer && WaitReadable(fd, timeoutMs)) {
+      ssize_t n = recv(fd, &byte, 1, 0);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
-      got += static_cast<size_t>(n);
+      answer += byte;
+      if (byte == '\n') break;
     }
-    taken = got == 3 && std::memcmp(answer, kTaken, 3) == 0;
-    if (!taken) SetError(error, socketPath + ": the running program did not take the path");
+    if (answer == kTaken) {
+      result = HandOverAnswer::kTaken;
+    } else if (answer == kClosing) {
+      result = HandOverAnswer::kClosing;
+    } else {
+      SetError(error, socketPath + ": the running program did not take the path");
+    }
   }
   close(fd);
-  return taken;
+  return result;
 }
 
 }  // namespace qorn

@@ -5,7 +5,11 @@
 // what arrives is only ever a path: the receiver opens it as a document and nothing else.
 //
 // Protocol: the sender writes the path's bytes (at most kHandOverMaxPath, no NUL) and closes its
-// writing side; the listener answers "OK\n" when it took the path, "NO\n" when it refused it.
+// writing side; the listener answers "OK\n" when it took the path, "NO\n" when it refused it, and
+// "CLOSING\n" once the program has begun to close (it will take no document any more: the launch
+// waits until the program has gone and opens its document itself). The answer is one line; a
+// sender reads up to its line end, so an older sender, which compares the first three bytes with
+// "OK\n", takes "CLOSING\n" as not taken and says that a copy of the program runs already.
 // The listener answers "OK\n" only once the path has been passed on: a hand-over that throws on
 // the channel's thread (memory running out) gets no answer, and its launch does not take its
 // document for opened.
@@ -13,6 +17,7 @@
 
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -25,6 +30,13 @@ inline constexpr size_t kHandOverMaxPath = 4096;
 
 // True when text is a path the listener takes: not empty, absolute, no NUL, not too long.
 bool IsHandOverPath(const std::string& text);
+
+// What the running program answered a hand-over.
+enum class HandOverAnswer {
+  kTaken,    // "OK\n": it opens the document
+  kClosing,  // "CLOSING\n": it is closing; the launch opens the document itself once it has gone
+  kFailed,   // nobody listens, another user, refused, or no answer
+};
 
 class CInstanceChannel {
  public:
@@ -47,6 +59,9 @@ class CInstanceChannel {
               FailureReceiver failed = {});
   // Stops listening (waits for the thread) and removes the socket.
   void Stop();
+  // While closing, every launch is answered "CLOSING\n" and nothing is passed on. Once
+  // SetClosing(true) has returned, no path is being passed on any more.
+  void SetClosing(bool closing);
   bool IsListening() const { return listenFd_ >= 0; }
   const std::string& SocketPath() const { return socketPath_; }
 
@@ -56,6 +71,9 @@ class CInstanceChannel {
 
   Receiver receiver_;
   FailureReceiver failed_;
+  // Held while a path is passed on, and to change closing_.
+  std::mutex passing_;
+  bool closing_ = false;
   std::string socketPath_;
   int listenFd_ = -1;
   int wakeFds_[2] = {-1, -1};
@@ -68,5 +86,8 @@ class CInstanceChannel {
 // listener is another user, the path is refused or no answer comes within timeoutMs.
 bool HandOverToRunningInstance(const std::string& path, const std::string& folder = {},
                                std::string* error = nullptr, int timeoutMs = 5000);
+// The same, with the running program's answer.
+HandOverAnswer SendToRunningInstance(const std::string& path, const std::string& folder = {},
+                                     std::string* error = nullptr, int timeoutMs = 5000);
 
 }  // namespace qorn

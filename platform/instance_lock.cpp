@@ -13,6 +13,17 @@ namespace qorn {
 
 InstanceLock::Result InstanceLock::Acquire(const std::string& name, const std::string& folder,
                                            std::string* error) {
+  return Take(name, folder, error, false);
+}
+
+InstanceLock::Result InstanceLock::AcquireWhenReleased(const std::string& name,
+                                                       const std::string& folder,
+                                                       std::string* error) {
+  return Take(name, folder, error, true);
+}
+
+InstanceLock::Result InstanceLock::Take(const std::string& name, const std::string& folder,
+                                        std::string* error, bool wait) {
   Release();
   std::string dir = folder.empty() ? RuntimeFolder(error) : folder;
   if (dir.empty()) return Result::Error;
@@ -24,7 +35,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& name, const std::s
   }
   int rc;
   do {
-    rc = flock(fd, LOCK_EX | LOCK_NB);
+    rc = flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
   if (rc != 0) {
     int err = errno;

@@ -1,6 +1,7 @@
-// The single-instance lock: an exclusive lock (flock, never waiting) on a lock file in the
-// runtime folder, held for the life of the object. A second holder, in this process or another,
-// is refused. The file is left in place when the lock is released.
+// The single-instance lock: an exclusive lock (flock) on a lock file in the runtime folder, held
+// for the life of the object. A second holder, in this process or another, is refused, or waits
+// for the holder to release it (a launch whose document the closing program no longer takes).
+// The file is left in place when the lock is released.
 #pragma once
 
 #include <string>
@@ -23,10 +24,16 @@ class InstanceLock {
   // missing). Error: *error holds the system's text.
   Result Acquire(const std::string& name = kInstanceLockName, const std::string& folder = {},
                  std::string* error = nullptr);
+  // The same, but waits while another holds it (the system releases it when its holder ends, so
+  // the wait ends with the holder): Acquired or Error.
+  Result AcquireWhenReleased(const std::string& name = kInstanceLockName,
+                             const std::string& folder = {}, std::string* error = nullptr);
   bool IsHeld() const { return fd_ >= 0; }
   void Release();
 
  private:
+  Result Take(const std::string& name, const std::string& folder, std::string* error, bool wait);
+
   int fd_ = -1;
 };
 

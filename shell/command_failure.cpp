@@ -115,7 +115,9 @@ FailureSite SiteOfEvent(const wxEvtHandler* handler, const wxEvent& event) {
 void ReportEscapedException(int logDepth, FailureSite site) {
   const std::string what = CurrentExceptionText();
   LogPopSinksTo(logDepth);
-  const CCommandGuard* command = CCommandGuard::Running();
+  // Work apart from the meeting is no command's, whatever runs meanwhile.
+  const bool apart = site == FailureSite::kApartFromMeeting;
+  const CCommandGuard* command = apart ? nullptr : CCommandGuard::Running();
   const std::string name = command != nullptr ? CommandDisplayName(command->Id()) : std::string();
   const std::string failure =
       name.empty() ? StringFormat(kInternalErrorFormat, what.c_str())
@@ -128,8 +130,8 @@ void ReportEscapedException(int logDepth, FailureSite site) {
   // The message is up until the person answers it; the flag goes however the telling ends.
   const ScopedValue<bool> telling(g_telling, true);
   try {
-    const bool mayHaveChanged = command == nullptr || site != FailureSite::kDialog ||
-                                !CommandOnlyReadsMeeting(command->Id());
+    const bool mayHaveChanged = !apart && (command == nullptr || site != FailureSite::kDialog ||
+                                           !CommandOnlyReadsMeeting(command->Id()));
     Tell(command != nullptr ? &command->Controller() : MainWindowController(), failure,
          mayHaveChanged);
   } catch (...) {

@@ -95,9 +95,10 @@ class CCommandGuard {
 };
 
 // Where an exception that left a handler was thrown: in a window of a dialog (a top-level window
-// other than the main window), or anywhere else (the main window and its views, a timer, a call
-// queued for later).
-enum class FailureSite { kElsewhere, kDialog };
+// other than the main window), in work that never touches the meeting (the instance channel's
+// thread taking a later launch's path, told on the main thread), or anywhere else (the main
+// window and its views, a timer, a call queued for later).
+enum class FailureSite { kElsewhere, kDialog, kApartFromMeeting };
 // The site of a failure in handler's handling of event: the window the event came from (or the
 // handler, when it is a window).
 FailureSite SiteOfEvent(const wxEvtHandler* handler, const wxEvent& event);
@@ -107,7 +108,8 @@ FailureSite SiteOfEvent(const wxEvtHandler* handler, const wxEvent& event);
 // names it (kCommandHandlerFailedFormat) and the failure is the command's: a failure in a dialog
 // (which, while a command runs, is the command's own) falls under the command's rule, so a
 // command that only reads leaves the meeting as it is; anywhere else, and outside any command,
-// the meeting of the main window, when there is one, is taken as untrusted. While its message is
+// the meeting of the main window, when there is one, is taken as untrusted. A failure apart from
+// the meeting names no command and leaves the meeting as it is. While its message is
 // up, further failures are only logged, and the same text again is only logged until the person
 // starts a command: a window that fails at every repaint does not keep the person from saving.
 void ReportEscapedException(int logDepth, FailureSite site = FailureSite::kElsewhere);

@@ -111,8 +111,11 @@ class CDocController : public CDocumentShell {
   bool SaveModified();
   // True when path names the file of the open document (real paths compared).
   bool IsOpenDocument(const std::string& path) const;
-  // Before the program ends: SaveModified.
-  bool CanClose() { return SaveModified(); }
+  // Before the program ends: SaveModified, then the close check, when one is set.
+  bool CanClose() { return SaveModified() && (!closeCheck_ || closeCheck_()); }
+  // What else must agree before the program ends, once the person has answered for the changes
+  // (the application's: the documents later launches handed over, CHandOverReceiver::BeginClosing).
+  void SetCloseCheck(std::function<bool()> check) { closeCheck_ = std::move(check); }
 
   // A command (or another handler of the program's events) ended with an exception: the person
   // reads text (an error). A meeting the failure may have left half-changed becomes untrusted:
@@ -168,6 +171,7 @@ class CDocController : public CDocumentShell {
   CViewList views_;
   CRecentFiles recent_;
   std::function<void()> splashCloser_;
+  std::function<bool()> closeCheck_;
   SaveNameProposer previousProposer_;
   std::unique_ptr<CQornDoc> doc_;
 };

@@ -7,6 +7,7 @@
 
 #include "foundation/log_sink.h"
 #include "foundation/scope_exit.h"
+#include "shell/command_failure.h"
 #include "shell/doc_controller.h"
 
 namespace qorn {
@@ -51,20 +52,54 @@ bool CHandOverReceiver::Listen(const std::string& folder) {
   // What a hand-over throws on the channel's thread is thrown again on the main thread, where the
   // application's catch tells it.
   if (channel_.Listen([this](const std::string& path) { Receive(path); }, folder, &error,
-                      [this](std::exception_ptr failure) {
-                        CallAfter([failure] { std::rethrow_exception(failure); });
-                      }))
+                      [this](std::exception_ptr failure) { Failed(failure); }))
     return true;
   LogMessageAlways("documents of later launches cannot be received: %s", error.c_str());
   return false;
 }
 
 void CHandOverReceiver::Receive(const std::string& path) {
-  // The channel's thread never touches the windows: the main thread takes it from here.
-  CallAfter([this, path] {
-    pending_.push_back(path);
+  // The channel's thread never touches the windows: the main thread takes it from here. The path
+  // waits where a close can see it (BeginClosing) until then.
+  {
+    std::lock_guard<std::mutex> lock(arrivedMutex_);
+    arrived_.push_back(path);
+  }
+  CallAfter([this] {
+    TakeArrived();
     OpenPending();
   });
+}
+
+void CHandOverReceiver::Failed(std::exception_ptr failure) {
+  CallAfter([failure] {
+    const int logDepth = LogSavedSinkCount();
+    try {
+      std::rethrow_exception(failure);
+    } catch (...) {
+      ReportEscapedException(logDepth, FailureSite::kApartFromMeeting);
+    }
+  });
+}
+
+void CHandOverReceiver::TakeArrived() {
+  std::lock_guard<std::mutex> lock(arrivedMutex_);
+  while (!arrived_.empty()) {
+    pending_.push_back(std::move(arrived_.front()));
+    arrived_.pop_front();
+  }
+}
+
+bool CHandOverReceiver::BeginClosing() {
+  // Once the channel is closing, nothing more arrives: what did is all in arrived_.
+  channel_.SetClosing(true);
+  TakeArrived();
+  if (pending_.empty()) return true;
+  // A launch was told that its document opens: it does, and the program stays.
+  channel_.SetClosing(false);
+  LogMessageAlways("close stopped: a document handed over is still to be opened");
+  CallAfter([this] { OpenPending(); });
+  return false;
 }
 
 void CHandOverReceiver::OpenPending() {

@@ -2,15 +2,19 @@
 // while the program runs): the running program listens (platform/instance_channel.h), comes to
 // the front and opens each document as "Apri..." would, with its question whether to save the
 // changes of the current one. A path that arrives while a dialog or a question is up waits until
-// it has gone.
+// it has gone. Once the program has begun to close, later launches are told so and open their
+// documents themselves when it has gone; a document taken before that and not opened yet stops the
+// close, and opens.
 #pragma once
 
 #include <wx/event.h>
 #include <wx/timer.h>
 
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/instance_channel.h"
@@ -42,6 +46,14 @@ class CHandOverReceiver : public wxEvtHandler {
 
   // From any thread: the path joins the waiting documents on the main thread.
   void Receive(const std::string& path);
+  // From any thread: what taking a later launch's path threw. It never touched the meeting: the
+  // person is told on the main thread, and the meeting stays as it is (not marked untrusted).
+  void Failed(std::exception_ptr failure);
+  // Main thread, once the person has answered for the meeting's changes and the program is about
+  // to end: from now on later launches are answered that the program is closing (they open their
+  // documents once it has gone). False while a document taken from a launch is still to be
+  // opened: then nothing changes, the document opens, and the close must stop.
+  bool BeginClosing();
   // Main thread: opens the waiting documents in their order, unless a dialog is up, the program
   // has no window yet or an opening is under way (then it looks again later).
   void OpenPending();
@@ -55,7 +67,13 @@ class CHandOverReceiver : public wxEvtHandler {
 
   std::function<wxFrame*()> frame_;
   std::function<CDocController*()> controller_;
+  // Moves the paths that arrived into pending_.
+  void TakeArrived();
+
   std::deque<std::string> pending_;
+  // The paths the channel's thread passed on, until the main thread takes them.
+  std::mutex arrivedMutex_;
+  std::deque<std::string> arrived_;
   bool opening_ = false;
   wxTimer retry_;
   std::unique_ptr<CModalCounter> counter_;

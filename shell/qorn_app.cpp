@@ -264,6 +264,8 @@ void CQornApp::CloseSplash() {
 bool CQornApp::CreateMainWindow() {
   controller_ = std::make_unique<CDocController>();
   controller_->SetSplashCloser([this] { CloseSplash(); });
+  // No document a later launch handed over is lost to the close.
+  controller_->SetCloseCheck([this] { return !handOver_ || handOver_->BeginClosing(); });
   frame_ = new CMainFrame(*controller_);
   SetTopWindow(frame_);
   prompter_->SetParent(frame_);

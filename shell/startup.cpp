@@ -135,11 +135,19 @@ InstanceLock::Result CStartupServices::AcquireInstanceLock() {
   return result;
 }
 
-bool CStartupServices::HandOverDocument(const std::string& path) {
+HandOverAnswer CStartupServices::HandOverDocument(const std::string& path) {
   std::string error;
-  if (HandOverToRunningInstance(path, {}, &error)) return true;
-  LogMessageAlways("document not handed over: %s", error.c_str());
-  return false;
+  const HandOverAnswer answer = SendToRunningInstance(path, {}, &error);
+  if (answer == HandOverAnswer::kFailed)
+    LogMessageAlways("document not handed over: %s", error.c_str());
+  return answer;
+}
+
+InstanceLock::Result CStartupServices::AcquireInstanceLockWhenReleased() {
+  std::string error;
+  InstanceLock::Result result = lock_.AcquireWhenReleased(kInstanceLockName, {}, &error);
+  if (result == InstanceLock::Result::Error) LogMessageAlways("instance lock: %s", error.c_str());
+  return result;
 }
 
 void CStartupServices::SeedRandom() {
@@ -269,9 +277,16 @@ const std::string& CStartup::GetInstallFolder() {
 
 StartupOutcome CStartup::Begin() {
   if (services_.AcquireInstanceLock() == InstanceLock::Result::HeldElsewhere) {
-    // A document for the copy that runs: it opens it there.
-    if (!handOverPath_.empty() && services_.HandOverDocument(handOverPath_))
-      return StartupOutcome::SecondInstance;
+    // A document for the copy that runs: it opens it there. A copy that has begun to close takes
+    // none: once it has ended, this launch runs and opens its document itself.
+    const HandOverAnswer answer =
+        handOverPath_.empty() ? HandOverAnswer::kFailed : services_.HandOverDocument(handOverPath_);
+    if (answer == HandOverAnswer::kTaken) return StartupOutcome::SecondInstance;
+    if (answer == HandOverAnswer::kClosing &&
+        services_.AcquireInstanceLockWhenReleased() == InstanceLock::Result::Acquired) {
+      services_.SeedRandom();
+      return StartupOutcome::Running;
+    }
     MessageRequest request;
     request.text = kSecondInstanceText;
     request.kind = MessageKind::Error;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
 
 namespace qorn {
@@ -128,9 +129,12 @@ class CStartupServices {
 
   // Takes the single-instance lock, held by this object until it is destroyed.
   virtual InstanceLock::Result AcquireInstanceLock();
-  // Hands a document to the program that holds the lock (platform/instance_channel.h): true
-  // when it took it.
-  virtual bool HandOverDocument(const std::string& path);
+  // Hands a document to the program that holds the lock (platform/instance_channel.h): what it
+  // answered.
+  virtual HandOverAnswer HandOverDocument(const std::string& path);
+  // Takes the single-instance lock once its holder has released it (waiting for a program that
+  // is closing to end).
+  virtual InstanceLock::Result AcquireInstanceLockWhenReleased();
   // Seeds the process-wide random generator from the clock.
   virtual void SeedRandom();
   // The machine value "DebugLevel" of "Settings": -1 when the machine settings have no "Settings"

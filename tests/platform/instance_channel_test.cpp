@@ -163,5 +163,28 @@ TEST_F(InstanceChannelTest, AFailureOnTheChannelsThreadIsHandedOnAndTheNextLaunc
   EXPECT_EQ(received_, std::vector<std::string>{tmp_ / "gara.man"});
 }
 
+// Once the program has begun to close it takes no document: a launch reads that it is closing (and
+// opens its document itself once the program has gone); an older launch, which compares three
+// bytes with "OK\n", reads it as not taken.
+TEST_F(InstanceChannelTest, AClosingProgramTakesNoDocumentAndSaysSo) {
+  ListenHere();
+  channel_.SetClosing(true);
+  std::string error;
+  EXPECT_EQ(SendToRunningInstance(tmp_ / "gara.man", tmp_.path(), &error),
+            HandOverAnswer::kClosing);
+  EXPECT_FALSE(HandOverToRunningInstance(tmp_ / "gara.man", tmp_.path(), &error));
+  const std::string answer = SendRaw("/tornei/gara.man");
+  EXPECT_EQ(answer, "CLOSING\n");
+  EXPECT_NE(answer.substr(0, 3), "OK\n");
+  // A refused path is refused as before.
+  EXPECT_EQ(SendRaw("relativo.man"), "NO\n");
+
+  // The close stopped: documents are taken again.
+  channel_.SetClosing(false);
+  EXPECT_EQ(SendToRunningInstance(tmp_ / "finale.man", tmp_.path(), &error), HandOverAnswer::kTaken)
+      << error;
+  EXPECT_EQ(Received(1), std::vector<std::string>{tmp_ / "finale.man"});
+}
+
 }  // namespace
 }  // namespace qorn

@@ -46,6 +46,38 @@ TEST_F(InstanceLockTest, ASecondHolderInAnotherProcessIsRefused) {
   EXPECT_EQ(tryInChild(), 1);  // released with the object
 }
 
+// A launch whose document the closing program no longer takes waits for it to end: the lock is
+// its once the holder lets go (in another process, when that ends).
+TEST_F(InstanceLockTest, AWaitingHolderGetsTheLockWhenItIsReleased) {
+  pid_t holder = 0;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  int release[2];
+  ASSERT_EQ(pipe(release), 0);
+  holder = fork();
+  if (holder == 0) {
+    InstanceLock lock;
+    const char held = lock.Acquire("lock", tmp_.path()) == Result::Acquired ? 'y' : 'n';
+    if (write(ready[1], &held, 1) != 1) _exit(2);
+    char go = 0;
+    if (read(release[0], &go, 1) < 0) _exit(2);
+    _exit(0);  // the process ends: the system releases the lock
+  }
+  char held = 0;
+  ASSERT_EQ(read(ready[0], &held, 1), 1);
+  ASSERT_EQ(held, 'y');
+  InstanceLock waiting;
+  EXPECT_EQ(waiting.Acquire("lock", tmp_.path()), Result::HeldElsewhere);
+  // The holder lets go; whenever its end comes, the waiting one holds the lock after it.
+  const char go = 'x';
+  EXPECT_EQ(write(release[1], &go, 1), 1);
+  EXPECT_EQ(waiting.AcquireWhenReleased("lock", tmp_.path()), Result::Acquired);
+  EXPECT_TRUE(waiting.IsHeld());
+  int status = 0;
+  waitpid(holder, &status, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+}
+
 TEST_F(InstanceLockTest, DefaultsToTheRuntimeFolder) {
   env_.Set("XDG_RUNTIME_DIR", tmp_.path());
   InstanceLock lock;

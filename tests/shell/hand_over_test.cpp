@@ -10,17 +10,22 @@
 
 #include <chrono>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "document/qorn_doc_test_util.h"
 #include "foundation/text_helpers.h"
 #include "main_window_test_util.h"
+#include "platform/folders.h"
 #include "platform/instance_channel.h"
 #include "platform/profile.h"
+#include "platform/system_error_text.h"
 #include "shell/command_failure.h"
 #include "shell/main_frame.h"
 #include "shell/qorn_app.h"
+#include "support/not_a_file.h"
 #include "support/ui/window_test_util.h"
 #include "support/wait.h"
 
@@ -56,6 +61,32 @@ class QuestionThrows : public Prompter {
   Prompter& person_;
   Prompter* previous_ = nullptr;
   bool thrown_ = false;
+};
+
+// The person's prompter, but when its next question comes, act runs first (a later launch while
+// the question is up).
+class ActDuringQuestion : public Prompter {
+ public:
+  ActDuringQuestion(Prompter& person, std::function<void()> act)
+      : person_(person), act_(std::move(act)) {
+    previous_ = SetCurrentPrompter(this);
+  }
+  ~ActDuringQuestion() override { SetCurrentPrompter(previous_); }
+  Answer ShowMessage(const MessageRequest& request) override {
+    if (request.kind == MessageKind::Question && act_) std::exchange(act_, nullptr)();
+    return person_.ShowMessage(request);
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
+    return person_.ShowFileDialog(request);
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest& request) override {
+    return person_.PromptText(request);
+  }
+
+ private:
+  Prompter& person_;
+  std::function<void()> act_;
+  Prompter* previous_ = nullptr;
 };
 
 class HandOverTest : public QornDocTest, public test::MainWindowHost {
@@ -193,6 +224,92 @@ TEST_F(HandOverTest, ALaterDocumentOpensAfterAnOpeningThatThrew) {
   prompter_.Verify();
   EXPECT_EQ(controller_->Doc().GetPathName(), second_);
   EXPECT_TRUE(receiver_->Pending().empty());
+
+  receiver_.reset();
+  program.reset();
+  wxAppConsole::SetInstance(tests);
+}
+
+// A later launch naming a FIFO (or a folder, a socket, a link to a FIFO, a missing file) is
+// refused by the running program with a message naming it; opening it never waits for a writer,
+// so the documents of the next launches still open.
+TEST_F(HandOverTest, ALaunchNamingSomethingThatIsNotAFileIsRefusedAndTheNextOneOpens) {
+  MakeReceiver();
+  const std::string folder = Path("nomi");
+  const auto names = test::MakeNamesThatAreNotFiles(folder);
+  test::FifoWatchdog watchdog(test::FifoOf(folder));
+  std::string error;
+  for (const test::NotAFile& name : names) {
+    SCOPED_TRACE(name.kind);
+    // The launch sends the real path: a link arrives as the FIFO it leads to.
+    const std::string sent = RealPath(name.path);
+    prompter_.ExpectMessage(StringFormat(kDocOpenFailedFormat, sent.c_str(), name.reason.c_str()),
+                            MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+    ASSERT_TRUE(HandOverToRunningInstance(name.path, Path("run"), &error)) << error;
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+          RunPending();
+          return prompter_.Remaining() == 0 && receiver_->Pending().empty();
+        },
+        test::kHungTestDeadline, [] { wxTheApp->Yield(true); }));
+    prompter_.Verify();
+  }
+  ASSERT_TRUE(HandOverToRunningInstance(second_, Path("run"), &error)) << error;
+  EXPECT_TRUE(WaitForDocument(second_));
+  EXPECT_TRUE(watchdog.Returned()) << "the running program waited in the open of the FIFO";
+}
+
+// A launch while the closing program asks whether to save: once the person has answered, the
+// document that launch handed over stops the close and opens. Once the close is decided, later
+// launches are told so, and open their documents themselves when the program has gone.
+TEST_F(HandOverTest, ADocumentHandedOverWhileTheProgramClosesIsNotLost) {
+  MakeReceiver();
+  // What the application sets up.
+  controller_->SetCloseCheck([this] { return receiver_->BeginClosing(); });
+  controller_->SetModified();
+  std::string error;
+  {
+    ActDuringQuestion launch(prompter_, [&] {
+      EXPECT_EQ(SendToRunningInstance(second_, Path("run"), &error), HandOverAnswer::kTaken)
+          << error;
+    });
+    prompter_.ExpectMessage("Salvare le modifiche apportate a prima.man?", MessageKind::Question,
+                            MessageButtons::YesNoCancel, Answer::No);
+    // The document opens as any other: the meeting's changes are asked for again.
+    prompter_.ExpectMessage("Salvare le modifiche apportate a prima.man?", MessageKind::Question,
+                            MessageButtons::YesNoCancel, Answer::No);
+    // (Closed, the program would end now, and the document with it.)
+    ASSERT_FALSE(frame_->Close()) << "the program closes with the document not opened";
+    ASSERT_TRUE(WaitForDocument(second_));
+  }
+  prompter_.Verify();
+  EXPECT_TRUE(frame_->IsShown());
+  EXPECT_TRUE(receiver_->Pending().empty());
+
+  // Nothing waits: the close goes on, and a launch from then on is told that the program closes.
+  EXPECT_TRUE(controller_->CanClose());
+  EXPECT_EQ(SendToRunningInstance(first_, Path("run"), &error), HandOverAnswer::kClosing);
+  RunPending();
+  EXPECT_TRUE(receiver_->Pending().empty());
+  EXPECT_EQ(controller_->Doc().GetPathName(), second_);
+}
+
+// What taking a launch's path throws on the channel's thread is told on the main thread, and the
+// meeting, which that work never touched, stays as it is: not marked untrusted nor modified.
+TEST_F(HandOverTest, AFailureTakingALaunchsPathLeavesTheMeetingAsItIs) {
+  wxAppConsole* const tests = wxAppConsole::GetInstance();
+  auto program = std::make_unique<CQornApp>();
+  wxAppConsole::SetInstance(program.get());
+  MakeReceiver();
+  prompter_.ExpectMessage(StringFormat(kInternalErrorFormat, SystemErrorText(ENOMEM).c_str()) +
+                              "\n\n" + kMeetingNotChangedText,
+                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  std::thread channel([&] { receiver_->Failed(std::make_exception_ptr(std::bad_alloc())); });
+  channel.join();
+  RunPending();
+  prompter_.Verify();
+  EXPECT_FALSE(controller_->Doc().IsUntrusted());
+  EXPECT_FALSE(controller_->Doc().IsModified());
 
   receiver_.reset();
   program.reset();

@@ -71,12 +71,18 @@ class FakeServices : public CStartupServices {
   int cataloguesReleased = 0;
 
   InstanceLock::Result AcquireInstanceLock() override { return lockResult; }
-  bool HandOverDocument(const std::string& path) override {
+  HandOverAnswer HandOverDocument(const std::string& path) override {
     handedOver.push_back(path);
-    return handOverTaken;
+    return handOverAnswer;
+  }
+  InstanceLock::Result AcquireInstanceLockWhenReleased() override {
+    ++lockWaits;
+    return lockAfterWait;
   }
   std::vector<std::string> handedOver;
-  bool handOverTaken = true;
+  HandOverAnswer handOverAnswer = HandOverAnswer::kTaken;
+  int lockWaits = 0;
+  InstanceLock::Result lockAfterWait = InstanceLock::Result::Acquired;
   void SeedRandom() override { ++seeded; }
   int ReadDebugLevel() override { return debugLevel; }
   std::string DataFolder() override {
@@ -185,15 +191,33 @@ TEST_F(StartupTest, SecondInstanceWithADocumentHandsItOver) {
   EXPECT_EQ(startup->Begin(), StartupOutcome::SecondInstance);
   EXPECT_EQ(services_.handedOver, std::vector<std::string>{"gara.man"});
   // It does not take it: the single-instance message.
-  services_.handOverTaken = false;
+  services_.handOverAnswer = HandOverAnswer::kFailed;
   prompter_.ExpectMessage(kSecondInstanceText, MessageKind::Error, MessageButtons::Ok, Answer::Ok);
   EXPECT_EQ(startup->Begin(), StartupOutcome::SecondInstance);
   EXPECT_EQ(services_.handedOver.size(), 2u);
   EXPECT_EQ(services_.seeded, 0);
+  EXPECT_EQ(services_.lockWaits, 0);
   // The first copy hands nothing over.
   services_.lockResult = InstanceLock::Result::Acquired;
   EXPECT_EQ(startup->Begin(), StartupOutcome::Running);
   EXPECT_EQ(services_.handedOver.size(), 2u);
+}
+
+// The copy that runs has begun to close and takes no document: this launch waits for it to end
+// and runs itself, with its document; should the lock fail all the same, it says so.
+TEST_F(StartupTest, ALaunchWhileTheProgramClosesRunsOnceItHasEnded) {
+  services_.lockResult = InstanceLock::Result::HeldElsewhere;
+  services_.handOverAnswer = HandOverAnswer::kClosing;
+  auto startup = MakeStartup();
+  startup->SetDocumentToHandOver("gara.man");
+  EXPECT_EQ(startup->Begin(), StartupOutcome::Running);
+  EXPECT_EQ(services_.lockWaits, 1);
+  EXPECT_EQ(services_.seeded, 1);
+
+  services_.lockAfterWait = InstanceLock::Result::Error;
+  prompter_.ExpectMessage(kSecondInstanceText, MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  EXPECT_EQ(startup->Begin(), StartupOutcome::SecondInstance);
+  EXPECT_EQ(services_.lockWaits, 2);
 }
 
 TEST_F(StartupTest, FirstInstanceSeedsTheRandomGenerator) {
@@ -213,7 +237,7 @@ TEST_F(StartupTest, TheRealLockRefusesASecondHolder) {
   CStartupServices third;
   EXPECT_EQ(third.AcquireInstanceLock(), InstanceLock::Result::Acquired);
   // Nobody listens for documents: none is handed over.
-  EXPECT_FALSE(second.HandOverDocument(Path("gara.man")));
+  EXPECT_EQ(second.HandOverDocument(Path("gara.man")), HandOverAnswer::kFailed);
 }
 
 // ---- The start-up proper ----
