@@ -170,6 +170,10 @@ bool CQornApp::OnInit() {
 int CQornApp::OnExit() {
   openMark_.reset();
   idleMark_.reset();
+  // A close that could not be stopped (the session ends) did not ask the close check: launches
+  // from now on are told that the program closes; a document taken and not opened is only logged.
+  if (handOver_ && !handOver_->BeginClosing())
+    LogMessageAlways("the program ends with a document handed over not opened");
   handOver_.reset();
   CloseSplash();
   // The document goes first, so that the shut-down counts only what outlived it.

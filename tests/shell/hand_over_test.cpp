@@ -268,6 +268,28 @@ TEST_F(HandOverTest, ADocumentHandedOverWhileTheProgramClosesIsNotLost) {
   controller_->SetCloseCheck([this] { return receiver_->BeginClosing(); });
   controller_->SetModified();
   std::string error;
+  // The person cancels the close: the program stays, and the document opens after the question.
+  {
+    ActDuringQuestion launch(prompter_, [&] {
+      EXPECT_EQ(SendToRunningInstance(first_, Path("run"), &error), HandOverAnswer::kTaken)
+          << error;
+    });
+    prompter_.ExpectMessage("Salvare le modifiche apportate a prima.man?", MessageKind::Question,
+                            MessageButtons::YesNoCancel, Answer::Cancel);
+    EXPECT_FALSE(frame_->Close());
+    // The open file itself, modified: the question whether to read it again, "No" keeps it.
+    prompter_
+        .ExpectMessage(StringFormat(kReloadDocumentFormat, "prima.man"), MessageKind::Question,
+                       MessageButtons::YesNo, Answer::No)
+        .WithDefaultButton(1);
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+          RunPending();
+          return prompter_.Remaining() == 0 && receiver_->Pending().empty();
+        },
+        test::kHungTestDeadline, [] { wxTheApp->Yield(true); }));
+  }
+  prompter_.Verify();
   {
     ActDuringQuestion launch(prompter_, [&] {
       EXPECT_EQ(SendToRunningInstance(second_, Path("run"), &error), HandOverAnswer::kTaken)

@@ -7,11 +7,13 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "foundation/sha.h"
 #include "network/installer.h"
 #include "network/update_run.h"
+#include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
 #include "platform/profile.h"
 #include "shell/main_window_test_util.h"
@@ -234,10 +236,18 @@ TEST_F(StartupTest, TheRealLockRefusesASecondHolder) {
   CStartupServices second;
   EXPECT_EQ(second.AcquireInstanceLock(), InstanceLock::Result::HeldElsewhere);
   first.Release();
-  CStartupServices third;
-  EXPECT_EQ(third.AcquireInstanceLock(), InstanceLock::Result::Acquired);
+  auto third = std::make_unique<CStartupServices>();
+  EXPECT_EQ(third->AcquireInstanceLock(), InstanceLock::Result::Acquired);
   // Nobody listens for documents: none is handed over.
   EXPECT_EQ(second.HandOverDocument(Path("gara.man")), HandOverAnswer::kFailed);
+
+  // A program that is closing says so, and the lock is taken once it has let go.
+  CInstanceChannel closing;
+  ASSERT_TRUE(closing.Listen([](const std::string&) {}, Path("runtime")));
+  closing.SetClosing(true);
+  EXPECT_EQ(second.HandOverDocument(Path("gara.man")), HandOverAnswer::kClosing);
+  third.reset();
+  EXPECT_EQ(second.AcquireInstanceLockWhenReleased(), InstanceLock::Result::Acquired);
 }
 
 // ---- The start-up proper ----
