@@ -7,6 +7,7 @@
 #include <cryptopp/zinflate.h>
 #include <zlib.h>
 
+#include <array>
 #include <cstring>
 
 #include "document/aux_document.h"
@@ -31,21 +32,45 @@ using test::RecordingPrompter;
 using test::Int32At;
 using test::PutInt32At;
 
+// The key of a file's payload: derived from the password and the header's digest.
+std::array<unsigned char, 24> PayloadPassphrase(const std::vector<unsigned char>& file,
+                                                const std::string& password) {
+  std::array<unsigned char, 24> passphrase{};
+  CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256>().DeriveKey(
+      passphrase.data(), passphrase.size(), 0,
+      reinterpret_cast<const CryptoPP::byte*>(password.data()), password.size(),
+      file.data() + kDocumentDigestOffset, 20, 200);
+  return passphrase;
+}
+
 // The plain body of a file, deciphered and inflated without the document's code.
 std::vector<unsigned char> DecipherPayload(const std::vector<unsigned char>& file,
                                            const std::string& password) {
-  const unsigned char* digest = file.data() + kDocumentDigestOffset;
-  unsigned char passphrase[24];
-  CryptoPP::PKCS5_PBKDF2_HMAC<CryptoPP::SHA256>().DeriveKey(
-      passphrase, sizeof passphrase, 0, reinterpret_cast<const CryptoPP::byte*>(password.data()),
-      password.size(), digest, 20, 200);
+  const std::array<unsigned char, 24> passphrase = PayloadPassphrase(file, password);
   std::string plain;
   size_t length = static_cast<size_t>(Int32At(file, kDocumentLengthOffset));
   CryptoPP::StringSource source(
       file.data() + kDocumentHeaderSize, length, true,
-      new CryptoPP::LegacyDecryptor(passphrase, sizeof passphrase,
+      new CryptoPP::LegacyDecryptor(passphrase.data(), passphrase.size(),
                                     new CryptoPP::Inflator(new CryptoPP::StringSink(plain))));
   return std::vector<unsigned char>(plain.begin(), plain.end());
+}
+
+// What the cipher library says of a file without a password cut to its first `length` bytes,
+// deciphering what is left of the payload (nothing inflated): its own text, or nothing where it
+// reads the cut payload through.
+std::string CipherRefusal(const std::vector<unsigned char>& file, size_t length) {
+  const std::array<unsigned char, 24> passphrase = PayloadPassphrase(file, "");
+  try {
+    std::string plain;
+    CryptoPP::StringSource source(
+        file.data() + kDocumentHeaderSize, length - kDocumentHeaderSize, true,
+        new CryptoPP::LegacyDecryptor(passphrase.data(), passphrase.size(),
+                                      new CryptoPP::StringSink(plain)));
+  } catch (const CryptoPP::Exception& e) {
+    return e.what();
+  }
+  return {};
 }
 
 class DocumentFileTest : public QornDocTest {
@@ -408,6 +433,16 @@ TEST_F(DocumentFileTest, ACutFileSaysInItalianThatItIsDamagedOrIncomplete) {
   // The cipher's blocks are 8 bytes: the payload is whole blocks of 8, its length changing from one
   // save to the next (16 held only for some of them).
   ASSERT_EQ(payload % 8, 0u);
+  // A cut on a block's end leaves a last block whose bytes the library takes for the padding: the
+  // key is new at each save, and now and then those bytes happen to be a padding it accepts (the
+  // inflation then finds the body cut short). The cut is taken where this file's own bytes make
+  // the library refuse the padding: its last 100 bytes, or a few blocks more.
+  const char* const kBadPadding = "StreamTransformationFilter: invalid PKCS #7 block padding found";
+  size_t wholeBlocks = good.size() - 100;
+  while (wholeBlocks > kDocumentHeaderSize + payload / 2 &&
+         CipherRefusal(good, wholeBlocks) != kBadPadding)
+    wholeBlocks -= 8;
+  ASSERT_EQ(CipherRefusal(good, wholeBlocks), kBadPadding);
   struct Cut {
     size_t length;
     const char* library;
@@ -415,8 +450,8 @@ TEST_F(DocumentFileTest, ACutFileSaysInItalianThatItIsDamagedOrIncomplete) {
       // Inside a cipher block.
       {kDocumentHeaderSize + payload / 2 / 16 * 16 + 7,
        "StreamTransformationFilter: ciphertext length is not a multiple of block size"},
-      // Its last 100 bytes: whole blocks, the padding lost.
-      {good.size() - 100, "StreamTransformationFilter: invalid PKCS #7 block padding found"},
+      // Whole blocks, the padding lost.
+      {wholeBlocks, kBadPadding},
   };
   for (const Cut& cut : cuts) {
     SCOPED_TRACE(cut.length);

@@ -16,6 +16,7 @@
 #include "entries/ui/entries_rules.h"
 #include "entries/ui/entry_dialogs_wx.h"
 #include "support/ui/test_gtk_calls.h"
+#include "support/ui/window_layout.h"
 #include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
 #include "ui/choice_sizing.h"
@@ -138,6 +139,8 @@ TEST_F(EntriesPaneTest, ColumnsFollowTheCompetitionShownAndTheListsWidth) {
   const int name = list->GetColumnWidth(kEntryNameColumn);
   frame_->SetClientSize(280, 700);
   pane_->SetSize(frame_->GetClientSize());
+  // The X server's late answer to the window's first size would widen the list again for a while.
+  ASSERT_TRUE(::test::WaitForLayout(list));
   EXPECT_FALSE(::test::SaveWindowPicture(frame_, "entries_pane_narrow_doubles").empty());
   EXPECT_LT(list->GetColumnWidth(kEntryNameColumn), name);
   EXPECT_LT(list->GetColumnWidth(kEntryBibColumn), pairsBib);

@@ -35,6 +35,7 @@ struct GtkKeymapKey {
   X(int, cairo_surface_write_to_png, (void*, const char*))                           \
   /* GDK */                                                                          \
   X(void*, gdk_display_get_default, ())                                              \
+  X(void, gdk_display_sync, (void*))                                                 \
   X(void*, gdk_display_get_default_seat, (void*))                                    \
   X(void*, gdk_seat_get_keyboard, (void*))                                           \
   X(void*, gdk_keymap_get_for_display, (void*))                                      \
@@ -44,6 +45,7 @@ struct GtkKeymapKey {
   X(void, gdk_event_set_device, (void*, void*))                                      \
   /* GTK */                                                                          \
   X(void, gtk_main_do_event, (void*))                                                \
+  X(int, gtk_events_pending, ())                                                     \
   X(void*, gtk_settings_get_default, ())                                             \
   X(int, gtk_widget_get_visible, (void*))                                            \
   X(int, gtk_widget_get_mapped, (void*))                                             \
