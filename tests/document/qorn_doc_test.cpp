@@ -246,6 +246,33 @@ TEST_F(QornDocObjectTest, TheFirstNewDocumentIsSilentLaterOnesAskTheDialog) {
   EXPECT_EQ(doc.GetClubs()->ClubCount(), 2);
 }
 
+// A view whose refresh for the new document throws leaves the refresh over: the views take the
+// next update as an ordinary one (a click's), not as a refresh that clears their rows.
+TEST_F(QornDocObjectTest, AViewThatThrowsInTheRefreshLeavesTheRefreshOver) {
+  struct ThrowingShell : test::FakeShell {
+    CQornDoc* doc = nullptr;
+    bool throwing = true;
+    std::vector<bool> refreshing;  // what the views saw at each update
+    void UpdateAllViews(int hint) override {
+      FakeShell::UpdateAllViews(hint);
+      refreshing.push_back(doc->IsRefreshing());
+      if (throwing) throw std::runtime_error("vista guasta");
+    }
+  } shell;
+  CQornDoc doc(&shell);
+  shell.doc = &doc;
+  shell.stored = NewDocumentChoice{0, true};
+  EXPECT_THROW(doc.OnNewDocument(), std::runtime_error);
+  EXPECT_EQ(shell.refreshing, std::vector<bool>{true});
+  EXPECT_FALSE(doc.IsRefreshing());
+
+  shell.throwing = false;
+  shell.asked = NewDocumentChoice{0, true};
+  ASSERT_TRUE(doc.OnNewDocument());
+  EXPECT_EQ(shell.refreshing, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(doc.IsRefreshing());
+}
+
 TEST_F(QornDocObjectTest, AMissingDatabaseGivesAnEmptyOneWithAMessageUnlessSilent) {
   CQornDoc doc(&shell_);
   shell_.stored = NewDocumentChoice{3, false};

@@ -16,6 +16,8 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -197,6 +199,34 @@ TEST_F(TopXMainWindowTest, ATop8AndATopABInTheTopXTab) {
   RunPending();
   EXPECT_FALSE(standings->IsShown());
   EXPECT_GT(matches->GetSize().GetHeight(), 400);
+}
+
+// A handler of the matches list that throws while the view selects a row itself (a right click's
+// row, before its menu) leaves the view listening: the person's next click on a row is taken.
+TEST_F(TopXMainWindowTest, AHandlerThrowingWhileTheViewSelectsLeavesTheNextClickTaken) {
+  ASSERT_NE(ShowTopX("T8", 8, 24), nullptr);
+  CTopXView* view = frame_->GetTopXView();
+  ASSERT_NE(view, nullptr);
+  view->ChooseStage(0);
+  RunPending();
+  wxListCtrl* matches = view->GetList(CTopXViewRules::kMatchesList);
+  ASSERT_GT(matches->GetItemCount(), 3);
+  // Bound after the view's own handler, it runs first.
+  auto throwing = std::make_shared<bool>(true);
+  matches->Bind(wxEVT_LIST_ITEM_SELECTED, [throwing](wxListEvent& event) {
+    event.Skip();
+    if (*throwing) throw std::runtime_error("gestore guasto");
+  });
+  wxListEvent rightClick(wxEVT_LIST_ITEM_RIGHT_CLICK, matches->GetId());
+  rightClick.SetEventObject(matches);
+  rightClick.SetIndex(2);
+  EXPECT_THROW(matches->GetEventHandler()->ProcessEvent(rightClick), std::runtime_error);
+
+  *throwing = false;
+  matches->SetItemState(3, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                        wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  RunPending();
+  EXPECT_EQ(view->Rules().GetSelectedMatchRow(), 3);
 }
 
 // "Riassegna numeri di schiena" from the menu while the Top X tab is in front: the standings show

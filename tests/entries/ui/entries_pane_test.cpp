@@ -155,6 +155,25 @@ TEST_F(EntriesPaneTest, ColumnsFollowTheCompetitionShownAndTheListsWidth) {
   test::ExpectFits(list, kEntryBibColumn);
 }
 
+// The texts' widths the pane remembers are those of the list's font: in a larger one, a
+// competition shown before is measured anew and its columns show their texts whole.
+TEST_F(EntriesPaneTest, ALargerFontMeasuresACompetitionShownBeforeAnew) {
+  wxListCtrl* list = pane_->GetList();
+  const int points = list->GetColumnWidth(kEntryPointsColumn);
+  const int id = list->GetColumnWidth(kEntryIdColumn);
+  wxFont larger = list->GetFont();
+  larger.SetPointSize(larger.GetPointSize() * 2);
+  list->SetFont(larger);
+  pane_->OnSelectCompetition(1);
+  RunPending();
+  pane_->OnSelectCompetition(0);
+  RunPending();
+  EXPECT_GT(list->GetColumnWidth(kEntryPointsColumn), points);
+  EXPECT_GT(list->GetColumnWidth(kEntryIdColumn), id);
+  test::ExpectFits(list, kEntryPointsColumn);
+  test::ExpectFits(list, kEntryIdColumn);
+}
+
 // The number of items in the choice's popup menu as GTK holds it (-1: no menu to count).
 int PopupMenuItems(wxChoice* choice) {
   const auto menusOf = ::test::TestGtk().gtk_menu_get_for_attach_widget;
