@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/sha.h"
+#include "foundation/text_helpers.h"
 #include "network/file_encryptor.h"
 #include "network/hub_protocol.h"
 #include "network/installer.h"
@@ -414,7 +415,7 @@ TEST_F(AgentRunTest, RefusesEveryTamperedReferenceOrFile) {
        "Download fallito, codice errore: -1", 0},
       {"reference above 1 MiB", false,
        [](AgentRunTest&, AgentRef& r, std::string&, int64_t&) {
-         r.section = std::string(1100000, ';') + "\n" + r.section;
+         r.section = StringFormat("%s\n%s", std::string(1100000, ';').c_str(), r.section.c_str());
        },
        "Download del file di riferimento secondario fallito", 0},
       {"file missing on the server", false,

@@ -18,15 +18,17 @@ namespace qorn::test {
 
 std::string TestKeysFolder() { return QORN_TEST_KEYS_DIR; }
 
+// The files are named whole at compile time: a path joined by `std::string + text` of constants is
+// taken by g++ 12 optimising for a copy out of bounds (-Warray-bounds).
 std::string TestPublicKeyDer() {
-  std::ifstream in(TestKeysFolder() + "/test_public.der", std::ios::binary);
+  std::ifstream in(QORN_TEST_KEYS_DIR "/test_public.der", std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string SignWithTestKey(const unsigned char* message, size_t length) {
   try {
     CryptoPP::RSA::PrivateKey key;
-    CryptoPP::FileSource source((TestKeysFolder() + "/test_private.der").c_str(), true);
+    CryptoPP::FileSource source(QORN_TEST_KEYS_DIR "/test_private.der", true);
     key.BERDecode(source);
     CryptoPP::RSASS<CryptoPP::PKCS1v15, CryptoPP::SHA1>::Signer signer(key);
     CryptoPP::AutoSeededRandomPool rng;

@@ -26,8 +26,10 @@ std::string FailedText(const std::string& path) {
   std::string why;
   EXPECT_FALSE(WriteFileAtomic(path, "x", &why));
   const std::string message = RefertiniFailedMessage(why);
-  EXPECT_EQ(message, std::string(kQuickSheetsFailedText) + "\nil file o la cartella non esiste\n" +
-                         kQuickSheetsNotWrittenText);
+  // Joined by StringFormat, as the program joins constants: g++ 12 takes the inlined
+  // `std::string(...) + text` for a copy beyond the temporary's own buffer (-Warray-bounds).
+  EXPECT_EQ(message, StringFormat("%s\nil file o la cartella non esiste\n%s",
+                                  kQuickSheetsFailedText, kQuickSheetsNotWrittenText));
   return message;
 }
 
