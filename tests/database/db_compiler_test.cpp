@@ -172,6 +172,7 @@ TEST_F(DbCompilerTest, FileStartsWithMagicVersionAndTimeStamp) {
   CSocieta clubs;
   CDataBase db;
   CDBCompiler compiler;
+  const int yearBefore = GetLocalTime().year;
   ASSERT_EQ(compiler.Write(dir_.File("now.tdb"), clubs, db), 1);
   const std::string stamp = compiler.GetTimestamp();
   ASSERT_EQ(stamp.size(), 14u);
@@ -180,7 +181,9 @@ TEST_F(DbCompilerTest, FileStartsWithMagicVersionAndTimeStamp) {
   EXPECT_EQ(std::string(now.begin() + 10, now.begin() + 24), stamp);
   int month = 0, day = 0, year = 0;
   ASSERT_TRUE(compiler.ParseTimestampDate(&month, &day, &year));
-  EXPECT_EQ(year, GetLocalTime().year);
+  // This year's, or last year's for a write on the last moment of a year.
+  EXPECT_GE(year, yearBefore);
+  EXPECT_LE(year, GetLocalTime().year);
 }
 
 TEST_F(DbCompilerTest, RoundTripKeepsPlayersClubsAndHeaderAndRanks) {

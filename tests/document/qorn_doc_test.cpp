@@ -41,6 +41,13 @@ using test::QornDocTest;
 class QornDocObjectTest : public QornDocTest {
  protected:
   using Posts = std::vector<std::pair<int, int>>;
+  // The age of the test database (made on 1 May 2026), taken on a day from `before` to today: a
+  // run across midnight may give either day's.
+  static void ExpectDatabaseAgeSince(int before) {
+    const int made = DateToJulianDay(1, 5, 2026);
+    EXPECT_GE(DaysSinceDbUpdate(), before - made);
+    EXPECT_LE(DaysSinceDbUpdate(), Today() - made);
+  }
 };
 
 // ---- Preferences ----
@@ -185,6 +192,7 @@ TEST_F(QornDocObjectTest, TheFirstNewDocumentIsSilentLaterOnesAskTheDialog) {
   CQornDoc doc(&shell_);
   ASSERT_TRUE(IsSilentNewDocument());
   shell_.stored = NewDocumentChoice{0, false};
+  const int day = Today();
   ASSERT_TRUE(doc.OnNewDocument());
   EXPECT_EQ(shell_.askCount, 0);
   // Only the first refresh of the views sets the tabs.
@@ -201,7 +209,7 @@ TEST_F(QornDocObjectTest, TheFirstNewDocumentIsSilentLaterOnesAskTheDialog) {
   EXPECT_FALSE(doc.IsModified());
   EXPECT_FALSE(doc.IsRefreshing());
   // The first database gives the age of the data.
-  EXPECT_EQ(DaysSinceDbUpdate(), Today() - DateToJulianDay(1, 5, 2026));
+  ExpectDatabaseAgeSince(day);
 
   // A meeting in progress; a cancelled dialog changes nothing.
   AddGara(doc.Meeting(), "SMN", "S1");
@@ -466,6 +474,7 @@ TEST_F(QornDocObjectTest, TheDatabaseReadOnAWorkerTakesTheEmptyOnesPlace) {
   WriteDatabaseFile(Path("db.tdb"));
   CQornDoc doc(&shell_);
   shell_.stored = NewDocumentChoice{0, false};
+  const int day = Today();
   std::atomic<int> finished{0};
   doc.ReadNextDatabaseInBackground([&finished] { ++finished; });
   ASSERT_TRUE(doc.OnNewDocument());
@@ -482,7 +491,7 @@ TEST_F(QornDocObjectTest, TheDatabaseReadOnAWorkerTakesTheEmptyOnesPlace) {
   EXPECT_EQ(doc.GetDatabase()->MemberCount(), 12);
   EXPECT_EQ(doc.GetClubs()->ClubCount(), 3);
   EXPECT_EQ(doc.GetDatabaseState(0), 1);
-  EXPECT_EQ(DaysSinceDbUpdate(), Today() - DateToJulianDay(1, 5, 2026));
+  ExpectDatabaseAgeSince(day);
   EXPECT_EQ(doc.FinishDatabaseRead(), -1);
 
   // Asked for before the finish, the database is waited for; the finish then only refreshes.
@@ -561,13 +570,13 @@ TEST_F(QornDocObjectTest, LoadingAPlayerDatabaseReplacesItOrRestoresTheRegion) {
   EXPECT_EQ(doc.LoadPlayerDatabase(Path("rotto.tdb"), 5, true), 0);
   EXPECT_EQ(ActiveRegionIndex(), 3);
 
+  const int day = Today();
   EXPECT_EQ(doc.LoadPlayerDatabase(Path("db.tdb"), 5, false), 1);
   EXPECT_EQ(ActiveRegionIndex(), 5);
   EXPECT_EQ(doc.GetDatabase()->MemberCount(), 4);
   EXPECT_EQ(doc.GetClubs()->ClubCount(), 1);
   EXPECT_EQ(doc.GetClubName(doc.GetDatabase()->MemberAt(0)->GetClubId()), "Gamma");
-  const int days = Today() - DateToJulianDay(1, 5, 2026);
-  EXPECT_EQ(DaysSinceDbUpdate(), days);
+  ExpectDatabaseAgeSince(day);
 
   // Only the first database gives the age; the file's region wins when asked.
   SetDaysSinceDbUpdate(99);

@@ -703,8 +703,16 @@ TEST(GareNames, SeasonYear) {
   EXPECT_EQ(SeasonYearOf(2024, 7), 2024);
   EXPECT_EQ(SeasonYearOf(2024, 1), 2023);
   EXPECT_EQ(SeasonYearOf(2024, 12), 2024);
-  const LocalTime now = GetLocalTime();
-  EXPECT_EQ(GetSeasonYear(), now.month >= 7 ? now.year : now.year - 1);
+  // The season of the moment before or after the call (a call at midnight on 1 July may give
+  // either).
+  auto seasonNow = [] {
+    const LocalTime now = GetLocalTime();
+    return now.month >= 7 ? now.year : now.year - 1;
+  };
+  const int before = seasonNow();
+  const int season = GetSeasonYear();
+  EXPECT_GE(season, before);
+  EXPECT_LE(season, seasonNow());
 }
 
 }  // namespace

@@ -169,9 +169,11 @@ TEST_F(InstallerTest, RefusesASwappedOrUnrecordedFile) {
 
 TEST_F(InstallerTest, FailedRenameIsAFailedStart) {
   Place(Script("installer"));
-  // Folders in the way of the time-stamped names of the next seconds: the rename fails.
+  // Folders in the way of the time-stamped names of every second until the hung-test deadline
+  // (a loaded machine may take seconds to reach the rename): the rename fails.
   const std::time_t now = std::time(nullptr);
-  for (int s = 0; s < 5; ++s) {
+  const auto seconds = std::chrono::ceil<std::chrono::seconds>(test::kHungTestDeadline).count();
+  for (std::time_t s = 0; s <= seconds; ++s) {
     ASSERT_TRUE(CreateFolders(TimestampedInstallerName(installer_, now + s) + "/inner"));
   }
   std::string error;

@@ -65,6 +65,7 @@ TEST_F(MeetingRulesTest, NewCompetitionIsProposedWithTheNextIdAndTodaysDate) {
   CGaraDefRules rules(&gare);
   std::string proposedName;
   std::string proposedDate;
+  const int dayBefore = Today();
   ASSERT_TRUE(rules.NewGara([&](CDettagliGaraRules& r) {
     proposedName = r.Name();
     proposedDate = r.Date();
@@ -72,11 +73,16 @@ TEST_F(MeetingRulesTest, NewCompetitionIsProposedWithTheNextIdAndTodaysDate) {
     return Confirming()(r);
   }));
   EXPECT_EQ(proposedName, "Nuova gara #8");
-  int month = 0;
-  int day = 0;
-  int year = 0;
-  JulianDayToDate(Today(), &month, &day, &year);
-  EXPECT_EQ(proposedDate, StringFormat("%2d/%02d/%4d", day, month, year));
+  // Today's date (yesterday's, for a proposal made at midnight).
+  auto dateText = [](int julianDay) {
+    int month = 0;
+    int day = 0;
+    int year = 0;
+    JulianDayToDate(julianDay, &month, &day, &year);
+    return StringFormat("%2d/%02d/%4d", day, month, year);
+  };
+  EXPECT_TRUE(proposedDate == dateText(Today()) || proposedDate == dateText(dayBefore))
+      << proposedDate;
   // A day below 10 starts with a blank, which the date check accepts.
   EXPECT_EQ(IsDateWithin(" 5/01/2027", "01/01/2000", "31/12/2399"), 1);
   ASSERT_EQ(gare.Count(), 2);
