@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/text_helpers.h"
 #include "support/fake_hub.h"
 #include "support/temp_env.h"
 
@@ -467,7 +468,7 @@ TEST_F(HubClientTest, SecretsStayOutOfTheLogAndTheDumpsAreOffByDefault) {
   // The dump shows the keyed digest of the hash, never the hash.
   EXPECT_THAT(dumped, HasSubstr(" 93") /* any byte */);
   std::string flatHash;
-  for (int k = 0; k < 32; ++k) flatHash += " " + std::string(hashHex + 2 * k, 2);
+  for (int k = 0; k < 32; ++k) flatHash += StringFormat(" %.2s", hashHex + 2 * k);
   EXPECT_EQ(dumped.find(flatHash), std::string::npos);
 
   client.SetLogger(nullptr, false);
