@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include <chrono>
 #include <filesystem>
@@ -180,6 +181,7 @@ TEST_F(ProgramTest, StartsOpensTheDocumentShowsItsWindowAndEndsCleanlyWhenClosed
   // The picture of the main window.
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler());
   wxImage image;
+  const wxLogNull quiet;  // a picture that cannot be read fails here, with no log window
   ASSERT_TRUE(image.LoadFile(screenshot, wxBITMAP_TYPE_PNG));
   EXPECT_GE(image.GetWidth(), 400);
   EXPECT_GE(image.GetHeight(), 300);

@@ -10,6 +10,7 @@
 #include <wx/gtk/print.h>
 #include <wx/image.h>
 #include <wx/imagpng.h>
+#include <wx/log.h>
 #include <wx/print.h>
 #include <wx/timer.h>
 
@@ -159,6 +160,7 @@ TEST_F(BracketPrintFileTest, TheTreeIsPrintedToAFileThroughThePrintDialog) {
   // The names and clubs of the first two boxes stand beside their lines: in that part of the page
   // (below the heading) most rows carry ink, where the lines alone would mark a few.
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  const wxLogNull quiet;
   wxImage page(png, wxBITMAP_TYPE_PNG);
   ASSERT_TRUE(page.IsOk());
   const int top = page.GetHeight() * 6 / 100;
@@ -200,6 +202,9 @@ std::vector<PdfWord> PdfWords(const std::string& pdf, int page) {
 double WhiteShare(const std::string& pdf, int page, const std::string& png) {
   if (!test::RenderPdfPage(pdf, page, png, 60)) return 0;
   if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+  // A picture that cannot be read is this check's failure, never a log window that the next
+  // test's yields would show modally and wait on.
+  const wxLogNull quiet;
   wxImage picture(png, wxBITMAP_TYPE_PNG);
   if (!picture.IsOk()) return 0;
   long white = 0;
