@@ -108,9 +108,12 @@ TEST_F(ProcessTest, FailuresAreReported) {
 // script too, whose interpreter reads it through the descriptor.
 TEST_F(ProcessTest, StartsTheProgramOfAnOpenFile) {
   const std::string program = tmp_ / "program";
-  auto script = [this](const std::string& tag) {
-    return "#!/bin/sh\nprintf '" + tag + " %s\\n' \"$@\" > '" + EchoFile() + ".part' && mv '" +
-           EchoFile() + ".part' '" + EchoFile() + "'\n";
+  // The file it writes comes through the environment, never inside the script's text.
+  EchoTo();
+  auto script = [](const std::string& tag) {
+    return "#!/bin/sh\nprintf '" + tag +
+           " %s\\n' \"$@\" > \"$QORN_TEST_ECHO_ARGS.part\" && "
+           "mv \"$QORN_TEST_ECHO_ARGS.part\" \"$QORN_TEST_ECHO_ARGS\"\n";
   };
   test::WriteFile(program, script("checked"));
   ASSERT_EQ(chmod(program.c_str(), 0700), 0);

@@ -671,9 +671,11 @@ class InstallerTest : public StartupTest {
     // The marker is written under a temporary name and renamed: it exists only once whole. It
     // names the folder itself: the installer runs from its checked copy, through a descriptor,
     // so its own name is not in the folder.
-    const std::string script = "#!/bin/sh\nd='" + DataPath("updates") +
-                               "'\necho \"$@\" > \"$d/ran.part\" && "
-                               "mv \"$d/ran.part\" \"$d/ran.txt\"\n";
+    // The folder comes through the environment, never inside the script's text.
+    env_.Set("QORN_TEST_INSTALLER_MARKS", DataPath("updates"));
+    const std::string script =
+        "#!/bin/sh\nd=\"$QORN_TEST_INSTALLER_MARKS\"\necho \"$@\" > \"$d/ran.part\" && "
+        "mv \"$d/ran.part\" \"$d/ran.txt\"\n";
     WriteTextFile(path, script);
     chmod(path.c_str(), 0644);
     if (record != Record::None) {
