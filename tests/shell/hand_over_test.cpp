@@ -36,33 +36,6 @@ using test::QornDocTest;
 
 using test::RunPending;
 
-// The person's prompter, but for its next question, which throws (as a lack of memory would).
-class QuestionThrows : public Prompter {
- public:
-  explicit QuestionThrows(Prompter& person) : person_(person) {
-    previous_ = SetCurrentPrompter(this);
-  }
-  ~QuestionThrows() override { SetCurrentPrompter(previous_); }
-  Answer ShowMessage(const MessageRequest& request) override {
-    if (request.kind == MessageKind::Question && !thrown_) {
-      thrown_ = true;
-      throw std::runtime_error("domanda guasta");
-    }
-    return person_.ShowMessage(request);
-  }
-  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
-    return person_.ShowFileDialog(request);
-  }
-  std::optional<std::string> PromptText(const TextPromptRequest& request) override {
-    return person_.PromptText(request);
-  }
-
- private:
-  Prompter& person_;
-  Prompter* previous_ = nullptr;
-  bool thrown_ = false;
-};
-
 // The person's prompter, but when its next question comes, act runs first (a later launch while
 // the question is up).
 class ActDuringQuestion : public Prompter {
@@ -206,7 +179,8 @@ TEST_F(HandOverTest, ALaterDocumentOpensAfterAnOpeningThatThrew) {
   MakeReceiver();
   controller_->SetModified();
   {
-    QuestionThrows failing(prompter_);
+    // The next question throws, as a lack of memory would.
+    ActDuringQuestion failing(prompter_, [] { throw std::runtime_error("domanda guasta"); });
     prompter_.ExpectMessage(
         StringFormat(kInternalErrorFormat, "domanda guasta") + "\n\n" + kMeetingUntrustedText,
         MessageKind::Error, MessageButtons::Ok, Answer::Ok);
