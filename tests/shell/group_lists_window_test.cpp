@@ -144,6 +144,18 @@ class GroupListsWindowTest : public test::MainWindowTest {
     return frame_->GetGroupView();
   }
 
+  // The second group played from the menu: its standings are no longer in the group's order.
+  bool PlaySecondGroup(wxListCtrl* groups) {
+    ClickListRow(groups, 1);
+    bool played = false;
+    {
+      YesPerson person;
+      played = frame_->RunCommand(kCmdGroupSimulateGroup);
+    }
+    Settle();
+    return played;
+  }
+
   // Both lists of the group as they must be after a change: from their first row (the leader),
   // then their selected row where it does not show from there, moved by as few rows as may be.
   // Groups of 3 and 4 fit at the first start's size.
@@ -337,13 +349,7 @@ TEST_F(GroupListsWindowTest, AClickScrollsOnlyTheOtherListAndOnlyToShowThePlayer
     wxListCtrl* groups = view->GetList(CGroupViewRules::kGroupsList);
     wxListCtrl* players = view->GetList(CGroupViewRules::kPlayersList);
     wxListCtrl* standings = view->GetList(CGroupViewRules::kStandingsList);
-    // The second group played: its standings are no longer in the group's order.
-    ClickListRow(groups, 1);
-    {
-      YesPerson person;
-      ASSERT_TRUE(frame_->RunCommand(kCmdGroupSimulateGroup));
-    }
-    Settle();
+    ASSERT_TRUE(PlaySecondGroup(groups));
     for (int group : {0, 1}) {
       ClickListRow(groups, group);
       Settle();
@@ -441,13 +447,7 @@ TEST_F(GroupListsWindowTest, TheSelectedRowsShowAfterTheWindowIsRestoredFromMaxi
   wxListCtrl* groups = view->GetList(CGroupViewRules::kGroupsList);
   wxListCtrl* players = view->GetList(CGroupViewRules::kPlayersList);
   wxListCtrl* standings = view->GetList(CGroupViewRules::kStandingsList);
-  // The second group played: its standings are no longer in the group's order.
-  ClickListRow(groups, 1);
-  {
-    YesPerson person;
-    ASSERT_TRUE(frame_->RunCommand(kCmdGroupSimulateGroup));
-  }
-  Settle();
+  ASSERT_TRUE(PlaySecondGroup(groups));
   const int firstArea = ShownRows(players).area;
   ASSERT_FALSE(ShownRows(players).AllFit()) << ShownRows(players).Describe();
 
