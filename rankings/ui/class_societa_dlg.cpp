@@ -100,7 +100,16 @@ CClassSocietaDlg::CClassSocietaDlg(wxWindow* parent, CClassSocietaRules& rules)
   m_runViewer->SetValue(m_rules.GetRunViewer());
   top->Add(m_runViewer, 0, wxALL, 8);
   SetSizerAndFit(top);
-  SetEscapeId(wxID_CANCEL);
+  // Escape ends the window as the close box does, as a cancel: the window has no button of its
+  // own for it ("Chiudi" is the window's OK), so the toolkit's own Escape would find none.
+  SetEscapeId(wxID_NONE);
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    if (event.GetKeyCode() == WXK_ESCAPE && !event.HasAnyModifiers()) {
+      EndDialogWith(this, wxID_CANCEL);
+      return;
+    }
+    event.Skip();
+  });
 
   m_band->SetSelection(m_rules.GetBand());
   m_table->SetSelection(m_rules.GetTableSelection());

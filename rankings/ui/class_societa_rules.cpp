@@ -124,6 +124,7 @@ void CClassSocietaRules::OnBandChanged(int band) {
 
 void CClassSocietaRules::OnTableChanged(int index) {
   m_tableIndex = index;
+  m_tableChosen = true;
   Recompute();
 }
 
@@ -131,6 +132,7 @@ bool CClassSocietaRules::OnAdvanced(const std::function<bool(bool&)>& editor) {
   bool flag = m_globalAbsences;
   if (!editor(flag)) return false;
   m_globalAbsences = flag;
+  m_absencesChosen = true;
   Recompute();
   return true;
 }
@@ -320,11 +322,11 @@ void CClassSocietaRules::OnClose() { m_ranking.GetPreferences().Save(); }
 bool CClassSocietaRules::StoreToMeeting() {
   if (!m_meeting) return false;
   bool changed = false;
-  if (m_meeting->GetClubRankingChoice() != m_tableIndex) {
+  if (m_tableChosen && m_meeting->GetClubRankingChoice() != m_tableIndex) {
     m_meeting->SetClubRankingChoice(m_tableIndex);
     changed = true;
   }
-  if (m_meeting->GetClubRankingFlag() != m_globalAbsences) {
+  if (m_absencesChosen && m_meeting->GetClubRankingFlag() != m_globalAbsences) {
     m_meeting->SetClubRankingFlag(m_globalAbsences);
     changed = true;
   }

@@ -130,7 +130,9 @@ class CClassSocietaRules {
   void OnClose();
 
   // What the opener keeps when the window ended otherwise than by cancelling: the score-table
-  // index and the absences flag go back to the meeting. True when one of them changed.
+  // index and the absences flag go back to the meeting, each only when the person chose it in
+  // the window (the table the program picked by itself, a new meeting's first table or the
+  // paralympic one, is not a change of the meeting). True when one of them changed.
   bool StoreToMeeting();
 
   CClassificaSocieta& Ranking() { return m_ranking; }
@@ -152,6 +154,8 @@ class CClassSocietaRules {
   bool m_warnMixed = true;
   bool m_warnExcluded = true;
   bool m_closeRequested = false;
+  bool m_tableChosen = false;
+  bool m_absencesChosen = false;
   int m_paralympicCount = 0;
   int m_otherCount = 0;
   std::vector<CClubRow> m_clubRows;

@@ -92,7 +92,7 @@ TEST_F(ClubDlgRulesTest, TheExcludedWarningTakesSingularOrPluralForms) {
   }
 }
 
-TEST_F(ClubDlgRulesTest, DecliningAnUnfinishedRankingClosesAndStillStoresTheTable) {
+TEST_F(ClubDlgRulesTest, DecliningAnUnfinishedRankingClosesAndLeavesTheMeetingAsItWas) {
   Knockouts("SMN", {"S1"}, 0);
   Make("SMN", "S2", 2, 0, 4, 4, /*simulate=*/false);
   Make("SMN", "S3", 2, 0, 4, 8, /*simulate=*/false);
@@ -111,9 +111,11 @@ TEST_F(ClubDlgRulesTest, DecliningAnUnfinishedRankingClosesAndStillStoresTheTabl
           return true;
         });
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(modified);
+    // The person changed nothing: the table the program picked by itself is not stored.
+    EXPECT_FALSE(modified);
   }
-  EXPECT_EQ(doc_->Meeting().GetClubRankingChoice(), 0);
+  EXPECT_EQ(doc_->Meeting().GetClubRankingChoice(), -1);
+  EXPECT_TRUE(doc_->Meeting().GetClubRankingFlag());
   EXPECT_EQ(GetProfileInt("PDF_Settings", "CPS_PPGara2List", -1), -1);  // options not stored
 
   // One unfinished competition left to count (the other excluded), answered Yes: asked once,
@@ -298,12 +300,25 @@ TEST_F(ClubDlgRulesTest, TheAdvancedOptionRecomputesAndGoesBackToTheMeeting) {
       });
   EXPECT_TRUE(modified);
   EXPECT_FALSE(doc_->Meeting().GetClubRankingFlag());
+  // Only the flag was the person's: the table the program showed first is not stored.
+  EXPECT_EQ(doc_->Meeting().GetClubRankingChoice(), -1);
+  // A table the person picked goes back; picked and picked back, nothing changes.
+  EXPECT_TRUE(RunClassSocieta(doc_->GetClubs(), &doc_->Meeting(), [](CClassSocietaRules& rules) {
+    rules.OnTableChanged(1);
+    return true;
+  }));
+  EXPECT_EQ(doc_->Meeting().GetClubRankingChoice(), 1);
+  EXPECT_FALSE(RunClassSocieta(doc_->GetClubs(), &doc_->Meeting(), [](CClassSocietaRules& rules) {
+    rules.OnTableChanged(0);
+    rules.OnTableChanged(1);
+    return true;
+  }));
   // Cancelled: the meeting keeps what it had.
   EXPECT_FALSE(RunClassSocieta(doc_->GetClubs(), &doc_->Meeting(), [](CClassSocietaRules& rules) {
-    rules.OnTableChanged(1);
+    rules.OnTableChanged(0);
     return false;
   }));
-  EXPECT_EQ(doc_->Meeting().GetClubRankingChoice(), 0);
+  EXPECT_EQ(doc_->Meeting().GetClubRankingChoice(), 1);
   EXPECT_FALSE(RunClassSocieta(doc_->GetClubs(), nullptr, [](CClassSocietaRules&) {
     ADD_FAILURE() << "no window without a meeting";
     return true;

@@ -1,7 +1,7 @@
 // The club-ranking windows on a played meeting of the program's wiring, driven through their
 // controls' events: the ranking with its club and player lists, a column click, a table change
 // and "Chiudi" (picture club_ranking_dialog); the PDF options with their enables and the players'
-// check (club_ranking_options); the advanced option (club_ranking_advanced).
+// check (club_ranking_options); the advanced option (club_ranking_advanced); Escape as a cancel.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -14,6 +14,7 @@
 #include "rankings/club_ranking_test_util.h"
 #include "rankings/ui/class_societa_dlg.h"
 #include "support/scripted_prompter.h"
+#include "support/ui/toolkit_input.h"
 #include "support/ui/window_picture.h"
 #include "support/ui/window_test_util.h"
 #include "ui/validators.h"
@@ -105,6 +106,23 @@ TEST_F(ClubDlgWindowTest, TheRankingListsClubsAndTheirPlayers) {
   test::PressEnabledButton(&dialog, wxID_OK);
   EXPECT_EQ(dialog.GetReturnCode(), wxID_OK);
   EXPECT_EQ(GetProfileInt("PDF_Settings", "CPS_PPGara2List", -1), 4);
+}
+
+TEST_F(ClubDlgWindowTest, EscapeEndsTheRankingAsACancel) {
+  PlayedMeeting();
+  ScriptedPrompter prompter;
+  CClassSocietaRules rules(doc_->GetClubs(), &doc_->Meeting(), 0, true);
+  rules.PrepareTableChoice();
+  ASSERT_TRUE(rules.Init());
+  CClassSocietaDlg dialog(nullptr, rules);
+  dialog.Show();
+  test::RunPending();
+  dialog.ClubList()->SetFocus();
+  ASSERT_TRUE(::test::PressKey(dialog.ClubList(), 0xff1b));  // Escape
+  EXPECT_FALSE(dialog.IsShown());
+  EXPECT_EQ(dialog.GetReturnCode(), wxID_CANCEL);
+  // A cancel keeps the report options out of the profile.
+  EXPECT_EQ(GetProfileInt("PDF_Settings", "CPS_PPGara2List", -1), -1);
 }
 
 TEST_F(ClubDlgWindowTest, TheOptionsEnableTheirControlsAndCheckThePlayers) {
