@@ -272,8 +272,64 @@ TEST_F(InstallerTest, AFolderOthersMayWriteIntoIsRefused) {
   }
 }
 
-// Run as the administrator (as the tests may be), a folder or file of another user is still
-// refused.
+// The name the program was given may lead to the data folder through symbolic links, and
+// another user who may write into a folder holding one of them could make it lead elsewhere
+// between two starts: refused, naming that folder, and the installer stays pending. A link where
+// only the user writes, or in a folder open to all with the sticky bit, is taken.
+TEST_F(InstallerTest, ALinkOfTheGivenNameInAFolderOthersMayWriteIntoIsRefused) {
+  const std::string open = data_ / "open";
+  const std::string safe = data_ / "safe";
+  struct Case {
+    const char* what;
+    mode_t openMode;
+    std::string given;  // relative names are taken from the folder "open"
+    bool refused;
+  };
+  for (const Case& c :
+       {Case{"a link in a folder open to all", 0777, open + "/data", true},
+        Case{"a link in a folder open to its group", 0770, open + "/data", true},
+        Case{"a link in a folder open to all with the sticky bit", 01777, open + "/data", false},
+        Case{"a link where only the user writes", 0755, open + "/data", false},
+        Case{"a link leading to a link in a folder open to all", 0777, safe + "/data", true},
+        Case{"a relative link through a folder open to all", 0777, safe + "/relative", true},
+        Case{"a folder open to all left again by \"..\"", 0777, open + "/../QORN", true},
+        Case{"a relative name", 0777, "data", true},
+        Case{"a relative name, only the user writing", 0755, "data", false}}) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& folder : {open, safe}) fs::remove_all(folder);
+    ASSERT_TRUE(CreateFolders(open));
+    ASSERT_TRUE(CreateFolders(safe));
+    ASSERT_EQ(::chmod(safe.c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(dataFolder_.c_str(), (open + "/data").c_str()), 0);
+    ASSERT_EQ(::symlink((open + "/data").c_str(), (safe + "/data").c_str()), 0);
+    ASSERT_EQ(::symlink("../open/data", (safe + "/relative").c_str()), 0);
+    ASSERT_EQ(::chmod(open.c_str(), c.openMode), 0);
+    std::remove(marker_.c_str());
+    Place(Script("installer"));
+    const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(here, 0);
+    ASSERT_EQ(::chdir(open.c_str()), 0);
+    std::string error;
+    int code = 0;
+    const bool started = RunDownloadedInstaller(c.given, &error, &code);
+    EXPECT_EQ(::fchdir(here), 0);
+    ::close(here);
+    ::chmod(open.c_str(), 0700);
+    if (c.refused) {
+      EXPECT_FALSE(started);
+      EXPECT_EQ(code, EPERM);
+      EXPECT_EQ(error, "la cartella \"" + open + "\" può essere modificata da altri utenti");
+      EXPECT_TRUE(IsProgramUpdatePending(dataFolder_));
+      EXPECT_FALSE(InstallerTestExists(marker_));
+    } else {
+      ASSERT_TRUE(started) << error;
+      EXPECT_EQ(WaitForMarker(), "installer /SILENT\n");
+    }
+  }
+}
+
+// Run as the administrator (as the tests may be), a folder, file or link of another user is
+// still refused.
 TEST_F(InstallerTest, AFolderOrFileOfAnotherUserIsRefused) {
   if (::getuid() != 0) GTEST_SKIP() << "only the administrator gives a file to another user";
   constexpr uid_t kNobody = 65534;
@@ -299,6 +355,21 @@ TEST_F(InstallerTest, AFolderOrFileOfAnotherUserIsRefused) {
     fs::remove_all(updates_);
     ASSERT_TRUE(CreateFolders(updates_));
   }
+  // A link of the name that another user put in a folder open to all, sticky bit or not.
+  const std::string open = data_ / "open";
+  ASSERT_TRUE(CreateFolders(open));
+  ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+  ASSERT_EQ(::symlink(dataFolder_.c_str(), (open + "/data").c_str()), 0);
+  ASSERT_EQ(::lchown((open + "/data").c_str(), kNobody, kNobody), 0);
+  std::remove(marker_.c_str());
+  Place(Script("installer"));
+  std::string error;
+  int code = 0;
+  EXPECT_FALSE(RunDownloadedInstaller(open + "/data", &error, &code));
+  EXPECT_EQ(code, EPERM);
+  EXPECT_EQ(error, "il collegamento \"" + open + "/data\" non appartiene all'utente");
+  EXPECT_TRUE(IsProgramUpdatePending(dataFolder_));
+  EXPECT_FALSE(InstallerTestExists(marker_));
 }
 
 // A record or an installer that is not a regular file (a pipe nobody writes into) is refused at

@@ -180,6 +180,25 @@ TEST_F(UpdaterRunTest, InteractiveRunOffersAPendingInstallerAndNeverStartsAnUnch
     EXPECT_THAT(entry.path().string(), Not(HasSubstr(".ran")));
 }
 
+// The data folder named through a link that sits in a folder open to all, by a name relative to
+// the current folder: the hand-off is refused, naming that folder, and the installer waits.
+TEST_F(UpdaterRunTest, ADataFolderNamedThroughALinkOthersCouldChangeIsRefused) {
+  const std::string installer = box_.DataFolder() + "/updates/Vandrel.exe";
+  box_.WriteFile(installer, "#!/bin/sh\ntouch \"$0.ran\"\n");
+  const std::string open = box_.dir() / "open";
+  std::filesystem::create_directories(open);
+  std::filesystem::create_symlink(box_.DataFolder(), open + "/data");
+  std::filesystem::permissions(open, std::filesystem::perms::all);
+  box_.SetEnv("QORN_DATA_HOME", "../open/data");
+  const test::CUpdaterRun run = box_.Run({}, "SS");
+  std::filesystem::permissions(open, std::filesystem::perms::owner_all);
+  EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Fallito l'avvio dell'aggiornamento. Codice di errore: " +
+                                    std::to_string(EPERM) + "\nla cartella \"" + open +
+                                    "\" pu\xC3\xB2 essere modificata da altri utenti\n"));
+  EXPECT_TRUE(std::filesystem::exists(installer));
+}
+
 TEST(UpdaterSignedRunTest, ACurrentDatabaseIsCopiedANewerSignedOneInstalledThenCopied) {
   // The program trusting the tests' key.
   test::CUpdaterSandbox box(QORN_UPDATER_TESTKEY_PATH);
