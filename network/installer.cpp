@@ -238,9 +238,12 @@ bool ReadRecord(int folder, const std::string& name, unsigned char digest[20],
 
 // Copies the open file into a new file of the folder (the user's, closed to others), taking the
 // SHA-1 of the bytes copied, and hands back the copy opened for reading only, its name already
-// removed: nobody else has ever been able to reach it. Empty with *err set on failure.
-Fd PrivateCopy(int folder, const std::string& name, int source, unsigned char digest[20],
-               int* err) {
+// removed: nobody else has ever been able to reach it. Empty on failure, with *err set and
+// *writing true when the copy could not be written (a full disk, a file-size limit), false when
+// the file could not be read; nothing of a copy that failed is left.
+Fd PrivateCopy(int folder, const std::string& name, int source, unsigned char digest[20], int* err,
+               bool* writing) {
+  *writing = true;
   const std::string copyName = "." + name + ".run";
   ::unlinkat(folder, copyName.c_str(), 0);
   Fd out(::openat(folder, copyName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -260,7 +263,10 @@ Fd PrivateCopy(int folder, const std::string& name, int source, unsigned char di
   for (;;) {
     const ssize_t n = ::read(source, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failed(errno);
+    if (n < 0) {
+      *writing = false;
+      return failed(errno);
+    }
     if (n == 0) break;
     Sha1Update(&ctx, buffer.data(), static_cast<unsigned>(n));
     for (ssize_t done = 0; done < n;) {
@@ -403,8 +409,13 @@ bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, i
   // the downloaded file afterwards.
   unsigned char actual[20];
   int copyError = 0;
-  Fd program = PrivateCopy(updates.get(), startedName, file.get(), actual, &copyError);
-  if (!program) return systemFail("impossibile leggere il file di installazione", copyError);
+  bool writing = false;
+  Fd program = PrivateCopy(updates.get(), startedName, file.get(), actual, &copyError, &writing);
+  if (!program) {
+    return systemFail(writing ? "impossibile scrivere la copia del file di installazione"
+                              : "impossibile leggere il file di installazione",
+                      copyError);
+  }
   if (std::memcmp(actual, digest, 20) != 0) {
     return fail(EPERM, "il file di installazione non corrisponde a quello scaricato");
   }
@@ -422,7 +433,12 @@ bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, i
   std::string startError;
   errno = 0;
   if (!StartDetachedProgramFromFile(program.get(), {started, "/SILENT"}, &startError)) {
-    return fail(errno != 0 ? errno : ENOEXEC, startError);
+    const int startCode = errno != 0 ? errno : ENOEXEC;
+    // A file the system does not know how to start (neither a program nor a script).
+    if (startCode == ENOEXEC) {
+      return fail(startCode, started + ": il file non è un programma eseguibile");
+    }
+    return fail(startCode, startError);
   }
   return true;
 }
