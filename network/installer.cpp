@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -71,53 +72,132 @@ std::string BaseName(const std::string& path) {
 
 bool OthersMayWrite(const struct stat& st) { return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
 
-// Opens the data folder, walking down from the root of its real path, each folder opened from
-// the one above without following a link. Refused (EPERM, the reason with the folder's name)
-// when another user could put something else in its place or in place of what it holds: the
-// data folder must be the user's own and writable by the user only; every folder above it the
-// user's or the administrator's, and writable by others only with the sticky bit, which keeps
-// them from moving or removing what is not theirs.
+// The parts of a path between its slashes, the first at the back (walked by popping).
+void PushNames(const std::string& path, std::vector<std::string>* pending) {
+  std::vector<std::string> names;
+  for (size_t pos = 0; pos < path.size();) {
+    const size_t slash = path.find('/', pos);
+    const size_t end = slash == std::string::npos ? path.size() : slash;
+    if (end > pos) names.push_back(path.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  pending->insert(pending->end(), names.rbegin(), names.rend());
+}
+
+// Opens the data folder by the name it was given, walking down from the root one name at a
+// time: each folder is opened from the one above without following a link, and a symbolic link
+// is read and its target walked in turn, so that every folder the name passes through is checked,
+// not only those of the path it leads to. Refused (EPERM, the reason with the folder's name) when
+// another user could put something else in its place or in place of what it holds, or change
+// where a link of the name leads: the data folder must be the user's own and writable by the
+// user only; every other folder of the name the user's or the administrator's, and writable by
+// others only with the sticky bit, which keeps them from moving or removing what is not theirs;
+// a link in such a folder must be the user's or the administrator's too.
 Fd OpenPrivateDataFolder(const std::string& dataFolder, std::string* reason, int* code) {
-  const std::string real = RealPath(dataFolder);
-  if (real.empty() || real[0] != '/') {
+  std::string given = dataFolder;
+  if (!given.empty() && given[0] != '/') {
+    char* current = ::getcwd(nullptr, 0);
+    if (current == nullptr) given.clear();
+    if (current != nullptr) {
+      given = std::string(current) + "/" + given;
+      std::free(current);
+    }
+  }
+  if (given.empty()) {
     *code = ENOENT;
     *reason = "cartella dati non disponibile";
     return Fd();
   }
-  std::vector<std::string> names;
-  for (size_t pos = 1; pos < real.size();) {
-    const size_t slash = real.find('/', pos);
-    const size_t end = slash == std::string::npos ? real.size() : slash;
-    if (end > pos) names.push_back(real.substr(pos, end - pos));
-    pos = end + 1;
-  }
   const uid_t user = ::getuid();
-  Fd folder(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  std::string path = "/";
-  for (size_t i = 0;; ++i) {
-    const bool dataItself = i == names.size();
+  auto refuse = [&](int err, const std::string& text) {
+    *code = err;
+    *reason = text;
+    return Fd();
+  };
+  auto openFailed = [&](const std::string& path) {
+    const int err = errno != 0 ? errno : EIO;
+    return refuse(err, "impossibile aprire la cartella \"" + path + "\": " + SystemErrorText(err));
+  };
+  // The folders from the root down to where the walk is, each with its path (links resolved).
+  struct Level {
+    Fd fd;
+    std::string path;
+  };
+  std::vector<Level> chain;
+  // Checks a folder just opened; the data folder itself, at the end, is checked more strictly.
+  auto refusal = [&](const Level& level, bool dataItself, std::string* text) {
     struct stat st {};
-    if (!folder || ::fstat(folder.get(), &st) != 0) {
-      *code = errno != 0 ? errno : EIO;
-      *reason = "impossibile aprire la cartella \"" + path + "\": " + SystemErrorText(*code);
-      return Fd();
+    if (::fstat(level.fd.get(), &st) != 0) {
+      const int err = errno != 0 ? errno : EIO;
+      *text = "impossibile aprire la cartella \"" + level.path + "\": " + SystemErrorText(err);
+      return err;
     }
     if (st.st_uid != user && (dataItself || st.st_uid != 0)) {
-      *code = EPERM;
-      *reason = "la cartella \"" + path + "\" non appartiene all'utente";
-      return Fd();
+      *text = "la cartella \"" + level.path + "\" non appartiene all'utente";
+      return EPERM;
     }
     if (OthersMayWrite(st) && (dataItself || (st.st_mode & S_ISVTX) == 0)) {
-      *code = EPERM;
-      *reason = "la cartella \"" + path + "\" può essere modificata da altri utenti";
-      return Fd();
+      *text = "la cartella \"" + level.path + "\" può essere modificata da altri utenti";
+      return EPERM;
     }
-    if (dataItself) return folder;
-    path += (path.size() > 1 ? "/" : "") + names[i];
+    return 0;
+  };
+  std::string text;
+  errno = 0;
+  chain.push_back({Fd(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC)), "/"});
+  if (!chain.back().fd) return openFailed("/");
+  if (const int err = refusal(chain.back(), false, &text)) return refuse(err, text);
+
+  std::vector<std::string> pending;
+  PushNames(given, &pending);
+  int links = 0;
+  while (!pending.empty()) {
+    const std::string name = std::move(pending.back());
+    pending.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      if (chain.size() > 1) chain.pop_back();
+      continue;
+    }
+    const Level& here = chain.back();
+    const std::string path = here.path + (here.path.size() > 1 ? "/" : "") + name;
+    struct stat st {};
     errno = 0;
-    folder = Fd(
-        ::openat(folder.get(), names[i].c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (::fstatat(here.fd.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      return openFailed(path);
+    }
+    if (S_ISLNK(st.st_mode)) {
+      // Its folder has passed the checks: nobody else may replace the link there, unless the
+      // folder is open to all with the sticky bit and the link is another user's.
+      if (st.st_uid != user && st.st_uid != 0) {
+        return refuse(EPERM, "il collegamento \"" + path + "\" non appartiene all'utente");
+      }
+      if (++links > 40) {
+        errno = ELOOP;
+        return openFailed(path);
+      }
+      std::vector<char> target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+      const ssize_t length =
+          ::readlinkat(here.fd.get(), name.c_str(), target.data(), target.size());
+      if (length <= 0 || static_cast<size_t>(length) >= target.size()) {
+        if (length >= 0) errno = length == 0 ? ENOENT : ENAMETOOLONG;
+        return openFailed(path);
+      }
+      const std::string to(target.data(), static_cast<size_t>(length));
+      if (to[0] == '/') chain.resize(1);
+      PushNames(to, &pending);
+      continue;
+    }
+    errno = 0;
+    Level next{
+        Fd(::openat(here.fd.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)),
+        path};
+    if (!next.fd) return openFailed(path);
+    if (const int err = refusal(next, false, &text)) return refuse(err, text);
+    chain.push_back(std::move(next));
   }
+  if (const int err = refusal(chain.back(), true, &text)) return refuse(err, text);
+  return std::move(chain.back().fd);
 }
 
 // The record beside the installer, read only from a regular file (never waiting on a pipe).
@@ -158,9 +238,12 @@ bool ReadRecord(int folder, const std::string& name, unsigned char digest[20],
 
 // Copies the open file into a new file of the folder (the user's, closed to others), taking the
 // SHA-1 of the bytes copied, and hands back the copy opened for reading only, its name already
-// removed: nobody else has ever been able to reach it. Empty with *err set on failure.
-Fd PrivateCopy(int folder, const std::string& name, int source, unsigned char digest[20],
-               int* err) {
+// removed: nobody else has ever been able to reach it. Empty on failure, with *err set and
+// *writing true when the copy could not be written (a full disk, a file-size limit), false when
+// the file could not be read; nothing of a copy that failed is left.
+Fd PrivateCopy(int folder, const std::string& name, int source, unsigned char digest[20], int* err,
+               bool* writing) {
+  *writing = true;
   const std::string copyName = "." + name + ".run";
   ::unlinkat(folder, copyName.c_str(), 0);
   Fd out(::openat(folder, copyName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -180,7 +263,10 @@ Fd PrivateCopy(int folder, const std::string& name, int source, unsigned char di
   for (;;) {
     const ssize_t n = ::read(source, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return failed(errno);
+    if (n < 0) {
+      *writing = false;
+      return failed(errno);
+    }
     if (n == 0) break;
     Sha1Update(&ctx, buffer.data(), static_cast<unsigned>(n));
     for (ssize_t done = 0; done < n;) {
@@ -323,8 +409,13 @@ bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, i
   // the downloaded file afterwards.
   unsigned char actual[20];
   int copyError = 0;
-  Fd program = PrivateCopy(updates.get(), startedName, file.get(), actual, &copyError);
-  if (!program) return systemFail("impossibile leggere il file di installazione", copyError);
+  bool writing = false;
+  Fd program = PrivateCopy(updates.get(), startedName, file.get(), actual, &copyError, &writing);
+  if (!program) {
+    return systemFail(writing ? "impossibile scrivere la copia del file di installazione"
+                              : "impossibile leggere il file di installazione",
+                      copyError);
+  }
   if (std::memcmp(actual, digest, 20) != 0) {
     return fail(EPERM, "il file di installazione non corrisponde a quello scaricato");
   }
@@ -342,7 +433,12 @@ bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, i
   std::string startError;
   errno = 0;
   if (!StartDetachedProgramFromFile(program.get(), {started, "/SILENT"}, &startError)) {
-    return fail(errno != 0 ? errno : ENOEXEC, startError);
+    const int startCode = errno != 0 ? errno : ENOEXEC;
+    // A file the system does not know how to start (neither a program nor a script).
+    if (startCode == ENOEXEC) {
+      return fail(startCode, started + ": il file non è un programma eseguibile");
+    }
+    return fail(startCode, startError);
   }
   return true;
 }

@@ -33,15 +33,20 @@ std::string TimestampedInstallerName(const std::string& path);
 // Starts the waiting installer, the one hand-off of the program's exit and of the console
 // updater. Refused first when another user could put other folders in the way: the data folder
 // must be the user's and writable by the user only, every folder above it the user's or the
-// administrator's and writable by others only with the sticky bit (the reason names the folder);
-// the "updates" folder is closed to everyone else. Then it renames the installer with the
-// time-stamp prefix (a failed rename is a failed start), opens the renamed file once, without
-// following a link, and only a regular file of the user, copies it while taking its SHA-1 into a
-// file that nobody else can reach, checks the digest against the record and the record's
-// signature with the public key, makes the renamed file and the copy executable for their owner
-// only, and starts the copy, through its descriptor, with the argument "/SILENT" (a script sees
-// its name as "/dev/fd/<n>"): the bytes checked are the bytes that run, whatever is put under the
-// installer's names meanwhile. Every step after the open of the data folder goes through the
+// administrator's and writable by others only with the sticky bit (the reason names the folder).
+// This holds for every folder of the name as given, a relative one from the current folder, and
+// of the targets of its symbolic links, not only for the path they lead to: a link in a folder
+// others may write into is refused, and in one open to all with the sticky bit it must be the
+// user's or the administrator's. The "updates" folder is closed to everyone else. Then it
+// renames the installer with the time-stamp prefix (a failed rename is a failed start), opens the
+// renamed file once, without following a link, and only a regular file of the user, copies it
+// while taking its SHA-1 into a file that nobody else can reach (a copy that cannot be written is
+// removed, and told apart from a file that cannot be read), checks the digest against the record
+// and the record's signature with the public key, makes the renamed file and the copy executable
+// for their owner only, and starts the copy, through its descriptor, with the argument "/SILENT"
+// (a script sees its name as "/dev/fd/<n>"; a file the system cannot start is told as no
+// program): the bytes checked are the bytes that run, whatever is put under the installer's names
+// meanwhile. Every step after the open of the data folder goes through the
 // folders opened, never through their names again. True when it was started; false otherwise,
 // with *error set to the reason (Italian) and *errorCode to the system's error number of the
 // step that failed, or EPERM for a file or folder the checks refused (a refused file stays under

@@ -1,6 +1,7 @@
 #include "updater/updater.h"
 
 #include <cinttypes>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
@@ -131,7 +132,12 @@ void CConsoleUpdateRun::OnLogLine(const std::string& line) {
   std::fprintf(out_, "%s\n", Console().Line(line).c_str());
 }
 
-int UpdaterMain(int argc, char** argv) { return UpdaterMain(argc, argv, stdin, stdout); }
+int UpdaterMain(int argc, char** argv) {
+  // A write past the file-size limit fails with EFBIG, which the copy or the hand-off reports
+  // and cleans up, rather than ending the program half-way.
+  std::signal(SIGXFSZ, SIG_IGN);
+  return UpdaterMain(argc, argv, stdin, stdout);
+}
 
 int UpdaterMain(int argc, char** argv, FILE* in, FILE* out) {
   if (CPRNG* prng = CPRNG::GetInstance()) prng->Seed(nullptr, 0);

@@ -54,7 +54,8 @@ struct CUpdaterOptions {
 };
 
 // The whole program: the exit code. in/out: the console (standard input and output in the
-// program).
+// program). The program's own (without the console) first ignores SIGXFSZ, so that a write past
+// the file-size limit fails with EFBIG and is reported, where it used to end the process.
 int UpdaterMain(int argc, char** argv);
 int UpdaterMain(int argc, char** argv, FILE* in, FILE* out);
 

@@ -6,15 +6,24 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +89,20 @@ std::vector<std::string> TimeStampedNames(const std::string& folder) {
   return names;
 }
 
+// The names of the folder's entries, sorted.
+std::vector<std::string> EntryNames(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class InstallerTest : public ::testing::Test {
  public:
   void SetUp() override {
@@ -115,6 +138,73 @@ class InstallerTest : public ::testing::Test {
     ASSERT_EQ(signature.size(), 128u);
     ASSERT_TRUE(WriteInstallerRecord(
         installer_, digest, reinterpret_cast<const unsigned char*>(signature.data()), 128));
+  }
+
+  // What the hand-off gave in a child process, run after prepare (which gives the reason why
+  // the child could not make its case, starting with "skip:" where this system cannot make it):
+  // whether it started, its code, its reason and what the updates folder then holds.
+  struct ChildHandOff {
+    std::string unprepared;
+    bool started = false;
+    int code = 0;
+    std::string error;
+    std::vector<std::string> left;
+  };
+  ChildHandOff HandOffInChild(const std::function<std::string()>& prepare) const {
+    ChildHandOff result;
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+      ADD_FAILURE() << "no pipe";
+      return result;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(report[0]);
+      std::string out = prepare();
+      if (out.empty()) {
+        std::string error;
+        int code = 0;
+        const bool started = RunDownloadedInstaller(dataFolder_, &error, &code);
+        out = "\n" + std::string(started ? "1" : "0") + "\n" + std::to_string(code) + "\n" + error;
+        for (const std::string& name : EntryNames(updates_)) out += "\n" + name;
+      }
+      for (size_t done = 0; done < out.size();) {
+        const ssize_t n = ::write(report[1], out.data() + done, out.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+      }
+      ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) break;
+      out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(report[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the hand-off's process ended by the signal " << WTERMSIG(status);
+    std::vector<std::string> lines;
+    for (size_t at = 0;;) {
+      const size_t end = out.find('\n', at);
+      lines.push_back(out.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    if (lines.size() < 4 || !lines[0].empty()) {
+      result.unprepared = out.empty() ? "no report" : out;
+      return result;
+    }
+    result.started = lines[1] == "1";
+    result.code = std::atoi(lines[2].c_str());
+    result.error = lines[3];
+    result.left.assign(lines.begin() + 4, lines.end());
+    return result;
   }
 
   std::string WaitForMarker() const {
@@ -272,8 +362,148 @@ TEST_F(InstallerTest, AFolderOthersMayWriteIntoIsRefused) {
   }
 }
 
-// Run as the administrator (as the tests may be), a folder or file of another user is still
-// refused.
+// A signed file that the system cannot start (neither a program nor a script) says so.
+TEST_F(InstallerTest, ASignedFileThatIsNoProgramIsRefusedForWhatItIs) {
+  Place("plain words, no program\n");
+  std::string error;
+  int code = 0;
+  EXPECT_FALSE(RunDownloadedInstaller(dataFolder_, &error, &code));
+  EXPECT_EQ(code, ENOEXEC);
+  const std::vector<std::string> names = TimeStampedNames(updates_);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(error, updates_ + "/" + names[0] + ": il file non è un programma eseguibile");
+}
+
+// The private copy that cannot be written, on a full disk or past the process's file-size limit
+// (whose signal the programs ignore at their start), is told as such, and nothing of it is left:
+// the updates folder holds the renamed installer alone.
+TEST_F(InstallerTest, ACopyThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+  const std::string bytes = Script("installer") + "#" + std::string(600 * 1024, 'x') + "\n";
+  Sha1Context ctx;
+  Sha1Init(&ctx);
+  Sha1Update(&ctx, bytes.data(), static_cast<unsigned>(bytes.size()));
+  unsigned char digest[20];
+  Sha1Final(digest, &ctx);
+  const std::string signature = test::SignWithTestKey(digest, 20);
+  ASSERT_EQ(signature.size(), 128u);
+  // Child-safe: no test assertions, the reason of a failure given back.
+  auto place = [&]() -> std::string {
+    if (!CreateFolders(updates_)) return "cannot create " + updates_;
+    std::FILE* f = std::fopen(installer_.c_str(), "wb");
+    if (f == nullptr) return "cannot create " + installer_;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (std::fclose(f) != 0 || !written) return "cannot write " + installer_;
+    if (!WriteInstallerRecord(installer_, digest,
+                              reinterpret_cast<const unsigned char*>(signature.data()), 128)) {
+      return "cannot write the record";
+    }
+    return {};
+  };
+  struct Case {
+    const char* what;
+    std::function<std::string()> prepare;
+    int code;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"a full disk",
+       [&]() -> std::string {
+         // A small disk of its own in place of the data folder's parent, for this process only.
+         if (::unshare(CLONE_NEWNS) != 0 ||
+             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             ::mount("qorn-full", data_.path().c_str(), "tmpfs", 0, "size=1m,mode=0700") != 0) {
+           return "skip: no disk of its own (" + std::string(std::strerror(errno)) + ")";
+         }
+         return place();
+       },
+       ENOSPC, "il disco e' pieno"},
+      {"a file-size limit",
+       [&]() -> std::string {
+         const std::string placed = place();
+         if (!placed.empty()) return placed;
+         std::signal(SIGXFSZ, SIG_IGN);
+         const rlimit limit{64 * 1024, RLIM_INFINITY};
+         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "cannot limit the file size";
+         return {};
+       },
+       EFBIG, "il file e' troppo grande"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(updates_);
+    const ChildHandOff run = HandOffInChild(c.prepare);
+    if (run.unprepared.rfind("skip:", 0) == 0) {
+      std::printf("%s: %s\n", c.what, run.unprepared.c_str());
+      continue;
+    }
+    ASSERT_EQ(run.unprepared, "");
+    EXPECT_FALSE(run.started);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.error, "impossibile scrivere la copia del file di installazione: " + c.reason);
+    ASSERT_EQ(run.left.size(), 1u);
+    EXPECT_EQ(run.left[0].size(), 15 + std::string("Vandrel.exe").size()) << run.left[0];
+    EXPECT_FALSE(InstallerTestExists(marker_));
+  }
+}
+
+// The name the program was given may lead to the data folder through symbolic links, and
+// another user who may write into a folder holding one of them could make it lead elsewhere
+// between two starts: refused, naming that folder, and the installer stays pending. A link where
+// only the user writes, or in a folder open to all with the sticky bit, is taken.
+TEST_F(InstallerTest, ALinkOfTheGivenNameInAFolderOthersMayWriteIntoIsRefused) {
+  const std::string open = data_ / "open";
+  const std::string safe = data_ / "safe";
+  struct Case {
+    const char* what;
+    mode_t openMode;
+    std::string given;  // relative names are taken from the folder "open"
+    bool refused;
+  };
+  for (const Case& c :
+       {Case{"a link in a folder open to all", 0777, open + "/data", true},
+        Case{"a link in a folder open to its group", 0770, open + "/data", true},
+        Case{"a link in a folder open to all with the sticky bit", 01777, open + "/data", false},
+        Case{"a link where only the user writes", 0755, open + "/data", false},
+        Case{"a link leading to a link in a folder open to all", 0777, safe + "/data", true},
+        Case{"a relative link through a folder open to all", 0777, safe + "/relative", true},
+        Case{"a folder open to all left again by \"..\"", 0777, open + "/../QORN", true},
+        Case{"a relative name", 0777, "data", true},
+        Case{"a relative name, only the user writing", 0755, "data", false}}) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& folder : {open, safe}) fs::remove_all(folder);
+    ASSERT_TRUE(CreateFolders(open));
+    ASSERT_TRUE(CreateFolders(safe));
+    ASSERT_EQ(::chmod(safe.c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(dataFolder_.c_str(), (open + "/data").c_str()), 0);
+    ASSERT_EQ(::symlink((open + "/data").c_str(), (safe + "/data").c_str()), 0);
+    ASSERT_EQ(::symlink("../open/data", (safe + "/relative").c_str()), 0);
+    ASSERT_EQ(::chmod(open.c_str(), c.openMode), 0);
+    std::remove(marker_.c_str());
+    Place(Script("installer"));
+    const int here = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(here, 0);
+    ASSERT_EQ(::chdir(open.c_str()), 0);
+    std::string error;
+    int code = 0;
+    const bool started = RunDownloadedInstaller(c.given, &error, &code);
+    EXPECT_EQ(::fchdir(here), 0);
+    ::close(here);
+    ::chmod(open.c_str(), 0700);
+    if (c.refused) {
+      EXPECT_FALSE(started);
+      EXPECT_EQ(code, EPERM);
+      EXPECT_EQ(error, "la cartella \"" + open + "\" può essere modificata da altri utenti");
+      EXPECT_TRUE(IsProgramUpdatePending(dataFolder_));
+      EXPECT_FALSE(InstallerTestExists(marker_));
+    } else {
+      ASSERT_TRUE(started) << error;
+      EXPECT_EQ(WaitForMarker(), "installer /SILENT\n");
+    }
+  }
+}
+
+// Run as the administrator (as the tests may be), a folder, file or link of another user is
+// still refused.
 TEST_F(InstallerTest, AFolderOrFileOfAnotherUserIsRefused) {
   if (::getuid() != 0) GTEST_SKIP() << "only the administrator gives a file to another user";
   constexpr uid_t kNobody = 65534;
@@ -299,6 +529,21 @@ TEST_F(InstallerTest, AFolderOrFileOfAnotherUserIsRefused) {
     fs::remove_all(updates_);
     ASSERT_TRUE(CreateFolders(updates_));
   }
+  // A link of the name that another user put in a folder open to all, sticky bit or not.
+  const std::string open = data_ / "open";
+  ASSERT_TRUE(CreateFolders(open));
+  ASSERT_EQ(::chmod(open.c_str(), 01777), 0);
+  ASSERT_EQ(::symlink(dataFolder_.c_str(), (open + "/data").c_str()), 0);
+  ASSERT_EQ(::lchown((open + "/data").c_str(), kNobody, kNobody), 0);
+  std::remove(marker_.c_str());
+  Place(Script("installer"));
+  std::string error;
+  int code = 0;
+  EXPECT_FALSE(RunDownloadedInstaller(open + "/data", &error, &code));
+  EXPECT_EQ(code, EPERM);
+  EXPECT_EQ(error, "il collegamento \"" + open + "/data\" non appartiene all'utente");
+  EXPECT_TRUE(IsProgramUpdatePending(dataFolder_));
+  EXPECT_FALSE(InstallerTestExists(marker_));
 }
 
 // A record or an installer that is not a regular file (a pipe nobody writes into) is refused at

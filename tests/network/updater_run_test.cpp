@@ -37,6 +37,16 @@ std::string UpdaterSha1Hex(const std::string& path, uint64_t* size) {
   return hex;
 }
 
+std::string UpdaterHex(const unsigned char* bytes, size_t count) {
+  std::string hex;
+  char buf[3];
+  for (size_t i = 0; i < count; ++i) {
+    std::snprintf(buf, sizeof buf, "%02x", bytes[i]);
+    hex += buf;
+  }
+  return hex;
+}
+
 // The secondary reference of a database served at /db/ldatabase.tdb, signed with the tests' key.
 std::string UpdaterSignedDbReference(const std::string& servedPath,
                                      const std::string& lastUpdate = "29991231235959") {
@@ -178,6 +188,59 @@ TEST_F(UpdaterRunTest, InteractiveRunOffersAPendingInstallerAndNeverStartsAnUnch
                                     "\nimpronta del file di installazione non disponibile\n"));
   for (const auto& entry : std::filesystem::directory_iterator(box_.DataFolder() + "/updates"))
     EXPECT_THAT(entry.path().string(), Not(HasSubstr(".ran")));
+}
+
+// The data folder named through a link that sits in a folder open to all, by a name relative to
+// the current folder: the hand-off is refused, naming that folder, and the installer waits.
+TEST_F(UpdaterRunTest, ADataFolderNamedThroughALinkOthersCouldChangeIsRefused) {
+  const std::string installer = box_.DataFolder() + "/updates/Vandrel.exe";
+  box_.WriteFile(installer, "#!/bin/sh\ntouch \"$0.ran\"\n");
+  const std::string open = box_.dir() / "open";
+  std::filesystem::create_directories(open);
+  std::filesystem::create_symlink(box_.DataFolder(), open + "/data");
+  std::filesystem::permissions(open, std::filesystem::perms::all);
+  box_.SetEnv("QORN_DATA_HOME", "../open/data");
+  const test::CUpdaterRun run = box_.Run({}, "SS");
+  std::filesystem::permissions(open, std::filesystem::perms::owner_all);
+  EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("Fallito l'avvio dell'aggiornamento. Codice di errore: " +
+                                    std::to_string(EPERM) + "\nla cartella \"" + open +
+                                    "\" pu\xC3\xB2 essere modificata da altri utenti\n"));
+  EXPECT_TRUE(std::filesystem::exists(installer));
+}
+
+// Past the file-size limit (64 KiB here) a write fails and the updater goes on: the unattended
+// copy of a larger database fails as a failed copy, and the installer's private copy is told as
+// a write that failed; neither leaves a partial file.
+TEST_F(UpdaterRunTest, AWritePastTheFileSizeLimitFailsCleanly) {
+  box_.SetFileSizeLimit(128);
+  box_.WriteFile(box_.DatabasePath(), std::string(256 * 1024, 'd'));
+  const std::string dest = box_.dir() / "copies/copy.tdb";
+  std::filesystem::create_directories(box_.dir() / "copies");
+  test::CUpdaterRun run = box_.Run({"-repupdate", dest});
+  EXPECT_EQ(run.exitCode, kUpdaterExitCopyFailed) << run.output;
+  EXPECT_THAT(run.output, HasSubstr("?failed to copy file\n"));
+  EXPECT_TRUE(std::filesystem::is_empty(box_.dir() / "copies"));
+
+  // An installer with a record of its digest (signed by a key this program does not trust: the
+  // copy is made before the signature is checked).
+  const std::string installer = box_.DataFolder() + "/updates/Vandrel.exe";
+  const std::string bytes = "#!/bin/sh\n#" + std::string(256 * 1024, 'x') + "\n";
+  box_.WriteFile(installer, bytes);
+  unsigned char digest[20];
+  uint64_t size = 0;
+  ASSERT_EQ(Sha1File(installer.c_str(), digest, &size), 1);
+  box_.WriteFile(installer + ".sig",
+                 UpdaterHex(digest, 20) + " " + test::SignWithTestKeyHex(digest, 20) + "\n");
+  run = box_.Run({}, "SS");
+  EXPECT_EQ(run.exitCode, kUpdaterExitOk) << run.output;
+  EXPECT_THAT(
+      run.output,
+      HasSubstr("Fallito l'avvio dell'aggiornamento. Codice di errore: " + std::to_string(EFBIG) +
+                "\nimpossibile scrivere la copia del file di installazione: il file e' "
+                "troppo grande\n"));
+  for (const auto& entry : std::filesystem::directory_iterator(box_.DataFolder() + "/updates"))
+    EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".run"))) << run.output;
 }
 
 TEST(UpdaterSignedRunTest, ACurrentDatabaseIsCopiedANewerSignedOneInstalledThenCopied) {

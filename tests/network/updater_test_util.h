@@ -65,6 +65,13 @@ class CUpdaterSandbox {
     WriteFile(inPath, input);
 
     std::vector<std::string> argv{program()};
+    if (fileSizeLimitBlocks_ > 0) {
+      // Through the shell, which sets the limit (in blocks of 512 bytes) on itself and then
+      // becomes the program.
+      argv = {"/bin/sh", "-c",
+              "ulimit -f " + std::to_string(fileSizeLimitBlocks_) + " && exec \"$0\" \"$@\"",
+              program()};
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
@@ -109,13 +116,16 @@ class CUpdaterSandbox {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    EXPECT_TRUE(WIFEXITED(status)) << "the updater did not exit normally";
+    EXPECT_TRUE(WIFEXITED(status)) << "the updater did not exit normally: signal "
+                                   << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     if (WIFEXITED(status)) run.exitCode = static_cast<signed char>(WEXITSTATUS(status));
     run.output = TempFolder::Read(outPath);
     return run;
   }
 
   void SetEnv(const std::string& name, const std::string& value) { extraEnv_[name] = value; }
+  // The largest file the child may write, in blocks of 512 bytes (0: no limit).
+  void SetFileSizeLimit(long blocks) { fileSizeLimitBlocks_ = blocks; }
   // The child's locale: this variable alone of LC_ALL, LC_CTYPE and LANG, set to this value. By
   // default a person's locale, LC_ALL=C.UTF-8, whatever the test runs under.
   void SetLocale(const std::string& variable, const std::string& value) {
@@ -126,6 +136,7 @@ class CUpdaterSandbox {
   TempFolder dir_;
   std::map<std::string, std::string> extraEnv_;
   std::pair<std::string, std::string> locale_{"LC_ALL", "C.UTF-8"};
+  long fileSizeLimitBlocks_ = 0;
 };
 
 }  // namespace qorn::test
