@@ -1,12 +1,13 @@
 // The lists of the main window while a command that replaces members speaks: a singles
 // competition of eight placeholders ("Iscrivi giocatori fittizi") drawn in two groups, on the
 // "Database" tab. The person names a placeholder with a database player ("Assegna nominativo"),
-// substitutes one by numbers ("Sostituzione rozza dei giocatori") and turns a named one back
-// ("Rimuovi nominativo"), each with the affected row of the entries list selected and with no
-// row selected. Under every message the shown lists are painted again, as the message box's own
-// loop paints them: no paint may read a member the command let go (the sanitizers fail the run),
-// and the entries list shows the competition's entries as they are. After the command the list
-// shows the player where the placeholder was, or the placeholder again.
+// substitutes one by numbers ("Sostituzione rozza dei giocatori"), turns a named one back
+// ("Rimuovi nominativo") and, before the draw, removes one ("Elimina"), each with the affected
+// row of the entries list selected and with no row selected. Under every message the shown lists
+// are painted again, as the message box's own loop paints them: no paint may read a member the
+// command let go (the sanitizers fail the run), and the entries list shows the competition's
+// entries as they are. After the command the list shows the player where the placeholder was,
+// the placeholder again, or no row of the removed one.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/listctrl.h>
@@ -63,9 +64,9 @@ class StaleRowsJourneyTest : public test::JourneyFixture,
   CPlayersDlg* Entries() { return frame_->GetEntriesPane(); }
   CDataBasePlayersDlg* DatabasePane() { return frame_->GetDatabasePane(); }
 
-  // The competition of eight placeholders drawn in two groups of four, the "Database" tab in
-  // front, and from now on the lists painted under every message.
-  void StartWithDrawnPlaceholders() {
+  // The competition of eight placeholders drawn in two groups of four (or not drawn), the
+  // "Database" tab in front, and from now on the lists painted under every message.
+  void StartWithDrawnPlaceholders(bool draw = true) {
     Start();
     NewCompetition([](CDettagliGara* dialog) {
       ChooseType(dialog, "SM6");
@@ -78,7 +79,7 @@ class StaleRowsJourneyTest : public test::JourneyFixture,
     person_->texts.push_back("8");
     Command(kCmdEnterPlaceholders);
     ASSERT_EQ(gara_->CountEntries(), 8) << person_->Last();
-    Draw(gara_->GetSigla());
+    if (draw) Draw(gara_->GetSigla());
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(test::ClickTab(frame_, kViewDatabase));
     person_.reset();
@@ -280,6 +281,24 @@ TEST_P(StaleRowsJourneyTest, TurningANamedPlayerBackShowsThePlaceholderInItsRow)
     EXPECT_TRUE(ListShowsName(woman->GetDisplayName(true)));
   }
   EXPECT_EQ(Entries()->GetRowCount(), 8);
+}
+
+// "Elimina" of the entries pane on a placeholder before the draw: the entry lets it go.
+TEST_P(StaleRowsJourneyTest, RemovingAPlaceholderTakesItsRowAway) {
+  StartWithDrawnPlaceholders(false);
+  ASSERT_FALSE(HasFatalFailure());
+  CMember* placeholder = PlaceholderAt(2);
+  const std::string placeholderName = placeholder->GetDisplayName(true);
+  ChooseEntriesRow(placeholder);
+  ASSERT_FALSE(HasFatalFailure());
+  person_->Reply("Procedere con l'eliminazione", Answer::Yes);
+  test::PressEnabledButton(Entries(), CPlayersDlg::kIdDelete);
+  RunPending();
+
+  EXPECT_EQ(staleRowsUnderMessages_, 0);
+  EXPECT_EQ(gara_->CountEntries(), RowSelected() ? 7 : 8) << person_->Last();
+  EXPECT_EQ(Entries()->GetRowCount(), gara_->CountEntries());
+  EXPECT_EQ(ListShowsName(placeholderName), !RowSelected());
 }
 
 INSTANTIATE_TEST_SUITE_P(RowSelectedOrNot, StaleRowsJourneyTest, ::testing::Bool(),
