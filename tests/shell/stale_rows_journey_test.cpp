@@ -7,12 +7,14 @@
 // are painted again, as the message box's own loop paints them: no paint may read a member the
 // command let go (the sanitizers fail the run), and the entries list shows the competition's
 // entries as they are. After the command the list shows the player where the placeholder was,
-// the placeholder again, or no row of the removed one.
+// the placeholder again, or no row of the removed one. And "Nuovo" with a player database that
+// cannot be read: the database pane draws none of the players the old meeting let go.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/listctrl.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,6 +37,7 @@
 #include "shell/command_table.h"
 #include "shell/main_frame.h"
 #include "shell/maintenance_commands.h"
+#include "shell/new_document_dlg.h"
 #include "support/ui/window_test_util.h"
 #include "support/wait.h"
 
@@ -57,10 +60,9 @@ class PaintingPerson : public test::JourneyPerson {
   std::function<void()> underMessage_;
 };
 
-class StaleRowsJourneyTest : public test::JourneyFixture,
-                             public ::testing::WithParamInterface<bool> {
+class StaleRowsJourney : public test::JourneyFixture {
  protected:
-  bool RowSelected() const { return GetParam(); }
+  bool RowSelected() const { return rowSelected_; }
   CPlayersDlg* Entries() { return frame_->GetEntriesPane(); }
   CDataBasePlayersDlg* DatabasePane() { return frame_->GetDatabasePane(); }
 
@@ -82,6 +84,9 @@ class StaleRowsJourneyTest : public test::JourneyFixture,
     if (draw) Draw(gara_->GetSigla());
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(test::ClickTab(frame_, kViewDatabase));
+    PaintUnderMessages();
+  }
+  void PaintUnderMessages() {
     person_.reset();
     person_ = std::make_unique<PaintingPerson>([this] { UnderMessage(); });
   }
@@ -134,6 +139,7 @@ class StaleRowsJourneyTest : public test::JourneyFixture,
   // list shows compared with the competition's entries (pointers compared, never read).
   void UnderMessage() {
     PaintShownLists();
+    if (gara_ == nullptr) return;
     int shown = 0;
     for (int row = 0; row < Entries()->GetRowCount(); ++row) {
       const CMember* member = Entries()->GetRowMember(row);
@@ -162,17 +168,16 @@ class StaleRowsJourneyTest : public test::JourneyFixture,
       }
     };
     walk(frame_);
-    ASSERT_FALSE(rows.empty());
     painted_.assign(rows.size(), false);
     for (size_t i = 0; i < rows.size(); ++i) {
-      rows[i]->Bind(wxEVT_PAINT, &StaleRowsJourneyTest::OnListPaint, this);
+      rows[i]->Bind(wxEVT_PAINT, &StaleRowsJourney::OnListPaint, this);
       rows[i]->Refresh();
     }
     paintedWindows_ = rows;
     EXPECT_TRUE(test::WaitUntil(
         [&] { return std::find(painted_.begin(), painted_.end(), false) == painted_.end(); },
         test::kHungTestDeadline, [] { wxYield(); }));
-    for (wxWindow* w : rows) w->Unbind(wxEVT_PAINT, &StaleRowsJourneyTest::OnListPaint, this);
+    for (wxWindow* w : rows) w->Unbind(wxEVT_PAINT, &StaleRowsJourney::OnListPaint, this);
     paintedWindows_.clear();
   }
 
@@ -184,10 +189,19 @@ class StaleRowsJourneyTest : public test::JourneyFixture,
   }
 
  protected:
+  bool rowSelected_ = true;
   CGara* gara_ = nullptr;
   int staleRowsUnderMessages_ = 0;
   std::vector<wxWindow*> paintedWindows_;
   std::vector<bool> painted_;
+};
+
+class StaleRowsJourneyTest : public StaleRowsJourney, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    StaleRowsJourney::SetUp();
+    rowSelected_ = GetParam();
+  }
 };
 
 // "Assegna nominativo" with "Conferma", "Sì" to "Sostituire …?" and "Sì" to the points question.
@@ -305,6 +319,33 @@ INSTANTIATE_TEST_SUITE_P(RowSelectedOrNot, StaleRowsJourneyTest, ::testing::Bool
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "RowSelected" : "NoRowSelected";
                          });
+
+// "Nuovo" when the player database cannot be read: the document lets its players go and says so
+// before it takes an empty database. Under the message the database pane draws none of them.
+TEST_F(StaleRowsJourney, ANewMeetingWithoutItsDatabaseShowsNoPlayerItLetGo) {
+  Start();
+  ASSERT_TRUE(test::ClickTab(frame_, kViewDatabase));
+  ASSERT_GT(DatabasePane()->GetPlayersList()->GetItemCount(), 0);
+  PaintUnderMessages();
+  // The database the new meeting would read is damaged.
+  {
+    std::ofstream damaged(CQornDoc::DefaultDatabasePath(), std::ios::binary | std::ios::trunc);
+    damaged << "non un database";
+  }
+  person_->Expect(MessageKind::Error, "Errore nel caricamento del database interno");
+  person_->Expect(MessageKind::Plain, "Errore nel caricamento del database interno");
+  bool asked = false;
+  test::WhenModalOf<CNewDocumentDlg>(
+      [](CNewDocumentDlg* dialog) { test::PressEnabledButton(dialog, wxID_OK); }, &asked);
+  EXPECT_TRUE(frame_->RunCommand(kCmdFileNew));
+  RunPending();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(person_->Count(MessageKind::Plain, "Errore nel caricamento del database interno") +
+                person_->Count(MessageKind::Error, "Errore nel caricamento del database interno"),
+            1)
+      << person_->Last();
+  EXPECT_EQ(DatabasePane()->GetPlayersList()->GetItemCount(), 0);
+}
 
 }  // namespace
 }  // namespace qorn
