@@ -8,7 +8,8 @@
 // command let go (the sanitizers fail the run), and the entries list shows the competition's
 // entries as they are. After the command the list shows the player where the placeholder was,
 // the placeholder again, or no row of the removed one. And "Nuovo" with a player database that
-// cannot be read: the database pane draws none of the players the old meeting let go.
+// cannot be read: the database pane draws none of the players the old meeting let go; and
+// "Riapertura fase precedente" of a knock-out: its tab shown again draws what is left.
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/listctrl.h>
@@ -40,6 +41,9 @@
 #include "shell/new_document_dlg.h"
 #include "support/ui/window_test_util.h"
 #include "support/wait.h"
+#include "views/bracket_commands.h"
+#include "views/bracket_view.h"
+#include "views/group_view_rules.h"
 
 namespace qorn {
 namespace {
@@ -148,6 +152,18 @@ class StaleRowsJourney : public test::JourneyFixture {
       if (gara_->Entries().IndexOf(member) <= 0) ++staleRowsUnderMessages_;
     }
     if (shown != gara_->CountEntries()) ++staleRowsUnderMessages_;
+  }
+
+  // One window painted from what it holds now.
+  void PaintWindow(wxWindow* window) {
+    painted_.assign(1, false);
+    paintedWindows_ = {window};
+    window->Bind(wxEVT_PAINT, &StaleRowsJourney::OnListPaint, this);
+    window->Refresh();
+    EXPECT_TRUE(
+        test::WaitUntil([&] { return painted_[0]; }, test::kHungTestDeadline, [] { wxYield(); }));
+    window->Unbind(wxEVT_PAINT, &StaleRowsJourney::OnListPaint, this);
+    paintedWindows_.clear();
   }
 
   void PaintShownLists() {
@@ -345,6 +361,34 @@ TEST_F(StaleRowsJourney, ANewMeetingWithoutItsDatabaseShowsNoPlayerItLetGo) {
             1)
       << person_->Last();
   EXPECT_EQ(DatabasePane()->GetPlayersList()->GetItemCount(), 0);
+}
+
+// "Riapertura fase precedente" of the bracket view: the knock-out goes, the groups come back to
+// the front. The knock-out tab shown again draws no box of the tree that went.
+TEST_F(StaleRowsJourney, ReopeningTheGroupsLeavesNoBoxOfTheKnockOutThatWent) {
+  Start();
+  NewCompetition([](CDettagliGara* dialog) {
+    ChooseType(dialog, "SM6");
+    test::Choose(dialog->FormulaCombo(), kFormulaCombined);
+    test::Choose(dialog->GroupSizeCombo(), 1);  // groups of four
+  });
+  ASSERT_FALSE(HasFatalFailure());
+  CGara* gara = TheDoc().Meeting().Gare().GetAt(0);
+  FakeEntries(gara->GetSigla(), 16);
+  Draw(gara->GetSigla());
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(test::ClickTab(frame_, kViewGroups));
+  Command(kCmdGroupSimulateAll);
+  Command(kCmdGroupNextPhase);
+  ASSERT_TRUE(gara->GetTournament()->HasKnockoutPhase());
+  ASSERT_TRUE(test::ClickTab(frame_, kViewKnockout));
+  PaintWindow(frame_->GetBracketView());
+
+  PaintUnderMessages();
+  Command(kCmdBracketReopenPrevious);
+  ASSERT_EQ(frame_->GetVisibleViewId(), kViewGroups) << person_->Last();
+  EXPECT_EQ(gara->GetTournament()->CanReopenPreviousPhase(), 0);
+  if (test::ClickTab(frame_, kViewKnockout)) PaintWindow(frame_->GetBracketView());
 }
 
 }  // namespace
