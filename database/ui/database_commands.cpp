@@ -439,13 +439,17 @@ void CDatabaseCommands::NamePlaceholder() {
     result = CSubstitutionResult();
     r = gara->SubstitutePlayer(request, &result);
     if (r <= 0) {
+      // Whatever the substitution changed before it failed is shown before the message.
+      pane_.UpdateAllViews(kHintRefreshAll);
       Tell(StringFormat(kCmdErrorFormat, r));
       return;
     }
   }
-  Tell(kCmdDoneText, MessageKind::Information);
+  // The lists show the entries as they are now before anything is said: the placeholder the
+  // substitution let go is in no row a repaint under the message could draw.
   pane_.UpdateAllViews(kHintRefreshAll);
   doc_.SetModifiedFlag();
+  Tell(kCmdDoneText, MessageKind::Information);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -426,13 +426,14 @@ void CEntriesCommands::RestorePlaceholders(const CEntriesSelection& selection) {
     Say(kRestoreImpossibleText);
     return;
   }
+  // The lists show the entries as they are now before anything is said.
+  host_.UpdateAllViews(kHintFirstDisplay, false);
+  host_.SetModified();
   if (!pass2) {
     Say(kRestoreFailedText, MessageKind::Error);
   } else {
     Say(kRestoreDoneText, MessageKind::Information);
   }
-  host_.UpdateAllViews(kHintFirstDisplay, false);
-  host_.SetModified();
 }
 
 }  // namespace qorn

@@ -174,6 +174,7 @@ CGara* CPlayersDlg::Selected() const { return doc_->GetSelectedGara(); }
 void CPlayersDlg::FillEntryList() {
   doc_->Meeting().Gare().SetSelectedEntry(nullptr);
   rows_.clear();
+  rowsGara_ = nullptr;
   list_->SetItemCount(0);
   CGara* gara = Selected();
   const bool on = gara != nullptr;
@@ -195,6 +196,7 @@ void CPlayersDlg::FillEntryList() {
   }
   clickCounters_.fill(1);
   rows_ = MakeEntryRows(*gara);
+  rowsGara_ = gara;
   SortEntryRows(rows_, *gara, 0, 1);
   list_->SetItemCount(static_cast<long>(rows_.size()));
   MeasureColumns(*gara);
@@ -354,7 +356,33 @@ void CPlayersDlg::OnSize(wxSizeEvent& event) {
 
 CMember* CPlayersDlg::GetRowMember(int row) const {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return nullptr;
-  return rows_[static_cast<size_t>(row)].member;
+  const CEntryRow& r = rows_[static_cast<size_t>(row)];
+  // The competition shown, and its entry at the row's number still the row's member: only then
+  // is the member alive (the entry holds it). Otherwise the pointer is compared, never read.
+  const CGara* gara = Selected();
+  if (gara == nullptr || gara != rowsGara_ || gara->Entries().GetMember(r.number - 1) != r.member) {
+    if (r.member != nullptr) RefillSoon();
+    return nullptr;
+  }
+  return r.member;
+}
+
+bool CPlayersDlg::RowsAreCurrent() const {
+  for (int row = 0; row < GetRowCount(); ++row) {
+    if (rows_[static_cast<size_t>(row)].member != nullptr && GetRowMember(row) == nullptr)
+      return false;
+  }
+  return true;
+}
+
+void CPlayersDlg::RefillSoon() const {
+  if (refillPosted_) return;
+  refillPosted_ = true;
+  auto* self = const_cast<CPlayersDlg*>(this);
+  self->CallAfter([self] {
+    self->refillPosted_ = false;
+    if (!self->RowsAreCurrent()) self->OnUpdate(kHintEntriesList);
+  });
 }
 
 int CPlayersDlg::FindMemberRow(const CMember* member) const {
@@ -365,7 +393,7 @@ int CPlayersDlg::FindMemberRow(const CMember* member) const {
 }
 
 std::string CPlayersDlg::CellText(int row, int column) const {
-  if (row < 0 || row >= static_cast<int>(rows_.size())) return {};
+  if (GetRowMember(row) == nullptr) return {};
   return EntryCellText(Selected(), rows_[static_cast<size_t>(row)], column);
 }
 
@@ -414,6 +442,8 @@ void CPlayersDlg::RefreshMemberRows(CMember* member) {
 void CPlayersDlg::OnColumnClick(int column) {
   CGara* gara = Selected();
   if (gara == nullptr || column < 0 || column >= kEntryClickCounters) return;
+  // The sort reads every row's member: rows left by a command are made anew first.
+  if (!RowsAreCurrent()) FillEntryList();
   // The selection follows its members.
   std::vector<CMember*> selected;
   for (int row : SelectedRowsOf(list_)) selected.push_back(GetRowMember(row));
@@ -437,7 +467,7 @@ void CPlayersDlg::SelectRows(const std::vector<int>& rows) {
 CEntriesSelection CPlayersDlg::GetSelection() const {
   CEntriesSelection s;
   s.rows.reserve(rows_.size());
-  for (const CEntryRow& r : rows_) s.rows.push_back(r.member);
+  for (int row = 0; row < GetRowCount(); ++row) s.rows.push_back(GetRowMember(row));
   s.selected = SelectedRowsOf(list_);
   if (panel_ != nullptr && links_.selectedComponent) {
     s.selectedComponent = links_.selectedComponent(panel_);

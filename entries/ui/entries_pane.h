@@ -126,6 +126,8 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
 
   // ---- State ----
   int GetRowCount() const { return static_cast<int>(rows_.size()); }
+  // The member of a row while the competition shown still holds it at the row's entry; null for
+  // a row whose member a command replaced or removed since the list was filled (a refill follows).
   CMember* GetRowMember(int row) const;
   int FindMemberRow(const CMember* member) const;
   std::string CellText(int row, int column) const;
@@ -158,6 +160,10 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
   void OnSize(wxSizeEvent& event);
   void OnListSelection();
   CGara* Selected() const;
+  // Whether every row still shows the entry it was made from.
+  bool RowsAreCurrent() const;
+  // A row met whose member went: the list is filled again after the current event, once.
+  void RefillSoon() const;
 
   CQornDoc* doc_;
   std::unique_ptr<CEntryDialogs> dialogs_;
@@ -176,7 +182,13 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
   // The widths of the texts measured so far in the list's font: a competition shown again, and
   // the column titles, are not measured again.
   CTextWidths textWidths_;
+  // The rows hold plain pointers into the member pool: they are read only through
+  // GetRowMember, which checks each against the entry it was made from, so a paint between a
+  // command that replaced or removed members and the list's refill draws nothing of them.
   std::vector<CEntryRow> rows_;
+  // The competition the rows were made from (compared, never read: it may be gone).
+  const CGara* rowsGara_ = nullptr;
+  mutable bool refillPosted_ = false;
   std::vector<CGara*> comboItems_;
   std::unique_ptr<CMyIcons> icons_;
 

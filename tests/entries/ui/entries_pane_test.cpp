@@ -15,6 +15,9 @@
 #include "entries/entries_test_util.h"
 #include "entries/ui/entries_rules.h"
 #include "entries/ui/entry_dialogs_wx.h"
+#include "model/gara.h"
+#include "model/iscritti.h"
+#include "model/member_ref.h"
 #include "support/ui/test_gtk_calls.h"
 #include "support/ui/window_layout.h"
 #include "support/ui/window_picture.h"
@@ -222,6 +225,55 @@ TEST_F(EntriesPaneTest, ColumnClicksSortAndTheSelectionFollows) {
   pane_->OnUpdate(2);
   EXPECT_EQ(pane_->GetRowMember(0), first);
   EXPECT_EQ(pane_->GetClickCounter(kEntryIdColumn), 1);
+}
+
+// A command that lets an entry's member go and speaks before the views are told: the list's
+// paint under the message, a sort and the selection read nothing of the member, and the list is
+// filled again after the event.
+TEST_F(EntriesPaneTest, ARowWhoseMemberWentDrawsNothingUntilTheListIsFilledAgain) {
+  CGara* singles = doc_->GetSelectedGara();
+  ASSERT_NE(singles, nullptr);
+  {
+    CMemberRef placeholder = CIscritti::NewPlaceholderMember();
+    ASSERT_TRUE(placeholder);
+    ASSERT_EQ(singles->AddEntry(placeholder.Get(), -1.0), 1);
+  }
+  pane_->OnUpdate(2);
+  ASSERT_EQ(pane_->GetRowCount(), 7);
+  const int row = 6;
+  CMember* placeholder = pane_->GetRowMember(row);
+  ASSERT_NE(placeholder, nullptr);
+  ASSERT_NE(pane_->RowImage(row), -1);
+  pane_->SelectRows({row});
+
+  // The entry goes, and with it the placeholder: nothing else holds it.
+  ASSERT_GE(singles->Entries().RemoveMembers({placeholder}), 1);
+  EXPECT_EQ(pane_->GetRowMember(row), nullptr);
+  EXPECT_EQ(pane_->RowImage(row), -1);
+  EXPECT_EQ(pane_->CellText(row, kEntryNameColumn), "");
+  EXPECT_EQ(pane_->RowColours(row), CEntryColours());
+  EXPECT_EQ(pane_->GetSelection().rows[static_cast<size_t>(row)], nullptr);
+  pane_->GetList()->RefreshItem(row);
+  pane_->GetList()->Update();
+  // The rows left stand, and after the event the list shows the entries as they are.
+  EXPECT_NE(pane_->GetRowMember(0), nullptr);
+  RunPending();
+  EXPECT_EQ(pane_->GetRowCount(), 6);
+  EXPECT_EQ(pane_->GetList()->GetItemCount(), 6);
+  for (int r = 0; r < pane_->GetRowCount(); ++r) EXPECT_NE(pane_->GetRowMember(r), nullptr) << r;
+
+  // A sort met with a row whose member went fills the list first.
+  {
+    CMemberRef placeholder2 = CIscritti::NewPlaceholderMember();
+    ASSERT_EQ(singles->AddEntry(placeholder2.Get(), -1.0), 1);
+  }
+  pane_->OnUpdate(2);
+  ASSERT_EQ(pane_->GetRowCount(), 7);
+  ASSERT_GE(singles->Entries().RemoveMembers({pane_->GetRowMember(6)}), 1);
+  pane_->OnColumnClick(kEntryNameColumn);
+  EXPECT_EQ(pane_->GetRowCount(), 6);
+  for (int r = 0; r < pane_->GetRowCount(); ++r) EXPECT_NE(pane_->GetRowMember(r), nullptr) << r;
+  RunPending();
 }
 
 TEST_F(EntriesPaneTest, CommandsAreEnabledByTheSelectionAndThePictureIsTaken) {
