@@ -191,13 +191,17 @@ bool OnSubstitutePlayer(CQornDoc& doc) {
     const int rc = gara->SubstitutePlayer(request, &result);
     // The substitution itself must be done: "not applicable" changed nothing.
     if (rc < 0 || (pass == 1 && rc == 0)) {
+      // A failed substitution may have replaced some members already: the lists are filled
+      // again before the message, whose loop repaints them.
+      if (pass > 0) UpdateViews(doc, kHintEntriesChanged);
       Say(StringFormat(kSubstituteResultFormat, rc, pass), MessageKind::Information);
       return pass > 0;
     }
   }
-  Say(kSubstituteDoneText, MessageKind::Information);
+  // The lists show the new member before the message's loop repaints them.
   UpdateViews(doc, kHintEntriesChanged);
   doc.SetModifiedFlag();
+  Say(kSubstituteDoneText, MessageKind::Information);
   return true;
 }
 
