@@ -130,6 +130,9 @@ inline constexpr int kCoSyncMatchUnchanged = 2;
 inline constexpr int kCoSyncMatchNotProcessed = 3;
 inline constexpr int kCoSyncTextOfTeamTie = -90;
 inline constexpr int kCoSyncTextUndecodable = -2;
+// MergeWholeTie: the change times do not decide between the two ties; the tie is merged by its
+// parts. No log line carries it.
+inline constexpr int kCoSyncTieByParts = -91;
 // What a team tie's line-up gave: not merged, merged (its sub-matches recounted as they change),
 // nothing to change (recounted once at the end when a sub-match changed). No log line carries it.
 enum class CLineupMerge { kFailed, kMerged, kUnchanged };
@@ -268,6 +271,15 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   int CompareLiveWithStatic(const CTMatch& local, const CTMatch& remote);
   int CompareStatic(const CTMatch& local, const CTMatch& remote);
   int CompareStaticWithLive(const CTMatch& local, const CTMatch& remote);
+  // A tie changed on both sides: when the change times of the local tie and of the hub's decide
+  // (the clock synchronised, both stamped, apart by more than the clock's error), the newer tie
+  // is kept or taken whole, its line-up and every sub-match, and the hub's sub-match lines are
+  // read here; a local tie never changed nor played takes a stamped hub tie whole. A hub tie
+  // whose sub-matches name other players (other teams) or that does not apply leaves the local
+  // tie as it was (the second recorded as an error). kCoSyncDone, kCoSyncTieByParts when the
+  // times do not decide, kCoSyncMatchNotMerged for a line-up naming no sub-match of the tie, or
+  // the failure that ends the download (kCoSyncReceiveFailed, kCoSyncResyncFailed).
+  int MergeWholeTie(CTMatch* match, const std::string& text, int& linesRead);
   CLineupMerge MergeTeamLineup(CTMatch& teamCopy, const std::string& text);
   // One sub-match's line of a tie: kCoSyncDone when it was read, whether its text was merged,
   // refused or failed (a failure counted in softFailures, the tie then kept as it was); else the

@@ -167,5 +167,178 @@ TEST_F(CoSyncTwoComputersTest, ATimedResultTravelsBothWays) {
   EXPECT_EQ(aPlayers, bPlayers);
 }
 
+// The tie's result as the team result dialog stores it: the line-up, the sub-matches won by the
+// given sides in order (1 or 2), the tie recounted and stamped with the time of the change.
+void PlayTie(CTournament* t, CTMatch* tie, const std::string& lineup, const std::string& winners) {
+  ASSERT_EQ(ApplyLineup(*tie, lineup), 1);
+  for (size_t j = 0; j < winners.size(); ++j) {
+    CTMatch* sub = tie->GetSubMatch(static_cast<int>(j));
+    ASSERT_TRUE(
+        sub->ApplySetScoresText(winners[j] == '1' ? "11-5, 11-7, 11-9" : "5-11, 7-11, 9-11", true));
+  }
+  ASSERT_GE(tie->UpdateTeamTie(nullptr), 0);
+  ASSERT_GE(tie->GetStatus(), kMatchFinished);
+  tie->SetSyncId(static_cast<int64_t>(FileTimeNowUtc()));
+  CResultUpdate update;
+  update.match = tie;
+  update.phase = tie->FloatingVals().GetPhaseKind();
+  ASSERT_GE(t->PropagateResult(update), 0);
+}
+
+// A team knock-out whose semifinal A plays 0-3 and B, later, 1-3 with another line-up: after
+// A, B and A synchronise, both computers hold B's tie whole (line-up, every sub-match, the tie's
+// score, the final's team), and a further session changes nothing.
+TEST_F(CoSyncTwoComputersTest, ATiePlayedOnBothComputersEndsTheNewerWholeOnBoth) {
+  CGara* gara = Teams("TK", 2, 0, 4, 0, false);
+  ASSERT_NE(gara->GetTournament(), nullptr);
+  CTMatch* semi = nullptr;
+  for (CTMatch* m : PhaseMatches(gara)) {
+    if (semi == nullptr && m->GetEffectiveStatus() == kMatchPlayable &&
+        m->CountParticipants() == 2) {
+      semi = m;
+    }
+  }
+  ASSERT_NE(semi, nullptr);
+  ASSERT_TRUE(semi->IsTeamTie());
+  const int number = semi->GetNumber();
+  ASSERT_NO_FATAL_FAILURE(StartSharedHub());
+
+  ASSERT_NO_FATAL_FAILURE(PlayTie(gara->GetTournament(), Match(A(), "TK", number),
+                                  "M1S01HM2S10HM3S0112HM4S22HM5S00", "222"));
+  EXPECT_EQ(Match(A(), "TK", number)->GetSetsWon(1), 3);
+  Sync(A(), "TK");
+  ASSERT_NO_FATAL_FAILURE(PlayTie(Gara(B(), "TK")->GetTournament(), Match(B(), "TK", number),
+                                  "M1S00HM2S11HM3S0101HM4S21HM5S12", "1222"));
+  Sync(B(), "TK");
+  const std::string aLog = Sync(A(), "TK");
+  EXPECT_NE(
+      aLog.find(StringFormat("MTCH_%d ftr: aggiornato, incontro a squadre del server", number)),
+      std::string::npos)
+      << aLog;
+
+  auto same = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const CTMatch* a = Match(A(), "TK", number);
+    const CTMatch* b = Match(B(), "TK", number);
+    EXPECT_EQ(b->GetSetsWon(0), 1);
+    EXPECT_EQ(b->GetSetsWon(1), 3);
+    EXPECT_EQ(a->GetSetsWon(0), 1);
+    EXPECT_EQ(a->GetSetsWon(1), 3);
+    EXPECT_EQ(EncodeTeamHubText(*a), EncodeTeamHubText(*b));
+    ASSERT_EQ(a->GetSubMatchCount(), b->GetSubMatchCount());
+    for (int j = 0; j < a->GetSubMatchCount(); ++j) {
+      EXPECT_EQ(a->GetSubMatch(j)->EncodeSyncText(true), b->GetSubMatch(j)->EncodeSyncText(true))
+          << j;
+    }
+    std::vector<std::string> aPlayers;
+    std::vector<std::string> bPlayers;
+    for (CTMatch* m : PhaseMatches(Gara(A(), "TK"))) aPlayers.push_back(m->GetCheckCodeText());
+    for (CTMatch* m : PhaseMatches(Gara(B(), "TK"))) bPlayers.push_back(m->GetCheckCodeText());
+    EXPECT_EQ(aPlayers, bPlayers);
+  };
+  same("after A, B, A");
+  const std::string bLog = Sync(B(), "TK");
+  EXPECT_EQ(bLog.find("aggiornato incontro"), std::string::npos) << bLog;
+  EXPECT_EQ(bLog.find("preso intero"), std::string::npos) << bLog;
+  same("after B again");
+}
+
+// A newer tie the hub holds that cannot be taken whole leaves the local tie as it was: a final of
+// other teams (the other computer had a semifinal the other way), whose sub-matches name other
+// players, is no error; a sub-match text that does not apply is recorded as one.
+TEST_F(CoSyncTwoComputersTest, ANewerHubTieThatCannotBeTakenWholeLeavesTheLocalTie) {
+  CGara* gara = Teams("TK", 2, 0, 4, 0, false);
+  CTournament* t = gara->GetTournament();
+  ASSERT_NE(t, nullptr);
+  std::vector<CTMatch*> semis;
+  for (CTMatch* m : PhaseMatches(gara)) {
+    if (m->GetEffectiveStatus() == kMatchPlayable && m->CountParticipants() == 2) {
+      semis.push_back(m);
+    }
+  }
+  ASSERT_EQ(semis.size(), 2u);
+  for (CTMatch* semi : semis) {
+    ASSERT_NO_FATAL_FAILURE(PlayTie(t, semi, "M1S01HM2S10HM3S0112", "111"));
+  }
+  CTMatch* final = nullptr;
+  for (CTMatch* m : PhaseMatches(gara)) {
+    if (m->GetEffectiveStatus() == kMatchPlayable && m->CountParticipants() == 2) final = m;
+  }
+  ASSERT_NE(final, nullptr);
+  const CTMatch unplayed(*final);
+  ASSERT_NO_FATAL_FAILURE(PlayTie(t, final, "M1S01HM2S10HM3S0112HM4S22", "1211"));
+  const CTMatch played(*final);
+  const std::string lineup = "M1S00HM2S11HM3S0101HM4S21HM5S12";
+  const int64_t later = final->GetSyncId() + 600 * 10000000LL;
+  // The other computer's final: the first semifinal's loser in place of its winner.
+  CTMatch theirs(*final);
+  const int side = theirs.GetParticipant(0) == semis[0]->GetParticipant(0) ? 0 : 1;
+  theirs.SetParticipant(side, semis[0]->GetParticipant(1));
+  CTMatch ours(*final);
+  for (CTMatch* tie : {&theirs, &ours}) {
+    tie->Reset(false);
+    ASSERT_EQ(ApplyLineup(*tie, lineup), 1);
+    tie->SetSyncId(later);
+  }
+  auto lines = [](const CTMatch& tie, const std::string& firstSub) {
+    std::vector<std::string> texts = {EncodeTeamHubText(tie)};
+    for (int j = 0; j < tie.GetSubMatchCount(); ++j) {
+      CTMatch sub(*tie.GetSubMatch(j));
+      EXPECT_TRUE(sub.ApplySetScoresText("5-11, 7-11, 9-11", true));
+      texts.push_back(j == 0 && !firstSub.empty() ? firstSub : sub.EncodeSyncText(true));
+    }
+    return texts;
+  };
+  std::vector<std::string> onlyLast = lines(theirs, "");
+  onlyLast[0] = onlyLast[0].substr(0, onlyLast[0].find('!')) + "!M5S12";
+  const std::string undecodable = "G/A==^S" + ours.GetSubMatch(0)->GetCheckCodeText() + "AgM=";
+  struct Case {
+    const char* what;
+    const CTMatch* local;
+    std::vector<std::string> texts;
+    bool error;
+  } cases[] = {{"other teams", &played, lines(theirs, ""), false},
+               {"other teams, nothing played here", &unplayed, lines(theirs, ""), false},
+               {"a sub-match text refused", &played, lines(ours, undecodable), true},
+               // The hub's tie names only the sub-match this tie no longer needed, which has no
+               // players here: its text is checked against the players the line-up gives.
+               {"other teams, a sub-match not needed here", &played, onlyLast, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    *final = *c.local;
+    const size_t logBefore = LogText().size();
+    std::string script = R"({"matches": {)";
+    for (size_t j = 0; j < c.texts.size(); ++j) {
+      script += (j > 0 ? ", " : "") +
+                test::CoSyncJson(
+                    StringFormat("%s/TK/%d/%d", kLabel, final->GetNumber(), static_cast<int>(j))) +
+                ": " + test::CoSyncJson(c.texts[j]);
+    }
+    StartHub(script + "}}");
+    const std::string before = EncodeTeamHubText(*final);
+    const int won = final->GetWinnerSide();
+    doc_->Meeting().Gare().SetCurrent(doc_->Meeting().Gare().IndexOf(gara));
+    CCoSync sync(doc_.get());
+    sync.SetOperation(kCoSyncGara);
+    sync.SetConfigPath(ConfigPath());
+    sync.SetReceiveTimeoutMs(1000);
+    ASSERT_EQ(sync.Run(), 1) << sync.GetErrorText();
+    EXPECT_EQ(EncodeTeamHubText(*final), before);
+    EXPECT_EQ(final->GetWinnerSide(), won);
+    // Judged whole: not merged part by part.
+    const std::string log = LogText().substr(logBefore);
+    EXPECT_EQ(log.find(StringFormat("MTCH_%d hdr", final->GetNumber())), std::string::npos);
+    if (c.error) {
+      ASSERT_NE(sync.GetLastError(), nullptr);
+      EXPECT_EQ(sync.GetLastError()->sourceMatch, final);
+    } else {
+      EXPECT_EQ(sync.GetLastError(), nullptr);
+      EXPECT_NE(log.find(StringFormat("MTCH_%d ftr: formazioni del server per altre squadre",
+                                      final->GetNumber())),
+                std::string::npos);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qorn
