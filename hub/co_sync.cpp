@@ -1019,6 +1019,17 @@ bool IsTiePlayed(const CTMatch& tie) {
   return false;
 }
 
+// The hub's tie text gives other players to a sub-match under way or decided here.
+bool ChangesPlayedLineup(const CTMatch& tie, const std::string& text) {
+  std::string changed;
+  if (DiffTeamLineup(tie, text, changed) <= 0) return false;
+  for (const std::string& token : SplitHubText(changed, 'H')) {
+    const CTMatch* sub = tie.GetSubMatch(token[1] - '1');
+    if (sub != nullptr && sub->GetEffectiveStatus() >= kMatchInProgress) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int CCoSync::MergeWholeTie(CTMatch* match, const std::string& text, int& linesRead) {
@@ -1031,12 +1042,12 @@ int CCoSync::MergeWholeTie(CTMatch* match, const std::string& text, int& linesRe
     // Nothing played here and never changed: the hub's tie is taken whole with its time, so
     // that a later change on either side is judged against it.
     order = 3;
-  } else {
-    const CHubClockInfo clock = GetClockInfo();
-    if (!clock.synced) return kCoSyncTieByParts;
+  } else if (const CHubClockInfo clock = GetClockInfo(); clock.synced) {
     order = CompareChangeTimes(*match, stamp, clock);
-    if (order < 0) return kCoSyncTieByParts;
   }
+  // Without a decision the parts are merged, unless the hub gives other players to a sub-match
+  // played here: its result would stay under players who did not play it.
+  if (order < 0 && !ChangesPlayedLineup(*match, text)) return kCoSyncTieByParts;
   const int count = match->GetSubMatchCount();
   std::vector<std::string> lines;
   for (int j = 0; j < count; ++j) {
@@ -1050,6 +1061,18 @@ int CCoSync::MergeWholeTie(CTMatch* match, const std::string& text, int& linesRe
     }
     ++linesRead;
     lines.push_back(line);
+  }
+  if (order < 0) {
+    // Played on both sides, and nothing says which is the newer: the person decides.
+    Log(kLogInfo,
+        "MTCH_%d ftr: conflitto, incontro a squadre giocato anche con altre formazioni sul "
+        "server, mantenuto intero [%s]",
+        match->GetNumber(), text.c_str());
+    CMatchConflict conflict;
+    conflict.match = match;
+    conflict.remoteText = text;
+    conflicts_.push_back(std::move(conflict));
+    return kCoSyncDone;
   }
   if (order == 0) {
     // The local tie is the newer: it stays whole and goes to the hub with all its sub-matches.

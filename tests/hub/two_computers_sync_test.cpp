@@ -4,6 +4,7 @@
 // own (operation 5), one after the other, as two organisers would run them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,8 +61,10 @@ class CoSyncTwoComputersTest : public test::CoSyncTest {
     }
     return nullptr;
   }
-  // One update session of the competition on the computer; what it added to "cosync.log".
-  std::string Sync(CQornDoc* doc, const std::string& sigla) {
+  // One update session of the competition on the computer; what it added to "cosync.log" (and
+  // the matches it reported as conflicts).
+  std::string Sync(CQornDoc* doc, const std::string& sigla,
+                   std::vector<const CTMatch*>* conflicts = nullptr) {
     const size_t logBefore = LogText().size();
     CGare& gare = doc->Meeting().Gare();
     gare.SetCurrent(gare.IndexOf(Gara(doc, sigla)));
@@ -71,6 +74,10 @@ class CoSyncTwoComputersTest : public test::CoSyncTest {
     sync.SetReceiveTimeoutMs(1000);
     EXPECT_EQ(sync.Run(), 1) << sync.GetErrorText();
     EXPECT_EQ(sync.GetLastError(), nullptr);
+    if (conflicts != nullptr) {
+      conflicts->clear();
+      for (const CMatchConflict& c : sync.GetConflicts()) conflicts->push_back(c.match);
+    }
     EXPECT_TRUE(hub_.WaitIdle(10000));
     const std::string log = LogText();
     return log.size() >= logBefore ? log.substr(logBefore) : log;
@@ -168,8 +175,10 @@ TEST_F(CoSyncTwoComputersTest, ATimedResultTravelsBothWays) {
 }
 
 // The tie's result as the team result dialog stores it: the line-up, the sub-matches won by the
-// given sides in order (1 or 2), the tie recounted and stamped with the time of the change.
-void PlayTie(CTournament* t, CTMatch* tie, const std::string& lineup, const std::string& winners) {
+// given sides in order (1 or 2), the tie recounted and stamped with the time of the change (or,
+// as a simulation leaves it, without a time).
+void PlayTie(CTournament* t, CTMatch* tie, const std::string& lineup, const std::string& winners,
+             bool stamp = true) {
   ASSERT_EQ(ApplyLineup(*tie, lineup), 1);
   for (size_t j = 0; j < winners.size(); ++j) {
     CTMatch* sub = tie->GetSubMatch(static_cast<int>(j));
@@ -178,7 +187,7 @@ void PlayTie(CTournament* t, CTMatch* tie, const std::string& lineup, const std:
   }
   ASSERT_GE(tie->UpdateTeamTie(nullptr), 0);
   ASSERT_GE(tie->GetStatus(), kMatchFinished);
-  tie->SetSyncId(static_cast<int64_t>(FileTimeNowUtc()));
+  if (stamp) tie->SetSyncId(static_cast<int64_t>(FileTimeNowUtc()));
   CResultUpdate update;
   update.match = tie;
   update.phase = tie->FloatingVals().GetPhaseKind();
@@ -241,6 +250,62 @@ TEST_F(CoSyncTwoComputersTest, ATiePlayedOnBothComputersEndsTheNewerWholeOnBoth)
   EXPECT_EQ(bLog.find("aggiornato incontro"), std::string::npos) << bLog;
   EXPECT_EQ(bLog.find("preso intero"), std::string::npos) << bLog;
   same("after B again");
+}
+
+// The same ties without the time of their change (simulated): nothing says which is the newer,
+// so each computer keeps its own tie whole, line-up and results together, and reports it as a
+// conflict; a tie played on one computer only still travels by its parts.
+TEST_F(CoSyncTwoComputersTest, ATiePlayedOnBothComputersWithoutTimesIsKeptAndReported) {
+  CGara* gara = Teams("TK", 2, 0, 4, 0, false);
+  ASSERT_NE(gara->GetTournament(), nullptr);
+  std::vector<int> open;
+  for (CTMatch* m : PhaseMatches(gara)) {
+    if (m->GetEffectiveStatus() == kMatchPlayable && m->CountParticipants() == 2) {
+      open.push_back(m->GetNumber());
+    }
+  }
+  ASSERT_EQ(open.size(), 2u);
+  const int both = open[0];
+  const int onlyA = open[1];
+  ASSERT_NO_FATAL_FAILURE(StartSharedHub());
+
+  CTournament* ta = gara->GetTournament();
+  ASSERT_NO_FATAL_FAILURE(
+      PlayTie(ta, Match(A(), "TK", both), "M1S01HM2S10HM3S0112HM4S22HM5S00", "222", false));
+  ASSERT_NO_FATAL_FAILURE(
+      PlayTie(ta, Match(A(), "TK", onlyA), "M1S01HM2S10HM3S0112HM4S22HM5S00", "111", false));
+  std::vector<const CTMatch*> conflicts;
+  Sync(A(), "TK", &conflicts);
+  EXPECT_EQ(std::count(conflicts.begin(), conflicts.end(), Match(A(), "TK", both)), 0);
+  ASSERT_NO_FATAL_FAILURE(PlayTie(Gara(B(), "TK")->GetTournament(), Match(B(), "TK", both),
+                                  "M1S00HM2S11HM3S0101HM4S21HM5S12", "1222", false));
+  const std::string aTie = EncodeTeamHubText(*Match(A(), "TK", both));
+  const std::string bTie = EncodeTeamHubText(*Match(B(), "TK", both));
+  auto subTexts = [&](CQornDoc* doc) {
+    std::vector<std::string> texts;
+    const CTMatch* tie = Match(doc, "TK", both);
+    for (int j = 0; j < tie->GetSubMatchCount(); ++j) {
+      texts.push_back(tie->GetSubMatch(j)->EncodeSyncText(true));
+    }
+    return texts;
+  };
+  const std::vector<std::string> aSubs = subTexts(A());
+  const std::vector<std::string> bSubs = subTexts(B());
+
+  Sync(B(), "TK", &conflicts);
+  EXPECT_EQ(std::count(conflicts.begin(), conflicts.end(), Match(B(), "TK", both)), 1);
+  Sync(A(), "TK", &conflicts);
+  EXPECT_EQ(std::count(conflicts.begin(), conflicts.end(), Match(A(), "TK", both)), 1);
+  EXPECT_EQ(EncodeTeamHubText(*Match(A(), "TK", both)), aTie);
+  EXPECT_EQ(EncodeTeamHubText(*Match(B(), "TK", both)), bTie);
+  EXPECT_EQ(subTexts(A()), aSubs);
+  EXPECT_EQ(subTexts(B()), bSubs);
+  EXPECT_EQ(Match(A(), "TK", both)->GetSetsWon(1), 3);
+  EXPECT_EQ(Match(B(), "TK", both)->GetSetsWon(0), 1);
+  // The tie only A played reached B whole.
+  EXPECT_EQ(EncodeTeamHubText(*Match(B(), "TK", onlyA)),
+            EncodeTeamHubText(*Match(A(), "TK", onlyA)));
+  EXPECT_EQ(Match(B(), "TK", onlyA)->GetSetsWon(0), 3);
 }
 
 // A newer tie the hub holds that cannot be taken whole leaves the local tie as it was: a final of
