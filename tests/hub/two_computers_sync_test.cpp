@@ -196,25 +196,27 @@ void PlayTie(CTournament* t, CTMatch* tie, const std::string& lineup, const std:
 
 // A team knock-out whose semifinal A plays 0-3 and B, later, 1-3 with another line-up: after
 // A, B and A synchronise, both computers hold B's tie whole (line-up, every sub-match, the tie's
-// score, the final's team), and a further session changes nothing.
+// score, the final's team), and a further session changes nothing. The other semifinal, played
+// on A only, reaches B whole with its time, and its winner goes on to B's final.
 TEST_F(CoSyncTwoComputersTest, ATiePlayedOnBothComputersEndsTheNewerWholeOnBoth) {
   CGara* gara = Teams("TK", 2, 0, 4, 0, false);
   ASSERT_NE(gara->GetTournament(), nullptr);
-  CTMatch* semi = nullptr;
+  std::vector<int> semis;
   for (CTMatch* m : PhaseMatches(gara)) {
-    if (semi == nullptr && m->GetEffectiveStatus() == kMatchPlayable &&
-        m->CountParticipants() == 2) {
-      semi = m;
+    if (m->GetEffectiveStatus() == kMatchPlayable && m->CountParticipants() == 2) {
+      semis.push_back(m->GetNumber());
     }
   }
-  ASSERT_NE(semi, nullptr);
-  ASSERT_TRUE(semi->IsTeamTie());
-  const int number = semi->GetNumber();
+  ASSERT_EQ(semis.size(), 2u);
+  const int number = semis[0];
+  const int onlyA = semis[1];
   ASSERT_NO_FATAL_FAILURE(StartSharedHub());
 
   ASSERT_NO_FATAL_FAILURE(PlayTie(gara->GetTournament(), Match(A(), "TK", number),
                                   "M1S01HM2S10HM3S0112HM4S22HM5S00", "222"));
   EXPECT_EQ(Match(A(), "TK", number)->GetSetsWon(1), 3);
+  ASSERT_NO_FATAL_FAILURE(PlayTie(gara->GetTournament(), Match(A(), "TK", onlyA),
+                                  "M1S01HM2S10HM3S0112HM4S22HM5S00", "2122"));
   Sync(A(), "TK");
   ASSERT_NO_FATAL_FAILURE(PlayTie(Gara(B(), "TK")->GetTournament(), Match(B(), "TK", number),
                                   "M1S00HM2S11HM3S0101HM4S21HM5S12", "1222"));
@@ -246,6 +248,10 @@ TEST_F(CoSyncTwoComputersTest, ATiePlayedOnBothComputersEndsTheNewerWholeOnBoth)
     EXPECT_EQ(aPlayers, bPlayers);
   };
   same("after A, B, A");
+  EXPECT_EQ(EncodeTeamHubText(*Match(B(), "TK", onlyA)),
+            EncodeTeamHubText(*Match(A(), "TK", onlyA)));
+  EXPECT_EQ(Match(B(), "TK", onlyA)->GetSyncId(), Match(A(), "TK", onlyA)->GetSyncId());
+  EXPECT_EQ(Match(B(), "TK", onlyA)->GetWinnerSide(), 2);
   const std::string bLog = Sync(B(), "TK");
   EXPECT_EQ(bLog.find("aggiornato incontro"), std::string::npos) << bLog;
   EXPECT_EQ(bLog.find("preso intero"), std::string::npos) << bLog;
