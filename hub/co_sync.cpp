@@ -905,6 +905,8 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
     if (m < 1) return kCoSyncMatchNotMerged;
     Log(kLogDetail, "MTCH_%d: %d/%d  '%s' --> '%s' [%s]", match->GetNumber(), index + 1, listSize,
         HubStatusName(statusBefore), match->GetResultText(1).c_str(), line.c_str());
+  } else if (const int whole = MergeWholeTie(match, line, linesRead); whole != kCoSyncTieByParts) {
+    if (whole < 1) return whole;
   } else {
     CTMatch copy(*match);
     const CLineupMerge lineup = MergeTeamLineup(copy, line);
@@ -989,6 +991,175 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
     Log(kLogInfo, "UpdateMatchResult failed with code: %d", u);
     return kCoSyncStatusNotUpdated;
   }
+  return kCoSyncDone;
+}
+
+namespace {
+
+// The check code of the text's score token is the one of the match's players, whatever the
+// match's status (a sub-match the tie no longer needed has none and is checked all the same).
+bool NamesThePlayers(const CTMatch& match, const std::string& text) {
+  if (!CTMatch::GetSyncParticipantsCheck()) return true;
+  constexpr std::string_view kScoreTokens = "CLNRS";
+  constexpr size_t kCodeLength = 8;
+  for (const std::string& piece : SplitHubText(text, '^')) {
+    if (piece.empty() || kScoreTokens.find(piece[0]) == std::string_view::npos) continue;
+    return piece.size() > kCodeLength &&
+           piece.compare(1, kCodeLength, match.GetCheckCodeText()) == 0;
+  }
+  return true;
+}
+
+// A sub-match of the tie under way or decided.
+bool IsTiePlayed(const CTMatch& tie) {
+  if (tie.GetEffectiveStatus() >= kMatchInProgress) return true;
+  for (int j = 0; j < tie.GetSubMatchCount(); ++j) {
+    if (tie.GetSubMatch(j)->GetEffectiveStatus() >= kMatchInProgress) return true;
+  }
+  return false;
+}
+
+// The hub's tie text gives other players to a sub-match under way or decided here.
+bool ChangesPlayedLineup(const CTMatch& tie, const std::string& text) {
+  std::string changed;
+  if (DiffTeamLineup(tie, text, changed) <= 0) return false;
+  for (const std::string& token : SplitHubText(changed, 'H')) {
+    const CTMatch* sub = tie.GetSubMatch(token[1] - '1');
+    if (sub != nullptr && sub->GetEffectiveStatus() >= kMatchInProgress) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int CCoSync::MergeWholeTie(CTMatch* match, const std::string& text, int& linesRead) {
+  if (match->GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncTieByParts;
+  // The hub's tie as far as the judgement of the times reads it.
+  CTMatch stamp(match->GetNumber(), match->GetTeamFormatCode());
+  stamp.SetSyncId(TeamHubTextTime(text));
+  int order = -1;
+  if (!match->HasSyncId() && stamp.HasSyncId() && !IsTiePlayed(*match)) {
+    // Nothing played here and never changed: the hub's tie is taken whole with its time, so
+    // that a later change on either side is judged against it.
+    order = 3;
+  } else if (const CHubClockInfo clock = GetClockInfo(); clock.synced) {
+    order = CompareChangeTimes(*match, stamp, clock);
+  }
+  // Without a decision the parts are merged, unless the hub gives other players to a sub-match
+  // played here: its result would stay under players who did not play it.
+  if (order < 0 && !ChangesPlayedLineup(*match, text)) return kCoSyncTieByParts;
+  const int count = match->GetSubMatchCount();
+  std::vector<std::string> lines;
+  for (int j = 0; j < count; ++j) {
+    std::string line;
+    const int r = ReadLine(line, kMatchLineSize);
+    if (r < 0) {
+      RecordError(match, "fallita ricezione informazioni dal server per il sotto incontro",
+                  kCoSyncReceiveFailed);
+      Log(kLogInfo, "update fallito (codice: %d)", r);
+      return kCoSyncReceiveFailed;
+    }
+    ++linesRead;
+    lines.push_back(line);
+  }
+  if (order < 0) {
+    // Played on both sides, and nothing says which is the newer: the person decides.
+    Log(kLogInfo,
+        "MTCH_%d ftr: conflitto, incontro a squadre giocato anche con altre formazioni sul "
+        "server, mantenuto intero [%s]",
+        match->GetNumber(), text.c_str());
+    CMatchConflict conflict;
+    conflict.match = match;
+    conflict.remoteText = text;
+    conflicts_.push_back(std::move(conflict));
+    return kCoSyncDone;
+  }
+  if (order == 0) {
+    // The local tie is the newer: it stays whole and goes to the hub with all its sub-matches.
+    Log(kLogDetail, "MTCH_%d ftr: incontro a squadre locale piu' recente, mantenuto intero [%s]",
+        match->GetNumber(), text.c_str());
+    return kCoSyncDone;
+  }
+  // The hub's tie is the newer: taken whole on a copy, which replaces the tie only when every
+  // part of it applied. The sub-matches its line-up names take its texts whatever they hold
+  // here; the others are not played on the hub's tie and lose their players.
+  CTMatch copy(*match);
+  std::vector<std::string> tokens;
+  for (const std::string& part : SplitHubText(text, '!')) {
+    if (part.size() > 4 && part[0] == 'M' && part[2] == 'S') tokens.push_back(part);
+  }
+  std::vector<bool> named(static_cast<size_t>(count), false);
+  for (const std::string& token : tokens) {
+    const int k = token[1] - '1';
+    if (k < 0 || k >= count) {
+      Log(kLogInfo, "error in string: %s", text.c_str());
+      return kCoSyncMatchNotMerged;
+    }
+    named[static_cast<size_t>(k)] = true;
+  }
+  // A line-up that moves players between sub-matches is applied onto emptied places.
+  for (int j = 0; j < count; ++j) {
+    if (!named[static_cast<size_t>(j)]) continue;
+    CTMatch* sub = copy.GetSubMatch(j);
+    for (int side = 0; side < 2; ++side) {
+      sub->SetParticipant(side, nullptr);
+      sub->SetPartner(side, nullptr);
+    }
+  }
+  int failed = tokens.empty() ? 0 : ApplyLineup(copy, JoinStrings(tokens, 'H'));
+  const int live = failed < 0 ? failed : DecodeHubText(copy, text.substr(0, text.find('!')), true);
+  if (live < 1) failed = live;
+  std::vector<bool> inStep(static_cast<size_t>(count), false);
+  for (int j = 0; j < count && failed >= 0; ++j) {
+    CTMatch* sub = copy.GetSubMatch(j);
+    if (!named[static_cast<size_t>(j)]) {
+      sub->Reset(true);
+      continue;
+    }
+    CTMatch applied(*sub);
+    const std::string& line = lines[static_cast<size_t>(j)];
+    const int r = NamesThePlayers(*sub, line) ? DecodeHubText(applied, line, true)
+                                              : CTMatch::kSyncBadCheckCode;
+    if (r == CTMatch::kSyncBadCheckCode) {
+      // Written for other players than the hub's line-up gives here: the hub's tie is one of
+      // other teams (another computer had an earlier tie the other way).
+      Log(kLogInfo, "MTCH_%d ftr: formazioni del server per altre squadre, incontro non aggiornato",
+          match->GetNumber());
+      return kCoSyncDone;
+    }
+    if (r < 0) {
+      Log(kLogInfo, "failed to update submatch: %d, code: %d", j + 1, r);
+      failed = r;
+      break;
+    }
+    ++examined_;
+    *sub = applied;
+    inStep[static_cast<size_t>(j)] = EncodeHubText(*sub, true, this) == line;
+  }
+  if (failed < 0) {
+    Log(kLogInfo, "MTCH_%d ftr: aggiornamento fallito (codice: %d)", match->GetNumber(), failed);
+    RecordError(match, "fallito aggiornamento dei sotto incontri dell'incontro a squadre",
+                kCoSyncSubMatchNotMerged);
+    return kCoSyncDone;
+  }
+  int recount = -2;
+  try {
+    recount = copy.UpdateTeamTie(nullptr);
+  } catch (const std::exception&) {
+    recount = -2;
+  }
+  if (recount < 0) {
+    RecordError(match, "fallito riallineamento sotto incontri", kCoSyncResyncFailed);
+    Log(kLogInfo, "mmsync failed, code: %d", recount);
+    return kCoSyncResyncFailed;
+  }
+  for (int j = 0; j < count; ++j)
+    SetHubInStep(*copy.GetSubMatch(j), inStep[static_cast<size_t>(j)]);
+  *match = copy;
+  ++updated_;
+  Log(kLogDetail,
+      "MTCH_%d ftr: aggiornato, incontro a squadre del server piu' recente preso intero",
+      match->GetNumber());
   return kCoSyncDone;
 }
 

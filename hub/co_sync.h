@@ -130,6 +130,9 @@ inline constexpr int kCoSyncMatchUnchanged = 2;
 inline constexpr int kCoSyncMatchNotProcessed = 3;
 inline constexpr int kCoSyncTextOfTeamTie = -90;
 inline constexpr int kCoSyncTextUndecodable = -2;
+// MergeWholeTie: the change times do not decide between the two ties; the tie is merged by its
+// parts. No log line carries it.
+inline constexpr int kCoSyncTieByParts = -91;
 // What a team tie's line-up gave: not merged, merged (its sub-matches recounted as they change),
 // nothing to change (recounted once at the end when a sub-match changed). No log line carries it.
 enum class CLineupMerge { kFailed, kMerged, kUnchanged };
@@ -154,8 +157,9 @@ inline constexpr const char* kCoSyncDownloadFileName = "downloadfile.man";
 inline constexpr const char* kCoSyncMergeErrorFileName = "merge_error.log";
 inline constexpr const char* kCoSyncLogFileName = "cosync.log";
 
-// A match whose hub version could not be taken (the hub locks it and its text differs): the
-// local match, the hub's sync text of it and the merged match (may be null).
+// A match whose hub version could not be taken (the hub locks it and its text differs, or a
+// team tie played here and, with other players, on the hub, its change times deciding nothing):
+// the local match, the hub's sync text of it and the merged match (may be null).
 struct CMatchConflict {
   CTMatch* match = nullptr;
   std::string remoteText;
@@ -268,6 +272,17 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   int CompareLiveWithStatic(const CTMatch& local, const CTMatch& remote);
   int CompareStatic(const CTMatch& local, const CTMatch& remote);
   int CompareStaticWithLive(const CTMatch& local, const CTMatch& remote);
+  // A tie changed on both sides: when the change times of the local tie and of the hub's decide
+  // (the clock synchronised, both stamped, apart by more than the clock's error), the newer tie
+  // is kept or taken whole, its line-up and every sub-match, and the hub's sub-match lines are
+  // read here; a local tie never changed nor played takes a stamped hub tie whole. Without a
+  // decision, a hub line-up that gives other players to a sub-match played here keeps the local
+  // tie whole as a conflict (GetConflicts). A hub tie whose sub-matches name other players (other
+  // teams) or that does not apply leaves the local tie as it was (the second recorded as an
+  // error). kCoSyncDone; kCoSyncTieByParts when the tie is to be merged by its parts;
+  // kCoSyncMatchNotMerged for a line-up naming no sub-match of the tie; or the failure that ends
+  // the download (kCoSyncReceiveFailed, kCoSyncResyncFailed).
+  int MergeWholeTie(CTMatch* match, const std::string& text, int& linesRead);
   CLineupMerge MergeTeamLineup(CTMatch& teamCopy, const std::string& text);
   // One sub-match's line of a tie: kCoSyncDone when it was read, whether its text was merged,
   // refused or failed (a failure counted in softFailures, the tie then kept as it was); else the

@@ -1,6 +1,9 @@
 #include "hub/lineup_codec.h"
 
 #include <cctype>
+#include <charconv>
+#include <cinttypes>
+#include <system_error>
 
 #include "foundation/text_helpers.h"
 #include "model/member.h"
@@ -113,6 +116,9 @@ std::string EncodeTeamHubText(const CTMatch& tie, CLogInterface* log) {
   std::string logistics;
   tie.EncodeLogisticsText(logistics);
   std::string text = "G" + logistics + "^" + tie.GetLiveFlagsText();
+  // The time of the tie's last change, as a single match's text carries it: a reader that does
+  // not know it reads the live flags from their first characters and passes over the rest.
+  if (tie.HasSyncId()) text += StringFormat("^u%" PRId64, tie.GetSyncId());
   const int count = tie.GetSubMatchCount();
   for (int i = 0; i < count; ++i) {
     std::string token;
@@ -211,6 +217,22 @@ int ApplyLineup(CTMatch& tie, const std::string& tokens) {
   return 1;
 }
 
+int64_t TeamHubTextTime(const std::string& text) {
+  const size_t caret = text.find('^');
+  const std::string rest = caret == std::string::npos ? text : text.substr(caret + 1);
+  const std::vector<std::string> pieces = SplitHubText(SplitHubText(rest, '!')[0], '^');
+  for (size_t i = 1; i < pieces.size(); ++i) {
+    const std::string& piece = pieces[i];
+    if (piece.size() < 2 || piece[0] != 'u') continue;
+    int64_t time = 0;
+    const char* first = piece.data() + 1;
+    const char* last = piece.data() + piece.size();
+    const auto [end, error] = std::from_chars(first, last, time, 10);
+    if (error == std::errc() && end == last && time > 0) return time;
+  }
+  return 0;
+}
+
 int DecodeHubText(CTMatch& match, const std::string& text, bool flag) {
   if (!match.IsTeamTie()) return match.DecodeSyncText(text, flag);
   if (text.empty()) return -1;
@@ -227,12 +249,13 @@ int DecodeHubText(CTMatch& match, const std::string& text, bool flag) {
   }
   const std::vector<std::string> parts = SplitHubText(rest, '!');
   if (parts.empty()) return -1;
-  const int live = match.ParseLiveFlagsText(parts[0]);
+  const int live = match.ParseLiveFlagsText(SplitHubText(parts[0], '^')[0]);
   if (live < 1) return live - 4000;
   for (size_t i = 1; i < parts.size(); ++i) {
     const int r = ApplyLineup(match, parts[i]);
     if (r <= 0) return r - 3000;
   }
+  if (const int64_t time = TeamHubTextTime(text); time > 0) match.SetSyncId(time);
   return logisticsChanged ? 2 : 1;
 }
 

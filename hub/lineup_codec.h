@@ -3,6 +3,7 @@
 // application to a tie, the tokens the hub changed, and the texts of the upload block.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,15 +29,19 @@ bool IsHubLocked(const CTMatch& match);
 
 // A team tie: EncodeTeamHubText; a single match or sub-match: its sync text.
 std::string EncodeHubText(const CTMatch& match, bool flag, CLogInterface* log = nullptr);
-// "G" logistics "^" live flags, then "!" and the token of each sub-match while its line-up can be
-// encoded. A player index above 9 cannot travel: the list ends there and the fact is logged.
+// "G" logistics "^" live flags, "^u" and the time of the tie's last change when it has one, then
+// "!" and the token of each sub-match while its line-up can be encoded. A player index above 9
+// cannot travel: the list ends there and the fact is logged.
 std::string EncodeTeamHubText(const CTMatch& tie, CLogInterface* log = nullptr);
+// The change time a tie's text carries ("^u" after the live flags); 0 for none or unreadable.
+int64_t TeamHubTextTime(const std::string& text);
 // "M%dS%d%d" (singles) or "M%dS%d%d%d%d" (doubles) of sub-match i (0-based); false, out empty,
 // when it cannot be encoded (see the source for the cases; an index of 10 or more included).
 bool EncodeSubMatchLineup(const CTMatch& tie, int i, std::string& out);
 
 // Applies a hub text: a single match through CTMatch::DecodeSyncText (flag: keep logistics);
-// a team tie: 1 or 2 applied (2: logistics changed), -1 no content or "^" first, -2 no "G"
+// a team tie (its change time taken when the text carries one): 1 or 2 applied (2: logistics
+// changed), -1 no content or "^" first, -2 no "G"
 // before "^", the logistics decoder's result below 1, live flags result - 4000, line-up result
 // - 3000.
 int DecodeHubText(CTMatch& match, const std::string& text, bool flag);

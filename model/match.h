@@ -424,12 +424,14 @@ class CTMatch : public CLiveScore, public CInfoObj {
   // 1 same logistics, 2 different (stored unless testOnly); -1 not base64, -327 cut short,
   // -328 other error (also values out of range).
   int DecodeLogisticsText(const std::string& text, bool testOnly);
-  // Status, sets to win, outcomes, absence masks and (decided) the set scores, as base64.
+  // Status, sets to win, outcomes, absence masks and (decided) the set scores, as base64; a
+  // decided match of timed sets marks its status byte with that kind.
   std::string EncodeStaticScore() const;
-  // 1 applied, 0 nothing to apply, negative refused (match unchanged): -201 fewer than 5 bytes,
-  // -202 status byte, -203 too few bytes for the sets, -204 a set without a winner, -205 sets
-  // to win outside 1..4, -206 more sets than 2n - 1, -207 a side outcome above 2, -208 the
-  // match's team format is unknown, -210 not decided, -211 fewer than 6 bytes.
+  // 1 applied (a timed mark gives the match that kind), 0 nothing to apply, negative refused
+  // (match unchanged): -201 fewer than 5 bytes, -202 status byte (or a mark never written), -203
+  // too few bytes for the sets, -204 a set without a winner, -205 sets to win outside 1..4, -206
+  // more sets than 2n - 1, -207 a side outcome above 2, -208 the match's team format is unknown,
+  // -210 not decided, -211 fewer than 6 bytes.
   int DecodeStaticScore(const std::string& text);
   // "a..." live-score text, "N" reset, "V..." values text: 1 applied; 0 or negative refused
   // (-1 another kind; values text -2001 to -2009, -2010 - i, -2020), the match unchanged.

@@ -42,6 +42,12 @@ constexpr int kStaticScoreMaxBytes = 1024;
 constexpr int kStaticHeaderBytes = 6;
 constexpr int kStaticSetsOffset = 7;
 constexpr int kBytesPerSet = 4;
+// The status byte of a decided match of sets whose games end on a flag (timed sets) carries that
+// kind in its high bits: the set points alone cannot say the set is over, and the receiving match
+// need not know its kind. A reader that knows only the plain statuses refuses such a byte and keeps
+// its match. Every other match writes the plain status, which reads as before.
+constexpr unsigned char kStaticStatusMask = 0x0F;
+constexpr int kStaticKindShift = 4;
 
 // Codes of the static score.
 constexpr int kStaticTooShort = -201;
@@ -300,13 +306,19 @@ int CTMatch::DecodeLogisticsText(const std::string& text, bool testOnly) {
 
 std::string CTMatch::EncodeStaticScore() const {
   std::vector<unsigned char> bytes;
-  bytes.push_back(static_cast<unsigned char>(m_status & 0xFF));
+  const bool decided = m_status == kMatchFinished || m_status == kMatchCompleted;
+  unsigned char statusByte = static_cast<unsigned char>(m_status & 0xFF);
+  // A walkover has no sets to judge: any reader takes it as it is.
+  if (decided && GetGameKind() == kLiveKindByFlag && !m_sets.empty()) {
+    statusByte = static_cast<unsigned char>(statusByte | (kLiveKindByFlag << kStaticKindShift));
+  }
+  bytes.push_back(statusByte);
   bytes.push_back(static_cast<unsigned char>(GetSetsToWin() & 0xFF));
   bytes.push_back(static_cast<unsigned char>(m_sideOutcome[0] & 0xFF));
   bytes.push_back(static_cast<unsigned char>(m_sideOutcome[1] & 0xFF));
   bytes.push_back(m_absence[0]);
   bytes.push_back(m_absence[1]);
-  if (m_status == kMatchFinished || m_status == kMatchCompleted) {
+  if (decided) {
     const size_t count = std::min<size_t>(m_sets.size(), 255);
     bytes.push_back(static_cast<unsigned char>(count));
     for (size_t i = 0; i < count; ++i) {
@@ -325,7 +337,14 @@ int CTMatch::DecodeStaticScore(const std::string& text) {
   unsigned char bytes[kStaticScoreMaxBytes];
   const int length = Base64Decode(text.c_str(), bytes, kStaticScoreMaxBytes);
   if (length < 5) return kStaticTooShort;
-  switch (bytes[0]) {
+  const int status = bytes[0] & kStaticStatusMask;
+  const int kindMark = bytes[0] >> kStaticKindShift;
+  // Only the sets of a decided match carry a kind, and only the timed one.
+  const bool timed = kindMark == kLiveKindByFlag;
+  if (kindMark != 0 && (!timed || (status != kMatchFinished && status != kMatchCompleted))) {
+    return kStaticBadStatus;
+  }
+  switch (status) {
     case kMatchNotPlayable:
       return 0;
     case kMatchPlayable:
@@ -352,11 +371,14 @@ int CTMatch::DecodeStaticScore(const std::string& text) {
   if (bytes[2] > kOutcomeAbsent || bytes[3] > kOutcomeAbsent) return kStaticBadOutcome;
   if (m_teamCode != 0 && FindTeamVariant(m_teamCode) == nullptr) return kStaticUnknownTeamFormat;
 
-  const CLiveScoreFormat format = GetFormat();
+  CLiveScoreFormat format = GetFormat();
+  if (timed) format.kind = kLiveKindByFlag;
   std::vector<CSetScore> sets;
   for (int i = 0; i < count; ++i) {
     const unsigned char* p = bytes + kStaticSetsOffset + kBytesPerSet * i;
-    const CSetScore set(p[0] * 256 + p[1], p[2] * 256 + p[3]);
+    CSetScore set(p[0] * 256 + p[1], p[2] * 256 + p[3]);
+    // A timed set that travelled is over: its flag is up, as where it was entered.
+    if (timed) set.SetFlag(true);
     const int judged = set.Validate(format.GameKindAt(i));
     if (judged != 1 && judged != 2) return kStaticSetNoWinner;
     sets.push_back(set);
@@ -364,6 +386,7 @@ int CTMatch::DecodeStaticScore(const std::string& text) {
 
   CTMatch scratch(m_number, m_teamCode);
   scratch.SetGameKindFlags(GetGameKindFlags());
+  if (timed) scratch.SetGameKind(kLiveKindByFlag);
   scratch.SetSetsToWin(setsToWin);
   scratch.m_sideOutcome[0] = bytes[2];
   scratch.m_sideOutcome[1] = bytes[3];
@@ -381,6 +404,7 @@ int CTMatch::DecodeStaticScore(const std::string& text) {
   m_absence[1] = scratch.m_absence[1];
   m_sets = scratch.m_sets;
   SetSetsToWin(setsToWin);
+  if (timed) SetGameKind(kLiveKindByFlag);
   m_status = kMatchInProgress;
   FinishResult();
   return 1;

@@ -141,6 +141,41 @@ TEST_F(LineupCodecTest, DecodingATieTextCarriesTheLineupAcross) {
   }
 }
 
+// The time of the tie's last change travels after the live flags, where a reader that does not
+// know it reads the flags from their first characters as before (a four-match tie's "C" too).
+TEST_F(LineupCodecTest, TheTiesChangeTimeTravelsInItsText) {
+  test::CoSyncTeams teams;
+  teams.FullLineup();
+  const std::string plain = EncodeTeamHubText(teams.Tie());
+  EXPECT_EQ(plain.find("^u"), std::string::npos);
+  EXPECT_EQ(TeamHubTextTime(plain), 0);
+  teams.Tie().SetSyncId(134420239068014186);
+  const std::string text = EncodeTeamHubText(teams.Tie());
+  EXPECT_EQ(text, plain.substr(0, plain.find('!')) + "^u134420239068014186" +
+                      plain.substr(plain.find('!')));
+  EXPECT_EQ(TeamHubTextTime(text), 134420239068014186);
+  CTMatch receiver(teams.Tie());
+  receiver.SetSyncId(0);
+  EXPECT_EQ(DecodeHubText(receiver, text, true), 1);
+  EXPECT_EQ(receiver.GetSyncId(), 134420239068014186);
+  EXPECT_EQ(EncodeTeamHubText(receiver), text);
+  // What a reader without the time hands to the live flags.
+  const std::string first = SplitHubText(text.substr(text.find('^') + 1), '!')[0];
+  EXPECT_EQ(first, "T^u134420239068014186");
+  EXPECT_EQ(CTMatch(teams.Tie()).ParseLiveFlagsText(first), 1);
+  CTMatch four(5, CGaraSquadraCode(0, 2).Pack());
+  EXPECT_EQ(four.ParseLiveFlagsText("C1^u134420239068014186"), 1);
+  EXPECT_EQ(four.GetTossLock(), 1);
+  // A time that does not read is no time; the rest of the text still applies.
+  for (const char* bad : {"G/A==^T^u!M1S01", "G/A==^T^u-5!M1S01", "G/A==^T^ux1!M1S01"}) {
+    EXPECT_EQ(TeamHubTextTime(bad), 0) << bad;
+    CTMatch target(teams.Tie());
+    target.SetSyncId(0);
+    EXPECT_EQ(DecodeHubText(target, bad, true), 1) << bad;
+    EXPECT_EQ(target.GetSyncId(), 0) << bad;
+  }
+}
+
 TEST_F(LineupCodecTest, DiffFindsOnlyTheTokensTheHubChanged) {
   test::CoSyncTeams teams;
   teams.FullLineup();

@@ -529,6 +529,84 @@ TEST_F(MatchExchangeTest, StaticScoreRefusalsLeaveTheMatchAndTheDocumentIntact) 
   EXPECT_TRUE(StillReadable(m));
 }
 
+// A result of timed sets (the flag ends each set, any score but a draw) travels with its kind:
+// the receiving match need not know it, and reads the same sets, kind and winner as the sender.
+// Only such a decided match marks its status byte; every other text keeps the plain one.
+TEST_F(MatchExchangeTest, TimedSetsTravelWithTheirKind) {
+  auto timedSets = [](std::initializer_list<std::pair<int, int>> points) {
+    std::vector<CSetScore> sets = Sets(points);
+    for (CSetScore& set : sets) set.SetFlag(true);
+    return sets;
+  };
+  auto timed = [&](const std::vector<CSetScore>& sets) {
+    CTMatch m = Single();
+    m.SetGameKind(kLiveKindByFlag);
+    m.SetSetScores(sets);
+    m.SetStatus(kMatchInProgress);
+    m.FinishResult();
+    return m;
+  };
+  auto statusByte = [](const CTMatch& m) {
+    return static_cast<int>(FromB64(Token(m.EncodeSyncText(false), 'S').substr(8)).at(0));
+  };
+  const std::vector<CSetScore> played = timedSets({{8, 6}, {7, 5}, {9, 4}});
+  const CTMatch sender = timed(played);
+  ASSERT_EQ(sender.GetStatus(), kMatchFinished);
+  EXPECT_EQ(statusByte(sender), 0x24);
+
+  // Into a match of every kind, and back: the same text both ways.
+  for (int kind : {kLiveKindTo11, kLiveKindDecidingTo6, kLiveKindByFlag}) {
+    CTMatch receiver = Single();
+    receiver.SetGameKind(kind);
+    EXPECT_EQ(receiver.DecodeSyncText(sender.EncodeSyncText(false), false), 1) << kind;
+    EXPECT_EQ(receiver.GetGameKind(), kLiveKindByFlag) << kind;
+    EXPECT_EQ(receiver.GetSetScores(), played) << kind;
+    EXPECT_EQ(receiver.GetWinnerSide(), 1) << kind;
+    EXPECT_EQ(receiver.EncodeSyncText(false), sender.EncodeSyncText(false)) << kind;
+    EXPECT_EQ(CompareMatches(receiver, sender), 5) << kind;
+    EXPECT_TRUE(StillReadable(receiver)) << kind;
+  }
+  // A timed win of the second side after a deciding set, and a completed match.
+  CTMatch second = timed(timedSets({{3, 2}, {0, 1}, {12, 10}, {4, 9}, {5, 6}}));
+  second.SetStatus(kMatchCompleted);
+  EXPECT_EQ(statusByte(second), 0x25);
+  CTMatch afterSecond = Single();
+  EXPECT_EQ(afterSecond.DecodeSyncText(second.EncodeSyncText(false), false), 1);
+  EXPECT_EQ(afterSecond.GetWinnerSide(), 2);
+  EXPECT_EQ(afterSecond.GetSetsWon(1), 3);
+
+  // The texts of other kinds and states keep the plain status byte.
+  CTMatch decidingTo6 = Single();
+  decidingTo6.SetGameKind(kLiveKindDecidingTo6);
+  decidingTo6.SetSetScores(Sets({{11, 9}, {8, 11}, {11, 6}, {9, 11}, {6, 4}}));
+  decidingTo6.SetStatus(kMatchInProgress);
+  decidingTo6.FinishResult();
+  ASSERT_EQ(decidingTo6.GetStatus(), kMatchFinished);
+  EXPECT_EQ(statusByte(decidingTo6), kMatchFinished);
+  EXPECT_EQ(statusByte(Decided(Sets({{11, 9}, {11, 6}, {11, 4}}))), kMatchFinished);
+  CTMatch unplayed = Single();
+  unplayed.SetGameKind(kLiveKindByFlag);
+  EXPECT_EQ(statusByte(unplayed), kMatchPlayable);
+  CTMatch walkover = Decided({}, 0, 2);
+  walkover.SetGameKind(kLiveKindByFlag);
+  ASSERT_EQ(walkover.GetStatus(), kMatchFinished);
+  EXPECT_EQ(statusByte(walkover), kMatchFinished);
+
+  // Marks the writer never makes, and a timed draw, are refused; the match stays as it was.
+  const std::string code = Code();
+  for (const std::vector<unsigned char>& bytes :
+       {std::vector<unsigned char>{0x21, 3, 0, 0, 0, 0},
+        std::vector<unsigned char>{0x14, 1, 0, 0, 0, 0, 1, 0, 6, 0, 4},
+        std::vector<unsigned char>{0x34, 1, 0, 0, 0, 0, 1, 0, 8, 0, 4},
+        std::vector<unsigned char>{0x24, 1, 0, 0, 0, 0, 1, 0, 5, 0, 5}}) {
+    CTMatch m = Decided(Sets({{11, 1}, {11, 2}, {11, 3}}));
+    const std::string before = Snapshot(m);
+    EXPECT_EQ(m.DecodeSyncText("S" + code + B64(bytes), false), bytes[0] == 0x24 ? -204 : -202)
+        << static_cast<int>(bytes[0]);
+    EXPECT_EQ(Snapshot(m), before) << static_cast<int>(bytes[0]);
+  }
+}
+
 TEST_F(MatchExchangeTest, TieBreakText) {
   CTMatch single = Single();
   EXPECT_EQ(single.GetLiveFlagsText(), "T");

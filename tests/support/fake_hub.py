@@ -27,6 +27,10 @@ The script (JSON object; every key optional):
               "REQ: " line of a request block; a request not in the table gets "default_match"
               (default: an empty line); an entry {"stall": true} stops answering there and
               {"close": true} closes the connection there
+  "store":    true: the hub keeps the texts of every upload block ("MATCH: " lines, as they are)
+              and answers a "REQ: " line with the text it keeps for that match or sub-match
+              (its "X0" text, or the "|X<j>" one) before looking into "matches"; so two
+              programs share the results through it, as through the real hub
   "download": path of the file "DOWNLOADMAN" sends (default: the last file received)
   "error_report": path of the file sent after an 801 reply to "SYNCMAN"
   "replies":  {"<COMMAND>": "<line>"} the reply to a command line (after its credential lines)
@@ -122,6 +126,7 @@ class Hub:
         self.transcript = open(args.transcript, "a", encoding="latin-1", buffering=1)
         self.last_file = None
         self.context = ""
+        self.stored = {}
 
 #-- -- transcript and faults -- --
     def note(self, text):
@@ -384,8 +389,12 @@ class Hub:
             self.send_reply(reply)
             self.send_matches()
         elif word == "STARTBLOCK":
-            while self.read_line() != "ENDBLOCK":
-                pass
+            while True:
+                item = self.read_line()
+                if item == "ENDBLOCK":
+                    break
+                if self.script.get("store"):
+                    self.store(item)
             self.send_reply(reply)
         elif word == "PUBLISH":
             self.send_reply(reply)
@@ -394,9 +403,24 @@ class Hub:
         else:
             self.send_reply("500 comando sconosciuto")
 
+    def store(self, item):
+        # "MATCH: %2d; <label>/<sigla>/<%06d number>; X0<text>[|X<j><text>]...;"
+        found = re.match(r"^MATCH: *\d+; ([^;]*); (.*);$", item)
+        if not found:
+            return
+        label_sigla, _, number = found.group(1).rpartition("/")
+        for part in found.group(2).split("|"):
+            sub = re.match(r"^X(\d+)(.*)$", part)
+            if sub and number.isdigit():
+                key = "%s/%d/%d" % (label_sigla, int(number), int(sub.group(1)))
+                self.stored[key] = sub.group(2)
+
     def send_matches(self):
         table = self.script.get("matches", {})
         for key in self.reqs:
+            if key in self.stored:
+                self.send_line(self.stored[key])
+                continue
             texts = table.get(key, self.script.get("default_match", ""))
             for text in texts if isinstance(texts, list) else [texts]:
                 if isinstance(text, dict):
