@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -342,7 +344,9 @@ TEST_F(ProfileTest, MalformedFileKeepsItsValuesOnTheNextWrite) {
   EXPECT_EQ(GetProfileInt("PDF_Settings", "TableHoursRunAcrobat", 1), 0);
   EXPECT_EQ(GetProfileInt("Tip", "FilePos", 0), 7);
   EXPECT_EQ(ReadFile(UserFile()).rfind("; kept comment\n", 0), 0u);
-  EXPECT_EQ(test::ListFolder(tmp_.path() + "/config"), std::vector<std::string>{"QORN.ini"});
+  // No temporary is left; the lock that the programs writing the file share stays.
+  EXPECT_EQ(test::ListFolder(tmp_.path() + "/config"),
+            (std::vector<std::string>{"QORN.ini", "QORN.ini.lock"}));
 }
 
 TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverReplaced) {
@@ -478,6 +482,53 @@ TEST_F(ProfileTest, AValueThatCouldNotBeWrittenIsNotRead) {
   SetAtomicSaveFaultForTesting(nullptr);
   EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 1);
   EXPECT_FALSE(UserProfile().HasValue("Settings", "Added"));
+}
+
+// Two programs write the same settings file at once (the same home on two machines, the console
+// updater): each writes keys of its own, and every value reported saved is in the file afterwards.
+TEST_F(ProfileTest, TwoProgramsWritingAtOnceKeepEachOthersValues) {
+  constexpr int kWrites = 100;
+  ASSERT_TRUE(WriteProfileString("Settings", "Shared", "before"));
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  pid_t children[2];
+  for (int program = 0; program < 2; ++program) {
+    children[program] = fork();
+    ASSERT_GE(children[program], 0);
+    if (children[program] == 0) {
+      close(gate[1]);
+      char byte;
+      // Both start when the parent closes its end.
+      while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      int failed = 0;
+      for (int i = 0; i < kWrites; ++i) {
+        std::string error;
+        const std::string key = std::string(program == 0 ? "Uno" : "Due") + std::to_string(i);
+        if (!UserProfile().WriteInt(program == 0 ? "Settings" : "Extra_Settings", key, i, &error))
+          ++failed;
+      }
+      _exit(failed == 0 ? 0 : 1);
+    }
+  }
+  close(gate[0]);
+  close(gate[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a write reported a failure";
+  }
+  IniFile written;
+  written.Parse(ReadFile(UserFile()));
+  int kept[2] = {0, 0};
+  for (int i = 0; i < kWrites; ++i) {
+    kept[0] += written.Get("Settings", "Uno" + std::to_string(i)) == std::to_string(i);
+    kept[1] += written.Get("Extra_Settings", "Due" + std::to_string(i)) == std::to_string(i);
+  }
+  EXPECT_EQ(kept[0], kWrites);
+  EXPECT_EQ(kept[1], kWrites);
+  EXPECT_EQ(written.Get("Settings", "Shared"), "before");
 }
 
 TEST_F(ProfileTest, MachineValuesOverlayTheSystemFileAndWritesStayPerUser) {
