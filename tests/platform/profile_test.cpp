@@ -181,6 +181,35 @@ TEST(IniFile, RandomTextsAreWrittenBackAsEver) {
 
 // Sections short and long (a long one is looked up through an index of its keys), with comments
 // and repeated keys on either side of the length where the index begins.
+// A name is found however its ASCII letters are written, at every place of a name of any length
+// (the index's hash takes names eight bytes at a time); a byte above 0x7F is no letter.
+TEST(IniFile, NamesCompareWithoutRegardToAsciiCaseAtEveryLength) {
+  IniFile ini;
+  std::vector<std::string> names;
+  for (size_t length = 1; length <= 20; ++length) {
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name += static_cast<char>('a' + (i * 7 + length) % 26);
+    names.push_back(name);
+    names.push_back(name + "\xC1\xDA");
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_TRUE(ini.Set(names[i], names[i], std::to_string(i)));
+    // Enough keys that the section's keys are indexed too.
+    for (int k = 0; k < 20; ++k) ini.Set(names[i], "k" + std::to_string(k), "v");
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t at = 0; at < names[i].size(); ++at) {
+      std::string upper = names[i];
+      if (upper[at] >= 'a' && upper[at] <= 'z') upper[at] = static_cast<char>(upper[at] - 32);
+      EXPECT_EQ(ini.Get(upper, upper), std::to_string(i)) << upper;
+    }
+    std::string high = names[i];
+    high.back() = '\xFA';  // differs only above ASCII: another name
+    EXPECT_FALSE(ini.HasSection(high)) << high;
+  }
+  EXPECT_FALSE(ini.HasSection("A\xE1"));  // "a" followed by 0x80 + 'a'
+}
+
 TEST(IniFile, LongAndShortSectionsFindTheFirstOfEachKey) {
   for (int lines : {3, 15, 16, 17, 40}) {
     SCOPED_TRACE(lines);
