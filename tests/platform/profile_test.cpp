@@ -17,6 +17,7 @@
 #include "platform/ini_file.h"
 #include "platform/system_error_text.h"
 #include "platform_test_util.h"
+#include "support/not_a_file.h"
 #include "support/scripted_prompter.h"
 
 namespace qorn {
@@ -558,6 +559,70 @@ TEST_F(ProfileTest, TwoProgramsWritingAtOnceKeepEachOthersValues) {
   EXPECT_EQ(kept[0], kWrites);
   EXPECT_EQ(kept[1], kWrites);
   EXPECT_EQ(written.Get("Settings", "Shared"), "before");
+}
+
+// A whole-file read takes only a regular file: anything else is refused at once with its reason.
+TEST_F(ProfileTest, AWholeFileReadRefusesWhatIsNotAFileWithoutWaiting) {
+  for (const test::NotAFile& name : test::MakeNamesThatAreNotFiles(tmp_.path())) {
+    SCOPED_TRACE(name.kind);
+    bool read = true;
+    std::string text = "x";
+    std::string error;
+    EXPECT_TRUE(test::ReturnsWithoutAWriter(test::FifoOf(tmp_.path()), [&] {
+      read = ReadWholeFile(name.path, &text, 1 << 20, &error);
+    }));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(error, name.path + ": " + name.reason);
+  }
+}
+
+// A FIFO, or a link to one, in the place of a settings file (the user's, the machine values, the
+// system's) holds nothing: its values are the defaults, a write says why it failed and leaves it
+// alone, and nothing waits for a writer.
+TEST_F(ProfileTest, ASettingsFileThatIsAFifoIsRefusedWithoutWaiting) {
+  ASSERT_TRUE(CreateFolders(tmp_.path() + "/config"));
+  ASSERT_TRUE(CreateFolders(tmp_.path() + "/etc"));
+  const std::string fifo = tmp_.path() + "/coda";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    Profile& profile;
+  };
+  const Case cases[] = {{"user", UserFile(), UserProfile()},
+                        {"machine", MachineFile(), MachineProfile()},
+                        {"system", SystemFile(), MachineProfile()}};
+  for (const Case& c : cases) {
+    for (bool link : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (link ? ", link" : ""));
+      ResetPlatformGlobals();
+      SetSystemConfigFolderOverride(tmp_.path() + "/etc");
+      if (link) {
+        ASSERT_EQ(symlink(fifo.c_str(), c.path.c_str()), 0);
+      } else {
+        ASSERT_EQ(mkfifo(c.path.c_str(), 0600), 0);
+      }
+      test::FifoWatchdog watchdog(link ? fifo : c.path);
+      EXPECT_EQ(c.profile.GetInt("Settings", "DebugLevel", -7), -7);
+      EXPECT_FALSE(c.profile.HasSection("Settings"));
+      std::string error;
+      const bool written = c.profile.WriteInt("Settings", "DebugLevel", 1, &error);
+      EXPECT_TRUE(watchdog.Returned());
+      if (c.path == SystemFile()) {
+        // Writes go to the machine file beside it.
+        EXPECT_TRUE(written) << error;
+        ASSERT_EQ(remove(MachineFile().c_str()), 0);
+      } else {
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, c.path + ": " + kNamedFifoText);
+      }
+      struct stat st {};
+      ASSERT_EQ(lstat(c.path.c_str(), &st), 0);
+      EXPECT_TRUE(link ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode));
+      ASSERT_EQ(remove(c.path.c_str()), 0);
+    }
+  }
 }
 
 TEST_F(ProfileTest, MachineValuesOverlayTheSystemFileAndWritesStayPerUser) {
