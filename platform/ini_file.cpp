@@ -4,7 +4,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace qorn {
 
@@ -182,15 +184,19 @@ size_t IniFile::NoCaseHash::operator()(std::string_view name) const {
   SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
              key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
   const size_t size = name.size();
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(name.data());
+  // Words as the bytes lie in memory: the same words, in the same order, on any machine of one
+  // byte order, which is all a hash kept in memory needs.
   size_t at = 0;
   for (; at + 8 <= size; at += 8) {
-    uint64_t m = 0;
-    for (int i = 0; i < 8; ++i) m |= static_cast<uint64_t>(bytes[at + i]) << (8 * i);
+    uint64_t m;
+    std::memcpy(&m, name.data() + at, 8);
     s.Absorb(LowerAsciiWord(m));
   }
   uint64_t tail = 0;
-  for (int i = 0; at + i < size; ++i) tail |= static_cast<uint64_t>(bytes[at + i]) << (8 * i);
+  if (size > at) {
+    std::memcpy(&tail, name.data() + at, size - at);
+    if constexpr (std::endian::native == std::endian::big) tail >>= 8 * (8 - (size - at));
+  }
   s.Absorb(LowerAsciiWord(tail) | static_cast<uint64_t>(size) << 56);
   s.v2 ^= 0xff;
   s.Round();
