@@ -19,7 +19,9 @@
 // nothing leaves the file alone. Section and key names compare case-insensitively (ASCII); values
 // are bytes, never converted. Ints are stored in decimal, binary values as hexadecimal digits. An
 // unreadable or malformed file never fails a read (its values are missing); a write refuses to
-// replace a file it could not read. A failed write is reported once (ProfileWriteFailedText).
+// replace a file it could not read. A name that is not a regular file (a FIFO, a link to one, a
+// device) is unreadable at once: nothing waits for a writer. A failed write is reported once
+// (ProfileWriteFailedText).
 #pragma once
 
 #include <cstddef>
