@@ -17,6 +17,7 @@
 #include <set>
 
 #include "platform/platform_globals.h"
+#include "platform/regular_file.h"
 #include "platform/system_error_text.h"
 
 namespace qorn {
@@ -565,10 +566,13 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
 
 bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes, std::string* error) {
   out->clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Only a regular file is read: a FIFO (or a link to one) would hold the open until someone
+  // writes to it, a device might never end.
+  std::string reason;
+  int fd = OpenRegularFileForReading(path, &reason);
   if (fd < 0) {
     int err = errno;
-    if (error) *error = SysError(path, err);
+    if (error) *error = path + ": " + reason;
     errno = err;
     return false;
   }

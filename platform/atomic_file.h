@@ -162,8 +162,9 @@ std::string BackupPathFor(const std::string& path);
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr,
                      int mode = kKeepFileMode);
 
-// Reads a whole file into *out. Fails (with *error) when it cannot be read or holds more than
-// maxBytes bytes; *out is then empty and errno holds the cause (ENOENT: no such file).
+// Reads a whole file into *out. Fails (with *error) when it cannot be read, is not a regular file
+// (a FIFO, a socket, a device: refused at once, never waited for) or holds more than maxBytes
+// bytes; *out is then empty and errno holds the cause (ENOENT: no such file).
 bool ReadWholeFile(const std::string& path, std::string* out, size_t maxBytes,
                    std::string* error = nullptr);
 

@@ -1,6 +1,12 @@
 #include "platform/ini_file.h"
 
+#include <sys/random.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace qorn {
 
@@ -103,15 +109,100 @@ std::string IniFile::UnescapeValue(std::string_view text) {
   return out;
 }
 
-size_t IniFile::NoCaseHash::operator()(std::string_view name) const {
-  // FNV-1a of the bytes, ASCII letters in lower case.
-  uint64_t hash = 14695981039346656037ull;
-  for (char c : name) {
-    unsigned char x = static_cast<unsigned char>(c);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    hash = (hash ^ x) * 1099511628211ull;
+namespace {
+
+// The key of the names' hash, drawn once per process: names that a file chooses to fall on one
+// place of the index cannot be computed without it.
+struct NameHashKey {
+  uint64_t k0 = 0;
+  uint64_t k1 = 0;
+};
+
+NameHashKey DrawNameHashKey() {
+  uint64_t words[2] = {0, 0};
+  if (getrandom(words, sizeof words, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof words)) {
+    // No random bytes yet (early boot): the clock and the process still differ between runs.
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    words[0] ^=
+        static_cast<uint64_t>(t.tv_nsec) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(t.tv_sec);
+    words[1] ^=
+        static_cast<uint64_t>(getpid()) * 0xC2B2AE3D27D4EB4Full ^ reinterpret_cast<uintptr_t>(&t);
   }
-  return static_cast<size_t>(hash);
+  return NameHashKey{words[0], words[1]};
+}
+
+const NameHashKey& ProcessNameHashKey() {
+  static const NameHashKey key = DrawNameHashKey();
+  return key;
+}
+
+inline uint64_t RotateLeft(uint64_t x, int b) { return (x << b) | (x >> (64 - b)); }
+
+struct SipState {
+  uint64_t v0, v1, v2, v3;
+  void Round() {
+    v0 += v1;
+    v1 = RotateLeft(v1, 13);
+    v1 ^= v0;
+    v0 = RotateLeft(v0, 32);
+    v2 += v3;
+    v3 = RotateLeft(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = RotateLeft(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = RotateLeft(v1, 17);
+    v1 ^= v2;
+    v2 = RotateLeft(v2, 32);
+  }
+  void Absorb(uint64_t m) {
+    v3 ^= m;
+    Round();
+    v0 ^= m;
+  }
+};
+
+// Eight bytes of a name as one little-endian word, ASCII capitals turned into small letters (a
+// byte is a capital when its high bit is clear and it lies in 'A'..'Z').
+uint64_t LowerAsciiWord(uint64_t x) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t seven = x & ~kHigh;
+  const uint64_t atLeastA = seven + kOnes * (0x80 - 'A');
+  const uint64_t aboveZ = seven + kOnes * (0x80 - 'Z' - 1);
+  const uint64_t capitals = atLeastA & ~aboveZ & ~x & kHigh;
+  return x | (capitals >> 2);
+}
+
+}  // namespace
+
+size_t IniFile::NoCaseHash::operator()(std::string_view name) const {
+  // SipHash-1-3 of the bytes, ASCII letters in lower case, under the process's key.
+  const NameHashKey& key = ProcessNameHashKey();
+  SipState s{key.k0 ^ 0x736f6d6570736575ull, key.k1 ^ 0x646f72616e646f6dull,
+             key.k0 ^ 0x6c7967656e657261ull, key.k1 ^ 0x7465646279746573ull};
+  const size_t size = name.size();
+  // Words as the bytes lie in memory: the same words, in the same order, on any machine of one
+  // byte order, which is all a hash kept in memory needs.
+  size_t at = 0;
+  for (; at + 8 <= size; at += 8) {
+    uint64_t m;
+    std::memcpy(&m, name.data() + at, 8);
+    s.Absorb(LowerAsciiWord(m));
+  }
+  uint64_t tail = 0;
+  if (size > at) {
+    std::memcpy(&tail, name.data() + at, size - at);
+    if constexpr (std::endian::native == std::endian::big) tail >>= 8 * (8 - (size - at));
+  }
+  s.Absorb(LowerAsciiWord(tail) | static_cast<uint64_t>(size) << 56);
+  s.v2 ^= 0xff;
+  s.Round();
+  s.Round();
+  s.Round();
+  return static_cast<size_t>(s.v0 ^ s.v1 ^ s.v2 ^ s.v3);
 }
 
 bool IniFile::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
@@ -129,19 +220,21 @@ const IniFile::Section* IniFile::FindSection(std::string_view name) const {
 }
 
 IniFile::Section& IniFile::SelectSection(std::string_view name) {
-  if (Section* s = FindSection(name)) return *s;
   Section s;
-  s.name = std::string(name);
   s.hasHeader = !name.empty();
   if (name.empty()) {
+    if (Section* found = FindSection(name)) return *found;
     // The nameless section comes first.
     sections_.insert(sections_.begin(), std::move(s));
     for (auto& entry : index_) ++entry.second;
     index_.emplace(std::string(), 0);
     return sections_.front();
   }
+  // One look-up finds the section or makes its place.
+  const auto [entry, added] = index_.try_emplace(std::string(name), sections_.size());
+  if (!added) return sections_[entry->second];
+  s.name = entry->first;
   sections_.push_back(std::move(s));
-  index_.emplace(std::string(name), sections_.size() - 1);
   return sections_.back();
 }
 

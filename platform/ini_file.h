@@ -15,7 +15,8 @@ namespace qorn {
 
 // A section and a key are found through an index of their names, never by a walk through what
 // comes before them: reading or changing a value costs the same in a file of 50,000 sections as
-// in one of five, and a parse is one pass over the text.
+// in one of five, and a parse is one pass over the text. The index hashes names under a key drawn
+// once per process, so that no file can choose names that all fall on one place of it.
 class IniFile {
  public:
   // Replaces the content with the parsed text. Never fails: lines that are neither a section

@@ -1,7 +1,10 @@
 #include "platform/profile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include "platform/ini_file.h"
 #include "platform/platform_globals.h"
 #include "platform/prompter.h"
+#include "platform/system_error_text.h"
 
 namespace qorn {
 
@@ -42,6 +46,39 @@ bool SameFileState(const struct stat& a, const struct stat& b) {
          Nanoseconds(a.st_mtim) == Nanoseconds(b.st_mtim) &&
          Nanoseconds(a.st_ctim) == Nanoseconds(b.st_ctim);
 }
+
+// The lock of a settings file's read-change-write, held from the reading of the file to the
+// rename of the new one: an exclusive flock on "<file>.lock" beside it, which every program that
+// writes the file takes. The file itself cannot carry the lock, as each write replaces it. Where
+// the file system has no locks (ENOLCK, EOPNOTSUPP) the write goes on unlocked, as before.
+class FileWriteLock {
+ public:
+  FileWriteLock() = default;
+  FileWriteLock(const FileWriteLock&) = delete;
+  FileWriteLock& operator=(const FileWriteLock&) = delete;
+  ~FileWriteLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool Take(const std::string& path, std::string* error) {
+    const std::string name = path + ".lock";
+    fd_ = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd_ < 0) {
+      if (error) *error = name + ": " + SystemErrorText(errno);
+      return false;
+    }
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return true;
+      if (error) *error = name + ": " + SystemErrorText(errno);
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+};
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -215,6 +252,24 @@ bool Profile::StoreValue(std::string_view section, std::string_view key, std::st
   std::lock_guard<std::mutex> lock(mutex_);
   const std::string path = path_();
   CachedFile& file = *own_;
+  if (path.empty()) {
+    file.Forget();
+    if (error) *error = "no folder for the settings";
+    return false;
+  }
+  // Another program may write the file at the same time: the file is read again and changed
+  // under the lock they all take, so that the new text holds their values and replaces only
+  // this one.
+  size_t slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !CreateFolders(path.substr(0, slash), error)) {
+    file.Forget();
+    return false;
+  }
+  FileWriteLock writeLock;
+  if (!writeLock.Take(path, error)) {
+    file.Forget();
+    return false;
+  }
   const LoadResult loaded = file.Load(path, error);
   if (loaded == LoadResult::Unreadable) return false;
   if (loaded == LoadResult::Loaded) {
@@ -231,9 +286,7 @@ bool Profile::StoreValue(std::string_view section, std::string_view key, std::st
     file.textIsSerialized = true;
     return true;
   }
-  size_t slash = path.find_last_of('/');
-  if ((slash != std::string::npos && slash > 0 && !CreateFolders(path.substr(0, slash), error)) ||
-      !WriteFileAtomic(path, newText, error, 0600)) {
+  if (!WriteFileAtomic(path, newText, error, 0600)) {
     // The kept settings hold a value the file does not: read the file again next time.
     file.Forget();
     return false;

@@ -12,13 +12,16 @@
 // change in the same tick of the file system's clock could leave its times alone) is read again
 // at every call and compared with the kept text until it is older, and parsed again only when
 // its text differs. Another program that changes the file, in place or by a rename, is seen at
-// the next call. Every write changes the value in the kept settings, writes the whole text and
-// saves the file atomically (mode 0600, folder created 0700); a failed write forgets what was
-// kept. A write that would change nothing leaves the file alone. Section and key names
-// compare case-insensitively (ASCII); values are bytes, never converted. Ints are stored in
-// decimal, binary values as hexadecimal digits. An unreadable or malformed file never fails a
-// read (its values are missing); a write refuses to replace a file it could not read. A failed
-// write is reported once (ProfileWriteFailedText).
+// the next call. Every write takes the lock of the file's writers ("<file>.lock" beside it), reads
+// the file again under it, changes the value in the kept settings, writes the whole text and
+// saves the file atomically (mode 0600, folder created 0700): another program writing the same
+// file at once keeps its values. A failed write forgets what was kept. A write that would change
+// nothing leaves the file alone. Section and key names compare case-insensitively (ASCII); values
+// are bytes, never converted. Ints are stored in decimal, binary values as hexadecimal digits. An
+// unreadable or malformed file never fails a read (its values are missing); a write refuses to
+// replace a file it could not read. A name that is not a regular file (a FIFO, a link to one, a
+// device) is unreadable at once: nothing waits for a writer. A failed write is reported once
+// (ProfileWriteFailedText).
 #pragma once
 
 #include <cstddef>

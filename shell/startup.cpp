@@ -12,6 +12,7 @@
 #include "foundation/dates.h"
 #include "foundation/log_sink.h"
 #include "foundation/prng.h"
+#include "foundation/scope_exit.h"
 #include "model/categories.h"
 #include "model/gara_types.h"
 #include "model/gare.h"
@@ -247,6 +248,31 @@ bool CStartupServices::DeletePendingInstaller(const std::string& dataFolder) {
 
 void CStartupServices::ReleaseCatalogues() { CGaraTypeTable::DestroyInstance(); }
 
+// ---- CSplashClosingPrompter ----
+
+CSplashClosingPrompter::CSplashClosingPrompter(Prompter& next, std::function<void()> closeSplash)
+    : next_(next), closeSplash_(std::move(closeSplash)), thread_(std::this_thread::get_id()) {}
+
+void CSplashClosingPrompter::CloseSplash() {
+  if (closeSplash_ && std::this_thread::get_id() == thread_) closeSplash_();
+}
+
+Answer CSplashClosingPrompter::ShowMessage(const MessageRequest& request) {
+  CloseSplash();
+  return next_.ShowMessage(request);
+}
+
+std::optional<FileDialogResult> CSplashClosingPrompter::ShowFileDialog(
+    const FileDialogRequest& request) {
+  CloseSplash();
+  return next_.ShowFileDialog(request);
+}
+
+std::optional<std::string> CSplashClosingPrompter::PromptText(const TextPromptRequest& request) {
+  CloseSplash();
+  return next_.PromptText(request);
+}
+
 // ---- CStartup ----
 
 CStartup::CStartup(CStartupServices& services, Profile& profile, Prompter& prompter)
@@ -345,6 +371,24 @@ StartupOutcome CStartup::Run(CStartupHost& host) {
     splashShown_ = true;
     host.Yield();
   }
+  // While the splash is up, whatever the start asks or tells the person closes it first.
+  CSplashClosingPrompter splashPrompter(CurrentPrompter(), [this, &host] {
+    if (!splashShown_) return;
+    splashShown_ = false;
+    host.CloseSplash();
+  });
+  bool prompterInstalled = false;
+  Prompter* outerPrompter = nullptr;
+  if (splashShown_) {
+    outerPrompter = SetCurrentPrompter(&splashPrompter);
+    prompterInstalled = true;
+  }
+  auto restorePrompter = [&prompterInstalled, &outerPrompter]() noexcept {
+    if (!prompterInstalled) return;
+    SetCurrentPrompter(outerPrompter);
+    prompterInstalled = false;
+  };
+  ScopeExit restorePrompterAtEnd(restorePrompter);
   profile_.WriteInt(kSettingsSection, kSuppressSplashKey, suppressSplash);
 
   if (!host.CreateMainWindow()) {
@@ -362,6 +406,7 @@ StartupOutcome CStartup::Run(CStartupHost& host) {
 
   host.CloseSplash();
   splashShown_ = false;
+  restorePrompter();
 
   if (ReportStartupFailure()) return StartupOutcome::Aborted;
 

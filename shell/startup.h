@@ -8,16 +8,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/instance_channel.h"
 #include "platform/instance_lock.h"
+#include "platform/prompter.h"
 
 namespace qorn {
 
 class Profile;
-class Prompter;
 
 // ---- Fixed values ----
 
@@ -206,6 +208,32 @@ class CStartupHost {
   // Runs then once the first document's player database has been read (it may be read on a
   // worker while the main window shows): at once when it has been.
   virtual void WhenDatabaseRead(std::function<void()> then) { then(); }
+};
+
+// The prompter of the start while the splash is up: the splash stays on top of every window, so
+// that a message opened under it (a settings file that cannot be saved, a player database that
+// cannot be read) would leave the start looking hung. Every message, file dialog and text prompt
+// asked on the thread that made it first calls closeSplash, then goes to the prompter it was made
+// over; prompts of other threads, the busy cursor and the opening of files go on as they are.
+class CSplashClosingPrompter : public Prompter {
+ public:
+  CSplashClosingPrompter(Prompter& next, std::function<void()> closeSplash);
+
+  Answer ShowMessage(const MessageRequest& request) override;
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> PromptText(const TextPromptRequest& request) override;
+  void BeginBusy() override { next_.BeginBusy(); }
+  void EndBusy() override { next_.EndBusy(); }
+  bool OpenWithDefaultApplication(const std::string& pathOrUrl) override {
+    return next_.OpenWithDefaultApplication(pathOrUrl);
+  }
+
+ private:
+  void CloseSplash();
+
+  Prompter& next_;
+  std::function<void()> closeSplash_;
+  std::thread::id thread_;
 };
 
 // How a start-up ended.

@@ -15,6 +15,7 @@
 #include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/prompter.h"
+#include "platform/regular_file.h"
 #include "ui/wx_text.h"
 
 namespace qorn {
@@ -24,7 +25,8 @@ namespace qorn {
 CTipFile::CTipFile(Profile& profile, const std::string& path) : profile_(profile) {
   showAtStartup_ = profile_.GetInt(kTipSection, kTipStartUpKey, 0) == 0;
   long position = profile_.GetInt(kTipSection, kTipFilePosKey, 0);
-  file_ = std::fopen(path.c_str(), "rb");
+  // Only a regular file: a FIFO under the name would hold the start in its open.
+  file_ = OpenRegularFileStream(path);
   if (!file_) return;
   const std::string stamp = FileTimeText(path);
   if (stamp != profile_.GetString(kTipSection, kTipTimeStampKey, "")) {

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -15,6 +17,7 @@
 #include "platform/ini_file.h"
 #include "platform/system_error_text.h"
 #include "platform_test_util.h"
+#include "support/not_a_file.h"
 #include "support/scripted_prompter.h"
 
 namespace qorn {
@@ -179,6 +182,35 @@ TEST(IniFile, RandomTextsAreWrittenBackAsEver) {
 
 // Sections short and long (a long one is looked up through an index of its keys), with comments
 // and repeated keys on either side of the length where the index begins.
+// A name is found however its ASCII letters are written, at every place of a name of any length
+// (the index's hash takes names eight bytes at a time); a byte above 0x7F is no letter.
+TEST(IniFile, NamesCompareWithoutRegardToAsciiCaseAtEveryLength) {
+  IniFile ini;
+  std::vector<std::string> names;
+  for (size_t length = 1; length <= 20; ++length) {
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name += static_cast<char>('a' + (i * 7 + length) % 26);
+    names.push_back(name);
+    names.push_back(name + "\xC1\xDA");
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_TRUE(ini.Set(names[i], names[i], std::to_string(i)));
+    // Enough keys that the section's keys are indexed too.
+    for (int k = 0; k < 20; ++k) ini.Set(names[i], "k" + std::to_string(k), "v");
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t at = 0; at < names[i].size(); ++at) {
+      std::string upper = names[i];
+      if (upper[at] >= 'a' && upper[at] <= 'z') upper[at] = static_cast<char>(upper[at] - 32);
+      EXPECT_EQ(ini.Get(upper, upper), std::to_string(i)) << upper;
+    }
+    std::string high = names[i];
+    high.back() = '\xFA';  // differs only above ASCII: another name
+    EXPECT_FALSE(ini.HasSection(high)) << high;
+  }
+  EXPECT_FALSE(ini.HasSection("A\xE1"));  // "a" followed by 0x80 + 'a'
+}
+
 TEST(IniFile, LongAndShortSectionsFindTheFirstOfEachKey) {
   for (int lines : {3, 15, 16, 17, 40}) {
     SCOPED_TRACE(lines);
@@ -342,7 +374,9 @@ TEST_F(ProfileTest, MalformedFileKeepsItsValuesOnTheNextWrite) {
   EXPECT_EQ(GetProfileInt("PDF_Settings", "TableHoursRunAcrobat", 1), 0);
   EXPECT_EQ(GetProfileInt("Tip", "FilePos", 0), 7);
   EXPECT_EQ(ReadFile(UserFile()).rfind("; kept comment\n", 0), 0u);
-  EXPECT_EQ(test::ListFolder(tmp_.path() + "/config"), std::vector<std::string>{"QORN.ini"});
+  // No temporary is left; the lock that the programs writing the file share stays.
+  EXPECT_EQ(test::ListFolder(tmp_.path() + "/config"),
+            (std::vector<std::string>{"QORN.ini", "QORN.ini.lock"}));
 }
 
 TEST_F(ProfileTest, AFileThatCannotBeReadIsNeverReplaced) {
@@ -478,6 +512,117 @@ TEST_F(ProfileTest, AValueThatCouldNotBeWrittenIsNotRead) {
   SetAtomicSaveFaultForTesting(nullptr);
   EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 1);
   EXPECT_FALSE(UserProfile().HasValue("Settings", "Added"));
+}
+
+// Two programs write the same settings file at once (the same home on two machines, the console
+// updater): each writes keys of its own, and every value reported saved is in the file afterwards.
+TEST_F(ProfileTest, TwoProgramsWritingAtOnceKeepEachOthersValues) {
+  constexpr int kWrites = 100;
+  ASSERT_TRUE(WriteProfileString("Settings", "Shared", "before"));
+  int gate[2];
+  ASSERT_EQ(pipe(gate), 0);
+  pid_t children[2];
+  for (int program = 0; program < 2; ++program) {
+    children[program] = fork();
+    ASSERT_GE(children[program], 0);
+    if (children[program] == 0) {
+      close(gate[1]);
+      char byte;
+      // Both start when the parent closes its end.
+      while (read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      int failed = 0;
+      for (int i = 0; i < kWrites; ++i) {
+        std::string error;
+        const std::string key = std::string(program == 0 ? "Uno" : "Due") + std::to_string(i);
+        if (!UserProfile().WriteInt(program == 0 ? "Settings" : "Extra_Settings", key, i, &error))
+          ++failed;
+      }
+      _exit(failed == 0 ? 0 : 1);
+    }
+  }
+  close(gate[0]);
+  close(gate[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "a write reported a failure";
+  }
+  IniFile written;
+  written.Parse(ReadFile(UserFile()));
+  int kept[2] = {0, 0};
+  for (int i = 0; i < kWrites; ++i) {
+    kept[0] += written.Get("Settings", "Uno" + std::to_string(i)) == std::to_string(i);
+    kept[1] += written.Get("Extra_Settings", "Due" + std::to_string(i)) == std::to_string(i);
+  }
+  EXPECT_EQ(kept[0], kWrites);
+  EXPECT_EQ(kept[1], kWrites);
+  EXPECT_EQ(written.Get("Settings", "Shared"), "before");
+}
+
+// A whole-file read takes only a regular file: anything else is refused at once with its reason.
+TEST_F(ProfileTest, AWholeFileReadRefusesWhatIsNotAFileWithoutWaiting) {
+  for (const test::NotAFile& name : test::MakeNamesThatAreNotFiles(tmp_.path())) {
+    SCOPED_TRACE(name.kind);
+    bool read = true;
+    std::string text = "x";
+    std::string error;
+    EXPECT_TRUE(test::ReturnsWithoutAWriter(test::FifoOf(tmp_.path()), [&] {
+      read = ReadWholeFile(name.path, &text, 1 << 20, &error);
+    }));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(error, name.path + ": " + name.reason);
+  }
+}
+
+// A FIFO, or a link to one, in the place of a settings file (the user's, the machine values, the
+// system's) holds nothing: its values are the defaults, a write says why it failed and leaves it
+// alone, and nothing waits for a writer.
+TEST_F(ProfileTest, ASettingsFileThatIsAFifoIsRefusedWithoutWaiting) {
+  ASSERT_TRUE(CreateFolders(tmp_.path() + "/config"));
+  ASSERT_TRUE(CreateFolders(tmp_.path() + "/etc"));
+  const std::string fifo = tmp_.path() + "/coda";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* what;
+    std::string path;
+    Profile& profile;
+  };
+  const Case cases[] = {{"user", UserFile(), UserProfile()},
+                        {"machine", MachineFile(), MachineProfile()},
+                        {"system", SystemFile(), MachineProfile()}};
+  for (const Case& c : cases) {
+    for (bool link : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (link ? ", link" : ""));
+      ResetPlatformGlobals();
+      SetSystemConfigFolderOverride(tmp_.path() + "/etc");
+      if (link) {
+        ASSERT_EQ(symlink(fifo.c_str(), c.path.c_str()), 0);
+      } else {
+        ASSERT_EQ(mkfifo(c.path.c_str(), 0600), 0);
+      }
+      test::FifoWatchdog watchdog(link ? fifo : c.path);
+      EXPECT_EQ(c.profile.GetInt("Settings", "DebugLevel", -7), -7);
+      EXPECT_FALSE(c.profile.HasSection("Settings"));
+      std::string error;
+      const bool written = c.profile.WriteInt("Settings", "DebugLevel", 1, &error);
+      EXPECT_TRUE(watchdog.Returned());
+      if (c.path == SystemFile()) {
+        // Writes go to the machine file beside it.
+        EXPECT_TRUE(written) << error;
+        ASSERT_EQ(remove(MachineFile().c_str()), 0);
+      } else {
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error, c.path + ": " + kNamedFifoText);
+      }
+      struct stat st {};
+      ASSERT_EQ(lstat(c.path.c_str(), &st), 0);
+      EXPECT_TRUE(link ? S_ISLNK(st.st_mode) : S_ISFIFO(st.st_mode));
+      ASSERT_EQ(remove(c.path.c_str()), 0);
+    }
+  }
 }
 
 TEST_F(ProfileTest, MachineValuesOverlayTheSystemFileAndWritesStayPerUser) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "platform/profile.h"
 #include "shell/main_window_test_util.h"
 #include "startup_test_util.h"
+#include "support/not_a_file.h"
 #include "support/scripted_prompter.h"
 #include "support/test_keys.h"
 #include "support/wait.h"
@@ -124,8 +126,11 @@ class FakeHost : public CStartupHost {
   void CloseSplash() override { calls.push_back("close splash"); }
   bool CreateMainWindow() override {
     calls.push_back("main window");
+    if (!mainWindowMessage.empty()) Say(mainWindowMessage, MessageKind::Error);
     return mainWindowResult;
   }
+  // Told while the main window is made (a player database that cannot be read), when not empty.
+  std::string mainWindowMessage;
   void ShowMainWindow() override { calls.push_back("show"); }
   void OpenStartDocument() override { calls.push_back("open document"); }
   void ShowTipAtStartup() override { calls.push_back("tip"); }
@@ -322,6 +327,88 @@ TEST_F(StartupTest, RunOrdersTheWindowStepsAndStopsWhereTheyFail) {
     else
       EXPECT_EQ(GetProfileInt("Settings", "SuppressSplashScreen", -7), c.storedSuppress);
   }
+}
+
+// Passes every prompt on, noting it among the host's calls: what the person sees, in its order
+// with the splash.
+class NotingPrompter : public Prompter {
+ public:
+  NotingPrompter(Prompter& next, std::vector<std::string>& calls) : next_(next), calls_(calls) {}
+  Answer ShowMessage(const MessageRequest& request) override {
+    calls_.push_back("message");
+    return next_.ShowMessage(request);
+  }
+  std::optional<FileDialogResult> ShowFileDialog(const FileDialogRequest& request) override {
+    return next_.ShowFileDialog(request);
+  }
+  std::optional<std::string> PromptText(const TextPromptRequest& request) override {
+    return next_.PromptText(request);
+  }
+
+ private:
+  Prompter& next_;
+  std::vector<std::string>& calls_;
+};
+
+// A message of the start, whoever shows it, opens after the splash has closed: a settings file
+// that cannot be saved (too big, a FIFO or a link to one, which nothing waits for) or a failure
+// while the main window is made. The start goes on with the defaults.
+TEST_F(StartupTest, TheSplashClosesBeforeAnyMessageOfTheStart) {
+  NotingPrompter noting(prompter_, host_.calls);
+  SetCurrentPrompter(&noting);
+  const std::string settings = Path("config/QORN.ini");
+  const std::string fifo = Path("coda");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::string message;
+    std::vector<std::string> calls;
+  };
+  const std::vector<std::string> atSave = {"splash",       "yield",         "close splash",
+                                           "message",      "main window",   "show",
+                                           "close splash", "open document", "tip"};
+  const std::vector<Case> cases = {
+      {"too big",
+       [&] {
+         WriteTextFile(settings, "[Settings]\nSuppressSplashScreen=0\n" +
+                                     std::string(kMaxProfileFileSize, ';'));
+       },
+       ProfileWriteFailedText(settings, settings + ": " + SystemErrorText(EFBIG)), atSave},
+      {"fifo", [&] { ASSERT_EQ(mkfifo(settings.c_str(), 0600), 0); },
+       ProfileWriteFailedText(settings, settings + ": " + kNamedFifoText), atSave},
+      {"link to a fifo", [&] { ASSERT_EQ(symlink(fifo.c_str(), settings.c_str()), 0); },
+       ProfileWriteFailedText(settings, settings + ": " + kNamedFifoText), atSave},
+      {"main window",
+       [&] { host_.mainWindowMessage = "Errore nel caricamento del database"; },
+       "Errore nel caricamento del database",
+       {"splash", "yield", "main window", "close splash", "message", "show", "close splash",
+        "open document", "tip"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetPlatformGlobals();
+    SetCurrentPrompter(&noting);
+    SetInstallFolderOverride(Path("install"));
+    SetSystemConfigFolderOverride(Path("etc"));
+    std::filesystem::create_directories(Path("config"));
+    std::filesystem::remove(settings);
+    host_.calls.clear();
+    host_.mainWindowMessage.clear();
+    c.make();
+    prompter_.ExpectMessage(
+        c.message, c.name == std::string("main window") ? MessageKind::Error : MessageKind::Warning,
+        MessageButtons::Ok, Answer::Ok);
+    auto startup = MakeStartup();
+    test::FifoWatchdog watchdog(c.name == std::string("fifo") ? settings : fifo);
+    EXPECT_EQ(startup->Run(host_), StartupOutcome::Running);
+    EXPECT_TRUE(watchdog.Returned());
+    EXPECT_EQ(host_.calls, c.calls);
+    prompter_.Verify();
+    // The splash's prompter is gone with the splash.
+    EXPECT_EQ(&CurrentPrompter(), &noting);
+  }
+  ResetCurrentPrompter();
 }
 
 TEST_F(StartupTest, RunMakesTheDataAndLogFoldersAndCopiesTheShippedFiles) {

@@ -9,6 +9,7 @@
 
 #include "platform/profile.h"
 #include "startup_test_util.h"
+#include "support/not_a_file.h"
 #include "support/scripted_prompter.h"
 
 namespace qorn {
@@ -115,6 +116,20 @@ TEST_F(TipTest, WithoutAFileNothingIsReadOrStored) {
     EXPECT_TRUE(tips.ShowAtStartup());
   }
   EXPECT_FALSE(UserProfile().HasSection("Tip"));
+}
+
+// A FIFO (or a link to one) under the tips file's name is no tips file: the start goes on at once.
+TEST_F(TipTest, ATipsFileThatIsAFifoIsNotWaitedFor) {
+  const std::vector<test::NotAFile> names = test::MakeNamesThatAreNotFiles(Path("install"));
+  for (const test::NotAFile& name : names) {
+    SCOPED_TRACE(name.kind);
+    bool open = true;
+    EXPECT_TRUE(test::ReturnsWithoutAWriter(test::FifoOf(Path("install")), [&] {
+      CTipFile tips(UserProfile(), name.path);
+      open = tips.IsOpen();
+    }));
+    EXPECT_FALSE(open);
+  }
 }
 
 TEST_F(TipTest, AStoredPositionThatCannotBeReachedSaysSoAndReadsOn) {
