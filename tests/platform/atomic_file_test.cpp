@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/system_error_text.h"
 #include "platform_test_util.h"
 
 namespace qorn {
@@ -97,7 +98,7 @@ TEST(AtomicFile, AbortAndFailedSavesLeaveTheOldFileAndNoTemporary) {
   ASSERT_TRUE(CreateFolders(tmp / "taken"));
   std::string error;
   EXPECT_FALSE(WriteFileAtomic(tmp / "taken", "x", &error));
-  EXPECT_EQ(error, tmp / "taken" + ": " + kNotARegularFileText);
+  EXPECT_EQ(error, tmp / "taken" + ": " + SystemErrorText(EISDIR));
   EXPECT_TRUE(IsFolder(tmp / "taken"));
 
   // No such folder.
@@ -181,7 +182,7 @@ TEST(AtomicFile, CheckedCopyAndBackupByRename) {
   // A folder is never taken for the file.
   ASSERT_TRUE(CreateFolders(tmp / "dir/inside"));
   EXPECT_FALSE(BackupByRename(tmp / "dir", tmp / "dir.bak", &error));
-  EXPECT_EQ(error, tmp / "dir" + ": " + kNotARegularFileText);
+  EXPECT_EQ(error, tmp / "dir" + ": " + SystemErrorText(EISDIR));
   EXPECT_TRUE(IsFolder(tmp / "dir/inside"));
 }
 
