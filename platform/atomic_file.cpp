@@ -310,7 +310,8 @@ bool AtomicFile::Open(const std::string& path, int mode) {
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return Fail(temp, errno);
+      // The person's name, not the temporary's, whose folder is the name's own.
+      return Fail(path, errno);
     }
     fd_ = fd;
     tempPath_ = temp;

@@ -103,7 +103,7 @@ TEST(AtomicFile, AbortAndFailedSavesLeaveTheOldFileAndNoTemporary) {
 
   // No such folder.
   EXPECT_FALSE(WriteFileAtomic(tmp / "missing/doc.man", "x", &error));
-  EXPECT_NE(error.find("il file o la cartella non esiste"), std::string::npos) << error;
+  EXPECT_EQ(error, tmp / "missing/doc.man" + ": " + SystemErrorText(ENOENT));
   EXPECT_EQ(ListFolder(tmp.path()), (std::vector<std::string>{"doc.man", "taken"}));
 
   // Writing after a failure or committing twice fails.
