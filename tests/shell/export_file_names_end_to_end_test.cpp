@@ -3,9 +3,10 @@
 // ranking's PDF and CSV, the medal table, the fee statement and the score sheets, all into one
 // folder. Each export proposes a name of its own, so none of them replaces another's file, and
 // the meeting PDF keeps the meeting's name. Then every export of the program, each save dialog
-// cancelled: no two of them propose one name with one extension. Last, every export, each save
-// dialog answered with a name that is no file (a folder, a FIFO, a link to a FIFO, a socket, a
-// device): each is refused at once with a message naming it as chosen, and nothing waits.
+// cancelled: no two of them propose one name with one extension. Last, every export (the site and
+// the publication files too) and "Salva con nome", each save dialog answered with a name that is
+// no file (a folder, a FIFO, a link to a FIFO, a socket, a device): each is refused at once with
+// a message naming it as chosen, and nothing waits.
 #include <gtest/gtest.h>
 #include <wx/listctrl.h>
 
@@ -323,9 +324,9 @@ TEST_F(ExportFileNamesEndToEndTest, NoTwoExportsProposeOneName) {
   }
 }
 
-// A name chosen in a save dialog that is no file, through every export: refused at once, each
-// with a message naming it as the person chose it, where a FIFO froze the window until something
-// read it and a device was written into and reported done.
+// A name chosen in a save dialog that is no file, through every export and the document's save:
+// refused at once, each with a message naming it as the person chose it, where a FIFO froze the
+// window until something read it and a device was written into and reported done.
 TEST_F(ExportFileNamesEndToEndTest, EveryExportRefusesANameThatIsNotAFile) {
   CGara* gara = DrawCombined();
   ASSERT_NE(gara, nullptr);
@@ -344,12 +345,17 @@ TEST_F(ExportFileNamesEndToEndTest, EveryExportRefusesANameThatIsNotAFile) {
     EXPECT_EQ(person.expected.size(), before + 1) << "no save dialog for " << command;
   };
   RunEveryExport(gara, rounds, run);
-  // The document's own "Salva con nome" too.
-  for (int i = 0; i < rounds; ++i) run(kCmdFileSaveAs);
+  // The whole meeting's site, the publication files, and the document's own "Salva con nome".
+  controller_->Doc().Meeting().SetPublicationAllowed(true);
+  gara->SetPublished(true);
+  for (int command :
+       {kCmdExportMeetingHtml, kCmdSavePublicationFile, kCmdWritePublicationFile, kCmdFileSaveAs}) {
+    for (int i = 0; i < rounds; ++i) run(command);
+  }
   EXPECT_TRUE(watchdog.Returned()) << "an export waited for a reader of the FIFO";
 
   // Each answer was refused with its own message, and nothing else was said (no export done).
-  EXPECT_EQ(person.expected.size(), 29u * names.size());
+  EXPECT_EQ(person.expected.size(), 32u * names.size());
   EXPECT_EQ(person.messages, person.expected);
   EXPECT_TRUE(std::filesystem::is_fifo(test::FifoOf(folder)));
   EXPECT_TRUE(std::filesystem::is_directory(folder + "/cartella.man"));
