@@ -10,6 +10,7 @@
 #include "foundation/dates.h"
 #include "foundation/text_helpers.h"
 #include "model/member.h"
+#include "platform/regular_file.h"
 
 namespace qorn {
 
@@ -59,7 +60,7 @@ std::vector<std::string> SplitFields(const char* line) {
 }  // namespace
 
 int CTreeTable::WriteDrawCsv(const std::string& path) const {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenRegularFileStreamForWriting(path);
   if (file == nullptr) return -1;
   char line[128];
   std::snprintf(line, sizeof line, "# dimensione base tabellone: %d\n", m_placeCount);
@@ -78,7 +79,7 @@ int CTreeTable::WriteDrawCsv(const std::string& path) const {
 }
 
 int CTreeTable::ExportLogisticsText(const std::string& path) const {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenRegularFileStreamForWriting(path);
   if (file == nullptr) return -1;
   const int result = WriteLogisticsText(file);
   if (std::fclose(file) != 0) return -1;

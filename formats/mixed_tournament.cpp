@@ -19,6 +19,7 @@
 #include "model/member.h"
 #include "model/my_file.h"
 #include "model/refertino.h"
+#include "platform/regular_file.h"
 
 namespace qorn {
 namespace {
@@ -390,7 +391,7 @@ int CMixedTournament::ExportGroups(const std::string& path) {
     }
     text += "\r\n";
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = OpenRegularFileStreamForWriting(path);
   if (file == nullptr) return -1;
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   const bool closed = std::fclose(file) == 0;

@@ -32,7 +32,10 @@ std::string SysError(const std::string& what, int err) {
   return what + ": " + SystemErrorText(err);
 }
 
-std::string NotRegularError(const std::string& path) { return path + ": " + kNotARegularFileText; }
+// The refusal of a name held by something else than a regular file, of the kind in mode.
+std::string NotRegularError(const std::string& path, mode_t mode) {
+  return path + ": " + NotARegularFileReason(mode);
+}
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -267,7 +270,7 @@ bool AtomicFile::Open(const std::string& path, int mode) {
   bool setMode = false;
   struct stat st;
   if (lstat(target_.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return FailWith(NotRegularError(path));
+    if (!S_ISREG(st.st_mode)) return FailWith(NotRegularError(path, st.st_mode));
     if (mode == kKeepFileMode) {
       finalMode = st.st_mode & 07777;
       setMode = true;
@@ -307,7 +310,8 @@ bool AtomicFile::Open(const std::string& path, int mode) {
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     if (fd < 0) {
       if (errno == EEXIST) continue;
-      return Fail(temp, errno);
+      // The person's name, not the temporary's, whose folder is the name's own.
+      return Fail(path, errno);
     }
     fd_ = fd;
     tempPath_ = temp;
@@ -400,7 +404,7 @@ bool AtomicFile::CommitUpToRename(bool makeBackup, Renamed* renamed) {
   if (lstat(target_.c_str(), &st) == 0) {
     if (!S_ISREG(st.st_mode)) {
       Abort();
-      return FailWith(NotRegularError(path_));
+      return FailWith(NotRegularError(path_, st.st_mode));
     }
     hadOld = true;
   } else if (errno != ENOENT) {
@@ -660,7 +664,7 @@ bool BackupByRename(const std::string& path, const std::string& backupPath, std:
     return false;
   }
   if (!S_ISREG(st.st_mode)) {
-    if (error) *error = NotRegularError(path);
+    if (error) *error = NotRegularError(path, st.st_mode);
     return false;
   }
   if (rename(path.c_str(), backupPath.c_str()) != 0) {

@@ -18,7 +18,9 @@
 // same name removes such leftovers (a file still locked by a running save is left alone).
 //
 // The target: a symbolic link is followed (the linked file is saved, its folder holds the
-// temporary and the backup); a name held by a folder or a special file is refused.
+// temporary and the backup); a name held by a folder or a special file is refused at once,
+// "<path as given>: <reason>" (NotARegularFileReason of platform/regular_file.h, the rule of every
+// writer of a file a person names).
 #pragma once
 
 #include <cstddef>
@@ -33,10 +35,6 @@ constexpr int kKeepFileMode = -1;
 // Added to permission bits: the saved file gets what the umask leaves of them, as a file that
 // open(2) creates (0666 | kModeUnderUmask is a new file's mode, old file or not).
 constexpr int kModeUnderUmask = 0x10000;
-
-// The text of the refusal to save over something that is not a file (after "<path>: ").
-inline constexpr const char* kNotARegularFileText =
-    "non è un file ordinario (il nome appartiene a una cartella o a un file speciale)";
 
 class AtomicFolderSync;
 

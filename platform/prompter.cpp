@@ -2,6 +2,7 @@
 
 #include "platform/platform_globals.h"
 #include "platform/process.h"
+#include "platform/regular_file.h"
 
 namespace qorn {
 
@@ -43,6 +44,15 @@ std::optional<FileDialogResult> AskFileDialog(FileDialogRequest request) {
     request.initialName = ProposedSaveName(request);
   std::optional<FileDialogResult> result = CurrentPrompter().ShowFileDialog(request);
   if (!result || result->paths.empty()) return std::nullopt;
+  if (request.mode == FileDialogRequest::Mode::Save) {
+    // Nothing is written into a folder, a pipe or a device: no writer waits for a reader, and no
+    // export is told done that went nowhere.
+    std::string reason;
+    if (!MayWriteFileName(result->paths.front(), &reason)) {
+      ShowMessage(CannotWriteFileText(result->paths.front(), reason), MessageKind::Error);
+      return std::nullopt;
+    }
+  }
   return result;
 }
 

@@ -122,7 +122,10 @@ std::optional<std::string> AskSaveFile(const SaveFileRequest& request);
 std::optional<std::string> PromptText(std::string_view title, std::string_view label,
                                       std::string_view initialText = {}, bool masked = false);
 // The current prompter's file dialog; a save dialog given no name proposes ProposedSaveName's.
-// (AskOpenFile, AskOpenFiles and AskSaveFile go through it.)
+// (AskOpenFile, AskOpenFiles and AskSaveFile go through it.) A name chosen in a save dialog that
+// belongs to a folder, a FIFO, a socket or a device is refused at once (MayWriteFileName,
+// platform/regular_file.h): an error message names it as chosen and says why
+// (CannotWriteFileText), and the dialog answers nothing, as when cancelled.
 std::optional<FileDialogResult> AskFileDialog(FileDialogRequest request);
 
 // What a save dialog whose caller names no file proposes: the proposer's name (the program's

@@ -12,7 +12,7 @@ namespace qorn {
 
 namespace {
 
-// The reason for a name whose kind is mode's.
+// The reason for a name whose kind is mode's (not a folder).
 const char* KindReason(mode_t mode) {
   if (S_ISFIFO(mode)) return kNamedFifoText;
   if (S_ISSOCK(mode)) return kNamedSocketText;
@@ -26,7 +26,29 @@ int Refuse(int err, std::string reasonText, std::string* reason) {
   return -1;
 }
 
+// Refuses a name whose stat shows it is not a regular file.
+int RefuseKind(mode_t mode, std::string* reason) {
+  if (S_ISDIR(mode)) return Refuse(EISDIR, SystemErrorText(EISDIR), reason);
+  return Refuse(EINVAL, KindReason(mode), reason);
+}
+
+// Clears O_NONBLOCK of fd, or closes it and refuses with the system's reason.
+int Blocking(int fd, std::string* reason) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Refuse(err, SystemErrorText(err), reason);
+  }
+  return fd;
+}
+
 }  // namespace
+
+std::string NotARegularFileReason(unsigned mode) {
+  if (S_ISDIR(mode)) return SystemErrorText(EISDIR);
+  return KindReason(static_cast<mode_t>(mode));
+}
 
 int OpenRegularFileForReading(const std::string& path, std::string* reason) {
   int fd;
@@ -49,16 +71,9 @@ int OpenRegularFileForReading(const std::string& path, std::string* reason) {
   }
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
-    if (S_ISDIR(st.st_mode)) return Refuse(EISDIR, SystemErrorText(EISDIR), reason);
-    return Refuse(EINVAL, KindReason(st.st_mode), reason);
+    return RefuseKind(st.st_mode, reason);
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return Refuse(err, SystemErrorText(err), reason);
-  }
-  return fd;
+  return Blocking(fd, reason);
 }
 
 std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason) {
@@ -75,6 +90,65 @@ std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason) {
 
 std::string CannotOpenFileText(const std::string& path, const std::string& reason) {
   return "Impossibile aprire il file \"" + path + "\":\n" + reason;
+}
+
+bool MayWriteFileName(const std::string& path, std::string* reason) {
+  struct stat st;
+  // Nothing under the name (or a link to nothing) is a new file; a name that cannot be looked at
+  // is left to the writer, whose own failure says why.
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+  RefuseKind(st.st_mode, reason);
+  return false;
+}
+
+int OpenRegularFileForWriting(const std::string& path, std::string* reason) {
+  // What the name holds is looked at first: a device is not even opened.
+  if (!MayWriteFileName(path, reason)) return -1;
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int err = errno;
+    // A FIFO without a reader, or a socket, cannot be opened for writing (ENXIO) once it has
+    // taken the name's place.
+    struct stat st;
+    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return RefuseKind(st.st_mode, reason);
+    return Refuse(err, SystemErrorText(err), reason);
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Refuse(err, SystemErrorText(err), reason);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return RefuseKind(st.st_mode, reason);
+  }
+  if (st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Refuse(err, SystemErrorText(err), reason);
+  }
+  return Blocking(fd, reason);
+}
+
+std::FILE* OpenRegularFileStreamForWriting(const std::string& path, std::string* reason) {
+  const int fd = OpenRegularFileForWriting(path, reason);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (file == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    Refuse(err, SystemErrorText(err), reason);
+  }
+  return file;
+}
+
+std::string CannotWriteFileText(const std::string& path, const std::string& reason) {
+  return "Impossibile scrivere il file \"" + path + "\":\n" + reason;
 }
 
 }  // namespace qorn

@@ -396,7 +396,7 @@ TEST_F(QornDocObjectTest, ASaveThatFailsLateLeavesTheDocumentUnderItsName) {
   // A folder with the document's name is refused and stays as it was.
   std::filesystem::create_directories(Path("cartella.man/dentro"));
   prompter_.ExpectMessage(detail::SaveFailedText(Path("cartella.man"), Path("cartella.man") + ": " +
-                                                                           kNotARegularFileText),
+                                                                           SystemErrorText(EISDIR)),
                           MessageKind::Error, MessageButtons::Ok, Answer::Ok);
   EXPECT_FALSE(doc.OnSaveDocument(Path("cartella.man")));
   EXPECT_TRUE(std::filesystem::is_directory(Path("cartella.man/dentro")));

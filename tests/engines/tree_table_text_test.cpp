@@ -9,6 +9,7 @@
 #include "engines/tree_table.h"
 #include "engines/tree_table_test_util.h"
 #include "foundation/dates.h"
+#include "support/not_a_file.h"
 #include "support/temp_env.h"
 
 namespace qorn {
@@ -166,6 +167,30 @@ TEST_F(TreeTextTest, LogisticsExportListsThirdPlaceLastAndReadsBack) {
   EXPECT_EQ(other.sheet.FindMatchByNumber(1)->GetTable(), 9);
   EXPECT_EQ(other.sheet.FindMatchByNumber(3)->GetStartSecond(), 7200);
   EXPECT_EQ(s.sheet.ExportLogisticsText(folder_ / "no/such/out.txt"), -1);
+}
+
+// The draw's CSV and the logistics export into a name that is no file (chosen in "Salva con nome"):
+// refused at once, where a FIFO held the window until something read it and a device took the
+// text and was told done.
+TEST_F(TreeTextTest, AnExportIntoANameThatIsNotAFileIsRefusedAndNothingWaits) {
+  NumberedSheet s;
+  ASSERT_EQ(s.sheet.Create(4, true, -1, true, nullptr), 1);
+  auto names = test::MakeNamesThatAreNotFiles(folder_ / "nomi");
+  std::erase_if(names, [](const test::NotAFile& n) { return n.kind == std::string("missing"); });
+  names.push_back({"device", "/dev/zero", kNamedDeviceText});
+  names.push_back({"device", "/dev/null", kNamedDeviceText});
+  for (const test::NotAFile& name : names) {
+    SCOPED_TRACE(name.path);
+    int draw = 0;
+    int logistics = 0;
+    EXPECT_TRUE(test::ReturnsWithoutAReader(test::FifoOf(folder_ / "nomi"), [&] {
+      draw = s.sheet.WriteDrawCsv(name.path);
+      logistics = s.sheet.ExportLogisticsText(name.path);
+    }));
+    EXPECT_EQ(draw, -1);
+    EXPECT_EQ(logistics, -1);
+  }
+  EXPECT_EQ(CTMatch::GetLogisticsHeaderCounter(), 0);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "formats/mixed_test_util.h"
 #include "model/match_export.h"
 #include "model/refertino.h"
+#include "support/not_a_file.h"
 #include "support/temp_env.h"
 
 namespace qorn {
@@ -473,6 +474,27 @@ TEST_F(MixedTest, TheGroupsExportReadAsAPlacementFileGivesTheSameGroups) {
   copy->SetPlacementProvider(std::move(provider));
   ASSERT_GE(copy->StepForward(), 0) << copy->GetErrorText();
   EXPECT_EQ(GroupLines(*copy), GroupLines(*f));
+}
+
+// The groups' CSV into a name that is no file: refused at once, nothing waits for a reader.
+TEST_F(MixedTest, TheGroupsExportIntoANameThatIsNotAFileIsRefusedAndNothingWaits) {
+  test::TempFolder dir;
+  TestDocument doc;
+  MixedSetup s;
+  s.entrants = 18;
+  s.clubs = 3;
+  CMixedTournament* f = Make(doc, s);
+  ASSERT_GE(f->StepForward(), 0);
+  auto names = test::MakeNamesThatAreNotFiles(dir.path());
+  std::erase_if(names, [](const test::NotAFile& n) { return n.kind == std::string("missing"); });
+  names.push_back({"device", "/dev/null", kNamedDeviceText});
+  for (const test::NotAFile& name : names) {
+    SCOPED_TRACE(name.path);
+    int result = 0;
+    EXPECT_TRUE(test::ReturnsWithoutAReader(test::FifoOf(dir.path()),
+                                            [&] { result = f->ExportGroups(name.path); }));
+    EXPECT_EQ(result, -1);
+  }
 }
 
 TEST_F(MixedTest, WalkExportsAndLookupsCoverGroupsThenSheets) {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/system_error_text.h"
 #include "platform_test_util.h"
 
 namespace qorn {
@@ -97,12 +98,12 @@ TEST(AtomicFile, AbortAndFailedSavesLeaveTheOldFileAndNoTemporary) {
   ASSERT_TRUE(CreateFolders(tmp / "taken"));
   std::string error;
   EXPECT_FALSE(WriteFileAtomic(tmp / "taken", "x", &error));
-  EXPECT_EQ(error, tmp / "taken" + ": " + kNotARegularFileText);
+  EXPECT_EQ(error, tmp / "taken" + ": " + SystemErrorText(EISDIR));
   EXPECT_TRUE(IsFolder(tmp / "taken"));
 
   // No such folder.
   EXPECT_FALSE(WriteFileAtomic(tmp / "missing/doc.man", "x", &error));
-  EXPECT_NE(error.find("il file o la cartella non esiste"), std::string::npos) << error;
+  EXPECT_EQ(error, tmp / "missing/doc.man" + ": " + SystemErrorText(ENOENT));
   EXPECT_EQ(ListFolder(tmp.path()), (std::vector<std::string>{"doc.man", "taken"}));
 
   // Writing after a failure or committing twice fails.
@@ -181,7 +182,7 @@ TEST(AtomicFile, CheckedCopyAndBackupByRename) {
   // A folder is never taken for the file.
   ASSERT_TRUE(CreateFolders(tmp / "dir/inside"));
   EXPECT_FALSE(BackupByRename(tmp / "dir", tmp / "dir.bak", &error));
-  EXPECT_EQ(error, tmp / "dir" + ": " + kNotARegularFileText);
+  EXPECT_EQ(error, tmp / "dir" + ": " + SystemErrorText(EISDIR));
   EXPECT_TRUE(IsFolder(tmp / "dir/inside"));
 }
 

@@ -21,6 +21,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/platform_globals.h"
+#include "platform/regular_file.h"
 #include "platform/system_error_text.h"
 #include "platform_test_util.h"
 #include "support/system_error_reasons.h"
@@ -124,11 +125,11 @@ TEST_F(AtomicSave, BackupsFoldersAndSpecialFiles) {
   // A folder, or a pipe, under the name: refused, and left as it was.
   ASSERT_TRUE(CreateFolders(tmp_ / "cartella.man/dentro"));
   EXPECT_FALSE(Save(tmp_ / "cartella.man", "x", true, &error));
-  EXPECT_EQ(error, tmp_ / "cartella.man" + ": " + kNotARegularFileText);
+  EXPECT_EQ(error, tmp_ / "cartella.man" + ": " + SystemErrorText(EISDIR));
   EXPECT_TRUE(IsFolder(tmp_ / "cartella.man/dentro"));
   ASSERT_EQ(mkfifo((tmp_ / "tubo.man").c_str(), 0600), 0);
   EXPECT_FALSE(Save(tmp_ / "tubo.man", "x", false, &error));
-  EXPECT_EQ(error, tmp_ / "tubo.man" + ": " + kNotARegularFileText);
+  EXPECT_EQ(error, tmp_ / "tubo.man" + ": " + kNamedFifoText);
 
   // A folder under the backup's name fails the save before the name changes.
   std::remove(bak.c_str());
@@ -183,7 +184,7 @@ TEST_F(AtomicSave, SavesThroughSymbolicLinks) {
   EXPECT_EQ(ReadFile(tmp_ / "dati/nuovo.man"), "fresh");
   ASSERT_EQ(symlink("dati", (tmp_ / "cartella").c_str()), 0);
   EXPECT_FALSE(Save(tmp_ / "cartella", "x", false, &error));
-  EXPECT_EQ(error, tmp_ / "cartella" + ": " + kNotARegularFileText);
+  EXPECT_EQ(error, tmp_ / "cartella" + ": " + SystemErrorText(EISDIR));
   ASSERT_EQ(symlink("giro", (tmp_ / "giro").c_str()), 0);
   EXPECT_FALSE(Save(tmp_ / "giro", "x", false, &error));
   EXPECT_EQ(error, tmp_ / "giro" + ": " + SystemErrorText(ELOOP));

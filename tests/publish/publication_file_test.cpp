@@ -359,7 +359,7 @@ TEST_F(PubFileTest, WriterFailuresLeaveNoFile) {
                                  PublicationWrite::kAtomic, &failure),
             kPubWriteOpenError);
   EXPECT_EQ(failure.errorNumber, 0);
-  EXPECT_NE(failure.text.find(kNotARegularFileText), std::string::npos) << failure.text;
+  EXPECT_NE(failure.text.find(SystemErrorText(EISDIR)), std::string::npos) << failure.text;
   EXPECT_EQ(WritePublicationFile(test::StreamSampleTree(), folder_ / "ok.bin", error,
                                  PublicationWrite::kAtomic, &failure),
             kPubWriteOk);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "club_ranking_test_util.h"
 #include "platform/profile.h"
@@ -209,10 +210,9 @@ TEST_F(ClubDlgRulesTest, ExportsTellSuccessPartialOrFailureAndOpenTheViewerWhenA
   prompter.Verify();
 
   // Files that cannot be written: the reason, and no success message.
-  // (A folder stands under the chosen names.)
-  const std::string bad = Path("cartella");
-  std::filesystem::create_directories(bad + ".pdf");
-  std::filesystem::create_directories(bad + ".csv");
+  // (A file stands where the chosen names' folder should be.)
+  std::ofstream(Path("occupato")) << "x";
+  const std::string bad = Path("occupato/classifica");
   rules->Ranking().RenderPdf(bad + ".pdf");
   const std::string pdfReason = rules->Ranking().GetLastError();
   prompter.ExpectSaveFile(filter, bad + ".pdf");
@@ -228,7 +228,7 @@ TEST_F(ClubDlgRulesTest, ExportsTellSuccessPartialOrFailureAndOpenTheViewerWhenA
   prompter.Verify();
   EXPECT_FALSE(pdfReason.empty());
   EXPECT_FALSE(csvReason.empty());
-  EXPECT_TRUE(std::filesystem::is_directory(bad + ".pdf"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(Path("occupato")));
 }
 
 // Beyond the competitions a table can show, the person is asked before the file is chosen: "No"

@@ -1,7 +1,7 @@
 // Names a person may give the program that are not regular files (a folder, a FIFO, a socket, a
 // link to a FIFO, a missing file), and the check that opening one does not wait: the open runs on
 // a thread of its own, and only once it has returned (or the hung-test deadline has passed) is the
-// FIFO's writing end opened, which sets free an open that waits for a writer.
+// FIFO's other end opened, which sets free an open that waits for a writer, or for a reader.
 #pragma once
 
 #include <fcntl.h>
@@ -74,21 +74,60 @@ inline bool ReturnsWithoutAWriter(const std::string& fifo, const std::function<v
   return inTime;
 }
 
+// The same for a writer of a file (an export): should the writer not have returned by the
+// hung-test deadline, the FIFO's reading end is opened and what arrives is read until it does,
+// which sets free an open, and writes, that wait for a reader.
+inline bool ReturnsWithoutAReader(const std::string& fifo, const std::function<void()>& write) {
+  std::atomic<bool> returned{false};
+  std::thread writer([&] {
+    write();
+    returned = true;
+  });
+  const bool inTime = WaitUntil([&] { return returned.load(); });
+  if (!inTime) {
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    char buffer[4096];
+    WaitUntil([&] {
+      while (reader >= 0 && ::read(reader, buffer, sizeof buffer) > 0) {
+      }
+      return returned.load();
+    });
+    writer.join();
+    if (reader >= 0) ::close(reader);
+    return false;
+  }
+  writer.join();
+  return true;
+}
+
 // Watches work done on this thread that may wait in the open of fifo: should it not have said
 // Returned by the hung-test deadline, the watchdog opens the FIFO's writing end (again, for every
 // later open, until the work returns), which sets the open free, so that a hang shows as a
 // failure rather than a test that never ends.
 class FifoWatchdog {
  public:
-  explicit FifoWatchdog(std::string fifo)
-      : fifo_(std::move(fifo)), thread_([this] {
+  // The end the watchdog opens: the writing one for work that reads, the reading one (whose
+  // bytes it reads and drops) for work that writes.
+  enum class Opens { kWritingEnd, kReadingEnd };
+
+  explicit FifoWatchdog(std::string fifo, Opens end = Opens::kWritingEnd)
+      : fifo_(std::move(fifo)), thread_([this, end] {
           if (WaitUntil([this] { return returned_.load(); })) return;
           fired_ = true;
-          WaitUntil([this] {
-            const int writer = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (writer >= 0) ::close(writer);
+          int reader = -1;
+          WaitUntil([&] {
+            if (end == Opens::kWritingEnd) {
+              const int writer = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (writer >= 0) ::close(writer);
+            } else {
+              if (reader < 0) reader = ::open(fifo_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+              char buffer[4096];
+              while (reader >= 0 && ::read(reader, buffer, sizeof buffer) > 0) {
+              }
+            }
             return returned_.load();
           });
+          if (reader >= 0) ::close(reader);
         }) {}
   ~FifoWatchdog() {
     returned_ = true;

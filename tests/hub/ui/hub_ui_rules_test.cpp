@@ -3,6 +3,7 @@
 // name of a received meeting and the commands over a fake hub operation.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -466,10 +467,10 @@ TEST_F(HubUiCommandsTest, AutomaticSynchronisationOffersTheReceivedMeeting) {
 }
 
 TEST_F(HubUiCommandsTest, ACopyThatCannotBeWrittenIsReported) {
-  // A folder where the copy should go: refused before any system call fails.
-  std::filesystem::create_directories(Path("occupato.man/x"));
-  prompter_.ExpectSaveFile(kHubCopyFilter, Path("occupato.man"));
-  prompter_.ExpectMessage(StringFormat(kHubCopyFailedFormat, -1), MessageKind::Warning,
+  // A file stands where the copy's folder should be.
+  std::ofstream(Path("occupato")) << "x";
+  prompter_.ExpectSaveFile(kHubCopyFilter, Path("occupato/copia.man"));
+  prompter_.ExpectMessage(StringFormat(kHubCopyFailedFormat, ENOTDIR), MessageKind::Warning,
                           MessageButtons::Ok, Answer::Ok);
   std::string open;
   EXPECT_EQ(OfferDownloadedMeeting(*doc_, runner_.result.downloadPath, &open), -1);
