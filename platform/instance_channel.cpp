@@ -236,6 +236,14 @@ void CInstanceChannel::SetClosing(bool closing) {
   closing_ = closing;
 }
 
+bool CInstanceChannel::SetClosingUnless(const std::function<bool()>& stillToOpen) {
+  // No launch is served meanwhile: one that comes waits, and hears the outcome.
+  std::lock_guard<std::mutex> lock(passing_);
+  if (stillToOpen && stillToOpen()) return false;
+  closing_ = true;
+  return true;
+}
+
 bool HandOverToRunningInstance(const std::string& given, const std::string& folder,
                                std::string* error, int timeoutMs) {
   const HandOverAnswer answer = SendToRunningInstance(given, folder, error, timeoutMs);

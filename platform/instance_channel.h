@@ -62,6 +62,10 @@ class CInstanceChannel {
   // While closing, every launch is answered "CLOSING\n" and nothing is passed on. Once
   // SetClosing(true) has returned, no path is being passed on any more.
   void SetClosing(bool closing);
+  // Turns the channel to closing unless stillToOpen(), asked while no path is being passed on,
+  // says that a document taken before is still to be opened: true when it is closing now. A
+  // launch is never told that the program closes while the program goes on to open a document.
+  bool SetClosingUnless(const std::function<bool()>& stillToOpen);
   bool IsListening() const { return listenFd_ >= 0; }
   const std::string& SocketPath() const { return socketPath_; }
 

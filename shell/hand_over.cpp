@@ -91,12 +91,14 @@ void CHandOverReceiver::TakeArrived() {
 }
 
 bool CHandOverReceiver::BeginClosing() {
-  // Once the channel is closing, nothing more arrives: what did is all in arrived_.
-  channel_.SetClosing(true);
-  TakeArrived();
-  if (pending_.empty()) return true;
+  // While the channel decides, no launch is served: what arrived is all in arrived_, and a launch
+  // hears "closing" only once the close goes on.
+  if (channel_.SetClosingUnless([this] {
+        TakeArrived();
+        return !pending_.empty();
+      }))
+    return true;
   // A launch was told that its document opens: it does, and the program stays.
-  channel_.SetClosing(false);
   LogMessageAlways("close stopped: a document handed over is still to be opened");
   CallAfter([this] { OpenPending(); });
   return false;

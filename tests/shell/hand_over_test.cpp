@@ -8,6 +8,7 @@
 #include <wx/dialog.h>
 #include <wx/timer.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <new>
@@ -288,6 +289,46 @@ TEST_F(HandOverTest, ADocumentHandedOverWhileTheProgramClosesIsNotLost) {
   RunPending();
   EXPECT_TRUE(receiver_->Pending().empty());
   EXPECT_EQ(controller_->Doc().GetPathName(), second_);
+}
+
+// While the person's close is stopped by a document taken during the save question, the launches
+// that come meanwhile are taken as well: none is told that the program closes, which it does not.
+TEST_F(HandOverTest, ALaunchDuringAStoppedCloseIsNeverToldThatTheProgramCloses) {
+  MakeReceiver();
+  // A document taken and not opened yet: every close is stopped.
+  receiver_->Receive(second_);
+  std::atomic<int> taken{0};
+  std::atomic<int> closing{0};
+  std::atomic<bool> stop{false};
+  std::thread launches([&] {
+    std::string error;
+    while (!stop) {
+      switch (SendToRunningInstance(first_, Path("run"), &error)) {
+        case HandOverAnswer::kTaken:
+          ++taken;
+          break;
+        case HandOverAnswer::kClosing:
+          ++closing;
+          break;
+        default:
+          ADD_FAILURE() << error;
+          stop = true;
+      }
+    }
+  });
+  // The closes are tried while the launches are served, until enough were served meanwhile.
+  int stopped = 0;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        for (int i = 0; i < 50; ++i) stopped += receiver_->BeginClosing() ? 0 : 1;
+        return taken + closing >= 1500 || stop;
+      },
+      test::kHungTestDeadline));
+  stop = true;
+  launches.join();
+  EXPECT_EQ(closing, 0) << "of " << taken + closing << " launches";
+  EXPECT_GT(stopped, 0);
+  EXPECT_EQ(controller_->Doc().GetPathName(), first_);
 }
 
 // What taking a launch's path throws on the channel's thread is told on the main thread, and the
