@@ -132,13 +132,11 @@ bool CQornApp::OnInit() {
 
   startup_->SetDocumentToHandOver(options_.documentPath);
   // The launch's turn: its document handed to the program that runs, or this copy runs, when need
-  // be once the program that runs has ended.
+  // be once the program that runs has ended; the person sees what a long wait is for.
   launchTurn_ = std::make_shared<CLaunchTurn>();
-  std::string launchError;
-  const CLaunchTurn::Result turn = launchTurn_->Take(options_.documentPath, {}, &launchError);
-  if (turn == CLaunchTurn::Result::kError)
-    LogMessageAlways("launch without its turn: %s", launchError.c_str());
-  if (turn == CLaunchTurn::Result::kHandedOver) {
+  const std::optional<CLaunchTurn::Result> turn =
+      TakeLaunchTurn(launchTurn_, options_.documentPath);
+  if (!turn || *turn == CLaunchTurn::Result::kHandedOver) {
     startupExitCode_ = g_startupExitCode = 0;
     return false;
   }

@@ -7,11 +7,13 @@
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "main_window_test_util.h"
 #include "platform/folders.h"
 #include "platform/instance_channel.h"
+#include "platform/instance_lock.h"
 #include "platform/profile.h"
 #include "platform/system_error_text.h"
 #include "shell/command_failure.h"
@@ -29,6 +32,7 @@
 #include "support/not_a_file.h"
 #include "support/ui/window_test_util.h"
 #include "support/wait.h"
+#include "ui/wx_text.h"
 
 namespace qorn {
 namespace {
@@ -329,6 +333,80 @@ TEST_F(HandOverTest, ALaunchDuringAStoppedCloseIsNeverToldThatTheProgramCloses) 
   EXPECT_EQ(closing, 0) << "of " << taken + closing << " launches";
   EXPECT_GT(stopped, 0);
   EXPECT_EQ(controller_->Doc().GetPathName(), first_);
+}
+
+// The window of a launch waiting for its turn, once it is up.
+wxDialog* LaunchNotice() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(window);
+    if (dialog != nullptr && dialog->IsModal() &&
+        wxWindow::FindWindowByName(kLaunchWaitTextName, dialog) != nullptr)
+      return dialog;
+  }
+  return nullptr;
+}
+
+// Waits until the launch's window says text.
+bool WaitForNotice(const std::string& text) {
+  const bool shown = test::WaitUntil(
+      [&] {
+        wxDialog* dialog = LaunchNotice();
+        return dialog != nullptr &&
+               wxWindow::FindWindowByName(kLaunchWaitTextName, dialog)->GetLabel() == ToWx(text);
+      },
+      test::kHungTestDeadline, [] { wxTheApp->Yield(true); });
+  if (!shown) ADD_FAILURE() << "the launch never said: " << text;
+  return shown;
+}
+
+// A launch whose turn does not come says, after a while, what it waits for, and says it anew when
+// that changes: a program that starts (it holds the gate), then a program that holds the lock and
+// does not listen. The window closes by itself once the turn comes; "Annulla" gives up at once.
+TEST_F(HandOverTest, AWaitingLaunchSaysWhatItWaitsFor) {
+  const std::string folder = Path("turni");
+  std::filesystem::create_directories(folder);
+  InstanceLock gate;
+  InstanceLock lock;
+  ASSERT_EQ(gate.Acquire(kLaunchGateName, folder), InstanceLock::Result::Acquired);
+  ASSERT_EQ(lock.Acquire(kInstanceLockName, folder), InstanceLock::Result::Acquired);
+  wxTheApp->CallAfter([&] {
+    if (!WaitForNotice(LaunchWaitText(CLaunchTurn::Stage::kGate, second_))) return;
+    gate.Release();
+    if (!WaitForNotice(LaunchWaitText(CLaunchTurn::Stage::kProgramEnd, second_))) return;
+    lock.Release();
+  });
+  auto turn = std::make_shared<CLaunchTurn>(folder);
+  std::optional<CLaunchTurn::Result> result =
+      TakeLaunchTurn(turn, second_, std::chrono::milliseconds(0));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, CLaunchTurn::Result::kRun);
+  EXPECT_TRUE(turn->HoldsGate());
+  EXPECT_EQ(LaunchNotice(), nullptr);
+  turn->ReleaseGate();
+
+  // The person gives up while the program still holds the lock.
+  ASSERT_EQ(lock.Acquire(kInstanceLockName, folder), InstanceLock::Result::Acquired);
+  wxTheApp->CallAfter([&] {
+    if (!WaitForNotice(LaunchWaitText(CLaunchTurn::Stage::kProgramEnd, second_))) return;
+    wxWindow* cancel = LaunchNotice()->FindWindow(wxID_CANCEL);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+    click.SetEventObject(cancel);
+    cancel->GetEventHandler()->ProcessEvent(click);
+  });
+  turn = std::make_shared<CLaunchTurn>(folder);
+  EXPECT_FALSE(TakeLaunchTurn(turn, second_, std::chrono::milliseconds(0)).has_value());
+  EXPECT_TRUE(lock.IsHeld());
+  lock.Release();
+
+  // A turn that comes before the while is over shows nothing: the running program takes the
+  // document.
+  MakeReceiver();
+  ASSERT_EQ(lock.Acquire(kInstanceLockName, Path("run")), InstanceLock::Result::Acquired);
+  result =
+      TakeLaunchTurn(std::make_shared<CLaunchTurn>(Path("run")), second_, test::kHungTestDeadline);
+  EXPECT_EQ(result, std::optional(CLaunchTurn::Result::kHandedOver));
+  EXPECT_EQ(LaunchNotice(), nullptr);
+  ASSERT_TRUE(WaitForDocument(second_));
 }
 
 // What taking a launch's path throws on the channel's thread is told on the main thread, and the
