@@ -4,6 +4,9 @@
 #include "shell/hand_over.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
@@ -11,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <new>
 #include <optional>
@@ -370,9 +374,9 @@ TEST_F(HandOverTest, AWaitingLaunchSaysWhatItWaitsFor) {
   ASSERT_EQ(gate.Acquire(kLaunchGateName, folder), InstanceLock::Result::Acquired);
   ASSERT_EQ(lock.Acquire(kInstanceLockName, folder), InstanceLock::Result::Acquired);
   wxTheApp->CallAfter([&] {
-    if (!WaitForNotice(LaunchWaitText(CLaunchTurn::Stage::kGate, second_))) return;
+    WaitForNotice(LaunchWaitText(CLaunchTurn::Stage::kGate, second_));
     gate.Release();
-    if (!WaitForNotice(LaunchWaitText(CLaunchTurn::Stage::kProgramEnd, second_))) return;
+    WaitForNotice(LaunchWaitText(CLaunchTurn::Stage::kProgramEnd, second_));
     lock.Release();
   });
   auto turn = std::make_shared<CLaunchTurn>(folder);
@@ -384,18 +388,45 @@ TEST_F(HandOverTest, AWaitingLaunchSaysWhatItWaitsFor) {
   EXPECT_EQ(LaunchNotice(), nullptr);
   turn->ReleaseGate();
 
-  // The person gives up while the program still holds the lock.
+  // The person gives up while the program still holds the lock, or while its listener never
+  // takes the document (it never accepts the launch). A launch given up on is left to end with
+  // its process: each waits in a folder of its own.
+  auto giveUpAt = [&](CLaunchTurn::Stage stage) {
+    wxTheApp->CallAfter([&, stage] {
+      WaitForNotice(LaunchWaitText(stage, second_));
+      if (wxDialog* notice = LaunchNotice()) {
+        wxWindow* cancel = notice->FindWindow(wxID_CANCEL);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        click.SetEventObject(cancel);
+        cancel->GetEventHandler()->ProcessEvent(click);
+      }
+    });
+  };
   ASSERT_EQ(lock.Acquire(kInstanceLockName, folder), InstanceLock::Result::Acquired);
-  wxTheApp->CallAfter([&] {
-    if (!WaitForNotice(LaunchWaitText(CLaunchTurn::Stage::kProgramEnd, second_))) return;
-    wxWindow* cancel = LaunchNotice()->FindWindow(wxID_CANCEL);
-    wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
-    click.SetEventObject(cancel);
-    cancel->GetEventHandler()->ProcessEvent(click);
-  });
-  turn = std::make_shared<CLaunchTurn>(folder);
-  EXPECT_FALSE(TakeLaunchTurn(turn, second_, std::chrono::milliseconds(0)).has_value());
+  giveUpAt(CLaunchTurn::Stage::kProgramEnd);
+  EXPECT_FALSE(
+      TakeLaunchTurn(std::make_shared<CLaunchTurn>(folder), second_, std::chrono::milliseconds(0))
+          .has_value());
   EXPECT_TRUE(lock.IsHeld());
+
+  const std::string deafFolder = Path("muto");
+  std::filesystem::create_directories(deafFolder);
+  InstanceLock deafLock;
+  ASSERT_EQ(deafLock.Acquire(kInstanceLockName, deafFolder), InstanceLock::Result::Acquired);
+  const int deaf = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = deafFolder + "/" + kHandOverSocketName;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(deaf, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(deaf, 1), 0);
+  giveUpAt(CLaunchTurn::Stage::kHandOver);
+  EXPECT_FALSE(TakeLaunchTurn(std::make_shared<CLaunchTurn>(deafFolder), second_,
+                              std::chrono::milliseconds(0))
+                   .has_value());
+  close(deaf);
+  deafLock.Release();
   lock.Release();
 
   // A turn that comes before the while is over shows nothing: the running program takes the
