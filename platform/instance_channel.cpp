@@ -236,6 +236,14 @@ void CInstanceChannel::SetClosing(bool closing) {
   closing_ = closing;
 }
 
+bool CInstanceChannel::SetClosingUnless(const std::function<bool()>& stillToOpen) {
+  // No launch is served meanwhile: one that comes waits, and hears the outcome.
+  std::lock_guard<std::mutex> lock(passing_);
+  if (stillToOpen && stillToOpen()) return false;
+  closing_ = true;
+  return true;
+}
+
 bool HandOverToRunningInstance(const std::string& given, const std::string& folder,
                                std::string* error, int timeoutMs) {
   const HandOverAnswer answer = SendToRunningInstance(given, folder, error, timeoutMs);
@@ -249,7 +257,7 @@ HandOverAnswer SendToRunningInstance(const std::string& given, const std::string
   const std::string path = RealPath(given);
   if (!IsHandOverPath(path)) {
     SetError(error, "not a path that can be handed over");
-    return HandOverAnswer::kFailed;
+    return HandOverAnswer::kRefused;
   }
   const std::string socketPath = SocketPathIn(folder, error);
   if (socketPath.empty()) return HandOverAnswer::kFailed;
@@ -282,12 +290,65 @@ HandOverAnswer SendToRunningInstance(const std::string& given, const std::string
       result = HandOverAnswer::kTaken;
     } else if (answer == kClosing) {
       result = HandOverAnswer::kClosing;
+    } else if (answer == kRefused) {
+      SetError(error, socketPath + ": the running program refused the path");
+      result = HandOverAnswer::kRefused;
     } else {
       SetError(error, socketPath + ": the running program did not take the path");
     }
   }
   close(fd);
   return result;
+}
+
+CLaunchTurn::Result CLaunchTurn::Take(const std::string& document, const StageReporter& stage,
+                                      std::string* error) {
+  auto tell = [&stage](Stage now) {
+    if (stage) stage(now);
+  };
+  // One launch at a time; a program keeps the gate from its lock until it listens.
+  tell(Stage::kGate);
+  if (gate_.AcquireWhenReleased(kLaunchGateName, folder_, error) != InstanceLock::Result::Acquired)
+    return Result::kError;
+  InstanceLock lock;
+  switch (lock.Acquire(kInstanceLockName, folder_, error)) {
+    case InstanceLock::Result::Acquired:
+      // The start-up takes it again; behind the gate, no other launch can meanwhile.
+      lock.Release();
+      return Result::kRun;
+    case InstanceLock::Result::Error:
+      gate_.Release();
+      return Result::kError;
+    case InstanceLock::Result::HeldElsewhere:
+      break;
+  }
+  if (document.empty()) {
+    gate_.Release();
+    return Result::kSecondInstance;
+  }
+  tell(Stage::kHandOver);
+  switch (SendToRunningInstance(document, folder_, error)) {
+    case HandOverAnswer::kTaken:
+      gate_.Release();
+      return Result::kHandedOver;
+    case HandOverAnswer::kRefused:
+      gate_.Release();
+      return Result::kSecondInstance;
+    case HandOverAnswer::kClosing:
+    case HandOverAnswer::kFailed:
+      break;
+  }
+  // Closing, or no longer listening (the questions at exit), or never answering: the launch runs
+  // once it has ended. The gate is kept meanwhile: the launches behind it hand their documents
+  // to this one once it listens.
+  tell(Stage::kProgramEnd);
+  if (lock.AcquireWhenReleased(kInstanceLockName, folder_, error) !=
+      InstanceLock::Result::Acquired) {
+    gate_.Release();
+    return Result::kError;
+  }
+  lock.Release();
+  return Result::kRun;
 }
 
 }  // namespace qorn

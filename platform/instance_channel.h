@@ -13,6 +13,12 @@
 // The listener answers "OK\n" only once the path has been passed on: a hand-over that throws on
 // the channel's thread (memory running out) gets no answer, and its launch does not take its
 // document for opened.
+//
+// A launch takes its turn (CLaunchTurn) behind the launch gate, a second lock next to the
+// single-instance lock: one launch at a time looks at the lock, and a launch that becomes the
+// program keeps the gate until it listens. So a launch that finds the lock held finds its holder
+// listening, or closing, or not listening any more; a launch that waited for a closing program
+// to end and runs in its place takes the documents of the launches that waited with it.
 #pragma once
 
 #include <exception>
@@ -20,6 +26,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "platform/instance_lock.h"
 
 namespace qorn {
 
@@ -35,7 +43,8 @@ bool IsHandOverPath(const std::string& text);
 enum class HandOverAnswer {
   kTaken,    // "OK\n": it opens the document
   kClosing,  // "CLOSING\n": it is closing; the launch opens the document itself once it has gone
-  kFailed,   // nobody listens, another user, refused, or no answer
+  kRefused,  // "NO\n", or a path that cannot be handed over: no program ever takes it
+  kFailed,   // nobody listens, another user, or no answer
 };
 
 class CInstanceChannel {
@@ -62,6 +71,10 @@ class CInstanceChannel {
   // While closing, every launch is answered "CLOSING\n" and nothing is passed on. Once
   // SetClosing(true) has returned, no path is being passed on any more.
   void SetClosing(bool closing);
+  // Turns the channel to closing unless stillToOpen(), asked while no path is being passed on,
+  // says that a document taken before is still to be opened: true when it is closing now. A
+  // launch is never told that the program closes while the program goes on to open a document.
+  bool SetClosingUnless(const std::function<bool()>& stillToOpen);
   bool IsListening() const { return listenFd_ >= 0; }
   const std::string& SocketPath() const { return socketPath_; }
 
@@ -89,5 +102,47 @@ bool HandOverToRunningInstance(const std::string& path, const std::string& folde
 // The same, with the running program's answer.
 HandOverAnswer SendToRunningInstance(const std::string& path, const std::string& folder = {},
                                      std::string* error = nullptr, int timeoutMs = 5000);
+
+// The launch gate's name (its lock file is "<name>.lock", next to the single-instance lock's).
+inline constexpr const char* kLaunchGateName = "NORBA_QORN.launch";
+
+// A launch's turn, before the program's start-up takes the single-instance lock. Take waits for
+// the gate, then: the lock is free, the launch runs as the program (the gate is kept until
+// ReleaseGate, once the program listens); the program that holds it takes the document, the
+// launch ends; it is closing, or does not take it (it no longer listens, or never answers), the
+// launch waits for it to end and runs in its place, with its document. The waits have no limit;
+// each stage is told as it begins (on the thread that runs Take), so that a person can be shown
+// what the launch waits for.
+class CLaunchTurn {
+ public:
+  enum class Result {
+    kRun,             // the lock was free (released again, for the start-up to take)
+    kHandedOver,      // the running program took the document
+    kSecondInstance,  // a program runs and the launch has no document for it (or it was refused)
+    kError,           // the gate or the lock could not be used: the start-up decides alone
+  };
+  enum class Stage {
+    kGate,        // another launch is taking its turn, or a program is starting
+    kHandOver,    // the running program is handed the document
+    kProgramEnd,  // the running program is waited for until it has ended
+  };
+  using StageReporter = std::function<void(Stage stage)>;
+
+  // folder: where the lock, the gate and the socket are (empty: the runtime folder).
+  explicit CLaunchTurn(std::string folder = {}) : folder_(std::move(folder)) {}
+  CLaunchTurn(const CLaunchTurn&) = delete;
+  CLaunchTurn& operator=(const CLaunchTurn&) = delete;
+
+  // document: the absolute or relative path the launch names, empty without one.
+  Result Take(const std::string& document, const StageReporter& stage = {},
+              std::string* error = nullptr);
+  // The program listens (or will not): the next launch may take its turn.
+  void ReleaseGate() { gate_.Release(); }
+  bool HoldsGate() const { return gate_.IsHeld(); }
+
+ private:
+  std::string folder_;
+  InstanceLock gate_;
+};
 
 }  // namespace qorn

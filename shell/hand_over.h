@@ -10,11 +10,13 @@
 #include <wx/event.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/instance_channel.h"
@@ -27,6 +29,22 @@ class CDocController;
 
 // How long a waiting document waits before the receiver looks again, in milliseconds.
 inline constexpr int kHandOverRetryMs = 250;
+
+// How long a launch waits for its turn before it tells the person what it waits for.
+inline constexpr std::chrono::milliseconds kLaunchNoticeAfter{2000};
+
+// What a waiting launch says it waits for (the document as the launch names it, made absolute).
+std::string LaunchWaitText(CLaunchTurn::Stage stage, const std::string& document);
+// The name of the notice's text, for the tests that read it.
+inline constexpr const char* kLaunchWaitTextName = "launch_wait_text";
+
+// Takes the launch's turn (CLaunchTurn::Take) before the start-up, with its waits on a worker
+// thread. A turn that has not come after noticeAfter shows a window saying what the launch waits
+// for, kept up to date, which closes by itself once the turn comes; its "Annulla" gives up (the
+// launch ends and its document is not opened): nullopt. The waits themselves have no limit.
+std::optional<CLaunchTurn::Result> TakeLaunchTurn(
+    const std::shared_ptr<CLaunchTurn>& turn, const std::string& document,
+    std::chrono::milliseconds noticeAfter = kLaunchNoticeAfter);
 
 class CHandOverReceiver : public wxEvtHandler {
  public:

@@ -131,6 +131,15 @@ bool CQornApp::OnInit() {
   startup_ = std::make_unique<CStartup>(*services_, UserProfile(), CurrentPrompter());
 
   startup_->SetDocumentToHandOver(options_.documentPath);
+  // The launch's turn: its document handed to the program that runs, or this copy runs, when need
+  // be once the program that runs has ended; the person sees what a long wait is for.
+  launchTurn_ = std::make_shared<CLaunchTurn>();
+  const std::optional<CLaunchTurn::Result> turn =
+      TakeLaunchTurn(launchTurn_, options_.documentPath);
+  if (!turn || *turn == CLaunchTurn::Result::kHandedOver) {
+    startupExitCode_ = g_startupExitCode = 0;
+    return false;
+  }
   switch (startup_->Begin()) {
     case StartupOutcome::SecondInstance:
       startupExitCode_ = g_startupExitCode = 0;
@@ -147,6 +156,8 @@ bool CQornApp::OnInit() {
   handOver_ = std::make_unique<CHandOverReceiver>([this]() -> wxFrame* { return frame_; },
                                                   [this] { return controller_.get(); });
   handOver_->Listen();
+  // Listening (or not able to): the next launch may take its turn.
+  launchTurn_->ReleaseGate();
   const StartupOutcome outcome = startup_->Run(*this);
   switch (outcome) {
     case StartupOutcome::Running:

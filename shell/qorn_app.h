@@ -125,6 +125,8 @@ class CQornApp : public wxApp, private CStartupHost {
   std::vector<std::function<void()>> afterDatabaseRead_;
   int startupExitCode_ = 1;
   bool startupRan_ = false;
+  // This launch's turn; its gate is kept until the program listens.
+  std::shared_ptr<CLaunchTurn> launchTurn_;
   // Last, so that it stops receiving documents before anything else goes.
   std::unique_ptr<CHandOverReceiver> handOver_;
 };

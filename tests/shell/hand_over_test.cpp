@@ -4,13 +4,20 @@
 #include "shell/hand_over.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -20,6 +27,7 @@
 #include "main_window_test_util.h"
 #include "platform/folders.h"
 #include "platform/instance_channel.h"
+#include "platform/instance_lock.h"
 #include "platform/profile.h"
 #include "platform/system_error_text.h"
 #include "shell/command_failure.h"
@@ -28,6 +36,7 @@
 #include "support/not_a_file.h"
 #include "support/ui/window_test_util.h"
 #include "support/wait.h"
+#include "ui/wx_text.h"
 
 namespace qorn {
 namespace {
@@ -288,6 +297,147 @@ TEST_F(HandOverTest, ADocumentHandedOverWhileTheProgramClosesIsNotLost) {
   RunPending();
   EXPECT_TRUE(receiver_->Pending().empty());
   EXPECT_EQ(controller_->Doc().GetPathName(), second_);
+}
+
+// While the person's close is stopped by a document taken during the save question, the launches
+// that come meanwhile are taken as well: none is told that the program closes, which it does not.
+TEST_F(HandOverTest, ALaunchDuringAStoppedCloseIsNeverToldThatTheProgramCloses) {
+  MakeReceiver();
+  // A document taken and not opened yet: every close is stopped.
+  receiver_->Receive(second_);
+  std::atomic<int> taken{0};
+  std::atomic<int> closing{0};
+  std::atomic<bool> stop{false};
+  std::thread launches([&] {
+    std::string error;
+    while (!stop) {
+      switch (SendToRunningInstance(first_, Path("run"), &error)) {
+        case HandOverAnswer::kTaken:
+          ++taken;
+          break;
+        case HandOverAnswer::kClosing:
+          ++closing;
+          break;
+        default:
+          ADD_FAILURE() << error;
+          stop = true;
+      }
+    }
+  });
+  // The closes are tried while the launches are served, until enough were served meanwhile.
+  int stopped = 0;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        for (int i = 0; i < 50; ++i) stopped += receiver_->BeginClosing() ? 0 : 1;
+        return taken + closing >= 1500 || stop;
+      },
+      test::kHungTestDeadline));
+  stop = true;
+  launches.join();
+  EXPECT_EQ(closing, 0) << "of " << taken + closing << " launches";
+  EXPECT_GT(stopped, 0);
+  EXPECT_EQ(controller_->Doc().GetPathName(), first_);
+}
+
+// The window of a launch waiting for its turn, once it is up.
+wxDialog* LaunchNotice() {
+  for (wxWindow* window : wxTopLevelWindows) {
+    auto* dialog = dynamic_cast<wxDialog*>(window);
+    if (dialog != nullptr && dialog->IsModal() &&
+        wxWindow::FindWindowByName(kLaunchWaitTextName, dialog) != nullptr)
+      return dialog;
+  }
+  return nullptr;
+}
+
+// Waits until the launch's window says text.
+bool WaitForNotice(const std::string& text) {
+  const bool shown = test::WaitUntil(
+      [&] {
+        wxDialog* dialog = LaunchNotice();
+        return dialog != nullptr &&
+               wxWindow::FindWindowByName(kLaunchWaitTextName, dialog)->GetLabel() == ToWx(text);
+      },
+      test::kHungTestDeadline, [] { wxTheApp->Yield(true); });
+  if (!shown) ADD_FAILURE() << "the launch never said: " << text;
+  return shown;
+}
+
+// A launch whose turn does not come says, after a while, what it waits for, and says it anew when
+// that changes: a program that starts (it holds the gate), then a program that holds the lock and
+// does not listen. The window closes by itself once the turn comes; "Annulla" gives up at once.
+TEST_F(HandOverTest, AWaitingLaunchSaysWhatItWaitsFor) {
+  const std::string folder = Path("turni");
+  std::filesystem::create_directories(folder);
+  InstanceLock gate;
+  InstanceLock lock;
+  ASSERT_EQ(gate.Acquire(kLaunchGateName, folder), InstanceLock::Result::Acquired);
+  ASSERT_EQ(lock.Acquire(kInstanceLockName, folder), InstanceLock::Result::Acquired);
+  wxTheApp->CallAfter([&] {
+    WaitForNotice(LaunchWaitText(CLaunchTurn::Stage::kGate, second_));
+    gate.Release();
+    WaitForNotice(LaunchWaitText(CLaunchTurn::Stage::kProgramEnd, second_));
+    lock.Release();
+  });
+  auto turn = std::make_shared<CLaunchTurn>(folder);
+  std::optional<CLaunchTurn::Result> result =
+      TakeLaunchTurn(turn, second_, std::chrono::milliseconds(0));
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(*result, CLaunchTurn::Result::kRun);
+  EXPECT_TRUE(turn->HoldsGate());
+  EXPECT_EQ(LaunchNotice(), nullptr);
+  turn->ReleaseGate();
+
+  // The person gives up while the program still holds the lock, or while its listener never
+  // takes the document (it never accepts the launch). A launch given up on is left to end with
+  // its process: each waits in a folder of its own.
+  auto giveUpAt = [&](CLaunchTurn::Stage stage) {
+    wxTheApp->CallAfter([&, stage] {
+      WaitForNotice(LaunchWaitText(stage, second_));
+      if (wxDialog* notice = LaunchNotice()) {
+        wxWindow* cancel = notice->FindWindow(wxID_CANCEL);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_CANCEL);
+        click.SetEventObject(cancel);
+        cancel->GetEventHandler()->ProcessEvent(click);
+      }
+    });
+  };
+  ASSERT_EQ(lock.Acquire(kInstanceLockName, folder), InstanceLock::Result::Acquired);
+  giveUpAt(CLaunchTurn::Stage::kProgramEnd);
+  EXPECT_FALSE(
+      TakeLaunchTurn(std::make_shared<CLaunchTurn>(folder), second_, std::chrono::milliseconds(0))
+          .has_value());
+  EXPECT_TRUE(lock.IsHeld());
+
+  const std::string deafFolder = Path("muto");
+  std::filesystem::create_directories(deafFolder);
+  InstanceLock deafLock;
+  ASSERT_EQ(deafLock.Acquire(kInstanceLockName, deafFolder), InstanceLock::Result::Acquired);
+  const int deaf = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = deafFolder + "/" + kHandOverSocketName;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(deaf, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(deaf, 1), 0);
+  giveUpAt(CLaunchTurn::Stage::kHandOver);
+  EXPECT_FALSE(TakeLaunchTurn(std::make_shared<CLaunchTurn>(deafFolder), second_,
+                              std::chrono::milliseconds(0))
+                   .has_value());
+  close(deaf);
+  deafLock.Release();
+  lock.Release();
+
+  // A turn that comes before the while is over shows nothing: the running program takes the
+  // document.
+  MakeReceiver();
+  ASSERT_EQ(lock.Acquire(kInstanceLockName, Path("run")), InstanceLock::Result::Acquired);
+  result =
+      TakeLaunchTurn(std::make_shared<CLaunchTurn>(Path("run")), second_, test::kHungTestDeadline);
+  EXPECT_EQ(result, std::optional(CLaunchTurn::Result::kHandedOver));
+  EXPECT_EQ(LaunchNotice(), nullptr);
+  ASSERT_TRUE(WaitForDocument(second_));
 }
 
 // What taking a launch's path throws on the channel's thread is told on the main thread, and the
