@@ -369,6 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TwoComputersCase{"TAB", 3, kTopKindAB, 20, false, false, false, 3},
                       TwoComputersCase{"TA", 3, kTopKindAB, 12, true, false, false, 3},
                       TwoComputersCase{"T12", 3, kTopKind12, 30, false, false, false, 3},
+                      TwoComputersCase{"T8", 3, kTopKind8, 16, false, false, false, 3},
                       TwoComputersCase{"KO", 2, 0, 11, false, false, false, 0},
                       TwoComputersCase{"GKC", 0, 0, 22, false, true, false, 2},
                       TwoComputersCase{"GK", 0, 0, 16, false, false, false, 2},
