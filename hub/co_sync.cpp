@@ -1010,7 +1010,8 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
     const bool blocked = soft == 0 && !otherTie && !DecidedResultMayChange(match, copy, line);
     if (soft > 0 || otherTie || blocked) {
       if (blocked) {
-        Log(kLogInfo, "MTCH_%d ftr: incontro successivo gia' disputato, incontro non aggiornato",
+        Log(kLogInfo,
+            "MTCH_%d ftr: in conflitto con il risultato deciso qui, incontro non aggiornato",
             match->GetNumber());
       } else if (soft > 0) {
         Log(kLogInfo, "MTCH_%d ftr: aggiornamento fallito (%d errori)", match->GetNumber(), soft);
