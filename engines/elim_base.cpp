@@ -283,6 +283,11 @@ int CElimBase::StoreNodeMatch(CGTree* node, const CTMatch& match) {
   return 1;
 }
 
+int CElimBase::GetMatchEditMode(const CTMatch* match) {
+  CGTree* node = FindMatchNode(match, nullptr, nullptr, nullptr);
+  return node != nullptr ? GetNodeEditMode(node) : -1;
+}
+
 CGTree* CElimBase::FindMatchNode(const CTMatch* match, int* sheet, int* round, int* index) const {
   if (match == nullptr) return nullptr;
   for (size_t i = 0; i < m_sheets.size(); ++i) {

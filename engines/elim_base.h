@@ -108,6 +108,9 @@ class CElimBase : public CTournament {
   // -1 bad node. A team tie whose score then does not add up is reported on standard output
   // and raises std::runtime_error.
   int StoreNodeMatch(CGTree* node, const CTMatch& match) override;
+  // The edit class of the node holding the match (GetNodeEditMode), -1 when no sheet holds it: a
+  // decided result may change its winner only in class 1, while nothing it reached was played.
+  int GetMatchEditMode(const CTMatch* match);
   int GetGroupStandings(int, int, std::vector<CGroupStandingsRow>&) override { return -1; }
   int PropagateResult(const CResultUpdate& update) override;
   // Share of decided matches (status 3 or more) of the played rounds and third-place matches of

@@ -322,15 +322,43 @@ void CTopABPlay::AdvanceInto(int c) {
   for (size_t i = 0; i < col->GetMatchVector().size(); ++i) AdvanceMatch(c, i);
 }
 
-void CTopABPlay::AdvanceMatch(int c, size_t i) {
+bool CTopABPlay::FeedsByeMatch(int c, int i) {
+  CTopABMatchesColumn* col = GetColumn(c);
+  CTopABMatchesColumn* next = GetColumn(c + 1);
+  const CTopABSlot* slot = col != nullptr ? col->GetSlot(i) : nullptr;
+  if (slot == nullptr || next == nullptr) return false;
+  const int other = 1 - slot->side;
+  if (other < 0 || other > 1) return false;
+  for (int dest : {slot->winnerNext, slot->loserNext}) {
+    const CTopABSlot* d = next->GetSlot(dest);
+    const CTMatch* m = next->GetMatch(dest);
+    if (d == nullptr || m == nullptr) continue;
+    const CMember* p = m->GetParticipant(other);
+    const CTMatch* feeder = col->GetMatch(d->feeder[other]);
+    // A placeholder on the other side while its feeder is decided: a bye.
+    if (p != nullptr && p->IsPlaceholder() && feeder != nullptr &&
+        IsDecidedStatus(feeder->GetStatus())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CTopABPlay::IsByeWalkover(const CTMatch& match) {
+  return match.GetStatus() > kMatchPlayable && match.HasPlaceholder();
+}
+
+bool CTopABPlay::AdvanceMatch(int c, size_t i) {
   CTopABMatchesColumn* col = GetColumn(c);
   CTopABMatchesColumn* prev = GetColumn(c - 1);
-  if (col == nullptr || prev == nullptr || i >= col->GetMatchVector().size()) return;
+  if (col == nullptr || prev == nullptr || i >= col->GetMatchVector().size()) return false;
   auto& prevMatches = prev->GetMatchVector();
   CTMatch& m = col->GetMatchVector()[i];
-  if (m.GetStatus() > kMatchPlayable) return;
+  const bool byeWalkover = IsByeWalkover(m);
+  if (m.GetStatus() > kMatchPlayable && !byeWalkover) return false;
   const CTopABSlot& slot = col->Slots()[i];
   bool bothDecided = true;
+  bool reopened = false;
   for (int side = 0; side < 2; ++side) {
     const int f = slot.feeder[side];
     if (f < 0 || f >= static_cast<int>(prevMatches.size())) {
@@ -357,9 +385,23 @@ void CTopABPlay::AdvanceMatch(int c, size_t i) {
       bothDecided = false;
       continue;
     }
-    if (want != nullptr && m.GetParticipant(side) != want) m.SetParticipant(side, want);
+    if (want == nullptr || m.GetParticipant(side) == want) continue;
+    if (byeWalkover && !reopened) {
+      // The player who goes on over the bye is another now (a result before it changed): the
+      // walkover is taken back and decided again for the new player below.
+      m.Reset(false);
+      reopened = true;
+    }
+    m.SetParticipant(side, want);
   }
-  if (bothDecided && m.GetStatus() == kMatchNotPlayable) m.SetStatus(kMatchPlayable);
+  if (!reopened) {
+    if (bothDecided && m.GetStatus() == kMatchNotPlayable) m.SetStatus(kMatchPlayable);
+    return false;
+  }
+  if (!bothDecided || !m.ResolvePlaceholderWalkover()) {
+    m.SetStatus(bothDecided ? kMatchPlayable : kMatchNotPlayable);
+  }
+  return true;
 }
 
 void CTopABPlay::ResetUndecidedDestinations(int c) {
@@ -419,6 +461,18 @@ void CTopABPlay::PropagateResult(CTMatch* match) {
     for (int side = 0; side < 2; ++side) {
       const CTMatch* feeder = prev->GetMatch(slot.feeder[side]);
       if (feeder == nullptr || feeder->GetStatus() <= kMatchPlayable) {
+        PropagateResults();
+        return;
+      }
+    }
+  }
+  // A match that feeds a walkover against a bye reaches past it (the walkover is decided again
+  // for another player, or set back with what it decided): the whole walk.
+  if (c + 1 < GetColumnCount()) {
+    const CTopABSlot& slot = GetColumn(c)->Slots()[i];
+    for (int dest : {slot.winnerNext, slot.loserNext}) {
+      const CTMatch* d = GetColumn(c + 1)->GetMatch(dest);
+      if (d != nullptr && IsByeWalkover(*d)) {
         PropagateResults();
         return;
       }
@@ -565,12 +619,20 @@ bool CTopABPlay::IsSlotChangeable(int column, int matchIndex) const {
   const int s = m->GetStatus();
   if (s == kMatchNotPlayable) return false;
   if (s == kMatchPlayable) return true;
-  CTopABMatchesColumn* next = col->GetNext();
+  return IsOnwardUnplayed(column, matchIndex);
+}
+
+bool CTopABPlay::IsOnwardUnplayed(int column, int matchIndex) const {
+  CTopABMatchesColumn* col = GetColumn(column);
+  CTopABMatchesColumn* next = col != nullptr ? col->GetNext() : nullptr;
   if (next == nullptr) return true;
-  const CTopABSlot& slot = col->Slots()[static_cast<size_t>(matchIndex)];
-  for (int dest : {slot.winnerNext, slot.loserNext}) {
+  const CTopABSlot* slot = col->GetSlot(matchIndex);
+  if (slot == nullptr) return true;
+  for (int dest : {slot->winnerNext, slot->loserNext}) {
     const CTMatch* d = next->GetMatch(dest);
-    if (d != nullptr && d->GetEffectiveStatus() > kMatchPlayable) return false;
+    if (d == nullptr || d->GetEffectiveStatus() <= kMatchPlayable) continue;
+    // A walkover against a bye was not played: its player's way goes on behind it.
+    if (!IsByeWalkover(*d) || !IsOnwardUnplayed(column + 1, dest)) return false;
   }
   return true;
 }
@@ -657,7 +719,19 @@ void CTopABPlay::RefreshPlayableFlags(CTMatch* match) {
     add(c - 1, slot.feeder[0]);
     add(c - 1, slot.feeder[1]);
   }
-  // A side that became a bye is decided as a walkover by the whole pass, which carries it on.
+  // A side that became a bye is decided as a walkover by the whole pass, which carries it on;
+  // so is a result that went on to a bye's match (the whole walk took it past that match). A
+  // match after a walkover against a bye decides whether the matches before the walkover may
+  // change: the whole pass stamps them.
+  bool byeWay = FeedsByeMatch(c, i);
+  for (int side = 0; side < 2 && c > 0 && !byeWay; ++side) {
+    const CTMatch* feeder = GetColumn(c - 1)->GetMatch(slot.feeder[side]);
+    byeWay = feeder != nullptr && IsByeWalkover(*feeder);
+  }
+  if (byeWay) {
+    ApplyPlayableFlags();
+    return;
+  }
   for (size_t k = 0; k < n; ++k) {
     const CTMatch* m = GetColumn(touched[k].first)->GetMatch(touched[k].second);
     if (m->GetStatus() == kMatchPlayable && m->HasPlaceholder()) {

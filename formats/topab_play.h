@@ -107,8 +107,15 @@ class CTopABPlay : public CTopXInterface {
   bool IsLowerListShown(int) override { return true; }
   bool IsMiddleListShown(int stage) override;
 
-  // Whether the result of a match may be set or changed now.
+  // Whether the result of a match may be set or changed now: a decided one while none of the
+  // matches its players went on to was played (a walkover against a bye is not played: the way
+  // behind it counts).
   bool IsSlotChangeable(int column, int matchIndex) const;
+  bool IsOnwardUnplayed(int column, int matchIndex) const;
+  // A match decided with a placeholder on one side: a walkover against a bye.
+  static bool IsByeWalkover(const CTMatch& match);
+  // The match feeds a match whose other side is a bye.
+  bool FeedsByeMatch(int c, int i);
   // False when a consistency check fails (counts against the engines, feeder modes, bounds).
   bool CheckColumnCounts() const;
   // The last internal consistency failure, empty when none.
@@ -123,7 +130,9 @@ class CTopABPlay : public CTopXInterface {
   void RefreshPlaceholderCache();
   bool RecountByes();
   void AdvanceInto(int c);
-  void AdvanceMatch(int c, size_t i);
+  // Gives the match the sides its feeders send; a walkover against a bye whose player changed is
+  // taken back (true).
+  bool AdvanceMatch(int c, size_t i);
   void ResetUndecidedDestinations(int c);
   void ResetDestinationsOf(int c, size_t i);
   // Stamps one match's flags; whether it is playable.

@@ -12,7 +12,9 @@
 #include "document/document_settings.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
+#include "engines/elim_base.h"
 #include "engines/phase_records.h"
+#include "formats/topx_interface.h"
 #include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "hub/lineup_codec.h"
@@ -72,12 +74,13 @@ std::string UploadKey(const std::string& label, const CGara* gara, const CTMatch
   return label + "/" + gara->GetSigla() + "/" + StringFormat("%06d", match->GetNumber());
 }
 
-// Carries a merged result on through the format and keeps the session's marks on the listed
-// matches and their sub-matches (in step with the hub, the hub's flag word): a format may stamp
-// the matches of a phase anew after a result (a Top X stage does, each time), which would drop
-// them, and a match taken from the hub would then be sent back, or a locked one sent at all.
-int PropagateKeepingHubMarks(CTournament& t, const CResultUpdate& update,
-                             const std::vector<CTMatch*>& listed) {
+// Runs a step of the format (a merged result carried on, the match states refreshed) and keeps
+// the session's marks on the listed matches and their sub-matches (in step with the hub, the
+// hub's flag word): a format may stamp the matches of a phase anew (a Top X stage does after each
+// result), which would drop them, and a match taken from the hub would then be sent back, or a
+// locked one sent at all.
+template <typename Step>
+int KeepingHubMarks(const std::vector<CTMatch*>& listed, Step step) {
   struct Mark {
     CTMatch* match;
     bool inStep;
@@ -96,7 +99,53 @@ int PropagateKeepingHubMarks(CTournament& t, const CResultUpdate& update,
     keep(m);
     for (int j = 0; j < m->GetSubMatchCount(); ++j) keep(m->GetSubMatch(j));
   }
-  return t.PropagateResult(update);
+  return step();
+}
+
+int PropagateKeepingHubMarks(CTournament& t, const CResultUpdate& update,
+                             const std::vector<CTMatch*>& listed) {
+  return KeepingHubMarks(listed, [&t, &update] { return t.PropagateResult(update); });
+}
+
+// The two versions of a match both decided, with different winners.
+bool ChangesDecidedWinner(const CTMatch& local, const CTMatch& remote) {
+  return local.GetStatus() >= kMatchFinished && remote.GetStatus() >= kMatchFinished &&
+         local.GetWinnerSide() != remote.GetWinnerSide();
+}
+
+// The same winner: a result the format has carried on stays carried on (its status is not set
+// back to the one the hub's text decodes to, which the format would take for a result not yet
+// carried on).
+void KeepCarriedOn(const CTMatch& local, CTMatch& taken) {
+  if (local.GetStatus() == kMatchCompleted && taken.GetStatus() == kMatchFinished &&
+      taken.GetWinnerSide() == local.GetWinnerSide()) {
+    taken.SetStatus(kMatchCompleted);
+  }
+}
+
+// Whether the format lets a decided result change its winner now, by the rule it applies to a
+// person's change through the result dialog: a group's while the next phase is not drawn, a
+// knock-out's while the matches its winner and loser went on to are not played, a Top X stage's
+// as the play allows it (a Top AB looks through the walkovers against byes).
+bool FormatLetsWinnerChange(CGara* gara, const CTMatch* match) {
+  CTournament* t = gara != nullptr ? gara->GetTournament() : nullptr;
+  if (t == nullptr || match == nullptr) return false;
+  switch (match->FloatingVals().GetPhaseKind()) {
+    case 1:
+      return !gara->IsNextPhaseCreated();
+    case 2: {
+      CElimBase* knockout = t->GetKnockoutBase();
+      return knockout != nullptr && knockout->GetMatchEditMode(match) == 1;
+    }
+    case 3: {
+      CTopXInterface* play = t->GetTopXPlay();
+      CTopXMatchPosition position;
+      return play != nullptr && play->DescribeMatchPosition(match, &position) &&
+             play->CanSetResult(position.stage, position.index);
+    }
+    default:
+      return false;
+  }
 }
 
 // A whole signed decimal number (an optional sign, digits, nothing else).
@@ -736,7 +785,10 @@ int CCoSync::SgDownloadMatches(std::set<int>& skipped, int& linesRequested) {
   for (int i = 0; i < static_cast<int>(syncMatches_.size()); ++i) {
     CTMatch* match = syncMatches_[static_cast<size_t>(i)];
     if (match == nullptr) continue;
+    // Only a hub text locks a match: a tie's sub-matches carry the tie's values (a knock-out's
+    // round among them, where the flags word lies), which no hub text set.
     SetHubFlags(*match, 0);
+    for (int j = 0; j < match->GetSubMatchCount(); ++j) SetHubFlags(*match->GetSubMatch(j), 0);
     if (!IsMatchSyncable(i, match)) {
       skipped.insert(i);
       continue;
@@ -782,6 +834,9 @@ void CCoSync::BuildUploadList(std::vector<std::pair<std::string, std::string>>& 
   list.clear();
   CTournament* t = gara_ != nullptr ? gara_->GetTournament() : nullptr;
   if (t == nullptr) return;
+  // The merge carried results on: the states the format gives its matches are brought up to
+  // date before they travel (a match that became playable would go as one the hub must lock).
+  KeepingHubMarks(syncMatches_, [t] { return t->UpdateMatchStatus(); });
   CPhaseMatchSet set;
   set.Clear();
   set.sheet = -1;
@@ -899,6 +954,7 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
   }
   ++linesRead;
   const int statusBefore = match->GetEffectiveStatus();
+  const int winnerBefore = match->GetStatus() >= kMatchFinished ? match->GetWinnerSide() : -1;
   const int listSize = static_cast<int>(syncMatches_.size());
   if (!match->IsTeamTie()) {
     const int m = MergeMatchText(match, line);
@@ -951,8 +1007,15 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
         return kCoSyncResyncFailed;
       }
     }
-    if (soft > 0 || otherTie) {
-      if (soft > 0) {
+    // A tie decided here that the hub's version decides the other way where the teams went on
+    // to a tie already played, or leaves undecided: not taken halfway.
+    const bool blocked = soft == 0 && !otherTie && !DecidedResultMayChange(match, copy, line);
+    if (soft > 0 || otherTie || blocked) {
+      if (blocked) {
+        Log(kLogInfo,
+            "MTCH_%d ftr: in conflitto con il risultato deciso qui, incontro non aggiornato",
+            match->GetNumber());
+      } else if (soft > 0) {
         Log(kLogInfo, "MTCH_%d ftr: aggiornamento fallito (%d errori)", match->GetNumber(), soft);
         RecordError(match, "fallito aggiornamento dei sotto incontri dell'incontro a squadre",
                     kCoSyncSubMatchNotMerged);
@@ -977,6 +1040,7 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
         }
         conflictSubs.push_back(found);
       }
+      KeepCarriedOn(*match, copy);
       *match = copy;
       for (size_t c = conflictsBefore; c < conflicts_.size(); ++c) {
         const int j = conflictSubs[c - conflictsBefore];
@@ -985,7 +1049,11 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
       Log(kLogDetail, "MTCH_%d ftr: aggiornato", match->GetNumber());
     }
   }
-  const int u = UpdateMatchAfterMerge(match, statusBefore);
+  // A decided result whose winner changed is carried on as a new one: the later matches its old
+  // winner and loser reached follow.
+  const bool winnerChanged = winnerBefore >= 0 && match->GetStatus() >= kMatchFinished &&
+                             match->GetWinnerSide() != winnerBefore;
+  const int u = UpdateMatchAfterMerge(match, winnerChanged ? kMatchPlayable : statusBefore);
   if (u < 1) {
     RecordError(match, "impossibile aggiornare lo stato dell'incontro", kCoSyncStatusNotUpdated);
     Log(kLogInfo, "UpdateMatchResult failed with code: %d", u);
@@ -1305,6 +1373,10 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
     Log(kLogInfo, "fallito setting dello score (codice: %d)", r);
     return kCoSyncScoreNotApplied;
   }
+  if (!match->IsSubMatch() && !DecidedResultMayChange(match, applied, remoteText)) {
+    return kCoSyncMatchNotProcessed;
+  }
+  KeepCarriedOn(*match, applied);
   *match = applied;
   ++updated_;
   const bool cl = r > 1;
@@ -1312,6 +1384,27 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
       match->GetNumber(), decision, cl ? 1 : 0, remoteText.c_str());
   if (!cl) SetHubInStep(*match, true);
   return kCoSyncMatchUpdated;
+}
+
+bool CCoSync::DecidedResultMayChange(CTMatch* match, const CTMatch& remote,
+                                     const std::string& remoteText) {
+  if (match->GetStatus() < kMatchFinished) return true;
+  const char* reason = nullptr;
+  if (remote.GetStatus() < kMatchFinished) {
+    // A tie whose sub-matches took the hub's versions and no longer add up to a result: a mix
+    // of two ties.
+    reason = "l'incontro deciso qui non lo e' piu' con i risultati del server";
+  } else if (ChangesDecidedWinner(*match, remote) && !FormatLetsWinnerChange(gara_, match)) {
+    reason = "il vincitore cambierebbe ma un incontro successivo e' gia' stato disputato";
+  }
+  if (reason == nullptr) return true;
+  Log(kLogInfo, "%d, conflitto incontro %d: %s: desc=\"%s\", str=\"%s\"", examined_,
+      match->GetNumber(), reason, match->GetResultText(1).c_str(), remoteText.c_str());
+  CMatchConflict conflict;
+  conflict.match = match;
+  conflict.remoteText = remoteText;
+  conflicts_.push_back(std::move(conflict));
+  return false;
 }
 
 int CCoSync::UpdateMatchAfterMerge(CTMatch* match, int statusBefore) {

@@ -291,6 +291,11 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
                         int& softFailures);
   int MergeSubMatchText(CTMatch& teamCopy, int subIndex, const std::string& text);
   int UpdateMatchAfterMerge(CTMatch* match, int statusBefore);
+  // A hub version (remote, decoded from remoteText) of a match decided here that changes its
+  // winner is taken only where the format lets that result change now (nothing the old winner or
+  // loser went on to was played); one that leaves it undecided is not taken. Else the match keeps
+  // its data and becomes a conflict (logged): false.
+  bool DecidedResultMayChange(CTMatch* match, const CTMatch& remote, const std::string& remoteText);
   // The clock of the handshake as the merge sees it.
   CHubClockInfo GetClockInfo() const;
 

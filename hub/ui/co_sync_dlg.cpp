@@ -60,6 +60,10 @@ void CHubDialogRunner::Run(const CHubRunRequest& request,
   result.outcome = dialog.GetOutcome();
   result.downloadPath = CCoSync::GetDownloadFilePath();
   result.conflicts = static_cast<unsigned>(dialog.GetConflicts().size());
+  // Told in the conflicts panel's words while the matches they name are still the meeting's.
+  CMatchConflictsRules rows;
+  rows.SetConflicts(&dialog.GetConflicts());
+  for (int row = 0; row < rows.RowCount(); ++row) result.conflictRows.push_back(rows.RowTexts(row));
   if (after) after(result);
 }
 

@@ -11,6 +11,7 @@
 #include "network/update_agent.h"
 #include "platform/atomic_file.h"
 #include "platform/prompter.h"
+#include "ui/phase_list_columns.h"
 
 namespace qorn {
 
@@ -92,6 +93,21 @@ int OfferDownloadedMeeting(const CQornDoc& doc, const std::string& receivedPath,
     if (pathToOpen != nullptr) *pathToOpen = *chosen;
   }
   return 1;
+}
+
+std::string MakeConflictsMessage(const CHubRunResult& result) {
+  std::string text = StringFormat(kConflictsFormat, result.conflicts);
+  if (result.conflictRows.empty()) return text;
+  const auto& columns = CMatchConflictsRules::Columns();
+  text += StringFormat("\n\n%s:", CMatchConflictsRules::kListGroup);
+  for (const std::vector<std::string>& row : result.conflictRows) {
+    if (row.size() <= static_cast<size_t>(kMatchResultColumn)) continue;
+    text += StringFormat("\n%s %s: %s - %s, %s: %s", columns[kMatchNumberColumn].title,
+                         row[kMatchNumberColumn].c_str(), row[kMatchFirstSideColumn].c_str(),
+                         row[kMatchSecondSideColumn].c_str(), columns[kMatchResultColumn].title,
+                         row[kMatchResultColumn].c_str());
+  }
+  return text;
 }
 
 // ---- The commands ----
@@ -206,9 +222,7 @@ bool CLiveScoreCommands::OnSyncCompetition() {
   request.uploadsDisabled = (GetLiveScoreOptions() & kLiveScoreNoUpload) != 0;
   request.quiet = true;
   m_runner.Run(request, [](const CHubRunResult& r) {
-    if (r.conflicts > 0) {
-      ShowMessage(StringFormat(kConflictsFormat, r.conflicts), MessageKind::Error);
-    }
+    if (r.conflicts > 0) ShowMessage(MakeConflictsMessage(r), MessageKind::Error);
     ShowCoSyncResult(r.outcome);
   });
   // The matches merged before any failure stay merged: the views show them.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "hub/ui/hub_dialog_rules.h"
 
@@ -73,7 +74,14 @@ struct CHubRunResult {
   CCoSyncOutcome outcome;
   std::string downloadPath;  // the received meeting
   unsigned conflicts = 0;    // matches whose result could not be applied
+  // Their rows as the conflicts panel shows them (CMatchConflictsRules::RowTexts).
+  std::vector<std::vector<std::string>> conflictRows;
 };
+
+// What the competition synchronisation tells of its conflicts: the count, then under the
+// conflicts panel's heading one line per match in the panel's words
+// ("ID 12: Rossi Mario - Bianchi Luca, Risultato: 3-1").
+std::string MakeConflictsMessage(const CHubRunResult& result);
 
 // Runs one hub operation: the synchronisation dialog in the program; a fake in tests.
 class CHubOperationRunner {

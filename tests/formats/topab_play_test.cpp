@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -248,6 +249,93 @@ TEST(TopABPlay, UndoMovesBackAndPlayedDestinationsLockTheirSources) {
   EXPECT_EQ(w->GetStatus(), kMatchNotPlayable);
   EXPECT_TRUE(w->GetParticipant(0)->IsPlaceholder());
   EXPECT_EQ(a->GetStatus(), kMatchPlayable);
+}
+
+// A walkover against a bye is not a played match: a result whose loser went on over a bye may
+// still change; the walkover is then decided again for the new loser, who goes on in his place.
+// Once the match after the walkover is played, the result is locked.
+TEST(TopABPlay, AChangedResultIsCarriedOnOverAWalkoverAgainstABye) {
+  TopABFixture f;
+  ASSERT_EQ(f.Init(6), 1);
+  CTopABPlay& play = f.play;
+  ASSERT_EQ(play.Start(f.StartList(), 6), 1);
+  play.ApplyPlayableFlags();
+  for (int i = 0; i < play.GetStageMatchCount(0); ++i) {
+    CTMatch* m = play.GetStageMatch(0, i);
+    if (m->GetStatus() == kMatchPlayable) Decide(m, BetterSide(*m));
+  }
+  play.PropagateResults();
+  play.ApplyPlayableFlags();
+  // A walkover against a bye: decided, a placeholder on one side.
+  auto walkover = [](const CTMatch& m) {
+    return m.GetStatus() > kMatchPlayable && m.HasPlaceholder();
+  };
+  // A first-round match whose loser went on over a bye.
+  auto byeOf = [&play, &walkover](const CMember* player) -> CTMatch* {
+    for (int i = 0; i < play.GetStageMatchCount(1); ++i) {
+      CTMatch* m = play.GetStageMatch(1, i);
+      if (walkover(*m) && (m->GetParticipant(0) == player || m->GetParticipant(1) == player)) {
+        return m;
+      }
+    }
+    return nullptr;
+  };
+  int index = -1;
+  for (int i = 0; i < play.GetStageMatchCount(0) && index < 0; ++i) {
+    CTMatch* m = play.GetStageMatch(0, i);
+    if (!m->HasPlaceholder() && byeOf(m->GetLoser(true)) != nullptr) index = i;
+  }
+  ASSERT_GE(index, 0);
+  CTMatch* first = play.GetStageMatch(0, index);
+  CMember* oldLoser = first->GetLoser(true);
+  CMember* oldWinner = first->GetWinner();
+  CTMatch* bye = byeOf(oldLoser);
+  EXPECT_TRUE(play.CanSetResult(0, index));
+  EXPECT_TRUE(first->FloatingVals().IsPlayable());
+
+  Decide(first, first->GetWinnerSide() == 1 ? 1 : 0);
+  play.PropagateResult(first);
+  play.RefreshPlayableFlags(first);
+  EXPECT_EQ(first->GetLoser(true), oldWinner);
+  EXPECT_TRUE(walkover(*bye));
+  EXPECT_TRUE(bye->GetParticipant(0) == oldWinner || bye->GetParticipant(1) == oldWinner);
+  EXPECT_EQ(bye->GetWinner(), oldWinner);
+  // Nobody stands twice in the second column, and the old loser not beside the bye.
+  std::vector<const CMember*> seen;
+  for (int i = 0; i < play.GetStageMatchCount(1); ++i) {
+    for (int side : {0, 1}) {
+      const CMember* p = play.GetStageMatch(1, i)->GetParticipant(side);
+      if (p == nullptr || p->IsPlaceholder()) continue;
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), p), 0) << p->GetSurname();
+      seen.push_back(p);
+    }
+  }
+  // The match the new loser plays after the bye, played: the first result is locked.
+  CTMatch* after = nullptr;
+  for (int i = 0; i < play.GetStageMatchCount(2); ++i) {
+    CTMatch* m = play.GetStageMatch(2, i);
+    if (m->GetParticipant(0) == oldWinner || m->GetParticipant(1) == oldWinner) after = m;
+  }
+  ASSERT_NE(after, nullptr);
+  if (after->GetStatus() == kMatchNotPlayable) {
+    // Its other side comes from the rest of the second column.
+    for (int i = 0; i < play.GetStageMatchCount(1); ++i) {
+      CTMatch* m = play.GetStageMatch(1, i);
+      if (m->GetStatus() == kMatchPlayable && !m->HasPlaceholder()) Decide(m, BetterSide(*m));
+    }
+    play.PropagateResults();
+    play.ApplyPlayableFlags();
+  }
+  ASSERT_EQ(after->GetStatus(), kMatchPlayable);
+  if (after->HasPlaceholder()) {
+    after->ResolvePlaceholderWalkover();
+  } else {
+    Decide(after, 0);
+  }
+  play.PropagateResults();
+  play.ApplyPlayableFlags();
+  EXPECT_FALSE(play.CanSetResult(0, index));
+  EXPECT_FALSE(first->FloatingVals().IsPlayable());
 }
 
 // Every side, status, score and flag of the sheet, real players by seed and placeholders by name.

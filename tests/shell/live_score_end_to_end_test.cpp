@@ -371,8 +371,16 @@ TEST_F(HubUiMainWindowTest, CompetitionSynchronisationReportsTheLockedMatch) {
   ASSERT_TRUE(StartHub(script));
   prompter_.ExpectMessage(kSyncCompetitionQuestion, MessageKind::Question, MessageButtons::YesNo,
                           Answer::Yes);
-  prompter_.ExpectMessage("Non è stato possibile aggiornare il risultato di 1 incontri",
-                          MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  std::string first;
+  std::string second;
+  locked->GetParticipantName(0, first);
+  locked->GetParticipantName(1, second);
+  prompter_.ExpectMessage(
+      StringFormat("Non è stato possibile aggiornare il risultato di 1 incontri\n\n"
+                   "Partite/incontri non sincronizzati:\nID %d: %s - %s, Risultato: %s",
+                   locked->GetNumber(), first.c_str(), second.c_str(),
+                   locked->GetScoreSummary(1, nullptr).c_str()),
+      MessageKind::Error, MessageButtons::Ok, Answer::Ok);
   EXPECT_TRUE(frame_->RunCommand(kCmdLiveScoreSyncCompetition));
   prompter_.Verify();
   RunPending();

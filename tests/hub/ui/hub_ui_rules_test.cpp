@@ -506,6 +506,22 @@ TEST_F(HubUiCommandsTest, CompetitionSynchronisationReportsConflictsAndMarksTheD
   EXPECT_FALSE(runner_.requests.back().uploadsDisabled);
 }
 
+// The versions the session refused because the two computers disagree are told with the matches
+// they concern, in the conflicts panel's words, before the outcome.
+TEST_F(HubUiCommandsTest, CompetitionSynchronisationNamesTheMatchesOfItsConflicts) {
+  runner_.result.conflicts = 2;
+  runner_.result.conflictRows = {{"60", "Gallo Marco", "Palmieri Luca", "3-0", ""},
+                                 {"9", "Bruno Anna", "Marini Sara", "1-3", ""}};
+  ExpectQuestion(kSyncCompetitionQuestion, Answer::Yes);
+  prompter_.ExpectMessage(
+      "Non è stato possibile aggiornare il risultato di 2 incontri\n\n"
+      "Partite/incontri non sincronizzati:\n"
+      "ID 60: Gallo Marco - Palmieri Luca, Risultato: 3-0\n"
+      "ID 9: Bruno Anna - Marini Sara, Risultato: 1-3",
+      MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+  EXPECT_TRUE(Commands().OnSyncCompetition());
+}
+
 TEST_F(HubUiCommandsTest, UploadAsksForConfirmationAndPassesThePin) {
   EXPECT_FALSE(Commands(std::nullopt).OnUpload());
   EXPECT_TRUE(runner_.requests.empty());
