@@ -1221,6 +1221,13 @@ int CCoSync::MergeWholeTie(CTMatch* match, const std::string& text, int& linesRe
     Log(kLogInfo, "mmsync failed, code: %d", recount);
     return kCoSyncResyncFailed;
   }
+  // A tie decided here that the hub's newer tie decides the other way where the teams went on
+  // to a tie already played, or leaves undecided, is not taken: the person decides.
+  if (!DecidedResultMayChange(match, copy, text)) {
+    Log(kLogInfo, "MTCH_%d ftr: in conflitto con il risultato deciso qui, incontro non aggiornato",
+        match->GetNumber());
+    return kCoSyncDone;
+  }
   for (int j = 0; j < count; ++j)
     SetHubInStep(*copy.GetSubMatch(j), inStep[static_cast<size_t>(j)]);
   *match = copy;

@@ -30,7 +30,7 @@
 namespace qorn {
 namespace {
 
-class CoSyncTwoComputersTest : public test::CoSyncTest {
+class CoSyncTwoTreesTest : public test::CoSyncTest {
  protected:
   void TearDown() override {
     computers_[0].reset();
@@ -215,8 +215,8 @@ struct TwoComputersCase {
 
 void PrintTo(const TwoComputersCase& c, std::ostream* out) { *out << c.sigla; }
 
-class CoSyncTwoComputersFormatTest : public CoSyncTwoComputersTest,
-                                     public ::testing::WithParamInterface<TwoComputersCase> {
+class CoSyncTwoTreesFormatTest : public CoSyncTwoTreesTest,
+                                 public ::testing::WithParamInterface<TwoComputersCase> {
  protected:
   // The competition of the case drawn (and played on to its phase) in the fixture's document.
   void SetUpGara(const TwoComputersCase& c) {
@@ -248,7 +248,7 @@ class CoSyncTwoComputersFormatTest : public CoSyncTwoComputersTest,
 // had reached (a walkover against a bye included) follows. Then both play on to the end, A half
 // of each round and B the rest, each synchronising after its results: no session finds a
 // conflict, and both end with the same trees and placings, nobody placed twice.
-TEST_P(CoSyncTwoComputersFormatTest, ANewerResultThatChangesTheWinnerMovesTheTreeOnBothComputers) {
+TEST_P(CoSyncTwoTreesFormatTest, ANewerResultThatChangesTheWinnerMovesTheTreeOnBothComputers) {
   const TwoComputersCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(SetUpGara(c));
   ASSERT_NO_FATAL_FAILURE(OpenComputers());
@@ -312,9 +312,9 @@ TEST_P(CoSyncTwoComputersFormatTest, ANewerResultThatChangesTheWinnerMovesTheTre
 // The other way round: A has already played the match its old winner went on to when B's newer
 // result arrives. The version is not taken halfway: A keeps the match, the match it fed and the
 // whole tree as they were, and the session lists the match as a conflict.
-using CoSyncTwoComputersConflictTest = CoSyncTwoComputersFormatTest;
+using CoSyncTwoTreesConflictTest = CoSyncTwoTreesFormatTest;
 
-TEST_P(CoSyncTwoComputersConflictTest, ANewerResultBehindAPlayedMatchIsAConflict) {
+TEST_P(CoSyncTwoTreesConflictTest, ANewerResultBehindAPlayedMatchIsAConflict) {
   const TwoComputersCase& c = GetParam();
   ASSERT_NO_FATAL_FAILURE(SetUpGara(c));
   ASSERT_NO_FATAL_FAILURE(OpenComputers());
@@ -354,7 +354,7 @@ TEST_P(CoSyncTwoComputersConflictTest, ANewerResultBehindAPlayedMatchIsAConflict
       std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, CoSyncTwoComputersConflictTest,
+INSTANTIATE_TEST_SUITE_P(Formats, CoSyncTwoTreesConflictTest,
                          ::testing::Values(TwoComputersCase{"TAB", 3, kTopKindAB, 20, false, false,
                                                             false, 3},
                                            TwoComputersCase{"KO", 2, 0, 11, false, false, false, 0},
@@ -365,7 +365,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, CoSyncTwoComputersConflictTest,
                          });
 
 INSTANTIATE_TEST_SUITE_P(
-    Formats, CoSyncTwoComputersFormatTest,
+    Formats, CoSyncTwoTreesFormatTest,
     ::testing::Values(TwoComputersCase{"TAB", 3, kTopKindAB, 20, false, false, false, 3},
                       TwoComputersCase{"TA", 3, kTopKindAB, 12, true, false, false, 3},
                       TwoComputersCase{"T12", 3, kTopKind12, 30, false, false, false, 3},
