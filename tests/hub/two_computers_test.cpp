@@ -25,7 +25,9 @@
 #include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "model/tournament.h"
+#include "pdf/pdf_rend.h"
 #include "platform/clock.h"
+#include "support/artifacts.h"
 
 namespace qorn {
 namespace {
@@ -48,6 +50,24 @@ class CoSyncTwoTreesTest : public test::CoSyncTest {
   }
   CQornDoc& A() { return *computers_[0]; }
   CQornDoc& B() { return *computers_[1]; }
+
+  // The meeting as each computer would print it, for a person to compare the two trees:
+  // two_computers_<sigla>_<moment>_A.pdf and _B.pdf among the tests' pictures.
+  void SaveBothPdfs(const std::string& sigla, const std::string& moment) {
+    for (int i = 0; i < 2; ++i) {
+      CQornDoc& doc = *computers_[i];
+      CDocRend::CPdfGlobalAttributes options;
+      CPdfRend rend(&doc.Meeting(), doc.GetClubs(), &options);
+      std::vector<CDocRend::CGaraExportItem> selection;
+      CGare& gare = doc.Meeting().Gare();
+      for (int g = 0; g < gare.Count(); ++g) selection.emplace_back(gare.GetAt(g));
+      rend.SetSelection(selection);
+      rend.SetTitle(doc.Meeting().GetFullTitle());
+      ASSERT_EQ(rend.Render(), 1);
+      const std::string name = "two_computers_" + sigla + "_" + moment + (i == 0 ? "_A" : "_B");
+      EXPECT_EQ(rend.Save(::test::ArtifactsFolder() + "/" + name + ".pdf"), 1);
+    }
+  }
 
   static CGara* Gara(CQornDoc& doc, const std::string& sigla) {
     CGare& gare = doc.Meeting().Gare();
@@ -281,6 +301,7 @@ TEST_P(CoSyncTwoTreesFormatTest, ANewerResultThatChangesTheWinnerMovesTheTreeOnB
   EXPECT_EQ(Match(onA, disputed)->GetWinnerSide(), 2);
   sync(B());
   EXPECT_EQ(Diff(onA, onB), "");
+  ASSERT_NO_FATAL_FAILURE(SaveBothPdfs(c.sigla, "changed"));
 
   for (int round = 0; round < 40; ++round) {
     StepWhereOver(onA);
