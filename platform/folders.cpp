@@ -195,4 +195,11 @@ std::string RealPath(const std::string& path) {
   return real.string();
 }
 
+std::string AbsolutePathAsGiven(const std::string& path) {
+  if (path.empty()) return {};
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(std::filesystem::path(path), ec);
+  return ec ? path : absolute.string();
+}
+
 }  // namespace qorn

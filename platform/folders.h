@@ -49,5 +49,9 @@ bool IsFolder(const std::string& path);
 // resolved and links followed as far as the path exists (the rest is kept as written, so a file
 // about to be made gets its final name). Empty for an empty path.
 std::string RealPath(const std::string& path);
+// The name as the person gave it, made absolute from the current folder and nothing else: no
+// link followed, no "." or ".." taken away (a ".." after a link leads where the link's target
+// leads). Empty for an empty path; the name as given when the current folder cannot be had.
+std::string AbsolutePathAsGiven(const std::string& path);
 
 }  // namespace qorn

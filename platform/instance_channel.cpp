@@ -254,7 +254,9 @@ bool HandOverToRunningInstance(const std::string& given, const std::string& fold
 
 HandOverAnswer SendToRunningInstance(const std::string& given, const std::string& folder,
                                      std::string* error, int timeoutMs) {
-  const std::string path = RealPath(given);
+  // Made absolute where the launch runs, its links left as they are: the running program opens
+  // (and names, should it refuse it) the document as the person gave it.
+  const std::string path = AbsolutePathAsGiven(given);
   if (!IsHandOverPath(path)) {
     SetError(error, "not a path that can be handed over");
     return HandOverAnswer::kRefused;

@@ -94,7 +94,7 @@ class CInstanceChannel {
   std::thread thread_;
 };
 
-// Hands path (made absolute and real first) to the program listening in folder (empty: the
+// Hands path (made absolute first, its links kept) to the program listening in folder (empty: the
 // runtime folder). True when it took it; false, with *error set, when nobody listens, the
 // listener is another user, the path is refused or no answer comes within timeoutMs.
 bool HandOverToRunningInstance(const std::string& path, const std::string& folder = {},

@@ -67,7 +67,7 @@ class InstanceChannelTest : public test::PlatformTest {
   std::vector<std::string> received_;
 };
 
-TEST_F(InstanceChannelTest, TheRunningProgramReceivesTheRealPath) {
+TEST_F(InstanceChannelTest, TheRunningProgramReceivesTheAbsoluteNameAsGiven) {
   ListenHere();
   const std::string socketPath = tmp_ / kHandOverSocketName;
   EXPECT_EQ(channel_.SocketPath(), socketPath);
@@ -85,8 +85,9 @@ TEST_F(InstanceChannelTest, TheRunningProgramReceivesTheRealPath) {
   std::filesystem::current_path(folder);
   EXPECT_TRUE(HandOverToRunningInstance("finale.man", tmp_.path(), &error)) << error;
   std::filesystem::current_path(cwd);
-  EXPECT_EQ(Received(3),
-            (std::vector<std::string>{folder + "/gara.man", odd, folder + "/finale.man"}));
+  // The name travels as given, made absolute: the running program opens and names it so.
+  EXPECT_EQ(Received(3), (std::vector<std::string>{folder + "/../tornei/gara.man", odd,
+                                                   folder + "/finale.man"}));
 
   // When the program ends the socket goes, and nobody takes a path any more.
   channel_.Stop();

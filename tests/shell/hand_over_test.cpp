@@ -224,10 +224,11 @@ TEST_F(HandOverTest, ALaunchNamingSomethingThatIsNotAFileIsRefusedAndTheNextOneO
   std::string error;
   for (const test::NotAFile& name : names) {
     SCOPED_TRACE(name.kind);
-    // The launch sends the real path: a link arrives as the FIFO it leads to.
-    const std::string sent = RealPath(name.path);
-    prompter_.ExpectMessage(StringFormat(kDocOpenFailedFormat, sent.c_str(), name.reason.c_str()),
-                            MessageKind::Error, MessageButtons::Ok, Answer::Ok);
+    // The launch sends the name as the person gave it: a link to a FIFO is refused under the
+    // link's own name.
+    prompter_.ExpectMessage(
+        StringFormat(kDocOpenFailedFormat, name.path.c_str(), name.reason.c_str()),
+        MessageKind::Error, MessageButtons::Ok, Answer::Ok);
     ASSERT_TRUE(HandOverToRunningInstance(name.path, Path("run"), &error)) << error;
     EXPECT_TRUE(test::WaitUntil(
         [&] {
