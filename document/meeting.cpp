@@ -408,10 +408,10 @@ int CManifestazione::Read(CMyFile& stream, const CMemberIndex& pool, int32_t fil
 
   // The competitions are read under the document's sector rules.
   const int previousRules = GetSectorRules();
-  if (!SelectSectorRules(sectorRules, false)) return 0;
+  if (!SelectSectorRules(sectorRules)) return 0;
   const int result = gare_.Read(stream, pool, fileVersion, check);
   if (result != 1) {
-    SelectSectorRules(previousRules, false);
+    SelectSectorRules(previousRules);
     return result < 1 ? result : 0;
   }
 

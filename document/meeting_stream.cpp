@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document/meeting.h"
+#include "foundation/scope_exit.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/iscritti.h"
@@ -62,20 +63,6 @@ class CPublicationNumbering {
   int32_t next_ = 1;
 };
 
-// Sets the schedule switch of the compact matches for the time of one build.
-class CScheduleSwitch {
- public:
-  explicit CScheduleSwitch(bool on) : old_(GetFlowSchedulePublished()) {
-    SetFlowSchedulePublished(on);
-  }
-  ~CScheduleSwitch() { SetFlowSchedulePublished(old_); }
-  CScheduleSwitch(const CScheduleSwitch&) = delete;
-  CScheduleSwitch& operator=(const CScheduleSwitch&) = delete;
-
- private:
-  bool old_;
-};
-
 }  // namespace
 
 std::unique_ptr<CStreamManifestazione> CManifestazione::BuildStream(bool all) const {
@@ -113,7 +100,12 @@ std::unique_ptr<CStreamManifestazione> CManifestazione::BuildStream(bool all) co
   CPublicationNumbering numbering(*db);
   for (const CGara* gara : taken) numbering.Number(*gara);
 
-  CScheduleSwitch schedule(GetPublishLogistics());
+  // The compact matches carry their schedule as the meeting publishes it, for this build only.
+  const bool publishLogistics = GetPublishLogistics();
+  const bool scheduleBefore = GetFlowSchedulePublished();
+  const ScopeExit scheduleBack(
+      [scheduleBefore]() noexcept { SetFlowSchedulePublished(scheduleBefore); });
+  SetFlowSchedulePublished(publishLogistics);
   for (const CGara* gara : taken) {
     CStreamGara* node = root->AttachChild(CreateStreamNode<CStreamGara>());
     if (node == nullptr) return nullptr;

@@ -250,7 +250,7 @@ bool CQornDoc::OnNewDocument() {
   SetPublishLogistics(GetPublishLogisticsPreference());
   password_.clear();
   SetNextBibNumber(1);
-  SelectSectorRules(1, true);
+  SelectSectorRules(1);
   return true;
 }
 

@@ -91,7 +91,7 @@ CProcessValuesSnapshot::CProcessValuesSnapshot()
 void CProcessValuesSnapshot::Restore() const noexcept {
   SetActiveRegionIndex(activeRegion_);
   SetLoadedFileVersion(loadedFileVersion_);
-  SelectSectorRules(sectorRules_, false);
+  SelectSectorRules(sectorRules_);
   SetLiveScoreOptions(liveScoreOptions_);
   SetPublishLogistics(publishLogistics_);
   SetNextBibNumber(nextBibNumber_);

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace qorn {
 
@@ -67,13 +69,44 @@ void CMThread::Start() {
   }
 }
 
-void CMThread::Join() {
+namespace {
+
+// A thread the system will neither wait for nor let go of: its handle is kept for the rest of the
+// process, since destroying a handle that still owns a thread ends the program at once.
+void KeepUnjoinableThread(std::thread& thread) noexcept {
+  try {
+    static std::mutex keptMutex;
+    static auto* kept = new std::vector<std::thread>();
+    std::lock_guard<std::mutex> lock(keptMutex);
+    kept->push_back(std::move(thread));
+  } catch (...) {  // no memory for the handle: nothing more can be done for it
+  }
+}
+
+// Lets the thread go on alone (the worker cannot wait for itself; a join the system refused).
+void LetThreadGo(std::thread& thread) noexcept {
+  try {
+    thread.detach();
+  } catch (const std::system_error&) {
+    KeepUnjoinableThread(thread);
+  }
+}
+
+}  // namespace
+
+void CMThread::Join() noexcept {
   if (!m_hasThread) return;
   if (m_started && m_thread.joinable()) {
     if (m_thread.get_id() == std::this_thread::get_id()) {
-      m_thread.detach();  // the worker cannot wait for itself
+      LetThreadGo(m_thread);
     } else {
-      m_thread.join();
+      try {
+        m_thread.join();
+      } catch (const std::system_error&) {
+        // The system refused to wait (the thread was let go elsewhere, or is no longer known):
+        // there is nothing left to wait for through this handle.
+        LetThreadGo(m_thread);
+      }
     }
   }
   m_hasThread = false;

@@ -55,8 +55,9 @@ class CMThread : public CBaton {
   void CreateSuspended(int priority);
   // Starts the requested thread; nothing without one or when it runs already.
   void Start();
-  // Waits for a started thread to end; a thread never started is simply dropped.
-  void Join();
+  // Waits for a started thread to end; a thread never started is simply dropped. Never throws
+  // (it ends destructors and guards): a thread the system refuses to wait for is let go.
+  void Join() noexcept;
 
   // The thread procedure: 0 for a null object, else Run and 1. An exception that Run lets go
   // (which would end the process) is handed to OnRunFailed, and the answer is 0.

@@ -166,7 +166,7 @@ int SectorOf(const std::vector<SectorEntry>& table, int seasonYear, int birthDay
 
 }  // namespace
 
-bool SelectSectorRules(int set, bool /*force*/) noexcept {
+bool SelectSectorRules(int set) noexcept {
   if (set != 0 && set != 1) return false;
   g_ruleSet = set;
   return true;

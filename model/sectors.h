@@ -24,9 +24,8 @@ struct SectorEntry {
 
 // Makes set (0 or 1, else false) the active rule set. True for a valid set. Both sets' tables are
 // built once, on the first use of either, and never change: the switch cannot fail, so it may run
-// at the end of a guard. force is kept for the callers that ask for a fresh table; there is
-// nothing to rebuild.
-bool SelectSectorRules(int set, bool force) noexcept;
+// at the end of a guard.
+bool SelectSectorRules(int set) noexcept;
 // The active rule set (1 at program start).
 int GetSectorRules();
 // Back to program start: rule set 1.

@@ -15,7 +15,7 @@
 
 #include "foundation/sha.h"
 #include "network/data_folder.h"
-#include "network/update_run.h"
+#include "network/update_signature.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "platform/process.h"

@@ -1,7 +1,5 @@
 #include "network/update_run.h"
 
-#include <cryptopp/rsa.h>
-#include <cryptopp/sha.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,10 +24,6 @@
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 
-#ifndef QORN_UPDATE_PUBLIC_KEY
-#define QORN_UPDATE_PUBLIC_KEY ""
-#endif
-
 namespace qorn {
 
 namespace {
@@ -39,11 +33,6 @@ int g_updateLogChannel = CLogChannels::kConsole;
 CResultsUploader& Uploader() {
   static CResultsUploader uploader;
   return uploader;
-}
-
-std::string& TestPublicKey() {
-  static std::string key;
-  return key;
 }
 
 constexpr const char* kDashLine = "---------------------------------------------";
@@ -159,7 +148,7 @@ void SetResultsUploader(CResultsUploader uploader) { Uploader() = std::move(uplo
 void ResetUpdateRunState() {
   g_updateLogChannel = CLogChannels::kConsole;
   Uploader() = nullptr;
-  TestPublicKey().clear();
+  SetUpdatePublicKeyForTesting("");
 }
 
 const char* NetworkErrorText(int code) {
@@ -176,63 +165,6 @@ const char* NetworkErrorText(int code) {
       return "Errore nella risoluzione del nome (DNS)";
     default:
       return "Errore generico durante il download dei dati";
-  }
-}
-
-// ---------------------------------------------------------------------------------------------
-// The public key and the signature check.
-
-void SetUpdatePublicKeyForTesting(const std::string& der) { TestPublicKey() = der; }
-
-const std::string& GetUpdatePublicKey() {
-  if (!TestPublicKey().empty()) return TestPublicKey();
-  static const std::string built = [] {
-    const std::string hex = QORN_UPDATE_PUBLIC_KEY;
-    std::string der(hex.size() / 2, '\0');
-    if (!ReadHex(hex, reinterpret_cast<unsigned char*>(der.data()), der.size())) der.clear();
-    return der;
-  }();
-  return built;
-}
-
-struct CRSACodeVerifier::CImpl {
-  CryptoPP::RSASS<CryptoPP::PKCS1v15, CryptoPP::SHA1>::Verifier verifier;
-  bool valid = false;
-};
-
-CRSACodeVerifier::CRSACodeVerifier(const std::string& publicKeyDer)
-    : impl_(std::make_unique<CImpl>()) {
-  if (publicKeyDer.empty()) return;
-  try {
-    CryptoPP::StringSource source(publicKeyDer, true);
-    CryptoPP::RSA::PublicKey key;
-    key.Load(source);
-    impl_->verifier = CryptoPP::RSASS<CryptoPP::PKCS1v15, CryptoPP::SHA1>::Verifier(key);
-    impl_->valid = true;
-  } catch (const CryptoPP::Exception&) {
-    impl_->valid = false;
-  }
-}
-
-CRSACodeVerifier::~CRSACodeVerifier() = default;
-
-bool CRSACodeVerifier::IsValid() const { return impl_->valid; }
-
-int CRSACodeVerifier::Verify(const unsigned char* message, int length,
-                             const unsigned char* signature, int* signatureLength) {
-  if (!impl_->valid) return -2;
-  const int needed = static_cast<int>(impl_->verifier.SignatureLength());
-  if (*signatureLength < needed) {
-    *signatureLength = needed;
-    return -1;
-  }
-  try {
-    return impl_->verifier.VerifyMessage(message, static_cast<size_t>(length), signature,
-                                         static_cast<size_t>(needed))
-               ? 1
-               : 0;
-  } catch (const CryptoPP::Exception& e) {
-    return e.GetErrorType() == CryptoPP::Exception::INVALID_DATA_FORMAT ? -3 : -2;
   }
 }
 

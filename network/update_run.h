@@ -26,6 +26,7 @@
 
 #include "foundation/version.h"
 #include "network/update_agent.h"
+#include "network/update_signature.h"
 #include "network/web_sock.h"
 
 namespace qorn {
@@ -62,29 +63,6 @@ inline constexpr const char* kNoUploaderText = "Funzione di pubblicazione non di
 // Size limits of what is downloaded.
 inline constexpr int64_t kMaxReferenceFileSize = 1 << 20;                 // 1 MiB
 inline constexpr int64_t kDefaultMaxUpdateFileSize = int64_t(512) << 20;  // 512 MiB
-
-// The RSA public key that checks the signatures (X.509 SubjectPublicKeyInfo, DER): the build
-// setting QORN_UPDATE_PUBLIC_KEY (hexadecimal). Tests put their own key in place; an empty
-// text restores the build's.
-void SetUpdatePublicKeyForTesting(const std::string& der);
-const std::string& GetUpdatePublicKey();
-
-// RSASSA-PKCS1-v1_5 with SHA-1 over a DER public key.
-class CRSACodeVerifier {
- public:
-  explicit CRSACodeVerifier(const std::string& publicKeyDer);
-  virtual ~CRSACodeVerifier();
-  // False when the key could not be read (every Verify then fails with -2).
-  bool IsValid() const;
-  // 1 valid; 0 invalid; -1 signature shorter than the key's (*signatureLength set to the
-  // length needed); -2 a library failure; -3 malformed data.
-  int Verify(const unsigned char* message, int length, const unsigned char* signature,
-             int* signatureLength);
-
- private:
-  struct CImpl;
-  std::unique_ptr<CImpl> impl_;
-};
 
 // SHA-1 of a whole file (4096-byte pieces): 1, or 0 when it cannot be opened or read.
 int Sha1OfFile(const std::string& path, unsigned char digest[20], int64_t* size);

@@ -12,6 +12,7 @@
 #include "formats/topab_play.h"
 #include "formats/topx_interface.h"
 #include "foundation/labels.h"
+#include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
 #include "model/match.h"
@@ -75,15 +76,6 @@ std::vector<CTMatch*> KoPairedMatches(const CTreeTable& sheet, int round) {
   return matches;
 }
 
-// Clears the print job's sheet whatever way the tree section is left.
-class KoCurrentSheetGuard {
- public:
-  KoCurrentSheetGuard() = default;
-  ~KoCurrentSheetGuard() { SetCurrentTreeSheet(nullptr); }
-  KoCurrentSheetGuard(const KoCurrentSheetGuard&) = delete;
-  KoCurrentSheetGuard& operator=(const KoCurrentSheetGuard&) = delete;
-};
-
 }  // namespace
 
 void CPdfRend::AddTreeCaption(std::vector<CTreeCaptionRow>& rows, const std::string& left,
@@ -107,7 +99,8 @@ int CPdfRend::RenderKnockOutTrees(const CGaraExportItem& record, CPdfOutline* ga
   const int sheets = tournament->GetSheetCount();
   const bool thirdPlace = tournament->IsThirdPlaceMatchEnabled() != 0;
   const CTreeRgb black;
-  KoCurrentSheetGuard guard;
+  // The print job's sheet is cleared however the tree section is left.
+  const ScopeExit sheetBack([]() noexcept { SetCurrentTreeSheet(nullptr); });
   for (int i = 0; i < sheets; ++i) {
     CTreeTable* sheet = tournament->GetSheet(i);
     SetCurrentTreeSheet(sheet);
@@ -148,7 +141,8 @@ int CPdfRend::RenderKnockOutResults(const CGaraExportItem& record, CPdfOutline* 
   if (tournament == nullptr || !gara->IsConcluded() || !tournament->HasKnockoutPhase()) return 1;
   const bool topX = tournament->GetFormatCode() == kFormulaTopX;
   const int sheets = tournament->GetSheetCount();
-  KoCurrentSheetGuard guard;
+  // The print job's sheet is cleared however the tree section is left.
+  const ScopeExit sheetBack([]() noexcept { SetCurrentTreeSheet(nullptr); });
   for (int i = 0; i < sheets; ++i) {
     CTreeTable* sheet = tournament->GetSheet(i);
     if (sheet == nullptr || !sheet->HasRounds()) break;

@@ -74,7 +74,7 @@ void CPreferencesRules::Apply() {
   SetNewGaraDistributionMode(v.distributionMode);
   doc_.SetPassword(password_.Password());
   doc_.SetSaveBackupFile(password_.SaveBackup());
-  if (!SelectSectorRules(v.sectorRules, false)) {
+  if (!SelectSectorRules(v.sectorRules)) {
     ShowMessage(kSectorRulesFailedText, MessageKind::Warning);
   }
   SetNameDecoration(v.nameDecoration);

@@ -144,19 +144,18 @@ void CWindowPlacement::Restore() {
   Open(window_->GetRect(), false);
 }
 
-bool CWindowPlacement::RestoreOnAScreen() {
-  if (const std::optional<PlacementRect> stored = StoredPlacementOnAScreen(valueName_, smallest_)) {
-    PlaceWindow(window_, *stored);
-    Open(window_->GetRect(), false);
-    return true;
-  }
+bool CWindowPlacement::RestoreOnAScreen(std::optional<wxSize>* storedSize) {
+  if (storedSize != nullptr) storedSize->reset();
   const std::optional<PlacementRect> stored = ReadPlacement(valueName_);
   const std::optional<wxRect> rect = stored ? WindowRectOf(*stored) : std::nullopt;
-  if (rect && IsUsableRect(*rect, smallest_)) {
-    if (window_->IsMaximized() || window_->IsIconized()) window_->Restore();
-    window_->SetSize(rect->GetSize());
+  if (!rect || !IsUsableRect(*rect, smallest_)) return false;
+  if (!LiesOnAScreen(*rect)) {
+    if (storedSize != nullptr) *storedSize = rect->GetSize();
+    return false;
   }
-  return false;
+  PlaceWindow(window_, *stored);
+  Open(window_->GetRect(), false);
+  return true;
 }
 
 void CWindowPlacement::Open(const wxRect& normal, bool maximized) {

@@ -113,9 +113,10 @@ class CWindowPlacement {
   void Restore();
   // Places the window where it was left when the stored rectangle is at least the smallest size
   // and still lies on a screen (StoredPlacementOnAScreen): true, its normal rectangle then the one
-  // the window has. Otherwise false and the window is not moved: its caller places it (and Opens
-  // the rectangle it gave), at the stored size when the value holds one at least the smallest.
-  bool RestoreOnAScreen();
+  // the window has. Otherwise false and the window is left as it is: its caller places it (and
+  // Opens the rectangle it gave). *storedSize (when asked for) is then the stored size when the
+  // value holds one at least the smallest whose place lies off every screen, else nothing.
+  bool RestoreOnAScreen(std::optional<wxSize>* storedSize = nullptr);
   // The rectangle and state the window opens with, when it places itself.
   void Open(const wxRect& normal, bool maximized);
   // The normal rectangle now: the window's rectangle while it is in its normal state, else the

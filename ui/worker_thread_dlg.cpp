@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -126,8 +127,16 @@ CWokerThreadDlg::~CWokerThreadDlg() {
   StopWorker();
 }
 
-void CWokerThreadDlg::StopWorker() {
-  m_protocol.Abandon();
+void CWokerThreadDlg::StopWorker() noexcept {
+  try {
+    m_protocol.Abandon();
+  } catch (const std::system_error&) {
+    // The shared lock failed: the worker is released all the same, so that the join below ends.
+    try {
+      Signal(1);
+    } catch (const std::system_error&) {
+    }
+  }
   Join();
 }
 

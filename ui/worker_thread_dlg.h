@@ -124,8 +124,9 @@ class CWokerThreadDlg : public wxDialog, public CMThread {
   virtual void OnWorkerMessage(int code);
   // Main thread: the button, Escape or the close box.
   void OnButton();
-  // Asks a running job to stop, releases it if it waits, and waits for its thread to end.
-  void StopWorker();
+  // Asks a running job to stop, releases it if it waits, and waits for its thread to end. Never
+  // throws: it ends ShowModal's guard and the destructor.
+  void StopWorker() noexcept;
 
   bool IsBusyTimerSet() const { return m_busyTimer.IsRunning(); }
   CMyFrameBar* GetBusyBar() const { return m_busyBar; }

@@ -5,7 +5,6 @@
 #include "database/societa.h"
 #include "document/document_settings.h"
 #include "document/qorn_doc.h"
-#include "document/untrusted_meeting.h"
 #include "engines/phase_records.h"
 #include "engines/round.h"
 #include "engines/standings.h"
@@ -29,6 +28,7 @@
 #include "setup/ui/draw_gauge_rules.h"
 #include "ui/icon_pictures.h"
 #include "views/group_player_commands.h"
+#include "views/phase_commands_common.h"
 #include "views/quick_score_sheets.h"
 
 namespace qorn {
@@ -981,18 +981,9 @@ void CGroupViewRules::ExportCsv() {
 }
 
 void CGroupViewRules::ExportHtml() {
-  // The page is written for the web: an untrusted meeting is published only when the person says
-  // so.
-  if (m_doc != nullptr && !MayUntrustedMeetingLeave(*m_doc)) return;
   CHTMLGironiPage page;
-  page.SetManifestazione(&m_doc->Meeting());
-  page.SetGara(GetCurrentGara());
-  std::optional<std::string> path =
-      AskSaveFile({.filter = kGroupHtmlFilter,
-                   .defaultExtension = "html",
-                   .contents = ContentsFor("Gironi", GetCurrentGara())});
-  if (!path || path->empty()) return;
-  if (page.WriteFile(*path) <= 0) Tell(kGroupHtmlFailedText);
+  ExportPhaseHtml(page, m_doc, GetCurrentGara(), "Gironi", kGroupHtmlFilter, "html",
+                  kGroupHtmlFailedText);
 }
 
 int CGroupViewRules::PrintQuickScoreSheets() {

@@ -12,6 +12,8 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include <optional>
+
 #include "document/qorn_doc.h"
 #include "logistics/table_cover_pdf.h"
 #include "logistics/ui/chart_canvas_wx.h"
@@ -87,7 +89,9 @@ CTableCoverDlg::CTableCoverDlg(wxWindow* parent, CTableCoverRules& rules)
 
   // Where it was left, as the main window opens; centred over its owner when nothing usable is
   // stored or that place lies off every screen (at the stored size, when there is one).
-  if (!m_placement.RestoreOnAScreen()) {
+  std::optional<wxSize> storedSize;
+  if (!m_placement.RestoreOnAScreen(&storedSize)) {
+    if (storedSize) SetSize(*storedSize);
     CentreOnParent();
     m_placement.Open(GetRect(), false);
   }

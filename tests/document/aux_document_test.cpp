@@ -86,7 +86,7 @@ TEST_F(AuxDocumentTest, ReadingForAMergeLeavesTheOpenDocumentAsItWas) {
   SetLoadedFileVersion(0x40030);
   SetLiveScoreOptions(0);
   SetPublishLogistics(false);
-  SelectSectorRules(0, false);
+  SelectSectorRules(0);
   SetNextBibNumber(17);
   auto expectUntouched = [&]() {
     EXPECT_EQ(doc.GetPassword(), "Mia");

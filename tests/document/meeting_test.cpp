@@ -349,7 +349,7 @@ class MeetingRecordTest : public DocumentTest {
 };
 
 TEST_F(MeetingRecordTest, RoundTripKeepsEveryField) {
-  ASSERT_TRUE(SelectSectorRules(0, false));
+  ASSERT_TRUE(SelectSectorRules(0));
   CManifestazione written;
   Fill(written);
   AddGara(written, "SMN", "S1");

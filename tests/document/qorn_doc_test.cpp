@@ -218,7 +218,7 @@ TEST_F(QornDocObjectTest, TheFirstNewDocumentIsSilentLaterOnesAskTheDialog) {
   doc.NewCommand();
   SetPublishLogisticsPreference(true);
   SetNextBibNumber(9);
-  SelectSectorRules(0, false);
+  SelectSectorRules(0);
   shell_.posts.clear();
   shell_.asked.reset();
   EXPECT_FALSE(doc.OnNewDocument());

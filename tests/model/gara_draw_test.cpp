@@ -402,7 +402,7 @@ class GaraChecksTest : public GaraDrawTest {
  protected:
   void SetUp() override {
     GaraDrawTest::SetUp();
-    SelectSectorRules(1, true);
+    SelectSectorRules(1);
   }
   // A player of the given sex and category born on the date.
   CMember* Person(const std::string& name, int sex, int category, const char* birth) {
@@ -485,7 +485,7 @@ TEST_F(GaraChecksTest, OneRowPerRule) {
 }
 
 TEST_F(GaraChecksTest, OldRuleSetForeignSectorsAndEarlyExits) {
-  SelectSectorRules(0, true);
+  SelectSectorRules(0);
   CGara gara(TypeId("SM3"));
   ASSERT_EQ(gara.SetDate("15/09/2024"), 1);
   CMember* young = Person("Y", 1, 3, "01/01/2012");

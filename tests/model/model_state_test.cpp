@@ -8,7 +8,7 @@ namespace qorn {
 
 TEST(ModelState, ResetRestoresStartValues) {
   SetActiveRegionIndex(7);
-  ASSERT_TRUE(SelectSectorRules(0, false));
+  ASSERT_TRUE(SelectSectorRules(0));
   EXPECT_TRUE(RegionalRankingActive());
   ResetModelState();
   EXPECT_EQ(GetSectorRules(), 1);

@@ -22,7 +22,7 @@ class SectorsTest : public testing::Test {
 int Day(int d, int m, int y) { return DateToDay(m, d, y); }
 
 TEST_F(SectorsTest, RuleSetZeroFollowsTheSeasonOfTheReferenceDate) {
-  ASSERT_TRUE(SelectSectorRules(0, false));
+  ASSERT_TRUE(SelectSectorRules(0));
   struct Case {
     int refDay, refMonth, refYear, birthDay, birthMonth, birthYear, sector;
   };
@@ -66,9 +66,9 @@ TEST_F(SectorsTest, RuleSetZeroFollowsTheSeasonOfTheReferenceDate) {
 
 TEST_F(SectorsTest, RuleSetOneHasTheNewerYoungBands) {
   EXPECT_EQ(GetSectorRules(), 1);
-  ASSERT_TRUE(SelectSectorRules(0, false));
+  ASSERT_TRUE(SelectSectorRules(0));
   EXPECT_EQ(SectorName(1, false), std::string("giovanissimi"));
-  ASSERT_TRUE(SelectSectorRules(1, false));
+  ASSERT_TRUE(SelectSectorRules(1));
   EXPECT_EQ(GetSectorRules(), 1);
   const int ref = Day(15, 9, 2024);
   const std::pair<int, int> births[] = {{2014, 110}, {2013, 120}, {2012, 120}, {2010, 130},
@@ -83,12 +83,12 @@ TEST_F(SectorsTest, RuleSetOneHasTheNewerYoungBands) {
 }
 
 TEST_F(SectorsTest, SelectingRejectsUnknownSetsAndResetRestoresSetOne) {
-  EXPECT_FALSE(SelectSectorRules(-1, false));
-  EXPECT_FALSE(SelectSectorRules(2, true));
+  EXPECT_FALSE(SelectSectorRules(-1));
+  EXPECT_FALSE(SelectSectorRules(2));
   EXPECT_EQ(GetSectorRules(), 1);
-  ASSERT_TRUE(SelectSectorRules(0, false));
+  ASSERT_TRUE(SelectSectorRules(0));
   EXPECT_EQ(GetSectorRules(), 0);
-  ASSERT_TRUE(SelectSectorRules(0, true));
+  ASSERT_TRUE(SelectSectorRules(0));
   EXPECT_EQ(SectorCount(), 14);
   ResetSectorRules();
   EXPECT_EQ(GetSectorRules(), 1);
@@ -103,7 +103,7 @@ TEST_F(SectorsTest, RecordsAreFoundAfterAnyChange) {
   EXPECT_EQ(s->minAge, 8);
   EXPECT_EQ(s->crossSector, 0);
   EXPECT_EQ(FindSectorEntry(1), nullptr);
-  ASSERT_TRUE(SelectSectorRules(0, false));
+  ASSERT_TRUE(SelectSectorRules(0));
   EXPECT_EQ(FindSectorEntry(110), nullptr);
   s = FindSectorEntry(4);
   ASSERT_NE(s, nullptr);
@@ -116,7 +116,7 @@ TEST_F(SectorsTest, RecordsAreFoundAfterAnyChange) {
 }
 
 TEST_F(SectorsTest, NameListOfRuleSetZero) {
-  ASSERT_TRUE(SelectSectorRules(0, false));
+  ASSERT_TRUE(SelectSectorRules(0));
   const char* expected[][3] = {
       {"1", "giovanissimi", "giovn."},    {"2", "ragazzi", "ragaz."},
       {"3", "allievi", "allv. "},         {"4", "juniores", "junr"},
@@ -152,21 +152,21 @@ TEST_F(SectorsTest, NameListOfRuleSetZero) {
 }
 
 TEST_F(SectorsTest, PreviousSectorCyclesThroughTheNameList) {
-  ASSERT_TRUE(SelectSectorRules(0, false));
+  ASSERT_TRUE(SelectSectorRules(0));
   EXPECT_EQ(PreviousSector(1), 0);
   EXPECT_EQ(PreviousSector(2), 1);
   EXPECT_EQ(PreviousSector(6), 5);
   EXPECT_EQ(PreviousSector(0), 13);
   EXPECT_EQ(PreviousSector(110), 0);
   EXPECT_EQ(PreviousSector(INT_MAX), 0);
-  ASSERT_TRUE(SelectSectorRules(1, false));
+  ASSERT_TRUE(SelectSectorRules(1));
   EXPECT_EQ(PreviousSector(110), 0);
   EXPECT_EQ(PreviousSector(6), 160);
   EXPECT_EQ(PreviousSector(1), 0);
 }
 
 TEST_F(SectorsTest, YearRangesMatchTheSectorOfEveryDay) {
-  ASSERT_TRUE(SelectSectorRules(0, false));
+  ASSERT_TRUE(SelectSectorRules(0));
   const int ref = Day(15, 9, 2024);
   std::vector<SectorDayRange> ranges{{1, 2, 3}};
   EXPECT_EQ(SectorYearRanges(ranges, ref, 365 * 12), 1);
@@ -193,7 +193,7 @@ TEST_F(SectorsTest, YearRangesMatchTheSectorOfEveryDay) {
 
   // Against the sector of each single day, for both rule sets and awkward reference dates.
   for (int set : {0, 1}) {
-    ASSERT_TRUE(SelectSectorRules(set, false));
+    ASSERT_TRUE(SelectSectorRules(set));
     for (int refDay : {ref, Day(29, 2, 2024), Day(1, 1, 2025), Day(30, 6, 2025), Day(1, 7, 2025)}) {
       const int span = 90 * 366;
       std::vector<SectorDayRange> expected;

@@ -335,9 +335,11 @@ TEST_F(InstallerTest, AFolderOthersMayWriteIntoIsRefused) {
   };
   for (const Case& c : {Case{"the data folder open to all", dataFolder_, 0777, true},
                         Case{"the data folder open to its group", dataFolder_, 0770, true},
+                        Case{"the data folder open to others only", dataFolder_, 0707, true},
                         Case{"the data folder with the sticky bit", dataFolder_, 01777, true},
                         Case{"a folder above open to all", data_.path(), 0777, true},
                         Case{"a folder above open to its group", data_.path(), 0730, true},
+                        Case{"a folder above open to others only", data_.path(), 0703, true},
                         Case{"a folder above with the sticky bit", data_.path(), 01777, false},
                         Case{"a folder above readable by all", data_.path(), 0755, false}}) {
     SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 #include "ui/worker_thread_dlg.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/statbox.h>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/wait.h"
 #include "ui/busy_bar.h"
 #include "ui/worker_protocol.h"
 #include "ui/wx_text.h"
@@ -600,6 +602,34 @@ TEST(WorkerThreadDlg, ShowModalReturnsOnlyAfterTheWorkerHasEnded) {
   ASSERT_FALSE(dlg->written.empty());
   EXPECT_EQ(dlg->written.back(), 2);
   EXPECT_FALSE(dlg->HasThread());
+  dlg.reset();
+}
+
+// A worker the system refuses to wait for (its job let its own thread go, so the join fails):
+// ShowModal's guard and the destructor, which must not throw, end all the same, and the program
+// goes on.
+TEST(WorkerThreadDlg, AWorkerTheSystemWillNotWaitForEndsNothingButTheDialog) {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool released = false;
+  bool ended = false;
+  auto dlg = std::make_unique<TestWorkerDlg>(false);
+  dlg->job = [&](TestWorkerDlg& d) {
+    ASSERT_EQ(pthread_detach(pthread_self()), 0);
+    d.PostEnd(kWorkerMsgDone);
+    // Still running while the main thread's join is refused.
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [&] { return released; });
+    ended = true;
+    changed.notify_all();
+  };
+  EXPECT_EQ(dlg->RunModal(), wxID_OK);
+  EXPECT_FALSE(dlg->HasThread());
+  std::unique_lock<std::mutex> lock(mutex);
+  released = true;
+  changed.notify_all();
+  ASSERT_TRUE(changed.wait_for(lock, test::kHungTestDeadline, [&] { return ended; }));
+  lock.unlock();
   dlg.reset();
 }
 
