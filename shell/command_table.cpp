@@ -208,7 +208,7 @@ CommandModelState ReadCommandState(const CQornDoc& doc) {
   return state;
 }
 
-bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
+std::optional<bool> DocumentRuleOn(CommandEnabler enabler, const CommandModelState& s) {
   switch (enabler) {
     case E::kAlways:
     case E::kNone:
@@ -243,34 +243,12 @@ bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
       return s.anyConcluded;
     case E::kEloEnabled:
       return s.eloEnabled;
-    case E::kEntriesPane:
-      return false;  // the entries pane's selection decides (the main frame asks the pane)
-    case E::kDatabasePane:
-      return false;  // the main frame asks the pane
-    case E::kGroupView:
-      return false;  // the main frame asks the group view
-    case E::kBracketView:
-      return false;  // the main frame asks the bracket view
-    case E::kTopXView:
-      return false;  // the main frame asks the Top X view
-    case E::kPhaseView:
-      return false;  // the main frame asks the visible phase view
     case E::kLiveScoreSync:
       return s.liveScoreSync;
     case E::kLiveScoreDownload:
       return s.liveScoreDownload;
     case E::kCanEnterPlaceholders:
       return s.canEnterPlaceholders;
-    case E::kFocusedText:
-      return false;  // the main frame asks the focused text control
-  }
-  return false;
-}
-
-bool HandlerChecksRule(CommandEnabler enabler) {
-  switch (enabler) {
-    case E::kLiveScoreSync:
-    case E::kLiveScoreDownload:
     case E::kEntriesPane:
     case E::kDatabasePane:
     case E::kGroupView:
@@ -278,15 +256,9 @@ bool HandlerChecksRule(CommandEnabler enabler) {
     case E::kTopXView:
     case E::kPhaseView:
     case E::kFocusedText:
-      return true;
-    default:
-      return false;
+      return std::nullopt;  // not the document's rule: its owner decides
   }
-}
-
-bool IsCommandEnabled(int id, const CommandModelState& state) {
-  const CommandTableEntry* e = FindCommand(id);
-  return e != nullptr && IsEnabled(e->enabler, state);
+  return std::nullopt;
 }
 
 const std::vector<int>& ToolbarLayout() {

@@ -5,6 +5,7 @@
 // handlers are in command_rows.cpp, one function per menu; the rules over them here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,14 +180,10 @@ struct CommandModelState {
 // The state of the open document.
 CommandModelState ReadCommandState(const CQornDoc& doc);
 
-bool IsEnabled(CommandEnabler enabler, const CommandModelState& state);
-// True for the rules that the command's handler checks itself as it runs, or the view, pane or
-// text control it hands the command to (IsEnabled says false for those, the main frame asks them):
-// the views', the panes', the focused text control's, and the live-score commands', which tell
-// the person why they do not run. CMainFrame::RunCommand checks the others before the handler.
-bool HandlerChecksRule(CommandEnabler enabler);
-// False for an id that is not in the table.
-bool IsCommandEnabled(int id, const CommandModelState& state);
+// Whether a rule over the document is on in state; no answer (nullopt) for a rule that is not the
+// document's: the one a view, a pane or the focused text control keeps over its own commands,
+// which the main frame asks of that one (CMainFrame::IsCommandOn).
+std::optional<bool> DocumentRuleOn(CommandEnabler enabler, const CommandModelState& state);
 
 // The toolbar: command ids in order, 0 a separator.
 const std::vector<int>& ToolbarLayout();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -45,10 +46,17 @@ std::vector<int> DocumentCommandIds() {
   return ids;
 }
 
+// Whether the rule over the document of a command's row is on in state (false for a rule its
+// view, pane or the focused text control keeps).
+bool RuleOn(int id, const CommandModelState& state) {
+  const CommandTableEntry* row = FindCommand(id);
+  return row != nullptr && DocumentRuleOn(row->enabler, state).value_or(false);
+}
+
 std::set<int> EnabledOf(const CommandModelState& state) {
   std::set<int> enabled;
   for (int id : DocumentCommandIds()) {
-    if (IsCommandEnabled(id, state)) enabled.insert(id);
+    if (RuleOn(id, state)) enabled.insert(id);
   }
   return enabled;
 }
@@ -426,8 +434,8 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
             (std::vector<int>{kCmdNotificationSummary, kCmdExportNotificationData}));
   EXPECT_EQ(bar[7].items[11].items[0].text, "Quadro riepilogativo");
   EXPECT_EQ(bar[7].items[11].items[1].text, "Esporta dati");
-  EXPECT_TRUE(IsCommandEnabled(kCmdNotificationSummary, CommandModelState{}));
-  EXPECT_TRUE(IsCommandEnabled(kCmdExportNotificationData, CommandModelState{}));
+  EXPECT_TRUE(RuleOn(kCmdNotificationSummary, CommandModelState{}));
+  EXPECT_TRUE(RuleOn(kCmdExportNotificationData, CommandModelState{}));
   EXPECT_EQ(ids(bar[3].items[11]),
             (std::vector<int>{CDatabaseCommands::kCmdNamePlaceholder, kCmdRestorePlaceholders}));
   std::vector<std::string> file;
@@ -535,7 +543,7 @@ TEST(CommandTable, GroupsMenuInMenuOrder) {
                  kCmdGroupQuickScoreSheets, kCmdGroupExchange}) {
     ASSERT_NE(FindCommand(id), nullptr) << id;
     EXPECT_EQ(FindCommand(id)->enabler, CommandEnabler::kGroupView) << id;
-    EXPECT_FALSE(IsEnabled(CommandEnabler::kGroupView, CommandModelState{}));
+    EXPECT_EQ(DocumentRuleOn(CommandEnabler::kGroupView, CommandModelState{}), std::nullopt);
   }
   // The debug check has no menu entry.
   EXPECT_EQ(FindCommand(kCmdGroupStandingsCheck), nullptr);
@@ -589,10 +597,10 @@ TEST(CommandTable, KnockoutMenuInMenuOrder) {
     ASSERT_NE(FindCommand(id), nullptr) << id;
     EXPECT_EQ(FindCommand(id)->enabler, CommandEnabler::kBracketView) << id;
   }
-  EXPECT_FALSE(IsEnabled(CommandEnabler::kBracketView, CommandModelState{}));
+  EXPECT_EQ(DocumentRuleOn(CommandEnabler::kBracketView, CommandModelState{}), std::nullopt);
   // The selected match's information belongs to the visible phase view.
   EXPECT_EQ(FindCommand(kCmdMatchInfo)->enabler, CommandEnabler::kPhaseView);
-  EXPECT_FALSE(IsEnabled(CommandEnabler::kPhaseView, CommandModelState{}));
+  EXPECT_EQ(DocumentRuleOn(CommandEnabler::kPhaseView, CommandModelState{}), std::nullopt);
   EXPECT_EQ(FindCommand(kCmdBracketDumpTree), nullptr);
   EXPECT_EQ(FindCommand(kCmdBracketRollSemifinals), nullptr);
 }
@@ -645,7 +653,7 @@ TEST(CommandTable, TopXMenuInMenuOrder) {
     }
   }
   EXPECT_EQ(FindCommand(kCmdTopXQuickSheets)->enabler, CommandEnabler::kTopXView);
-  EXPECT_FALSE(IsEnabled(CommandEnabler::kTopXView, CommandModelState{}));
+  EXPECT_EQ(DocumentRuleOn(CommandEnabler::kTopXView, CommandModelState{}), std::nullopt);
 }
 
 TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
@@ -681,7 +689,7 @@ TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
   for (int id : {kCmdEditCut, kCmdEditCopy, kCmdEditPaste}) {
     ASSERT_NE(FindCommand(id), nullptr);
     EXPECT_EQ(FindCommand(id)->kind, CommandKind::kToolbar);
-    EXPECT_FALSE(IsCommandEnabled(id, CommandModelState{}));
+    EXPECT_FALSE(RuleOn(id, CommandModelState{}));
   }
 }
 
@@ -836,8 +844,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandTable, LayoutRuleNeedsASelection) {
   CommandModelState s = Count(1);
   s.selectionTakesGroupLayout = true;
-  EXPECT_FALSE(IsCommandEnabled(kCmdCreateDrawFromCsv, s));
-  EXPECT_FALSE(IsCommandEnabled(99999, s));
+  EXPECT_FALSE(RuleOn(kCmdCreateDrawFromCsv, s));
+  EXPECT_FALSE(RuleOn(99999, s));
 }
 
 // The state read from real documents.
@@ -871,12 +879,12 @@ TEST_F(CommandStateTest, ReadsTheDocument) {
   EXPECT_FALSE(filled.anyConcluded);
   EXPECT_FALSE(filled.canAutoEnterWinners);  // nothing drawn yet
   EXPECT_TRUE(filled.canEnterPlaceholders);  // a singles competition taking entries
-  EXPECT_TRUE(IsCommandEnabled(kCmdCompetitionInfo, filled));
-  EXPECT_FALSE(IsCommandEnabled(kCmdImportDatabase, filled));
-  EXPECT_FALSE(IsCommandEnabled(kCmdSelectPublished, filled));
+  EXPECT_TRUE(RuleOn(kCmdCompetitionInfo, filled));
+  EXPECT_FALSE(RuleOn(kCmdImportDatabase, filled));
+  EXPECT_FALSE(RuleOn(kCmdSelectPublished, filled));
 
   doc.Meeting().SetPublicationAllowed(true);
-  EXPECT_TRUE(IsCommandEnabled(kCmdSelectPublished, ReadCommandState(doc)));
+  EXPECT_TRUE(RuleOn(kCmdSelectPublished, ReadCommandState(doc)));
   // Placeholders are entered in singles competitions only.
   ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(1));
   EXPECT_FALSE(ReadCommandState(doc).canEnterPlaceholders);
@@ -915,8 +923,8 @@ TEST_F(CommandStateTest, ManyCompetitionsStopTheFakeOnes) {
   }
   CommandModelState s = ReadCommandState(doc);
   EXPECT_EQ(s.competitionCount, 255);
-  EXPECT_FALSE(IsCommandEnabled(kCmdFakeCompetitions, s));
-  EXPECT_TRUE(IsCommandEnabled(kCmdMedalTable, s));
+  EXPECT_FALSE(RuleOn(kCmdFakeCompetitions, s));
+  EXPECT_TRUE(RuleOn(kCmdMedalTable, s));
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ TEST_F(MainFrameTest, AMenuCommandRunsItsHandlerOnlyWhileItIsOn) {
       CommandTableEntry counted = row;
       counted.run = counting;
       runs = 0;
-      EXPECT_TRUE(frame_->RunMenuCommand(counted)) << row.menuPath;
+      EXPECT_EQ(frame_->RunMenuCommand(counted), shown) << row.menuPath;
       EXPECT_EQ(runs, shown ? 1 : 0) << row.menuPath;
       if (runs > 0) ran.insert(row.id);
     }
@@ -312,15 +312,13 @@ TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
   wxUpdateUIEvent crop(ToWindowId(CDatabaseCommands::kCmdCrop));
   frame_->ProcessWindowEvent(crop);
   EXPECT_FALSE(crop.GetEnabled());
-  // The activity file of a player needs one selected player.
-  prompter_.ExpectMessage("Nessun giocatore selezionato", MessageKind::Plain, MessageButtons::Ok,
-                          Answer::Ok);
-  EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdActivity));
+  // The activity file and the commitments of a player need a selected player: greyed without
+  // one, they do not run.
+  EXPECT_FALSE(frame_->RunCommand(CDatabaseCommands::kCmdActivity));
+  EXPECT_FALSE(frame_->RunCommand(CDatabaseCommands::kCmdCommitments));
   prompter_.Verify();
 
-  // The commitments of the selected player: nothing without a selection; a player entered
-  // nowhere is told so.
-  EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdCommitments));
+  // A player entered nowhere is told so.
   CDataBase* database = controller_->Doc().GetDatabase();
   ASSERT_NE(database, nullptr);
   CMember* player = test::NewPlayer("Bianchi", 4711, 0, 3, 1500);
@@ -331,6 +329,38 @@ TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
                               "\" non e' al momento iscritto a nessuna gara",
                           MessageKind::Information, MessageButtons::Ok, Answer::Ok);
   EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdCommitments));
+}
+
+// The door runs nothing that the menu shows greyed, whoever keeps the rule: the document ("Esporta
+// PDF" and "Creazione tabellone" without competitions), the database pane (the crop waits for a
+// competition), a phase view whose tab is not in front, the entries pane without a selection, the
+// focused text control. Nothing runs and nothing is said; once on, the command runs.
+TEST_F(MainFrameTest, TheDoorRunsNothingThatTheMenuShowsGreyed) {
+  auto shownOn = [this](int id) {
+    wxUpdateUIEvent update(ToWindowId(id));
+    update.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(update);
+    return update.GetSetEnabled() && update.GetEnabled();
+  };
+  for (int id : {kCmdExportPdf, kCmdCreateDraw, CDatabaseCommands::kCmdCrop, kCmdGroupSetResult,
+                 kCmdBracketZoomIn, kCmdTopXSetResult, kCmdFindEntry, kCmdEditPaste}) {
+    ASSERT_FALSE(shownOn(id)) << id;
+    const std::shared_ptr<std::string> dialog = test::CancelNextModal();
+    EXPECT_FALSE(frame_->RunCommand(id)) << id;
+    RunPending();
+    EXPECT_EQ(*dialog, "") << id;
+  }
+  prompter_.Verify();
+  // An id that names no command.
+  EXPECT_FALSE(frame_->RunCommand(12345));
+
+  // With competitions "Esporta PDF" is on, and runs (its window, closed at once).
+  FillDocument(controller_->Doc());
+  ASSERT_TRUE(shownOn(kCmdExportPdf));
+  const std::shared_ptr<std::string> title = test::CancelNextModal();
+  EXPECT_TRUE(frame_->RunCommand(kCmdExportPdf));
+  RunPending();
+  EXPECT_NE(*title, "");
 }
 
 TEST_F(MainFrameTest, ViewsTakeThePlaceOfThePlaceholders) {
