@@ -163,11 +163,6 @@ const char* CommandStatusText(int id) {
   return "";
 }
 
-bool IsCommandBuilt(int id) {
-  const CommandTableEntry* e = FindCommand(id);
-  return e != nullptr && e->built;
-}
-
 bool CommandOnlyReadsMeeting(int id) {
   if (const CommandTableEntry* e = FindCommand(id)) return e->meeting == MeetingUse::kReadsOnly;
   const UnlistedCommandEntry* e = FindUnlistedCommand(id);
@@ -292,23 +287,9 @@ const std::vector<int>& ToolbarLayout() {
   return layout;
 }
 
-std::vector<int> BuiltToolbarLayout() {
-  std::vector<int> built;
-  for (int id : ToolbarLayout()) {
-    if (id == 0) {
-      if (!built.empty() && built.back() != 0) built.push_back(0);
-    } else if (IsCommandBuilt(id)) {
-      built.push_back(id);
-    }
-  }
-  while (!built.empty() && built.back() == 0) built.pop_back();
-  return built;
-}
-
-std::vector<MenuItemSpec> BuildMenuSpec(bool withUnbuilt) {
+std::vector<MenuItemSpec> BuildMenuSpec() {
   std::vector<MenuItemSpec> bar;
   for (const CommandTableEntry& e : CommandTable()) {
-    if (!e.built && !withUnbuilt) continue;
     if (e.kind == CommandKind::kToolbar) continue;  // a toolbar button only
     std::vector<std::string> parts = SplitMenuPath(e.menuPath);
     std::vector<MenuItemSpec>* level = &bar;

@@ -1,8 +1,6 @@
 // The menu commands of the main window as data: command id, menu path, the rule that enables the
-// command, what runs it, what it does to the open meeting and its status-bar text, with a flag
-// that tells whether the command is built. Every command of the table is built; an entry marked
-// otherwise would be kept out of the menus and the toolbar (no dead items). The rows and their
-// handlers are in command_rows.cpp, one function per menu; the rules over them here.
+// command, what runs it, what it does to the open meeting and its status-bar text. The rows and
+// their handlers are in command_rows.cpp, one function per menu; the rules over them here.
 #pragma once
 
 #include <optional>
@@ -125,7 +123,6 @@ struct CommandTableEntry {
   const char* menuPath;  // "Top > Sub > Item"; a separator ends in "-"
   CommandEnabler enabler;
   CommandHandler run;  // null only for a separator
-  bool built;
   CommandKind kind = CommandKind::kCommand;
   MeetingUse meeting = MeetingUse::kMayChange;
 };
@@ -147,8 +144,6 @@ struct UnlistedCommandEntry {
 const std::vector<UnlistedCommandEntry>& UnlistedCommands();
 // The entry of a command without a row, or null (also for a command of the table).
 const UnlistedCommandEntry* FindUnlistedCommand(int id);
-// True when the id names a built command (a recent-file place counts).
-bool IsCommandBuilt(int id);
 // True for a command that only reads the open meeting: its row's kReadsOnly, or that of its entry
 // among the commands without a row (the print of the visible view, Ctrl+P, and developer commands
 // reached by their numbers). False for an id the program does not know.
@@ -187,9 +182,6 @@ std::optional<bool> DocumentRuleOn(CommandEnabler enabler, const CommandModelSta
 
 // The toolbar: command ids in order, 0 a separator.
 const std::vector<int>& ToolbarLayout();
-// The toolbar of the built commands: the others are left out, with the separators they leave
-// at the ends or doubled.
-std::vector<int> BuiltToolbarLayout();
 
 // One item of the menu bar made from the table.
 struct MenuItemSpec {
@@ -201,8 +193,8 @@ struct MenuItemSpec {
   bool IsPopup() const { return !items.empty(); }
 };
 
-// The menu bar of the built commands (every command when withUnbuilt): top-level popups in table
-// order; separators left at the ends or doubled, and popups left empty, are dropped.
-std::vector<MenuItemSpec> BuildMenuSpec(bool withUnbuilt = false);
+// The menu bar: top-level popups in table order; separators left at the ends or doubled, and
+// popups left empty, are dropped.
+std::vector<MenuItemSpec> BuildMenuSpec();
 
 }  // namespace qorn

@@ -331,7 +331,7 @@ void CMainFrame::BuildToolBar() {
   wxToolBar* toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TOP);
   if (toolbar == nullptr) return;
   toolbar->SetToolBitmapSize(wxSize(16, 16));
-  for (int id : BuiltToolbarLayout()) {
+  for (int id : ToolbarLayout()) {
     if (id == 0) {
       toolbar->AddSeparator();
     } else {
@@ -612,7 +612,7 @@ void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
   const CommandTableEntry* entry = FindCommand(ToCommandId(event.GetId()));
-  if (entry == nullptr || !entry->built) {
+  if (entry == nullptr) {
     event.Skip();
     return;
   }

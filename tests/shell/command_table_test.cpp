@@ -1,4 +1,4 @@
-// The command table: its shape, the menus and toolbar made of the built commands, and the
+// The command table: its shape, the menus and toolbar made of its commands, and the
 // enablers over model states.
 #include "shell/command_table.h"
 
@@ -79,8 +79,6 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   // 67 (the player notifications' two and the live score's four among them), the group view's
   // 33, the bracket view's 32, the Top X view's 26
   EXPECT_EQ(DocumentCommandIds().size(), 158u);
-  // Every command is built: the table marks none as left for later.
-  for (const CommandTableEntry& e : CommandTable()) EXPECT_TRUE(e.built) << e.menuPath;
 }
 
 // Every command keeps the number the program gives it (the menus, the toolbar and the developer
@@ -366,7 +364,7 @@ TEST(CommandTable, EveryCommandHasAHandler) {
   EXPECT_EQ(FindUnlistedCommand(kCmdFileSave), nullptr);
 }
 
-TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
+TEST(CommandTable, MenusInTableOrder) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
   ASSERT_EQ(bar.size(), 9u);
   EXPECT_EQ(bar[0].text, "&File");
@@ -468,8 +466,8 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   EXPECT_EQ(clubs.items[3].id, CDatabaseCommands::kCmdShowClubs);
   EXPECT_EQ(clubs.items[3].kind, CommandKind::kCheck);
 
-  // The whole table makes the full menus, nested popups included.
-  std::vector<MenuItemSpec> full = BuildMenuSpec(true);
+  // Nested popups.
+  std::vector<MenuItemSpec> full = BuildMenuSpec();
   std::vector<std::string> tops;
   for (const MenuItemSpec& m : full) tops.push_back(m.text);
   EXPECT_EQ(tops,
@@ -486,7 +484,7 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
 }
 
 // The "&Gironi" menu: every command of the group view in the menu order, with its popups and
-// separators; the view enables each one (the table's own rule never does).
+// separators; the view enables each one (the rule is not the document's).
 TEST(CommandTable, GroupsMenuInMenuOrder) {
   const std::vector<MenuItemSpec> bar = BuildMenuSpec();
   ASSERT_GE(bar.size(), 5u);
@@ -656,35 +654,35 @@ TEST(CommandTable, TopXMenuInMenuOrder) {
   EXPECT_EQ(DocumentRuleOn(CommandEnabler::kTopXView, CommandModelState{}), std::nullopt);
 }
 
-TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
+TEST(CommandTable, ToolbarLayout) {
   EXPECT_EQ(ToolbarLayout().size(), 27u);
-  EXPECT_EQ(BuiltToolbarLayout(), (std::vector<int>{kCmdFileNew,
-                                                    kCmdFileOpen,
-                                                    kCmdFileSave,
-                                                    0,
-                                                    kCmdEditCut,
-                                                    kCmdEditCopy,
-                                                    kCmdEditPaste,
-                                                    0,
-                                                    kCmdCompetitionInfo,
-                                                    0,
-                                                    kCmdGroupFindPlayer,
-                                                    kCmdGroupFindMatch,
-                                                    kCmdBracketFindPlayer,
-                                                    kCmdBracketFindMatch,
-                                                    0,
-                                                    kCmdBracketZoomReset,
-                                                    kCmdBracketZoomIn,
-                                                    kCmdBracketZoomOut,
-                                                    0,
-                                                    kCmdBracketConsolation,
-                                                    0,
-                                                    kCmdBracketNarrow,
-                                                    kCmdBracketWiden,
-                                                    0,
-                                                    kCmdLiveScoreSyncCompetition,
-                                                    0,
-                                                    kCmdAppAbout}));
+  EXPECT_EQ(ToolbarLayout(), (std::vector<int>{kCmdFileNew,
+                                               kCmdFileOpen,
+                                               kCmdFileSave,
+                                               0,
+                                               kCmdEditCut,
+                                               kCmdEditCopy,
+                                               kCmdEditPaste,
+                                               0,
+                                               kCmdCompetitionInfo,
+                                               0,
+                                               kCmdGroupFindPlayer,
+                                               kCmdGroupFindMatch,
+                                               kCmdBracketFindPlayer,
+                                               kCmdBracketFindMatch,
+                                               0,
+                                               kCmdBracketZoomReset,
+                                               kCmdBracketZoomIn,
+                                               kCmdBracketZoomOut,
+                                               0,
+                                               kCmdBracketConsolation,
+                                               0,
+                                               kCmdBracketNarrow,
+                                               kCmdBracketWiden,
+                                               0,
+                                               kCmdLiveScoreSyncCompetition,
+                                               0,
+                                               kCmdAppAbout}));
   // The text commands are toolbar buttons that the focused text control enables.
   for (int id : {kCmdEditCut, kCmdEditCopy, kCmdEditPaste}) {
     ASSERT_NE(FindCommand(id), nullptr);

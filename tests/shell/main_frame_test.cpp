@@ -80,7 +80,7 @@ TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   EXPECT_TRUE(icons.GetIcon(wxSize(16, 16), wxIconBundle::FALLBACK_NONE).IsOk());
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 
-  // Every built command of the table is in the menus and every other one is absent; the
+  // Every command of the table is in the menus but the toolbar's own buttons; the
   // recent-file places appear only with recent files.
   wxMenuBar* bar = frame_->GetMenuBar();
   ASSERT_NE(bar, nullptr);
@@ -88,8 +88,7 @@ TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   EXPECT_NE(bar->FindMenu(ToWx("&?")), wxNOT_FOUND);
   for (const CommandTableEntry& entry : CommandTable()) {
     if (entry.kind == CommandKind::kSeparator) continue;
-    const bool shown =
-        entry.built && (entry.kind == CommandKind::kCommand || entry.kind == CommandKind::kCheck);
+    const bool shown = entry.kind == CommandKind::kCommand || entry.kind == CommandKind::kCheck;
     EXPECT_EQ(bar->FindItem(ToWindowId(entry.id)) != nullptr, shown) << entry.menuPath;
   }
   // The toolbar likewise.
@@ -97,7 +96,7 @@ TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   ASSERT_NE(tools, nullptr);
   for (int id : ToolbarLayout()) {
     if (id == 0) continue;
-    EXPECT_EQ(tools->FindById(ToWindowId(id)) != nullptr, IsCommandBuilt(id)) << id;
+    EXPECT_NE(tools->FindById(ToWindowId(id)), nullptr) << id;
   }
 
   wxStatusBar* status = frame_->GetStatusBar();
@@ -204,14 +203,9 @@ std::string RunClosingDialog(CMainFrame* frame, int id) {
   return *title;
 }
 
-TEST_F(MainFrameTest, EveryBuiltCommandDoesItsWorkAndNoOtherRuns) {
-  // Nothing runs for a command that is not built.
+TEST_F(MainFrameTest, EveryCommandDoesItsWork) {
+  // Nothing runs for an id that names no command.
   EXPECT_FALSE(frame_->RunCommand(0));
-  for (const CommandTableEntry& entry : CommandTable()) {
-    if (!entry.built && entry.kind == CommandKind::kCommand) {
-      EXPECT_FALSE(frame_->RunCommand(entry.id)) << entry.menuPath;
-    }
-  }
 
   // "Salva" of an untitled document and "Salva con nome" ask for the file; "Apri" asks which.
   prompter_.ExpectSaveFile(kDocumentFilter, std::nullopt).WithDefaultExtension("man");
