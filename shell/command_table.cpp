@@ -163,11 +163,6 @@ const char* CommandStatusText(int id) {
   return "";
 }
 
-bool IsCommandBuilt(int id) {
-  const CommandTableEntry* e = FindCommand(id);
-  return e != nullptr && e->built;
-}
-
 bool CommandOnlyReadsMeeting(int id) {
   if (const CommandTableEntry* e = FindCommand(id)) return e->meeting == MeetingUse::kReadsOnly;
   const UnlistedCommandEntry* e = FindUnlistedCommand(id);
@@ -208,7 +203,7 @@ CommandModelState ReadCommandState(const CQornDoc& doc) {
   return state;
 }
 
-bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
+std::optional<bool> DocumentRuleOn(CommandEnabler enabler, const CommandModelState& s) {
   switch (enabler) {
     case E::kAlways:
     case E::kNone:
@@ -243,34 +238,12 @@ bool IsEnabled(CommandEnabler enabler, const CommandModelState& s) {
       return s.anyConcluded;
     case E::kEloEnabled:
       return s.eloEnabled;
-    case E::kEntriesPane:
-      return false;  // the entries pane's selection decides (the main frame asks the pane)
-    case E::kDatabasePane:
-      return false;  // the main frame asks the pane
-    case E::kGroupView:
-      return false;  // the main frame asks the group view
-    case E::kBracketView:
-      return false;  // the main frame asks the bracket view
-    case E::kTopXView:
-      return false;  // the main frame asks the Top X view
-    case E::kPhaseView:
-      return false;  // the main frame asks the visible phase view
     case E::kLiveScoreSync:
       return s.liveScoreSync;
     case E::kLiveScoreDownload:
       return s.liveScoreDownload;
     case E::kCanEnterPlaceholders:
       return s.canEnterPlaceholders;
-    case E::kFocusedText:
-      return false;  // the main frame asks the focused text control
-  }
-  return false;
-}
-
-bool HandlerChecksRule(CommandEnabler enabler) {
-  switch (enabler) {
-    case E::kLiveScoreSync:
-    case E::kLiveScoreDownload:
     case E::kEntriesPane:
     case E::kDatabasePane:
     case E::kGroupView:
@@ -278,15 +251,9 @@ bool HandlerChecksRule(CommandEnabler enabler) {
     case E::kTopXView:
     case E::kPhaseView:
     case E::kFocusedText:
-      return true;
-    default:
-      return false;
+      return std::nullopt;  // not the document's rule: its owner decides
   }
-}
-
-bool IsCommandEnabled(int id, const CommandModelState& state) {
-  const CommandTableEntry* e = FindCommand(id);
-  return e != nullptr && IsEnabled(e->enabler, state);
+  return std::nullopt;
 }
 
 const std::vector<int>& ToolbarLayout() {
@@ -320,23 +287,9 @@ const std::vector<int>& ToolbarLayout() {
   return layout;
 }
 
-std::vector<int> BuiltToolbarLayout() {
-  std::vector<int> built;
-  for (int id : ToolbarLayout()) {
-    if (id == 0) {
-      if (!built.empty() && built.back() != 0) built.push_back(0);
-    } else if (IsCommandBuilt(id)) {
-      built.push_back(id);
-    }
-  }
-  while (!built.empty() && built.back() == 0) built.pop_back();
-  return built;
-}
-
-std::vector<MenuItemSpec> BuildMenuSpec(bool withUnbuilt) {
+std::vector<MenuItemSpec> BuildMenuSpec() {
   std::vector<MenuItemSpec> bar;
   for (const CommandTableEntry& e : CommandTable()) {
-    if (!e.built && !withUnbuilt) continue;
     if (e.kind == CommandKind::kToolbar) continue;  // a toolbar button only
     std::vector<std::string> parts = SplitMenuPath(e.menuPath);
     std::vector<MenuItemSpec>* level = &bar;

@@ -1,10 +1,9 @@
 // The menu commands of the main window as data: command id, menu path, the rule that enables the
-// command, what runs it, what it does to the open meeting and its status-bar text, with a flag
-// that tells whether the command is built. Every command of the table is built; an entry marked
-// otherwise would be kept out of the menus and the toolbar (no dead items). The rows and their
-// handlers are in command_rows.cpp, one function per menu; the rules over them here.
+// command, what runs it, what it does to the open meeting and its status-bar text. The rows and
+// their handlers are in command_rows.cpp, one function per menu; the rules over them here.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,7 +123,6 @@ struct CommandTableEntry {
   const char* menuPath;  // "Top > Sub > Item"; a separator ends in "-"
   CommandEnabler enabler;
   CommandHandler run;  // null only for a separator
-  bool built;
   CommandKind kind = CommandKind::kCommand;
   MeetingUse meeting = MeetingUse::kMayChange;
 };
@@ -146,8 +144,6 @@ struct UnlistedCommandEntry {
 const std::vector<UnlistedCommandEntry>& UnlistedCommands();
 // The entry of a command without a row, or null (also for a command of the table).
 const UnlistedCommandEntry* FindUnlistedCommand(int id);
-// True when the id names a built command (a recent-file place counts).
-bool IsCommandBuilt(int id);
 // True for a command that only reads the open meeting: its row's kReadsOnly, or that of its entry
 // among the commands without a row (the print of the visible view, Ctrl+P, and developer commands
 // reached by their numbers). False for an id the program does not know.
@@ -179,20 +175,13 @@ struct CommandModelState {
 // The state of the open document.
 CommandModelState ReadCommandState(const CQornDoc& doc);
 
-bool IsEnabled(CommandEnabler enabler, const CommandModelState& state);
-// True for the rules that the command's handler checks itself as it runs, or the view, pane or
-// text control it hands the command to (IsEnabled says false for those, the main frame asks them):
-// the views', the panes', the focused text control's, and the live-score commands', which tell
-// the person why they do not run. CMainFrame::RunCommand checks the others before the handler.
-bool HandlerChecksRule(CommandEnabler enabler);
-// False for an id that is not in the table.
-bool IsCommandEnabled(int id, const CommandModelState& state);
+// Whether a rule over the document is on in state; no answer (nullopt) for a rule that is not the
+// document's: the one a view, a pane or the focused text control keeps over its own commands,
+// which the main frame asks of that one (CMainFrame::IsCommandOn).
+std::optional<bool> DocumentRuleOn(CommandEnabler enabler, const CommandModelState& state);
 
 // The toolbar: command ids in order, 0 a separator.
 const std::vector<int>& ToolbarLayout();
-// The toolbar of the built commands: the others are left out, with the separators they leave
-// at the ends or doubled.
-std::vector<int> BuiltToolbarLayout();
 
 // One item of the menu bar made from the table.
 struct MenuItemSpec {
@@ -204,8 +193,8 @@ struct MenuItemSpec {
   bool IsPopup() const { return !items.empty(); }
 };
 
-// The menu bar of the built commands (every command when withUnbuilt): top-level popups in table
-// order; separators left at the ends or doubled, and popups left empty, are dropped.
-std::vector<MenuItemSpec> BuildMenuSpec(bool withUnbuilt = false);
+// The menu bar: top-level popups in table order; separators left at the ends or doubled, and
+// popups left empty, are dropped.
+std::vector<MenuItemSpec> BuildMenuSpec();
 
 }  // namespace qorn

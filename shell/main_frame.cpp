@@ -331,7 +331,7 @@ void CMainFrame::BuildToolBar() {
   wxToolBar* toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT | wxTB_TOP);
   if (toolbar == nullptr) return;
   toolbar->SetToolBitmapSize(wxSize(16, 16));
-  for (int id : BuiltToolbarLayout()) {
+  for (int id : ToolbarLayout()) {
     if (id == 0) {
       toolbar->AddSeparator();
     } else {
@@ -522,7 +522,8 @@ bool CMainFrame::IsCommandOn(const CommandTableEntry& row) const {
     case CommandEnabler::kFocusedText:
       return IsTextCommandEnabled(row.id);
     default:
-      return qorn::IsEnabled(row.enabler, ReadCommandState(controller_.Doc()));
+      // A rule over the document; a rule of an owner left out above keeps the command off.
+      return DocumentRuleOn(row.enabler, ReadCommandState(controller_.Doc())).value_or(false);
   }
 }
 
@@ -540,26 +541,23 @@ bool CMainFrame::IsCommandChecked(const CommandTableEntry& row) const {
 }
 
 bool CMainFrame::RunMenuCommand(const CommandTableEntry& row) {
-  if (!row.built || row.run == nullptr) return false;
-  if (!IsCommandOn(row)) return true;
+  if (row.run == nullptr || !IsCommandOn(row)) return false;
   return row.run(*this, row.id);
 }
 
 bool CMainFrame::RunCommand(int id) {
-  if (const CommandTableEntry* row = FindCommand(id)) {
-    if (!row->built || row->run == nullptr) return false;
-    // The rules over the document are the frame's to check; a view, a pane or the live-score
-    // commands check their own.
-    if (!HandlerChecksRule(row->enabler) &&
-        !qorn::IsEnabled(row->enabler, ReadCommandState(controller_.Doc()))) {
-      return true;
-    }
-    return row->run(*this, id);
+  const CommandTableEntry* row = FindCommand(id);
+  const UnlistedCommandEntry* unlisted = row == nullptr ? FindUnlistedCommand(id) : nullptr;
+  if (row == nullptr && unlisted == nullptr) return false;
+  // What a command throws ends here, told to the person; the program goes on with the meeting
+  // (shell/command_failure.h).
+  CCommandGuard guard(controller_, id);
+  try {
+    return row != nullptr ? RunMenuCommand(*row) : unlisted->run(*this, id);
+  } catch (...) {
+    guard.Failed();
+    return true;
   }
-  if (const UnlistedCommandEntry* unlisted = FindUnlistedCommand(id)) {
-    return unlisted->run(*this, id);
-  }
-  return false;
 }
 
 wxTextEntry* CMainFrame::FocusedTextEntry() const {
@@ -603,26 +601,18 @@ void CMainFrame::RunTextCommand(int id) {
 
 void CMainFrame::OnMenuCommand(wxCommandEvent& event) {
   const int id = ToCommandId(event.GetId());
-  // What a command throws ends here, told to the person; the program goes on with the meeting
-  // (shell/command_failure.h).
-  CCommandGuard guard(controller_, id);
-  try {
-    bool taken = false;
-    if (const CommandTableEntry* row = FindCommand(id)) {
-      taken = RunMenuCommand(*row);
-    } else if (const UnlistedCommandEntry* key = FindUnlistedCommand(id);
-               key != nullptr && key->byKey) {
-      taken = key->run(*this, id);
-    }
-    if (!taken) event.Skip();
-  } catch (...) {
-    guard.Failed();
+  // A command without a row comes here only by a key of the main window (Ctrl+P).
+  const UnlistedCommandEntry* unlisted = FindUnlistedCommand(id);
+  if (FindCommand(id) == nullptr && (unlisted == nullptr || !unlisted->byKey)) {
+    event.Skip();
+    return;
   }
+  if (!RunCommand(id)) event.Skip();
 }
 
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
   const CommandTableEntry* entry = FindCommand(ToCommandId(event.GetId()));
-  if (entry == nullptr || !entry->built) {
+  if (entry == nullptr) {
     event.Skip();
     return;
   }

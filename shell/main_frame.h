@@ -121,16 +121,18 @@ class CMainFrame : public wxFrame, public CFrameLink {
   bool IsCommandOn(const CommandTableEntry& row) const;
   // The check of a check item: the view's or the pane's that takes it.
   bool IsCommandChecked(const CommandTableEntry& row) const;
-  // What the row's menu item or toolbar button does (under the command guard of the menu event):
-  // runs its handler when the row is on, and answers as the handler does; while the row is off,
-  // runs nothing and answers true. False for a row that is not built.
+  // What the row's menu item or toolbar button does: runs its handler when the row is on, and
+  // answers as the handler does (false when it is not there to take the command); runs nothing
+  // and answers false while the row is off. No command guard: RunCommand is the door.
   bool RunMenuCommand(const CommandTableEntry& row);
-  // Runs a command by its number (the command number, not the window id): a row of the table,
-  // where its rule over the document allows it (a view, a pane and the live-score commands check
-  // their own as they take the command: HandlerChecksRule), or a command without a row (Ctrl+P's
-  // print, the developer commands, reached only through here). False for an id that is neither, or
-  // when the view or pane is not there to take it. What the command did is its own business (its
-  // messages have told the person).
+  // The one door of a command, by its number (the command number, not the window id): the menu's
+  // and toolbar's event comes through here, and so do the journeys. A row of the table runs as
+  // RunMenuCommand runs it, only while it is on; a command without a row (Ctrl+P's print, the
+  // developer commands) runs its entry. Everything under the command guard: a failure is told to
+  // the person and the meeting marked as its row says. True when the command ran (and when it
+  // failed while running); false for an id that is neither, for a row that is off, or when the
+  // view or pane is not there to take it. What the command did is its own business (its messages
+  // have told the person).
   bool RunCommand(int id);
   // The toolbar's cut, copy and paste: they act on the text control of this window that has the
   // focus, and only where it has something to act on.

@@ -34,7 +34,7 @@ TEST_F(ClubRankingEndToEndTest, TheCommandShowsTheRankingExportsAndKeepsTheTable
   ASSERT_TRUE(gara->IsConcluded());
   doc.SetModifiedFlag(false);
   ASSERT_EQ(doc.Meeting().GetClubRankingChoice(), -1);
-  ASSERT_TRUE(IsCommandEnabled(kCmdClubRanking, ReadCommandState(doc)));
+  ASSERT_TRUE(frame_->IsCommandOn(*FindCommand(kCmdClubRanking)));
 
   const std::string path = Path("classifica K16.csv");
   int clubs = 0;

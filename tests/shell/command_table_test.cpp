@@ -1,10 +1,11 @@
-// The command table: its shape, the menus and toolbar made of the built commands, and the
+// The command table: its shape, the menus and toolbar made of its commands, and the
 // enablers over model states.
 #include "shell/command_table.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -45,10 +46,17 @@ std::vector<int> DocumentCommandIds() {
   return ids;
 }
 
+// Whether the rule over the document of a command's row is on in state (false for a rule its
+// view, pane or the focused text control keeps).
+bool RuleOn(int id, const CommandModelState& state) {
+  const CommandTableEntry* row = FindCommand(id);
+  return row != nullptr && DocumentRuleOn(row->enabler, state).value_or(false);
+}
+
 std::set<int> EnabledOf(const CommandModelState& state) {
   std::set<int> enabled;
   for (int id : DocumentCommandIds()) {
-    if (IsCommandEnabled(id, state)) enabled.insert(id);
+    if (RuleOn(id, state)) enabled.insert(id);
   }
   return enabled;
 }
@@ -71,8 +79,6 @@ TEST(CommandTable, IdsAreUniqueAndPathsWellFormed) {
   // 67 (the player notifications' two and the live score's four among them), the group view's
   // 33, the bracket view's 32, the Top X view's 26
   EXPECT_EQ(DocumentCommandIds().size(), 158u);
-  // Every command is built: the table marks none as left for later.
-  for (const CommandTableEntry& e : CommandTable()) EXPECT_TRUE(e.built) << e.menuPath;
 }
 
 // Every command keeps the number the program gives it (the menus, the toolbar and the developer
@@ -358,7 +364,7 @@ TEST(CommandTable, EveryCommandHasAHandler) {
   EXPECT_EQ(FindUnlistedCommand(kCmdFileSave), nullptr);
 }
 
-TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
+TEST(CommandTable, MenusInTableOrder) {
   std::vector<MenuItemSpec> bar = BuildMenuSpec();
   ASSERT_EQ(bar.size(), 9u);
   EXPECT_EQ(bar[0].text, "&File");
@@ -426,8 +432,8 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
             (std::vector<int>{kCmdNotificationSummary, kCmdExportNotificationData}));
   EXPECT_EQ(bar[7].items[11].items[0].text, "Quadro riepilogativo");
   EXPECT_EQ(bar[7].items[11].items[1].text, "Esporta dati");
-  EXPECT_TRUE(IsCommandEnabled(kCmdNotificationSummary, CommandModelState{}));
-  EXPECT_TRUE(IsCommandEnabled(kCmdExportNotificationData, CommandModelState{}));
+  EXPECT_TRUE(RuleOn(kCmdNotificationSummary, CommandModelState{}));
+  EXPECT_TRUE(RuleOn(kCmdExportNotificationData, CommandModelState{}));
   EXPECT_EQ(ids(bar[3].items[11]),
             (std::vector<int>{CDatabaseCommands::kCmdNamePlaceholder, kCmdRestorePlaceholders}));
   std::vector<std::string> file;
@@ -460,8 +466,8 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
   EXPECT_EQ(clubs.items[3].id, CDatabaseCommands::kCmdShowClubs);
   EXPECT_EQ(clubs.items[3].kind, CommandKind::kCheck);
 
-  // The whole table makes the full menus, nested popups included.
-  std::vector<MenuItemSpec> full = BuildMenuSpec(true);
+  // Nested popups.
+  std::vector<MenuItemSpec> full = BuildMenuSpec();
   std::vector<std::string> tops;
   for (const MenuItemSpec& m : full) tops.push_back(m.text);
   EXPECT_EQ(tops,
@@ -478,7 +484,7 @@ TEST(CommandTable, MenusHoldOnlyBuiltCommands) {
 }
 
 // The "&Gironi" menu: every command of the group view in the menu order, with its popups and
-// separators; the view enables each one (the table's own rule never does).
+// separators; the view enables each one (the rule is not the document's).
 TEST(CommandTable, GroupsMenuInMenuOrder) {
   const std::vector<MenuItemSpec> bar = BuildMenuSpec();
   ASSERT_GE(bar.size(), 5u);
@@ -535,7 +541,7 @@ TEST(CommandTable, GroupsMenuInMenuOrder) {
                  kCmdGroupQuickScoreSheets, kCmdGroupExchange}) {
     ASSERT_NE(FindCommand(id), nullptr) << id;
     EXPECT_EQ(FindCommand(id)->enabler, CommandEnabler::kGroupView) << id;
-    EXPECT_FALSE(IsEnabled(CommandEnabler::kGroupView, CommandModelState{}));
+    EXPECT_EQ(DocumentRuleOn(CommandEnabler::kGroupView, CommandModelState{}), std::nullopt);
   }
   // The debug check has no menu entry.
   EXPECT_EQ(FindCommand(kCmdGroupStandingsCheck), nullptr);
@@ -589,10 +595,10 @@ TEST(CommandTable, KnockoutMenuInMenuOrder) {
     ASSERT_NE(FindCommand(id), nullptr) << id;
     EXPECT_EQ(FindCommand(id)->enabler, CommandEnabler::kBracketView) << id;
   }
-  EXPECT_FALSE(IsEnabled(CommandEnabler::kBracketView, CommandModelState{}));
+  EXPECT_EQ(DocumentRuleOn(CommandEnabler::kBracketView, CommandModelState{}), std::nullopt);
   // The selected match's information belongs to the visible phase view.
   EXPECT_EQ(FindCommand(kCmdMatchInfo)->enabler, CommandEnabler::kPhaseView);
-  EXPECT_FALSE(IsEnabled(CommandEnabler::kPhaseView, CommandModelState{}));
+  EXPECT_EQ(DocumentRuleOn(CommandEnabler::kPhaseView, CommandModelState{}), std::nullopt);
   EXPECT_EQ(FindCommand(kCmdBracketDumpTree), nullptr);
   EXPECT_EQ(FindCommand(kCmdBracketRollSemifinals), nullptr);
 }
@@ -645,43 +651,43 @@ TEST(CommandTable, TopXMenuInMenuOrder) {
     }
   }
   EXPECT_EQ(FindCommand(kCmdTopXQuickSheets)->enabler, CommandEnabler::kTopXView);
-  EXPECT_FALSE(IsEnabled(CommandEnabler::kTopXView, CommandModelState{}));
+  EXPECT_EQ(DocumentRuleOn(CommandEnabler::kTopXView, CommandModelState{}), std::nullopt);
 }
 
-TEST(CommandTable, ToolbarHoldsOnlyBuiltCommands) {
+TEST(CommandTable, ToolbarLayout) {
   EXPECT_EQ(ToolbarLayout().size(), 27u);
-  EXPECT_EQ(BuiltToolbarLayout(), (std::vector<int>{kCmdFileNew,
-                                                    kCmdFileOpen,
-                                                    kCmdFileSave,
-                                                    0,
-                                                    kCmdEditCut,
-                                                    kCmdEditCopy,
-                                                    kCmdEditPaste,
-                                                    0,
-                                                    kCmdCompetitionInfo,
-                                                    0,
-                                                    kCmdGroupFindPlayer,
-                                                    kCmdGroupFindMatch,
-                                                    kCmdBracketFindPlayer,
-                                                    kCmdBracketFindMatch,
-                                                    0,
-                                                    kCmdBracketZoomReset,
-                                                    kCmdBracketZoomIn,
-                                                    kCmdBracketZoomOut,
-                                                    0,
-                                                    kCmdBracketConsolation,
-                                                    0,
-                                                    kCmdBracketNarrow,
-                                                    kCmdBracketWiden,
-                                                    0,
-                                                    kCmdLiveScoreSyncCompetition,
-                                                    0,
-                                                    kCmdAppAbout}));
+  EXPECT_EQ(ToolbarLayout(), (std::vector<int>{kCmdFileNew,
+                                               kCmdFileOpen,
+                                               kCmdFileSave,
+                                               0,
+                                               kCmdEditCut,
+                                               kCmdEditCopy,
+                                               kCmdEditPaste,
+                                               0,
+                                               kCmdCompetitionInfo,
+                                               0,
+                                               kCmdGroupFindPlayer,
+                                               kCmdGroupFindMatch,
+                                               kCmdBracketFindPlayer,
+                                               kCmdBracketFindMatch,
+                                               0,
+                                               kCmdBracketZoomReset,
+                                               kCmdBracketZoomIn,
+                                               kCmdBracketZoomOut,
+                                               0,
+                                               kCmdBracketConsolation,
+                                               0,
+                                               kCmdBracketNarrow,
+                                               kCmdBracketWiden,
+                                               0,
+                                               kCmdLiveScoreSyncCompetition,
+                                               0,
+                                               kCmdAppAbout}));
   // The text commands are toolbar buttons that the focused text control enables.
   for (int id : {kCmdEditCut, kCmdEditCopy, kCmdEditPaste}) {
     ASSERT_NE(FindCommand(id), nullptr);
     EXPECT_EQ(FindCommand(id)->kind, CommandKind::kToolbar);
-    EXPECT_FALSE(IsCommandEnabled(id, CommandModelState{}));
+    EXPECT_FALSE(RuleOn(id, CommandModelState{}));
   }
 }
 
@@ -836,8 +842,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CommandTable, LayoutRuleNeedsASelection) {
   CommandModelState s = Count(1);
   s.selectionTakesGroupLayout = true;
-  EXPECT_FALSE(IsCommandEnabled(kCmdCreateDrawFromCsv, s));
-  EXPECT_FALSE(IsCommandEnabled(99999, s));
+  EXPECT_FALSE(RuleOn(kCmdCreateDrawFromCsv, s));
+  EXPECT_FALSE(RuleOn(99999, s));
 }
 
 // The state read from real documents.
@@ -871,12 +877,12 @@ TEST_F(CommandStateTest, ReadsTheDocument) {
   EXPECT_FALSE(filled.anyConcluded);
   EXPECT_FALSE(filled.canAutoEnterWinners);  // nothing drawn yet
   EXPECT_TRUE(filled.canEnterPlaceholders);  // a singles competition taking entries
-  EXPECT_TRUE(IsCommandEnabled(kCmdCompetitionInfo, filled));
-  EXPECT_FALSE(IsCommandEnabled(kCmdImportDatabase, filled));
-  EXPECT_FALSE(IsCommandEnabled(kCmdSelectPublished, filled));
+  EXPECT_TRUE(RuleOn(kCmdCompetitionInfo, filled));
+  EXPECT_FALSE(RuleOn(kCmdImportDatabase, filled));
+  EXPECT_FALSE(RuleOn(kCmdSelectPublished, filled));
 
   doc.Meeting().SetPublicationAllowed(true);
-  EXPECT_TRUE(IsCommandEnabled(kCmdSelectPublished, ReadCommandState(doc)));
+  EXPECT_TRUE(RuleOn(kCmdSelectPublished, ReadCommandState(doc)));
   // Placeholders are entered in singles competitions only.
   ASSERT_TRUE(doc.Meeting().Gare().SetCurrent(1));
   EXPECT_FALSE(ReadCommandState(doc).canEnterPlaceholders);
@@ -915,8 +921,8 @@ TEST_F(CommandStateTest, ManyCompetitionsStopTheFakeOnes) {
   }
   CommandModelState s = ReadCommandState(doc);
   EXPECT_EQ(s.competitionCount, 255);
-  EXPECT_FALSE(IsCommandEnabled(kCmdFakeCompetitions, s));
-  EXPECT_TRUE(IsCommandEnabled(kCmdMedalTable, s));
+  EXPECT_FALSE(RuleOn(kCmdFakeCompetitions, s));
+  EXPECT_TRUE(RuleOn(kCmdMedalTable, s));
 }
 
 }  // namespace

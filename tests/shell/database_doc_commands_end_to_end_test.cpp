@@ -79,7 +79,7 @@ TEST_F(DatabaseDocCommandsTest, ExportThenImportTheDatabaseFile) {
   ASSERT_TRUE(LoadSampleDatabase());
   CGara* gara = test::AddGara(doc.Meeting(), "SMN", "SMA");
   EnterMen(gara, 2);
-  EXPECT_TRUE(frame_->RunCommand(kCmdImportDatabase));  // no dialog expected
+  EXPECT_FALSE(frame_->RunCommand(kCmdImportDatabase));  // no dialog expected
   EXPECT_EQ(doc.GetDatabase()->MemberCount(), players);
 }
 
@@ -114,7 +114,7 @@ TEST_F(DatabaseDocCommandsTest, RankingRecomputedOnlyForANationalDatabase) {
   CQornDoc& doc = controller_->Doc();
   doc.GetDatabase()->SetRegionIndex(3);
   EXPECT_FALSE(CanRecomputeRanking(doc));
-  EXPECT_TRUE(frame_->RunCommand(kCmdRecomputeRanking));  // disabled: no question
+  EXPECT_FALSE(frame_->RunCommand(kCmdRecomputeRanking));  // disabled: no question
   EXPECT_FALSE(controller_->Doc().IsModified());
   doc.GetDatabase()->SetRegionIndex(0);
   prompter_.ExpectMessage(kRecomputeRankingQuestion, MessageKind::Question, MessageButtons::YesNo,

@@ -33,10 +33,10 @@ TEST_F(EloStatisticsEndToEndTest, TheMeetingCommandWritesTheReportWhenTheStatist
   ASSERT_TRUE(DrawFromMenu(gara));
   ASSERT_EQ(SimulateGaraToEnd(*gara), 1);
   doc.Elo().enabled = false;
-  EXPECT_FALSE(IsCommandEnabled(kCmdEloMeeting, ReadCommandState(doc)));
+  EXPECT_FALSE(frame_->IsCommandOn(*FindCommand(kCmdEloMeeting)));
   doc.Elo().enabled = true;
-  ASSERT_TRUE(IsCommandEnabled(kCmdEloMeeting, ReadCommandState(doc)));
-  ASSERT_TRUE(IsCommandEnabled(kCmdEloCompetition, ReadCommandState(doc)));
+  ASSERT_TRUE(frame_->IsCommandOn(*FindCommand(kCmdEloMeeting)));
+  ASSERT_TRUE(frame_->IsCommandOn(*FindCommand(kCmdEloCompetition)));
 
   const std::string path = Path("elo.txt");
   prompter_.ExpectSaveFile("Export punti ELO (*.txt)|*.txt||", path);

@@ -101,7 +101,6 @@ class JourneyFixture : public SetupTest, public MainWindowHost {
   // "Crea tabellone" from the menu on the competition chosen in the selector.
   void Draw(const std::string& sigla) {
     ASSERT_TRUE(ChooseCompetition(frame_, sigla));
-    ASSERT_TRUE(IsCommandEnabled(kCmdCreateDraw, ReadCommandState(TheDoc()))) << sigla;
     ASSERT_TRUE(MenuEnabled(kCmdCreateDraw)) << sigla;
     EXPECT_TRUE(frame_->RunCommand(kCmdCreateDraw));
     RunPending();

@@ -84,7 +84,7 @@ class HubUiMainWindowTest : public test::MainWindowTest {
     const std::vector<std::string> lines = hub_.ClientLines();
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
-  bool Enabled(int id) { return IsCommandEnabled(id, ReadCommandState(controller_->Doc())); }
+  bool Enabled(int id) { return frame_->IsCommandOn(*FindCommand(id)); }
 
   // ---- Two computers through the stand-in hub ----
   // The current competition of the open meeting and its match with this number.
@@ -221,12 +221,11 @@ class HubUiMainWindowTest : public test::MainWindowTest {
 TEST_F(HubUiMainWindowTest, CommandsAreRefusedWithoutLiveScoreOrSecret) {
   const int ids[] = {kCmdLiveScoreAutoSync, kCmdLiveScoreSyncCompetition, kCmdLiveScoreUpload,
                      kCmdLiveScoreDownload};
-  // Live score off for the meeting: every command disabled, and refused when run all the same.
+  // Live score off for the meeting: every command disabled, and the door runs none of them.
   SetLiveScoreOptions(0);
   for (int id : ids) {
     EXPECT_FALSE(Enabled(id)) << id;
-    prompter_.ExpectMessage(kLiveScoreOffText, MessageKind::Plain, MessageButtons::Ok, Answer::Ok);
-    EXPECT_TRUE(frame_->RunCommand(id));
+    EXPECT_FALSE(frame_->RunCommand(id));
     prompter_.Verify();
   }
   // Synchronisation options disabled: only the download.

@@ -80,7 +80,7 @@ TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   EXPECT_TRUE(icons.GetIcon(wxSize(16, 16), wxIconBundle::FALLBACK_NONE).IsOk());
   EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
 
-  // Every built command of the table is in the menus and every other one is absent; the
+  // Every command of the table is in the menus but the toolbar's own buttons; the
   // recent-file places appear only with recent files.
   wxMenuBar* bar = frame_->GetMenuBar();
   ASSERT_NE(bar, nullptr);
@@ -88,8 +88,7 @@ TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   EXPECT_NE(bar->FindMenu(ToWx("&?")), wxNOT_FOUND);
   for (const CommandTableEntry& entry : CommandTable()) {
     if (entry.kind == CommandKind::kSeparator) continue;
-    const bool shown =
-        entry.built && (entry.kind == CommandKind::kCommand || entry.kind == CommandKind::kCheck);
+    const bool shown = entry.kind == CommandKind::kCommand || entry.kind == CommandKind::kCheck;
     EXPECT_EQ(bar->FindItem(ToWindowId(entry.id)) != nullptr, shown) << entry.menuPath;
   }
   // The toolbar likewise.
@@ -97,7 +96,7 @@ TEST_F(MainFrameTest, IsBuiltWithMenusToolbarStatusBarAndTabs) {
   ASSERT_NE(tools, nullptr);
   for (int id : ToolbarLayout()) {
     if (id == 0) continue;
-    EXPECT_EQ(tools->FindById(ToWindowId(id)) != nullptr, IsCommandBuilt(id)) << id;
+    EXPECT_NE(tools->FindById(ToWindowId(id)), nullptr) << id;
   }
 
   wxStatusBar* status = frame_->GetStatusBar();
@@ -204,14 +203,9 @@ std::string RunClosingDialog(CMainFrame* frame, int id) {
   return *title;
 }
 
-TEST_F(MainFrameTest, EveryBuiltCommandDoesItsWorkAndNoOtherRuns) {
-  // Nothing runs for a command that is not built.
+TEST_F(MainFrameTest, EveryCommandDoesItsWork) {
+  // Nothing runs for an id that names no command.
   EXPECT_FALSE(frame_->RunCommand(0));
-  for (const CommandTableEntry& entry : CommandTable()) {
-    if (!entry.built && entry.kind == CommandKind::kCommand) {
-      EXPECT_FALSE(frame_->RunCommand(entry.id)) << entry.menuPath;
-    }
-  }
 
   // "Salva" of an untitled document and "Salva con nome" ask for the file; "Apri" asks which.
   prompter_.ExpectSaveFile(kDocumentFilter, std::nullopt).WithDefaultExtension("man");
@@ -271,7 +265,7 @@ TEST_F(MainFrameTest, AMenuCommandRunsItsHandlerOnlyWhileItIsOn) {
       CommandTableEntry counted = row;
       counted.run = counting;
       runs = 0;
-      EXPECT_TRUE(frame_->RunMenuCommand(counted)) << row.menuPath;
+      EXPECT_EQ(frame_->RunMenuCommand(counted), shown) << row.menuPath;
       EXPECT_EQ(runs, shown ? 1 : 0) << row.menuPath;
       if (runs > 0) ran.insert(row.id);
     }
@@ -312,15 +306,13 @@ TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
   wxUpdateUIEvent crop(ToWindowId(CDatabaseCommands::kCmdCrop));
   frame_->ProcessWindowEvent(crop);
   EXPECT_FALSE(crop.GetEnabled());
-  // The activity file of a player needs one selected player.
-  prompter_.ExpectMessage("Nessun giocatore selezionato", MessageKind::Plain, MessageButtons::Ok,
-                          Answer::Ok);
-  EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdActivity));
+  // The activity file and the commitments of a player need a selected player: greyed without
+  // one, they do not run.
+  EXPECT_FALSE(frame_->RunCommand(CDatabaseCommands::kCmdActivity));
+  EXPECT_FALSE(frame_->RunCommand(CDatabaseCommands::kCmdCommitments));
   prompter_.Verify();
 
-  // The commitments of the selected player: nothing without a selection; a player entered
-  // nowhere is told so.
-  EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdCommitments));
+  // A player entered nowhere is told so.
   CDataBase* database = controller_->Doc().GetDatabase();
   ASSERT_NE(database, nullptr);
   CMember* player = test::NewPlayer("Bianchi", 4711, 0, 3, 1500);
@@ -331,6 +323,38 @@ TEST_F(MainFrameTest, DatabaseMenuCommandsReachThePane) {
                               "\" non e' al momento iscritto a nessuna gara",
                           MessageKind::Information, MessageButtons::Ok, Answer::Ok);
   EXPECT_TRUE(frame_->RunCommand(CDatabaseCommands::kCmdCommitments));
+}
+
+// The door runs nothing that the menu shows greyed, whoever keeps the rule: the document ("Esporta
+// PDF" and "Creazione tabellone" without competitions), the database pane (the crop waits for a
+// competition), a phase view whose tab is not in front, the entries pane without a selection, the
+// focused text control. Nothing runs and nothing is said; once on, the command runs.
+TEST_F(MainFrameTest, TheDoorRunsNothingThatTheMenuShowsGreyed) {
+  auto shownOn = [this](int id) {
+    wxUpdateUIEvent update(ToWindowId(id));
+    update.SetEventObject(frame_);
+    frame_->ProcessWindowEvent(update);
+    return update.GetSetEnabled() && update.GetEnabled();
+  };
+  for (int id : {kCmdExportPdf, kCmdCreateDraw, CDatabaseCommands::kCmdCrop, kCmdGroupSetResult,
+                 kCmdBracketZoomIn, kCmdTopXSetResult, kCmdFindEntry, kCmdEditPaste}) {
+    ASSERT_FALSE(shownOn(id)) << id;
+    const std::shared_ptr<std::string> dialog = test::CancelNextModal();
+    EXPECT_FALSE(frame_->RunCommand(id)) << id;
+    RunPending();
+    EXPECT_EQ(*dialog, "") << id;
+  }
+  prompter_.Verify();
+  // An id that names no command.
+  EXPECT_FALSE(frame_->RunCommand(12345));
+
+  // With competitions "Esporta PDF" is on, and runs (its window, closed at once).
+  FillDocument(controller_->Doc());
+  ASSERT_TRUE(shownOn(kCmdExportPdf));
+  const std::shared_ptr<std::string> title = test::CancelNextModal();
+  EXPECT_TRUE(frame_->RunCommand(kCmdExportPdf));
+  RunPending();
+  EXPECT_NE(*title, "");
 }
 
 TEST_F(MainFrameTest, ViewsTakeThePlaceOfThePlaceholders) {

@@ -75,7 +75,7 @@ class MaintenanceCommandsTest : public test::MainWindowTest {
 TEST_F(MaintenanceCommandsTest, TheRatingUpdateTakesThePointsAndLogsThem) {
   LoadTestDatabase();
   CDataBase& db = *controller_->Doc().GetDatabase();
-  ASSERT_TRUE(IsCommandEnabled(kCmdUpdateRatings, ReadCommandState(controller_->Doc())));
+  ASSERT_TRUE(frame_->IsCommandOn(*FindCommand(kCmdUpdateRatings)));
   const std::string log = CQornDoc::GetDataPath(2, kRatingsLogName);
 
   // Cancelled: nothing.
@@ -335,7 +335,7 @@ TEST_F(MaintenanceCommandsTest, TheSectorTableThePreviewAndTheActivityFileOpen) 
   // The sectors table needs a selected competition.
   EXPECT_FALSE(Enabled(kCmdShowSectorTable));
   bool ran = false;
-  EXPECT_TRUE(frame_->RunCommand(kCmdShowSectorTable));
+  EXPECT_FALSE(frame_->RunCommand(kCmdShowSectorTable));
   EXPECT_FALSE(ran);
   CGara* gara = EnterSampleMen("K8", 2, 0, 8);
   ASSERT_NE(gara, nullptr);
@@ -402,7 +402,7 @@ TEST_F(MaintenanceCommandsTest, CutCopyAndPasteActOnTheFocusedText) {
   text->SetSelection(0, 0);
   EXPECT_FALSE(Enabled(kCmdEditCut));
   EXPECT_FALSE(Enabled(kCmdEditCopy));
-  EXPECT_TRUE(frame_->RunCommand(kCmdEditCut));
+  EXPECT_FALSE(frame_->RunCommand(kCmdEditCut));
   EXPECT_EQ(FromWx(text->GetValue()), "Rossi Mario");
   // Copied (then there is something to paste), cut, pasted back.
   text->SetSelection(0, 5);
@@ -426,7 +426,7 @@ TEST_F(MaintenanceCommandsTest, CutCopyAndPasteActOnTheFocusedText) {
   EXPECT_TRUE(Enabled(kCmdEditCopy));
   EXPECT_FALSE(Enabled(kCmdEditPaste));
   const wxString before = text->GetValue();
-  EXPECT_TRUE(frame_->RunCommand(kCmdEditCut));
+  EXPECT_FALSE(frame_->RunCommand(kCmdEditCut));
   EXPECT_EQ(text->GetValue(), before);
   // With the focus elsewhere nothing is enabled.
   text->Destroy();

@@ -89,12 +89,12 @@ TEST_F(MeetingSetupWindowTest, MeetingIsSetUpDrawnSimulatedSavedAndOpenedAgain) 
     yes.texts.push_back(m.entries);
     EXPECT_TRUE(frame->RunCommand(kCmdFakeEntries));
     EXPECT_EQ(gare.GetCurrent()->CountEntries(), std::stoi(m.entries));
-    EXPECT_TRUE(IsCommandEnabled(kCmdCreateDraw, ReadCommandState(doc)));
+    EXPECT_TRUE(frame->IsCommandOn(*FindCommand(kCmdCreateDraw)));
     EXPECT_TRUE(frame->RunCommand(kCmdCreateDraw));
     RunPending();
     ASSERT_NE(gare.GetCurrent()->GetTournament(), nullptr)
         << (yes.messages.empty() ? "" : yes.messages.back().text);
-    EXPECT_FALSE(IsCommandEnabled(kCmdCreateDraw, ReadCommandState(doc)));
+    EXPECT_FALSE(frame->IsCommandOn(*FindCommand(kCmdCreateDraw)));
     EXPECT_TRUE(frame->RunCommand(kCmdFullSimulation));
     EXPECT_TRUE(gare.GetCurrent()->IsConcluded()) << m.sigla;
     // The phase tabs follow the competition the entries pane shows: groups only for the

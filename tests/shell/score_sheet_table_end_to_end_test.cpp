@@ -42,7 +42,7 @@ TEST_F(ScoreSheetTableEndToEndTest, TheTableOfAKnockoutAddsEveryMatchAndSavesThe
   EnterMen(gara, 16);
   ASSERT_TRUE(DrawFromMenu(gara));
   doc.SetModifiedFlag(false);
-  ASSERT_TRUE(IsCommandEnabled(kCmdScoreSheetTable, ReadCommandState(doc)));
+  ASSERT_TRUE(frame_->IsCommandOn(*FindCommand(kCmdScoreSheetTable)));
 
   const std::string path = Path("refertini K16.pdf");
   int rows = 0;
