@@ -22,6 +22,8 @@
 #include "network/hub_protocol.h"
 #include "network/update_agent.h"
 #include "pdf/meeting_pdf_test_util.h"
+#include "pdf/pdf_rend.h"
+#include "support/artifacts.h"
 #include "support/fake_hub.h"
 #include "support/temp_env.h"
 #include "support/wait.h"
@@ -190,5 +192,19 @@ class CoSyncTest : public MeetingPdfTest {
   std::unique_ptr<TempFolder> hubFolder_;
   CFakeHub hub_;
 };
+
+// The meeting as the computer would print it, every competition with every content, saved as
+// <name>.pdf among the tests' pictures, for a person to compare what two computers show.
+inline void SaveMeetingPdfPicture(CQornDoc& doc, const std::string& name) {
+  CDocRend::CPdfGlobalAttributes options;
+  CPdfRend rend(&doc.Meeting(), doc.GetClubs(), &options);
+  std::vector<CDocRend::CGaraExportItem> selection;
+  CGare& gare = doc.Meeting().Gare();
+  for (int g = 0; g < gare.Count(); ++g) selection.emplace_back(gare.GetAt(g));
+  rend.SetSelection(selection);
+  rend.SetTitle(doc.Meeting().GetFullTitle());
+  ASSERT_EQ(rend.Render(), 1);
+  EXPECT_EQ(rend.Save(::test::ArtifactsFolder() + "/" + name + ".pdf"), 1);
+}
 
 }  // namespace qorn::test

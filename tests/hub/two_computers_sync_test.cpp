@@ -172,6 +172,8 @@ TEST_F(CoSyncTwoComputersTest, ATimedResultTravelsBothWays) {
   for (CTMatch* m : PhaseMatches(gara)) aPlayers.push_back(m->GetCheckCodeText());
   for (CTMatch* m : PhaseMatches(Gara(B(), "KO"))) bPlayers.push_back(m->GetCheckCodeText());
   EXPECT_EQ(aPlayers, bPlayers);
+  ASSERT_NO_FATAL_FAILURE(test::SaveMeetingPdfPicture(*A(), "two_computers_timed_A"));
+  ASSERT_NO_FATAL_FAILURE(test::SaveMeetingPdfPicture(*B(), "two_computers_timed_B"));
 }
 
 // The tie's result as the team result dialog stores it: the line-up, the sub-matches won by the
@@ -256,6 +258,8 @@ TEST_F(CoSyncTwoComputersTest, ATiePlayedOnBothComputersEndsTheNewerWholeOnBoth)
   EXPECT_EQ(bLog.find("aggiornato incontro"), std::string::npos) << bLog;
   EXPECT_EQ(bLog.find("preso intero"), std::string::npos) << bLog;
   same("after B again");
+  ASSERT_NO_FATAL_FAILURE(test::SaveMeetingPdfPicture(*A(), "two_computers_tie_A"));
+  ASSERT_NO_FATAL_FAILURE(test::SaveMeetingPdfPicture(*B(), "two_computers_tie_B"));
 }
 
 // The same ties without the time of their change (simulated): nothing says which is the newer,

@@ -25,9 +25,7 @@
 #include "model/member_ref.h"
 #include "model/team_formats.h"
 #include "model/tournament.h"
-#include "pdf/pdf_rend.h"
 #include "platform/clock.h"
-#include "support/artifacts.h"
 
 namespace qorn {
 namespace {
@@ -51,21 +49,12 @@ class CoSyncTwoTreesTest : public test::CoSyncTest {
   CQornDoc& A() { return *computers_[0]; }
   CQornDoc& B() { return *computers_[1]; }
 
-  // The meeting as each computer would print it, for a person to compare the two trees:
-  // two_computers_<sigla>_<moment>_A.pdf and _B.pdf among the tests' pictures.
+  // Each computer's meeting among the tests' pictures: two_computers_<sigla>_<moment>_A.pdf and
+  // _B.pdf.
   void SaveBothPdfs(const std::string& sigla, const std::string& moment) {
     for (int i = 0; i < 2; ++i) {
-      CQornDoc& doc = *computers_[i];
-      CDocRend::CPdfGlobalAttributes options;
-      CPdfRend rend(&doc.Meeting(), doc.GetClubs(), &options);
-      std::vector<CDocRend::CGaraExportItem> selection;
-      CGare& gare = doc.Meeting().Gare();
-      for (int g = 0; g < gare.Count(); ++g) selection.emplace_back(gare.GetAt(g));
-      rend.SetSelection(selection);
-      rend.SetTitle(doc.Meeting().GetFullTitle());
-      ASSERT_EQ(rend.Render(), 1);
-      const std::string name = "two_computers_" + sigla + "_" + moment + (i == 0 ? "_A" : "_B");
-      EXPECT_EQ(rend.Save(::test::ArtifactsFolder() + "/" + name + ".pdf"), 1);
+      ASSERT_NO_FATAL_FAILURE(test::SaveMeetingPdfPicture(
+          *computers_[i], "two_computers_" + sigla + "_" + moment + (i == 0 ? "_A" : "_B")));
     }
   }
 
