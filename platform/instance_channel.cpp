@@ -244,14 +244,6 @@ bool CInstanceChannel::SetClosingUnless(const std::function<bool()>& stillToOpen
   return true;
 }
 
-bool HandOverToRunningInstance(const std::string& given, const std::string& folder,
-                               std::string* error, int timeoutMs) {
-  const HandOverAnswer answer = SendToRunningInstance(given, folder, error, timeoutMs);
-  if (answer == HandOverAnswer::kClosing)
-    SetError(error, "the running program is closing and takes no document");
-  return answer == HandOverAnswer::kTaken;
-}
-
 HandOverAnswer SendToRunningInstance(const std::string& given, const std::string& folder,
                                      std::string* error, int timeoutMs) {
   // Made absolute where the launch runs, its links left as they are: the running program opens

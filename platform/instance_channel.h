@@ -95,11 +95,9 @@ class CInstanceChannel {
 };
 
 // Hands path (made absolute first, its links kept) to the program listening in folder (empty: the
-// runtime folder). True when it took it; false, with *error set, when nobody listens, the
-// listener is another user, the path is refused or no answer comes within timeoutMs.
-bool HandOverToRunningInstance(const std::string& path, const std::string& folder = {},
-                               std::string* error = nullptr, int timeoutMs = 5000);
-// The same, with the running program's answer.
+// runtime folder) and gives its answer: taken, closing, refused, or failed, with *error set,
+// when nobody listens, the listener is another user, the path cannot be sent or no answer comes
+// within timeoutMs.
 HandOverAnswer SendToRunningInstance(const std::string& path, const std::string& folder = {},
                                      std::string* error = nullptr, int timeoutMs = 5000);
 

@@ -19,10 +19,6 @@ inline constexpr const char* kNamedSocketText = "il nome appartiene a un socket,
 inline constexpr const char* kNamedDeviceText =
     "il nome appartiene a un dispositivo, non a un file";
 inline constexpr const char* kNamedOtherText = "il nome non appartiene a un file ordinario";
-// The message of a file that cannot be opened: its name, then the reason.
-inline constexpr const char* kCannotOpenFileFormat = "Impossibile aprire il file \"%s\":\n%s";
-// The message of a file that cannot be written: its name, then the reason.
-inline constexpr const char* kCannotWriteFileFormat = "Impossibile scrivere il file \"%s\":\n%s";
 
 // The reason for a name held by something else than a regular file, of the kind in mode (the
 // st_mode of its stat): the folder's is SystemErrorText(EISDIR).
@@ -34,7 +30,7 @@ std::string NotARegularFileReason(unsigned mode);
 int OpenRegularFileForReading(const std::string& path, std::string* reason = nullptr);
 // The same as a stdio stream ("rb"), or null.
 std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason = nullptr);
-// kCannotOpenFileFormat for path and reason.
+// The message of a file that cannot be opened: "Impossibile aprire il file "<path>":\n<reason>".
 std::string CannotOpenFileText(const std::string& path, const std::string& reason);
 
 // Writing a file someone named (every export, the document, the database dump, a copy): the name
@@ -51,7 +47,7 @@ bool MayWriteFileName(const std::string& path, std::string* reason = nullptr);
 int OpenRegularFileForWriting(const std::string& path, std::string* reason = nullptr);
 // The same as a stdio stream ("wb"), or null.
 std::FILE* OpenRegularFileStreamForWriting(const std::string& path, std::string* reason = nullptr);
-// kCannotWriteFileFormat for path and reason.
+// The message of a file that cannot be written: "Impossibile scrivere il file "<path>":\n<reason>".
 std::string CannotWriteFileText(const std::string& path, const std::string& reason);
 
 }  // namespace qorn

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform_test_util.h"
+#include "support/hand_over.h"
 #include "support/wait.h"
 
 namespace qorn {
@@ -77,13 +78,14 @@ TEST_F(InstanceChannelTest, TheRunningProgramReceivesTheAbsoluteNameAsGiven) {
   mkdir(folder.c_str(), 0700);
   const std::string odd = folder + "/gara\n'; rm -rf $HOME.man";  // a name, nothing more
   std::string error;
-  EXPECT_TRUE(HandOverToRunningInstance(folder + "/../tornei/gara.man", tmp_.path(), &error))
+  EXPECT_TRUE(
+      ::test::HandOverToRunningInstance(folder + "/../tornei/gara.man", tmp_.path(), &error))
       << error;
-  EXPECT_TRUE(HandOverToRunningInstance(odd, tmp_.path(), &error)) << error;
+  EXPECT_TRUE(::test::HandOverToRunningInstance(odd, tmp_.path(), &error)) << error;
   // A relative name is made absolute where the sender runs.
   const std::string cwd = std::filesystem::current_path().string();
   std::filesystem::current_path(folder);
-  EXPECT_TRUE(HandOverToRunningInstance("finale.man", tmp_.path(), &error)) << error;
+  EXPECT_TRUE(::test::HandOverToRunningInstance("finale.man", tmp_.path(), &error)) << error;
   std::filesystem::current_path(cwd);
   // The name travels as given, made absolute: the running program opens and names it so.
   EXPECT_EQ(Received(3), (std::vector<std::string>{folder + "/../tornei/gara.man", odd,
@@ -92,7 +94,7 @@ TEST_F(InstanceChannelTest, TheRunningProgramReceivesTheAbsoluteNameAsGiven) {
   // When the program ends the socket goes, and nobody takes a path any more.
   channel_.Stop();
   EXPECT_FALSE(std::filesystem::exists(socketPath));
-  EXPECT_FALSE(HandOverToRunningInstance(folder + "/gara.man", tmp_.path(), &error));
+  EXPECT_FALSE(::test::HandOverToRunningInstance(folder + "/gara.man", tmp_.path(), &error));
   EXPECT_FALSE(error.empty());
 }
 
@@ -124,9 +126,9 @@ TEST_F(InstanceChannelTest, ASocketOfAnEarlierRunIsReplacedAnythingElseIsKept) {
     close(fd);
   }
   std::string error;
-  EXPECT_FALSE(HandOverToRunningInstance("/x.man", tmp_.path(), &error));
+  EXPECT_FALSE(::test::HandOverToRunningInstance("/x.man", tmp_.path(), &error));
   ListenHere();
-  EXPECT_TRUE(HandOverToRunningInstance("/x.man", tmp_.path(), &error)) << error;
+  EXPECT_TRUE(::test::HandOverToRunningInstance("/x.man", tmp_.path(), &error)) << error;
   channel_.Stop();
 
   // A plain file of that name is not the program's: it stays, and nothing listens.
@@ -161,12 +163,12 @@ TEST_F(InstanceChannelTest, AFailureOnTheChannelsThreadIsHandedOnAndTheNextLaunc
         }
       }))
       << error;
-  EXPECT_FALSE(HandOverToRunningInstance(tmp_ / "guasta.man", tmp_.path(), &error));
+  EXPECT_FALSE(::test::HandOverToRunningInstance(tmp_ / "guasta.man", tmp_.path(), &error));
   EXPECT_TRUE(test::WaitUntil([&] {
     std::lock_guard<std::mutex> lock(mutex_);
     return !failures.empty();
   }));
-  EXPECT_TRUE(HandOverToRunningInstance(tmp_ / "gara.man", tmp_.path(), &error)) << error;
+  EXPECT_TRUE(::test::HandOverToRunningInstance(tmp_ / "gara.man", tmp_.path(), &error)) << error;
   std::lock_guard<std::mutex> lock(mutex_);
   EXPECT_EQ(failures, std::vector<std::string>{"bad_alloc"});
   EXPECT_EQ(received_, std::vector<std::string>{tmp_ / "gara.man"});
@@ -181,7 +183,7 @@ TEST_F(InstanceChannelTest, AClosingProgramTakesNoDocumentAndSaysSo) {
   std::string error;
   EXPECT_EQ(SendToRunningInstance(tmp_ / "gara.man", tmp_.path(), &error),
             HandOverAnswer::kClosing);
-  EXPECT_FALSE(HandOverToRunningInstance(tmp_ / "gara.man", tmp_.path(), &error));
+  EXPECT_FALSE(::test::HandOverToRunningInstance(tmp_ / "gara.man", tmp_.path(), &error));
   const std::string answer = SendRaw("/tornei/gara.man");
   EXPECT_EQ(answer, "CLOSING\n");
   EXPECT_NE(answer.substr(0, 3), "OK\n");

@@ -33,6 +33,7 @@
 #include "shell/command_failure.h"
 #include "shell/main_frame.h"
 #include "shell/qorn_app.h"
+#include "support/hand_over.h"
 #include "support/not_a_file.h"
 #include "support/ui/window_test_util.h"
 #include "support/wait.h"
@@ -122,7 +123,8 @@ TEST_F(HandOverTest, ALaterLaunchOpensItsDocumentAfterTheSaveQuestion) {
                           MessageButtons::YesNoCancel, Answer::No);
   std::string error;
   // What a second launch does, with a spelling of its own.
-  ASSERT_TRUE(HandOverToRunningInstance(Path("run/../seconda.man"), Path("run"), &error)) << error;
+  ASSERT_TRUE(::test::HandOverToRunningInstance(Path("run/../seconda.man"), Path("run"), &error))
+      << error;
   ASSERT_TRUE(WaitForDocument(second_));
   EXPECT_TRUE(receiver_->Pending().empty());
   EXPECT_EQ(controller_->Recent().Get(0), second_);
@@ -135,11 +137,11 @@ TEST_F(HandOverTest, ALaterLaunchOpensItsDocumentAfterTheSaveQuestion) {
       .ExpectMessage(StringFormat(kReloadDocumentFormat, "seconda.man"), MessageKind::Question,
                      MessageButtons::YesNo, Answer::No)
       .WithDefaultButton(1);
-  ASSERT_TRUE(HandOverToRunningInstance(second_, Path("run"), &error)) << error;
+  ASSERT_TRUE(::test::HandOverToRunningInstance(second_, Path("run"), &error)) << error;
   // (Had the earlier one reopened the document, nothing would be modified and nobody asked.)
   prompter_.ExpectMessage("Salvare le modifiche apportate a seconda.man?", MessageKind::Question,
                           MessageButtons::YesNoCancel, Answer::Cancel);
-  ASSERT_TRUE(HandOverToRunningInstance(first_, Path("run"), &error)) << error;
+  ASSERT_TRUE(::test::HandOverToRunningInstance(first_, Path("run"), &error)) << error;
   EXPECT_TRUE(test::WaitUntil(
       [&] {
         RunPending();
@@ -229,7 +231,7 @@ TEST_F(HandOverTest, ALaunchNamingSomethingThatIsNotAFileIsRefusedAndTheNextOneO
     prompter_.ExpectMessage(
         StringFormat(kDocOpenFailedFormat, name.path.c_str(), name.reason.c_str()),
         MessageKind::Error, MessageButtons::Ok, Answer::Ok);
-    ASSERT_TRUE(HandOverToRunningInstance(name.path, Path("run"), &error)) << error;
+    ASSERT_TRUE(::test::HandOverToRunningInstance(name.path, Path("run"), &error)) << error;
     EXPECT_TRUE(test::WaitUntil(
         [&] {
           RunPending();
@@ -238,7 +240,7 @@ TEST_F(HandOverTest, ALaunchNamingSomethingThatIsNotAFileIsRefusedAndTheNextOneO
         test::kHungTestDeadline, [] { wxTheApp->Yield(true); }));
     prompter_.Verify();
   }
-  ASSERT_TRUE(HandOverToRunningInstance(second_, Path("run"), &error)) << error;
+  ASSERT_TRUE(::test::HandOverToRunningInstance(second_, Path("run"), &error)) << error;
   EXPECT_TRUE(WaitForDocument(second_));
   EXPECT_TRUE(watchdog.Returned()) << "the running program waited in the open of the FIFO";
 }

@@ -60,6 +60,7 @@
 #include "shell/hand_over.h"
 #include "shell/main_frame.h"
 #include "shell/selective_merge_dlg.h"
+#include "support/hand_over.h"
 #include "support/pdf_reader.h"
 #include "support/ui/window_picture.h"
 #include "support/wait.h"
@@ -132,7 +133,7 @@ class JourneyTest : public test::JourneyFixture {
         ASSERT_TRUE(receiver_->Listen(Path("run")));
         std::string error;
         // What a second launch of the program does with the file named on its command line.
-        ASSERT_TRUE(HandOverToRunningInstance(path, Path("run"), &error)) << error;
+        ASSERT_TRUE(::test::HandOverToRunningInstance(path, Path("run"), &error)) << error;
         test::WaitUntil([&] { return controller_->Doc().GetPathName() == path; },
                         test::kHungTestDeadline,
                         [] {
