@@ -66,10 +66,9 @@ class CUpdaterSandbox {
 
     std::vector<std::string> argv{program()};
     if (fileSizeLimitBlocks_ > 0) {
-      // Through the shell, which sets the limit (in blocks of 512 bytes) on itself and then
-      // becomes the program.
-      argv = {"/bin/sh", "-c",
-              "ulimit -f " + std::to_string(fileSizeLimitBlocks_) + " && exec \"$0\" \"$@\"",
+      // Through util-linux's prlimit, which sets the limit (in bytes) on itself and then becomes
+      // the program: an argument vector, no shell.
+      argv = {"/usr/bin/prlimit", "--fsize=" + std::to_string(fileSizeLimitBlocks_ * 512),
               program()};
     }
     argv.insert(argv.end(), args.begin(), args.end());
