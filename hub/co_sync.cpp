@@ -995,17 +995,7 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
     // Sub-matches that took the hub's version change the tie's own score: recount it once even
     // when the line-up did not change.
     if (soft == 0 && noResync && updated_ > updatedBefore) {
-      int recount = -2;
-      try {
-        recount = copy.UpdateTeamTie(nullptr);
-      } catch (const std::exception&) {
-        recount = -2;
-      }
-      if (recount < 0) {
-        RecordError(match, "fallito riallineamento sotto incontri", kCoSyncResyncFailed);
-        Log(kLogInfo, "mmsync failed, code: %d", recount);
-        return kCoSyncResyncFailed;
-      }
+      if (!RecountTie(match, copy)) return kCoSyncResyncFailed;
     }
     // A tie decided here that the hub's version decides the other way where the teams went on
     // to a tie already played, or leaves undecided: not taken halfway.
@@ -1210,17 +1200,7 @@ int CCoSync::MergeWholeTie(CTMatch* match, const std::string& text, int& linesRe
                 kCoSyncSubMatchNotMerged);
     return kCoSyncDone;
   }
-  int recount = -2;
-  try {
-    recount = copy.UpdateTeamTie(nullptr);
-  } catch (const std::exception&) {
-    recount = -2;
-  }
-  if (recount < 0) {
-    RecordError(match, "fallito riallineamento sotto incontri", kCoSyncResyncFailed);
-    Log(kLogInfo, "mmsync failed, code: %d", recount);
-    return kCoSyncResyncFailed;
-  }
+  if (!RecountTie(match, copy)) return kCoSyncResyncFailed;
   // A tie decided here that the hub's newer tie decides the other way where the teams went on
   // to a tie already played, or leaves undecided, is not taken: the person decides.
   if (!DecidedResultMayChange(match, copy, text)) {
@@ -1391,6 +1371,19 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
       match->GetNumber(), decision, cl ? 1 : 0, remoteText.c_str());
   if (!cl) SetHubInStep(*match, true);
   return kCoSyncMatchUpdated;
+}
+
+bool CCoSync::RecountTie(CTMatch* match, CTMatch& copy) {
+  int recount = -2;
+  try {
+    recount = copy.UpdateTeamTie(nullptr);
+  } catch (const std::exception&) {
+    recount = -2;
+  }
+  if (recount >= 0) return true;
+  RecordError(match, "fallito riallineamento sotto incontri", kCoSyncResyncFailed);
+  Log(kLogInfo, "mmsync failed, code: %d", recount);
+  return false;
 }
 
 bool CCoSync::DecidedResultMayChange(CTMatch* match, const CTMatch& remote,

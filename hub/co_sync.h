@@ -295,6 +295,9 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   // winner is taken only where the format lets that result change now (nothing the old winner or
   // loser went on to was played); one that leaves it undecided is not taken. Else the match keeps
   // its data and becomes a conflict (logged): false.
+  // Recounts the tie's copy from its sub-matches; false (the error recorded on match and logged)
+  // when it cannot be recounted.
+  bool RecountTie(CTMatch* match, CTMatch& copy);
   bool DecidedResultMayChange(CTMatch* match, const CTMatch& remote, const std::string& remoteText);
   // The clock of the handshake as the merge sees it.
   CHubClockInfo GetClockInfo() const;
