@@ -43,6 +43,49 @@ int Blocking(int fd, std::string* reason) {
   return fd;
 }
 
+// Opens path without waiting (O_NONBLOCK, O_NOCTTY, O_CLOEXEC added to flags; a new file
+// 0666 under the umask) and keeps the descriptor only when it is a regular file, still
+// non-blocking. A name that cannot be opened because a FIFO without a reader or a socket holds
+// it (ENXIO) is refused for its kind: with the kind's own error when kindError, else with ENXIO.
+// *opened is the opened file's state.
+int OpenCheckedRegularFile(const std::string& path, int flags, bool kindError, struct stat* opened,
+                           std::string* reason) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int err = errno;
+    struct stat st;
+    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+      return kindError ? RefuseKind(st.st_mode, reason)
+                       : Refuse(err, KindReason(st.st_mode), reason);
+    return Refuse(err, SystemErrorText(err), reason);
+  }
+  if (::fstat(fd, opened) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return Refuse(err, SystemErrorText(err), reason);
+  }
+  if (!S_ISREG(opened->st_mode)) {
+    ::close(fd);
+    return RefuseKind(opened->st_mode, reason);
+  }
+  return fd;
+}
+
+// A stdio stream over fd (mode "rb" or "wb"); null when fd is -1 or the stream cannot be made.
+std::FILE* StreamOf(int fd, const char* mode, std::string* reason) {
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, mode);
+  if (file == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    Refuse(err, SystemErrorText(err), reason);
+  }
+  return file;
+}
+
 }  // namespace
 
 std::string NotARegularFileReason(unsigned mode) {
@@ -51,41 +94,13 @@ std::string NotARegularFileReason(unsigned mode) {
 }
 
 int OpenRegularFileForReading(const std::string& path, std::string* reason) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    const int err = errno;
-    // A socket cannot be opened at all (ENXIO): its kind says more than the system's words.
-    struct stat st;
-    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-      return Refuse(err, KindReason(st.st_mode), reason);
-    return Refuse(err, SystemErrorText(err), reason);
-  }
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return Refuse(err, SystemErrorText(err), reason);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return RefuseKind(st.st_mode, reason);
-  }
-  return Blocking(fd, reason);
+  const int fd = OpenCheckedRegularFile(path, O_RDONLY, false, &st, reason);
+  return fd < 0 ? fd : Blocking(fd, reason);
 }
 
 std::FILE* OpenRegularFileStream(const std::string& path, std::string* reason) {
-  const int fd = OpenRegularFileForReading(path, reason);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) {
-    const int err = errno;
-    ::close(fd);
-    Refuse(err, SystemErrorText(err), reason);
-  }
-  return file;
+  return StreamOf(OpenRegularFileForReading(path, reason), "rb", reason);
 }
 
 std::string CannotOpenFileText(const std::string& path, const std::string& reason) {
@@ -104,29 +119,9 @@ bool MayWriteFileName(const std::string& path, std::string* reason) {
 int OpenRegularFileForWriting(const std::string& path, std::string* reason) {
   // What the name holds is looked at first: a device is not even opened.
   if (!MayWriteFileName(path, reason)) return -1;
-  int fd;
-  do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    const int err = errno;
-    // A FIFO without a reader, or a socket, cannot be opened for writing (ENXIO) once it has
-    // taken the name's place.
-    struct stat st;
-    if (err == ENXIO && ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-      return RefuseKind(st.st_mode, reason);
-    return Refuse(err, SystemErrorText(err), reason);
-  }
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return Refuse(err, SystemErrorText(err), reason);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return RefuseKind(st.st_mode, reason);
-  }
+  const int fd = OpenCheckedRegularFile(path, O_WRONLY | O_CREAT, true, &st, reason);
+  if (fd < 0) return fd;
   if (st.st_size > 0 && ::ftruncate(fd, 0) != 0) {
     const int err = errno;
     ::close(fd);
@@ -136,15 +131,7 @@ int OpenRegularFileForWriting(const std::string& path, std::string* reason) {
 }
 
 std::FILE* OpenRegularFileStreamForWriting(const std::string& path, std::string* reason) {
-  const int fd = OpenRegularFileForWriting(path, reason);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (file == nullptr) {
-    const int err = errno;
-    ::close(fd);
-    Refuse(err, SystemErrorText(err), reason);
-  }
-  return file;
+  return StreamOf(OpenRegularFileForWriting(path, reason), "wb", reason);
 }
 
 std::string CannotWriteFileText(const std::string& path, const std::string& reason) {
