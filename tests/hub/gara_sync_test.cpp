@@ -28,12 +28,7 @@ namespace {
 class CoSyncGaraTest : public test::CoSyncTest {
  protected:
   // The current phase's matches, their states refreshed as the session does first.
-  static std::vector<CTMatch*> PhaseMatches(CGara* gara) {
-    gara->GetTournament()->UpdateMatchStatus();
-    CPhaseMatchSet set;
-    gara->GetTournament()->CollectPhaseMatches(&set);
-    return set.matches;
-  }
+  static std::vector<CTMatch*> PhaseMatches(CGara* gara) { return test::CurrentPhaseMatches(gara); }
   static std::string Key(CGara* gara, const CTMatch* match, int j) {
     return std::string(kLabel) + "/" + gara->GetSigla() + "/" + std::to_string(match->GetNumber()) +
            "/" + std::to_string(j);

@@ -5,12 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engines/phase_records.h"
 #include "model/gara.h"
 #include "model/match.h"
 #include "model/tournament.h"
 
 namespace qorn::test {
+
+// The current phase's matches, their states refreshed as a synchronisation session does first.
+inline std::vector<CTMatch*> CurrentPhaseMatches(CGara* gara) {
+  gara->GetTournament()->UpdateMatchStatus();
+  CPhaseMatchSet set;
+  gara->GetTournament()->CollectPhaseMatches(&set);
+  return set.matches;
+}
 
 // Plays every open match of the current phase (a simulated result, carried on by the format)
 // and steps on until the competition has reached the phase (3 the Top stage, started).

@@ -14,6 +14,7 @@
 #include "hub/co_sync.h"
 #include "hub/co_sync_test_util.h"
 #include "hub/lineup_codec.h"
+#include "hub/play_to_phase.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/live_score.h"
@@ -49,12 +50,7 @@ class CoSyncTwoComputersTest : public test::CoSyncTest {
     }
     return nullptr;
   }
-  static std::vector<CTMatch*> PhaseMatches(CGara* gara) {
-    gara->GetTournament()->UpdateMatchStatus();
-    CPhaseMatchSet set;
-    gara->GetTournament()->CollectPhaseMatches(&set);
-    return set.matches;
-  }
+  static std::vector<CTMatch*> PhaseMatches(CGara* gara) { return test::CurrentPhaseMatches(gara); }
   static CTMatch* Match(CQornDoc* doc, const std::string& sigla, int number) {
     for (CTMatch* m : PhaseMatches(Gara(doc, sigla))) {
       if (m->GetNumber() == number) return m;

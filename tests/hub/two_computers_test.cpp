@@ -69,12 +69,7 @@ class CoSyncTwoTreesTest : public test::CoSyncTest {
     ADD_FAILURE() << "no competition " << sigla;
     return nullptr;
   }
-  static std::vector<CTMatch*> PhaseMatches(CGara* gara) {
-    gara->GetTournament()->UpdateMatchStatus();
-    CPhaseMatchSet set;
-    gara->GetTournament()->CollectPhaseMatches(&set);
-    return set.matches;
-  }
+  static std::vector<CTMatch*> PhaseMatches(CGara* gara) { return test::CurrentPhaseMatches(gara); }
   static CTMatch* Match(CGara* gara, int number) {
     for (CTMatch* m : PhaseMatches(gara)) {
       if (m->GetNumber() == number) return m;
