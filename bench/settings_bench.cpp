@@ -16,7 +16,7 @@
 // Target: the start on either file of many sections at most 6 times the floor's processor time
 // (each benchmark prints the ratio beside its goal); the start on a small file as the program
 // writes it is shown beside them ("normal_ms"). The files are trusted by their state at once, as
-// files written at an earlier session are (SetProfileFilesSettledForTesting).
+// files written at an earlier session are (a settle time of zero).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -71,7 +71,7 @@ const char* const kSettingsInts[] = {"SuppressSplashScreen",
 // one the file holds.
 bool Start(const std::string& path) {
   g_path = path;
-  Profile profile(&SettingsPath);
+  Profile profile(&SettingsPath, nullptr, std::chrono::nanoseconds(0));
   int sum = 0;
   for (const char* key : kSettingsInts) sum += profile.GetInt("Settings", key, 0);
   bool ok = sum == static_cast<int>(std::size(kSettingsInts));
@@ -248,7 +248,6 @@ void MeasureStarts(benchmark::State& state, const std::string& sections) {
     state.SkipWithError("the settings files could not be written");
     return;
   }
-  SetProfileFilesSettledForTesting(true);
   bool ok = true;
   bench::FloorRatio result;
   bench::FloorRatio normal;

@@ -25,11 +25,6 @@ namespace qorn {
 
 namespace {
 
-std::function<void()>& StartHook() {
-  static std::function<void()> hook;
-  return hook;
-}
-
 std::string DataFolderOrEmpty() {
   std::string data;
   if (GetProgramDataFolder(&data) < 1) return {};
@@ -351,7 +346,8 @@ bool WriteInstallerRecord(const std::string& installerPath, const unsigned char 
   return WriteFileAtomic(InstallerRecordPath(installerPath), text, nullptr, 0600);
 }
 
-bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, int* errorCode) {
+bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, int* errorCode,
+                            const std::function<void()>& beforeStart) {
   // A failure's reason and its code: the system's error number where a system call failed,
   // EPERM where the file or a folder was refused by the checks.
   auto fail = [error, errorCode](int code, const std::string& text) {
@@ -429,7 +425,7 @@ bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, i
   if (::fchmod(file.get(), 0700) != 0) {
     return systemFail("impossibile rendere eseguibile il file", errno);
   }
-  if (StartHook()) StartHook()();
+  if (beforeStart) beforeStart();
   std::string startError;
   errno = 0;
   if (!StartDetachedProgramFromFile(program.get(), {started, "/SILENT"}, &startError)) {
@@ -442,7 +438,5 @@ bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error, i
   }
   return true;
 }
-
-void SetInstallerStartHookForTesting(std::function<void()> hook) { StartHook() = std::move(hook); }
 
 }  // namespace qorn

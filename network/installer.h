@@ -50,13 +50,11 @@ std::string TimestampedInstallerName(const std::string& path);
 // folders opened, never through their names again. True when it was started; false otherwise,
 // with *error set to the reason (Italian) and *errorCode to the system's error number of the
 // step that failed, or EPERM for a file or folder the checks refused (a refused file stays under
-// its new name and is no longer pending).
+// its new name and is no longer pending). beforeStart, when given, runs right before the verified
+// copy is started (what others may do to the folders at that moment).
 bool RunDownloadedInstaller(const std::string& dataFolder, std::string* error,
-                            int* errorCode = nullptr);
-
-// Runs right before the verified installer is started (tests: a swap at that moment); empty
-// for none.
-void SetInstallerStartHookForTesting(std::function<void()> hook);
+                            int* errorCode = nullptr,
+                            const std::function<void()>& beforeStart = {});
 
 // Writes the record of a verified installer (20-byte digest, 128-byte signature): true, or false.
 bool WriteInstallerRecord(const std::string& installerPath, const unsigned char digest[20],

@@ -19,7 +19,6 @@ void ResetPlatformGlobals() {
   g.prompter = nullptr;
   g.atomicSaveFault = nullptr;
   g.profileFailureShown = false;
-  g.profileFilesSettled = false;
   g.saveNameProposer = nullptr;
 }
 

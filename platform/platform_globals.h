@@ -21,7 +21,6 @@ struct PlatformGlobals {
   Prompter* prompter = nullptr;     // nullptr: the null prompter
   int (*atomicSaveFault)(AtomicSaveStep) = nullptr;  // nullptr: no injected failures
   bool profileFailureShown = false;                  // a failed profile write was reported
-  bool profileFilesSettled = false;  // tests: a profile file read is trusted by its state at once
   std::function<std::string()> saveNameProposer;  // empty: save dialogs propose nothing
 };
 

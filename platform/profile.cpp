@@ -27,18 +27,8 @@ std::string SystemProfilePath() { return JoinNative(SystemConfigFolderPath(), "Q
 
 enum class LoadResult { Loaded, Missing, Unreadable };
 
-// A file changed this recently may change again within the same tick of the file system's
-// clock without its times showing it: it is compared with what was read until it is older.
-constexpr int64_t kSettledNs = 2'000'000'000;
-
 int64_t Nanoseconds(const timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-bool FilesSettledForTesting() {
-  detail::PlatformGlobals& g = detail::Globals();
-  std::lock_guard<std::mutex> lock(g.mutex);
-  return g.profileFilesSettled;
 }
 
 bool SameFileState(const struct stat& a, const struct stat& b) {
@@ -142,29 +132,26 @@ std::optional<std::string> HexToBytes(std::string_view text) {
 
 struct Profile::CachedFile {
   std::string path;
-  bool known = false;   // text and ini are what the file held when it was last looked at
-  bool exists = false;  // false: there was no file
-  bool identified = false;
-  struct stat state {};  // of the file read, when identified
-  bool settled = false;  // changed long enough before it was read that a later change shows
-  std::string text;
+  // The file's text when it was last read: none while it was not read, or when there was no file
+  // or it could not be read (then ini is empty).
+  std::optional<std::string> text;
+  // The file's state when it was read, kept only when it had changed long enough before that a
+  // later change shows in it: while the file still has it, text and ini are what it holds.
+  std::optional<struct stat> settledState;
   IniFile ini;
-  std::optional<bool> textIsSerialized;  // text == ini.Serialize(), found at the first write
+  std::optional<bool> textIsSerialized;  // *text == ini.Serialize(), found at the first write
 
   void Forget() {
-    known = exists = identified = settled = false;
-    text.clear();
+    text.reset();
+    settledState.reset();
     ini.Parse("");
     textIsSerialized.reset();
-  }
-  void SetMissing() {
-    Forget();
-    known = true;
   }
 
   // The file's settings in ini (empty when missing or unreadable), read again only when it
   // changed and parsed again only when its text did.
-  LoadResult Load(const std::string& name, std::string* error) {
+  LoadResult Load(const std::string& name, std::chrono::nanoseconds settleTime,
+                  std::string* error) {
     if (name != path) {
       Forget();
       path = name;
@@ -178,42 +165,40 @@ struct Profile::CachedFile {
     clock_gettime(CLOCK_REALTIME, &now);
     struct stat st {};
     const bool statted = ::stat(name.c_str(), &st) == 0;
-    if (statted && known && exists && identified && settled && SameFileState(st, state)) {
-      return LoadResult::Loaded;
-    }
+    if (statted && settledState && SameFileState(st, *settledState)) return LoadResult::Loaded;
     if (!statted && errno == ENOENT) {
-      SetMissing();
+      Forget();
       return LoadResult::Missing;
     }
     std::string read;
     std::string readError;
     if (!ReadWholeFile(name, &read, kMaxProfileFileSize, &readError)) {
-      if (errno == ENOENT) {
-        SetMissing();
-        return LoadResult::Missing;
-      }
+      const LoadResult result = errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
       Forget();
-      if (error) *error = readError;
-      return LoadResult::Unreadable;
+      if (result == LoadResult::Unreadable && error) *error = readError;
+      return result;
     }
-    if (!known || !exists || read != text) {
+    if (!text || read != *text) {
       ini.Parse(read);
       text = std::move(read);
       textIsSerialized.reset();
     }
-    known = exists = true;
-    identified = statted;
-    state = st;
-    const int64_t limit = Nanoseconds(now) - kSettledNs;
-    settled = statted && ((Nanoseconds(st.st_mtim) < limit && Nanoseconds(st.st_ctim) < limit) ||
-                          FilesSettledForTesting());
+    const int64_t limit = Nanoseconds(now) - settleTime.count();
+    const bool settled = settleTime.count() <= 0 ||
+                         (Nanoseconds(st.st_mtim) < limit && Nanoseconds(st.st_ctim) < limit);
+    if (statted && settled) {
+      settledState = st;
+    } else {
+      settledState.reset();
+    }
     return LoadResult::Loaded;
   }
 };
 
-Profile::Profile(PathFunction path, PathFunction underlying)
+Profile::Profile(PathFunction path, PathFunction underlying, std::chrono::nanoseconds settleTime)
     : path_(path),
       underlying_(underlying),
+      settleTime_(settleTime),
       own_(std::make_unique<CachedFile>()),
       beneath_(std::make_unique<CachedFile>()) {}
 
@@ -221,10 +206,10 @@ Profile::~Profile() = default;
 
 std::optional<std::string> Profile::Lookup(std::string_view section, std::string_view key) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  own_->Load(path_(), nullptr);
+  own_->Load(path_(), settleTime_, nullptr);
   if (std::optional<std::string> value = own_->ini.Get(section, key)) return value;
   if (underlying_) {
-    beneath_->Load(underlying_(), nullptr);
+    beneath_->Load(underlying_(), settleTime_, nullptr);
     return beneath_->ini.Get(section, key);
   }
   return std::nullopt;
@@ -270,7 +255,7 @@ bool Profile::StoreValue(std::string_view section, std::string_view key, std::st
     file.Forget();
     return false;
   }
-  const LoadResult loaded = file.Load(path, error);
+  const LoadResult loaded = file.Load(path, settleTime_, error);
   if (loaded == LoadResult::Unreadable) return false;
   if (loaded == LoadResult::Loaded) {
     // The same value already, in a file written as the program writes it: nothing to save.
@@ -293,10 +278,13 @@ bool Profile::StoreValue(std::string_view section, std::string_view key, std::st
   }
   file.text = std::move(newText);
   file.textIsSerialized = true;
-  file.known = file.exists = true;
-  file.identified = ::stat(path.c_str(), &file.state) == 0;
   // Just written: compared at the next call until it is older.
-  file.settled = file.identified && FilesSettledForTesting();
+  struct stat written {};
+  if (settleTime_.count() <= 0 && ::stat(path.c_str(), &written) == 0) {
+    file.settledState = written;
+  } else {
+    file.settledState.reset();
+  }
   return true;
 }
 
@@ -313,12 +301,6 @@ void Profile::NoteWriteResult(bool stored, const std::string& reason) const {
   }
   // Not under any lock: the prompter may wait for the window thread.
   ShowMessage(ProfileWriteFailedText(path_(), reason), MessageKind::Warning);
-}
-
-void SetProfileFilesSettledForTesting(bool settled) {
-  detail::PlatformGlobals& g = detail::Globals();
-  std::lock_guard<std::mutex> lock(g.mutex);
-  g.profileFilesSettled = settled;
 }
 
 std::string ProfileWriteFailedText(const std::string& path, const std::string& reason) {
@@ -365,10 +347,10 @@ bool Profile::WriteBinary(std::string_view section, std::string_view key, const 
 
 bool Profile::HasSection(std::string_view section) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  own_->Load(path_(), nullptr);
+  own_->Load(path_(), settleTime_, nullptr);
   if (own_->ini.HasSection(section)) return true;
   if (!underlying_) return false;
-  beneath_->Load(underlying_(), nullptr);
+  beneath_->Load(underlying_(), settleTime_, nullptr);
   return beneath_->ini.HasSection(section);
 }
 

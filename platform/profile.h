@@ -24,6 +24,7 @@
 // (ProfileWriteFailedText).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -33,12 +34,18 @@
 
 namespace qorn {
 
+// A file changed this recently may change again within the same tick of the file system's clock
+// without its times showing it: it is compared with what was read until it is older.
+inline constexpr std::chrono::nanoseconds kProfileSettleTime = std::chrono::seconds(2);
+
 class Profile {
  public:
   using PathFunction = std::string (*)();
   // path names the file that is read and written; underlying, when given, names a read-only
-  // file whose values count where the first lacks them.
-  explicit Profile(PathFunction path, PathFunction underlying = nullptr);
+  // file whose values count where the first lacks them. settleTime: how long after its last
+  // change a file is trusted by its state (zero: at once).
+  explicit Profile(PathFunction path, PathFunction underlying = nullptr,
+                   std::chrono::nanoseconds settleTime = kProfileSettleTime);
   ~Profile();
   Profile(const Profile&) = delete;
   Profile& operator=(const Profile&) = delete;
@@ -80,6 +87,7 @@ class Profile {
 
   PathFunction path_;
   PathFunction underlying_;
+  std::chrono::nanoseconds settleTime_;
   mutable std::mutex mutex_;
   // The written file and the underlying one, under mutex_.
   std::unique_ptr<CachedFile> own_;
@@ -108,11 +116,6 @@ bool WriteProfileBinary(std::string_view section, std::string_view key, const vo
 // silent until a write of a profile succeeds again. Writes with an error pointer are the caller's
 // to report.
 std::string ProfileWriteFailedText(const std::string& path, const std::string& reason);
-
-// Tests: a settings file just read or written is trusted by its state at once, as one changed
-// long before (so that a test sees the kept settings used, and a change in place found by the
-// file's state alone). ResetPlatformGlobals() ends it.
-void SetProfileFilesSettledForTesting(bool settled);
 
 // Text forms used by the files (exposed for tests).
 std::optional<int> ParseProfileInt(std::string_view text);

@@ -114,10 +114,7 @@ class InstallerTest : public ::testing::Test {
     installer_ = updates_ + "/Vandrel.exe";
     marker_ = data_ / "started.txt";
   }
-  void TearDown() override {
-    SetInstallerStartHookForTesting(nullptr);
-    ResetUpdateRunState();
-  }
+  void TearDown() override { ResetUpdateRunState(); }
 
   // A dummy installer that writes its arguments to the marker file: whole, under a temporary
   // name first, so that the marker exists only once it is written.
@@ -304,7 +301,7 @@ TEST_F(InstallerTest, AFileSwappedBetweenTheCheckAndTheStartIsNeverRun) {
     std::remove(marker_.c_str());
     ASSERT_TRUE(CreateFolders(updates_));
     Place(Script("genuine"));
-    SetInstallerStartHookForTesting([&] {
+    const auto swap = [&] {
       const std::vector<std::string> names = TimeStampedNames(updates_);
       ASSERT_FALSE(names.empty());
       if (c.swap == 1) {
@@ -314,11 +311,10 @@ TEST_F(InstallerTest, AFileSwappedBetweenTheCheckAndTheStartIsNeverRun) {
       }
       for (const std::string& name : names) plant(updates_, name);
       plant(updates_, "Vandrel.exe");
-    });
+    };
     std::string error;
-    ASSERT_TRUE(RunDownloadedInstaller(dataFolder_, &error)) << error;
+    ASSERT_TRUE(RunDownloadedInstaller(dataFolder_, &error, nullptr, swap)) << error;
     EXPECT_EQ(WaitForMarker(), "genuine /SILENT\n");
-    SetInstallerStartHookForTesting(nullptr);
   }
 }
 

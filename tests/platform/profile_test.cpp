@@ -14,6 +14,7 @@
 #include <random>
 
 #include "platform/atomic_file.h"
+#include "platform/folders.h"
 #include "platform/ini_file.h"
 #include "platform/system_error_text.h"
 #include "platform_test_util.h"
@@ -296,6 +297,9 @@ TEST(ProfileText, IntsAndHex) {
   EXPECT_EQ(HexToBytes("00 11"), std::nullopt);
 }
 
+// The user's settings file, as the user profile names it (the test's configuration folder).
+std::string UserSettingsPath() { return ConfigFolderPath() + "/QORN.ini"; }
+
 class ProfileTest : public test::PlatformTest {
  protected:
   std::string UserFile() { return tmp_.path() + "/config/QORN.ini"; }
@@ -465,10 +469,12 @@ TEST_F(ProfileTest, AWriteThatChangesNothingLeavesTheFileAlone) {
 TEST_F(ProfileTest, AChangeByAnotherProgramIsSeenAtTheNextRead) {
   for (bool settled : {false, true}) {
     SCOPED_TRACE(settled ? "settled" : "just written");
-    SetProfileFilesSettledForTesting(settled);
-    ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 1));
-    ASSERT_TRUE(WriteProfileString("Settings", "Name", "uno"));
-    EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 1);
+    // Settled: the store trusts a file by its state at once, as it does a file written long ago.
+    Profile profile(&UserSettingsPath, nullptr,
+                    settled ? std::chrono::nanoseconds(0) : kProfileSettleTime);
+    ASSERT_TRUE(profile.WriteInt("Settings", "AutoNS", 1));
+    ASSERT_TRUE(profile.WriteString("Settings", "Name", "uno"));
+    EXPECT_EQ(profile.GetInt("Settings", "AutoNS", 9), 1);
 
     struct stat before {};
     ASSERT_EQ(stat(UserFile().c_str(), &before), 0);
@@ -483,35 +489,35 @@ TEST_F(ProfileTest, AChangeByAnotherProgramIsSeenAtTheNextRead) {
     }
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(utimensat(AT_FDCWD, UserFile().c_str(), times, 0), 0);
-    EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 2);
-    EXPECT_EQ(GetProfileString("Settings", "Name"), "uno");
+    EXPECT_EQ(profile.GetInt("Settings", "AutoNS", 9), 2);
+    EXPECT_EQ(profile.GetString("Settings", "Name", ""), "uno");
 
     WriteFile(UserFile() + ".new", "[Settings]\nAutoNS=3\n");
     ASSERT_EQ(rename((UserFile() + ".new").c_str(), UserFile().c_str()), 0);
-    EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 3);
-    EXPECT_EQ(GetProfileString("Settings", "Name", "none"), "none");
+    EXPECT_EQ(profile.GetInt("Settings", "AutoNS", 9), 3);
+    EXPECT_EQ(profile.GetString("Settings", "Name", "none"), "none");
     // A write keeps what the other program wrote.
-    ASSERT_TRUE(WriteProfileString("Settings", "Name", "due"));
+    ASSERT_TRUE(profile.WriteString("Settings", "Name", "due"));
     EXPECT_EQ(ReadFile(UserFile()), "[Settings]\nAutoNS=3\nName=due\n");
 
     ASSERT_EQ(remove(UserFile().c_str()), 0);
-    EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 9);
-    EXPECT_FALSE(UserProfile().HasSection("Settings"));
+    EXPECT_EQ(profile.GetInt("Settings", "AutoNS", 9), 9);
+    EXPECT_FALSE(profile.HasSection("Settings"));
   }
 }
 
 // A failed write leaves the kept settings as the file is: the value not written is not read.
 TEST_F(ProfileTest, AValueThatCouldNotBeWrittenIsNotRead) {
-  SetProfileFilesSettledForTesting(true);
-  ASSERT_TRUE(WriteProfileInt("Settings", "AutoNS", 1));
-  EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 1);
+  Profile profile(&UserSettingsPath, nullptr, std::chrono::nanoseconds(0));
+  ASSERT_TRUE(profile.WriteInt("Settings", "AutoNS", 1));
+  EXPECT_EQ(profile.GetInt("Settings", "AutoNS", 9), 1);
   SetAtomicSaveFaultForTesting(&FailTheSync);
   std::string error;
-  EXPECT_FALSE(UserProfile().WriteInt("Settings", "AutoNS", 2, &error));
-  EXPECT_FALSE(UserProfile().WriteInt("Settings", "Added", 2, &error));
+  EXPECT_FALSE(profile.WriteInt("Settings", "AutoNS", 2, &error));
+  EXPECT_FALSE(profile.WriteInt("Settings", "Added", 2, &error));
   SetAtomicSaveFaultForTesting(nullptr);
-  EXPECT_EQ(GetProfileInt("Settings", "AutoNS", 9), 1);
-  EXPECT_FALSE(UserProfile().HasValue("Settings", "Added"));
+  EXPECT_EQ(profile.GetInt("Settings", "AutoNS", 9), 1);
+  EXPECT_FALSE(profile.HasValue("Settings", "Added"));
 }
 
 // Two programs write the same settings file at once (the same home on two machines, the console
