@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <string_view>
 #include <thread>
 
 #include "document/document_settings.h"
@@ -52,21 +51,29 @@ bool RemoveFile(const std::string& path, int* error) {
   return false;
 }
 
-// The participants check of a hub text's score token as the match runs it when the text is
-// applied (a code that is not the match's own fails while the match is playable or further on).
-bool PassesParticipantsCheck(const CTMatch& match, const std::string& text) {
-  constexpr std::string_view kScoreTokens = "CLNRS";
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('^', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start && kScoreTokens.find(text[start]) != std::string_view::npos) {
-      std::string rest;
-      return match.CheckScoreToken(text.substr(start + 1, end - start - 1), rest);
-    }
-    start = end + 1;
-  }
-  return true;
+// A scratch match to decode a hub text of the match into: its number, players, kind, sets to win
+// and floating values, with the status given.
+CTMatch ScratchOf(const CTMatch& match, int status) {
+  CTMatch scratch(match.GetNumber(), match.GetTeamFormatCode());
+  scratch.SetParticipant(0, match.GetParticipant(0));
+  scratch.SetParticipant(1, match.GetParticipant(1));
+  scratch.SetPartner(0, match.GetPartner(0));
+  scratch.SetPartner(1, match.GetPartner(1));
+  scratch.SetSubMatchKind((match.GetSubMatchFlags() & kSubMatchDoublesFlag) != 0,
+                          match.IsSubMatch());
+  scratch.SetGameKindFlags(match.GetGameKindFlags());
+  scratch.SetSetsToWin(match.GetSetsToWin());
+  scratch.FloatingVals() = match.FloatingVals();
+  scratch.SetStatus(status);
+  return scratch;
+}
+
+// Whether a hub text names the match's players: the match's own decoder reads it into a scratch
+// match of those players in the status given, which runs the participants check of the text's
+// score token from playable on (as applying the text to a match in that status would).
+bool NamesThePlayers(const CTMatch& match, const std::string& text, int status) {
+  CTMatch probe = ScratchOf(match, status);
+  return probe.DecodeSyncText(text, false) != CTMatch::kSyncBadCheckCode;
 }
 
 // The hub's text of a competition's match key: label/sigla/%06d.
@@ -973,25 +980,18 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
         noResync ? "no resync" : "");
     const size_t conflictsBefore = conflicts_.size();
     const int updatedBefore = updated_;
-    int soft = 0;
-    int fitting = 0;
-    int foreign = 0;
+    CTieTally tally;
     for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
-      // A failure of the sub-match's own text is counted in soft and the tie goes on; what
+      // A failure of the sub-match's own text is counted in the tally and the tie goes on; what
       // ends the tie comes back as its code.
-      const int examinedBefore = examined_;
-      const int foreignBefore = foreignTexts_;
-      const int s = MergeSubMatchLine(copy, j, noResync, linesRead, soft);
+      const int s = MergeSubMatchLine(copy, j, noResync, linesRead, tally);
       if (s < 1) return s;
-      if (foreignTexts_ > foreignBefore) {
-        ++foreign;
-      } else if (examined_ > examinedBefore) {
-        ++fitting;
-      }
     }
+    const int soft = tally.failed;
     // A line-up taken from the hub none of whose sub-match texts fits the players it gave is
     // another tie's (another computer has other teams here): the tie keeps its local data.
-    const bool otherTie = lineup == CLineupMerge::kMerged && foreign > 0 && fitting == 0;
+    const bool otherTie =
+        lineup == CLineupMerge::kMerged && tally.otherPlayers > 0 && tally.fitting == 0;
     // Sub-matches that took the hub's version change the tie's own score: recount it once even
     // when the line-up did not change.
     if (soft == 0 && noResync && updated_ > updatedBefore) {
@@ -1053,20 +1053,6 @@ int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
 }
 
 namespace {
-
-// The check code of the text's score token is the one of the match's players, whatever the
-// match's status (a sub-match the tie no longer needed has none and is checked all the same).
-bool NamesThePlayers(const CTMatch& match, const std::string& text) {
-  if (!CTMatch::GetSyncParticipantsCheck()) return true;
-  constexpr std::string_view kScoreTokens = "CLNRS";
-  constexpr size_t kCodeLength = 8;
-  for (const std::string& piece : SplitHubText(text, '^')) {
-    if (piece.empty() || kScoreTokens.find(piece[0]) == std::string_view::npos) continue;
-    return piece.size() > kCodeLength &&
-           piece.compare(1, kCodeLength, match.GetCheckCodeText()) == 0;
-  }
-  return true;
-}
 
 // A sub-match of the tie under way or decided.
 bool IsTiePlayed(const CTMatch& tie) {
@@ -1176,8 +1162,10 @@ int CCoSync::MergeWholeTie(CTMatch* match, const std::string& text, int& linesRe
     }
     CTMatch applied(*sub);
     const std::string& line = lines[static_cast<size_t>(j)];
-    const int r = NamesThePlayers(*sub, line) ? DecodeHubText(applied, line, true)
-                                              : CTMatch::kSyncBadCheckCode;
+    // The text's players are checked whatever the sub-match's status (a sub-match the tie no
+    // longer needed has none and is checked all the same).
+    const int r = NamesThePlayers(*sub, line, kMatchPlayable) ? DecodeHubText(applied, line, true)
+                                                              : CTMatch::kSyncBadCheckCode;
     if (r == CTMatch::kSyncBadCheckCode) {
       // Written for other players than the hub's line-up gives here: the hub's tie is one of
       // other teams (another computer had an earlier tie the other way).
@@ -1239,7 +1227,7 @@ CLineupMerge CCoSync::MergeTeamLineup(CTMatch& teamCopy, const std::string& text
 }
 
 int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, int& linesRead,
-                               int& softFailures) {
+                               CTieTally& tally) {
   std::string line;
   const int r = ReadLine(line, kMatchLineSize);
   if (r < 0) {
@@ -1251,11 +1239,17 @@ int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, i
   ++linesRead;
   const CTMatch* sub = teamCopy.GetSubMatch(subIndex);
   const int before = sub != nullptr ? sub->GetEffectiveStatus() : 0;
-  const int m = MergeSubMatchText(teamCopy, subIndex, line);
+  const CTextMerge merged = MergeSubMatchText(teamCopy, subIndex, line);
+  if (merged.fit == CTextFit::kOtherPlayers) {
+    ++tally.otherPlayers;
+  } else if (merged.fit == CTextFit::kFits) {
+    ++tally.fitting;
+  }
+  const int m = merged.result;
   if (m < 1) {
     Log(kLogInfo, "failed to update submatch: %d, code: %d", subIndex + 1, m);
     Log(kLogInfo, "fallito aggiornamento submatch: %d", subIndex + 1);
-    ++softFailures;
+    ++tally.failed;
     return kCoSyncDone;
   }
   Log(kLogDetail, " >>> SUB_%d: '%s' --> '%s' [%s]", subIndex + 1, HubStatusName(before),
@@ -1278,62 +1272,75 @@ int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, i
   return kCoSyncDone;
 }
 
-int CCoSync::MergeSubMatchText(CTMatch& teamCopy, int subIndex, const std::string& text) {
-  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncMatchNotProcessed;
+CTextMerge CCoSync::MergeSubMatchText(CTMatch& teamCopy, int subIndex, const std::string& text) {
+  CTextMerge merged;
+  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return merged;
   CTMatch* sub = teamCopy.GetSubMatch(subIndex);
   if (sub == nullptr) {
     Log(kLogInfo, "invalid submatch request");
-    return kCoSyncNoSubMatch;
+    merged.result = kCoSyncNoSubMatch;
+    return merged;
   }
-  const int r = MergeMatchText(sub, text);
-  if (r == kCoSyncMatchUnchanged) SetHubInStep(teamCopy, false);
-  if (r < 0) RecordError(sub, "fallita impostazione score di uno dei sotto incontri", r);
-  return r;
+  merged = MergeText(sub, text);
+  if (merged.result == kCoSyncMatchUnchanged) SetHubInStep(teamCopy, false);
+  if (merged.result < 0) {
+    RecordError(sub, "fallita impostazione score di uno dei sotto incontri", merged.result);
+  }
+  return merged;
 }
 
 int CCoSync::CheckRemoteText(CTMatch* match, const std::string& remoteText,
-                             const CHubClockInfo& clock, CTMatch* decoded) {
-  if (match->IsTeamTie()) return kCoSyncTextOfTeamTie;
-  CTMatch remote(match->GetNumber(), match->GetTeamFormatCode());
-  remote.SetParticipant(0, match->GetParticipant(0));
-  remote.SetParticipant(1, match->GetParticipant(1));
-  remote.SetPartner(0, match->GetPartner(0));
-  remote.SetPartner(1, match->GetPartner(1));
-  remote.SetSubMatchKind((match->GetSubMatchFlags() & kSubMatchDoublesFlag) != 0,
-                         match->IsSubMatch());
-  remote.SetGameKindFlags(match->GetGameKindFlags());
-  remote.SetSetsToWin(match->GetSetsToWin());
-  remote.FloatingVals() = match->FloatingVals();
-  remote.SetStatus(kMatchNotPlayable);
+                             const CHubClockInfo& clock) {
+  return JudgeRemoteText(match, remoteText, clock).decision;
+}
+
+CTextCheck CCoSync::JudgeRemoteText(CTMatch* match, const std::string& remoteText,
+                                    const CHubClockInfo& clock) {
+  CTextCheck check;
+  if (match->IsTeamTie()) {
+    check.decision = kCoSyncTextOfTeamTie;
+    return check;
+  }
+  CTMatch remote = ScratchOf(*match, kMatchNotPlayable);
   int r = remote.DecodeSyncText(remoteText, false);
-  // The temporary is not playable, so its decode leaves out the participants check that applying
-  // the text to the match runs: a text written for other players is refused here, before it
-  // could fail on the match itself.
-  if (r >= 0 && !PassesParticipantsCheck(*match, remoteText)) {
-    ++foreignTexts_;
+  // The scratch match is not playable, so its decode leaves out the participants check that
+  // applying the text to the match runs: a text written for other players is refused here, before
+  // it could fail on the match itself.
+  if (r >= 0 && !NamesThePlayers(*match, remoteText, match->GetStatus())) {
+    check.otherPlayers = true;
     r = CTMatch::kSyncBadCheckCode;
   }
   if (r < 0) {
     Log(kLogInfo, "failed FullScoreSetFromCompactString, code: %d, argument: \"%s\"", r,
         remoteText.c_str());
-    return kCoSyncTextUndecodable;
+    check.decision = kCoSyncTextUndecodable;
+    return check;
   }
   SetHubFlags(*match, GetHubFlags(remote));
-  if (decoded != nullptr) *decoded = remote;
-  return CanMerge(*match, remote, clock);
+  check.decision = CanMerge(*match, remote, clock);
+  return check;
 }
 
 int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
-  if (match->GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncMatchNotProcessed;
+  return MergeText(match, remoteText).result;
+}
+
+CTextMerge CCoSync::MergeText(CTMatch* match, const std::string& remoteText) {
+  CTextMerge merged;
+  if (match->GetEffectiveStatus() == kMatchNotPlayable) return merged;
+  merged.fit = CTextFit::kFits;
   ++examined_;
   const std::string localText = EncodeHubText(*match, match->IsSubMatch(), this);
   if (remoteText == localText) {
     Log(kLogTrace, "%d, nessuna modifica ad incontro %d: \"%s\"", examined_, match->GetNumber(),
         remoteText.c_str());
     SetHubInStep(*match, true);
-    return kCoSyncMatchUnchanged;
+    merged.result = kCoSyncMatchUnchanged;
+    return merged;
   }
-  const int decision = CheckRemoteText(match, remoteText, GetClockInfo());
+  const CTextCheck check = JudgeRemoteText(match, remoteText, GetClockInfo());
+  if (check.otherPlayers) merged.fit = CTextFit::kOtherPlayers;
+  const int decision = check.decision;
   if (decision <= 0) {
     if (IsHubLocked(*match)) {
       Log(kLogInfo,
@@ -1345,12 +1352,14 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
       conflict.match = match;
       conflict.remoteText = remoteText;
       conflicts_.push_back(std::move(conflict));
-      return kCoSyncMatchNotProcessed;
+      merged.result = kCoSyncMatchNotProcessed;
+      return merged;
     }
     Log(kLogTrace, "%d, salto incontro %d: desc=\"%s\", str=\"%s\" cmp=\"%s\" (codice: %d)",
         examined_, match->GetNumber(), match->GetResultText(1).c_str(), remoteText.c_str(),
         localText.c_str(), decision);
-    return kCoSyncMatchUnchanged;
+    merged.result = kCoSyncMatchUnchanged;
+    return merged;
   }
   // Applied on a copy: a text refused half-way leaves the match as it was.
   CTMatch applied(*match);
@@ -1358,10 +1367,12 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
   if (r < 1) {
     RecordError(match, "fallita impostazione score incontro", kCoSyncScoreNotApplied);
     Log(kLogInfo, "fallito setting dello score (codice: %d)", r);
-    return kCoSyncScoreNotApplied;
+    merged.result = kCoSyncScoreNotApplied;
+    return merged;
   }
   if (!match->IsSubMatch() && !DecidedResultMayChange(match, applied, remoteText)) {
-    return kCoSyncMatchNotProcessed;
+    merged.result = kCoSyncMatchNotProcessed;
+    return merged;
   }
   KeepCarriedOn(*match, applied);
   *match = applied;
@@ -1370,7 +1381,8 @@ int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
   Log(kLogTrace, "%d, aggiornato incontro %d: [upgType: %d, cl: %d], \"%s\"", examined_,
       match->GetNumber(), decision, cl ? 1 : 0, remoteText.c_str());
   if (!cl) SetHubInStep(*match, true);
-  return kCoSyncMatchUpdated;
+  merged.result = kCoSyncMatchUpdated;
+  return merged;
 }
 
 bool CCoSync::RecountTie(CTMatch* match, CTMatch& copy) {

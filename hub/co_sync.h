@@ -166,6 +166,32 @@ struct CMatchConflict {
   CTMatch* merged = nullptr;
 };
 
+// What a hub text was to the match it was merged into: not examined (the match not playable),
+// written for its players, or refused as written for other players (its check code).
+enum class CTextFit { kNotExamined, kFits, kOtherPlayers };
+
+// The judgement of a single match's hub text: kCoSyncTextOfTeamTie, kCoSyncTextUndecodable, else
+// the rules' decision (CanMerge); and whether the text was refused as written for other players.
+struct CTextCheck {
+  int decision = kCoSyncTextUndecodable;
+  bool otherPlayers = false;
+};
+
+// What merging one hub text gave: MergeMatchText's result and what the text was to the match.
+struct CTextMerge {
+  int result = kCoSyncMatchNotProcessed;
+  CTextFit fit = CTextFit::kNotExamined;
+};
+
+// The sub-match lines of one tie merged by its parts: the texts that failed, those that fit the
+// players the line-up gives, those written for other players (by these a tie tells a line-up of
+// other teams).
+struct CTieTally {
+  int failed = 0;
+  int fitting = 0;
+  int otherPlayers = 0;
+};
+
 class CCoSync : public CHubClient, public CMergeErrorTracker {
  public:
   // Client id 1, name "Programma Gare"; settings defaults; an owned file logger; the meeting's
@@ -263,9 +289,11 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   // kCoSyncMatchUpdated, kCoSyncMatchUnchanged (or refused), kCoSyncMatchNotProcessed (or refused
   // as locked by the hub), kCoSyncScoreNotApplied (the accepted text could not be applied).
   int MergeMatchText(CTMatch* match, const std::string& remoteText);
+  CTextMerge MergeText(CTMatch* match, const std::string& remoteText);
   // kCoSyncTextOfTeamTie, kCoSyncTextUndecodable, else CanMerge.
-  int CheckRemoteText(CTMatch* match, const std::string& remoteText, const CHubClockInfo& clock,
-                      CTMatch* decoded = nullptr);
+  int CheckRemoteText(CTMatch* match, const std::string& remoteText, const CHubClockInfo& clock);
+  CTextCheck JudgeRemoteText(CTMatch* match, const std::string& remoteText,
+                             const CHubClockInfo& clock);
   int CanMerge(const CTMatch& local, const CTMatch& remote, const CHubClockInfo& clock);
   int CompareChangeTimes(const CTMatch& local, const CTMatch& remote, const CHubClockInfo& clock);
   int CompareLiveSequences(const CTMatch& local, const CTMatch& remote);
@@ -285,11 +313,11 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   int MergeWholeTie(CTMatch* match, const std::string& text, int& linesRead);
   CLineupMerge MergeTeamLineup(CTMatch& teamCopy, const std::string& text);
   // One sub-match's line of a tie: kCoSyncDone when it was read, whether its text was merged,
-  // refused or failed (a failure counted in softFailures, the tie then kept as it was); else the
+  // refused or failed (counted in the tally, a failure keeping the tie as it was); else the
   // failure that ends the tie (kCoSyncReceiveFailed, kCoSyncResyncFailed).
   int MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, int& linesRead,
-                        int& softFailures);
-  int MergeSubMatchText(CTMatch& teamCopy, int subIndex, const std::string& text);
+                        CTieTally& tally);
+  CTextMerge MergeSubMatchText(CTMatch& teamCopy, int subIndex, const std::string& text);
   int UpdateMatchAfterMerge(CTMatch* match, int statusBefore);
   // A hub version (remote, decoded from remoteText) of a match decided here that changes its
   // winner is taken only where the format lets that result change now (nothing the old winner or
@@ -368,9 +396,6 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   bool uploadsDisabled_ = false;
   int examined_ = 0;
   int updated_ = 0;
-  // Hub texts refused as written for other players (by this a team tie tells a line-up of other
-  // teams).
-  int foreignTexts_ = 0;
   std::vector<CTMatch*> syncMatches_;
   bool syncCollected_ = false;
   std::vector<CMatchConflict> conflicts_;
