@@ -6,16 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <string_view>
 #include <thread>
 
 #include "document/document_settings.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
-#include "engines/elim_base.h"
 #include "engines/phase_records.h"
-#include "formats/topx_interface.h"
-#include "foundation/scope_exit.h"
 #include "foundation/text_helpers.h"
 #include "hub/lineup_codec.h"
 #include "model/gara.h"
@@ -52,100 +48,9 @@ bool RemoveFile(const std::string& path, int* error) {
   return false;
 }
 
-// The participants check of a hub text's score token as the match runs it when the text is
-// applied (a code that is not the match's own fails while the match is playable or further on).
-bool PassesParticipantsCheck(const CTMatch& match, const std::string& text) {
-  constexpr std::string_view kScoreTokens = "CLNRS";
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('^', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start && kScoreTokens.find(text[start]) != std::string_view::npos) {
-      std::string rest;
-      return match.CheckScoreToken(text.substr(start + 1, end - start - 1), rest);
-    }
-    start = end + 1;
-  }
-  return true;
-}
-
 // The hub's text of a competition's match key: label/sigla/%06d.
 std::string UploadKey(const std::string& label, const CGara* gara, const CTMatch* match) {
   return label + "/" + gara->GetSigla() + "/" + StringFormat("%06d", match->GetNumber());
-}
-
-// Runs a step of the format (a merged result carried on, the match states refreshed) and keeps
-// the session's marks on the listed matches and their sub-matches (in step with the hub, the
-// hub's flag word): a format may stamp the matches of a phase anew (a Top X stage does after each
-// result), which would drop them, and a match taken from the hub would then be sent back, or a
-// locked one sent at all.
-template <typename Step>
-int KeepingHubMarks(const std::vector<CTMatch*>& listed, Step step) {
-  struct Mark {
-    CTMatch* match;
-    bool inStep;
-    int32_t flags;
-  };
-  std::vector<Mark> marks;
-  const ScopeExit putBack([&marks]() noexcept {
-    for (const Mark& m : marks) {
-      SetHubInStep(*m.match, m.inStep);
-      SetHubFlags(*m.match, m.flags);
-    }
-  });
-  auto keep = [&](CTMatch* m) { marks.push_back({m, IsHubInStep(*m), GetHubFlags(*m)}); };
-  for (CTMatch* m : listed) {
-    if (m == nullptr) continue;
-    keep(m);
-    for (int j = 0; j < m->GetSubMatchCount(); ++j) keep(m->GetSubMatch(j));
-  }
-  return step();
-}
-
-int PropagateKeepingHubMarks(CTournament& t, const CResultUpdate& update,
-                             const std::vector<CTMatch*>& listed) {
-  return KeepingHubMarks(listed, [&t, &update] { return t.PropagateResult(update); });
-}
-
-// The two versions of a match both decided, with different winners.
-bool ChangesDecidedWinner(const CTMatch& local, const CTMatch& remote) {
-  return local.GetStatus() >= kMatchFinished && remote.GetStatus() >= kMatchFinished &&
-         local.GetWinnerSide() != remote.GetWinnerSide();
-}
-
-// The same winner: a result the format has carried on stays carried on (its status is not set
-// back to the one the hub's text decodes to, which the format would take for a result not yet
-// carried on).
-void KeepCarriedOn(const CTMatch& local, CTMatch& taken) {
-  if (local.GetStatus() == kMatchCompleted && taken.GetStatus() == kMatchFinished &&
-      taken.GetWinnerSide() == local.GetWinnerSide()) {
-    taken.SetStatus(kMatchCompleted);
-  }
-}
-
-// Whether the format lets a decided result change its winner now, by the rule it applies to a
-// person's change through the result dialog: a group's while the next phase is not drawn, a
-// knock-out's while the matches its winner and loser went on to are not played, a Top X stage's
-// as the play allows it (a Top AB looks through the walkovers against byes).
-bool FormatLetsWinnerChange(CGara* gara, const CTMatch* match) {
-  CTournament* t = gara != nullptr ? gara->GetTournament() : nullptr;
-  if (t == nullptr || match == nullptr) return false;
-  switch (match->FloatingVals().GetPhaseKind()) {
-    case 1:
-      return !gara->IsNextPhaseCreated();
-    case 2: {
-      CElimBase* knockout = t->GetKnockoutBase();
-      return knockout != nullptr && knockout->GetMatchEditMode(match) == 1;
-    }
-    case 3: {
-      CTopXInterface* play = t->GetTopXPlay();
-      CTopXMatchPosition position;
-      return play != nullptr && play->DescribeMatchPosition(match, &position) &&
-             play->CanSetResult(position.stage, position.index);
-    }
-    default:
-      return false;
-  }
 }
 
 // A whole signed decimal number (an optional sign, digits, nothing else).
@@ -162,7 +67,10 @@ bool ParseDecimal(const std::string& text, int64_t& out) {
 }  // namespace
 
 CCoSync::CCoSync(CQornDoc* doc)
-    : CHubClient(1), doc_(doc), gara_(doc != nullptr ? doc->GetSelectedGara() : nullptr) {
+    : CHubClient(1),
+      doc_(doc),
+      gara_(doc != nullptr ? doc->GetSelectedGara() : nullptr),
+      merge_(*this, *this, gara_, syncMatches_) {
   SetClientName(kClientName);
   settings_.SetDefaults();
   auto* logger = new CLogger();
@@ -287,6 +195,8 @@ int CCoSync::ReadLine(std::string& line, int size) {
   line.assign(buffer.data(), static_cast<size_t>(r));
   return r;
 }
+
+int CCoSync::ReadMergeLine(std::string& line) { return ReadLine(line, kMatchLineSize); }
 
 int CCoSync::SendLine(const std::string& text) { return SockSendLine(*this, text.c_str()); }
 
@@ -748,10 +658,8 @@ int CCoSync::OpenUpdateSession() {
 }
 
 int CCoSync::DownloadResults() {
-  conflicts_.clear();
+  merge_.Reset();
   Progress("Download risultato incontri");
-  examined_ = 0;
-  updated_ = 0;
   std::set<int> skipped;
   int linesRequested = 0;
   int r = SgDownloadMatches(skipped, linesRequested);
@@ -765,7 +673,7 @@ int CCoSync::DownloadResults() {
     Log(kLogInfo, "_SG_mergeMatches failed (code: %d)", r);
     return kCoSyncResultsNotTaken;
   }
-  Log(kLogTrace, "totale incontri aggiornati dal server: %d", updated_);
+  Log(kLogTrace, "totale incontri aggiornati dal server: %d", merge_.GetUpdatedCount());
   return kCoSyncDone;
 }
 
@@ -942,481 +850,6 @@ int CCoSync::SgMergeMatches(const std::set<int>& skipped, int linesRequested) {
   }
   Log(kLogDetail, "ok, primary matches correctly handled");
   return kCoSyncDone;
-}
-
-int CCoSync::MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
-  std::string line;
-  const int r = ReadLine(line, kMatchLineSize);
-  if (r < 0) {
-    RecordError(match, "fallita ricezione informazioni dal server", kCoSyncReceiveFailed);
-    Log(kLogInfo, "update fallito (codice: %d)", r);
-    return kCoSyncReceiveFailed;
-  }
-  ++linesRead;
-  const int statusBefore = match->GetEffectiveStatus();
-  const int winnerBefore = match->GetStatus() >= kMatchFinished ? match->GetWinnerSide() : -1;
-  const int listSize = static_cast<int>(syncMatches_.size());
-  if (!match->IsTeamTie()) {
-    const int m = MergeMatchText(match, line);
-    if (m < 1) return kCoSyncMatchNotMerged;
-    Log(kLogDetail, "MTCH_%d: %d/%d  '%s' --> '%s' [%s]", match->GetNumber(), index + 1, listSize,
-        HubStatusName(statusBefore), match->GetResultText(1).c_str(), line.c_str());
-  } else if (const int whole = MergeWholeTie(match, line, linesRead); whole != kCoSyncTieByParts) {
-    if (whole < 1) return whole;
-  } else {
-    CTMatch copy(*match);
-    const CLineupMerge lineup = MergeTeamLineup(copy, line);
-    if (lineup == CLineupMerge::kFailed) return kCoSyncMatchNotMerged;
-    const bool noResync = lineup == CLineupMerge::kUnchanged;
-    Log(kLogDetail, "MTCH_%d hdr %d/%d  '%s' --> '%s' [%s] > %s", match->GetNumber(), index + 1,
-        listSize, HubStatusName(statusBefore), copy.GetResultText(1).c_str(), line.c_str(),
-        noResync ? "no resync" : "");
-    const size_t conflictsBefore = conflicts_.size();
-    const int updatedBefore = updated_;
-    int soft = 0;
-    int fitting = 0;
-    int foreign = 0;
-    for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
-      // A failure of the sub-match's own text is counted in soft and the tie goes on; what
-      // ends the tie comes back as its code.
-      const int examinedBefore = examined_;
-      const int foreignBefore = foreignTexts_;
-      const int s = MergeSubMatchLine(copy, j, noResync, linesRead, soft);
-      if (s < 1) return s;
-      if (foreignTexts_ > foreignBefore) {
-        ++foreign;
-      } else if (examined_ > examinedBefore) {
-        ++fitting;
-      }
-    }
-    // A line-up taken from the hub none of whose sub-match texts fits the players it gave is
-    // another tie's (another computer has other teams here): the tie keeps its local data.
-    const bool otherTie = lineup == CLineupMerge::kMerged && foreign > 0 && fitting == 0;
-    // Sub-matches that took the hub's version change the tie's own score: recount it once even
-    // when the line-up did not change.
-    if (soft == 0 && noResync && updated_ > updatedBefore) {
-      if (!RecountTie(match, copy)) return kCoSyncResyncFailed;
-    }
-    // A tie decided here that the hub's version decides the other way where the teams went on
-    // to a tie already played, or leaves undecided: not taken halfway.
-    const bool blocked = soft == 0 && !otherTie && !DecidedResultMayChange(match, copy, line);
-    if (soft > 0 || otherTie || blocked) {
-      if (blocked) {
-        Log(kLogInfo,
-            "MTCH_%d ftr: in conflitto con il risultato deciso qui, incontro non aggiornato",
-            match->GetNumber());
-      } else if (soft > 0) {
-        Log(kLogInfo, "MTCH_%d ftr: aggiornamento fallito (%d errori)", match->GetNumber(), soft);
-        RecordError(match, "fallito aggiornamento dei sotto incontri dell'incontro a squadre",
-                    kCoSyncSubMatchNotMerged);
-      } else {
-        Log(kLogInfo,
-            "MTCH_%d ftr: formazioni del server per altre squadre, incontro non aggiornato",
-            match->GetNumber());
-      }
-      // The conflicts seen in the dropped copy stand for the local tie's sub-matches.
-      for (size_t c = conflictsBefore; c < conflicts_.size(); ++c) {
-        for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
-          if (conflicts_[c].match == copy.GetSubMatch(j))
-            conflicts_[c].match = match->GetSubMatch(j);
-        }
-      }
-    } else {
-      std::vector<int> conflictSubs;
-      for (size_t c = conflictsBefore; c < conflicts_.size(); ++c) {
-        int found = -1;
-        for (int j = 0; j < copy.GetSubMatchCount(); ++j) {
-          if (conflicts_[c].match == copy.GetSubMatch(j)) found = j;
-        }
-        conflictSubs.push_back(found);
-      }
-      KeepCarriedOn(*match, copy);
-      *match = copy;
-      for (size_t c = conflictsBefore; c < conflicts_.size(); ++c) {
-        const int j = conflictSubs[c - conflictsBefore];
-        if (j >= 0) conflicts_[c].match = match->GetSubMatch(j);
-      }
-      Log(kLogDetail, "MTCH_%d ftr: aggiornato", match->GetNumber());
-    }
-  }
-  // A decided result whose winner changed is carried on as a new one: the later matches its old
-  // winner and loser reached follow.
-  const bool winnerChanged = winnerBefore >= 0 && match->GetStatus() >= kMatchFinished &&
-                             match->GetWinnerSide() != winnerBefore;
-  const int u = UpdateMatchAfterMerge(match, winnerChanged ? kMatchPlayable : statusBefore);
-  if (u < 1) {
-    RecordError(match, "impossibile aggiornare lo stato dell'incontro", kCoSyncStatusNotUpdated);
-    Log(kLogInfo, "UpdateMatchResult failed with code: %d", u);
-    return kCoSyncStatusNotUpdated;
-  }
-  return kCoSyncDone;
-}
-
-namespace {
-
-// The check code of the text's score token is the one of the match's players, whatever the
-// match's status (a sub-match the tie no longer needed has none and is checked all the same).
-bool NamesThePlayers(const CTMatch& match, const std::string& text) {
-  if (!CTMatch::GetSyncParticipantsCheck()) return true;
-  constexpr std::string_view kScoreTokens = "CLNRS";
-  constexpr size_t kCodeLength = 8;
-  for (const std::string& piece : SplitHubText(text, '^')) {
-    if (piece.empty() || kScoreTokens.find(piece[0]) == std::string_view::npos) continue;
-    return piece.size() > kCodeLength &&
-           piece.compare(1, kCodeLength, match.GetCheckCodeText()) == 0;
-  }
-  return true;
-}
-
-// A sub-match of the tie under way or decided.
-bool IsTiePlayed(const CTMatch& tie) {
-  if (tie.GetEffectiveStatus() >= kMatchInProgress) return true;
-  for (int j = 0; j < tie.GetSubMatchCount(); ++j) {
-    if (tie.GetSubMatch(j)->GetEffectiveStatus() >= kMatchInProgress) return true;
-  }
-  return false;
-}
-
-// The hub's tie text gives other players to a sub-match under way or decided here.
-bool ChangesPlayedLineup(const CTMatch& tie, const std::string& text) {
-  std::string changed;
-  if (DiffTeamLineup(tie, text, changed) <= 0) return false;
-  for (const std::string& token : SplitHubText(changed, 'H')) {
-    const CTMatch* sub = tie.GetSubMatch(token[1] - '1');
-    if (sub != nullptr && sub->GetEffectiveStatus() >= kMatchInProgress) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-int CCoSync::MergeWholeTie(CTMatch* match, const std::string& text, int& linesRead) {
-  if (match->GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncTieByParts;
-  // The hub's tie as far as the judgement of the times reads it.
-  CTMatch stamp(match->GetNumber(), match->GetTeamFormatCode());
-  stamp.SetSyncId(TeamHubTextTime(text));
-  int order = -1;
-  if (!match->HasSyncId() && stamp.HasSyncId() && !IsTiePlayed(*match)) {
-    // Nothing played here and never changed: the hub's tie is taken whole with its time, so
-    // that a later change on either side is judged against it.
-    order = 3;
-  } else if (const CHubClockInfo clock = GetClockInfo(); clock.synced) {
-    order = CompareChangeTimes(*match, stamp, clock);
-  }
-  // Without a decision the parts are merged, unless the hub gives other players to a sub-match
-  // played here: its result would stay under players who did not play it.
-  if (order < 0 && !ChangesPlayedLineup(*match, text)) return kCoSyncTieByParts;
-  const int count = match->GetSubMatchCount();
-  std::vector<std::string> lines;
-  for (int j = 0; j < count; ++j) {
-    std::string line;
-    const int r = ReadLine(line, kMatchLineSize);
-    if (r < 0) {
-      RecordError(match, "fallita ricezione informazioni dal server per il sotto incontro",
-                  kCoSyncReceiveFailed);
-      Log(kLogInfo, "update fallito (codice: %d)", r);
-      return kCoSyncReceiveFailed;
-    }
-    ++linesRead;
-    lines.push_back(line);
-  }
-  if (order < 0) {
-    // Played on both sides, and nothing says which is the newer: the person decides.
-    Log(kLogInfo,
-        "MTCH_%d ftr: conflitto, incontro a squadre giocato anche con altre formazioni sul "
-        "server, mantenuto intero [%s]",
-        match->GetNumber(), text.c_str());
-    CMatchConflict conflict;
-    conflict.match = match;
-    conflict.remoteText = text;
-    conflicts_.push_back(std::move(conflict));
-    return kCoSyncDone;
-  }
-  if (order == 0) {
-    // The local tie is the newer: it stays whole and goes to the hub with all its sub-matches.
-    Log(kLogDetail, "MTCH_%d ftr: incontro a squadre locale piu' recente, mantenuto intero [%s]",
-        match->GetNumber(), text.c_str());
-    return kCoSyncDone;
-  }
-  // The hub's tie is the newer: taken whole on a copy, which replaces the tie only when every
-  // part of it applied. The sub-matches its line-up names take its texts whatever they hold
-  // here; the others are not played on the hub's tie and lose their players.
-  CTMatch copy(*match);
-  std::vector<std::string> tokens;
-  for (const std::string& part : SplitHubText(text, '!')) {
-    if (part.size() > 4 && part[0] == 'M' && part[2] == 'S') tokens.push_back(part);
-  }
-  std::vector<bool> named(static_cast<size_t>(count), false);
-  for (const std::string& token : tokens) {
-    const int k = token[1] - '1';
-    if (k < 0 || k >= count) {
-      Log(kLogInfo, "error in string: %s", text.c_str());
-      return kCoSyncMatchNotMerged;
-    }
-    named[static_cast<size_t>(k)] = true;
-  }
-  // A line-up that moves players between sub-matches is applied onto emptied places.
-  for (int j = 0; j < count; ++j) {
-    if (!named[static_cast<size_t>(j)]) continue;
-    CTMatch* sub = copy.GetSubMatch(j);
-    for (int side = 0; side < 2; ++side) {
-      sub->SetParticipant(side, nullptr);
-      sub->SetPartner(side, nullptr);
-    }
-  }
-  int failed = tokens.empty() ? 0 : ApplyLineup(copy, JoinStrings(tokens, 'H'));
-  const int live = failed < 0 ? failed : DecodeHubText(copy, text.substr(0, text.find('!')), true);
-  if (live < 1) failed = live;
-  std::vector<bool> inStep(static_cast<size_t>(count), false);
-  for (int j = 0; j < count && failed >= 0; ++j) {
-    CTMatch* sub = copy.GetSubMatch(j);
-    if (!named[static_cast<size_t>(j)]) {
-      sub->Reset(true);
-      continue;
-    }
-    CTMatch applied(*sub);
-    const std::string& line = lines[static_cast<size_t>(j)];
-    const int r = NamesThePlayers(*sub, line) ? DecodeHubText(applied, line, true)
-                                              : CTMatch::kSyncBadCheckCode;
-    if (r == CTMatch::kSyncBadCheckCode) {
-      // Written for other players than the hub's line-up gives here: the hub's tie is one of
-      // other teams (another computer had an earlier tie the other way).
-      Log(kLogInfo, "MTCH_%d ftr: formazioni del server per altre squadre, incontro non aggiornato",
-          match->GetNumber());
-      return kCoSyncDone;
-    }
-    if (r < 0) {
-      Log(kLogInfo, "failed to update submatch: %d, code: %d", j + 1, r);
-      failed = r;
-      break;
-    }
-    ++examined_;
-    *sub = applied;
-    inStep[static_cast<size_t>(j)] = EncodeHubText(*sub, true, this) == line;
-  }
-  if (failed < 0) {
-    Log(kLogInfo, "MTCH_%d ftr: aggiornamento fallito (codice: %d)", match->GetNumber(), failed);
-    RecordError(match, "fallito aggiornamento dei sotto incontri dell'incontro a squadre",
-                kCoSyncSubMatchNotMerged);
-    return kCoSyncDone;
-  }
-  if (!RecountTie(match, copy)) return kCoSyncResyncFailed;
-  // A tie decided here that the hub's newer tie decides the other way where the teams went on
-  // to a tie already played, or leaves undecided, is not taken: the person decides.
-  if (!DecidedResultMayChange(match, copy, text)) {
-    Log(kLogInfo, "MTCH_%d ftr: in conflitto con il risultato deciso qui, incontro non aggiornato",
-        match->GetNumber());
-    return kCoSyncDone;
-  }
-  for (int j = 0; j < count; ++j)
-    SetHubInStep(*copy.GetSubMatch(j), inStep[static_cast<size_t>(j)]);
-  *match = copy;
-  ++updated_;
-  Log(kLogDetail,
-      "MTCH_%d ftr: aggiornato, incontro a squadre del server piu' recente preso intero",
-      match->GetNumber());
-  return kCoSyncDone;
-}
-
-CLineupMerge CCoSync::MergeTeamLineup(CTMatch& teamCopy, const std::string& text) {
-  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return CLineupMerge::kUnchanged;
-  Log(kLogWire, "preamble [%d]: %s", teamCopy.GetNumber(), text.c_str());
-  std::string changed;
-  const int n = DiffTeamLineup(teamCopy, text, changed, this);
-  if (n < 0) {
-    Log(kLogInfo, "error in string: %s", text.c_str());
-    return CLineupMerge::kFailed;
-  }
-  if (n == 0) {
-    Log(kLogDetail, "no update required in %d, %s", teamCopy.GetNumber(), text.c_str());
-    return CLineupMerge::kUnchanged;
-  }
-  Log(kLogDetail, "updating %d heads in: %d, %s ---> %s", n, teamCopy.GetNumber(),
-      EncodeHubText(teamCopy, false).c_str(), changed.c_str());
-  const int r = ApplyLineup(teamCopy, changed);
-  Log(kLogDetail, "update result: %d", r);
-  return CLineupMerge::kMerged;
-}
-
-int CCoSync::MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, int& linesRead,
-                               int& softFailures) {
-  std::string line;
-  const int r = ReadLine(line, kMatchLineSize);
-  if (r < 0) {
-    RecordError(&teamCopy, "fallita ricezione informazioni dal server per il sotto incontro",
-                kCoSyncReceiveFailed);
-    Log(kLogInfo, "update fallito (codice: %d)", r);
-    return kCoSyncReceiveFailed;
-  }
-  ++linesRead;
-  const CTMatch* sub = teamCopy.GetSubMatch(subIndex);
-  const int before = sub != nullptr ? sub->GetEffectiveStatus() : 0;
-  const int m = MergeSubMatchText(teamCopy, subIndex, line);
-  if (m < 1) {
-    Log(kLogInfo, "failed to update submatch: %d, code: %d", subIndex + 1, m);
-    Log(kLogInfo, "fallito aggiornamento submatch: %d", subIndex + 1);
-    ++softFailures;
-    return kCoSyncDone;
-  }
-  Log(kLogDetail, " >>> SUB_%d: '%s' --> '%s' [%s]", subIndex + 1, HubStatusName(before),
-      sub != nullptr ? sub->GetResultText(1).c_str() : "", line.c_str());
-  if (!noResync && m == kCoSyncMatchUpdated) {
-    int resync = -2;
-    try {
-      resync = teamCopy.UpdateTeamTie(nullptr);
-    } catch (const std::exception&) {
-      resync = -2;
-    }
-    if (resync < 0) {
-      RecordError(&teamCopy, "fallito riallineamento sotto incontri", kCoSyncResyncFailed);
-      Log(kLogInfo, "mmsync failed, code: %d", resync);
-      return kCoSyncResyncFailed;
-    }
-    Log(kLogDetail, "     primary_resync %d/%d --> '%s'", subIndex + 1, teamCopy.GetSubMatchCount(),
-        teamCopy.GetResultText(1).c_str());
-  }
-  return kCoSyncDone;
-}
-
-int CCoSync::MergeSubMatchText(CTMatch& teamCopy, int subIndex, const std::string& text) {
-  if (teamCopy.GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncMatchNotProcessed;
-  CTMatch* sub = teamCopy.GetSubMatch(subIndex);
-  if (sub == nullptr) {
-    Log(kLogInfo, "invalid submatch request");
-    return kCoSyncNoSubMatch;
-  }
-  const int r = MergeMatchText(sub, text);
-  if (r == kCoSyncMatchUnchanged) SetHubInStep(teamCopy, false);
-  if (r < 0) RecordError(sub, "fallita impostazione score di uno dei sotto incontri", r);
-  return r;
-}
-
-int CCoSync::CheckRemoteText(CTMatch* match, const std::string& remoteText,
-                             const CHubClockInfo& clock, CTMatch* decoded) {
-  if (match->IsTeamTie()) return kCoSyncTextOfTeamTie;
-  CTMatch remote(match->GetNumber(), match->GetTeamFormatCode());
-  remote.SetParticipant(0, match->GetParticipant(0));
-  remote.SetParticipant(1, match->GetParticipant(1));
-  remote.SetPartner(0, match->GetPartner(0));
-  remote.SetPartner(1, match->GetPartner(1));
-  remote.SetSubMatchKind((match->GetSubMatchFlags() & kSubMatchDoublesFlag) != 0,
-                         match->IsSubMatch());
-  remote.SetGameKindFlags(match->GetGameKindFlags());
-  remote.SetSetsToWin(match->GetSetsToWin());
-  remote.FloatingVals() = match->FloatingVals();
-  remote.SetStatus(kMatchNotPlayable);
-  int r = remote.DecodeSyncText(remoteText, false);
-  // The temporary is not playable, so its decode leaves out the participants check that applying
-  // the text to the match runs: a text written for other players is refused here, before it
-  // could fail on the match itself.
-  if (r >= 0 && !PassesParticipantsCheck(*match, remoteText)) {
-    ++foreignTexts_;
-    r = CTMatch::kSyncBadCheckCode;
-  }
-  if (r < 0) {
-    Log(kLogInfo, "failed FullScoreSetFromCompactString, code: %d, argument: \"%s\"", r,
-        remoteText.c_str());
-    return kCoSyncTextUndecodable;
-  }
-  SetHubFlags(*match, GetHubFlags(remote));
-  if (decoded != nullptr) *decoded = remote;
-  return CanMerge(*match, remote, clock);
-}
-
-int CCoSync::MergeMatchText(CTMatch* match, const std::string& remoteText) {
-  if (match->GetEffectiveStatus() == kMatchNotPlayable) return kCoSyncMatchNotProcessed;
-  ++examined_;
-  const std::string localText = EncodeHubText(*match, match->IsSubMatch(), this);
-  if (remoteText == localText) {
-    Log(kLogTrace, "%d, nessuna modifica ad incontro %d: \"%s\"", examined_, match->GetNumber(),
-        remoteText.c_str());
-    SetHubInStep(*match, true);
-    return kCoSyncMatchUnchanged;
-  }
-  const int decision = CheckRemoteText(match, remoteText, GetClockInfo());
-  if (decision <= 0) {
-    if (IsHubLocked(*match)) {
-      Log(kLogInfo,
-          "%d, conflitto incontro (non modificabile sul ZIMPO) %d: desc=\"%s\",str=\"%s\" "
-          "(codice: %d)",
-          examined_, match->GetNumber(), match->GetResultText(1).c_str(), remoteText.c_str(),
-          decision);
-      CMatchConflict conflict;
-      conflict.match = match;
-      conflict.remoteText = remoteText;
-      conflicts_.push_back(std::move(conflict));
-      return kCoSyncMatchNotProcessed;
-    }
-    Log(kLogTrace, "%d, salto incontro %d: desc=\"%s\", str=\"%s\" cmp=\"%s\" (codice: %d)",
-        examined_, match->GetNumber(), match->GetResultText(1).c_str(), remoteText.c_str(),
-        localText.c_str(), decision);
-    return kCoSyncMatchUnchanged;
-  }
-  // Applied on a copy: a text refused half-way leaves the match as it was.
-  CTMatch applied(*match);
-  const int r = DecodeHubText(applied, remoteText, true);
-  if (r < 1) {
-    RecordError(match, "fallita impostazione score incontro", kCoSyncScoreNotApplied);
-    Log(kLogInfo, "fallito setting dello score (codice: %d)", r);
-    return kCoSyncScoreNotApplied;
-  }
-  if (!match->IsSubMatch() && !DecidedResultMayChange(match, applied, remoteText)) {
-    return kCoSyncMatchNotProcessed;
-  }
-  KeepCarriedOn(*match, applied);
-  *match = applied;
-  ++updated_;
-  const bool cl = r > 1;
-  Log(kLogTrace, "%d, aggiornato incontro %d: [upgType: %d, cl: %d], \"%s\"", examined_,
-      match->GetNumber(), decision, cl ? 1 : 0, remoteText.c_str());
-  if (!cl) SetHubInStep(*match, true);
-  return kCoSyncMatchUpdated;
-}
-
-bool CCoSync::RecountTie(CTMatch* match, CTMatch& copy) {
-  int recount = -2;
-  try {
-    recount = copy.UpdateTeamTie(nullptr);
-  } catch (const std::exception&) {
-    recount = -2;
-  }
-  if (recount >= 0) return true;
-  RecordError(match, "fallito riallineamento sotto incontri", kCoSyncResyncFailed);
-  Log(kLogInfo, "mmsync failed, code: %d", recount);
-  return false;
-}
-
-bool CCoSync::DecidedResultMayChange(CTMatch* match, const CTMatch& remote,
-                                     const std::string& remoteText) {
-  if (match->GetStatus() < kMatchFinished) return true;
-  const char* reason = nullptr;
-  if (remote.GetStatus() < kMatchFinished) {
-    // A tie whose sub-matches took the hub's versions and no longer add up to a result: a mix
-    // of two ties.
-    reason = "l'incontro deciso qui non lo e' piu' con i risultati del server";
-  } else if (ChangesDecidedWinner(*match, remote) && !FormatLetsWinnerChange(gara_, match)) {
-    reason = "il vincitore cambierebbe ma un incontro successivo e' gia' stato disputato";
-  }
-  if (reason == nullptr) return true;
-  Log(kLogInfo, "%d, conflitto incontro %d: %s: desc=\"%s\", str=\"%s\"", examined_,
-      match->GetNumber(), reason, match->GetResultText(1).c_str(), remoteText.c_str());
-  CMatchConflict conflict;
-  conflict.match = match;
-  conflict.remoteText = remoteText;
-  conflicts_.push_back(std::move(conflict));
-  return false;
-}
-
-int CCoSync::UpdateMatchAfterMerge(CTMatch* match, int statusBefore) {
-  const int now = match->GetEffectiveStatus();
-  if (now <= kMatchInProgress) return kCoSyncStillInPlay;
-  if (statusBefore >= now) return kCoSyncStatusKept;
-  CTournament* t = gara_ != nullptr ? gara_->GetTournament() : nullptr;
-  if (t == nullptr) return kCoSyncNoPhase;
-  CResultUpdate update;
-  update.match = match;
-  update.phase = match->FloatingVals().GetPhaseKind();
-  return PropagateKeepingHubMarks(*t, update, syncMatches_);
 }
 
 int CCoSync::CanMerge(const CTMatch& local, const CTMatch& remote, const CHubClockInfo& clock) {

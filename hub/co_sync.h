@@ -4,6 +4,9 @@
 // meeting back, 3 download the meeting, 4 automatic (ask the hub whether it knows the meeting,
 // then upload or merge), 5 exchange the results of the current competition's current phase in one
 // update session (the live-score merge). Any other code is a test run without a connection.
+// The session (connection, request and upload blocks) is this class's; the merge of each
+// requested match is CMatchMerge's (hub/match_merge.h), which reads the hub's lines, records its
+// errors and reads the clock of the handshake through the session (CMatchMergeHost).
 //
 // The engine runs on the worker thread of its progress dialog, which overrides OnProgressText;
 // the document commands read the result code, the error text and the conflict list afterwards.
@@ -15,7 +18,9 @@
 #include <vector>
 
 #include "exchange/merge_errors.h"
+#include "hub/co_sync_codes.h"
 #include "hub/live_merge.h"
+#include "hub/match_merge.h"
 #include "network/hub_client.h"
 
 namespace qorn {
@@ -23,130 +28,6 @@ namespace qorn {
 class CGara;
 class CQornDoc;
 class CTMatch;
-
-// The operation codes.
-inline constexpr int kCoSyncTest = 0;
-inline constexpr int kCoSyncUpload = 1;
-inline constexpr int kCoSyncMerge = 2;
-inline constexpr int kCoSyncDownload = 3;
-inline constexpr int kCoSyncAuto = 4;
-inline constexpr int kCoSyncGara = 5;
-
-// ---- Result codes ----
-// Each meaning has its own name. A value that "cosync.log" or the person's message ("codice
-// errore: %d") shows is fixed, and several meanings may share it: the run's results (one meaning
-// per value in each operation: -22 is "the meeting is not on the hub" only in operation 4), the
-// codes of the steps of operation 5 that the log names ("_SG_mergeMatches failed (code: %d)" and
-// the like) and the codes recorded with an error ("%s (codice: %d)"). Where a value is shared,
-// the caller tells the meanings apart by the step it ran, never by comparing the value with
-// another meaning's name: a step returns a value below 1 only when it failed, and the step that
-// ran says which failure it was. What no log line or message carries has its own type
-// (CLineupMerge) or a value of its own.
-
-// The run itself: no logger, configuration unreadable, host name too long, no shared secret
-// configured (the error text is kHubNoSecretText).
-inline constexpr int kCoSyncNoLogger = -101;
-inline constexpr int kCoSyncConfigUnreadable = -111;
-inline constexpr int kCoSyncHostTooLong = -112;
-inline constexpr int kCoSyncNoSecret = -113;
-
-// Every operation: done.
-inline constexpr int kCoSyncDone = 1;
-// A merge (operations 2 and 4): the hub refused it and sent its report of the errors (reply
-// 801, the report in GetMergeErrorLogPath()); the hub answered the merge with another code.
-inline constexpr int kCoSyncMergeReported = 2;
-inline constexpr int kCoSyncMergeUnanswered = 3;
-
-// Operations 1 to 4: the meeting's copy for the hub could not be written (or an old one removed);
-// the reply to a command carries no code; no reply came; the connection or the authentication
-// failed; the command, the meeting's label, its password or the PIN could not be sent; the file
-// could not be sent or received whole; the hub did not close the connection; the hub did not
-// accept the file; the received file's digest is not the one announced (operation 4).
-inline constexpr int kCoSyncSaveFailed = -1;
-inline constexpr int kCoSyncReplyUnreadable = -1;
-// (A command the hub answered with a code other than 200: the reply text is the error text.)
-inline constexpr int kCoSyncCommandRefused = 0;
-inline constexpr int kCoSyncNoReply = -2;
-inline constexpr int kCoSyncConnectFailed = -2;
-inline constexpr int kCoSyncAuthFailed = -3;
-inline constexpr int kCoSyncCommandNotSent = -4;
-inline constexpr int kCoSyncLabelNotSent = -5;
-inline constexpr int kCoSyncPasswordNotSent = -6;
-inline constexpr int kCoSyncPinNotSent = -13;
-inline constexpr int kCoSyncTransferFailed = -7;
-inline constexpr int kCoSyncCloseFailed = -8;
-inline constexpr int kCoSyncFileRefused = -12;
-inline constexpr int kCoSyncDigestMismatch = -17;
-// Operation 4: the list of the hub's meetings did not come whole; a line of it does not parse;
-// the meeting is not on the hub.
-inline constexpr int kCoSyncListFailed = -10;
-inline constexpr int kCoSyncListUnreadable = -21;
-inline constexpr int kCoSyncMeetingNotOnHub = -22;
-
-// Operation 5: no current competition; the competition is not drawn; no match list, no match to
-// synchronise; the session's connection or authentication failed, its request could not be sent,
-// got no reply or was refused; the results download or upload failed; "EXIT" could not be sent;
-// the hub did not close the session.
-inline constexpr int kCoSyncNoGara = -1;
-inline constexpr int kCoSyncGaraNotDrawn = -2;
-inline constexpr int kCoSyncNoMatchList = -51;
-inline constexpr int kCoSyncNoMatchToSync = -52;
-inline constexpr int kCoSyncSessionConnectFailed = -4;
-inline constexpr int kCoSyncSessionAuthFailed = -5;
-inline constexpr int kCoSyncSessionNotSent = -6;
-inline constexpr int kCoSyncSessionNoReply = -7;
-inline constexpr int kCoSyncSessionRefused = -8;
-inline constexpr int kCoSyncResultsDownloadFailed = -9;
-inline constexpr int kCoSyncResultsUploadFailed = -10;
-inline constexpr int kCoSyncExitNotSent = -11;
-inline constexpr int kCoSyncSessionCloseFailed = -12;
-// The blocks of operation 5 (logged with their step): the request block's frame could not be
-// sent; a block's line could not be sent; the hub's reply to a block did not come, or refused it;
-// the reply list ends without its "." line; it held another number of lines than were asked for.
-inline constexpr int kCoSyncRequestNotSent = -1;
-inline constexpr int kCoSyncBlockNotSent = -21;
-inline constexpr int kCoSyncBlockNoReply = -22;
-inline constexpr int kCoSyncBlockRefused = -23;
-inline constexpr int kCoSyncBadListEnd = -23;
-inline constexpr int kCoSyncLineCountMismatch = -27;
-// The live-score merge (logged, and recorded with the error where one is): a line of the hub's
-// reply was not received; a match's text (or a team tie's line-up) could not be merged; a
-// sub-match's text could not (the code recorded for the tie; the download goes on); the accepted
-// text could not be applied; a sub-match asked for is not there; the match's status could not be
-// updated; the team tie could not be recounted after a sub-match changed.
-inline constexpr int kCoSyncReceiveFailed = -22;
-inline constexpr int kCoSyncMatchNotMerged = -1;
-inline constexpr int kCoSyncSubMatchNotMerged = -1;
-inline constexpr int kCoSyncScoreNotApplied = -5;
-inline constexpr int kCoSyncNoSubMatch = -72;
-inline constexpr int kCoSyncStatusNotUpdated = -88;
-inline constexpr int kCoSyncResyncFailed = -89;
-// What merging one match's text gave: updated, unchanged (or refused), not processed (not
-// playable, or refused as locked by the hub). CheckRemoteText: the match is a team tie (a value
-// of its own: a tie's text is never judged whole, and no log line shows it), the text does not
-// decode (logged with the decision, beside CanMerge's own refusals).
-inline constexpr int kCoSyncMatchUpdated = 1;
-inline constexpr int kCoSyncMatchUnchanged = 2;
-inline constexpr int kCoSyncMatchNotProcessed = 3;
-inline constexpr int kCoSyncTextOfTeamTie = -90;
-inline constexpr int kCoSyncTextUndecodable = -2;
-// MergeWholeTie: the change times do not decide between the two ties; the tie is merged by its
-// parts. No log line carries it.
-inline constexpr int kCoSyncTieByParts = -91;
-// What a team tie's line-up gave: not merged, merged (its sub-matches recounted as they change),
-// nothing to change (recounted once at the end when a sub-match changed). No log line carries it.
-enum class CLineupMerge { kFailed, kMerged, kUnchanged };
-// What updating a match after its merge gave besides the phase's own answer: still in play,
-// its status did not advance.
-inline constexpr int kCoSyncStillInPlay = 5;
-inline constexpr int kCoSyncStatusKept = 6;
-inline constexpr int kCoSyncNoPhase = -1;
-// A match not requested from the hub (AdvanceAfterSync): its waiting participant advanced, or
-// nothing to do (else the format's refusal; the download reads none of them).
-inline constexpr int kCoSyncAdvanced = 1;
-inline constexpr int kCoSyncNothingToAdvance = 0;
-// The results download of operation 5 failed (its step's code is in the log).
-inline constexpr int kCoSyncResultsNotTaken = 0;
 
 // Size of the user-facing error text (at most 199 characters are kept).
 inline constexpr int kCoSyncErrorTextSize = 200;
@@ -157,16 +38,7 @@ inline constexpr const char* kCoSyncDownloadFileName = "downloadfile.man";
 inline constexpr const char* kCoSyncMergeErrorFileName = "merge_error.log";
 inline constexpr const char* kCoSyncLogFileName = "cosync.log";
 
-// A match whose hub version could not be taken (the hub locks it and its text differs, or a
-// team tie played here and, with other players, on the hub, its change times deciding nothing):
-// the local match, the hub's sync text of it and the merged match (may be null).
-struct CMatchConflict {
-  CTMatch* match = nullptr;
-  std::string remoteText;
-  CTMatch* merged = nullptr;
-};
-
-class CCoSync : public CHubClient, public CMergeErrorTracker {
+class CCoSync : public CHubClient, public CMergeErrorTracker, public CMatchMergeHost {
  public:
   // Client id 1, name "Programma Gare"; settings defaults; an owned file logger; the meeting's
   // live-score label and password; the document's selected competition (may be null); PIN empty;
@@ -208,9 +80,9 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   const std::string& GetLiveLabel() const { return label_; }
 
   // Matches examined and updated by the last results download.
-  int GetExaminedCount() const { return examined_; }
-  int GetUpdatedCount() const { return updated_; }
-  const std::vector<CMatchConflict>& GetConflicts() const { return conflicts_; }
+  int GetExaminedCount() const { return merge_.GetExaminedCount(); }
+  int GetUpdatedCount() const { return merge_.GetUpdatedCount(); }
+  const std::vector<CMatchConflict>& GetConflicts() const { return merge_.GetConflicts(); }
   const std::vector<CTMatch*>& GetSyncMatches() const { return syncMatches_; }
 
   // ---- Files ----
@@ -227,7 +99,7 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
 
   // Adds an error record (current competition, match, message, code), logs "%s (codice: %d)";
   // returns the code.
-  int RecordError(CTMatch* match, const char* message, int code);
+  int RecordError(CTMatch* match, const char* message, int code) override;
 
   // ---- Commands of operations 1 to 4 ----
   // The command word, the label, the password and (withPin) the PIN line; then ReadReply.
@@ -259,48 +131,27 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   // ---- The live-score merge ----
   // The reply loop over the synchronisation list: 1, or the first failing code.
   int SgMergeMatches(const std::set<int>& skipped, int linesRequested);
-  int MergeRemoteMatch(int index, CTMatch* match, int& linesRead);
+  // The merge of one requested match (CMatchMerge, with the session's lines, errors and clock).
+  int MergeRemoteMatch(int index, CTMatch* match, int& linesRead) {
+    return merge_.MergeRemoteMatch(index, match, linesRead);
+  }
   // kCoSyncMatchUpdated, kCoSyncMatchUnchanged (or refused), kCoSyncMatchNotProcessed (or refused
   // as locked by the hub), kCoSyncScoreNotApplied (the accepted text could not be applied).
-  int MergeMatchText(CTMatch* match, const std::string& remoteText);
+  int MergeMatchText(CTMatch* match, const std::string& remoteText) {
+    return merge_.MergeMatchText(match, remoteText).result;
+  }
   // kCoSyncTextOfTeamTie, kCoSyncTextUndecodable, else CanMerge.
-  int CheckRemoteText(CTMatch* match, const std::string& remoteText, const CHubClockInfo& clock,
-                      CTMatch* decoded = nullptr);
+  int CheckRemoteText(CTMatch* match, const std::string& remoteText, const CHubClockInfo& clock) {
+    return merge_.CheckRemoteText(match, remoteText, clock).decision;
+  }
   int CanMerge(const CTMatch& local, const CTMatch& remote, const CHubClockInfo& clock);
   int CompareChangeTimes(const CTMatch& local, const CTMatch& remote, const CHubClockInfo& clock);
   int CompareLiveSequences(const CTMatch& local, const CTMatch& remote);
   int CompareLiveWithStatic(const CTMatch& local, const CTMatch& remote);
   int CompareStatic(const CTMatch& local, const CTMatch& remote);
   int CompareStaticWithLive(const CTMatch& local, const CTMatch& remote);
-  // A tie changed on both sides: when the change times of the local tie and of the hub's decide
-  // (the clock synchronised, both stamped, apart by more than the clock's error), the newer tie
-  // is kept or taken whole, its line-up and every sub-match, and the hub's sub-match lines are
-  // read here; a local tie never changed nor played takes a stamped hub tie whole. Without a
-  // decision, a hub line-up that gives other players to a sub-match played here keeps the local
-  // tie whole as a conflict (GetConflicts). A hub tie whose sub-matches name other players (other
-  // teams) or that does not apply leaves the local tie as it was (the second recorded as an
-  // error). kCoSyncDone; kCoSyncTieByParts when the tie is to be merged by its parts;
-  // kCoSyncMatchNotMerged for a line-up naming no sub-match of the tie; or the failure that ends
-  // the download (kCoSyncReceiveFailed, kCoSyncResyncFailed).
-  int MergeWholeTie(CTMatch* match, const std::string& text, int& linesRead);
-  CLineupMerge MergeTeamLineup(CTMatch& teamCopy, const std::string& text);
-  // One sub-match's line of a tie: kCoSyncDone when it was read, whether its text was merged,
-  // refused or failed (a failure counted in softFailures, the tie then kept as it was); else the
-  // failure that ends the tie (kCoSyncReceiveFailed, kCoSyncResyncFailed).
-  int MergeSubMatchLine(CTMatch& teamCopy, int subIndex, bool noResync, int& linesRead,
-                        int& softFailures);
-  int MergeSubMatchText(CTMatch& teamCopy, int subIndex, const std::string& text);
-  int UpdateMatchAfterMerge(CTMatch* match, int statusBefore);
-  // A hub version (remote, decoded from remoteText) of a match decided here that changes its
-  // winner is taken only where the format lets that result change now (nothing the old winner or
-  // loser went on to was played); one that leaves it undecided is not taken. Else the match keeps
-  // its data and becomes a conflict (logged): false.
-  // Recounts the tie's copy from its sub-matches; false (the error recorded on match and logged)
-  // when it cannot be recounted.
-  bool RecountTie(CTMatch* match, CTMatch& copy);
-  bool DecidedResultMayChange(CTMatch* match, const CTMatch& remote, const std::string& remoteText);
   // The clock of the handshake as the merge sees it.
-  CHubClockInfo GetClockInfo() const;
+  CHubClockInfo GetClockInfo() const override;
 
   // ---- For tests ----
   // The connection settings file (default: the data folder's "updates\updates.cfg").
@@ -343,6 +194,8 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   int ReadBlockReply(int lineSize);
   // One line of at most size bytes into line: its length, or the failure (below 0).
   int ReadLine(std::string& line, int size);
+  // One line of the hub's reply to the request block (at most 2048 bytes).
+  int ReadMergeLine(std::string& line) override;
   // Reads the hub's reply to a request: 1 when it accepted it (code 200); failedCode when no
   // reply came (failedFormat logged with the read's code), refusedCode otherwise (refusedFormat
   // logged with the reply).
@@ -366,17 +219,13 @@ class CCoSync : public CHubClient, public CMergeErrorTracker {
   std::string replyText_;
   std::vector<std::string> tempFiles_;
   bool uploadsDisabled_ = false;
-  int examined_ = 0;
-  int updated_ = 0;
-  // Hub texts refused as written for other players (by this a team tie tells a line-up of other
-  // teams).
-  int foreignTexts_ = 0;
   std::vector<CTMatch*> syncMatches_;
   bool syncCollected_ = false;
-  std::vector<CMatchConflict> conflicts_;
   std::string configPath_;
   int testDelayMs_ = 10000;
   int receiveTimeoutMs_ = 0;
+  // Declared last: it holds the session and its list.
+  CMatchMerge merge_;
 };
 
 }  // namespace qorn

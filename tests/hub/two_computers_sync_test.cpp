@@ -15,6 +15,7 @@
 #include "hub/co_sync_test_util.h"
 #include "hub/lineup_codec.h"
 #include "hub/play_to_phase.h"
+#include "hub/two_computers_util.h"
 #include "model/gara.h"
 #include "model/gare.h"
 #include "model/live_score.h"
@@ -25,37 +26,22 @@
 namespace qorn {
 namespace {
 
-class CoSyncTwoComputersTest : public test::CoSyncTest {
+class CoSyncTwoComputersTest : public test::CoSyncComputersTest {
  protected:
-  void TearDown() override {
-    second_.reset();
-    test::CoSyncTest::TearDown();
-  }
-
   // Starts the hub that keeps what it is sent, and opens computer B on A's meeting as it is now.
   void StartSharedHub() {
     StartHub(R"({"store": true})");
     const std::string path = files_.path() + "/meeting.man";
     ASSERT_TRUE(doc_->OnSaveDocument(path));
-    second_ = std::make_unique<CQornDoc>(&shell_);
-    ASSERT_TRUE(second_->OnOpenDocument(path));
+    second_ = OpenComputer(path);
+    ASSERT_NE(second_, nullptr);
   }
   CQornDoc* A() { return doc_.get(); }
-  CQornDoc* B() { return second_.get(); }
+  CQornDoc* B() { return second_; }
 
-  static CGara* Gara(CQornDoc* doc, const std::string& sigla) {
-    CGare& gare = doc->Meeting().Gare();
-    for (int i = 0; i < gare.Count(); ++i) {
-      if (gare.GetAt(i)->GetSigla() == sigla) return gare.GetAt(i);
-    }
-    return nullptr;
-  }
-  static std::vector<CTMatch*> PhaseMatches(CGara* gara) { return test::CurrentPhaseMatches(gara); }
+  static CGara* Gara(CQornDoc* doc, const std::string& sigla) { return FindGara(*doc, sigla); }
   static CTMatch* Match(CQornDoc* doc, const std::string& sigla, int number) {
-    for (CTMatch* m : PhaseMatches(Gara(doc, sigla))) {
-      if (m->GetNumber() == number) return m;
-    }
-    return nullptr;
+    return FindMatch(Gara(doc, sigla), number);
   }
   // One update session of the competition on the computer; what it added to "cosync.log" (and
   // the matches it reported as conflicts).
@@ -103,7 +89,7 @@ class CoSyncTwoComputersTest : public test::CoSyncTest {
     return sets;
   }
 
-  std::unique_ptr<CQornDoc> second_;
+  CQornDoc* second_ = nullptr;
 };
 
 // A knock-out: A enters a timed result, B another one; each computer's sync takes the other's,

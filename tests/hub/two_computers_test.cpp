@@ -19,6 +19,7 @@
 #include "hub/co_sync_test_util.h"
 #include "hub/lineup_codec.h"
 #include "hub/play_to_phase.h"
+#include "hub/two_computers_util.h"
 #include "model/gara.h"
 #include "model/match.h"
 #include "model/member.h"
@@ -30,21 +31,12 @@
 namespace qorn {
 namespace {
 
-class CoSyncTwoTreesTest : public test::CoSyncTest {
+class CoSyncTwoTreesTest : public test::CoSyncComputersTest {
  protected:
-  void TearDown() override {
-    computers_[0].reset();
-    computers_[1].reset();
-    CoSyncTest::TearDown();
-  }
-
   // The two computers: the meeting as the fixture's document has it now, saved and opened twice.
   void OpenComputers() {
     ASSERT_EQ(doc_->SaveCopyToFile(Path("gara.man")), 1);
-    for (auto& computer : computers_) {
-      computer = std::make_unique<CQornDoc>(&shell_);
-      ASSERT_TRUE(computer->OnOpenDocument(Path("gara.man")));
-    }
+    for (int i = 0; i < 2; ++i) ASSERT_NE(OpenComputer(Path("gara.man")), nullptr);
   }
   CQornDoc& A() { return *computers_[0]; }
   CQornDoc& B() { return *computers_[1]; }
@@ -58,24 +50,17 @@ class CoSyncTwoTreesTest : public test::CoSyncTest {
     }
   }
 
+  // The computer's competition of the sigla, made its current one.
   static CGara* Gara(CQornDoc& doc, const std::string& sigla) {
-    CGare& gare = doc.Meeting().Gare();
-    for (int i = 0; i < gare.Count(); ++i) {
-      if (gare.GetAt(i)->GetSigla() == sigla) {
-        gare.SetCurrent(i);
-        return gare.GetAt(i);
-      }
+    CGara* gara = FindGara(doc, sigla);
+    if (gara == nullptr) {
+      ADD_FAILURE() << "no competition " << sigla;
+      return nullptr;
     }
-    ADD_FAILURE() << "no competition " << sigla;
-    return nullptr;
+    doc.Meeting().Gare().SetCurrent(doc.Meeting().Gare().IndexOf(gara));
+    return gara;
   }
-  static std::vector<CTMatch*> PhaseMatches(CGara* gara) { return test::CurrentPhaseMatches(gara); }
-  static CTMatch* Match(CGara* gara, int number) {
-    for (CTMatch* m : PhaseMatches(gara)) {
-      if (m->GetNumber() == number) return m;
-    }
-    return nullptr;
-  }
+  static CTMatch* Match(CGara* gara, int number) { return FindMatch(gara, number); }
   static std::vector<CTMatch*> OpenMatches(CGara* gara) {
     std::vector<CTMatch*> open;
     for (CTMatch* m : PhaseMatches(gara)) {
@@ -200,7 +185,6 @@ class CoSyncTwoTreesTest : public test::CoSyncTest {
     std::sort(out.begin(), out.end());
     return out;
   }
-  std::unique_ptr<CQornDoc> computers_[2];
   std::map<std::string, std::string> hubTexts_;
   int64_t start_ = static_cast<int64_t>(FileTimeNowUtc());
 };
