@@ -74,11 +74,6 @@ ALLOWED_CIRCLES = {
                              "views/group_view_rules", "views/phase_commands_common"},
     # The database and its clubs.
     "database and clubs": {"database/database", "database/societa"},
-    # The competition, its entries, members, formats and their state.
-    "model competition and members": {
-        "model/gara", "model/iscritti", "model/member", "model/member_arena",
-        "model/member_info", "model/member_ref", "model/model_state", "model/refertino",
-        "model/tournament", "model/tournament_factory"},
 }
 
 
