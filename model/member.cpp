@@ -12,11 +12,11 @@
 #include "foundation/dates.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
+#include "model/arena_blocks.h"
 #include "model/categories.h"
 #include "model/club_lookup.h"
-#include "model/member_arena.h"
 #include "model/member_format.h"
-#include "model/model_state.h"
+#include "model/model_values.h"
 #include "model/sectors.h"
 
 namespace qorn {
@@ -439,7 +439,7 @@ int CMember::Release() {
 
 void CMember::ReleaseEach(CMember* const* members, size_t count) {
   CSharedText::Drops texts(count);
-  CMemberArena::PlaceReleases places;
+  CArenaPlaceReleases places;
   int gone = 0;
   for (size_t i = 0; i < count; ++i) {
     CMember* m = members[i];
@@ -468,7 +468,7 @@ void CMember::Destroy() {
   // The arena's block outlives every member made in it: the member goes, then its hold.
   void* place = this;
   this->~CMember();
-  CMemberArena::ReleasePlace(place);
+  ReleaseArenaPlace(place);
 }
 
 std::string CMember::GetClubCodeText() const { return StringFormat("%06d", GetClubId()); }

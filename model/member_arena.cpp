@@ -6,152 +6,42 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 #include <new>
 #include <vector>
 
 #include "foundation/prng.h"
 #include "model/member.h"
-#include "platform/huge_pages.h"
 
 namespace qorn {
 
 namespace {
 
-// Blocks are aligned on their size, so that a member finds its block from its own address (a
-// member always lies within the first kBlockBytes of its block). A block is one huge page.
-constexpr size_t kBlockBytes = kHugePageBytes;
-constexpr size_t kHeaderBytes = 64;
 // Without huge pages, a fresh block's pages are asked for in runs of this many bytes as the block
 // fills from either end: page by page, the faults of a first load cost a quarter of its time on
 // virtual machines, and a whole block at once would hold memory that the last block of an arena
 // may never use.
 constexpr size_t kPrepareBytes = size_t{64} << 10;
 
-// A fresh block as one huge page, its memory asked for at once: one call instead of the five
-// hundred faults of its small pages, which cost tens of microseconds each on virtual machines.
-// False where the system does not do it (the block is then filled in runs, see kPrepareBytes).
-bool MakeHugeBlock(void* block) { return PrepareHugePages(block, kBlockBytes); }
-
 // How far ahead of the next member's place its memory is asked for (a few members).
 constexpr size_t kWriteAhead = 1024;
 
 size_t RoundUp(size_t n, size_t unit) { return (n + unit - 1) / unit * unit; }
 
-// Blocks of arenas that ended, kept for the next load (at most kPoolBlocks, 32 MB: about 200,000
-// players): a database loaded again finds its memory already in place instead of asking the
-// system for new pages, which costs more than the load itself on some machines.
-constexpr size_t kPoolBlocks = 16;
-
-struct BlockPool {
-  std::mutex mutex;
-  std::vector<void*> blocks;
-};
-
-// Never destroyed: members may go after the static objects at exit.
-BlockPool& Pool() {
-  static BlockPool* pool = new BlockPool;
-  return *pool;
-}
-
-void* TakeBlock() {
-  BlockPool& pool = Pool();
-  std::lock_guard<std::mutex> lock(pool.mutex);
-  if (pool.blocks.empty()) return nullptr;
-  void* block = pool.blocks.back();
-  pool.blocks.pop_back();
-  return block;
-}
-
-// True when the pool took the block.
-bool KeepBlock(void* block) {
-  BlockPool& pool = Pool();
-  std::lock_guard<std::mutex> lock(pool.mutex);
-  if (pool.blocks.size() >= kPoolBlocks) return false;
-  if (pool.blocks.capacity() == 0) pool.blocks.reserve(kPoolBlocks);
-  pool.blocks.push_back(block);
-  return true;
-}
-
 }  // namespace
-
-void TrimMemberArenaPool() {
-  std::vector<void*> blocks;
-  {
-    BlockPool& pool = Pool();
-    std::lock_guard<std::mutex> lock(pool.mutex);
-    blocks.swap(pool.blocks);
-  }
-  for (void* block : blocks) std::free(block);
-}
-
-struct CMemberArena::Block {
-  // The members alive in the block; while the arena fills it, kFillingHolds more, less the members
-  // made so far (the arena counts them on its own and settles when it moves on).
-  std::atomic<int64_t> holds{0};
-  size_t bytes = 0;
-};
 
 CMemberArena::~CMemberArena() { LeaveBlock(); }
 
 void CMemberArena::LeaveBlock() {
   if (block_ == nullptr) return;
   AddLivePersons(static_cast<int>(made_));
-  DropHolds(block_, kFillingHolds - made_);
+  DropArenaBlockHolds(block_, kFillingHolds - made_);
   block_ = nullptr;
   made_ = 0;
 }
 
-CMemberArena::Block* CMemberArena::NewBlock(size_t bytes, int64_t holds, bool* pagesWanted) {
-  const size_t total = RoundUp(kHeaderBytes + bytes, kBlockBytes);
-  void* raw = total == kBlockBytes ? TakeBlock() : nullptr;
-  bool wanted = false;
-  if (raw == nullptr) {
-    raw = std::aligned_alloc(kBlockBytes, total);
-    if (raw == nullptr) throw std::bad_alloc();
-    // Before anything is written into it: a page written first would keep the block in small
-    // pages.
-    wanted = total != kBlockBytes || !MakeHugeBlock(raw);
-  }
-  if (pagesWanted != nullptr) *pagesWanted = wanted;
-  Block* block = new (raw) Block;
-  block->holds.store(holds, std::memory_order_relaxed);
-  block->bytes = total;
-  return block;
-}
-
-void CMemberArena::DropHolds(Block* block, int64_t count) {
-  if (block->holds.fetch_sub(count, std::memory_order_acq_rel) == count) {
-    const bool ordinary = block->bytes == kBlockBytes;
-    block->~Block();
-    if (!ordinary || !KeepBlock(block)) std::free(block);
-  }
-}
-
-void CMemberArena::ReleasePlace(void* place) {
-  const auto address = reinterpret_cast<uintptr_t>(place);
-  DropHolds(reinterpret_cast<Block*>(address & ~static_cast<uintptr_t>(kBlockBytes - 1)), 1);
-}
-
-void CMemberArena::PlaceReleases::Add(void* place) {
-  const auto address = reinterpret_cast<uintptr_t>(place);
-  void* block = reinterpret_cast<void*>(address & ~static_cast<uintptr_t>(kBlockBytes - 1));
-  if (block != block_) {
-    Flush();
-    block_ = block;
-  }
-  ++count_;
-}
-
-void CMemberArena::PlaceReleases::Flush() {
-  if (block_ != nullptr) DropHolds(static_cast<Block*>(block_), count_);
-  block_ = nullptr;
-  count_ = 0;
-}
-
 CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
                                  std::string_view firstName) {
-  static_assert(alignof(CMember) <= 8 && kHeaderBytes % 8 == 0);
+  static_assert(alignof(CMember) <= 8 && kArenaBlockHeaderBytes % 8 == 0);
   const size_t objectBytes = RoundUp(sizeof(CMember), alignof(CMember));
   bool wide = false;
   const size_t textBytes = CMember::TextRecordSize(surname, firstName, {}, &wide);
@@ -159,20 +49,21 @@ CMember* CMemberArena::NewPlayer(uint32_t tieBreakKey, std::string_view surname,
 
   char* object;
   char* text;
-  if (need > kBlockBytes - kHeaderBytes) {
+  if (need > kArenaBlockBytes - kArenaBlockHeaderBytes) {
     // A member with names longer than a block holds gets a block of its own.
-    Block* block = NewBlock(need, 1);
+    CArenaBlock* block = NewArenaBlock(need, 1);
     AddLivePersons(1);
-    object = reinterpret_cast<char*>(block) + kHeaderBytes;
+    object = reinterpret_cast<char*>(block) + kArenaBlockHeaderBytes;
     text = object + objectBytes;
   } else {
     if (block_ == nullptr || static_cast<size_t>(back_ - front_) < need) {
       bool pagesWanted = false;
-      Block* next = NewBlock(kBlockBytes - kHeaderBytes, kFillingHolds, &pagesWanted);
+      CArenaBlock* next =
+          NewArenaBlock(kArenaBlockBytes - kArenaBlockHeaderBytes, kFillingHolds, &pagesWanted);
       LeaveBlock();
       block_ = next;
       char* start = reinterpret_cast<char*>(next);
-      front_ = start + kHeaderBytes;
+      front_ = start + kArenaBlockHeaderBytes;
       back_ = start + next->bytes;
       // A block used before has its pages, and so has a fresh one made a huge page: nothing to
       // ask for.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/arena_blocks.h"
 #include "model/member_ref.h"
 
 namespace qorn {
@@ -31,35 +32,10 @@ class CMemberArena {
   // when memory runs out.
   CMember* NewPlayer(uint32_t tieBreakKey, std::string_view surname, std::string_view firstName);
 
-  // For CMember: the member made at place has been destroyed.
-  static void ReleasePlace(void* place);
-  // For CMember: ReleasePlace for many destroyed members, one count change for each run of them
-  // in one block (the rest when this goes).
-  class PlaceReleases {
-   public:
-    PlaceReleases() = default;
-    PlaceReleases(const PlaceReleases&) = delete;
-    PlaceReleases& operator=(const PlaceReleases&) = delete;
-    ~PlaceReleases() { Flush(); }
-    void Add(void* place);
-
-   private:
-    void Flush();
-    void* block_ = nullptr;  // the Block of the members counted
-    int64_t count_ = 0;
-  };
-
  private:
-  struct Block;
   // While the arena fills a block, the block holds this many counts for it, of which each member
   // made there takes one: no count changes per member, however many the block's members are.
   static constexpr int64_t kFillingHolds = int64_t{1} << 40;
-  // A new block of at least bytes usable bytes, with holds counts; *pagesWanted tells whether its
-  // pages are still to be asked of the system (its memory comes new from the system, not from an
-  // ended arena's block, and could not be made a huge page at once).
-  static Block* NewBlock(size_t bytes, int64_t holds, bool* pagesWanted = nullptr);
-  // Gives back count holds of block: the block goes when none is left.
-  static void DropHolds(Block* block, int64_t count);
   // Done with the block being filled: its members are counted as live persons and the arena's
   // holds go.
   void LeaveBlock();
@@ -67,7 +43,7 @@ class CMemberArena {
   // pages instead of a fault for each), before they are written.
   void PrepareFreshPages();
 
-  Block* block_ = nullptr;
+  CArenaBlock* block_ = nullptr;
   int64_t made_ = 0;       // members made in block_
   char* front_ = nullptr;  // next free byte for members (from the start of the block)
   char* back_ = nullptr;   // end of the free bytes; names are stored downward from the end
@@ -75,10 +51,6 @@ class CMemberArena {
   char* frontReady_ = nullptr;
   char* backReady_ = nullptr;
 };
-
-// Gives the blocks kept for later arenas back to the heap. An ended arena's blocks (at most about
-// 32 MB) are kept for the next, so that loading a database again reuses its memory.
-void TrimMemberArenaPool();
 
 // Moves the random generator on by what making count members one by one (with new CMember, which
 // draws a tie-break word each) would have taken from it, so that a load through an arena leaves

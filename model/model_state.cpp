@@ -1,7 +1,5 @@
 #include "model/model_state.h"
 
-#include <atomic>
-
 #include "model/gara.h"
 #include "model/gara_types.h"
 #include "model/iscritti.h"
@@ -13,23 +11,9 @@
 
 namespace qorn {
 
-namespace {
-// Read by a player database loading on a worker thread (CDBCompiler::ReadOffMainThread).
-std::atomic<int> g_activeRegionIndex{0};
-int64_t g_storedBodyLimit = kDefaultStoredBodyLimit;
-}  // namespace
-
-int64_t StoredBodyLimit() { return g_storedBodyLimit; }
-void SetStoredBodyLimit(int64_t bytes) { g_storedBodyLimit = bytes; }
-
-int ActiveRegionIndex() { return g_activeRegionIndex.load(std::memory_order_relaxed); }
-void SetActiveRegionIndex(int index) {
-  g_activeRegionIndex.store(index, std::memory_order_relaxed);
-}
-
 void ResetModelState() {
-  g_activeRegionIndex.store(0, std::memory_order_relaxed);
-  g_storedBodyLimit = kDefaultStoredBodyLimit;
+  SetActiveRegionIndex(0);
+  SetStoredBodyLimit(kDefaultStoredBodyLimit);
   ResetSectorRules();
   CGaraTypeTable::DestroyInstance();
   CGaraSquadraSubType::DestroyTable();

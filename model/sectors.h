@@ -5,22 +5,12 @@
 // process-wide.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace qorn {
+#include "model/sector_entry.h"
 
-// One sector of the active rule set. Offsets are birth year minus season year; the season year of
-// a reference date is its year, minus 1 for January to June.
-struct SectorEntry {
-  int32_t id = 0;
-  int32_t crossSector = 0;      // read by the entry checks when the player enters another sector
-  int32_t firstYearOffset = 0;  // earliest birth year of the band (inclusive)
-  int32_t lastYearOffset = 0;   // birth year that ends the band (exclusive)
-  int32_t minAge = 0;           // whole years at the reference date (inclusive)
-  int32_t maxAge = 0;           // exclusive
-};
+namespace qorn {
 
 // Makes set (0 or 1, else false) the active rule set. True for a valid set. Both sets' tables are
 // built once, on the first use of either, and never change: the switch cannot fail, so it may run

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "model/sectors.h"
+#include "model/sector_entry.h"
 
 namespace qorn::sectors_detail {
 

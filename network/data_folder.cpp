@@ -13,7 +13,7 @@
 #include "foundation/prng.h"
 #include "foundation/rc4.h"
 #include "foundation/sha.h"
-#include "network/hub_client.h"
+#include "network/hmac.h"
 #include "platform/atomic_file.h"
 #include "platform/folders.h"
 #include "platform/profile.h"

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "foundation/logger.h"
+#include "network/hmac.h"
 #include "network/hub_protocol.h"
 #include "platform/clock.h"
 
@@ -150,12 +151,6 @@ void KeyedDigestHex(char* out, int outSize, const void* data, int dataLen);
 std::string SecretFingerprint(const unsigned char* secretHash, int hashLen);
 // "%02x" per byte into out (2 * len + 1 bytes); nothing for len 0 or less.
 void BytesToHex(const void* data, int len, char* out);
-// 0 outLen 0; -1 outLen not 32; -2 key shorter than 16 or longer than 64 bytes; 1 done.
-int HmacSha256Checked(const void* key, int keyLen, const void* message, int messageLen,
-                      unsigned char* out, int outLen);
-// HMAC-SHA-256 (RFC 2104) for keys of at most 64 bytes.
-void HmacSha256(const void* key, int keyLen, const void* message, int messageLen,
-                unsigned char out[32]);
 // sessionKey = SHA-256(challenge, secretHash, response);
 // check = SHA-256(challenge, secretHash, sessionKey, secretHash, response).
 void DeriveSessionKey(const unsigned char* secretHash, int hashLen, const unsigned char* challenge,

@@ -1,5 +1,6 @@
 #include "publish/html_page.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <filesystem>
 #include <utility>
@@ -7,9 +8,11 @@
 #include "document/meeting.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
+#include "model/match.h"
+#include "model/member.h"
 #include "model/tournament.h"
 #include "platform/atomic_file.h"
-#include "publish/html_phase_pages.h"
+#include "publish/html_tree.h"
 
 namespace qorn {
 
@@ -24,6 +27,10 @@ std::string HtmlAttributeEscape(const std::string& text) {
     }
   }
   return out;
+}
+
+std::string LivePageName(const CMember* member) {
+  return member != nullptr ? HtmlEscape(member->GetFullDisplayName()) : std::string();
 }
 
 CHTMLPage::CHTMLPage() = default;
@@ -130,6 +137,62 @@ int CHTMLPage::WriteFile(const std::string& path) {
     m_detail->WriteFile(detailPath);
   }
   return AfterWrite() >= 1 ? kHtmlPageWritten : kHtmlPageAfterWriteFailed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Detail page of team encounters
+
+std::string CHTMLTeamMatches::PhaseName() const {
+  CTournament* t = GetGara() != nullptr ? GetGara()->GetTournament() : nullptr;
+  if (t == nullptr) return "<errore>";
+  return TeamTiesPhaseName(t->GetCurrentPhase());
+}
+
+int CHTMLTeamMatches::AddMatch(CTMatch* match) {
+  if (match == nullptr) return kTeamMatchNone;
+  if (match->GetSubMatchCount() <= 0) return kTeamMatchNotTeam;
+  if (match->MissingPartsMask(3) != 0) return kTeamMatchMissingSide;
+  if (match->GetStatus() <= kMatchCancelled) return kTeamMatchNotFinished;
+  m_matches.emplace_back(match, match->GetNumber());
+  return match->GetNumber();
+}
+
+int CHTMLTeamMatches::WriteBody() {
+  std::stable_sort(m_matches.begin(), m_matches.end(),
+                   [](const auto& a, const auto& b) { return a.second < b.second; });
+  int k = 0;
+  for (const auto& [match, number] : m_matches) {
+    ++k;
+    Writef("<a name='match%04d'><font color='red'>Incontro #%d</font></a>\n", number, k);
+    Write(kHtmlTableOpen);
+    Writef("<td>%s</td><td>%s</td><td colspan='2' align='center'>%s</td></tr>\n",
+           LivePageName(match->GetParticipant(0)).c_str(),
+           LivePageName(match->GetParticipant(1)).c_str(),
+           HtmlEscape(match->GetResultText(1)).c_str());
+    for (int i = 0; i < match->GetSubMatchCount(); ++i) {
+      const CTMatch* sub = match->GetSubMatch(i);
+      if (sub == nullptr || sub->GetParticipant(0) == nullptr ||
+          sub->GetParticipant(1) == nullptr) {
+        continue;
+      }
+      std::string sides[2];
+      for (int side = 0; side < 2; ++side) {
+        std::string name;
+        sub->GetParticipantName(side, name);
+        sides[side] = HtmlEscape(name);
+        if (const CMember* partner = sub->GetPartner(side); partner != nullptr) {
+          sides[side] += "<br>" + LivePageName(partner);
+        }
+      }
+      Writef(
+          "<tr><td width='310'>%s</td><td width='310'>%s</td><td width='30' "
+          "align='center'>%s</td><td width='220'>%s</td></tr>\n",
+          sides[0].c_str(), sides[1].c_str(), HtmlEscape(sub->GetResultText(1)).c_str(),
+          HtmlEscape(sub->GetTeamLiveScoreText(false)).c_str());
+    }
+    Write("</table><br>\n\n");
+  }
+  return 1;
 }
 
 }  // namespace qorn

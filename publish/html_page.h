@@ -12,12 +12,16 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qorn {
 
 class CGara;
 class CHTMLTeamMatches;
 class CManifestazione;
+class CMember;
+class CTMatch;
 
 // Results of CHTMLPage::WriteFile.
 inline constexpr int kHtmlPageWritten = 1;
@@ -29,6 +33,13 @@ inline constexpr int kHtmlPageAfterWriteFailed = -5;
 
 // The caption of the link from a detail page back to its page.
 inline constexpr const char* kHtmlUpperLinkCaption = "Pagina superiore";
+
+// The head row of the pages' tables opens with this.
+inline constexpr const char* kHtmlTableOpen =
+    "<table border='black' width='100%'><tr bgcolor='silver'>\n";
+
+// A member's display name, escaped; empty for none.
+std::string LivePageName(const CMember* member);
 
 // HtmlEscape, and the apostrophe as "&#39;" besides: for attribute values, which the pages quote
 // with either quote.
@@ -105,6 +116,33 @@ class CHTMLPage {
   std::string m_upperLinkTarget;
   std::string m_upperLinkCaption;
   uint8_t m_hasUpperLink = 0;
+};
+
+// Results of CHTMLTeamMatches::AddMatch besides the match number.
+inline constexpr int kTeamMatchNone = -1;
+inline constexpr int kTeamMatchNotTeam = -2;
+inline constexpr int kTeamMatchMissingSide = -3;
+inline constexpr int kTeamMatchNotFinished = -4;
+
+class CHTMLTeamMatches : public CHTMLPage {
+ public:
+  CHTMLTeamMatches() = default;
+
+  // "dettagli gironi", "dettagli eliminatoria", "dettagli fase alta top x" by the competition's
+  // current phase, "fase indefinita" for another, "<errore>" without a phase object.
+  std::string PhaseName() const override;
+  // The encounters in match-number order, each with its sub-matches.
+  int WriteBody() override;
+
+  // Lists a finished team encounter: its match number, or kTeamMatchNone (no match),
+  // kTeamMatchNotTeam (no sub-matches), kTeamMatchMissingSide, kTeamMatchNotFinished (status 3
+  // or lower). The same match added twice is listed twice.
+  int AddMatch(CTMatch* match);
+  bool HasMatches() const { return !m_matches.empty(); }
+  size_t GetMatchCount() const { return m_matches.size(); }
+
+ private:
+  std::vector<std::pair<CTMatch*, int>> m_matches;
 };
 
 }  // namespace qorn

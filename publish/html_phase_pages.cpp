@@ -27,12 +27,6 @@ constexpr double kUnboundedRatio = 9999.0;
 constexpr const char* kStandingsColumns[] = {"PTS", "G",  "V",  "P",  "IT",
                                              "ST",  "PT", "IR", "SR", "PR"};
 
-constexpr const char* kTableOpen = "<table border='black' width='100%'><tr bgcolor='silver'>\n";
-
-std::string LivePageName(const CMember* member) {
-  return member != nullptr ? HtmlEscape(member->GetFullDisplayName()) : std::string();
-}
-
 std::string LivePageRatio(double value) {
   return value >= kUnboundedRatio ? std::string("+inf.") : StringFormat("%.3lf", value);
 }
@@ -77,62 +71,6 @@ std::vector<std::pair<int, CMember*>> TopABFinalRanking(CGroupedMatches& column)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Detail page of team encounters
-
-std::string CHTMLTeamMatches::PhaseName() const {
-  CTournament* t = GetGara() != nullptr ? GetGara()->GetTournament() : nullptr;
-  if (t == nullptr) return "<errore>";
-  return TeamTiesPhaseName(t->GetCurrentPhase());
-}
-
-int CHTMLTeamMatches::AddMatch(CTMatch* match) {
-  if (match == nullptr) return kTeamMatchNone;
-  if (match->GetSubMatchCount() <= 0) return kTeamMatchNotTeam;
-  if (match->MissingPartsMask(3) != 0) return kTeamMatchMissingSide;
-  if (match->GetStatus() <= kMatchCancelled) return kTeamMatchNotFinished;
-  m_matches.emplace_back(match, match->GetNumber());
-  return match->GetNumber();
-}
-
-int CHTMLTeamMatches::WriteBody() {
-  std::stable_sort(m_matches.begin(), m_matches.end(),
-                   [](const auto& a, const auto& b) { return a.second < b.second; });
-  int k = 0;
-  for (const auto& [match, number] : m_matches) {
-    ++k;
-    Writef("<a name='match%04d'><font color='red'>Incontro #%d</font></a>\n", number, k);
-    Write(kTableOpen);
-    Writef("<td>%s</td><td>%s</td><td colspan='2' align='center'>%s</td></tr>\n",
-           LivePageName(match->GetParticipant(0)).c_str(),
-           LivePageName(match->GetParticipant(1)).c_str(),
-           HtmlEscape(match->GetResultText(1)).c_str());
-    for (int i = 0; i < match->GetSubMatchCount(); ++i) {
-      const CTMatch* sub = match->GetSubMatch(i);
-      if (sub == nullptr || sub->GetParticipant(0) == nullptr ||
-          sub->GetParticipant(1) == nullptr) {
-        continue;
-      }
-      std::string sides[2];
-      for (int side = 0; side < 2; ++side) {
-        std::string name;
-        sub->GetParticipantName(side, name);
-        sides[side] = HtmlEscape(name);
-        if (const CMember* partner = sub->GetPartner(side); partner != nullptr) {
-          sides[side] += "<br>" + LivePageName(partner);
-        }
-      }
-      Writef(
-          "<tr><td width='310'>%s</td><td width='310'>%s</td><td width='30' "
-          "align='center'>%s</td><td width='220'>%s</td></tr>\n",
-          sides[0].c_str(), sides[1].c_str(), HtmlEscape(sub->GetResultText(1)).c_str(),
-          HtmlEscape(sub->GetTeamLiveScoreText(false)).c_str());
-    }
-    Write("</table><br>\n\n");
-  }
-  return 1;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Group page
 
 CHTMLGironiPage::CHTMLGironiPage() { SetDetailPage(std::make_unique<CHTMLTeamMatches>()); }
@@ -166,7 +104,7 @@ int CHTMLGironiPage::WriteRoundRobinGroup(int index, CGroupedMatches* group) {
   if (WriteMatchTable(group, StringFormat("Incontri girone %d", index + 1)) != 1) return 1;
   std::vector<CStandingsRowOut> rows;
   if (CTopXInterface::CollectStandingsRows(group, rows) != 1) return 1;
-  Write(kTableOpen);
+  Write(kHtmlTableOpen);
   Writef("<td colspan='2' align='center'>Classifica girone %d</td>\n", index + 1);
   for (const char* column : kStandingsColumns) {
     Writef("\t<td width='%d' align='center'>%s</td>\n", kStandingsValueWidth, column);
@@ -214,7 +152,7 @@ void CHTMLGironiPage::WriteMatchCells(CTMatch& match) {
 
 int CHTMLGironiPage::WriteMatchTable(CGroupedMatches* group, const std::string& caption) {
   const bool roundRobin = IsRoundRobinGroup(*group);
-  Write(kTableOpen);
+  Write(kHtmlTableOpen);
   Writef(
       "<td colspan='%d' align='center'>%s</td><td colspan='2' align='center'>Risultati</td></tr>\n",
       roundRobin ? 2 : 3, HtmlEscape(caption).c_str());
@@ -266,7 +204,7 @@ int CHTMLTopXPage::HasContent() {
 }
 
 void CHTMLTopXPage::WriteFinalRankingHeader() {
-  Write(kTableOpen);
+  Write(kHtmlTableOpen);
   Write("<td colspan='2' align='center'>Classifica finale</td>\n");
   Write("</tr>\n");
 }
@@ -304,7 +242,7 @@ int CHTMLTopXPage::WriteTopABStage(int index, CGroupedMatches* column) {
 }
 
 int CHTMLTopXPage::WriteTopABMatchTable(CGroupedMatches* column, const std::string& caption) {
-  Write(kTableOpen);
+  Write(kHtmlTableOpen);
   Writef(
       "<td colspan='3' align='center'>%s</td><td colspan='2' align='center'>Risultati</td></tr>\n",
       HtmlEscape(caption).c_str());

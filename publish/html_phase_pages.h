@@ -3,8 +3,8 @@
 //   CHTMLGironiPage   every round-robin group: its matches and its standings (groups view)
 //   CHTMLTopXPage     every stage of the Top X phase (Top X view)
 //   CHTMLTreePage     the main draw sheet of the knock-out as a bracket table (bracket view)
-//   CHTMLTeamMatches  the detail page of the finished team encounters the others met, written
-//                     beside them
+// Each of them lists the finished team encounters it met on its detail page (CHTMLTeamMatches,
+// html_page.h), written beside it.
 #pragma once
 
 #include <string>
@@ -22,33 +22,6 @@ class CTMatch;
 class CTournament;
 class CTreeTable;
 struct CStandingsRowOut;
-
-// Results of CHTMLTeamMatches::AddMatch besides the match number.
-inline constexpr int kTeamMatchNone = -1;
-inline constexpr int kTeamMatchNotTeam = -2;
-inline constexpr int kTeamMatchMissingSide = -3;
-inline constexpr int kTeamMatchNotFinished = -4;
-
-class CHTMLTeamMatches : public CHTMLPage {
- public:
-  CHTMLTeamMatches() = default;
-
-  // "dettagli gironi", "dettagli eliminatoria", "dettagli fase alta top x" by the competition's
-  // current phase, "fase indefinita" for another, "<errore>" without a phase object.
-  std::string PhaseName() const override;
-  // The encounters in match-number order, each with its sub-matches.
-  int WriteBody() override;
-
-  // Lists a finished team encounter: its match number, or kTeamMatchNone (no match),
-  // kTeamMatchNotTeam (no sub-matches), kTeamMatchMissingSide, kTeamMatchNotFinished (status 3
-  // or lower). The same match added twice is listed twice.
-  int AddMatch(CTMatch* match);
-  bool HasMatches() const { return !m_matches.empty(); }
-  size_t GetMatchCount() const { return m_matches.size(); }
-
- private:
-  std::vector<std::pair<CTMatch*, int>> m_matches;
-};
 
 class CHTMLGironiPage : public CHTMLPage {
  public:

@@ -1,5 +1,6 @@
 #include "publish/st_html_page.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdarg>
@@ -16,7 +17,6 @@
 #include "platform/atomic_file.h"
 #include "platform/clock.h"
 #include "platform/profile.h"
-#include "publish/st_phase_pages.h"
 #include "stream/stream_obj.h"
 
 namespace qorn {
@@ -466,6 +466,110 @@ int CSTHTMLPage::WriteFile(const std::string& path) {
   }
   if (AfterWrite() < 1) return -5;
   return c >= 1 ? 1 : 0;
+}
+
+// ---- the page base's bracket cell ----
+
+void CSTHTMLPage::FillBracketCell(BracketCell* cell) {
+  const CFlowMatch* m = m_currentMatch;
+  if (m == nullptr) return;
+  if (m->m_outcome[0] == 2 && m->m_outcome[1] == 2) {
+    cell->line1 = "&lt; X &gt;";
+    cell->line2 = "-";
+  } else if (m->m_scheduled != 0) {
+    cell->line1 = HtmlEscape(m->GetScheduleText());
+    cell->line2.clear();
+    cell->fontAttribute = m->GetStatus() == 1 ? "color=\"#707070\" " : "color=\"#a1a1a1\" ";
+  } else {
+    const int s = m->GetStatus();
+    if (s == 1) {
+      if (m->HasLivePoints()) {
+        cell->line1 = HtmlEscape(m->GetScoreText()) + " (P)";
+        cell->line2 = HtmlEscape(m->GetDetailText());
+        if (m_detailPage != nullptr) cell->linkNumber = m_detailPage->AddMatch(*m);
+      } else {
+        cell->line1 = "-";
+        cell->loserLine = "-";
+        cell->line2.clear();
+      }
+    } else if (s > 1) {
+      const uint16_t winner = m->GetWinnerId();
+      if (IsValidFlowId(winner)) {
+        cell->line1 = NameWithClubs(winner);
+        cell->line2 = HtmlEscape(m->GetWinnerScoreText());
+        if (m_detailPage != nullptr) cell->linkNumber = m_detailPage->AddMatch(*m);
+      }
+      const uint16_t loser = m->GetLoserId();
+      if (IsValidFlowId(loser)) cell->loserLine = NameWithClubs(loser);
+    } else {
+      cell->line1 = "-";
+      cell->line2.clear();
+    }
+  }
+  cell->linkOpen = MatchLinkOpen(cell->linkNumber);
+  cell->linkClose = MatchLinkClose(cell->linkNumber);
+}
+
+// ---- team ties ----
+
+bool CSTHTMLTeamMatches::SetCompetition(CStreamGara* competition) {
+  m_competition = competition;
+  return true;
+}
+
+std::string CSTHTMLTeamMatches::PhaseName() const { return TeamTiesPhaseName(m_ownerPhaseCode); }
+
+int CSTHTMLTeamMatches::AddMatch(const CFlowMatch& match, int* already) {
+  if (already != nullptr) *already = 0;
+  if (!match.m_team != 0) return -2;
+  const int status = match.GetStatus();
+  if (status != 3 && status != 1) return -3;
+  if (match.m_matchId < 0) return -4;
+  if (status == 1 && !match.HasLivePoints()) return -3;
+  if (m_taken.insert(match.m_matchId).second) {
+    Add(match);
+  } else if (already != nullptr) {
+    *already = 1;
+  }
+  return match.m_matchId;
+}
+
+int CSTHTMLTeamMatches::WriteBody() {
+  std::vector<CFlowMatch>& matches = m_matches;
+  std::stable_sort(matches.begin(), matches.end(), [](const CFlowMatch& a, const CFlowMatch& b) {
+    return a.m_matchId < b.m_matchId;
+  });
+  int k = 0;
+  for (const CFlowMatch& match : matches) {
+    ++k;
+    if (match.m_units.empty()) continue;
+    WriteF("<a name='match%04d'><font color='red'>Incontro #%d/%d</font></a>\n", match.m_matchId,
+           match.m_matchId, k);
+    Write("<table border='black' width='100%'><tr bgcolor='silver'>\n");
+    WriteF("<td>%s</td><td>%s</td><td colspan='2' align='center'>%s</td></tr>\n",
+           NameOf(match.m_sideId[0], "<?>").c_str(), NameOf(match.m_sideId[1], "<?>").c_str(),
+           HtmlEscape(match.GetScoreText()).c_str());
+    for (const CFlowMatchUnit& unit : match.m_units) {
+      std::string sides[2];
+      for (int s = 0; s < 2; ++s) {
+        sides[s] = NameOf(static_cast<uint16_t>(unit.m_sideId[s]), "<?>");
+        std::string partner;
+        std::vector<uint32_t> ids;
+        if (m_database != nullptr &&
+            m_database->Get(static_cast<uint16_t>(unit.m_partnerId[s]), partner, ids))
+          sides[s] += "<br>" + HtmlEscape(partner);
+      }
+      std::string note = HtmlEscape(unit.GetDetailText());
+      if (unit.m_status == 1 && unit.m_liveResult == 2)
+        note = "<font color='red'>" + note + "</font>";
+      WriteF(
+          "<tr><td width='310'>%s</td><td width='310'>%s</td><td width='30' "
+          "align='center'>%s</td><td width='220'>%s</td></tr>\n",
+          sides[0].c_str(), sides[1].c_str(), HtmlEscape(unit.GetSetsText()).c_str(), note.c_str());
+    }
+    Write("</table><br>\n\n");
+  }
+  return 1;
 }
 
 }  // namespace qorn

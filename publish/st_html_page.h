@@ -3,7 +3,8 @@
 // so that it can be made from a publication file alone. A page writes its head, body and tail into
 // memory and saves the file atomically; an error of the tree inside them (a CStreamException or
 // any other standard exception) is counted, logged and replaces the page by an error page, and the
-// run goes on. Every text taken from the tree is escaped with HtmlEscape.
+// run goes on. Every text taken from the tree is escaped with HtmlEscape. A phase page's team ties
+// go to its detail page (CSTHTMLTeamMatches, below), written beside it.
 //
 // Pages start with "<!DOCTYPE html>" and name their character set (windows-1252, the bytes of
 // every text of the program), so that a browser and an HTML5 parser read them in standards mode.
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -271,6 +273,30 @@ class CSTHTMLPage : public CLogInterface {
   [[gnu::always_inline]] void Append(int value) { CPageCursor(m_out).Number(value); }
   // HtmlEscape, with CR LF line ends.
   void Append(Escaped text);
+};
+
+// The team ties that a phase page met, each under its match id, written as one page beside it.
+class CSTHTMLTeamMatches : public CSTHTMLPage, public CFlowMatchList {
+ public:
+  CSTHTMLTeamMatches() = default;
+  ~CSTHTMLTeamMatches() override = default;
+
+  bool SetCompetition(CStreamGara* competition);
+  // -2 not a team tie; -3 neither decided nor playable, or playable without live points; -4 no
+  // match id; else the match id, the match kept once (*already: 1 when it was offered before).
+  int AddMatch(const CFlowMatch& match, int* already = nullptr);
+  bool HasMatches() const { return !m_matches.empty(); }
+  void SetOwnerPhaseCode(int code) { m_ownerPhaseCode = code; }
+
+  int WriteBody() override;
+  // The ties of its owner's phase: "dettagli gironi", "dettagli eliminatoria", "dettagli fase
+  // alta top x" ("fase indefinita" without an owner), so that the title does not end on its dash.
+  std::string PhaseName() const override;
+  int PhaseCode() const override { return m_ownerPhaseCode; }
+
+ private:
+  std::set<int> m_taken;
+  int m_ownerPhaseCode = -1;
 };
 
 }  // namespace qorn

@@ -1,40 +1,15 @@
 // The static pages of one phase of one competition, read from the publication tree: the groups
-// of the group phase (matches and standings), the knock-out draw sheets as bracket tables, and
-// the detail page of the team ties that they link to. Participants are the 16-bit publication
-// indices of the tree's database node.
+// of the group phase (matches and standings), the knock-out draw sheets as bracket tables, each
+// with the detail page of the team ties that it links to (st_html_page.h). Participants are the
+// 16-bit publication indices of the tree's database node.
 #pragma once
 
-#include <set>
 #include <string>
 
 #include "publish/html_tree.h"
 #include "publish/st_html_page.h"
 
 namespace qorn {
-
-// The team ties that a phase page met, each under its match id, written as one page beside it.
-class CSTHTMLTeamMatches : public CSTHTMLPage, public CFlowMatchList {
- public:
-  CSTHTMLTeamMatches() = default;
-  ~CSTHTMLTeamMatches() override = default;
-
-  bool SetCompetition(CStreamGara* competition);
-  // -2 not a team tie; -3 neither decided nor playable, or playable without live points; -4 no
-  // match id; else the match id, the match kept once (*already: 1 when it was offered before).
-  int AddMatch(const CFlowMatch& match, int* already = nullptr);
-  bool HasMatches() const { return !m_matches.empty(); }
-  void SetOwnerPhaseCode(int code) { m_ownerPhaseCode = code; }
-
-  int WriteBody() override;
-  // The ties of its owner's phase: "dettagli gironi", "dettagli eliminatoria", "dettagli fase
-  // alta top x" ("fase indefinita" without an owner), so that the title does not end on its dash.
-  std::string PhaseName() const override;
-  int PhaseCode() const override { return m_ownerPhaseCode; }
-
- private:
-  std::set<int> m_taken;
-  int m_ownerPhaseCode = -1;
-};
 
 // The groups of the group phase: each group's matches and standings.
 class CSTHTMLGironiPage : public CSTHTMLPage {

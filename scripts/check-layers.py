@@ -27,8 +27,13 @@ the tree is a system or library header.
   - a library links a library whose headers none of its sources reaches, directly or through the
     headers it includes, and that none of its other links brings in: a link that stands for
     nothing. (Naming a library that a used link brings in anyway is allowed: it changes nothing.)
+  - the units of the program include each other in a circle. A unit is a header and its source
+    (folder/name.h with folder/name.cpp; a source without a header is a unit of its own); a unit
+    uses another when its header or its source includes the other's header. The breach lists
+    the circle's units, each with the include that leads to the next. The circles still being
+    broken elsewhere are listed, each by name, in ALLOWED_CIRCLES below.
 Tests, benchmarks and tools are not libraries of the table: they are held only to the first two
-rules (tools to the first four).
+rules (tools to the first four, and to the circles).
 
 Run from anywhere: python3 scripts/check-layers.py. Exit status 1 lists every breach.
 python3 scripts/check-layers.py --self-test checks the checker on small made-up trees: each kind
@@ -58,10 +63,25 @@ MIRRORS = ("tests/", "bench/")
 # Folders outside the table held to the program's rules: the sample data tool has no windows.
 PROGRAM_EXTRAS = ("tools",)
 
+# Unit circles still in the tree, each being broken in its own folder: a circle whose units all
+# belong to one entry passes (a circle that shrinks passes too), any other circle fails. Empty this
+# list as the circles go: the check names an entry that no circle needs any more.
+ALLOWED_CIRCLES = {
+    # The command failure report and the main window that shows it.
+    "shell command failure and main window": {"shell/command_failure", "shell/main_frame"},
+    # The group view's dialogs, player commands, rules and the phase commands they share.
+    "views group commands": {"views/group_dialogs", "views/group_player_commands",
+                             "views/group_view_rules", "views/phase_commands_common"},
+    # The database and its clubs.
+    "database and clubs": {"database/database", "database/societa"},
+}
+
 
 class Layers:
-    def __init__(self, root):
+    def __init__(self, root, allowed_circles=None):
         self.root = root
+        self.allowed_circles = ALLOWED_CIRCLES if allowed_circles is None else allowed_circles
+        self.circle_notes = []   # allowed circles that no circle needs any more
         self.folders = []        # table folders, in table order
         self.target_folder = {}  # target name -> table folder
         self.window_folders = []  # patterns of window folders ("ui", "*/ui", "views")
@@ -345,6 +365,36 @@ class Layers:
                     breaches.append("%s/CMakeLists.txt: %s/ links %s/ but reaches none of its "
                                     "headers" % (folder, folder, other))
 
+    def check_circles(self, breaches):
+        """Units of the program that reach themselves through their includes."""
+        units = {}
+        for path in self.all_sources():
+            if self.is_program_path(path):
+                units.setdefault(os.path.splitext(path)[0], []).append(path)
+        uses = {}  # unit -> {used unit: "file:line" of the first include}
+        for unit, paths in units.items():
+            found = {}
+            for path in paths:
+                for number, included in self.project_includes(path):
+                    other = os.path.splitext(included)[0]
+                    if other != unit and other in units:
+                        found.setdefault(other, "%s:%d" % (path, number))
+            uses[unit] = found
+        used_entries = set()
+        for component in strongly_connected(uses):
+            if len(component) < 2:
+                continue
+            entry = next((name for name, members in sorted(self.allowed_circles.items())
+                          if set(component) <= set(members)), None)
+            if entry is not None:
+                used_entries.add(entry)
+                continue
+            breaches.append("units in a circle: %s; %s" % (
+                ", ".join(sorted(component)), describe_circle(uses, component)))
+        for name in sorted(set(self.allowed_circles) - used_entries):
+            self.circle_notes.append("check-layers: the allowed circle \"%s\" is gone: remove it "
+                                     "from ALLOWED_CIRCLES" % name)
+
     def check(self):
         """Every breach, as lines; None when the map itself cannot be read."""
         self.read_map()
@@ -354,11 +404,94 @@ class Layers:
         self.check_files(breaches)
         self.check_targets(breaches)
         self.check_table(breaches)
+        self.check_circles(breaches)
         return breaches
 
 
-def run(root, out=print):
-    layers = Layers(root)
+def strongly_connected(uses):
+    """The strongly connected components of the graph (Tarjan's, without recursion), each a
+    list of nodes."""
+    index = {}
+    low = {}
+    stack = []
+    on_stack = set()
+    components = []
+    counter = 0
+    for start in sorted(uses):
+        if start in index:
+            continue
+        work = [(start, iter(sorted(uses.get(start, ()))))]
+        index[start] = low[start] = counter
+        counter += 1
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, successors = work[-1]
+            advanced = False
+            for other in successors:
+                if other not in index:
+                    index[other] = low[other] = counter
+                    counter += 1
+                    stack.append(other)
+                    on_stack.add(other)
+                    work.append((other, iter(sorted(uses.get(other, ())))))
+                    advanced = True
+                    break
+                if other in on_stack:
+                    low[node] = min(low[node], index[other])
+            if advanced:
+                continue
+            work.pop()
+            if work:
+                parent = work[-1][0]
+                low[parent] = min(low[parent], low[node])
+            if low[node] == index[node]:
+                component = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    component.append(member)
+                    if member == node:
+                        break
+                components.append(component)
+    return components
+
+
+def describe_circle(uses, component):
+    """One circle through the component's first unit, as "a -> b (a.cpp:3) -> a (b.h:5)"."""
+    members = set(component)
+    first = min(component)
+    # The shortest way back to the first unit, breadth first within the component.
+    came_from = {first: None}
+    queue = [first]
+    back = None
+    while queue and back is None:
+        following = []
+        for unit in queue:
+            for other in sorted(uses[unit]):
+                if other == first:
+                    back = unit
+                    break
+                if other in members and other not in came_from:
+                    came_from[other] = unit
+                    following.append(other)
+            if back is not None:
+                break
+        queue = following
+    path = [first]
+    unit = back
+    while unit is not None and unit != first:
+        path.insert(1, unit)
+        unit = came_from[unit]
+    path.append(first)
+    text = path[0]
+    for current, following in zip(path, path[1:]):
+        text += " -> %s (%s)" % (following, uses[current][following])
+    return text
+
+
+def run(root, out=print, allowed_circles=None):
+    layers = Layers(root, allowed_circles)
     breaches = layers.check()
     if breaches is None:
         out("check-layers: the layer table or the window code sentence of docs/architecture.md "
@@ -366,12 +499,15 @@ def run(root, out=print):
         return 1
     for breach in breaches:
         out(breach)
+    for note in layers.circle_notes:
+        out(note)
     if breaches:
         out("check-layers: %d breach(es) of the layering (docs/architecture.md)" % len(breaches))
         return 1
     out("check-layers: %d libraries keep to the layer table; %d window folders and %d window "
-        "files hold all the window code" % (len(layers.folders), len(layers.window_folders),
-                                            len(layers.window_files)))
+        "files hold all the window code; no units in a circle but the %d allowed" %
+        (len(layers.folders), len(layers.window_folders), len(layers.window_files),
+         len(layers.allowed_circles) - len(layers.circle_notes)))
     return 0
 
 
@@ -404,6 +540,9 @@ wxWidgets.
                          "target_link_libraries(qorn_ui PUBLIC qorn_model)\nqorn_use_wx(qorn_ui)\n",
     "logistics/game_scheduler.h": '#pragma once\n#include "model/gara.h"\n',
     "logistics/game_scheduler.cpp": '#include "logistics/game_scheduler.h"\n\n#include <vector>\n',
+    # A unit without a source, above the scheduler: a circle is planted by the scheduler
+    # including it.
+    "logistics/slot.h": '#pragma once\n#include "logistics/game_scheduler.h"\n',
     "logistics/CMakeLists.txt": "qorn_add_library(qorn_logistics)\n"
                                 "target_link_libraries(qorn_logistics PUBLIC qorn_model)\n",
     "logistics/ui/band_dlg.h": '#pragma once\n#include <wx/dialog.h>\n'
@@ -484,6 +623,30 @@ SELF_TEST_CASES = [
     ("upward link",
      "model/CMakeLists.txt", "target_link_libraries(qorn_model PUBLIC qorn_logistics)\n",
      "model/ links logistics/, which the table puts below it"),
+    ("unit circle closed by a source",
+     "logistics/game_scheduler.cpp", '#include "logistics/slot.h"\n',
+     "units in a circle: logistics/game_scheduler, logistics/slot; logistics/game_scheduler -> "
+     "logistics/slot (logistics/game_scheduler.cpp:4) -> logistics/game_scheduler "
+     "(logistics/slot.h:2)"),
+    ("unit circle of headers",
+     "logistics/game_scheduler.h", '#include "logistics/slot.h"\n',
+     "units in a circle: logistics/game_scheduler, logistics/slot"),
+]
+
+# The allow-list of circles: (what, the allowed circles, the breach or note expected, or None
+# when the tree must pass without a note). The tree is the clean one with the first circle above.
+CIRCLE_ALLOWED_CASES = [
+    ("a circle of the allow-list passes",
+     {"scheduler": {"logistics/game_scheduler", "logistics/slot"}}, None),
+    ("a circle within a larger entry passes (the entry's circle shrank)",
+     {"scheduler": {"logistics/game_scheduler", "logistics/slot", "logistics/band"}}, None),
+    ("a circle larger than its entry fails",
+     {"scheduler": {"logistics/game_scheduler"}},
+     "units in a circle: logistics/game_scheduler, logistics/slot"),
+    ("an entry that no circle needs is named, the tree passing",
+     {"scheduler": {"logistics/game_scheduler", "logistics/slot"},
+      "old": {"model/gara", "model/member"}},
+     "the allowed circle \"old\" is gone"),
 ]
 
 
@@ -502,7 +665,7 @@ def self_test():
         clean = os.path.join(base, "clean")
         write_tree(clean, CLEAN_TREE)
         lines = []
-        if run(clean, lines.append) != 0:
+        if run(clean, lines.append, allowed_circles={}) != 0:
             failures.append("the clean tree fails:\n  " + "\n  ".join(lines))
         else:
             print("self-test: clean tree passes: " + lines[-1])
@@ -512,20 +675,38 @@ def self_test():
             files[path] = files[path] + line
             write_tree(root, files)
             lines = []
-            status = run(root, lines.append)
+            status = run(root, lines.append, allowed_circles={})
             print("self-test: %s (%s + %s)" % (name, path, line.strip()))
             for text in lines:
                 print("    " + text)
             if status == 0 or not any(expected in text for text in lines):
                 failures.append("%s: expected a breach saying \"%s\"" % (name, expected))
+        circle = os.path.join(base, "circle")
+        files = dict(CLEAN_TREE)
+        files["logistics/game_scheduler.cpp"] += '#include "logistics/slot.h"\n'
+        write_tree(circle, files)
+        for name, allowed, expected in CIRCLE_ALLOWED_CASES:
+            lines = []
+            status = run(circle, lines.append, allowed_circles=allowed)
+            print("self-test: %s" % name)
+            for text in lines:
+                print("    " + text)
+            fails = expected is not None and expected.startswith("units in a circle")
+            if (status != 0) != fails:
+                failures.append("%s: the tree %s" % (name, "passes" if status == 0 else "fails"))
+            elif expected is not None and not any(expected in text for text in lines):
+                failures.append("%s: expected \"%s\"" % (name, expected))
+            elif expected is None and len(lines) != 1:
+                failures.append("%s: expected no note" % name)
     finally:
         shutil.rmtree(base)
     for failure in failures:
         print("self-test FAILED: " + failure)
     if failures:
         return 1
-    print("check-layers self-test: the clean tree passes and each of the %d breaches fails" %
-          len(SELF_TEST_CASES))
+    print("check-layers self-test: the clean tree passes, each of the %d breaches fails, and the "
+          "allow-list of circles holds in its %d cases" % (len(SELF_TEST_CASES),
+                                                           len(CIRCLE_ALLOWED_CASES)))
     return 0
 
 

@@ -18,6 +18,7 @@
 #include "foundation/logger.h"
 #include "foundation/sha.h"
 #include "platform/atomic_file.h"
+#include "stream/stream_types.h"
 
 namespace qorn {
 

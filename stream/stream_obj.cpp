@@ -6,8 +6,6 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "stream/stream_types.h"
-
 namespace qorn {
 
 namespace {
@@ -209,37 +207,6 @@ void CStreamObj::DumpChildren(int depth) const {
   }
 }
 
-std::unique_ptr<CStreamObj> CreateStreamObject(int typeId) {
-  switch (typeId) {
-    case kStreamTypeTest:
-      return std::make_unique<CStreamTestObj>();
-    case kStreamTypeDatabase:
-      return std::make_unique<CStreamDatabase>();
-    case kStreamTypeManifestazione:
-      return std::make_unique<CStreamManifestazione>();
-    case kStreamTypeGara:
-      return std::make_unique<CStreamGara>();
-    case kStreamTypeIscritti:
-      return std::make_unique<CStreamIscritti>();
-    case kStreamTypeRoundSet:
-      return std::make_unique<CStreamRoundSet>();
-    case kStreamTypeRound:
-      return std::make_unique<CStreamRound>();
-    case kStreamTypeElimin:
-      return std::make_unique<CStreamElimin>();
-    case kStreamTypeTorneoEL:
-      return std::make_unique<CStreamTorneoEL>();
-    case kStreamTypeTorneoMX:
-      return std::make_unique<CStreamTorneoMX>();
-    case kStreamTypeTorneoSG:
-      return std::make_unique<CStreamTorneoSG>();
-    case kStreamTypeTorneoTX:
-      return std::make_unique<CStreamTorneoTX>();
-    default:
-      return nullptr;
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Branches
 
@@ -323,56 +290,6 @@ int SerializeBranchInPieces(const CStreamObj* node,
   const int written = SerializeNodes(node, bytes);
   bytes.Flush();
   return written;
-}
-
-int DeserializeNode(CStreamObj* node, CStreamReader& reader, const StreamHeader* context,
-                    int depth) {
-  if (depth > kStreamMaxDepth) throw CStreamException("stream tree too deep");
-  const uint32_t length = GetU32(reader);
-  if (length != 0) {
-    std::vector<uint8_t> payload;
-    CopyStreamBytes(payload, reader, length);
-    node->SetPayload(std::move(payload));
-    node->Decode(context);
-  }
-  uint32_t count = GetU32(reader);
-  if (count == 0xFFFFFFFFu) count = 0;
-  int read = 1;
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint32_t typeId = GetU16(reader);
-    std::unique_ptr<CStreamObj> child = CreateStreamObject(static_cast<int>(typeId));
-    if (child == nullptr) throw CStreamException("bad input stream");
-    CStreamObj* raw = child.get();
-    node->AddChild(std::move(child));
-    read += DeserializeNode(raw, reader, context, depth + 1);
-  }
-  if (GetU8(reader) != 0) throw CStreamException("corrupted stream");
-  return read;
-}
-
-std::unique_ptr<CStreamObj> DeserializeBranch(const uint8_t* bytes, size_t size,
-                                              const StreamHeader* context, std::string& error) {
-  error.clear();
-  std::unique_ptr<CStreamObj> root;
-  try {
-    CStreamReader reader(bytes, size);
-    const uint32_t typeId = GetU16(reader);
-    root = CreateStreamObject(static_cast<int>(typeId));
-    if (root == nullptr)
-      ThrowStreamException("unable to create stream object (type_id=%d)", int(typeId));
-    DeserializeNode(root.get(), reader, context, 1);
-    return root;
-  } catch (const CStreamException& e) {
-    error = e.GetMessage();
-  } catch (...) {
-    error = "unknown exception #2";
-  }
-  return nullptr;
-}
-
-std::unique_ptr<CStreamObj> DeserializeBranch(const std::vector<uint8_t>& bytes,
-                                              const StreamHeader* context, std::string& error) {
-  return DeserializeBranch(bytes.data(), bytes.size(), context, error);
 }
 
 }  // namespace qorn

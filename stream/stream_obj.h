@@ -187,14 +187,6 @@ class CStreamObj {
   uint32_t m_readPos = 0;
 };
 
-// The node of that type id with its fixed name, counted; null for an unknown id.
-std::unique_ptr<CStreamObj> CreateStreamObject(int typeId);
-// The node of a given class (T::kTypeId).
-template <class T>
-std::unique_ptr<T> CreateStreamNode() {
-  return std::unique_ptr<T>(static_cast<T*>(CreateStreamObject(T::kTypeId).release()));
-}
-
 // Live-node counters, one per type id 0..12. CountStreamObject throws the standard exception
 // "bad object type" (null node), "bad index obj" (type id 13 or more) or "negative reference
 // count"; nodes count themselves when made and destroyed.
@@ -212,17 +204,6 @@ size_t SerializedBranchSize(const CStreamObj* node);
 constexpr size_t kStreamPieceSize = 32 * 1024;
 int SerializeBranchInPieces(const CStreamObj* node,
                             const std::function<void(const uint8_t*, size_t)>& sink);
-// Reads a tree from the bytes (bytes after the root node are not looked at). Null with the
-// error text on failure (the partial tree is deleted).
-std::unique_ptr<CStreamObj> DeserializeBranch(const std::vector<uint8_t>& bytes,
-                                              const StreamHeader* context, std::string& error);
-std::unique_ptr<CStreamObj> DeserializeBranch(const uint8_t* bytes, size_t size,
-                                              const StreamHeader* context, std::string& error);
-// Reads the rest of a node whose type id was read (payload, children, end byte); depth is the
-// node's depth (the root is 1). The number of nodes read. Throws CStreamException.
-int DeserializeNode(CStreamObj* node, CStreamReader& reader, const StreamHeader* context,
-                    int depth = 1);
-
 // The standard-output diagnostics of the codecs (payload dumps, refusals) go to this stream;
 // null silences them (tests). Standard output by default.
 void SetStreamDiagnosticsOutput(std::FILE* out);

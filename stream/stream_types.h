@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -297,5 +298,26 @@ class CStreamTorneoTX : public CStreamTorneoMX {
   }
   const char* PhaseRefusal() const override { return "fase del torneo non prevista"; }
 };
+
+// Making and reading nodes by type id: only this header knows every node type.
+
+// The node of that type id with its fixed name, counted; null for an unknown id.
+std::unique_ptr<CStreamObj> CreateStreamObject(int typeId);
+// The node of a given class (T::kTypeId).
+template <class T>
+std::unique_ptr<T> CreateStreamNode() {
+  return std::unique_ptr<T>(static_cast<T*>(CreateStreamObject(T::kTypeId).release()));
+}
+
+// Reads a tree from the bytes (bytes after the root node are not looked at). Null with the
+// error text on failure (the partial tree is deleted).
+std::unique_ptr<CStreamObj> DeserializeBranch(const std::vector<uint8_t>& bytes,
+                                              const StreamHeader* context, std::string& error);
+std::unique_ptr<CStreamObj> DeserializeBranch(const uint8_t* bytes, size_t size,
+                                              const StreamHeader* context, std::string& error);
+// Reads the rest of a node whose type id was read (payload, children, end byte); depth is the
+// node's depth (the root is 1). The number of nodes read. Throws CStreamException.
+int DeserializeNode(CStreamObj* node, CStreamReader& reader, const StreamHeader* context,
+                    int depth = 1);
 
 }  // namespace qorn

@@ -17,7 +17,6 @@
 #include "document/qorn_doc.h"
 #include "logistics/table_cover_pdf.h"
 #include "logistics/ui/chart_canvas_wx.h"
-#include "logistics/ui/tt_selector_dlg.h"
 #include "ui/window_placement.h"
 #include "ui/wx_text.h"
 
@@ -243,7 +242,7 @@ void CTableCoverDlg::OnCancel() {
 
 void CTableCoverDlg::OpenPanel() {
   if (m_panel != nullptr) ClosePanel();
-  m_panel = new CTTSelector(this);
+  m_panel = new CTTSelector(this, this);
   m_panel->Show();
   Redraw();
 }

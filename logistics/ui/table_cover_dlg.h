@@ -11,6 +11,7 @@
 #include <wx/dialog.h>
 
 #include "logistics/table_cover.h"
+#include "logistics/ui/tt_selector_dlg.h"
 #include "ui/window_placement.h"
 
 class wxButton;
@@ -22,11 +23,9 @@ class wxSizer;
 namespace qorn {
 
 class CQornDoc;
-class CTTSelector;
-
 class CTableCoverArea;
 
-class CTableCoverDlg : public wxDialog {
+class CTableCoverDlg : public wxDialog, public CTTSelectorChart {
  public:
   enum {
     kIdPageUp = 1313,
@@ -64,13 +63,13 @@ class CTableCoverDlg : public wxDialog {
   void OpenPanel();
   void ClosePanel();
   // The panel closed itself (Esc or its close box).
-  void OnPanelCancelled();
+  void OnPanelCancelled() override;
   CTTSelector* GetPanel() const { return m_panel; }
 
   // Draws the chart again.
-  void Redraw();
+  void Redraw() override;
 
-  CTableCoverRules& Rules() { return m_rules; }
+  CTableCoverRules& Rules() override { return m_rules; }
   wxChoice* DayCombo() const { return m_day; }
   wxChoice* StartCombo() const { return m_start; }
   wxChoice* EndCombo() const { return m_end; }

@@ -8,7 +8,6 @@
 #include <wx/textctrl.h>
 #include <wx/wupdlock.h>
 
-#include "logistics/ui/table_cover_dlg.h"
 #include "platform/prompter.h"
 #include "ui/validators.h"
 #include "ui/window_placement.h"
@@ -28,8 +27,8 @@ void ShowCombo(wxChoice* choice, const CTTSelectorRules::CCombo& combo) {
 
 }  // namespace
 
-CTTSelector::CTTSelector(CTableCoverDlg* chart)
-    : wxDialog(chart, wxID_ANY, ToWx(kTTSelectorCaption), wxDefaultPosition, wxDefaultSize,
+CTTSelector::CTTSelector(wxWindow* parent, CTTSelectorChart* chart)
+    : wxDialog(parent, wxID_ANY, ToWx(kTTSelectorCaption), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxCLOSE_BOX | wxSYSTEM_MENU),
       m_chart(chart),
       m_rules(chart->Rules(), chart->Rules().GetMeeting()) {

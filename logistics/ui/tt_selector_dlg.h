@@ -14,7 +14,15 @@ class wxTextCtrl;
 
 namespace qorn {
 
-class CTableCoverDlg;
+// What the panel asks of the chart it sits over (CTableCoverDlg): the chart's rules, a redraw
+// after every change, and the news that the panel closed itself.
+class CTTSelectorChart {
+ public:
+  virtual ~CTTSelectorChart() = default;
+  virtual CTableCoverRules& Rules() = 0;
+  virtual void Redraw() = 0;
+  virtual void OnPanelCancelled() = 0;
+};
 
 class CTTSelector : public wxDialog {
  public:
@@ -30,7 +38,8 @@ class CTTSelector : public wxDialog {
     kIdPreviousTable = 1376,
   };
 
-  explicit CTTSelector(CTableCoverDlg* chart);
+  // A modeless window over parent, the chart's own window.
+  CTTSelector(wxWindow* parent, CTTSelectorChart* chart);
 
   CTTSelectorRules& Rules() { return m_rules; }
   wxChoice* CompetitionCombo() const { return m_competition; }
@@ -55,7 +64,7 @@ class CTTSelector : public wxDialog {
   void ShowCombos();
   void AfterChange();
 
-  CTableCoverDlg* m_chart;
+  CTTSelectorChart* m_chart;
   CTTSelectorRules m_rules;
   CWindowPlacement m_placement{this, "SelectorXY"};
   wxChoice* m_competition = nullptr;

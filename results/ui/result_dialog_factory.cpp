@@ -1,10 +1,13 @@
-#include "results/ui/match_base.h"
-
+// The factory of the result dialogs (CMatchBase::CreateResultDialog): it knows every dialog, so it
+// stands above them, apart from the interface they share.
 #include <wx/app.h>
+
+#include <memory>
 
 #include "model/match.h"
 #include "model/refertino.h"
 #include "model/tournament.h"
+#include "results/ui/match_base.h"
 #include "results/ui/match_new.h"
 #include "results/ui/team_match.h"
 
