@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -525,21 +526,113 @@ std::vector<CPlayerRow> TakeRowsWithoutMember(CPlayerRows& rows) {
   return empty;
 }
 
+// ---- Rows already in order ------------------------------------------------------------------
+
+// The sorts made in this process.
+std::atomic<long> g_sortCount{0};
+
+// The sex column cycles through the four orders of its comparison; the others reverse on every
+// further click.
+int DirectionOf(const CSortColumn& sort) {
+  return (sort.GetColumn() == kPlayerRankingColumn || sort.GetOrder()) ? 1 : -1;
+}
+
+// Two texts as CompareTextNoCase compares them, read where they lie.
+int CompareTextsInPlace(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char ca = LowerAsciiByte(static_cast<unsigned char>(a[i]));
+    const unsigned char cb = LowerAsciiByte(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// ComparePlayerKeys, with the names and the clubs' names read in place rather than copied.
+int CompareRowKeys(const CMember& a, const CMember& b, int column, const CSocieta* clubs,
+                   int sexOrder) {
+  if (column == kPlayerNameColumn) {
+    const int r = CompareTextsInPlace(a.SurnameView(), b.SurnameView());
+    return r != 0 ? r : CompareTextsInPlace(a.FirstNameView(), b.FirstNameView());
+  }
+  if (column == kPlayerClubColumn)
+    return CompareTextsInPlace(a.GetClubNameText(), b.GetClubNameText());
+  return ComparePlayerKeys(a, b, column, clubs, sexOrder);
+}
+
+// Whether the rows are in the sort's order, in one pass: no row's key before the one of the row
+// above it, rows without a member last; where byPlace, rows of equal keys also by ascending places
+// in the database (the order the sort gives rows taken in database order).
+bool RowsInOrder(const CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs,
+                 bool byPlace) {
+  size_t n = rows.size();
+  while (n > 0 && rows[n - 1].member == nullptr) --n;
+  const int column = sort.GetColumn();
+  const int direction = DirectionOf(sort);
+  const int sexOrder = sort.GetCounterModulo(4);
+  for (size_t i = 0; i < n; ++i) {
+    if (rows[i].member == nullptr) return false;
+    if (i == 0) continue;
+    const CPlayerRow& above = rows[i - 1];
+    const int r =
+        direction * CompareRowKeys(*above.member, *rows[i].member, column, clubs, sexOrder);
+    if (r > 0 || (r == 0 && byPlace && above.index >= rows[i].index)) return false;
+  }
+  return true;
+}
+
+// Gives earlier the members of rows by their places, keeping earlier's order: false unless
+// earlier holds the places of rows, each once. rows come in database order (ascending places).
+bool TakeEarlierOrder(const CPlayerRows& rows, CPlayerRows& earlier) {
+  if (rows.size() < 2 || earlier.size() != rows.size()) return false;
+  const int first = rows.front().index;
+  const int last = rows.back().index;
+  if (first < 0 || last < first) return false;
+  // Every player of the database listed: each row lies at its own place.
+  const bool whole = first == 0 && static_cast<size_t>(last) + 1 == rows.size();
+  std::vector<bool> taken(static_cast<size_t>(last) + 1, false);
+  for (CPlayerRow& e : earlier) {
+    if (e.index < first || e.index > last || taken[static_cast<size_t>(e.index)]) return false;
+    const CPlayerRow* row = nullptr;
+    if (whole) {
+      row = &rows[static_cast<size_t>(e.index)];
+    } else {
+      const auto it = std::lower_bound(rows.begin(), rows.end(), e.index,
+                                       [](const CPlayerRow& r, int at) { return r.index < at; });
+      if (it != rows.end()) row = &*it;
+    }
+    if (row == nullptr || row->index != e.index) return false;
+    taken[static_cast<size_t>(e.index)] = true;
+    e.member = row->member;
+  }
+  return true;
+}
+
 }  // namespace
 
 void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
-  if (rows.size() < 2) return;
+  if (rows.size() < 2 || RowsInOrder(rows, sort, clubs, false)) return;
+  g_sortCount.fetch_add(1, std::memory_order_relaxed);
   // Rows without a member go last.
   const std::vector<CPlayerRow> empty = TakeRowsWithoutMember(rows);
   const int column = sort.GetColumn();
-  // The sex column cycles through the four orders of its comparison; the others reverse on
-  // every further click.
-  const int direction = (column == kPlayerRankingColumn || sort.GetOrder()) ? 1 : -1;
+  const int direction = DirectionOf(sort);
   if (IsTextColumn(column))
     SortByTexts(rows, column, direction, clubs);
   else
     SortByNumbers(rows, column, direction, sort.GetCounterModulo(4));
   rows.insert(rows.end(), empty.begin(), empty.end());
 }
+
+void OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& sort,
+                     const CSocieta* clubs) {
+  if (TakeEarlierOrder(rows, earlier) && RowsInOrder(earlier, sort, clubs, true)) {
+    rows.swap(earlier);
+    return;
+  }
+  SortPlayerRows(rows, sort, clubs);
+}
+
+long PlayerRowSortCount() { return g_sortCount.load(std::memory_order_relaxed); }
 
 }  // namespace qorn
