@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "database/database.h"
+#include "database/provenance.h"
 #include "foundation/crc32.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
