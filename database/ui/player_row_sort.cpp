@@ -561,10 +561,8 @@ int CompareRowKeys(const CMember& a, const CMember& b, int column, const CSociet
 }
 
 // Whether the rows are in the sort's order, in one pass: no row's key before the one of the row
-// above it, rows without a member last; where byPlace, rows of equal keys also by ascending places
-// in the database (the order the sort gives rows taken in database order).
-bool RowsInOrder(const CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs,
-                 bool byPlace) {
+// above it, rows without a member last (a stable sort leaves them as they are).
+bool RowsInOrder(const CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
   size_t n = rows.size();
   while (n > 0 && rows[n - 1].member == nullptr) --n;
   const int column = sort.GetColumn();
@@ -576,14 +574,15 @@ bool RowsInOrder(const CPlayerRows& rows, const CSortColumn& sort, const CSociet
     const CPlayerRow& above = rows[i - 1];
     const int r =
         direction * CompareRowKeys(*above.member, *rows[i].member, column, clubs, sexOrder);
-    if (r > 0 || (r == 0 && byPlace && above.index >= rows[i].index)) return false;
+    if (r > 0) return false;
   }
   return true;
 }
 
-// Gives earlier the members of rows by their places, keeping earlier's order: false unless
+// Where each row of earlier lies in rows, found by its place in the database: false unless
 // earlier holds the places of rows, each once. rows come in database order (ascending places).
-bool TakeEarlierOrder(const CPlayerRows& rows, CPlayerRows& earlier) {
+bool FindEarlierRows(const CPlayerRows& rows, const CPlayerRows& earlier,
+                     std::vector<uint32_t>& at) {
   if (rows.size() < 2 || earlier.size() != rows.size()) return false;
   const int first = rows.front().index;
   const int last = rows.back().index;
@@ -591,19 +590,48 @@ bool TakeEarlierOrder(const CPlayerRows& rows, CPlayerRows& earlier) {
   // Every player of the database listed: each row lies at its own place.
   const bool whole = first == 0 && static_cast<size_t>(last) + 1 == rows.size();
   std::vector<bool> taken(static_cast<size_t>(last) + 1, false);
-  for (CPlayerRow& e : earlier) {
+  at.clear();
+  at.reserve(earlier.size());
+  for (const CPlayerRow& e : earlier) {
     if (e.index < first || e.index > last || taken[static_cast<size_t>(e.index)]) return false;
-    const CPlayerRow* row = nullptr;
-    if (whole) {
-      row = &rows[static_cast<size_t>(e.index)];
-    } else {
-      const auto it = std::lower_bound(rows.begin(), rows.end(), e.index,
-                                       [](const CPlayerRow& r, int at) { return r.index < at; });
-      if (it != rows.end()) row = &*it;
+    size_t row = static_cast<size_t>(e.index);
+    if (!whole) {
+      row = static_cast<size_t>(
+          std::lower_bound(rows.begin(), rows.end(), e.index,
+                           [](const CPlayerRow& r, int place) { return r.index < place; }) -
+          rows.begin());
     }
-    if (row == nullptr || row->index != e.index) return false;
+    if (row >= rows.size() || rows[row].index != e.index || rows[row].member == nullptr)
+      return false;
     taken[static_cast<size_t>(e.index)] = true;
-    e.member = row->member;
+    at.push_back(static_cast<uint32_t>(row));
+  }
+  return true;
+}
+
+// Whether the rows at the places of `at`, in that order, are in the sort's order with equal keys
+// by ascending place: the order the sort gives rows. Each row's key is made once, the players
+// read in the rows' order (the database's, in memory one after the other), and the keys compared
+// as the sort compares them, without going back to the players.
+bool IsSortOrder(const CPlayerRows& rows, const std::vector<uint32_t>& at, const CSortColumn& sort,
+                 const CSocieta* clubs) {
+  const int column = sort.GetColumn();
+  const int direction = DirectionOf(sort);
+  if (IsTextColumn(column)) {
+    const TextKeys made = MakeTextKeys(rows, column, clubs);
+    const TextKeyOrder before(made, direction);
+    for (size_t k = 1; k < at.size(); ++k)
+      if (!before(made.keys[at[k - 1]], made.keys[at[k]])) return false;
+    return true;
+  }
+  const int sexOrder = ((sort.GetCounterModulo(4) % 4) + 4) % 4;
+  std::vector<uint64_t, LargeArrayAllocator<uint64_t>> keys(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    keys[i] = NumericKeyOf(*rows[i].member, column, direction > 0, sexOrder);
+  for (size_t k = 1; k < at.size(); ++k) {
+    const uint64_t a = keys[at[k - 1]];
+    const uint64_t b = keys[at[k]];
+    if (a > b || (a == b && at[k - 1] > at[k])) return false;
   }
   return true;
 }
@@ -611,7 +639,7 @@ bool TakeEarlierOrder(const CPlayerRows& rows, CPlayerRows& earlier) {
 }  // namespace
 
 void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
-  if (rows.size() < 2 || RowsInOrder(rows, sort, clubs, false)) return;
+  if (rows.size() < 2 || RowsInOrder(rows, sort, clubs)) return;
   g_sortCount.fetch_add(1, std::memory_order_relaxed);
   // Rows without a member go last.
   const std::vector<CPlayerRow> empty = TakeRowsWithoutMember(rows);
@@ -626,7 +654,9 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
 
 void OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& sort,
                      const CSocieta* clubs) {
-  if (TakeEarlierOrder(rows, earlier) && RowsInOrder(earlier, sort, clubs, true)) {
+  std::vector<uint32_t> at;
+  if (FindEarlierRows(rows, earlier, at) && IsSortOrder(rows, at, sort, clubs)) {
+    for (size_t k = 0; k < at.size(); ++k) earlier[k] = rows[at[k]];
     rows.swap(earlier);
     return;
   }

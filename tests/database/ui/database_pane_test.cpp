@@ -268,6 +268,7 @@ TEST_F(DatabasePaneTest, RefillSortsAgainWhenWhatTheOrderDependsOnChanged) {
        1},
       {"the sort column changed", [&] { pane_->PlayersSort().OnColumnClick(kPlayerPointsColumn); },
        1},
+      {"nothing, by points", [] {}, 0},
       {"the location column chosen (descending)",
        [&] { pane_->PlayersSort().OnColumnClick(kPlayerLocationColumn); }, 1},
       {"the first row's club moved to another province",
@@ -280,7 +281,7 @@ TEST_F(DatabasePaneTest, RefillSortsAgainWhenWhatTheOrderDependsOnChanged) {
                    1);
        },
        1},
-      {"nothing again", [] {}, 0},
+      {"nothing, by location", [] {}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
