@@ -276,4 +276,23 @@ void BM_PaneFillByName(benchmark::State& state) {
 }
 BENCHMARK(BM_PaneFillByName)->Unit(benchmark::kMillisecond);
 
+// The pane's refill when nothing the order depends on changed (a meeting opened with the players
+// the list shows): the fresh rows take the order shown, which one pass finds still the sort's;
+// beside BM_PaneFillByName, the sort it spares.
+void BM_PaneRefillKeepingTheOrder(benchmark::State& state) {
+  const CDataBase& players = Players();
+  const CSortColumn sort;
+  CPlayerRows shown = FilterPlayerRows(players, kClubFilterAll);
+  SortPlayerRows(shown, sort, nullptr);
+  const long sorts = PlayerRowSortCount();
+  for (auto _ : state) {
+    CPlayerRows rows = FilterPlayerRows(players, kClubFilterAll);
+    OrderPlayerRows(rows, shown, sort, nullptr);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  if (PlayerRowSortCount() != sorts) state.SkipWithError("the refill sorted the rows again");
+  state.SetItemsProcessed(state.iterations() * kPlayers);
+}
+BENCHMARK(BM_PaneRefillKeepingTheOrder)->Unit(benchmark::kMillisecond);
+
 }  // namespace database_pane_bench

@@ -28,21 +28,6 @@ constexpr const char* kHeaderTag = "DBHD";
 
 }  // namespace
 
-std::string ProvenanceText(int code) {
-  switch (code) {
-    case kProvenanceLocal:
-      return "non N.O.R.B.A";
-    case kProvenanceFederation:
-      return "N.O.R.B.A";
-    case kProvenanceAltered:
-      return "N.O.R.B.A (alterato)";
-    case kProvenanceCustom:
-      return "Custom DB";
-    default:
-      return StringFormat("sconosciuto (codice: %d)", code);
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Construction and the member list
 

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "database/provenance.h"
 #include "foundation/ascii_parser.h"
 #include "model/info_obj.h"
 #include "model/member_ref.h"
@@ -18,15 +19,6 @@ namespace qorn {
 class CMember;
 class CMyFile;
 class CSocieta;
-
-// Who made the data of a database or clubs registry.
-inline constexpr int32_t kProvenanceLocal = 0;       // "non N.O.R.B.A"
-inline constexpr int32_t kProvenanceFederation = 1;  // "N.O.R.B.A"
-inline constexpr int32_t kProvenanceAltered = 2;     // "N.O.R.B.A (alterato)"
-inline constexpr int32_t kProvenanceCustom = 3;      // "Custom DB"
-
-// The text of a provenance code; "sconosciuto (codice: n)" for codes outside the table.
-std::string ProvenanceText(int code);
 
 // Result codes of CDataBase::ReadHeader.
 inline constexpr int kHeaderBadTag = -1;   // the tag is not "DBHD" (or cannot be read)

@@ -186,16 +186,19 @@ void RankPlayers(const std::vector<CMember*>& members) {
   // A position depends only on the points: an Italian player's is one more than the Italians of
   // his sex with more points, a foreign player's one more than those with at least his points.
   // Those counts come from the points of the Italians alone, so the players themselves are never
-  // sorted: three passes over the list in its own order (which keeps the players' memory read in
-  // sequence), the first noting each player's group.
+  // sorted. The players are read twice, in the list's own order (which keeps their memory read in
+  // sequence): once for each one's group and points, kept in a small array the counts are made
+  // of, and once to give each its positions.
   const bool regional = RegionalRankingActive();
-  const auto pointsOf = [regional](const CMember* m) {
-    return regional ? m->GetRegionalPoints() : m->GetNationalPoints();
-  };
-  // Per player: 0 not ranked; otherwise bit 0 the sex (0 men, 1 women), bit 1 foreign, bit 2 set.
+  // Per player: group 0 not ranked; otherwise bit 0 the sex (0 men, 1 women), bit 1 foreign, bit
+  // 2 set.
   constexpr uint8_t kRanked = 4;
   constexpr uint8_t kForeign = 2;
-  std::vector<uint8_t> groups(members.size(), 0);
+  struct Noted {
+    int32_t points;
+    uint8_t group;
+  };
+  std::vector<Noted> noted(members.size(), Noted{0, 0});
   ItalianPoints italians[2];
   for (size_t i = 0; i < members.size(); ++i) {
     const CMember* m = members[i];
@@ -203,25 +206,25 @@ void RankPlayers(const std::vector<CMember*>& members) {
     const int sex = m->GetSexCode();
     if (sex != kSexMale && sex != kSexFemale) continue;
     const bool foreign = IsForeignPlayer(m);
-    groups[i] = static_cast<uint8_t>(kRanked | (foreign ? kForeign : 0) | (sex - 1));
-    if (!foreign) italians[sex - 1].Note(pointsOf(m));
+    const int32_t points = regional ? m->GetRegionalPoints() : m->GetNationalPoints();
+    noted[i] = {points, static_cast<uint8_t>(kRanked | (foreign ? kForeign : 0) | (sex - 1))};
+    if (!foreign) italians[sex - 1].Note(points);
   }
   for (ItalianPoints& group : italians) group.Prepare();
-  for (size_t i = 0; i < members.size(); ++i) {
-    if ((groups[i] & (kRanked | kForeign)) == kRanked)
-      italians[groups[i] & 1].Add(pointsOf(members[i]));
+  for (const Noted& n : noted) {
+    if ((n.group & (kRanked | kForeign)) == kRanked) italians[n.group & 1].Add(n.points);
   }
   for (ItalianPoints& group : italians) group.Finish();
   for (size_t i = 0; i < members.size(); ++i) {
-    const uint8_t group = groups[i];
-    if (group == 0) continue;
+    const Noted n = noted[i];
+    if (n.group == 0) continue;
     CMember* m = members[i];
-    const ItalianPoints& points = italians[group & 1];
-    if ((group & kForeign) == 0) {
-      m->SetRankPosition(1 + points.Above(pointsOf(m)));
+    const ItalianPoints& points = italians[n.group & 1];
+    if ((n.group & kForeign) == 0) {
+      m->SetRankPosition(1 + points.Above(n.points));
       m->SetEstimatedRankPosition(kNoRankPosition);
     } else {
-      m->SetEstimatedRankPosition(1 + points.AtLeast(pointsOf(m)));
+      m->SetEstimatedRankPosition(1 + points.AtLeast(n.points));
       m->SetRankPosition(kNoRankPosition);
     }
   }

@@ -5,8 +5,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <stdexcept>
 
-#include "database/database.h"
+#include "database/provenance.h"
 #include "foundation/crc32.h"
 #include "foundation/prng.h"
 #include "foundation/text_helpers.h"
@@ -95,7 +97,64 @@ std::string AbbreviateClubName(const std::string& name) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Construction and look-ups
+// The clubs by id
+
+namespace {
+
+bool IdBefore(const std::pair<int32_t, CSocieta::CSocRecord>& club, int32_t id) {
+  return club.first < id;
+}
+
+}  // namespace
+
+CSocieta::ClubMap::iterator CSocieta::ClubMap::find(int32_t id) {
+  auto it = std::lower_bound(clubs_.begin(), clubs_.end(), id, IdBefore);
+  return it != clubs_.end() && it->first == id ? it : clubs_.end();
+}
+
+CSocieta::ClubMap::const_iterator CSocieta::ClubMap::find(int32_t id) const {
+  auto it = std::lower_bound(clubs_.begin(), clubs_.end(), id, IdBefore);
+  return it != clubs_.end() && it->first == id ? it : clubs_.end();
+}
+
+const CSocieta::CSocRecord& CSocieta::ClubMap::at(int32_t id) const {
+  auto it = find(id);
+  if (it == clubs_.end()) throw std::out_of_range("club id");
+  return it->second;
+}
+
+std::pair<CSocieta::ClubMap::iterator, bool> CSocieta::ClubMap::emplace(int32_t id,
+                                                                        CSocRecord record) {
+  auto it = std::lower_bound(clubs_.begin(), clubs_.end(), id, IdBefore);
+  if (it != clubs_.end() && it->first == id) return {it, false};
+  return {clubs_.emplace(it, id, std::move(record)), true};
+}
+
+size_t CSocieta::ClubMap::erase(int32_t id) {
+  auto it = find(id);
+  if (it == clubs_.end()) return 0;
+  clubs_.erase(it);
+  return 1;
+}
+
+void CSocieta::ClubMap::Settle() {
+  const auto idAfter = [](const value_type& a, const value_type& b) { return a.first >= b.first; };
+  if (std::adjacent_find(clubs_.begin(), clubs_.end(), idAfter) == clubs_.end()) return;
+  std::stable_sort(clubs_.begin(), clubs_.end(),
+                   [](const value_type& a, const value_type& b) { return a.first < b.first; });
+  // Of equal ids the last one read is the last of its run: it stays, in the run's first place.
+  auto out = clubs_.begin();
+  for (auto it = clubs_.begin(); it != clubs_.end(); ++out) {
+    auto last = it;
+    while (std::next(last) != clubs_.end() && std::next(last)->first == it->first) ++last;
+    if (out != last) *out = std::move(*last);
+    it = std::next(last);
+  }
+  clubs_.erase(out, clubs_.end());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Look-ups
 
 bool CSocieta::GetClub(int32_t id, CSocRecord* out) const {
   const CSocRecord* club = FindClub(id);
@@ -203,16 +262,8 @@ int CSocieta::ListIdsByStatus(int mask, std::vector<int32_t>* list) const {
 
 int CSocieta::KeepRegion(int32_t regionId) {
   if (regionId == 0) return 0;
-  int removed = 0;
-  for (auto it = clubs_.begin(); it != clubs_.end();) {
-    if (it->second.regionId != regionId) {
-      it = clubs_.erase(it);
-      ++removed;
-    } else {
-      ++it;
-    }
-  }
-  return removed;
+  return static_cast<int>(
+      clubs_.EraseIf([regionId](const CSocRecord& rec) { return rec.regionId != regionId; }));
 }
 
 void CSocieta::CountPlayers(const std::vector<CMember*>& members) {
@@ -383,6 +434,7 @@ int CSocieta::ReadSection(CMyFile& s, int32_t /*formatVersion*/) {
   }
   if (count < 0 || count >= kMaxClubCount) return 0;
   ClubMap clubs;
+  clubs.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     int32_t id = 0;
     CSocRecord r;
@@ -392,8 +444,10 @@ int CSocieta::ReadSection(CMyFile& s, int32_t /*formatVersion*/) {
         s.ReadInt32(r.status) != 1 || s.ReadExtensionChunks() < 0) {
       return 0;
     }
-    clubs[id] = std::move(r);  // a repeated id replaces the earlier data
+    clubs.Append(id, std::move(r));
   }
+  // Written in id order; a repeated id's last data replaces the earlier.
+  clubs.Settle();
   if (s.ReadExtensionChunks() < 0) return 0;
 
   provenance_ = provenance;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,7 +52,53 @@ class CSocieta : public CAsciiParser, public CInfoObj, public CClubLookup {
     int32_t nationCode = 0;     // nationality code; 0 counts as Italy
     int32_t status = 0;         // 0 as distributed, 1 inserted by the user, 2 changed by the user
   };
-  using ClubMap = std::map<int32_t, CSocRecord>;
+  // The clubs by id: one vector in ascending id order (the order the stored record lists them
+  // in, so that a read appends them), found by a binary search. Its iterators and the records'
+  // addresses hold until the table changes.
+  class ClubMap {
+   public:
+    using value_type = std::pair<int32_t, CSocRecord>;
+    using iterator = std::vector<value_type>::iterator;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    iterator begin() { return clubs_.begin(); }
+    iterator end() { return clubs_.end(); }
+    const_iterator begin() const { return clubs_.begin(); }
+    const_iterator end() const { return clubs_.end(); }
+    size_t size() const { return clubs_.size(); }
+    bool empty() const { return clubs_.empty(); }
+    void clear() { clubs_.clear(); }
+    void reserve(size_t n) { clubs_.reserve(n); }
+
+    // The club of id, end() when there is none.
+    iterator find(int32_t id);
+    const_iterator find(int32_t id) const;
+    // The record of id; std::out_of_range when there is none.
+    const CSocRecord& at(int32_t id) const;
+    // Inserts the club unless its id is there: the club of the id, and whether it was inserted.
+    std::pair<iterator, bool> emplace(int32_t id, CSocRecord record);
+    // The record of id, inserted empty when missing.
+    CSocRecord& operator[](int32_t id) { return emplace(id, CSocRecord()).first->second; }
+    // Removes the club of id: 1, or 0 when there is none.
+    size_t erase(int32_t id);
+    // Removes the club at it: the club after it.
+    iterator erase(const_iterator it) { return clubs_.erase(it); }
+    // Removes every club for which remove(record) holds, in one pass: how many went.
+    template <typename Remove>
+    size_t EraseIf(Remove remove) {
+      return std::erase_if(clubs_, [&remove](const value_type& c) { return remove(c.second); });
+    }
+
+    // A read's clubs, in the order they come: appended, and put in id order at the end (Settle)
+    // only where they did not come in it.
+    void Append(int32_t id, CSocRecord record) { clubs_.emplace_back(id, std::move(record)); }
+    // After the appends: id order (one pass finds a stored record's clubs in it already); of a
+    // repeated id the last one appended stays.
+    void Settle();
+
+   private:
+    std::vector<value_type> clubs_;
+  };
 
   // Kinds of registry.
   static constexpr int kKindUnknown = -1;

@@ -303,7 +303,9 @@ void CDataBasePlayersDlg::FillPlayerList() {
   BusyCursor busy;
   enteredPersons_.reset();
   players_->DeleteAllItems();
-  playerRows_.clear();
+  // The order shown so far: the new rows keep it where it is still the sort's.
+  CPlayerRows shown;
+  shown.swap(playerRows_);
   CDataBase* database = doc_ != nullptr ? doc_->GetDatabase() : nullptr;
   if (database == nullptr) {
     players_->Refresh();
@@ -312,7 +314,7 @@ void CDataBasePlayersDlg::FillPlayerList() {
   ListCtrlSetColumnText(players_, kPlayerLocationColumn, doc_->GetRegionFieldLabel());
   playerRows_ = FilterPlayerRows(*database, clubFilter_);
   playersSort_.data = doc_;
-  SortPlayerRows(playerRows_, playersSort_, doc_->GetClubs());
+  OrderPlayerRows(playerRows_, std::move(shown), playersSort_, doc_->GetClubs());
   players_->SetItemCount(static_cast<long>(playerRows_.size()));
   players_->Refresh();
 }

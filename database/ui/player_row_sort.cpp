@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -525,21 +526,143 @@ std::vector<CPlayerRow> TakeRowsWithoutMember(CPlayerRows& rows) {
   return empty;
 }
 
+// ---- Rows already in order ------------------------------------------------------------------
+
+// The sorts made in this process.
+std::atomic<long> g_sortCount{0};
+
+// The sex column cycles through the four orders of its comparison; the others reverse on every
+// further click.
+int DirectionOf(const CSortColumn& sort) {
+  return (sort.GetColumn() == kPlayerRankingColumn || sort.GetOrder()) ? 1 : -1;
+}
+
+// Two texts as CompareTextNoCase compares them, read where they lie.
+int CompareTextsInPlace(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char ca = LowerAsciiByte(static_cast<unsigned char>(a[i]));
+    const unsigned char cb = LowerAsciiByte(static_cast<unsigned char>(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// ComparePlayerKeys, with the names and the clubs' names read in place rather than copied.
+int CompareRowKeys(const CMember& a, const CMember& b, int column, const CSocieta* clubs,
+                   int sexOrder) {
+  if (column == kPlayerNameColumn) {
+    const int r = CompareTextsInPlace(a.SurnameView(), b.SurnameView());
+    return r != 0 ? r : CompareTextsInPlace(a.FirstNameView(), b.FirstNameView());
+  }
+  if (column == kPlayerClubColumn)
+    return CompareTextsInPlace(a.GetClubNameText(), b.GetClubNameText());
+  return ComparePlayerKeys(a, b, column, clubs, sexOrder);
+}
+
+// Whether the rows are in the sort's order, in one pass: no row's key before the one of the row
+// above it, rows without a member last (a stable sort leaves them as they are).
+bool RowsInOrder(const CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
+  size_t n = rows.size();
+  while (n > 0 && rows[n - 1].member == nullptr) --n;
+  const int column = sort.GetColumn();
+  const int direction = DirectionOf(sort);
+  const int sexOrder = sort.GetCounterModulo(4);
+  for (size_t i = 0; i < n; ++i) {
+    if (rows[i].member == nullptr) return false;
+    if (i == 0) continue;
+    const CPlayerRow& above = rows[i - 1];
+    const int r =
+        direction * CompareRowKeys(*above.member, *rows[i].member, column, clubs, sexOrder);
+    if (r > 0) return false;
+  }
+  return true;
+}
+
+// Where each row of earlier lies in rows, found by its place in the database: false unless
+// earlier holds the places of rows, each once. rows come in database order (ascending places).
+bool FindEarlierRows(const CPlayerRows& rows, const CPlayerRows& earlier,
+                     std::vector<uint32_t>& at) {
+  if (rows.size() < 2 || earlier.size() != rows.size()) return false;
+  const int first = rows.front().index;
+  const int last = rows.back().index;
+  if (first < 0 || last < first) return false;
+  // Every player of the database listed: each row lies at its own place.
+  const bool whole = first == 0 && static_cast<size_t>(last) + 1 == rows.size();
+  std::vector<bool> taken(static_cast<size_t>(last) + 1, false);
+  at.clear();
+  at.reserve(earlier.size());
+  for (const CPlayerRow& e : earlier) {
+    if (e.index < first || e.index > last || taken[static_cast<size_t>(e.index)]) return false;
+    size_t row = static_cast<size_t>(e.index);
+    if (!whole) {
+      row = static_cast<size_t>(
+          std::lower_bound(rows.begin(), rows.end(), e.index,
+                           [](const CPlayerRow& r, int place) { return r.index < place; }) -
+          rows.begin());
+    }
+    if (row >= rows.size() || rows[row].index != e.index || rows[row].member == nullptr)
+      return false;
+    taken[static_cast<size_t>(e.index)] = true;
+    at.push_back(static_cast<uint32_t>(row));
+  }
+  return true;
+}
+
+// Whether the rows at the places of `at`, in that order, are in the sort's order with equal keys
+// by ascending place: the order the sort gives rows. Each row's key is made once, the players
+// read in the rows' order (the database's, in memory one after the other), and the keys compared
+// as the sort compares them, without going back to the players.
+bool IsSortOrder(const CPlayerRows& rows, const std::vector<uint32_t>& at, const CSortColumn& sort,
+                 const CSocieta* clubs) {
+  const int column = sort.GetColumn();
+  const int direction = DirectionOf(sort);
+  if (IsTextColumn(column)) {
+    const TextKeys made = MakeTextKeys(rows, column, clubs);
+    const TextKeyOrder before(made, direction);
+    for (size_t k = 1; k < at.size(); ++k)
+      if (!before(made.keys[at[k - 1]], made.keys[at[k]])) return false;
+    return true;
+  }
+  const int sexOrder = ((sort.GetCounterModulo(4) % 4) + 4) % 4;
+  std::vector<uint64_t, LargeArrayAllocator<uint64_t>> keys(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i)
+    keys[i] = NumericKeyOf(*rows[i].member, column, direction > 0, sexOrder);
+  for (size_t k = 1; k < at.size(); ++k) {
+    const uint64_t a = keys[at[k - 1]];
+    const uint64_t b = keys[at[k]];
+    if (a > b || (a == b && at[k - 1] > at[k])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
-  if (rows.size() < 2) return;
+  if (rows.size() < 2 || RowsInOrder(rows, sort, clubs)) return;
+  g_sortCount.fetch_add(1, std::memory_order_relaxed);
   // Rows without a member go last.
   const std::vector<CPlayerRow> empty = TakeRowsWithoutMember(rows);
   const int column = sort.GetColumn();
-  // The sex column cycles through the four orders of its comparison; the others reverse on
-  // every further click.
-  const int direction = (column == kPlayerRankingColumn || sort.GetOrder()) ? 1 : -1;
+  const int direction = DirectionOf(sort);
   if (IsTextColumn(column))
     SortByTexts(rows, column, direction, clubs);
   else
     SortByNumbers(rows, column, direction, sort.GetCounterModulo(4));
   rows.insert(rows.end(), empty.begin(), empty.end());
 }
+
+void OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& sort,
+                     const CSocieta* clubs) {
+  std::vector<uint32_t> at;
+  if (FindEarlierRows(rows, earlier, at) && IsSortOrder(rows, at, sort, clubs)) {
+    for (size_t k = 0; k < at.size(); ++k) earlier[k] = rows[at[k]];
+    rows.swap(earlier);
+    return;
+  }
+  SortPlayerRows(rows, sort, clubs);
+}
+
+long PlayerRowSortCount() { return g_sortCount.load(std::memory_order_relaxed); }
 
 }  // namespace qorn

@@ -24,7 +24,22 @@ class CSocieta;
 class CSortColumn;
 
 // Sorts rows by sort's column and order; clubs gives the club's location (the location column),
-// and may be null for the other columns.
+// and may be null for the other columns. Rows already in that order (a database whose file lists
+// its players by name) are found so in one pass over them and left as they are.
 void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs);
+
+// Puts rows, fresh from the database (FilterPlayerRows: in database order), in the order
+// SortPlayerRows gives them. The order of earlier, the rows the list showed before (of the same
+// database, or of the one it replaced: only their places in the database are read, never their
+// members), is taken where it holds the same places and one pass over the rows in it finds it
+// still in the sort's order: a refill after nothing the order depends on changed (the document
+// opened again with the same players, a command that left the names as they were) sorts nothing.
+// Otherwise the rows are sorted. earlier's room is reused.
+void OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& sort,
+                     const CSocieta* clubs);
+
+// The sorts SortPlayerRows has made in this process (rows found in order not counted), for the
+// tests.
+long PlayerRowSortCount();
 
 }  // namespace qorn

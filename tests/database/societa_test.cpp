@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -555,6 +556,37 @@ TEST(ClubRecord, ReadSettlesCountsAndExtensions) {
   CSocieta empty;
   EXPECT_EQ(Load(empty, ManyClubs(kMaxClubCount)), 0);
   EXPECT_EQ(empty.ClubCount(), 0);
+}
+
+TEST(ClubRecord, ClubsOutOfIdOrderAreReadInIdOrderTheLastOfAnIdKept) {
+  // A record written in id order is read as it stands; one out of it (repeated ids among them)
+  // gives what the record of its clubs in id order gives, the last data of an id kept.
+  const Bytes ordered = SchdBytes({{2, "due", kMI, 4}, {5, "cinque", kMI, 4}, {9, "nove", kMI, 4}});
+  const Bytes shuffled = SchdBytes({{9, "vecchio nove", kMI, 4},
+                                    {5, "cinque", kMI, 4},
+                                    {2, "vecchio due", kMI, 4},
+                                    {9, "nove", kMI, 4},
+                                    {2, "due", kMI, 4}});
+  for (const Bytes* bytes : {&ordered, &shuffled}) {
+    CSocieta reg;
+    ASSERT_EQ(Load(reg, *bytes), 1);
+    EXPECT_EQ(Save(reg), ordered);
+    EXPECT_EQ(reg.GetClubName(9), "nove");
+    EXPECT_EQ(reg.GetClubName(2), "due");
+    EXPECT_EQ(reg.FindClub(3), nullptr);
+    // The changes keep the id order.
+    ASSERT_EQ(reg.RemoveClub(5), 1);
+    EXPECT_EQ(reg.RemoveClub(5), -1);
+    std::vector<int32_t> ids;
+    reg.ListClubIds(&ids);
+    EXPECT_EQ(ids, (std::vector<int32_t>{2, 9}));
+    int32_t made = 0;
+    ASSERT_EQ(reg.AddClub("nuovo", 4, kClubNationItaly, kMI, &made), 1);
+    ids.clear();
+    reg.ListClubIds(&ids);
+    EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+    EXPECT_EQ(reg.GetClubName(made), "nuovo");
+  }
 }
 
 TEST(ClubRecord, DamagedRecordLeavesTheRegistryUntouched) {

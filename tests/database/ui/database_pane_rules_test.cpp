@@ -354,6 +354,85 @@ TEST_F(PaneRulesTest, SexColumnCyclesThroughFourOrders) {
   }
 }
 
+// Rows already in the sort's order (a database file listing its players by name) are found so in
+// one pass and left as they are; rows out of it are sorted.
+TEST_F(PaneRulesTest, RowsAlreadyInOrderAreNotSorted) {
+  CDataBase db;
+  for (const char* surname : {"Alberti", "bianchi", "Bianchi", "Neri", "rossi", "Rossi", "Verdi"})
+    db.AddMember(CMemberRef::Adopt(MakeDbPlayer(surname, "Anna", 1, 100)));
+  const CPlayerRows inDatabaseOrder = FilterPlayerRows(db, kClubFilterAll);
+  CSortColumn sort;
+  CPlayerRows rows = inDatabaseOrder;
+  long sorts = PlayerRowSortCount();
+  SortPlayerRows(rows, sort, nullptr);
+  EXPECT_EQ(PlayerRowSortCount(), sorts);
+  EXPECT_EQ(rows, inDatabaseOrder);
+
+  // Names descending: the same rows are out of order.
+  ASSERT_EQ(sort.OnColumnClick(kPlayerNameColumn), 1);
+  SortPlayerRows(rows, sort, nullptr);
+  EXPECT_EQ(PlayerRowSortCount(), sorts + 1);
+  EXPECT_EQ(Surnames(rows), (std::vector<std::string>{"Verdi", "rossi", "Rossi", "Neri", "bianchi",
+                                                      "Bianchi", "Alberti"}));
+
+  // One pair out of order at the very end is found.
+  db.MemberAt(6)->SetName("Abate", "Anna");
+  CSortColumn byName;
+  rows = inDatabaseOrder;
+  sorts = PlayerRowSortCount();
+  SortPlayerRows(rows, byName, nullptr);
+  EXPECT_EQ(PlayerRowSortCount(), sorts + 1);
+  EXPECT_EQ(Surnames(rows).front(), "Abate");
+}
+
+// A refill keeps the order shown before only where it holds the same places of the database, each
+// once, and is still the sort's; otherwise it sorts, and either way gives the sort's order.
+TEST_F(PaneRulesTest, RefillKeepsTheEarlierOrderOnlyWhileItIsStillTheSortsOrder) {
+  CDataBase db;
+  for (const char* surname : {"Verdi", "bianchi", "Rossi", "Bianchi", "Alberti", "Neri"})
+    db.AddMember(CMemberRef::Adopt(MakeDbPlayer(surname, "Anna", 1, 100)));
+  const CSortColumn sort;
+  CPlayerRows sorted = FilterPlayerRows(db, kClubFilterAll);
+  SortPlayerRows(sorted, sort, nullptr);
+  const std::vector<std::string> byName = {"Alberti", "bianchi", "Bianchi",
+                                           "Neri",    "Rossi",   "Verdi"};
+  ASSERT_EQ(Surnames(sorted), byName);
+
+  // Earlier rows: only their places are read (their members may be gone with a replaced database).
+  auto placesOnly = [](CPlayerRows rows) {
+    for (CPlayerRow& r : rows) r.member = nullptr;
+    return rows;
+  };
+  CPlayerRows duplicated = placesOnly(sorted);
+  duplicated[5].index = duplicated[0].index;
+  CPlayerRows shorter = placesOnly(sorted);
+  shorter.pop_back();
+  CPlayerRows outside = placesOnly(sorted);
+  outside[2].index = 6;
+  CPlayerRows stale = placesOnly(sorted);
+  std::swap(stale[1], stale[4]);
+  const struct {
+    const char* what;
+    CPlayerRows earlier;
+    long sorts;
+  } cases[] = {
+      {"the same places in the sort's order", placesOnly(sorted), 0},
+      {"nothing shown before", CPlayerRows(), 1},
+      {"a place twice", duplicated, 1},
+      {"fewer rows", shorter, 1},
+      {"a place outside the database", outside, 1},
+      {"an order no longer the sort's", stale, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
+    const long sorts = PlayerRowSortCount();
+    OrderPlayerRows(rows, c.earlier, sort, nullptr);
+    EXPECT_EQ(PlayerRowSortCount() - sorts, c.sorts);
+    EXPECT_EQ(rows, sorted);
+  }
+}
+
 TEST_F(PaneRulesTest, ClubsSortByEachColumn) {
   CSocieta clubs;
   const int32_t a = AddItalianClub(clubs, "beta", 12, "RM");

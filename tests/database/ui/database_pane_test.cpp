@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "database/database.h"
 #include "database/societa.h"
 #include "database/ui/pane_test_util.h"
+#include "database/ui/player_row_sort.h"
 #include "document/qorn_doc_test_util.h"
 #include "model/gare.h"
 #include "model/member_ref.h"
@@ -105,6 +107,25 @@ class DatabasePaneTest : public test::QornDocTest {
     event.SetEventObject(Clubs());
     event.m_itemIndex = row;
     Clubs()->GetEventHandler()->ProcessEvent(event);
+  }
+
+  // The list shows the rows of a stable sort of the database's players (those the filter passes)
+  // by the pane's sort, each row reading its member.
+  void ExpectListedInSortOrder() {
+    const CSortColumn& sort = pane_->PlayersSort();
+    const int column = sort.GetColumn();
+    const int direction = column == kPlayerRankingColumn || sort.GetOrder() ? 1 : -1;
+    CPlayerRows expected = FilterPlayerRows(Db(), pane_->GetClubFilter());
+    std::stable_sort(
+        expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
+          return direction * ComparePlayerKeys(*a.member, *b.member, column, doc_->GetClubs(),
+                                               sort.GetCounterModulo(4)) <
+                 0;
+        });
+    ASSERT_EQ(pane_->GetPlayerRowCount(), static_cast<int>(expected.size()));
+    ASSERT_EQ(Players()->GetItemCount(), static_cast<long>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i)
+      ASSERT_EQ(pane_->GetRowMember(static_cast<int>(i)), expected[i].member) << i;
   }
 
   RoutingShell routing_;
@@ -210,6 +231,66 @@ TEST_F(DatabasePaneTest, ColumnClicksSortAndKeepTheSelection) {
   // A refill keeps the sort.
   pane_->OnUpdate(kRefreshViewsHint);
   EXPECT_LE(pane_->GetRowMember(0)->GetPoints(), pane_->GetRowMember(1)->GetPoints());
+}
+
+// Over a start and the opening of a meeting that keeps the database's players, the players are
+// sorted once: the open's refill finds the order the list shows still the sort's and keeps it.
+TEST_F(DatabasePaneTest, SortsOnceOverTheStartAndTheOpenOfAMeetingWithTheSamePlayers) {
+  const std::string path = Path("torneo.man");
+  ASSERT_EQ(doc_->SaveCopyToFile(path), 1);
+  const long sorts = PlayerRowSortCount();
+  MakePane(false);
+  EXPECT_EQ(PlayerRowSortCount() - sorts, 1);
+  const CMember* shown = pane_->GetRowMember(0);
+  ASSERT_TRUE(doc_->OnOpenDocument(path));
+  RunPending();
+  EXPECT_EQ(PlayerRowSortCount() - sorts, 1);
+  // The rows read the players of the meeting opened, in the sort's order.
+  EXPECT_NE(pane_->GetRowMember(0), shown);
+  ExpectListedInSortOrder();
+}
+
+// A refill after a change the order depends on sorts again and gives the sort's order; a refill
+// after none sorts nothing.
+TEST_F(DatabasePaneTest, RefillSortsAgainWhenWhatTheOrderDependsOnChanged) {
+  MakePane(false);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    long sorts;
+  } cases[] = {
+      {"nothing", [] {}, 0},
+      {"a player renamed", [&] { pane_->GetRowMember(0)->SetName("Zanardi", "Ugo"); }, 1},
+      {"a player added",
+       [&] {
+         Db().AddMember(CMemberRef::Adopt(test::MakeDbPlayer("Abate", "Ada", clubIds_[3], 10)));
+       },
+       1},
+      {"the sort column changed", [&] { pane_->PlayersSort().OnColumnClick(kPlayerPointsColumn); },
+       1},
+      {"nothing, by points", [] {}, 0},
+      {"the location column chosen (descending)",
+       [&] { pane_->PlayersSort().OnColumnClick(kPlayerLocationColumn); }, 1},
+      {"the first row's club moved to another province",
+       [&] {
+         const int32_t club = pane_->GetRowMember(0)->GetClubId();
+         CSocieta::CSocRecord record;
+         ASSERT_TRUE(doc_->GetClubs()->GetClub(club, &record));
+         ASSERT_EQ(doc_->GetClubs()->UpdateClub(record.name, record.regionId, record.nationCode,
+                                                club, StringToPackedCode("AA")),
+                   1);
+       },
+       1},
+      {"nothing, by location", [] {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const long sorts = PlayerRowSortCount();
+    pane_->FillPlayerList();
+    EXPECT_EQ(PlayerRowSortCount() - sorts, c.sorts);
+    ExpectListedInSortOrder();
+  }
 }
 
 TEST_F(DatabasePaneTest, ColumnsShareTheListsWidth) {
