@@ -72,8 +72,6 @@ ALLOWED_CIRCLES = {
     # The group view's dialogs, player commands, rules and the phase commands they share.
     "views group commands": {"views/group_dialogs", "views/group_player_commands",
                              "views/group_view_rules", "views/phase_commands_common"},
-    # The database and its clubs.
-    "database and clubs": {"database/database", "database/societa"},
 }
 
 
