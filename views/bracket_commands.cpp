@@ -182,7 +182,7 @@ CBracketCommands::CBracketCommands(CBracketViewContext& context, CBracketDialogs
 
 CBracketCommands::~CBracketCommands() = default;
 
-bool CBracketCommands::Handles(int id) const {
+bool CBracketCommands::Handles(int id) {
   switch (id) {
     case kCmdBracketSetResult:
     case kCmdBracketAdvanceAll:

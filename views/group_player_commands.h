@@ -104,6 +104,11 @@ class CGroupPlayerCommands {
 
  private:
   struct State;
+  // One of the commands: when it is on and what it does.
+  struct Command;
+  static const Command* FindCommand(int id);
+  // The match order of the selected group may change: no match of it is over.
+  static bool OrderMayChange(const State& s);
   State Gather();
   bool Enabled(int id, const State& s);
 

@@ -293,6 +293,7 @@ class CGroupViewRules : public CGroupViewContext {
   void OnContextMenu(int list);
 
   // ---- Commands ----
+  // Whether the command is one of the view's own (not one of CGroupPlayerCommands').
   static bool HandlesCommand(int id);
   bool IsCommandEnabled(int id);
   bool IsCommandChecked(int id);
@@ -363,6 +364,10 @@ class CGroupViewRules : public CGroupViewContext {
   void PostOpenSelectedResult() override { m_host.PostResultEntry(); }
 
  private:
+  // One of the view's own commands: when it is on and what it does.
+  struct Command;
+  static const Command* FindCommand(int id);
+
   CGroupRow MakeGroupRow(int group);
   // The quick score sheets of the selected group (kCmdGroupQuickScoreSheets): 1 written, 0
   // cancelled, -2 failed.

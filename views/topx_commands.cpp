@@ -141,7 +141,7 @@ CTopXCommands::CTopXCommands(CTopXViewContext& context, CTopXDialogs& dialogs)
 
 CTopXCommands::~CTopXCommands() = default;
 
-bool CTopXCommands::Handles(int id) const {
+bool CTopXCommands::Handles(int id) {
   switch (id) {
     case kCmdTopXSetResult:
     case kCmdTopXAutoLogistics:

@@ -16,6 +16,7 @@
 #include "database/ui/database_doc_commands.h"
 #include "document/meeting.h"
 #include "document/qorn_doc_test_util.h"
+#include "entries/ui/entries_pane.h"
 #include "entries/ui/entries_rules.h"
 #include "exchange/exchange_commands.h"
 #include "hub/notifications.h"
@@ -26,6 +27,7 @@
 #include "ui/command_ids.h"
 #include "views/bracket_commands.h"
 #include "views/group_player_commands.h"
+#include "views/group_view.h"
 #include "views/group_view_rules.h"
 #include "views/topx_commands.h"
 
@@ -362,6 +364,57 @@ TEST(CommandTable, EveryCommandHasAHandler) {
   }
   EXPECT_EQ(byKey, (std::set<int>{kCmdFilePrint, kCmdFilePrintPreview}));
   EXPECT_EQ(FindUnlistedCommand(kCmdFileSave), nullptr);
+}
+
+// A row names its owner once: a row whose rule a view, a pane or the focused text control keeps
+// runs through that owner's handler, and the owner takes the command (the view or pane knows
+// its id); a row with a rule over the document runs a handler of its own, which no view or pane
+// takes. The selected match's information is the phase view's: the bracket's and the Top X's.
+TEST(CommandTable, EveryRowsRuleAndHandlerNameTheSameOwner) {
+  struct Taker {
+    CommandEnabler rule;
+    bool (*takes)(int id);
+  };
+  const Taker takers[] = {
+      {CommandEnabler::kGroupView, CGironeView::HandlesCommand},
+      {CommandEnabler::kBracketView, CBracketCommands::Handles},
+      {CommandEnabler::kTopXView, CTopXCommands::Handles},
+      {CommandEnabler::kEntriesPane, CPlayersDlg::CarriesCommand},
+      {CommandEnabler::kDatabasePane, CDatabaseCommands::IsCommand},
+      {CommandEnabler::kFocusedText,
+       [](int id) { return id == kCmdEditCut || id == kCmdEditCopy || id == kCmdEditPaste; }},
+  };
+  std::set<CommandHandler> ownersHandlers;
+  std::set<CommandEnabler> ownersRules;
+  for (const CommandOwner& owner : CommandOwners()) {
+    EXPECT_FALSE(DocumentRuleOn(owner.rule, CommandModelState{}).has_value());
+    EXPECT_TRUE(ownersRules.insert(owner.rule).second);
+    ownersHandlers.insert(owner.run);
+  }
+  EXPECT_EQ(ownersRules.size(), std::size(takers) + 1);  // and the phase view
+  for (const CommandTableEntry& row : CommandTable()) {
+    if (row.kind == CommandKind::kSeparator) continue;
+    SCOPED_TRACE(row.menuPath);
+    std::set<CommandEnabler> takenBy;
+    for (const Taker& taker : takers) {
+      if (taker.takes(row.id)) takenBy.insert(taker.rule);
+    }
+    if (DocumentRuleOn(row.enabler, CommandModelState{}).has_value()) {
+      EXPECT_EQ(ownersHandlers.count(row.run), 0u);
+      EXPECT_TRUE(takenBy.empty());
+      continue;
+    }
+    const auto owner = std::find_if(CommandOwners().begin(), CommandOwners().end(),
+                                    [&](const CommandOwner& o) { return o.rule == row.enabler; });
+    ASSERT_NE(owner, CommandOwners().end());
+    EXPECT_EQ(row.run, owner->run);
+    if (row.enabler == CommandEnabler::kPhaseView) {
+      EXPECT_EQ(takenBy, (std::set<CommandEnabler>{CommandEnabler::kBracketView,
+                                                   CommandEnabler::kTopXView}));
+    } else {
+      EXPECT_EQ(takenBy, std::set<CommandEnabler>{row.enabler});
+    }
+  }
 }
 
 TEST(CommandTable, MenusInTableOrder) {
