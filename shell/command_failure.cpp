@@ -81,8 +81,12 @@ CDocController* MainWindowController() {
   return frame != nullptr ? &frame->Controller() : nullptr;
 }
 
-CCommandGuard::CCommandGuard(CDocController& controller, int id)
-    : controller_(controller), id_(id), logDepth_(LogSavedSinkCount()), outer_(g_running) {
+CCommandGuard::CCommandGuard(CDocController& controller, int id, MeetingUse use)
+    : controller_(controller),
+      id_(id),
+      use_(use),
+      logDepth_(LogSavedSinkCount()),
+      outer_(g_running) {
   g_running = this;
   // The person acts again: a failure met before is told again.
   g_lastEscapedText.clear();
@@ -99,7 +103,7 @@ void CCommandGuard::Failed() {
   const std::string failure = name.empty()
                                   ? StringFormat(kInternalErrorFormat, what.c_str())
                                   : StringFormat(kCommandFailedFormat, name.c_str(), what.c_str());
-  Tell(&controller_, failure, !CommandOnlyReadsMeeting(id_));
+  Tell(&controller_, failure, !OnlyReads(use_));
 }
 
 FailureSite SiteOfEvent(const wxEvtHandler* handler, const wxEvent& event) {
@@ -131,7 +135,7 @@ void ReportEscapedException(int logDepth, FailureSite site) {
   const ScopedValue<bool> telling(g_telling, true);
   try {
     const bool mayHaveChanged = !apart && (command == nullptr || site != FailureSite::kDialog ||
-                                           !CommandOnlyReadsMeeting(command->Id()));
+                                           !OnlyReads(command->Use()));
     Tell(command != nullptr ? &command->Controller() : MainWindowController(), failure,
          mayHaveChanged);
   } catch (...) {

@@ -25,6 +25,8 @@
 
 #include <string>
 
+#include "shell/command_table.h"
+
 class wxEvent;
 class wxEvtHandler;
 
@@ -70,12 +72,13 @@ std::string CommandDisplayName(int id);
 CDocController* MainWindowController();
 
 // One command of the main window, known to the failure reporter while it runs (the guard's
-// scope; a command run within another is the one known until it ends):
-//   CCommandGuard guard(controller, id);
+// scope; a command run within another is the one known until it ends), with what it does to the
+// meeting as its row says (whether its failure leaves the meeting unchanged):
+//   CCommandGuard guard(controller, id, row.meeting);
 //   try { ... } catch (...) { guard.Failed(); }
 class CCommandGuard {
  public:
-  CCommandGuard(CDocController& controller, int id);
+  CCommandGuard(CDocController& controller, int id, MeetingUse use);
   ~CCommandGuard();
   CCommandGuard(const CCommandGuard&) = delete;
   CCommandGuard& operator=(const CCommandGuard&) = delete;
@@ -86,10 +89,12 @@ class CCommandGuard {
   static const CCommandGuard* Running();
   CDocController& Controller() const { return controller_; }
   int Id() const { return id_; }
+  MeetingUse Use() const { return use_; }
 
  private:
   CDocController& controller_;
   int id_;
+  MeetingUse use_;
   int logDepth_;
   const CCommandGuard* outer_;
 };

@@ -65,8 +65,10 @@ constexpr CommandKind kSep = CommandKind::kSeparator;
 constexpr CommandKind kRecent = CommandKind::kRecentFile;
 constexpr CommandKind kCheck = CommandKind::kCheck;
 constexpr CommandKind kTool = CommandKind::kToolbar;
-// A command that only reads the meeting (MeetingUse).
+// What a command does to the meeting when it does not (only) change it (MeetingUse).
 constexpr MeetingUse kReads = MeetingUse::kReadsOnly;
+constexpr MeetingUse kSends = MeetingUse::kReadsAndSends;
+constexpr MeetingUse kChangesAndSends = MeetingUse::kChangesAndSends;
 
 // ---------------------------------------------------------------------------------------------
 // The views and panes that take their commands
@@ -150,6 +152,13 @@ void ShowDocumentChanged(CMainFrame& frame) {
 template <bool (*Command)(CQornDoc&)>
 bool Changing(CMainFrame& frame, int) {
   if (Command(DocOf(frame))) ShowDocumentChanged(frame);
+  return true;
+}
+
+// A command of the document that only reads it: nothing to show changed.
+template <void (*Command)(CQornDoc&)>
+bool Reading(CMainFrame& frame, int) {
+  Command(DocOf(frame));
   return true;
 }
 
@@ -326,16 +335,16 @@ std::vector<CommandTableEntry> EntriesMenu() {
        E::kSelectionTakesGroupLayout, Setup<&CSetupCommands::OnCreateDrawFromCsv>},
       {kCmdExportPlayerActivity,
        "&Iscrizioni > Export dati > Attivita' giocatori nella manifestazione", E::kHasCompetitions,
-       Changing<OnExportPlayerActivity>, kReads},
+       Reading<OnExportPlayerActivity>, kReads},
       {kCmdExportAllEntries,
        "&Iscrizioni > Export dati > Lista iscritti di tutta la manifestazione", E::kHasCompetitions,
-       Changing<OnExportAllEntries>, kReads},
+       Reading<OnExportAllEntries>, kReads},
       {kCmdExportSelectedEntries, "&Iscrizioni > Export dati > Lista iscritti gara selezionata",
-       E::kHasSelection, Changing<OnExportSelectedEntries>, kReads},
+       E::kHasSelection, Reading<OnExportSelectedEntries>, kReads},
       {kCmdExportBibList, "&Iscrizioni > Export dati > Lista manifestazione per numeri di schiena",
-       E::kHasCompetitions, Changing<OnExportBibList>, kReads},
+       E::kHasCompetitions, Reading<OnExportBibList>, kReads},
       {kCmdExportAbsentList, "&Iscrizioni > Export dati > Lista assenti/ritirati/squalificati",
-       E::kHasCompetitions, Changing<OnExportAbsentList>, kReads},
+       E::kHasCompetitions, Reading<OnExportAbsentList>, kReads},
       {kCmdAutoEnterWinners, "&Iscrizioni > Iscrizione automatica vincitori",
        E::kCanAutoEnterWinners, AutoEnterWinners},
       {kCmdEnterPlaceholders, "&Iscrizioni > Iscrivi giocatori fittizi", E::kCanEnterPlaceholders,
@@ -467,7 +476,7 @@ std::vector<CommandTableEntry> GroupsMenu() {
        "Importa risultati salvati per il trasferimento"},
       {kCmdGroupExportCsv, "&Gironi > Export dati > Esporta gironi in file CSV", kByGroupView,
        kReads, "Esporta il tabellone dei gironi della gara corrente"},
-      {kCmdGroupExportHtml, "&Gironi > Export dati > Esporta gironi in HTML", kByGroupView, kReads,
+      {kCmdGroupExportHtml, "&Gironi > Export dati > Esporta gironi in HTML", kByGroupView, kSends,
        "Esporta (solo) la sezione relativa ai gironi per la pubblicazione Web"},
       {0, "&Gironi > -", E::kNone, nullptr, kSep},
       {kCmdGroupFindPlayer, "&Gironi > Trova giocatore nei gironi", kByGroupView, kReads,
@@ -549,7 +558,7 @@ std::vector<CommandTableEntry> KnockoutMenu() {
       {kCmdBracketExportBase, "&Eliminatoria > Export dati > Esporta base tabellone",
        kByBracketView, kReads},
       {kCmdBracketExportHtml, "&Eliminatoria > Export dati > Esporta tabellone in HTML",
-       kByBracketView, kReads},
+       kByBracketView, kSends},
       {0, "&Eliminatoria > -", E::kNone, nullptr, kSep},
       {kCmdBracketFindPlayer, "&Eliminatoria > Trova giocatore nell'eliminatoria", kByBracketView,
        kReads},
@@ -615,7 +624,7 @@ std::vector<CommandTableEntry> TopXMenu() {
       {kCmdTopXReopenKnockout, "&Top X > Cancella risultati Top X > Riapertura eliminatoria",
        kByTopXView},
       {kCmdTopXExportHtml, "&Top X > Export dati > Esporta parte alta Top X in html", kByTopXView,
-       kReads},
+       kSends},
       {0, "&Top X > -", E::kNone, nullptr, kSep},
       {kCmdTopXExchange, "&Top X > Scambia giocatore selezionato", kByTopXView},
       {kCmdTopXSwapPanel, "&Top X > Pannello scambi (solo TopAB)", kByTopXView},
@@ -704,18 +713,18 @@ std::vector<CommandTableEntry> ManagementMenu() {
       {kCmdSelectPublished, "Ge&stione > Pubblicazione risultati > Seleziona gare da pubblicare",
        E::kPublicationOn, SelectPublished},
       {kCmdPublishToServer, "Ge&stione > Pubblicazione risultati > Pubblica risultati sul server",
-       E::kPublicationOn, Changing<OnPublishToServer>, kReads},
+       E::kPublicationOn, Reading<OnPublishToServer>, kSends},
       {kCmdSavePublicationFile,
        "Ge&stione > Pubblicazione risultati > Salva file per pubblicazione manuale",
-       E::kPublicationOn, Changing<OnSavePublicationFile>, kReads},
+       E::kPublicationOn, Reading<OnSavePublicationFile>, kSends},
       {kCmdLiveScoreAutoSync,
        "Ge&stione > Live Score > Sincronizzazione automatica della manifestazione",
-       E::kLiveScoreSync, LiveScore},
+       E::kLiveScoreSync, LiveScore, kChangesAndSends},
       {kCmdLiveScoreSyncCompetition, "Ge&stione > Live Score > Sincronizzazione gara corrente",
-       E::kLiveScoreSync, LiveScore},
+       E::kLiveScoreSync, LiveScore, kChangesAndSends},
       {kCmdLiveScoreUpload,
        "Ge&stione > Live Score > Sincronizzazione manuale > Upload manifestazione",
-       E::kLiveScoreSync, LiveScore},
+       E::kLiveScoreSync, LiveScore, kChangesAndSends},
       {kCmdLiveScoreDownload,
        "Ge&stione > Live Score > Sincronizzazione manuale > Download manifestazione",
        E::kLiveScoreDownload, LiveScore},
@@ -724,19 +733,19 @@ std::vector<CommandTableEntry> ManagementMenu() {
       {kCmdExportNotificationData, "Ge&stione > Notifiche ai giocatori > Esporta dati", E::kAlways,
        ExportNotificationData, kReads},
       {kCmdExportFirstCommitments, "Ge&stione > Export dati > Primi impegni giocatori",
-       E::kSinglesStarted, Changing<OnExportFirstCommitments>, kReads},
+       E::kSinglesStarted, Reading<OnExportFirstCommitments>, kReads},
       {kCmdExportFinalRanking, "Ge&stione > Export dati > Classifica finale", E::kAnyConcluded,
-       Changing<OnExportFinalRanking>, kReads},
+       Reading<OnExportFinalRanking>, kReads},
       {kCmdExportSinglesPlacings, "Ge&stione > Export dati > Classifiche alternative > Singolo",
-       E::kAnyConcluded, Changing<OnExportSinglesPlacings>, kReads},
+       E::kAnyConcluded, Reading<OnExportSinglesPlacings>, kReads},
       {kCmdExportDoublesPlacings, "Ge&stione > Export dati > Classifiche alternative > Doppio",
-       E::kAnyConcluded, Changing<OnExportDoublesPlacings>, kReads},
+       E::kAnyConcluded, Reading<OnExportDoublesPlacings>, kReads},
       {kCmdEloCompetition, "Ge&stione > Export dati > Statistiche ELO > Singola gara",
        E::kEloEnabled, EloStatistics, kReads},
       {kCmdEloMeeting, "Ge&stione > Export dati > Statistiche ELO > Tutta la manifestazione",
        E::kEloEnabled, EloStatistics, kReads},
       {kCmdExportMeetingHtml, "Ge&stione > Export dati > Intera manifestazione (HTML)",
-       E::kHasCompetitions, Changing<OnExportMeetingHtml>, kReads},
+       E::kHasCompetitions, Reading<OnExportMeetingHtml>, kSends},
       {CDatabaseCommands::kCmdActivity, "Ge&stione > Export dati > Attività giocatore",
        kByDatabasePane},
   };
@@ -863,9 +872,9 @@ const std::vector<UnlistedCommandEntry>& UnlistedCommands() {
       {kCmdBracketDumpTree, ByBracketView},
       {kCmdBracketRollSemifinals, ByBracketView},
       // The hub's synchronisation tests.
-      {kCmdSyncTestUpload, LiveScore},
+      {kCmdSyncTestUpload, LiveScore, kChangesAndSends},
       {kCmdSyncTestDownload, LiveScore},
-      {kCmdSyncTestMerge, LiveScore},
+      {kCmdSyncTestMerge, LiveScore, kChangesAndSends},
       // The document's developer commands.
       {kCmdTestRollingDraw, Setup<&CSetupCommands::OnTestRollingDraw>},
       {kCmdFullSimulation, Setup<&CSetupCommands::OnFullSimulation>},
@@ -880,8 +889,8 @@ const std::vector<UnlistedCommandEntry>& UnlistedCommands() {
       {kCmdTestConflicts, TestConflicts},
       {kCmdTestTimePreview, TestTimePreview},
       // "Fill Stream" and "Test Stream creation" write and time the publication file of the
-      // meeting: they only read it.
-      {kCmdWritePublicationFile, WritePublicationFile, kReads},
+      // meeting: they only read it; the file written is for publication.
+      {kCmdWritePublicationFile, WritePublicationFile, kSends},
       {kCmdTestStreamTiming, TestStreamTiming, kReads},
       {kCmdDumpDatabase, DumpDatabase},
       {kCmdUpdateMatchStatus, UpdateMatchStatus},

@@ -85,11 +85,13 @@ const char* CommandStatusText(int id) {
   return e != nullptr ? e->statusText : "";
 }
 
-bool CommandOnlyReadsMeeting(int id) {
-  if (const CommandTableEntry* e = FindCommand(id)) return e->meeting == MeetingUse::kReadsOnly;
+MeetingUse CommandMeetingUse(int id) {
+  if (const CommandTableEntry* e = FindCommand(id)) return e->meeting;
   const UnlistedCommandEntry* e = FindUnlistedCommand(id);
-  return e != nullptr && e->meeting == MeetingUse::kReadsOnly;
+  return e != nullptr ? e->meeting : MeetingUse::kMayChange;
 }
+
+bool CommandOnlyReadsMeeting(int id) { return OnlyReads(CommandMeetingUse(id)); }
 
 CommandModelState ReadCommandState(const CQornDoc& doc) {
   CommandModelState state;

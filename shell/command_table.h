@@ -107,11 +107,33 @@ enum class CommandEnabler {
 // kToolbar: a button of the toolbar with no menu item.
 enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck, kToolbar };
 
-// What a command does to the open meeting. kReadsOnly: it never changes it, whatever happens
-// halfway (it reads the meeting to write a file, show, print or send it, finds or shows something
-// in a view, or merges another file into a copy), so that its failure tells the person the meeting
-// was not changed (shell/command_failure.h). Any other command may have left it half-changed.
-enum class MeetingUse { kMayChange, kReadsOnly };
+// What a command does to the open meeting, said once, in its row: what the door, the failure
+// guard and the question about an untrusted meeting read (document/untrusted_meeting.h).
+enum class MeetingUse {
+  // It may change it: a failure halfway may leave it half-changed (the meeting is then untrusted).
+  kMayChange,
+  // It never changes it, whatever happens halfway (it reads the meeting to write a file, show,
+  // print it, finds or shows something in a view, or merges another file into a copy), so that
+  // its failure tells the person the meeting was not changed (shell/command_failure.h).
+  kReadsOnly,
+  // It only reads it, and sends it or writes it for publication: the door asks about an untrusted
+  // meeting before the command runs (MayUntrustedMeetingLeave; "No" ends it there).
+  kReadsAndSends,
+  // It may change it and sends it: the live-score synchronisation, which asks about an untrusted
+  // meeting itself, before its own refusals, and only while it sends (the current competition's
+  // synchronisation with its uploads off sends nothing and asks nothing).
+  kChangesAndSends,
+};
+// What the failure guard tells: the meeting unchanged.
+inline bool OnlyReads(MeetingUse use) {
+  return use == MeetingUse::kReadsOnly || use == MeetingUse::kReadsAndSends;
+}
+// Whether the command sends the meeting or writes it for publication.
+inline bool SendsMeeting(MeetingUse use) {
+  return use == MeetingUse::kReadsAndSends || use == MeetingUse::kChangesAndSends;
+}
+// Whether the door asks about an untrusted meeting before the command runs.
+inline bool DoorAsksBeforeSending(MeetingUse use) { return use == MeetingUse::kReadsAndSends; }
 
 // What runs a command: the command's own work, done through the main frame (its document, its
 // window as the dialogs' parent), or the view or pane that takes it, handed the command's number.
@@ -180,9 +202,11 @@ struct UnlistedCommandEntry {
 const std::vector<UnlistedCommandEntry>& UnlistedCommands();
 // The entry of a command without a row, or null (also for a command of the table).
 const UnlistedCommandEntry* FindUnlistedCommand(int id);
-// True for a command that only reads the open meeting: its row's kReadsOnly, or that of its entry
-// among the commands without a row (the print of the visible view, Ctrl+P, and developer commands
-// reached by their numbers). False for an id the program does not know.
+// What a command does to the open meeting: its row's, or that of its entry among the commands
+// without a row (the print of the visible view, Ctrl+P, and developer commands reached by their
+// numbers); kMayChange for an id the program does not know.
+MeetingUse CommandMeetingUse(int id);
+// True for a command that only reads the open meeting (OnlyReads of CommandMeetingUse).
 bool CommandOnlyReadsMeeting(int id);
 // The status-bar text of a command's row; empty for a command that has none.
 const char* CommandStatusText(int id);

@@ -123,7 +123,9 @@ class CMainFrame : public wxFrame, public CFrameLink {
   bool IsCommandChecked(const CommandTableEntry& row) const;
   // What the row's menu item or toolbar button does: runs its handler when the row is on, and
   // answers as the handler does (false when it is not there to take the command); runs nothing
-  // and answers false while the row is off. No command guard: RunCommand is the door.
+  // and answers false while the row is off. A row that sends the meeting (MeetingUse
+  // kReadsAndSends) first asks about an untrusted meeting; "No" ends it there (true). No command
+  // guard: RunCommand is the door.
   bool RunMenuCommand(const CommandTableEntry& row);
   // The one door of a command, by its number (the command number, not the window id): the menu's
   // and toolbar's event comes through here, and so do the journeys. A row of the table runs as
@@ -140,6 +142,9 @@ class CMainFrame : public wxFrame, public CFrameLink {
   void RunTextCommand(int id);
 
  private:
+  // Runs a command's handler, first asking about an untrusted meeting when the command sends it
+  // and its row leaves the question to the door (true after "No": the command ran and ended).
+  bool RunHandler(CommandHandler run, int id, MeetingUse use);
   void BuildMenuBar();
   void InstallAccelerators();
   wxTextEntry* FocusedTextEntry() const;
