@@ -13,18 +13,17 @@
 #include "platform/system_error_text.h"
 #include "shell/command_table.h"
 #include "shell/doc_controller.h"
-#include "shell/main_frame.h"
 
 namespace qorn {
 
 namespace {
 
 // The main window of the program (or of a test), when one is open.
-CMainFrame* FindMainFrame() {
+CMeetingWindow* FindMainWindow() {
   for (wxWindow* window : wxTopLevelWindows) {
-    if (auto* frame = dynamic_cast<CMainFrame*>(window);
-        frame != nullptr && !frame->IsBeingDeleted())
-      return frame;
+    if (auto* main = dynamic_cast<CMeetingWindow*>(window);
+        main != nullptr && !window->IsBeingDeleted())
+      return main;
   }
   return nullptr;
 }
@@ -77,8 +76,8 @@ std::string CommandDisplayName(int id) {
 }
 
 CDocController* MainWindowController() {
-  CMainFrame* frame = FindMainFrame();
-  return frame != nullptr ? &frame->Controller() : nullptr;
+  CMeetingWindow* main = FindMainWindow();
+  return main != nullptr ? &main->Controller() : nullptr;
 }
 
 CCommandGuard::CCommandGuard(CDocController& controller, int id, MeetingUse use)
@@ -111,7 +110,7 @@ FailureSite SiteOfEvent(const wxEvtHandler* handler, const wxEvent& event) {
   if (window == nullptr) window = wxDynamicCast(handler, wxWindow);
   if (window == nullptr) return FailureSite::kElsewhere;
   const wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(window));
-  return top != nullptr && dynamic_cast<const CMainFrame*>(top) == nullptr
+  return top != nullptr && dynamic_cast<const CMeetingWindow*>(top) == nullptr
              ? FailureSite::kDialog
              : FailureSite::kElsewhere;
 }

@@ -34,6 +34,15 @@ namespace qorn {
 
 class CDocController;
 
+// The window that holds the open meeting: the main window. The failure reporter finds it among
+// the top-level windows, and tells a dialog from it, through this alone.
+class CMeetingWindow {
+ public:
+  virtual ~CMeetingWindow() = default;
+  // The controller of its meeting.
+  virtual CDocController& Controller() = 0;
+};
+
 // The message: the command's name (as its menu item shows it) and the exception's text, or the
 // text alone for a failure outside a command; then what became of the meeting.
 inline constexpr const char* kCommandFailedFormat =

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/command_failure.h"
 #include "shell/command_table.h"
 #include "shell/doc_controller.h"
 #include "shell/frame_placement.h"
@@ -50,14 +51,14 @@ inline constexpr const char* kStatusScroll = "BS";
 // The width of the entries pane at the first run (later runs keep the width the person left).
 inline constexpr int kEntriesPaneWidth = 325;
 
-class CMainFrame : public wxFrame, public CFrameLink {
+class CMainFrame : public wxFrame, public CFrameLink, public CMeetingWindow {
  public:
   // Registers itself as the controller's frame (and leaves it when destroyed). The controller
   // must outlive the frame.
   explicit CMainFrame(CDocController& controller);
   ~CMainFrame() override;
 
-  CDocController& Controller() { return controller_; }
+  CDocController& Controller() override { return controller_; }
 
   // ---- Tab protocol ----
 

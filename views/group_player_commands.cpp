@@ -16,7 +16,6 @@
 #include "views/group_dialogs.h"
 #include "views/group_dialogs_rules.h"
 #include "views/group_view_context.h"
-#include "views/group_view_rules.h"
 #include "views/phase_commands_common.h"
 #include "views/referee_prompts.h"
 

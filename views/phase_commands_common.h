@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/prompter.h"
-#include "views/group_player_commands.h"
+#include "views/group_dialogs_rules.h"
 
 class wxWindow;
 
