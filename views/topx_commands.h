@@ -110,6 +110,9 @@ class CTopXCommands {
 
  private:
   struct State;
+  // One of the commands: when it is on and what it does.
+  struct Command;
+  static const Command* FindCommand(int id);
   State Gather();
   bool Enabled(int id, const State& s);
 
