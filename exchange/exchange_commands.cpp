@@ -38,12 +38,12 @@ std::string ClubIdsText(const CMember& entry) {
 
 // The placings files: kind 0 every competition ("Classifica finale"), 1 the single players of
 // the singles competitions, 2 the two-player pairs of the doubles competitions.
-bool ExportPlacings(CQornDoc& doc, int kind, const char* filter) {
+void ExportPlacings(CQornDoc& doc, int kind, const char* filter) {
   static constexpr const char* kContents[] = {
       "Classifica finale", "Posizionamento giocatori singolo", "Posizionamento giocatori doppio"};
   const std::optional<std::string> path =
       AskSaveFile({.filter = filter, .defaultExtension = "csv", .contents = kContents[kind]});
-  if (!path) return false;
+  if (!path) return;
   CManifestazione& meeting = doc.Meeting();
   std::string meetingName = meeting.GetName();
   for (char& c : meetingName) {
@@ -91,11 +91,10 @@ bool ExportPlacings(CQornDoc& doc, int kind, const char* filter) {
   }
   if (!WriteFileAtomic(*path, text)) {
     ShowMessage("Impossibile salvare il file");
-    return false;
+    return;
   }
   ShowMessage(StringFormat(kPlacingsDoneFormat, gareWritten, meeting.Gare().Count(), lines),
               MessageKind::Information);
-  return false;
 }
 
 void EntriesChanged(CQornDoc& doc) {
@@ -105,21 +104,17 @@ void EntriesChanged(CQornDoc& doc) {
 
 }  // namespace
 
-bool OnExportAllEntries(CQornDoc& doc) {
-  ExportEntriesCsv(doc, nullptr);
-  return false;
-}
+void OnExportAllEntries(CQornDoc& doc) { ExportEntriesCsv(doc, nullptr); }
 
-bool OnExportSelectedEntries(CQornDoc& doc) {
+void OnExportSelectedEntries(CQornDoc& doc) {
   const CGara* gara = doc.GetSelectedGara();
   if (gara != nullptr) ExportEntriesCsv(doc, gara);
-  return false;
 }
 
-bool OnExportPlayerActivity(CQornDoc& doc) {
+void OnExportPlayerActivity(CQornDoc& doc) {
   const std::optional<std::string> path = AskSaveFile(
       {.filter = kActivityFilter, .defaultExtension = "csv", .contents = "Attivita' giocatori"});
-  if (!path) return false;
+  if (!path) return;
   CPdfTabIscritti players(0, doc.GetClubs());
   int result = players.Extract(&doc.Meeting(), 0);
   if (result >= 1) result = players.ExportText(*path, ',');
@@ -128,20 +123,16 @@ bool OnExportPlayerActivity(CQornDoc& doc) {
   } else {
     ShowMessage(kSaveProblem);
   }
-  return false;
 }
 
-bool OnExportBibList(CQornDoc& doc) {
-  RunBibListExport(doc.Meeting());
-  return false;
-}
+void OnExportBibList(CQornDoc& doc) { RunBibListExport(doc.Meeting()); }
 
-bool OnExportAbsentList(CQornDoc& doc) {
+void OnExportAbsentList(CQornDoc& doc) {
   const std::optional<std::string> path =
       AskSaveFile({.filter = kBibListFilter,
                    .defaultExtension = "csv",
                    .contents = "Assenti ritirati squalificati"});
-  if (!path) return false;
+  if (!path) return;
   CManifestazione& meeting = doc.Meeting();
   std::string text;
   int total = 0;
@@ -159,14 +150,13 @@ bool OnExportAbsentList(CQornDoc& doc) {
   // Nothing reaches the disk unless the whole list can: a half-written list is worse than none.
   if (!WriteFileAtomic(*path, text)) {
     ShowMessage("Impossibile salvare il file");
-    return false;
+    return;
   }
   if (failed) {
     ShowMessage(kAbsentListFailedText);
   } else {
     ShowMessage(StringFormat(kAbsentListDoneFormat, total), MessageKind::Information);
   }
-  return false;
 }
 
 bool OnImportEntries(CQornDoc& doc, CGaraCreationDialog* creationDialog) {
@@ -187,34 +177,29 @@ bool OnImportBibNumbers(CQornDoc& doc) {
   return true;
 }
 
-bool OnExportFirstCommitments(CQornDoc& doc) {
+void OnExportFirstCommitments(CQornDoc& doc) {
   const std::optional<std::string> path = AskSaveFile({.filter = kFirstCommitmentsFilter,
                                                        .defaultExtension = "html",
                                                        .contents = "Primi impegni giocatori"});
-  if (!path) return false;
+  if (!path) return;
   CPlayerMatches matches(false);
   if (matches.Extract(&doc.Meeting(), 1) < 0 || matches.ExportFirstCommitments(*path) != 1) {
     ShowMessage(kSaveProblem);
-    return false;
+    return;
   }
   if (ShowMessage(kBrowserQuestion, MessageKind::Question, MessageButtons::YesNo) == Answer::Yes) {
     ShellOpen(*path);
   }
-  return false;
 }
 
 }  // namespace qorn
 
 namespace qorn {
 
-bool OnExportFinalRanking(CQornDoc& doc) { return ExportPlacings(doc, 0, kFinalRankingFilter); }
+void OnExportFinalRanking(CQornDoc& doc) { ExportPlacings(doc, 0, kFinalRankingFilter); }
 
-bool OnExportSinglesPlacings(CQornDoc& doc) {
-  return ExportPlacings(doc, 1, kSinglesPlacingsFilter);
-}
+void OnExportSinglesPlacings(CQornDoc& doc) { ExportPlacings(doc, 1, kSinglesPlacingsFilter); }
 
-bool OnExportDoublesPlacings(CQornDoc& doc) {
-  return ExportPlacings(doc, 2, kDoublesPlacingsFilter);
-}
+void OnExportDoublesPlacings(CQornDoc& doc) { ExportPlacings(doc, 2, kDoublesPlacingsFilter); }
 
 }  // namespace qorn

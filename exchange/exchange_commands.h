@@ -53,15 +53,15 @@ class CNSLogicDialog {
 };
 
 // "Lista iscritti di tutta la manifestazione" / "Lista iscritti gara selezionata".
-bool OnExportAllEntries(CQornDoc& doc);
-bool OnExportSelectedEntries(CQornDoc& doc);
+void OnExportAllEntries(CQornDoc& doc);
+void OnExportSelectedEntries(CQornDoc& doc);
 // "Attivita' giocatori nella manifestazione": the players and the competitions they entered.
-bool OnExportPlayerActivity(CQornDoc& doc);
+void OnExportPlayerActivity(CQornDoc& doc);
 // "Lista manifestazione per numeri di schiena".
-bool OnExportBibList(CQornDoc& doc);
+void OnExportBibList(CQornDoc& doc);
 // "Lista assenti/ritirati/squalificati": one block per competition in collection order, its
 // lines numbered on from the previous block's, the whole file written at once.
-bool OnExportAbsentList(CQornDoc& doc);
+void OnExportAbsentList(CQornDoc& doc);
 // "Lista iscritti (CSV)".
 bool OnImportEntries(CQornDoc& doc, CGaraCreationDialog* creationDialog);
 // "Riassegna numeri di schiena".
@@ -69,12 +69,12 @@ bool OnReassignBibNumbers(CQornDoc& doc, CNSLogicDialog& dialog);
 // "Numeri di schiena" (import).
 bool OnImportBibNumbers(CQornDoc& doc);
 // "Primi impegni giocatori": the HTML page or the ";" text, by the extension chosen.
-bool OnExportFirstCommitments(CQornDoc& doc);
+void OnExportFirstCommitments(CQornDoc& doc);
 // "Classifica finale": one line per placed entry of every concluded competition.
-bool OnExportFinalRanking(CQornDoc& doc);
+void OnExportFinalRanking(CQornDoc& doc);
 // "Classifiche alternative > Singolo" / "Doppio": the placings of the single players of the
 // singles competitions, or of the two-player pairs of the doubles competitions.
-bool OnExportSinglesPlacings(CQornDoc& doc);
-bool OnExportDoublesPlacings(CQornDoc& doc);
+void OnExportSinglesPlacings(CQornDoc& doc);
+void OnExportDoublesPlacings(CQornDoc& doc);
 
 }  // namespace qorn

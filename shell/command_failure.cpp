@@ -13,18 +13,17 @@
 #include "platform/system_error_text.h"
 #include "shell/command_table.h"
 #include "shell/doc_controller.h"
-#include "shell/main_frame.h"
 
 namespace qorn {
 
 namespace {
 
 // The main window of the program (or of a test), when one is open.
-CMainFrame* FindMainFrame() {
+CMeetingWindow* FindMainWindow() {
   for (wxWindow* window : wxTopLevelWindows) {
-    if (auto* frame = dynamic_cast<CMainFrame*>(window);
-        frame != nullptr && !frame->IsBeingDeleted())
-      return frame;
+    if (auto* main = dynamic_cast<CMeetingWindow*>(window);
+        main != nullptr && !window->IsBeingDeleted())
+      return main;
   }
   return nullptr;
 }
@@ -77,12 +76,16 @@ std::string CommandDisplayName(int id) {
 }
 
 CDocController* MainWindowController() {
-  CMainFrame* frame = FindMainFrame();
-  return frame != nullptr ? &frame->Controller() : nullptr;
+  CMeetingWindow* main = FindMainWindow();
+  return main != nullptr ? &main->Controller() : nullptr;
 }
 
-CCommandGuard::CCommandGuard(CDocController& controller, int id)
-    : controller_(controller), id_(id), logDepth_(LogSavedSinkCount()), outer_(g_running) {
+CCommandGuard::CCommandGuard(CDocController& controller, int id, MeetingUse use)
+    : controller_(controller),
+      id_(id),
+      use_(use),
+      logDepth_(LogSavedSinkCount()),
+      outer_(g_running) {
   g_running = this;
   // The person acts again: a failure met before is told again.
   g_lastEscapedText.clear();
@@ -99,7 +102,7 @@ void CCommandGuard::Failed() {
   const std::string failure = name.empty()
                                   ? StringFormat(kInternalErrorFormat, what.c_str())
                                   : StringFormat(kCommandFailedFormat, name.c_str(), what.c_str());
-  Tell(&controller_, failure, !CommandOnlyReadsMeeting(id_));
+  Tell(&controller_, failure, !OnlyReads(use_));
 }
 
 FailureSite SiteOfEvent(const wxEvtHandler* handler, const wxEvent& event) {
@@ -107,7 +110,7 @@ FailureSite SiteOfEvent(const wxEvtHandler* handler, const wxEvent& event) {
   if (window == nullptr) window = wxDynamicCast(handler, wxWindow);
   if (window == nullptr) return FailureSite::kElsewhere;
   const wxWindow* top = wxGetTopLevelParent(const_cast<wxWindow*>(window));
-  return top != nullptr && dynamic_cast<const CMainFrame*>(top) == nullptr
+  return top != nullptr && dynamic_cast<const CMeetingWindow*>(top) == nullptr
              ? FailureSite::kDialog
              : FailureSite::kElsewhere;
 }
@@ -131,7 +134,7 @@ void ReportEscapedException(int logDepth, FailureSite site) {
   const ScopedValue<bool> telling(g_telling, true);
   try {
     const bool mayHaveChanged = !apart && (command == nullptr || site != FailureSite::kDialog ||
-                                           !CommandOnlyReadsMeeting(command->Id()));
+                                           !OnlyReads(command->Use()));
     Tell(command != nullptr ? &command->Controller() : MainWindowController(), failure,
          mayHaveChanged);
   } catch (...) {

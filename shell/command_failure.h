@@ -25,12 +25,23 @@
 
 #include <string>
 
+#include "shell/command_table.h"
+
 class wxEvent;
 class wxEvtHandler;
 
 namespace qorn {
 
 class CDocController;
+
+// The window that holds the open meeting: the main window. The failure reporter finds it among
+// the top-level windows, and tells a dialog from it, through this alone.
+class CMeetingWindow {
+ public:
+  virtual ~CMeetingWindow() = default;
+  // The controller of its meeting.
+  virtual CDocController& Controller() = 0;
+};
 
 // The message: the command's name (as its menu item shows it) and the exception's text, or the
 // text alone for a failure outside a command; then what became of the meeting.
@@ -70,12 +81,13 @@ std::string CommandDisplayName(int id);
 CDocController* MainWindowController();
 
 // One command of the main window, known to the failure reporter while it runs (the guard's
-// scope; a command run within another is the one known until it ends):
-//   CCommandGuard guard(controller, id);
+// scope; a command run within another is the one known until it ends), with what it does to the
+// meeting as its row says (whether its failure leaves the meeting unchanged):
+//   CCommandGuard guard(controller, id, row.meeting);
 //   try { ... } catch (...) { guard.Failed(); }
 class CCommandGuard {
  public:
-  CCommandGuard(CDocController& controller, int id);
+  CCommandGuard(CDocController& controller, int id, MeetingUse use);
   ~CCommandGuard();
   CCommandGuard(const CCommandGuard&) = delete;
   CCommandGuard& operator=(const CCommandGuard&) = delete;
@@ -86,10 +98,12 @@ class CCommandGuard {
   static const CCommandGuard* Running();
   CDocController& Controller() const { return controller_; }
   int Id() const { return id_; }
+  MeetingUse Use() const { return use_; }
 
  private:
   CDocController& controller_;
   int id_;
+  MeetingUse use_;
   int logDepth_;
   const CCommandGuard* outer_;
 };

@@ -35,82 +35,6 @@ using E = CommandEnabler;
 // The largest number of competitions of a meeting.
 constexpr int kMaxCompetitions = 255;
 
-// The status-bar texts of the commands that have one, shown while the command's menu item is
-// highlighted or the pointer rests on its toolbar button.
-struct CommandStatusEntry {
-  int id;
-  const char* text;
-};
-
-constexpr CommandStatusEntry kStatusTexts[] = {
-    // "&Gironi": results and phases
-    {kCmdGroupSetResult, "Consente di inserire il risultato dell'incontro selezionato"},
-    {kCmdGroupSimulateMatch, "Simula l'incontro selezionato assegnandovi uno score casuale"},
-    {kCmdGroupSimulateGroup,
-     "Simula gli incontri del girone selezionato assegnando ad ognuno uno score casuale"},
-    {kCmdGroupSimulateAll,
-     "Simula tutti gli incontri di tutti i gironi della gara selezionata assegnandovi uno score "
-     "casuale"},
-    {kCmdGroupClearMatch, "Elimna il risultato dell'incontro selezionato"},
-    {kCmdGroupClearGroup, "Elimina i risultati di tutti gli incontri del girone selezionato"},
-    {kCmdGroupClearAll,
-     "Elimina i risulitati di tutti gli incontri di tutti i gironi della gara selezionata"},
-    {kCmdGroupReopenEntries,
-     "Cancella il tabellone dei gironi e tutti i risultati e ritorna alle iscrizioni"},
-    {kCmdGroupImportResults, "Importa risultati salvati per il trasferimento"},
-    {kCmdGroupExportCsv, "Esporta il tabellone dei gironi della gara corrente"},
-    {kCmdGroupExportHtml, "Esporta (solo) la sezione relativa ai gironi per la pubblicazione Web"},
-    {kCmdGroupCompactResults,
-     "Se selezionato, utilizza a video la rappresentazione compatta dei risultati."},
-    {kCmdGroupShowPrequalified,
-     "Mostra la lista dei giocatori che accedono direttamente all'eliminatoria saltando la fase a "
-     "gironi"},
-    {kCmdGroupShowQualifiers,
-     "Mostra la classifica parziale dopo la fase a gironi e i qualificati alla fase successiva."},
-    {kCmdGroupNextPhase, "Crea il tabellone per l'eliminatoria diretta"},
-    {kCmdGroupQuickScoreSheets,
-     "Consente di creare velocemente un file PDF con i refertini del girone selezionato"},
-    // "&Gironi": players, order and logistics
-    {kCmdGroupAutoLogistics,
-     "Invoca il motore di assegnazione tavoli/orari per la fase a gironi corrente"},
-    {kCmdGroupMatchLogistics,
-     "Permette di impostare l'orario e il tavolo del singolo incontro del girone"},
-    {kCmdGroupMatchReferee,
-     "Permette di definire un numero che identifica uno dei giocatori del girone che arbitra "
-     "l'incontro"},
-    {kCmdGroupReferee,
-     "Permette di assegnare un arbitro che gestisce tutti gli incontri del girone"},
-    {kCmdGroupNotifications,
-     "I dati qui impostati possono essere usati dal concentratore per inviare notifiche ai "
-     "giocatori."},
-    {kCmdGroupClearLogistics,
-     "Cancella eventuali orari e tavoli impostati per ogni incontro del girone selezionato"},
-    {kCmdGroupClearAllLogistics,
-     "Cancella eventuali tavoli e orari impostati per ogni incontro della fase a gironi corrente."},
-    {kCmdGroupFindPlayer, "Permette di cercare un giocatore per nome"},
-    {kCmdGroupFindMatch,
-     "Permette di cercare un incontro del girone partendo dal numero dell'incontro stesso."},
-    {kCmdGroupExchange,
-     "Se gli incontri non sono ancora iniziati, consente di scambiare di posto a due giocatori."},
-    {kCmdGroupOrderFree,
-     "Permette di modificare a piacimento la sequenza degli incontri di un girone"},
-    {kCmdGroupOrderSameClub,
-     "Modifica la sequenza incontri in modo da anticipare i turni in cui si incontrano giocatori "
-     "della stessa societa'"},
-    {kCmdGroupOrderRestore, "Ripristina la sequenza originale degli incontri."},
-    {kCmdGroupDeclareAbsent,
-     "Imposta il giocatore selezionato come assente in tutte le partite che gli restano da "
-     "giocare."},
-    {kCmdGroupExclusion,
-     "Esclude, a prescindere dai punti realizzati, il giocatore dalla qualificazione alla fase "
-     "successiva."},
-    {kCmdGroupManualSeed, "Permette di variare il numero casuale assegnato al girone."},
-    // The document's commands
-    {kCmdFeesStatement,
-     "Mostra un pannello coi costi ripartiti per societa' gare e singolo giocatore."},
-    {kCmdMedalTable, "Calcolo e visualizzazione delle medaglie assegnate ai giocatori"},
-};
-
 // The parts of a menu path.
 std::vector<std::string> SplitMenuPath(std::string_view path) {
   std::vector<std::string> parts;
@@ -157,17 +81,17 @@ const UnlistedCommandEntry* FindUnlistedCommand(int id) {
 }
 
 const char* CommandStatusText(int id) {
-  for (const CommandStatusEntry& e : kStatusTexts) {
-    if (e.id == id) return e.text;
-  }
-  return "";
+  const CommandTableEntry* e = FindCommand(id);
+  return e != nullptr ? e->statusText : "";
 }
 
-bool CommandOnlyReadsMeeting(int id) {
-  if (const CommandTableEntry* e = FindCommand(id)) return e->meeting == MeetingUse::kReadsOnly;
+MeetingUse CommandMeetingUse(int id) {
+  if (const CommandTableEntry* e = FindCommand(id)) return e->meeting;
   const UnlistedCommandEntry* e = FindUnlistedCommand(id);
-  return e != nullptr && e->meeting == MeetingUse::kReadsOnly;
+  return e != nullptr ? e->meeting : MeetingUse::kMayChange;
 }
+
+bool CommandOnlyReadsMeeting(int id) { return OnlyReads(CommandMeetingUse(id)); }
 
 CommandModelState ReadCommandState(const CQornDoc& doc) {
   CommandModelState state;

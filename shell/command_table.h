@@ -1,6 +1,7 @@
 // The menu commands of the main window as data: command id, menu path, the rule that enables the
-// command, what runs it, what it does to the open meeting and its status-bar text. The rows and
-// their handlers are in command_rows.cpp, one function per menu; the rules over them here.
+// command and what runs it (or the owner that answers both), what it does to the open meeting and
+// its status-bar text. The rows and their handlers are in command_rows.cpp, one function per
+// menu; the rules over them here.
 #pragma once
 
 #include <optional>
@@ -106,11 +107,33 @@ enum class CommandEnabler {
 // kToolbar: a button of the toolbar with no menu item.
 enum class CommandKind { kCommand, kSeparator, kRecentFile, kCheck, kToolbar };
 
-// What a command does to the open meeting. kReadsOnly: it never changes it, whatever happens
-// halfway (it reads the meeting to write a file, show, print or send it, finds or shows something
-// in a view, or merges another file into a copy), so that its failure tells the person the meeting
-// was not changed (shell/command_failure.h). Any other command may have left it half-changed.
-enum class MeetingUse { kMayChange, kReadsOnly };
+// What a command does to the open meeting, said once, in its row: what the door, the failure
+// guard and the question about an untrusted meeting read (document/untrusted_meeting.h).
+enum class MeetingUse {
+  // It may change it: a failure halfway may leave it half-changed (the meeting is then untrusted).
+  kMayChange,
+  // It never changes it, whatever happens halfway (it reads the meeting to write a file, show,
+  // print it, finds or shows something in a view, or merges another file into a copy), so that
+  // its failure tells the person the meeting was not changed (shell/command_failure.h).
+  kReadsOnly,
+  // It only reads it, and sends it or writes it for publication: the door asks about an untrusted
+  // meeting before the command runs (MayUntrustedMeetingLeave; "No" ends it there).
+  kReadsAndSends,
+  // It may change it and sends it: the live-score synchronisation, which asks about an untrusted
+  // meeting itself, before its own refusals, and only while it sends (the current competition's
+  // synchronisation with its uploads off sends nothing and asks nothing).
+  kChangesAndSends,
+};
+// What the failure guard tells: the meeting unchanged.
+inline bool OnlyReads(MeetingUse use) {
+  return use == MeetingUse::kReadsOnly || use == MeetingUse::kReadsAndSends;
+}
+// Whether the command sends the meeting or writes it for publication.
+inline bool SendsMeeting(MeetingUse use) {
+  return use == MeetingUse::kReadsAndSends || use == MeetingUse::kChangesAndSends;
+}
+// Whether the door asks about an untrusted meeting before the command runs.
+inline bool DoorAsksBeforeSending(MeetingUse use) { return use == MeetingUse::kReadsAndSends; }
 
 // What runs a command: the command's own work, done through the main frame (its document, its
 // window as the dialogs' parent), or the view or pane that takes it, handed the command's number.
@@ -118,13 +141,48 @@ enum class MeetingUse { kMayChange, kReadsOnly };
 // front); the rules that the view or pane decides are its own to check as it runs.
 using CommandHandler = bool (*)(CMainFrame& frame, int id);
 
+// Who takes a command that is not the document's: a view, a pane or the focused text control. The
+// owner answers both whether the command is on (its rule, which the main frame asks it:
+// CMainFrame::IsCommandOn) and runs it (its handler, which hands it the command). A row names its
+// owner once.
+struct CommandOwner {
+  CommandEnabler rule;
+  CommandHandler run;
+};
+// Every owner, one for each rule that is not the document's.
+const std::vector<CommandOwner>& CommandOwners();
+
+// One row of the table. A command of the document is written {id, path, rule, handler, extras...},
+// one a view, a pane or the focused text control takes {id, path, owner, extras...}; the extras,
+// in any order: its CommandKind (kCommand when left out), its MeetingUse (kMayChange) and its
+// status-bar text (none).
 struct CommandTableEntry {
-  int id;                // 0 for a separator
-  const char* menuPath;  // "Top > Sub > Item"; a separator ends in "-"
-  CommandEnabler enabler;
-  CommandHandler run;  // null only for a separator
+  int id = 0;                 // 0 for a separator
+  const char* menuPath = "";  // "Top > Sub > Item"; a separator ends in "-"
+  CommandEnabler enabler = CommandEnabler::kNone;
+  CommandHandler run = nullptr;  // null only for a separator
   CommandKind kind = CommandKind::kCommand;
   MeetingUse meeting = MeetingUse::kMayChange;
+  // The text the status bar shows while the menu item is highlighted or the pointer rests on the
+  // toolbar button; empty for none.
+  const char* statusText = "";
+
+  template <typename... Extras>
+  CommandTableEntry(int commandId, const char* path, CommandEnabler rule, CommandHandler handler,
+                    Extras... extras)
+      : id(commandId), menuPath(path), enabler(rule), run(handler) {
+    (Take(extras), ...);
+  }
+  template <typename... Extras>
+  CommandTableEntry(int commandId, const char* path, const CommandOwner& owner, Extras... extras)
+      : id(commandId), menuPath(path), enabler(owner.rule), run(owner.run) {
+    (Take(extras), ...);
+  }
+
+ private:
+  void Take(CommandKind k) { kind = k; }
+  void Take(MeetingUse use) { meeting = use; }
+  void Take(const char* text) { statusText = text; }
 };
 
 // The whole table in menu order.
@@ -144,12 +202,13 @@ struct UnlistedCommandEntry {
 const std::vector<UnlistedCommandEntry>& UnlistedCommands();
 // The entry of a command without a row, or null (also for a command of the table).
 const UnlistedCommandEntry* FindUnlistedCommand(int id);
-// True for a command that only reads the open meeting: its row's kReadsOnly, or that of its entry
-// among the commands without a row (the print of the visible view, Ctrl+P, and developer commands
-// reached by their numbers). False for an id the program does not know.
+// What a command does to the open meeting: its row's, or that of its entry among the commands
+// without a row (the print of the visible view, Ctrl+P, and developer commands reached by their
+// numbers); kMayChange for an id the program does not know.
+MeetingUse CommandMeetingUse(int id);
+// True for a command that only reads the open meeting (OnlyReads of CommandMeetingUse).
 bool CommandOnlyReadsMeeting(int id);
-// The text the status bar shows while the command's menu item is highlighted or the pointer rests
-// on its toolbar button; empty for a command that has none.
+// The status-bar text of a command's row; empty for a command that has none.
 const char* CommandStatusText(int id);
 
 // What the enablers look at.

@@ -18,6 +18,7 @@
 
 #include "database/ui/database_pane.h"
 #include "database/ui/entry_dialogs.h"
+#include "document/untrusted_meeting.h"
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entry_dialogs_wx.h"
 #include "exchange/first_commitments.h"
@@ -542,7 +543,14 @@ bool CMainFrame::IsCommandChecked(const CommandTableEntry& row) const {
 
 bool CMainFrame::RunMenuCommand(const CommandTableEntry& row) {
   if (row.run == nullptr || !IsCommandOn(row)) return false;
-  return row.run(*this, row.id);
+  return RunHandler(row.run, row.id, row.meeting);
+}
+
+bool CMainFrame::RunHandler(CommandHandler run, int id, MeetingUse use) {
+  // A command that sends the meeting or writes it for publication: an untrusted meeting leaves
+  // only once the person has said so, before anything of the command's own ("No" ends it).
+  if (DoorAsksBeforeSending(use) && !MayUntrustedMeetingLeave(controller_.Doc())) return true;
+  return run(*this, id);
 }
 
 bool CMainFrame::RunCommand(int id) {
@@ -551,9 +559,9 @@ bool CMainFrame::RunCommand(int id) {
   if (row == nullptr && unlisted == nullptr) return false;
   // What a command throws ends here, told to the person; the program goes on with the meeting
   // (shell/command_failure.h).
-  CCommandGuard guard(controller_, id);
+  CCommandGuard guard(controller_, id, row != nullptr ? row->meeting : unlisted->meeting);
   try {
-    return row != nullptr ? RunMenuCommand(*row) : unlisted->run(*this, id);
+    return row != nullptr ? RunMenuCommand(*row) : RunHandler(unlisted->run, id, unlisted->meeting);
   } catch (...) {
     guard.Failed();
     return true;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "shell/command_failure.h"
 #include "shell/command_table.h"
 #include "shell/doc_controller.h"
 #include "shell/frame_placement.h"
@@ -50,14 +51,14 @@ inline constexpr const char* kStatusScroll = "BS";
 // The width of the entries pane at the first run (later runs keep the width the person left).
 inline constexpr int kEntriesPaneWidth = 325;
 
-class CMainFrame : public wxFrame, public CFrameLink {
+class CMainFrame : public wxFrame, public CFrameLink, public CMeetingWindow {
  public:
   // Registers itself as the controller's frame (and leaves it when destroyed). The controller
   // must outlive the frame.
   explicit CMainFrame(CDocController& controller);
   ~CMainFrame() override;
 
-  CDocController& Controller() { return controller_; }
+  CDocController& Controller() override { return controller_; }
 
   // ---- Tab protocol ----
 
@@ -123,7 +124,9 @@ class CMainFrame : public wxFrame, public CFrameLink {
   bool IsCommandChecked(const CommandTableEntry& row) const;
   // What the row's menu item or toolbar button does: runs its handler when the row is on, and
   // answers as the handler does (false when it is not there to take the command); runs nothing
-  // and answers false while the row is off. No command guard: RunCommand is the door.
+  // and answers false while the row is off. A row that sends the meeting (MeetingUse
+  // kReadsAndSends) first asks about an untrusted meeting; "No" ends it there (true). No command
+  // guard: RunCommand is the door.
   bool RunMenuCommand(const CommandTableEntry& row);
   // The one door of a command, by its number (the command number, not the window id): the menu's
   // and toolbar's event comes through here, and so do the journeys. A row of the table runs as
@@ -140,6 +143,9 @@ class CMainFrame : public wxFrame, public CFrameLink {
   void RunTextCommand(int id);
 
  private:
+  // Runs a command's handler, first asking about an untrusted meeting when the command sends it
+  // and its row leaves the question to the door (true after "No": the command ran and ended).
+  bool RunHandler(CommandHandler run, int id, MeetingUse use);
   void BuildMenuBar();
   void InstallAccelerators();
   wxTextEntry* FocusedTextEntry() const;

@@ -182,47 +182,98 @@ CBracketCommands::CBracketCommands(CBracketViewContext& context, CBracketDialogs
 
 CBracketCommands::~CBracketCommands() = default;
 
-bool CBracketCommands::Handles(int id) const {
-  switch (id) {
-    case kCmdBracketSetResult:
-    case kCmdBracketAdvanceAll:
-    case kCmdBracketSimulateMatch:
-    case kCmdBracketSimulateAll:
-    case kCmdBracketClearResults:
-    case kCmdBracketReopenPrevious:
-    case kCmdBracketCreateTopStage:
-    case kCmdBracketQuickSheet:
-    case kCmdBracketQuickSheetsNew:
-    case kCmdBracketAutoLogistics:
-    case kCmdBracketMatchLogistics:
-    case kCmdBracketClearRoundLogistics:
-    case kCmdBracketClearAllLogistics:
-    case kCmdBracketImportLogistics:
-    case kCmdBracketExportLogistics:
-    case kCmdBracketExportBase:
-    case kCmdBracketExportHtml:
-    case kCmdBracketFindPlayer:
-    case kCmdBracketFindMatch:
-    case kCmdBracketSwap:
-    case kCmdBracketQuorum:
-    case kCmdBracketConsolation:
-    case kCmdBracketZoomReset:
-    case kCmdBracketZoomIn:
-    case kCmdBracketZoomOut:
-    case kCmdBracketWiden:
-    case kCmdBracketNarrow:
-    case kCmdBracketConflicts:
-    case kCmdBracketExtended:
-    case kCmdBracketBranchNumbers:
-    case kCmdBracketKeyList:
-    case kCmdMatchInfo:
-    case kCmdBracketDumpTree:
-    case kCmdBracketRollSemifinals:
-      return true;
-    default:
-      return false;
+// The commands, each once: when it is on (over a competition with its format; no rule: always,
+// even without one) and what it does.
+struct CBracketCommands::Command {
+  int id;
+  bool (*on)(CBracketCommands& c, const State& s);
+  void (*run)(CBracketCommands& c, const State& s);
+};
+
+const CBracketCommands::Command* CBracketCommands::FindCommand(int id) {
+  using C = CBracketCommands;
+  constexpr auto knockout = [](C&, const State& s) { return s.knockout; };
+  constexpr auto editable = [](C&, const State& s) {
+    return s.match != nullptr && s.t->GetNodeEditMode(s.node) > 0;
+  };
+  constexpr auto withMatch = [](C&, const State& s) { return s.match != nullptr; };
+  constexpr auto withSheet = [](C&, const State& s) { return s.sheet != nullptr; };
+  constexpr auto always = [](C&, const State&) { return true; };
+  constexpr auto found = [](C&, const State& s) {
+    return s.t->HasKnockoutStarted() != 0 && s.sheet != nullptr;
+  };
+  static const Command commands[] = {
+      {kCmdBracketSetResult, editable, [](C& c, const State&) { c.SetResult(); }},
+      {kCmdBracketAdvanceAll, knockout, [](C& c, const State& s) { c.AdvanceAll(s); }},
+      {kCmdBracketSimulateMatch,
+       [](C&, const State& s) { return s.knockout && s.match != nullptr; },
+       [](C& c, const State& s) { c.SimulateNodeMatch(s.node, false); }},
+      {kCmdBracketSimulateAll, knockout, [](C& c, const State& s) { c.SimulateAll(s); }},
+      {kCmdBracketClearResults, knockout, [](C& c, const State& s) { c.ClearResults(s); }},
+      {kCmdBracketReopenPrevious,
+       [](C&, const State& s) { return s.t->CanReopenPreviousPhase() != 0; },
+       [](C& c, const State& s) { c.ReopenPrevious(s); }},
+      {kCmdBracketCreateTopStage,
+       [](C&, const State& s) {
+         return s.t->GetFormatCode() == kFormulaTopX && s.t->CanCreateTopXStage();
+       },
+       [](C& c, const State& s) { c.CreateTopStage(s); }},
+      {kCmdBracketQuickSheet, [](C&, const State& s) { return s.node != nullptr; },
+       [](C& c, const State& s) { c.PrintQuickScoreSheet(s.node, true); }},
+      {kCmdBracketQuickSheetsNew, always, [](C& c, const State& s) { c.AddNewQuickSheets(s); }},
+      {kCmdBracketAutoLogistics, [](C&, const State& s) { return s.t->IsPhaseEditable(2); },
+       [](C& c, const State& s) { c.AutoLogistics(s); }},
+      {kCmdBracketMatchLogistics, [](C&, const State& s) { return s.node != nullptr; },
+       [](C& c, const State& s) { c.MatchLogistics(s); }},
+      {kCmdBracketClearRoundLogistics, withMatch,
+       [](C& c, const State& s) { c.ClearRoundLogistics(s); }},
+      {kCmdBracketClearAllLogistics, always, [](C& c, const State& s) { c.ClearAllLogistics(s); }},
+      {kCmdBracketImportLogistics, withSheet, [](C& c, const State& s) { c.ImportLogistics(s); }},
+      {kCmdBracketExportLogistics, withSheet, [](C& c, const State& s) { c.ExportLogistics(s); }},
+      {kCmdBracketExportBase, knockout, [](C& c, const State& s) { c.ExportBase(s); }},
+      {kCmdBracketExportHtml, [](C&, const State& s) { return s.t->HasKnockoutDraw(); },
+       [](C& c, const State& s) { c.ExportHtml(s); }},
+      {kCmdBracketFindPlayer, found, [](C& c, const State& s) { c.FindPlayer(s); }},
+      {kCmdBracketFindMatch, found, [](C& c, const State& s) { c.FindMatch(s); }},
+      {kCmdBracketSwap, knockout, [](C& c, const State& s) { c.Swap(s); }},
+      {kCmdBracketQuorum, withSheet, [](C& c, const State& s) { c.Quorum(s); }},
+      {kCmdBracketConsolation, [](C&, const State& s) { return s.t->GetSheetCount() > 1; },
+       [](C& c, const State& s) { c.NextSheet(s); }},
+      {kCmdBracketZoomReset, withSheet, [](C& c, const State& s) { c.ZoomReset(s); }},
+      {kCmdBracketZoomIn,
+       [](C&, const State& s) {
+         return s.sheet != nullptr && s.render != nullptr && s.render->CanZoom(true, *s.sheet);
+       },
+       [](C& c, const State& s) { c.Display(kCmdBracketZoomIn, s); }},
+      {kCmdBracketZoomOut,
+       [](C&, const State& s) {
+         return s.sheet != nullptr && s.render != nullptr && s.render->CanZoom(false, *s.sheet);
+       },
+       [](C& c, const State& s) { c.Display(kCmdBracketZoomOut, s); }},
+      {kCmdBracketWiden,
+       [](C&, const State& s) { return s.render != nullptr && s.render->CanResizeColumns(true); },
+       [](C& c, const State& s) { c.Display(kCmdBracketWiden, s); }},
+      {kCmdBracketNarrow,
+       [](C&, const State& s) { return s.render != nullptr && s.render->CanResizeColumns(false); },
+       [](C& c, const State& s) { c.Display(kCmdBracketNarrow, s); }},
+      {kCmdBracketConflicts, always,
+       [](C& c, const State& s) { c.Display(kCmdBracketConflicts, s); }},
+      {kCmdBracketExtended, always,
+       [](C& c, const State& s) { c.Display(kCmdBracketExtended, s); }},
+      {kCmdBracketBranchNumbers, [](C& c, const State&) { return c.m_context.IsExtendedView(); },
+       [](C& c, const State& s) { c.Display(kCmdBracketBranchNumbers, s); }},
+      {kCmdBracketKeyList, nullptr, [](C& c, const State&) { c.m_context.ShowKeyList(); }},
+      {kCmdMatchInfo, withMatch, [](C& c, const State& s) { c.m_context.ShowMatchInfo(s.node); }},
+      {kCmdBracketDumpTree, knockout, [](C& c, const State& s) { c.DumpTree(s); }},
+      {kCmdBracketRollSemifinals, editable, [](C& c, const State& s) { c.RollSemifinals(s); }},
+  };
+  for (const Command& command : commands) {
+    if (command.id == id) return &command;
   }
+  return nullptr;
 }
+
+bool CBracketCommands::Handles(int id) { return FindCommand(id) != nullptr; }
 
 CBracketCommands::State CBracketCommands::Gather() {
   State s;
@@ -239,67 +290,10 @@ CBracketCommands::State CBracketCommands::Gather() {
 }
 
 bool CBracketCommands::Enabled(int id, const State& s) {
-  if (id == kCmdBracketKeyList) return true;
-  if (s.gara == nullptr || s.t == nullptr) return false;
-  switch (id) {
-    case kCmdBracketSetResult:
-    case kCmdBracketRollSemifinals:
-      return s.match != nullptr && s.t->GetNodeEditMode(s.node) > 0;
-    case kCmdBracketDumpTree:
-      return s.knockout;
-    case kCmdMatchInfo:
-      return s.match != nullptr;
-    case kCmdBracketAdvanceAll:
-    case kCmdBracketSimulateAll:
-    case kCmdBracketClearResults:
-    case kCmdBracketExportBase:
-    case kCmdBracketSwap:
-      return s.knockout;
-    case kCmdBracketSimulateMatch:
-      return s.knockout && s.match != nullptr;
-    case kCmdBracketReopenPrevious:
-      return s.t->CanReopenPreviousPhase() != 0;
-    case kCmdBracketCreateTopStage:
-      return s.t->GetFormatCode() == kFormulaTopX && s.t->CanCreateTopXStage();
-    case kCmdBracketAutoLogistics:
-      return s.t->IsPhaseEditable(2);
-    case kCmdBracketQuickSheet:
-      return s.node != nullptr;
-    case kCmdBracketQuickSheetsNew:
-      return true;
-    case kCmdBracketExportHtml:
-      return s.t->HasKnockoutDraw();
-    case kCmdBracketMatchLogistics:
-      return s.node != nullptr;
-    case kCmdBracketClearRoundLogistics:
-      return s.match != nullptr;
-    case kCmdBracketClearAllLogistics:
-      return true;
-    case kCmdBracketImportLogistics:
-    case kCmdBracketExportLogistics:
-    case kCmdBracketQuorum:
-    case kCmdBracketZoomReset:
-      return s.sheet != nullptr;
-    case kCmdBracketFindPlayer:
-    case kCmdBracketFindMatch:
-      return s.t->HasKnockoutStarted() != 0 && s.sheet != nullptr;
-    case kCmdBracketConsolation:
-      return s.t->GetSheetCount() > 1;
-    case kCmdBracketZoomIn:
-    case kCmdBracketZoomOut:
-      return s.sheet != nullptr && s.render != nullptr &&
-             s.render->CanZoom(id == kCmdBracketZoomIn, *s.sheet);
-    case kCmdBracketWiden:
-    case kCmdBracketNarrow:
-      return s.render != nullptr && s.render->CanResizeColumns(id == kCmdBracketWiden);
-    case kCmdBracketConflicts:
-    case kCmdBracketExtended:
-      return true;
-    case kCmdBracketBranchNumbers:
-      return m_context.IsExtendedView();
-    default:
-      return false;
-  }
+  const Command* command = FindCommand(id);
+  if (command == nullptr) return false;
+  if (command->on == nullptr) return true;
+  return s.gara != nullptr && s.t != nullptr && command->on(*this, s);
 }
 
 bool CBracketCommands::IsEnabled(int id) {
@@ -361,95 +355,10 @@ std::vector<std::pair<int, std::string>> CBracketCommands::GetContextMenu() {
 }
 
 bool CBracketCommands::Run(int id) {
-  if (!Handles(id)) return false;
+  const Command* command = FindCommand(id);
+  if (command == nullptr) return false;
   State s = Gather();
-  if (!Enabled(id, s)) return true;
-  switch (id) {
-    case kCmdBracketSetResult:
-      SetResult();
-      break;
-    case kCmdBracketAdvanceAll:
-      AdvanceAll(s);
-      break;
-    case kCmdBracketSimulateMatch:
-      SimulateNodeMatch(s.node, false);
-      break;
-    case kCmdBracketSimulateAll:
-      SimulateAll(s);
-      break;
-    case kCmdBracketClearResults:
-      ClearResults(s);
-      break;
-    case kCmdBracketReopenPrevious:
-      ReopenPrevious(s);
-      break;
-    case kCmdBracketCreateTopStage:
-      CreateTopStage(s);
-      break;
-    case kCmdBracketQuickSheet:
-      PrintQuickScoreSheet(s.node, true);
-      break;
-    case kCmdBracketQuickSheetsNew:
-      AddNewQuickSheets(s);
-      break;
-    case kCmdBracketMatchLogistics:
-      MatchLogistics(s);
-      break;
-    case kCmdBracketClearRoundLogistics:
-      ClearRoundLogistics(s);
-      break;
-    case kCmdBracketClearAllLogistics:
-      ClearAllLogistics(s);
-      break;
-    case kCmdBracketAutoLogistics:
-      AutoLogistics(s);
-      break;
-    case kCmdBracketImportLogistics:
-      ImportLogistics(s);
-      break;
-    case kCmdBracketExportLogistics:
-      ExportLogistics(s);
-      break;
-    case kCmdBracketExportBase:
-      ExportBase(s);
-      break;
-    case kCmdBracketExportHtml:
-      ExportHtml(s);
-      break;
-    case kCmdBracketFindPlayer:
-      FindPlayer(s);
-      break;
-    case kCmdBracketFindMatch:
-      FindMatch(s);
-      break;
-    case kCmdBracketSwap:
-      Swap(s);
-      break;
-    case kCmdBracketQuorum:
-      Quorum(s);
-      break;
-    case kCmdBracketConsolation:
-      NextSheet(s);
-      break;
-    case kCmdBracketZoomReset:
-      ZoomReset(s);
-      break;
-    case kCmdBracketKeyList:
-      m_context.ShowKeyList();
-      break;
-    case kCmdMatchInfo:
-      m_context.ShowMatchInfo(s.node);
-      break;
-    case kCmdBracketDumpTree:
-      DumpTree(s);
-      break;
-    case kCmdBracketRollSemifinals:
-      RollSemifinals(s);
-      break;
-    default:
-      Display(id, s);
-      break;
-  }
+  if (Enabled(id, s)) command->run(*this, s);
   return true;
 }
 

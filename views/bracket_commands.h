@@ -122,7 +122,7 @@ class CBracketCommands {
     m_dialogFactory = std::move(factory);
   }
   // Whether the command is one of these.
-  bool Handles(int id) const;
+  static bool Handles(int id);
   bool IsEnabled(int id);
   bool IsChecked(int id);
   // The menu text of a command whose text follows the selection ("Imposta risultato" or
@@ -148,6 +148,9 @@ class CBracketCommands {
 
  private:
   struct State;
+  // One of the commands: when it is on and what it does.
+  struct Command;
+  static const Command* FindCommand(int id);
   State Gather();
   bool Enabled(int id, const State& s);
 

@@ -13,7 +13,6 @@
 #include <optional>
 
 #include "views/group_dialogs_rules.h"
-#include "views/group_player_commands.h"
 
 class wxButton;
 class wxCheckBox;

@@ -5,18 +5,21 @@
 // level of a phase (CSetQuroumRules with CSetQurumModRules). The caller fills a rules object, runs
 // its dialog (views/group_dialogs.h) and reads the object after OK. None of them changes the
 // model, except CSetQuroumRules::Accept, which writes through the quorum interface it is given.
-// Refusals are told through the current prompter; the dialog then stays open.
+// Refusals are told through the current prompter; the dialog then stays open. CGroupDialogs is
+// what the group view's commands open them through (CWxGroupDialogs in the program).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qorn {
 
 class CGroupedMatches;
+class CMatchAssignRules;
 class CMember;
 class CSetQInterface;
 class CTMatch;
@@ -261,6 +264,41 @@ class CSetQuroumRules {
  private:
   CSetQInterface* m_quorum = nullptr;
   std::vector<Record> m_records;
+};
+
+// The question box with a check box, as the find-a-match command fills it.
+struct CCheckPromptRequest {
+  std::string title;
+  std::string question;
+  std::string checkText;
+  bool checked = false;
+};
+struct CCheckPromptAnswer {
+  std::string text;
+  bool checked = false;
+};
+
+// The dialogs the commands open. Each Run... shows its dialog over the filled rules and returns
+// true on its affirmative button, the rules then holding what was chosen.
+class CGroupDialogs {
+ public:
+  virtual ~CGroupDialogs() = default;
+  virtual bool RunExchange(CExchgRules& rules) = 0;
+  virtual bool RunMatchOrder(CMatchSwapRules& rules) = 0;
+  virtual bool RunQuickAbsences(CQuickGAssentiRules& rules) = 0;
+  virtual bool RunExclusion(CNTExclusionRules& rules) = 0;
+  virtual bool RunSeed(CSorteggioGironeRules& rules) = 0;
+  // The absence details of a pair's two members: each choice 0 "Presente", 1 "Non presente",
+  // 2 "Squalificato"; false when cancelled (or when the pair has not two members to show).
+  virtual bool RunPairAbsence(CMember* pair, int* choice1, int* choice2) = 0;
+  // The question box with its check box shown; nothing when cancelled.
+  virtual std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) = 0;
+  // One match's table and time ("Incontro #%d"), loaded from the match and the one before it;
+  // true when stored after OK.
+  virtual bool RunMatchLogistics(CTMatch* /*match*/, const CTMatch* /*previous*/) { return false; }
+  // The table assignment over its opened rules: true when a plan was accepted (the matches
+  // changed). Default: not shown.
+  virtual bool RunMatchAssign(CMatchAssignRules& /*rules*/) { return false; }
 };
 
 }  // namespace qorn

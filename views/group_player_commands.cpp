@@ -16,7 +16,6 @@
 #include "views/group_dialogs.h"
 #include "views/group_dialogs_rules.h"
 #include "views/group_view_context.h"
-#include "views/group_view_rules.h"
 #include "views/phase_commands_common.h"
 #include "views/referee_prompts.h"
 
@@ -97,30 +96,74 @@ CGroupPlayerCommands::CGroupPlayerCommands(CGroupViewContext& context, CGroupDia
 
 CGroupPlayerCommands::~CGroupPlayerCommands() = default;
 
-bool CGroupPlayerCommands::Handles(int id) {
-  switch (id) {
-    case kCmdGroupAutoLogistics:
-    case kCmdGroupMatchLogistics:
-    case kCmdGroupMatchReferee:
-    case kCmdGroupReferee:
-    case kCmdGroupNotifications:
-    case kCmdGroupClearLogistics:
-    case kCmdGroupClearAllLogistics:
-    case kCmdGroupFindPlayer:
-    case kCmdGroupFindMatch:
-    case kCmdGroupExchange:
-    case kCmdGroupOrderFree:
-    case kCmdGroupOrderSameClub:
-    case kCmdGroupOrderRestore:
-    case kCmdGroupQuickAbsences:
-    case kCmdGroupDeclareAbsent:
-    case kCmdGroupExclusion:
-    case kCmdGroupManualSeed:
-      return true;
-    default:
-      return false;
+// The commands, each once: when it is on (over a competition with its format) and what it does.
+struct CGroupPlayerCommands::Command {
+  int id;
+  bool (*on)(const State& s);
+  void (CGroupPlayerCommands::*run)(const State& s);
+};
+
+const CGroupPlayerCommands::Command* CGroupPlayerCommands::FindCommand(int id) {
+  using C = CGroupPlayerCommands;
+  static const Command commands[] = {
+      {kCmdGroupMatchLogistics, [](const State& s) { return s.match != nullptr; },
+       &C::MatchLogistics},
+      {kCmdGroupMatchReferee,
+       [](const State& s) { return s.match != nullptr && !s.match->GetRefereeFlag(); },
+       &C::SetMatchReferee},
+      {kCmdGroupReferee, [](const State& s) { return s.group != nullptr; }, &C::SetGroupReferee},
+      {kCmdGroupAutoLogistics, [](const State& s) { return s.t->IsPhaseEditable(1); },
+       &C::AutoLogistics},
+      {kCmdGroupClearLogistics,
+       [](const State& s) { return s.groupPhase && s.t->IsPhaseEditable(1) && s.group != nullptr; },
+       &C::ClearLogistics},
+      {kCmdGroupClearAllLogistics, [](const State& s) { return s.t->IsPhaseEditable(1); },
+       &C::ClearAllLogistics},
+      {kCmdGroupFindPlayer, [](const State& s) { return s.groupPhase; }, &C::FindPlayer},
+      {kCmdGroupFindMatch, [](const State& s) { return s.groupPhase; }, &C::FindMatch},
+      {kCmdGroupExchange,
+       [](const State& s) {
+         return s.groupPhase && s.group != nullptr && s.player != nullptr && s.started < 2;
+       },
+       &C::Exchange},
+      {kCmdGroupOrderFree, OrderMayChange, &C::EditOrder},
+      {kCmdGroupOrderSameClub, OrderMayChange, &C::SameClubFirst},
+      {kCmdGroupOrderRestore, OrderMayChange, &C::RestoreOrder},
+      {kCmdGroupQuickAbsences,
+       [](const State& s) {
+         return s.groupPhase && s.t->GetCurrentPhase() == 1 && s.group != nullptr &&
+                s.group->GetKind() == 0 && s.started < 2;
+       },
+       &C::QuickAbsences},
+      {kCmdGroupDeclareAbsent,
+       [](const State& s) {
+         return s.kind != kKindTeams && s.groupPhase && s.t->GetCurrentPhase() == 1 &&
+                s.group != nullptr && s.player != nullptr && s.started != 3;
+       },
+       &C::DeclareAbsent},
+      {kCmdGroupExclusion, [](const State& s) { return s.groupPhase && s.player != nullptr; },
+       &C::Exclusion},
+      {kCmdGroupManualSeed,
+       [](const State& s) { return s.match != nullptr && !s.gara->IsNextPhaseCreated(); },
+       &C::ManualSeed},
+      {kCmdGroupNotifications,
+       [](const State& s) {
+         // The groups still open: none once the next phase is created.
+         return s.groupPhase && !s.gara->IsNextPhaseCreated() && s.t->GetGroupCount() != 0;
+       },
+       &C::NotifyPlayers},
+  };
+  for (const Command& command : commands) {
+    if (command.id == id) return &command;
   }
+  return nullptr;
 }
+
+bool CGroupPlayerCommands::OrderMayChange(const State& s) {
+  return s.groupPhase && s.group != nullptr && s.started < 2;
+}
+
+bool CGroupPlayerCommands::Handles(int id) { return FindCommand(id) != nullptr; }
 
 CGroupPlayerCommands::State CGroupPlayerCommands::Gather() {
   State s;
@@ -146,45 +189,8 @@ CGroupPlayerCommands::State CGroupPlayerCommands::Gather() {
 
 bool CGroupPlayerCommands::Enabled(int id, const State& s) {
   if (s.gara == nullptr || s.t == nullptr) return false;
-  const bool group = s.group != nullptr;
-  switch (id) {
-    case kCmdGroupAutoLogistics:
-      return s.t->IsPhaseEditable(1);
-    case kCmdGroupNotifications:
-      // The groups still open: none once the next phase is created.
-      return s.groupPhase && !s.gara->IsNextPhaseCreated() && s.t->GetGroupCount() != 0;
-    case kCmdGroupMatchLogistics:
-      return s.match != nullptr;
-    case kCmdGroupMatchReferee:
-      return s.match != nullptr && !s.match->GetRefereeFlag();
-    case kCmdGroupReferee:
-      return group;
-    case kCmdGroupClearLogistics:
-      return s.groupPhase && s.t->IsPhaseEditable(1) && group;
-    case kCmdGroupClearAllLogistics:
-      return s.t->IsPhaseEditable(1);
-    case kCmdGroupFindPlayer:
-    case kCmdGroupFindMatch:
-      return s.groupPhase;
-    case kCmdGroupExchange:
-      return s.groupPhase && group && s.player != nullptr && s.started < 2;
-    case kCmdGroupOrderFree:
-    case kCmdGroupOrderSameClub:
-    case kCmdGroupOrderRestore:
-      return s.groupPhase && group && s.started < 2;
-    case kCmdGroupQuickAbsences:
-      return s.groupPhase && s.t->GetCurrentPhase() == 1 && group && s.group->GetKind() == 0 &&
-             s.started < 2;
-    case kCmdGroupDeclareAbsent:
-      return s.kind != kKindTeams && s.groupPhase && s.t->GetCurrentPhase() == 1 && group &&
-             s.player != nullptr && s.started != 3;
-    case kCmdGroupExclusion:
-      return s.groupPhase && s.player != nullptr;
-    case kCmdGroupManualSeed:
-      return s.match != nullptr && !s.gara->IsNextPhaseCreated();
-    default:
-      return false;
-  }
+  const Command* command = FindCommand(id);
+  return command != nullptr && command->on(s);
 }
 
 bool CGroupPlayerCommands::IsEnabled(int id) { return Enabled(id, Gather()); }
@@ -196,64 +202,10 @@ bool CGroupPlayerCommands::IsChecked(int id) {
 }
 
 bool CGroupPlayerCommands::Run(int id) {
-  if (!Handles(id)) return false;
+  const Command* command = FindCommand(id);
+  if (command == nullptr) return false;
   const State s = Gather();
-  if (!Enabled(id, s)) return true;
-  switch (id) {
-    case kCmdGroupMatchLogistics:
-      MatchLogistics(s);
-      break;
-    case kCmdGroupMatchReferee:
-      SetMatchReferee(s);
-      break;
-    case kCmdGroupReferee:
-      SetGroupReferee(s);
-      break;
-    case kCmdGroupAutoLogistics:
-      AutoLogistics(s);
-      break;
-    case kCmdGroupClearLogistics:
-      ClearLogistics(s);
-      break;
-    case kCmdGroupClearAllLogistics:
-      ClearAllLogistics(s);
-      break;
-    case kCmdGroupFindPlayer:
-      FindPlayer(s);
-      break;
-    case kCmdGroupFindMatch:
-      FindMatch(s);
-      break;
-    case kCmdGroupExchange:
-      Exchange(s);
-      break;
-    case kCmdGroupOrderFree:
-      EditOrder(s);
-      break;
-    case kCmdGroupOrderSameClub:
-      SameClubFirst(s);
-      break;
-    case kCmdGroupOrderRestore:
-      RestoreOrder(s);
-      break;
-    case kCmdGroupQuickAbsences:
-      QuickAbsences(s);
-      break;
-    case kCmdGroupDeclareAbsent:
-      DeclareAbsent(s);
-      break;
-    case kCmdGroupExclusion:
-      Exclusion(s);
-      break;
-    case kCmdGroupManualSeed:
-      ManualSeed(s);
-      break;
-    case kCmdGroupNotifications:
-      NotifyPlayers(s);
-      break;
-    default:
-      break;
-  }
+  if (Enabled(id, s)) (this->*command->run)(s);
   return true;
 }
 

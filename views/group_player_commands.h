@@ -5,10 +5,11 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "views/group_dialogs_rules.h"
 
 namespace qorn {
 
@@ -41,41 +42,6 @@ inline constexpr int kCmdGroupDeclareAbsent = 32861;
 inline constexpr int kCmdGroupExclusion = 32864;
 inline constexpr int kCmdGroupManualSeed = 33003;
 
-// The question box with a check box, as the find-a-match command fills it.
-struct CCheckPromptRequest {
-  std::string title;
-  std::string question;
-  std::string checkText;
-  bool checked = false;
-};
-struct CCheckPromptAnswer {
-  std::string text;
-  bool checked = false;
-};
-
-// The dialogs the commands open. Each Run... shows its dialog over the filled rules and returns
-// true on its affirmative button, the rules then holding what was chosen.
-class CGroupDialogs {
- public:
-  virtual ~CGroupDialogs() = default;
-  virtual bool RunExchange(CExchgRules& rules) = 0;
-  virtual bool RunMatchOrder(CMatchSwapRules& rules) = 0;
-  virtual bool RunQuickAbsences(CQuickGAssentiRules& rules) = 0;
-  virtual bool RunExclusion(CNTExclusionRules& rules) = 0;
-  virtual bool RunSeed(CSorteggioGironeRules& rules) = 0;
-  // The absence details of a pair's two members: each choice 0 "Presente", 1 "Non presente",
-  // 2 "Squalificato"; false when cancelled (or when the pair has not two members to show).
-  virtual bool RunPairAbsence(CMember* pair, int* choice1, int* choice2) = 0;
-  // The question box with its check box shown; nothing when cancelled.
-  virtual std::optional<CCheckPromptAnswer> RunCheckPrompt(const CCheckPromptRequest& request) = 0;
-  // One match's table and time ("Incontro #%d"), loaded from the match and the one before it;
-  // true when stored after OK.
-  virtual bool RunMatchLogistics(CTMatch* /*match*/, const CTMatch* /*previous*/) { return false; }
-  // The table assignment over its opened rules: true when a plan was accepted (the matches
-  // changed). Default: not shown.
-  virtual bool RunMatchAssign(CMatchAssignRules& /*rules*/) { return false; }
-};
-
 // The absence mask of a pair from the choices of its two members: bit 0 / 1 member 1 / 2 absent
 // (choice above 0), bit 2 / 3 member 1 / 2 disqualified (choice above 1).
 int PairAbsenceMask(int choice1, int choice2);
@@ -104,6 +70,11 @@ class CGroupPlayerCommands {
 
  private:
   struct State;
+  // One of the commands: when it is on and what it does.
+  struct Command;
+  static const Command* FindCommand(int id);
+  // The match order of the selected group may change: no match of it is over.
+  static bool OrderMayChange(const State& s);
   State Gather();
   bool Enabled(int id, const State& s);
 

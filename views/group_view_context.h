@@ -15,6 +15,26 @@ class CTMatch;
 class CTournament;
 class Prompter;
 
+// The view's own command ids (its player, order and logistics commands' are
+// CGroupPlayerCommands'; views/group_player_commands.h).
+inline constexpr int kCmdGroupSetResult = 32775;
+inline constexpr int kCmdGroupSimulateMatch = 32783;
+inline constexpr int kCmdGroupSimulateGroup = 32779;
+inline constexpr int kCmdGroupSimulateAll = 32778;
+inline constexpr int kCmdGroupClearMatch = 32780;
+inline constexpr int kCmdGroupClearGroup = 32781;
+inline constexpr int kCmdGroupClearAll = 32782;
+inline constexpr int kCmdGroupReopenEntries = 32784;
+inline constexpr int kCmdGroupImportResults = 32955;
+inline constexpr int kCmdGroupExportCsv = 32879;
+inline constexpr int kCmdGroupExportHtml = 32904;
+inline constexpr int kCmdGroupCompactResults = 32882;
+inline constexpr int kCmdGroupShowPrequalified = 32898;
+inline constexpr int kCmdGroupShowQualifiers = 32786;
+inline constexpr int kCmdGroupNextPhase = 32785;
+inline constexpr int kCmdGroupQuickScoreSheets = 32860;
+inline constexpr int kCmdGroupStandingsCheck = 32897;  // no menu entry
+
 class CGroupViewContext {
  public:
   virtual ~CGroupViewContext() = default;

@@ -549,30 +549,103 @@ void CGroupViewRules::OnContextMenu(int list) {
 // ---------------------------------------------------------------------------------------------
 // Commands
 
-bool CGroupViewRules::HandlesCommand(int id) {
-  switch (id) {
-    case kCmdGroupSetResult:
-    case kCmdGroupSimulateMatch:
-    case kCmdGroupSimulateGroup:
-    case kCmdGroupSimulateAll:
-    case kCmdGroupClearMatch:
-    case kCmdGroupClearGroup:
-    case kCmdGroupClearAll:
-    case kCmdGroupReopenEntries:
-    case kCmdGroupImportResults:
-    case kCmdGroupExportCsv:
-    case kCmdGroupExportHtml:
-    case kCmdGroupCompactResults:
-    case kCmdGroupShowPrequalified:
-    case kCmdGroupShowQualifiers:
-    case kCmdGroupNextPhase:
-    case kCmdGroupQuickScoreSheets:
-    case kCmdGroupStandingsCheck:
-      return true;
-    default:
-      return false;
+// The view's own commands, each once: when it is on (a competition with its format given; no rule:
+// always on) and what it does. The player, order and logistics commands are
+// CGroupPlayerCommands'.
+struct CGroupViewRules::Command {
+  int id;
+  bool (*on)(CGroupViewRules& rules, CGara& gara, CTournament& t);
+  void (*run)(CGroupViewRules& rules);
+};
+
+const CGroupViewRules::Command* CGroupViewRules::FindCommand(int id) {
+  using R = CGroupViewRules;
+  static const Command commands[] = {
+      {kCmdGroupSetResult, [](R& r, CGara&, CTournament&) { return r.CanSetResult(); },
+       [](R& r) { r.OnImpostaRisultato(); }},
+      {kCmdGroupSimulateMatch, [](R& r, CGara&, CTournament&) { return r.CanSetResult(); },
+       [](R& r) { r.SimulateMatch(); }},
+      {kCmdGroupSimulateGroup,
+       [](R& r, CGara&, CTournament&) {
+         return r.GetOpenGroupCount() > 0 && r.HasValidSelectedGroup();
+       },
+       [](R& r) { r.SimulateSelectedGroup(); }},
+      {kCmdGroupSimulateAll, [](R& r, CGara&, CTournament&) { return r.GetOpenGroupCount() > 0; },
+       [](R& r) { r.SimulateAllGroups(); }},
+      {kCmdGroupClearMatch,
+       [](R& r, CGara& gara, CTournament&) {
+         return r.m_selectedMatch != nullptr && r.m_selectedMatch->CountParticipants() == 2 &&
+                !r.m_selectedMatch->GetSetScores().empty() && !gara.IsNextPhaseCreated();
+       },
+       [](R& r) { r.ClearMatchResult(); }},
+      {kCmdGroupClearGroup,
+       [](R& r, CGara& gara, CTournament& t) {
+         if (r.m_selectedGroup < 0 || gara.IsNextPhaseCreated()) return false;
+         CGroupedMatches* g = t.GetGroup(r.m_selectedGroup);
+         return g != nullptr && g->GetPlayState() > 0;
+       },
+       [](R& r) { r.ClearGroupResults(); }},
+      {kCmdGroupClearAll,
+       [](R&, CGara& gara, CTournament& t) {
+         return !gara.IsNextPhaseCreated() && t.GetGroupsStatus() != 0;
+       },
+       [](R& r) { r.ClearAllResults(); }},
+      {kCmdGroupReopenEntries,
+       [](R&, CGara& gara, CTournament& t) {
+         return !gara.IsNextPhaseCreated() && t.GetGroupsStatus() == 0;
+       },
+       [](R& r) { r.ReopenEntries(); }},
+      {kCmdGroupImportResults,
+       [](R& r, CGara& gara, CTournament& t) {
+         // Results saved for the transfer go into a group none of whose matches has been played.
+         if (gara.GetKind() == kKindTeams || !t.HasGroupPhase() || t.GetCurrentPhase() != 1)
+           return false;
+         CGroupedMatches* group = r.GetSelectedGroup();
+         if (group == nullptr || group->GetMatchCount() == 0) return false;
+         for (const CTMatch& m : group->GetMatchVector()) {
+           if (m.GetStatus() != 1) return false;
+         }
+         return true;
+       },
+       [](R& r) { r.ImportResults(); }},
+      {kCmdGroupExportCsv, [](R&, CGara&, CTournament& t) { return t.HasGroups() != 0; },
+       [](R& r) { r.ExportCsv(); }},
+      {kCmdGroupExportHtml, [](R&, CGara&, CTournament& t) { return t.HasGroupPhase(); },
+       [](R& r) { r.ExportHtml(); }},
+      {kCmdGroupCompactResults, nullptr, [](R& r) { r.ToggleCompactResults(); }},
+      {kCmdGroupShowPrequalified,
+       [](R&, CGara&, CTournament& t) { return t.GetPreQualifiedCount() != 0; },
+       [](R& r) { r.ShowPrequalified(); }},
+      {kCmdGroupShowQualifiers,
+       [](R&, CGara&, CTournament& t) {
+         return t.GetGroupsStatus() == 2 && t.GetFormatCode() == kFormulaCombined;
+       },
+       [](R& r) { r.ShowQualifiers(); }},
+      {kCmdGroupNextPhase,
+       [](R&, CGara&, CTournament& t) {
+         t.GetGroupsStatus();
+         return t.CanCreateNextPhaseDraw() == 1;
+       },
+       [](R& r) { r.CreateNextPhase(); }},
+      {kCmdGroupStandingsCheck,
+       [](R& r, CGara&, CTournament&) {
+         return r.GetOpenGroupCount() > 0 && r.HasValidSelectedGroup();
+       },
+       [](R& r) { r.CheckStandingsDeterminism(); }},
+      {kCmdGroupQuickScoreSheets,
+       [](R& r, CGara&, CTournament&) {
+         CGroupedMatches* group = r.GetSelectedGroup();
+         return group != nullptr && group->GetPlayState() > 0;
+       },
+       [](R& r) { r.PrintQuickScoreSheets(); }},
+  };
+  for (const Command& command : commands) {
+    if (command.id == id) return &command;
   }
+  return nullptr;
 }
+
+bool CGroupViewRules::HandlesCommand(int id) { return FindCommand(id) != nullptr; }
 
 bool CGroupViewRules::CanSetResult() {
   CGara* gara = GetCurrentGara();
@@ -582,61 +655,12 @@ bool CGroupViewRules::CanSetResult() {
 
 bool CGroupViewRules::IsCommandEnabled(int id) {
   if (m_playerCommands->Handles(id)) return m_playerCommands->IsEnabled(id);
-  if (id == kCmdGroupCompactResults) return true;
+  const Command* command = FindCommand(id);
+  if (command == nullptr) return false;
+  if (command->on == nullptr) return true;
   CGara* gara = GetCurrentGara();
   CTournament* t = gara != nullptr ? gara->GetTournament() : nullptr;
-  if (t == nullptr) return false;
-  const bool nextCreated = gara->IsNextPhaseCreated();
-  switch (id) {
-    case kCmdGroupSetResult:
-    case kCmdGroupSimulateMatch:
-      return CanSetResult();
-    case kCmdGroupSimulateGroup:
-    case kCmdGroupStandingsCheck:
-      return GetOpenGroupCount() > 0 && HasValidSelectedGroup();
-    case kCmdGroupSimulateAll:
-      return GetOpenGroupCount() > 0;
-    case kCmdGroupClearMatch:
-      return m_selectedMatch != nullptr && m_selectedMatch->CountParticipants() == 2 &&
-             !m_selectedMatch->GetSetScores().empty() && !nextCreated;
-    case kCmdGroupClearGroup: {
-      if (m_selectedGroup < 0 || nextCreated) return false;
-      CGroupedMatches* g = t->GetGroup(m_selectedGroup);
-      return g != nullptr && g->GetPlayState() > 0;
-    }
-    case kCmdGroupClearAll:
-      return !nextCreated && t->GetGroupsStatus() != 0;
-    case kCmdGroupReopenEntries:
-      return !nextCreated && t->GetGroupsStatus() == 0;
-    case kCmdGroupExportCsv:
-      return t->HasGroups() != 0;
-    case kCmdGroupShowPrequalified:
-      return t->GetPreQualifiedCount() != 0;
-    case kCmdGroupShowQualifiers:
-      return t->GetGroupsStatus() == 2 && t->GetFormatCode() == kFormulaCombined;
-    case kCmdGroupNextPhase:
-      t->GetGroupsStatus();
-      return t->CanCreateNextPhaseDraw() == 1;
-    case kCmdGroupQuickScoreSheets: {
-      CGroupedMatches* group = GetSelectedGroup();
-      return group != nullptr && group->GetPlayState() > 0;
-    }
-    case kCmdGroupImportResults: {
-      // Results saved for the transfer go into a group none of whose matches has been played.
-      if (gara->GetKind() == kKindTeams || !t->HasGroupPhase() || t->GetCurrentPhase() != 1)
-        return false;
-      CGroupedMatches* group = GetSelectedGroup();
-      if (group == nullptr || group->GetMatchCount() == 0) return false;
-      for (const CTMatch& m : group->GetMatchVector()) {
-        if (m.GetStatus() != 1) return false;
-      }
-      return true;
-    }
-    case kCmdGroupExportHtml:
-      return t->HasGroupPhase();
-    default:
-      return false;
-  }
+  return t != nullptr && command->on(*this, *gara, *t);
 }
 
 bool CGroupViewRules::IsCommandChecked(int id) {
@@ -654,63 +678,9 @@ bool CGroupViewRules::RunCommand(int id) {
     m_playerCommands->Run(id);
     return true;
   }
-  if (!HandlesCommand(id)) return false;
-  if (!IsCommandEnabled(id)) return true;
-  switch (id) {
-    case kCmdGroupSetResult:
-      OnImpostaRisultato();
-      break;
-    case kCmdGroupSimulateMatch:
-      SimulateMatch();
-      break;
-    case kCmdGroupSimulateGroup:
-      SimulateSelectedGroup();
-      break;
-    case kCmdGroupSimulateAll:
-      SimulateAllGroups();
-      break;
-    case kCmdGroupClearMatch:
-      ClearMatchResult();
-      break;
-    case kCmdGroupClearGroup:
-      ClearGroupResults();
-      break;
-    case kCmdGroupClearAll:
-      ClearAllResults();
-      break;
-    case kCmdGroupReopenEntries:
-      ReopenEntries();
-      break;
-    case kCmdGroupExportCsv:
-      ExportCsv();
-      break;
-    case kCmdGroupExportHtml:
-      ExportHtml();
-      break;
-    case kCmdGroupImportResults:
-      ImportResults();
-      break;
-    case kCmdGroupCompactResults:
-      ToggleCompactResults();
-      break;
-    case kCmdGroupShowPrequalified:
-      ShowPrequalified();
-      break;
-    case kCmdGroupShowQualifiers:
-      ShowQualifiers();
-      break;
-    case kCmdGroupNextPhase:
-      CreateNextPhase();
-      break;
-    case kCmdGroupStandingsCheck:
-      CheckStandingsDeterminism();
-      break;
-    case kCmdGroupQuickScoreSheets:
-      PrintQuickScoreSheets();
-      break;
-    default:
-      break;
-  }
+  const Command* command = FindCommand(id);
+  if (command == nullptr) return false;
+  if (IsCommandEnabled(id)) command->run(*this);
   return true;
 }
 

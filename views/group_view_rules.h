@@ -28,25 +28,6 @@ class CMatchBase;
 class CMember;
 class CRound;
 
-// ---- Command ids ----
-inline constexpr int kCmdGroupSetResult = 32775;
-inline constexpr int kCmdGroupSimulateMatch = 32783;
-inline constexpr int kCmdGroupSimulateGroup = 32779;
-inline constexpr int kCmdGroupSimulateAll = 32778;
-inline constexpr int kCmdGroupClearMatch = 32780;
-inline constexpr int kCmdGroupClearGroup = 32781;
-inline constexpr int kCmdGroupClearAll = 32782;
-inline constexpr int kCmdGroupReopenEntries = 32784;
-inline constexpr int kCmdGroupImportResults = 32955;
-inline constexpr int kCmdGroupExportCsv = 32879;
-inline constexpr int kCmdGroupExportHtml = 32904;
-inline constexpr int kCmdGroupCompactResults = 32882;
-inline constexpr int kCmdGroupShowPrequalified = 32898;
-inline constexpr int kCmdGroupShowQualifiers = 32786;
-inline constexpr int kCmdGroupNextPhase = 32785;
-inline constexpr int kCmdGroupQuickScoreSheets = 32860;
-inline constexpr int kCmdGroupStandingsCheck = 32897;  // no menu entry
-
 // ---- View-update hints ----
 inline constexpr int kGroupHintGroupsList = 0x8;
 inline constexpr int kGroupHintGroupLists = 0x10;
@@ -293,6 +274,7 @@ class CGroupViewRules : public CGroupViewContext {
   void OnContextMenu(int list);
 
   // ---- Commands ----
+  // Whether the command is one of the view's own (not one of CGroupPlayerCommands').
   static bool HandlesCommand(int id);
   bool IsCommandEnabled(int id);
   bool IsCommandChecked(int id);
@@ -363,6 +345,10 @@ class CGroupViewRules : public CGroupViewContext {
   void PostOpenSelectedResult() override { m_host.PostResultEntry(); }
 
  private:
+  // One of the view's own commands: when it is on and what it does.
+  struct Command;
+  static const Command* FindCommand(int id);
+
   CGroupRow MakeGroupRow(int group);
   // The quick score sheets of the selected group (kCmdGroupQuickScoreSheets): 1 written, 0
   // cancelled, -2 failed.

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "document/qorn_doc.h"
-#include "document/untrusted_meeting.h"
 #include "engines/round.h"
 #include "foundation/leading_int.h"
 #include "foundation/text_helpers.h"
@@ -122,9 +121,6 @@ bool RunAutoLogistics(int phase, CTournament* tournament, CGara& gara,
 
 void ExportPhaseHtml(CHTMLPage& page, CQornDoc* doc, CGara* gara, std::string_view what,
                      const char* filter, const char* extension, const char* failedText) {
-  // The pages are written for the web: an untrusted meeting is published only when the person
-  // says so.
-  if (doc != nullptr && !MayUntrustedMeetingLeave(*doc)) return;
   page.SetManifestazione(doc != nullptr ? &doc->Meeting() : nullptr);
   page.SetGara(gara);
   const std::optional<std::string> path = AskSaveFile(

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/prompter.h"
-#include "views/group_player_commands.h"
+#include "views/group_dialogs_rules.h"
 
 class wxWindow;
 
@@ -101,7 +101,9 @@ bool RunAutoLogistics(int phase, CTournament* tournament, CGara& gara,
                       const std::function<bool(CMatchAssignRules&)>& run);
 
 // Writes the competition's page where the person chooses (filter, extension); says failedText
-// when it cannot be written. The dialog proposes "<meeting> - <what> - <competition>".
+// when it cannot be written. The dialog proposes "<meeting> - <what> - <competition>". The page is
+// written for the web: the main window's door asks about an untrusted meeting before the command
+// runs (its row says it sends the meeting).
 void ExportPhaseHtml(CHTMLPage& page, CQornDoc* doc, CGara* gara, std::string_view what,
                      const char* filter, const char* extension, const char* failedText);
 

@@ -141,40 +141,120 @@ CTopXCommands::CTopXCommands(CTopXViewContext& context, CTopXDialogs& dialogs)
 
 CTopXCommands::~CTopXCommands() = default;
 
-bool CTopXCommands::Handles(int id) const {
-  switch (id) {
-    case kCmdTopXSetResult:
-    case kCmdTopXAutoLogistics:
-    case kCmdTopXMatchLogistics:
-    case kCmdTopXMatchReferee:
-    case kCmdTopXStageReferee:
-    case kCmdTopXClearStageLogistics:
-    case kCmdTopXClearAllLogistics:
-    case kCmdTopXAdvanceWaiting:
-    case kCmdTopXSimulateMatch:
-    case kCmdTopXSimulateStage:
-    case kCmdTopXSimulateStep:
-    case kCmdTopXClearMatch:
-    case kCmdTopXClearStage:
-    case kCmdTopXClearStep:
-    case kCmdTopXReopenKnockout:
-    case kCmdTopXExportHtml:
-    case kCmdTopXExchange:
-    case kCmdTopXSwapPanel:
-    case kCmdTopXOrderFree:
-    case kCmdTopXOrderSameClub:
-    case kCmdTopXOrderRestore:
-    case kCmdTopXDeclareAbsent:
-    case kCmdTopXQuorum:
-    case kCmdTopXStepForward:
-    case kCmdTopXStepBack:
-    case kCmdTopXQuickSheets:
-    case kCmdMatchInfo:
-      return true;
-    default:
-      return false;
+// The commands, each once: when it is on (over a competition with its Top X) and what it does.
+struct CTopXCommands::Command {
+  int id;
+  bool (*on)(CTopXCommands& c, const State& s);
+  void (*run)(CTopXCommands& c, const State& s);
+};
+
+const CTopXCommands::Command* CTopXCommands::FindCommand(int id) {
+  using C = CTopXCommands;
+  // A result of the selected stage (its selected match, or any of it) may be set.
+  constexpr auto resultMayBeSet = [](C&, const State& s) {
+    return s.stage >= 0 && s.play->CanSetResult(s.stage, s.row >= 0 ? s.row : kAnyStageMatch);
+  };
+  constexpr auto orderMayChange = [](C&, const State& s) {
+    return s.stage >= 0 && s.play->CanSwapInStage(s.stage);
+  };
+  static const Command commands[] = {
+      {kCmdTopXSetResult, resultMayBeSet, [](C& c, const State& s) { c.SetResult(s); }},
+      {kCmdTopXAutoLogistics, [](C&, const State& s) { return s.topx->IsPhaseEditable(3); },
+       [](C& c, const State& s) { c.AutoLogistics(s); }},
+      {kCmdTopXMatchLogistics, [](C&, const State& s) { return s.match != nullptr; },
+       [](C& c, const State& s) {
+         if (c.m_dialogs.RunMatchLogistics(s.match)) {
+           c.m_context.SetModified();
+           c.m_context.RefreshMatchRow(s.row);
+         }
+       }},
+      {kCmdTopXMatchReferee,
+       [](C&, const State& s) {
+         return s.stage >= 0 && s.match != nullptr && !s.match->GetRefereeFlag();
+       },
+       [](C& c, const State& s) { c.SetMatchReferee(s); }},
+      {kCmdTopXStageReferee, [](C&, const State& s) { return s.group != nullptr; },
+       [](C& c, const State& s) { c.SetGroupReferee(s); }},
+      {kCmdTopXClearStageLogistics, [](C&, const State& s) { return s.group != nullptr; },
+       [](C& c, const State& s) { c.ClearStageLogistics(s); }},
+      {kCmdTopXClearAllLogistics, [](C&, const State&) { return true; },
+       [](C& c, const State& s) { c.ClearAllLogistics(s); }},
+      {kCmdTopXAdvanceWaiting,
+       [](C&, const State& s) { return s.stage >= 0 && s.play->HasWaitingPlayers(s.stage); },
+       [](C& c, const State& s) { c.AdvanceWaiting(s); }},
+      {kCmdTopXSimulateMatch, resultMayBeSet, [](C& c, const State& s) { c.SimulateSelected(s); }},
+      // Without a play these show as enabled and do nothing.
+      {kCmdTopXSimulateStage,
+       [](C&, const State& s) {
+         return s.play == nullptr ||
+                (s.stage >= 0 && s.play->CanSetResult(s.stage, kAnyStageMatch));
+       },
+       [](C& c, const State& s) { c.SimulateStage(s); }},
+      {kCmdTopXSimulateStep,
+       [](C&, const State& s) {
+         if (s.play == nullptr) return true;
+         for (int i = 0; i < s.play->GetStageCount(); ++i) {
+           if (s.play->CanSetResult(i, kAnyStageMatch)) return true;
+         }
+         return false;
+       },
+       [](C& c, const State& s) { c.SimulateStep(s); }},
+      {kCmdTopXClearMatch, resultMayBeSet, [](C& c, const State& s) { c.ClearMatch(s); }},
+      {kCmdTopXClearStage,
+       [](C& c, const State& s) {
+         return s.play == nullptr ? c.m_context.GetSelectedStage() >= 0
+                                  : s.stage >= 0 && s.play->CanClearStageResults(s.stage);
+       },
+       [](C& c, const State& s) { c.ClearStage(s); }},
+      {kCmdTopXClearStep,
+       [](C&, const State& s) { return s.play == nullptr || s.play->CanClearStageResults(-1); },
+       [](C& c, const State& s) { c.ClearStep(s); }},
+      {kCmdTopXReopenKnockout, [](C&, const State& s) { return s.topx->CanReopenEliminatoria(); },
+       [](C& c, const State& s) { c.ReopenKnockout(s); }},
+      {kCmdTopXExportHtml, [](C&, const State& s) { return s.topx->HasTopXPhase(); },
+       [](C& c, const State& s) { c.ExportHtml(s); }},
+      {kCmdTopXExchange,
+       [](C&, const State& s) {
+         return s.stage >= 0 && s.player != nullptr &&
+                s.play->CheckSwap(s.stage, s.playerRow, -1, -1) > 0;
+       },
+       [](C& c, const State& s) { c.Exchange(s); }},
+      {kCmdTopXSwapPanel,
+       [](C&, const State& s) {
+         return s.play != nullptr && IsTopABInTopXPhase(s.topx) && s.stage == 0;
+       },
+       [](C& c, const State& s) { c.SwapPanel(s); }},
+      {kCmdTopXOrderFree, orderMayChange, [](C& c, const State& s) { c.EditOrder(s); }},
+      {kCmdTopXOrderSameClub, orderMayChange, [](C& c, const State& s) { c.Reorder(s, true); }},
+      {kCmdTopXOrderRestore, orderMayChange, [](C& c, const State& s) { c.Reorder(s, false); }},
+      {kCmdTopXDeclareAbsent,
+       [](C&, const State& s) {
+         return (s.stage == 0 || s.stage == 1) && s.player != nullptr &&
+                s.play->CanDeclareAbsent(s.stage, s.playerRow);
+       },
+       [](C& c, const State& s) { c.DeclareAbsent(s); }},
+      {kCmdTopXQuorum, [](C&, const State& s) { return s.play != nullptr; },
+       [](C& c, const State& s) { c.Quorum(s); }},
+      {kCmdTopXStepForward, [](C&, const State& s) { return s.topx->CanStepTopX(1); },
+       [](C& c, const State& s) { c.StepForward(s); }},
+      {kCmdTopXStepBack,
+       [](C&, const State& s) { return s.play != nullptr && s.topx->CanStepTopX(-1); },
+       [](C& c, const State& s) { c.StepBack(s); }},
+      {kCmdTopXQuickSheets,
+       [](C&, const State& s) {
+         return s.group != nullptr && s.group->GetMatchCount() > 0 && s.group->GetPlayState() > 0;
+       },
+       [](C& c, const State& s) { c.PrintQuickScoreSheets(s); }},
+      {kCmdMatchInfo, [](C&, const State& s) { return s.match != nullptr; },
+       [](C& c, const State& s) { c.m_dialogs.ShowMatchInfo(*s.match, kMatchInfoTitle); }},
+  };
+  for (const Command& command : commands) {
+    if (command.id == id) return &command;
   }
+  return nullptr;
 }
+
+bool CTopXCommands::Handles(int id) { return FindCommand(id) != nullptr; }
 
 CTopXCommands::State CTopXCommands::Gather() {
   State s;
@@ -207,162 +287,17 @@ CTopXCommands::State CTopXCommands::Gather() {
 
 bool CTopXCommands::Enabled(int id, const State& s) {
   if (s.gara == nullptr || s.topx == nullptr) return false;
-  CTopXInterface* play = s.play;
-  const bool stage = s.stage >= 0;
-  switch (id) {
-    case kCmdTopXAutoLogistics:
-      return s.topx->IsPhaseEditable(3);
-    case kCmdTopXExportHtml:
-      return s.topx->HasTopXPhase();
-    case kCmdTopXQuickSheets:
-      return s.group != nullptr && s.group->GetMatchCount() > 0 && s.group->GetPlayState() > 0;
-    case kCmdTopXMatchLogistics:
-      return s.match != nullptr;
-    case kCmdTopXSetResult:
-    case kCmdTopXSimulateMatch:
-    case kCmdTopXClearMatch:
-      return stage && play->CanSetResult(s.stage, s.row >= 0 ? s.row : kAnyStageMatch);
-    case kCmdTopXMatchReferee:
-      return stage && s.match != nullptr && !s.match->GetRefereeFlag();
-    case kCmdTopXStageReferee:
-    case kCmdTopXClearStageLogistics:
-      return s.group != nullptr;
-    case kCmdTopXClearAllLogistics:
-      return true;
-    case kCmdTopXAdvanceWaiting:
-      return stage && play->HasWaitingPlayers(s.stage);
-    // Without a play these show as enabled and do nothing.
-    case kCmdTopXSimulateStage:
-      return play == nullptr || (stage && play->CanSetResult(s.stage, kAnyStageMatch));
-    case kCmdTopXSimulateStep:
-      if (play == nullptr) return true;
-      for (int i = 0; i < play->GetStageCount(); ++i) {
-        if (play->CanSetResult(i, kAnyStageMatch)) return true;
-      }
-      return false;
-    case kCmdTopXClearStage:
-      return play == nullptr ? m_context.GetSelectedStage() >= 0
-                             : stage && play->CanClearStageResults(s.stage);
-    case kCmdTopXClearStep:
-      return play == nullptr || play->CanClearStageResults(-1);
-    case kCmdTopXReopenKnockout:
-      return s.topx->CanReopenEliminatoria();
-    case kCmdTopXExchange:
-      return stage && s.player != nullptr && play->CheckSwap(s.stage, s.playerRow, -1, -1) > 0;
-    case kCmdTopXSwapPanel:
-      return play != nullptr && IsTopABInTopXPhase(s.topx) && s.stage == 0;
-    case kCmdTopXOrderFree:
-    case kCmdTopXOrderSameClub:
-    case kCmdTopXOrderRestore:
-      return stage && play->CanSwapInStage(s.stage);
-    case kCmdTopXDeclareAbsent:
-      return (s.stage == 0 || s.stage == 1) && s.player != nullptr &&
-             play->CanDeclareAbsent(s.stage, s.playerRow);
-    case kCmdTopXQuorum:
-      return play != nullptr;
-    case kCmdTopXStepForward:
-      return s.topx->CanStepTopX(1);
-    case kCmdTopXStepBack:
-      return play != nullptr && s.topx->CanStepTopX(-1);
-    case kCmdMatchInfo:
-      return s.match != nullptr;
-    default:
-      return false;
-  }
+  const Command* command = FindCommand(id);
+  return command != nullptr && command->on(*this, s);
 }
 
 bool CTopXCommands::IsEnabled(int id) { return Handles(id) && Enabled(id, Gather()); }
 
 bool CTopXCommands::Run(int id) {
-  if (!Handles(id)) return false;
+  const Command* command = FindCommand(id);
+  if (command == nullptr) return false;
   const State s = Gather();
-  if (!Enabled(id, s)) return true;
-  switch (id) {
-    case kCmdTopXSetResult:
-      SetResult(s);
-      break;
-    case kCmdTopXAutoLogistics:
-      AutoLogistics(s);
-      break;
-    case kCmdTopXMatchReferee:
-      SetMatchReferee(s);
-      break;
-    case kCmdTopXStageReferee:
-      SetGroupReferee(s);
-      break;
-    case kCmdTopXQuickSheets:
-      PrintQuickScoreSheets(s);
-      break;
-    case kCmdTopXExportHtml:
-      ExportHtml(s);
-      break;
-    case kCmdTopXClearStageLogistics:
-      ClearStageLogistics(s);
-      break;
-    case kCmdTopXClearAllLogistics:
-      ClearAllLogistics(s);
-      break;
-    case kCmdTopXAdvanceWaiting:
-      AdvanceWaiting(s);
-      break;
-    case kCmdTopXSimulateMatch:
-      SimulateSelected(s);
-      break;
-    case kCmdTopXSimulateStage:
-      SimulateStage(s);
-      break;
-    case kCmdTopXSimulateStep:
-      SimulateStep(s);
-      break;
-    case kCmdTopXClearMatch:
-      ClearMatch(s);
-      break;
-    case kCmdTopXClearStage:
-      ClearStage(s);
-      break;
-    case kCmdTopXClearStep:
-      ClearStep(s);
-      break;
-    case kCmdTopXReopenKnockout:
-      ReopenKnockout(s);
-      break;
-    case kCmdTopXExchange:
-      Exchange(s);
-      break;
-    case kCmdTopXSwapPanel:
-      SwapPanel(s);
-      break;
-    case kCmdTopXOrderFree:
-      EditOrder(s);
-      break;
-    case kCmdTopXOrderSameClub:
-    case kCmdTopXOrderRestore:
-      Reorder(s, id == kCmdTopXOrderSameClub);
-      break;
-    case kCmdTopXDeclareAbsent:
-      DeclareAbsent(s);
-      break;
-    case kCmdTopXQuorum:
-      Quorum(s);
-      break;
-    case kCmdTopXStepForward:
-      StepForward(s);
-      break;
-    case kCmdTopXStepBack:
-      StepBack(s);
-      break;
-    case kCmdMatchInfo:
-      m_dialogs.ShowMatchInfo(*s.match, kMatchInfoTitle);
-      break;
-    case kCmdTopXMatchLogistics:
-      if (m_dialogs.RunMatchLogistics(s.match)) {
-        m_context.SetModified();
-        m_context.RefreshMatchRow(s.row);
-      }
-      break;
-    default:
-      break;
-  }
+  if (Enabled(id, s)) command->run(*this, s);
   return true;
 }
 

@@ -95,7 +95,7 @@ class CTopXCommands {
     m_dialogFactory = std::move(factory);
   }
   // Whether the command is one of these.
-  bool Handles(int id) const;
+  static bool Handles(int id);
   bool IsEnabled(int id);
   // Runs the command when it is enabled; false when id is not one of these.
   bool Run(int id);
@@ -110,6 +110,9 @@ class CTopXCommands {
 
  private:
   struct State;
+  // One of the commands: when it is on and what it does.
+  struct Command;
+  static const Command* FindCommand(int id);
   State Gather();
   bool Enabled(int id, const State& s);
 

@@ -15,7 +15,6 @@
 #include "document/document_settings.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
-#include "document/untrusted_meeting.h"
 #include "foundation/logger.h"
 #include "foundation/text_helpers.h"
 #include "model/gara.h"
@@ -127,25 +126,24 @@ void ShowUploadOutcome(const CUploadOutcome& outcome) {
   }
 }
 
-bool OnPublishToServer(CQornDoc& doc) {
+void OnPublishToServer(CQornDoc& doc) {
   wxWindow* parent = wxTheApp != nullptr ? wxTheApp->GetTopWindow() : nullptr;
-  return OnPublishToServer(doc, UploadModeDialog(parent), UploadOnUpdater(parent));
+  OnPublishToServer(doc, UploadModeDialog(parent), UploadOnUpdater(parent));
 }
 
-bool OnPublishToServer(CQornDoc& doc, const UploadModeDialogRunner& mode,
+void OnPublishToServer(CQornDoc& doc, const UploadModeDialogRunner& mode,
                        const UploadRunner& upload) {
   const CManifestazione& meeting = doc.Meeting();
   if ((GetLiveScoreOptions() & kLiveScoreOn) != 0) {
     Tell(kPublishLiveScoreRefusal);
-    return false;
+    return;
   }
   if (meeting.Gare().CountPublished() == 0) {
     Tell(kPublishNothingFlagged);
-    return false;
+    return;
   }
-  if (!MayUntrustedMeetingLeave(doc)) return false;
   CServerUploadModeRules rules = CServerUploadModeRules::FromSettings();
-  if (!mode || !mode(rules)) return false;
+  if (!mode || !mode(rules)) return;
   CPublicationTempFile temp(kPublicationTempForUpload);
   std::string error;
   PublicationFileFailure failure;
@@ -161,7 +159,7 @@ bool OnPublishToServer(CQornDoc& doc, const UploadModeDialogRunner& mode,
     if ((result == kPubWriteOpenError || result == kPubWriteWriteError) && failure.errorNumber != 0)
       error = SystemErrorText(failure.errorNumber);
     Tell(StringFormat(kUploadTempErrorFormat, result, error.c_str(), temp.Path().c_str()));
-    return false;
+    return;
   }
   CUploadFields fields;
   fields.filePath = temp.Path();
@@ -169,36 +167,31 @@ bool OnPublishToServer(CQornDoc& doc, const UploadModeDialogRunner& mode,
   fields.meetingCode = meeting.GetMeetingId();
   fields.password = rules.password;
   if (upload) ShowUploadOutcome(upload(fields));
-  return false;
 }
 
-bool OnSavePublicationFile(CQornDoc& doc) {
+void OnSavePublicationFile(CQornDoc& doc) {
   const CManifestazione& meeting = doc.Meeting();
   if (meeting.Gare().CountPublished() == 0) {
     Tell(kPublishNothingFlagged);
-    return false;
+    return;
   }
-  if (!MayUntrustedMeetingLeave(doc)) return false;
   const std::optional<std::string> path =
       AskSaveFile({.filter = kPublicationFileFilter, .defaultExtension = "bin"});
-  if (!path) return false;
+  if (!path) return;
   std::string error;
   PublicationFileFailure failure;
   const int result = meeting.WriteStreamFile(*path, false, error, false, &failure);
   if (result <= 0) Tell(PublicationSaveFailedText(result, error, failure));
-  return false;
 }
 
-bool OnWritePublicationFile(CQornDoc& doc) {
-  if (!MayUntrustedMeetingLeave(doc)) return false;
+void OnWritePublicationFile(CQornDoc& doc) {
   const std::optional<std::string> path =
       AskSaveFile({.filter = kPublicationFileFilter, .defaultExtension = "bin"});
-  if (!path) return false;
+  if (!path) return;
   std::string error;
   PublicationFileFailure failure;
   const int result = doc.Meeting().WriteStreamFile(*path, true, error, false, &failure);
   if (result <= 0) Tell(PublicationSaveFailedText(result, error, failure));
-  return false;
 }
 
 std::string PublicationSaveFailedText(int result, const std::string& error,
@@ -278,8 +271,7 @@ bool ExportMeetingSite(const CManifestazione& meeting, const std::string& chosen
   return rendered;
 }
 
-bool OnExportMeetingHtml(CQornDoc& doc) {
-  if (!MayUntrustedMeetingLeave(doc)) return false;
+void OnExportMeetingHtml(CQornDoc& doc) {
   const CManifestazione& meeting = doc.Meeting();
   int open = 0;
   for (const CGara* gara : meeting.Gare().GetAll()) {
@@ -289,12 +281,12 @@ bool OnExportMeetingHtml(CQornDoc& doc) {
     const std::string question = StringFormat(kUnfinishedQuestionFormat, open == 1 ? "e'" : "sono",
                                               open, open == 1 ? 'a' : 'e');
     if (ShowMessage(question, MessageKind::Question, MessageButtons::YesNo) != Answer::Yes) {
-      return false;
+      return;
     }
   }
   const std::optional<std::string> chosen =
       AskSaveFile({.filter = kMeetingHtmlFilter, .defaultExtension = "html"});
-  if (!chosen) return false;
+  if (!chosen) return;
 
   std::string failure;
   const bool rendered = ExportMeetingSite(meeting, *chosen, &failure);
@@ -306,7 +298,6 @@ bool OnExportMeetingHtml(CQornDoc& doc) {
     SplitChosenPath(*chosen, folder, baseName);
     ShellOpen((std::filesystem::path(folder) / (baseName + ".html")).string());
   }
-  return false;
 }
 
 }  // namespace qorn

@@ -83,20 +83,21 @@ UploadRunner UploadOnUpdater(wxWindow* parent);
 // flagged; otherwise the mode dialog (preset from PostUploadMode; cancelled: nothing happens),
 // the publication file of the flagged competitions in the temporary file, the upload of that
 // file (test only unless the choice is the publication; the meeting's code; the upload
-// password), its outcome (ShowUploadOutcome); the temporary file is removed on every path.
-// False (the document does not change).
-bool OnPublishToServer(CQornDoc& doc);
-bool OnPublishToServer(CQornDoc& doc, const UploadModeDialogRunner& mode,
+// password), its outcome (ShowUploadOutcome); the temporary file is removed on every path. The
+// meeting is only read. An untrusted meeting is asked about before the command runs (its row of
+// the command table says it sends the meeting), as for the three commands below.
+void OnPublishToServer(CQornDoc& doc);
+void OnPublishToServer(CQornDoc& doc, const UploadModeDialogRunner& mode,
                        const UploadRunner& upload);
 // The outcome of an upload: the text alone in an information box when it went through;
 // otherwise the text and code with the question whether to show the log (Yes opens it).
 void ShowUploadOutcome(const CUploadOutcome& outcome);
 // "Salva file per pubblicazione manuale": the publication file of the flagged competitions to a
-// path the person chooses. False.
-bool OnSavePublicationFile(CQornDoc& doc);
+// path the person chooses.
+void OnSavePublicationFile(CQornDoc& doc);
 // "Fill Stream": the publication file of the whole meeting, every competition included, to a path
-// the person chooses (written atomically). False.
-bool OnWritePublicationFile(CQornDoc& doc);
+// the person chooses (written atomically).
+void OnWritePublicationFile(CQornDoc& doc);
 // What those two commands say of a publication file that could not be written (result below 1):
 // kPublicationSaveErrorFormat with the writer's code and text; where the file itself failed (-2,
 // -3), then on a line of its own why, as the meeting's save says it (SaveFailedReason: the
@@ -114,8 +115,8 @@ inline constexpr char kStreamUnknownErrorText[] = "Errore interno #5892";
 inline constexpr char kStreamTimingFormat[] = "Test eseguito in %.2lf sec.";
 // "Intera manifestazione (HTML)": the question about unfinished competitions, the page's name,
 // the publication tree of every competition, read back as from its file and rendered as the
-// static site into the chosen folder under the chosen name; the browser question. False.
-bool OnExportMeetingHtml(CQornDoc& doc);
+// static site into the chosen folder under the chosen name; the browser question.
+void OnExportMeetingHtml(CQornDoc& doc);
 // The work of that command between the chosen name and the browser question: the publication
 // tree of every competition encoded and read back in memory as the publication file would give
 // it (EncodePublicationTree / CStreamServer::LoadTreeBytes: no temporary file) and rendered as

@@ -107,7 +107,7 @@ TEST_F(XCommandsTest, AbsentListIsOneFileNumberedAcrossCompetitions) {
   prompter_.ExpectSaveFile(kBibListFilter, Path("absent.csv")).WithDefaultExtension("csv");
   prompter_.ExpectMessage("Dati esportati correttamente (2 records)", MessageKind::Information,
                           MessageButtons::Ok, Answer::Ok);
-  EXPECT_FALSE(OnExportAbsentList(*doc_));
+  OnExportAbsentList(*doc_);
   EXPECT_EQ(XCommandsRead(Path("absent.csv")), expected);
 
   // Cancel writes nothing; a folder that does not exist is told and leaves no file.
@@ -164,7 +164,7 @@ TEST_F(XCommandsTest, BibListExportedThenImportedBringsTheNumbersBack) {
   const std::vector<int> numbered = Bibs();
 
   prompter_.ExpectSaveFile(kBibListFilter, Path("bibs.csv"));
-  EXPECT_FALSE(OnExportBibList(*doc_));
+  OnExportBibList(*doc_);
   CNumberReassign list;
   ASSERT_EQ(list.ExportList(&doc_->Meeting(), Path("direct.csv")), 1);
   EXPECT_EQ(XCommandsRead(Path("bibs.csv")), XCommandsRead(Path("direct.csv")));

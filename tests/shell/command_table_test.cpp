@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -16,6 +17,7 @@
 #include "database/ui/database_doc_commands.h"
 #include "document/meeting.h"
 #include "document/qorn_doc_test_util.h"
+#include "entries/ui/entries_pane.h"
 #include "entries/ui/entries_rules.h"
 #include "exchange/exchange_commands.h"
 #include "hub/notifications.h"
@@ -26,6 +28,7 @@
 #include "ui/command_ids.h"
 #include "views/bracket_commands.h"
 #include "views/group_player_commands.h"
+#include "views/group_view.h"
 #include "views/group_view_rules.h"
 #include "views/topx_commands.h"
 
@@ -301,14 +304,14 @@ TEST(CommandTable, CommandsKeepTheirNumbers) {
   }
 }
 
-// The commands that only read the meeting, whose failure tells the person that it was not changed
-// (shell/command_failure.h); every other command may change it. Those without a row (Ctrl+P's
-// print of the visible view, developer commands reached by number: two dumps, "Fill Stream" and
-// "Test Stream creation") say it in their entries.
-TEST(CommandTable, TheCommandsThatOnlyReadTheMeeting) {
-  const std::set<int> withoutRow = {
-      kCmdFilePrint,       kCmdFilePrintPreview,     kCmdDumpPlayerStatus,
-      kCmdDumpDayAthletes, kCmdWritePublicationFile, kCmdTestStreamTiming};
+// What each command does to the meeting, said by its row (or its entry without a row). Those that
+// only read it, whose failure tells the person that it was not changed
+// (shell/command_failure.h); those that send it or write it for publication, which ask about an
+// untrusted meeting (document/untrusted_meeting.h); every other command may change it. Those
+// without a row (Ctrl+P's print of the visible view, developer commands reached by number: two
+// dumps, "Fill Stream" and "Test Stream creation", the synchronisation tests) say it in their
+// entries.
+TEST(CommandTable, WhatEachCommandDoesToTheMeeting) {
   const std::set<int> reading = {
       // "&File", "&Modifica", "&?"
       kCmdFileSave, kCmdFileSaveAs, kCmdImportMeeting, kCmdExportPdf, kCmdEditCopy, kCmdAppAbout,
@@ -319,32 +322,41 @@ TEST(CommandTable, TheCommandsThatOnlyReadTheMeeting) {
       kCmdCompetitionInfo, kCmdExportNotificationData, kCmdExportFirstCommitments,
       kCmdExportFinalRanking, kCmdExportSinglesPlacings, kCmdExportDoublesPlacings,
       kCmdEloCompetition, kCmdEloMeeting,
-      // "Ge&stione": the publication to the server, the file for a manual publication and the
-      // whole meeting's HTML, which write the meeting out
-      kCmdPublishToServer, kCmdSavePublicationFile, kCmdExportMeetingHtml,
       // The views: exports, finds, the bracket's zoom and keys
-      kCmdGroupExportCsv, kCmdGroupExportHtml, kCmdGroupFindPlayer, kCmdGroupFindMatch,
-      kCmdBracketExportLogistics, kCmdBracketExportBase, kCmdBracketExportHtml,
-      kCmdBracketFindPlayer, kCmdBracketFindMatch, kCmdBracketZoomReset, kCmdBracketZoomIn,
-      kCmdBracketZoomOut, kCmdBracketKeyList, kCmdTopXExportHtml};
-  std::set<int> marked;
+      kCmdGroupExportCsv, kCmdGroupFindPlayer, kCmdGroupFindMatch, kCmdBracketExportLogistics,
+      kCmdBracketExportBase, kCmdBracketFindPlayer, kCmdBracketFindMatch, kCmdBracketZoomReset,
+      kCmdBracketZoomIn, kCmdBracketZoomOut, kCmdBracketKeyList,
+      // Without a row
+      kCmdFilePrint, kCmdFilePrintPreview, kCmdDumpPlayerStatus, kCmdDumpDayAthletes,
+      kCmdTestStreamTiming};
+  // They only read it too: the publication to the server, the file for a manual publication,
+  // "Fill Stream", the whole meeting's HTML and the three views' web pages.
+  const std::set<int> sending = {
+      kCmdPublishToServer, kCmdSavePublicationFile, kCmdWritePublicationFile, kCmdExportMeetingHtml,
+      kCmdGroupExportHtml, kCmdBracketExportHtml,   kCmdTopXExportHtml};
+  // The live score's synchronisations and upload, and the synchronisation tests that send.
+  const std::set<int> changingAndSending = {kCmdLiveScoreAutoSync, kCmdLiveScoreSyncCompetition,
+                                            kCmdLiveScoreUpload, kCmdSyncTestUpload,
+                                            kCmdSyncTestMerge};
+  std::set<int> ids;
   for (const CommandTableEntry& e : CommandTable()) {
-    if (e.meeting == MeetingUse::kReadsOnly) marked.insert(e.id);
-    EXPECT_EQ(CommandOnlyReadsMeeting(e.id), e.meeting == MeetingUse::kReadsOnly) << e.menuPath;
+    if (e.kind != CommandKind::kSeparator) ids.insert(e.id);
   }
-  EXPECT_EQ(marked, reading);
-  for (int id : withoutRow) {
-    EXPECT_EQ(FindCommand(id), nullptr) << id;
-    EXPECT_TRUE(CommandOnlyReadsMeeting(id)) << id;
+  for (const UnlistedCommandEntry& e : UnlistedCommands()) ids.insert(e.id);
+  std::map<MeetingUse, std::set<int>> byUse;
+  for (int id : ids) {
+    byUse[CommandMeetingUse(id)].insert(id);
+    EXPECT_EQ(CommandOnlyReadsMeeting(id), reading.count(id) + sending.count(id) > 0) << id;
   }
-  std::set<int> unlistedReading;
-  for (const UnlistedCommandEntry& e : UnlistedCommands()) {
-    if (e.meeting == MeetingUse::kReadsOnly) unlistedReading.insert(e.id);
-  }
-  EXPECT_EQ(unlistedReading, withoutRow);
+  EXPECT_EQ(byUse[MeetingUse::kReadsOnly], reading);
+  EXPECT_EQ(byUse[MeetingUse::kReadsAndSends], sending);
+  EXPECT_EQ(byUse[MeetingUse::kChangesAndSends], changingAndSending);
   for (int id : {kCmdFileNew, kCmdFileOpen, kCmdEditPaste, kCmdFakeEntries, kCmdImportEntries,
-                 kCmdGroupSetResult, kCmdTestRollingDraw, kCmdFullSimulation, 12345, 0})
+                 kCmdGroupSetResult, kCmdTestRollingDraw, kCmdFullSimulation, kCmdLiveScoreDownload,
+                 kCmdSyncTestDownload, kCmdSelectPublished, 12345, 0}) {
+    EXPECT_EQ(CommandMeetingUse(id), MeetingUse::kMayChange) << id;
     EXPECT_FALSE(CommandOnlyReadsMeeting(id)) << id;
+  }
 }
 
 // Every command names what runs it: every row but a separator, and every command without a row,
@@ -362,6 +374,57 @@ TEST(CommandTable, EveryCommandHasAHandler) {
   }
   EXPECT_EQ(byKey, (std::set<int>{kCmdFilePrint, kCmdFilePrintPreview}));
   EXPECT_EQ(FindUnlistedCommand(kCmdFileSave), nullptr);
+}
+
+// A row names its owner once: a row whose rule a view, a pane or the focused text control keeps
+// runs through that owner's handler, and the owner takes the command (the view or pane knows
+// its id); a row with a rule over the document runs a handler of its own, which no view or pane
+// takes. The selected match's information is the phase view's: the bracket's and the Top X's.
+TEST(CommandTable, EveryRowsRuleAndHandlerNameTheSameOwner) {
+  struct Taker {
+    CommandEnabler rule;
+    bool (*takes)(int id);
+  };
+  const Taker takers[] = {
+      {CommandEnabler::kGroupView, CGironeView::HandlesCommand},
+      {CommandEnabler::kBracketView, CBracketCommands::Handles},
+      {CommandEnabler::kTopXView, CTopXCommands::Handles},
+      {CommandEnabler::kEntriesPane, CPlayersDlg::CarriesCommand},
+      {CommandEnabler::kDatabasePane, CDatabaseCommands::IsCommand},
+      {CommandEnabler::kFocusedText,
+       [](int id) { return id == kCmdEditCut || id == kCmdEditCopy || id == kCmdEditPaste; }},
+  };
+  std::set<CommandHandler> ownersHandlers;
+  std::set<CommandEnabler> ownersRules;
+  for (const CommandOwner& owner : CommandOwners()) {
+    EXPECT_FALSE(DocumentRuleOn(owner.rule, CommandModelState{}).has_value());
+    EXPECT_TRUE(ownersRules.insert(owner.rule).second);
+    ownersHandlers.insert(owner.run);
+  }
+  EXPECT_EQ(ownersRules.size(), std::size(takers) + 1);  // and the phase view
+  for (const CommandTableEntry& row : CommandTable()) {
+    if (row.kind == CommandKind::kSeparator) continue;
+    SCOPED_TRACE(row.menuPath);
+    std::set<CommandEnabler> takenBy;
+    for (const Taker& taker : takers) {
+      if (taker.takes(row.id)) takenBy.insert(taker.rule);
+    }
+    if (DocumentRuleOn(row.enabler, CommandModelState{}).has_value()) {
+      EXPECT_EQ(ownersHandlers.count(row.run), 0u);
+      EXPECT_TRUE(takenBy.empty());
+      continue;
+    }
+    const auto owner = std::find_if(CommandOwners().begin(), CommandOwners().end(),
+                                    [&](const CommandOwner& o) { return o.rule == row.enabler; });
+    ASSERT_NE(owner, CommandOwners().end());
+    EXPECT_EQ(row.run, owner->run);
+    if (row.enabler == CommandEnabler::kPhaseView) {
+      EXPECT_EQ(takenBy, (std::set<CommandEnabler>{CommandEnabler::kBracketView,
+                                                   CommandEnabler::kTopXView}));
+    } else {
+      EXPECT_EQ(takenBy, std::set<CommandEnabler>{row.enabler});
+    }
+  }
 }
 
 TEST(CommandTable, MenusInTableOrder) {

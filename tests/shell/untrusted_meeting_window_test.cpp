@@ -7,9 +7,12 @@
 #include <wx/dialog.h>
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "database/ui/database_doc_commands.h"
 #include "document/meeting.h"
 #include "document/untrusted_meeting.h"
 #include "foundation/text_helpers.h"
@@ -25,6 +28,9 @@
 #include "shell/main_window_test_util.h"
 #include "shell/startup.h"
 #include "support/ui/window_picture.h"
+#include "views/bracket_commands.h"
+#include "views/group_view_rules.h"
+#include "views/topx_commands.h"
 
 namespace qorn {
 namespace {
@@ -95,33 +101,59 @@ class UntrustedMeetingTest : public test::FailedCommandWindowTest {
   }
 };
 
-// Every command that sends the meeting or writes it for publication asks first; "No" (the
-// default) ends it before anything is sent, written or asked: no hub dialog, no upload mode, no
-// file dialog. The meeting stays untrusted and its own file as it was.
+// Every command whose row (or entry without a row) says it sends the meeting or writes it for
+// publication asks first, the door or the command itself; "No" (the default) ends it before
+// anything is sent, written or asked: no hub dialog, no upload mode, no file dialog. The three
+// views' web pages are off in this meeting (nothing drawn). A command that only reads asks
+// nothing, nor does the current competition's synchronisation with its uploads off, which sends
+// nothing. The meeting stays untrusted and its own file as it was.
 TEST_F(UntrustedMeetingTest, AfterAFailedCommandNothingLeavesWithoutTheQuestion) {
   FailACommand();
-  struct Case {
-    int id;
-    bool liveScore;  // the server publication is refused while live score is on
-  };
-  for (const Case& c : {Case{kCmdLiveScoreUpload, true}, Case{kCmdLiveScoreAutoSync, true},
-                        Case{kCmdLiveScoreSyncCompetition, true}, Case{kCmdPublishToServer, false},
-                        Case{kCmdSavePublicationFile, false}, Case{kCmdExportMeetingHtml, false},
-                        Case{kCmdWritePublicationFile, false}}) {
-    SCOPED_TRACE(CommandDisplayName(c.id));
-    SetLiveScoreOptions(c.liveScore ? kLiveScoreOn : 0);
+  std::vector<int> senders;
+  for (const CommandTableEntry& row : CommandTable()) {
+    if (SendsMeeting(row.meeting)) senders.push_back(row.id);
+  }
+  for (const UnlistedCommandEntry& entry : UnlistedCommands()) {
+    if (SendsMeeting(entry.meeting)) senders.push_back(entry.id);
+  }
+  std::set<int> off;
+  for (int id : senders) {
+    SCOPED_TRACE(id);
+    const CommandTableEntry* row = FindCommand(id);
+    if (row != nullptr && !frame_->IsCommandOn(*row)) {
+      off.insert(id);
+      continue;
+    }
     ExpectUntrustedQuestion(Answer::No);
     bool dialog = false;
     CancelAnyDialog(&dialog);
-    if (c.id == kCmdWritePublicationFile) {
-      EXPECT_TRUE(frame_->RunCommand(c.id));  // no menu item
+    if (row == nullptr) {
+      EXPECT_TRUE(frame_->RunCommand(id));  // no menu item
       test::RunPending();
     } else {
-      Menu(c.id);
+      Menu(id);
     }
     prompter_.Verify();
     EXPECT_FALSE(dialog);
   }
+  EXPECT_EQ(off, (std::set<int>{kCmdGroupExportHtml, kCmdBracketExportHtml, kCmdTopXExportHtml}));
+  EXPECT_EQ(senders.size(), 12u);
+
+  // Reading the meeting asks nothing: the competition's information opens at once.
+  ASSERT_TRUE(TheDoc().Meeting().Gare().SetCurrent(0));
+  bool dialog = false;
+  CancelAnyDialog(&dialog);
+  Menu(kCmdCompetitionInfo);
+  prompter_.Verify();
+  EXPECT_TRUE(dialog);
+  // With its uploads off the synchronisation sends nothing: its own question comes first.
+  SetLiveScoreOptions(kLiveScoreOn | kLiveScoreNoUpload);
+  prompter_.ExpectMessage(kSyncCompetitionQuestion, MessageKind::Question, MessageButtons::YesNo,
+                          Answer::No);
+  Menu(kCmdLiveScoreSyncCompetition);
+  prompter_.Verify();
+  SetLiveScoreOptions(kLiveScoreOn);
+
   EXPECT_TRUE(controller_->IsUntrusted());
   EXPECT_TRUE(ReadText(Path("meeting.man")) == saved_) << "the meeting's own file changed";
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "bracket_commands_test_util.h"
-#include "document/untrusted_meeting.h"
 #include "group_view_test_util.h"
 #include "platform/atomic_file.h"
 #include "topx_commands_test_util.h"
@@ -93,41 +92,37 @@ TEST_F(LiveHtmlTopXViewTest, TheTopXViewWritesThePageOfItsStages) {
   EXPECT_TRUE(std::filesystem::exists(path));
 }
 
-// The pages are written for the web: after a failed command (the meeting untrusted) each export
-// asks first; "No" (the default) ends it before its file dialog, "Si'" goes on to it.
-void ExpectLeavesOnlyWhenTheUntrustedMeetingMay(ScriptedPrompter& prompter, CQornDoc& doc,
-                                                const char* filter,
-                                                const std::function<void()>& run) {
+// The pages are written for the web, but the view asks nothing about an untrusted meeting: the
+// main window's door asks before the command runs (its row says it sends the meeting), so that
+// the question is asked once. Run by the view itself, the export goes straight to its file dialog.
+void ExpectTheViewLeavesTheUntrustedQuestionToTheDoor(ScriptedPrompter& prompter, CQornDoc& doc,
+                                                      const char* filter,
+                                                      const std::function<void()>& run) {
   doc.SetUntrusted(true);
-  for (Answer answer : {Answer::No, Answer::Yes}) {
-    prompter
-        .ExpectMessage(kUntrustedMeetingLeavesQuestion, MessageKind::Warning, MessageButtons::YesNo,
-                       answer)
-        .WithDefaultButton(1);
-    if (answer == Answer::Yes) prompter.ExpectSaveFile(filter, std::nullopt);
-    run();
-    prompter.Verify();
-  }
+  prompter.ExpectSaveFile(filter, std::nullopt);
+  run();
+  prompter.Verify();
   doc.SetUntrusted(false);
 }
 
-TEST_F(LiveHtmlGroupViewTest, AnUntrustedMeetingsGroupsPageIsWrittenOnlyWhenThePersonSaysSo) {
+TEST_F(LiveHtmlGroupViewTest, AnUntrustedMeetingsGroupsPageAsksNothingInTheView) {
   DrawGroups("G6", 0, 6, 36);
-  ExpectLeavesOnlyWhenTheUntrustedMeetingMay(prompter_, *doc_, "Tabellone gironi (*.html)|*.html||",
-                                             [&] { Rules().RunCommand(kCmdGroupExportHtml); });
+  ExpectTheViewLeavesTheUntrustedQuestionToTheDoor(
+      prompter_, *doc_, "Tabellone gironi (*.html)|*.html||",
+      [&] { Rules().RunCommand(kCmdGroupExportHtml); });
 }
 
-TEST_F(LiveHtmlBracketViewTest, AnUntrustedMeetingsBracketPageIsWrittenOnlyWhenThePersonSaysSo) {
+TEST_F(LiveHtmlBracketViewTest, AnUntrustedMeetingsBracketPageAsksNothingInTheView) {
   Open(8);
-  ExpectLeavesOnlyWhenTheUntrustedMeetingMay(prompter_, *doc_,
-                                             "Tabellone eliminatoria (*.html)|*.html||",
-                                             [&] { commands_->Run(kCmdBracketExportHtml); });
+  ExpectTheViewLeavesTheUntrustedQuestionToTheDoor(prompter_, *doc_,
+                                                   "Tabellone eliminatoria (*.html)|*.html||",
+                                                   [&] { commands_->Run(kCmdBracketExportHtml); });
 }
 
-TEST_F(LiveHtmlTopXViewTest, AnUntrustedMeetingsTopXPageIsWrittenOnlyWhenThePersonSaysSo) {
+TEST_F(LiveHtmlTopXViewTest, AnUntrustedMeetingsTopXPageAsksNothingInTheView) {
   MakeTop(kTopKind12);
-  ExpectLeavesOnlyWhenTheUntrustedMeetingMay(prompter_, *doc_, kTopXHtmlFilter,
-                                             [&] { commands_->Run(kCmdTopXExportHtml); });
+  ExpectTheViewLeavesTheUntrustedQuestionToTheDoor(prompter_, *doc_, kTopXHtmlFilter,
+                                                   [&] { commands_->Run(kCmdTopXExportHtml); });
 }
 
 }  // namespace

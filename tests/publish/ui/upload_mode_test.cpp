@@ -134,7 +134,7 @@ TEST_F(UploadModeTest, CommandUploadsTheFlaggedCompetitionsAndRemovesTheFile) {
     uploaded = true;
     return CUploadOutcome{};
   };
-  EXPECT_FALSE(OnPublishToServer(*doc_, cancel, never));
+  OnPublishToServer(*doc_, cancel, never);
   EXPECT_FALSE(uploaded);
   EXPECT_FALSE(std::filesystem::exists(temp));
 
@@ -159,7 +159,7 @@ TEST_F(UploadModeTest, CommandUploadsTheFlaggedCompetitionsAndRemovesTheFile) {
       "I tabelloni non possono più' essere modificati.\nCodice di errore: -505\n\nSi desidera "
       "visualizzare il file di log ?",
       MessageKind::Question, MessageButtons::YesNo, Answer::No);
-  EXPECT_FALSE(OnPublishToServer(*doc_, publish, upload));
+  OnPublishToServer(*doc_, publish, upload);
   EXPECT_EQ(seen.filePath, temp);
   EXPECT_EQ(seen.testOnly, 0);
   EXPECT_EQ(seen.meetingCode, "Qx7pL2mN9aB4");
