@@ -63,16 +63,10 @@ MIRRORS = ("tests/", "bench/")
 # Folders outside the table held to the program's rules: the sample data tool has no windows.
 PROGRAM_EXTRAS = ("tools",)
 
-# Unit circles still in the tree, each being broken in its own folder: a circle whose units all
-# belong to one entry passes (a circle that shrinks passes too), any other circle fails. Empty this
-# list as the circles go: the check names an entry that no circle needs any more.
-ALLOWED_CIRCLES = {
-    # The command failure report and the main window that shows it.
-    "shell command failure and main window": {"shell/command_failure", "shell/main_frame"},
-    # The group view's dialogs, player commands, rules and the phase commands they share.
-    "views group commands": {"views/group_dialogs", "views/group_player_commands",
-                             "views/group_view_rules", "views/phase_commands_common"},
-}
+# Unit circles allowed while they are being broken, each by name and its units: a circle whose
+# units all belong to one entry passes (a circle that shrinks passes too), any other circle fails.
+# The check names an entry that no circle needs any more. None is left.
+ALLOWED_CIRCLES = {}
 
 
 class Layers:
