@@ -253,7 +253,7 @@ class CQornDoc {
   // Untrusted: a failure may have left the meeting half-changed since it was made, opened or last
   // saved under a name. The shell marks it (CDocController::ReportFailure) and clears it when the
   // meeting is made, opened or saved. "Salva" asks for a new name, and the commands that send or
-  // publish the meeting ask the person first (their list: document/untrusted_meeting.h).
+  // publish the meeting ask the person first (the rule: document/untrusted_meeting.h).
   bool IsUntrusted() const { return untrusted_; }
   void SetUntrusted(bool untrusted) { untrusted_ = untrusted; }
   const std::string& GetPathName() const { return pathName_; }

@@ -144,8 +144,8 @@ CQornDoc& DocOf(CMainFrame& frame) { return frame.Controller().Doc(); }
 
 // A command that marked the document changed itself: the controller shows it in the title.
 void ShowDocumentChanged(CMainFrame& frame) {
-  DocOf(frame).SetModifiedFlag(false);
-  frame.Controller().SetModified();
+  DocOf(frame).SetModifiedFlag(true);
+  frame.Controller().ShowModifiedState();
 }
 
 // A command of the document that says whether it changed it.

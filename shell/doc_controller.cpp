@@ -234,9 +234,12 @@ std::string CDocController::SaveRecoveryCopy() {
 // State
 
 void CDocController::SetModified(bool modified) {
-  if (doc_->IsModified() == modified) return;
   doc_->SetModifiedFlag(modified);
-  NotifyDocumentChanged();
+  ShowModifiedState();
+}
+
+void CDocController::ShowModifiedState() {
+  if (doc_->IsModified() != shownModified_) NotifyDocumentChanged();
 }
 
 std::string CDocController::GetTitle() const {
@@ -275,6 +278,7 @@ CCommand* CDocController::SendViewCommand(int targetFlags, int kind, CMember* me
 }
 
 void CDocController::NotifyDocumentChanged() {
+  shownModified_ = doc_->IsModified();
   if (frame_ != nullptr) frame_->DocumentChanged(GetFrameTitle());
 }
 

@@ -140,6 +140,9 @@ class CDocController : public CDocumentShell {
 
   // Marks the document modified (or not) and tells the frame when the state changed.
   void SetModified(bool modified = true);
+  // Tells the frame when the document's modified flag is not what its title last showed (a
+  // command that marked the document itself).
+  void ShowModifiedState();
   // The document's name: the file name, or "Senza nome".
   std::string GetTitle() const;
   // The name "Salva con nome" proposes: the document's file name, else the meeting's name.
@@ -174,6 +177,8 @@ class CDocController : public CDocumentShell {
   std::function<bool()> closeCheck_;
   SaveNameProposer previousProposer_;
   std::unique_ptr<CQornDoc> doc_;
+  // The document's modified flag as the frame's title last showed it.
+  bool shownModified_ = false;
 };
 
 }  // namespace qorn
