@@ -66,8 +66,10 @@ class CListPaintTexts::Watch : public wxEvtHandler {
   bool ProcessEvent(wxEvent& event) override {
     if (event.GetEventType() != wxEVT_PAINT) return wxEvtHandler::ProcessEvent(event);
     const ScopedValue<int> painting(owner_.painting_, owner_.painting_ + 1);
+    const long cells = owner_.paintedCells_;
     const bool done = wxEvtHandler::ProcessEvent(event);
     if (owner_.painting_ == 1) owner_.measure_.reset();
+    if (owner_.paintedCells_ != cells) ++owner_.rowPaintings_;
     return done;
   }
 
@@ -97,6 +99,7 @@ CListPaintTexts::~CListPaintTexts() {
 }
 
 wxString CListPaintTexts::CellText(long column, const wxString& text, int image) const {
+  if (painting_ > 0) ++paintedCells_;
   if (painting_ == 0 || list_ == nullptr || rows_ == nullptr || text.empty()) return text;
   const int count = list_->GetColumnCount();
   if (column < 0 || column >= count) return text;

@@ -67,6 +67,10 @@ class CListPaintTexts {
   wxString CellText(long column, const wxString& text, int image) const;
   // Whether the list's rows are being painted now.
   bool Painting() const { return painting_ > 0; }
+  // How many times the list has painted rows (a painting that asked for at least one cell's text)
+  // and how many cells' texts those paintings asked for: what the program's test report tells.
+  long RowPaintings() const { return rowPaintings_; }
+  long PaintedCells() const { return paintedCells_; }
 
  private:
   class Watch;
@@ -83,6 +87,8 @@ class CListPaintTexts {
   wxWindow* rows_ = nullptr;
   Watch* watch_ = nullptr;
   int painting_ = 0;
+  long rowPaintings_ = 0;
+  mutable long paintedCells_ = 0;
   // The measures of one painting, in the list's font (made at its first long text).
   mutable std::unique_ptr<wxDC> measure_;
   mutable int charWidth_ = 0;
