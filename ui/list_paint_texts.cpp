@@ -58,6 +58,13 @@ size_t ShortenedLength(int textWidth, size_t length, const std::function<int(siz
   return width + ellipsisWidth <= room ? kept : 0;
 }
 
+void LayOutListRows(wxListCtrl* list) {
+  if (list == nullptr) return;
+  // What the list does at its idle time: lays out its rows and sets its scroll bars when its items
+  // changed, leaving the painting to the toolkit's next drawing.
+  list->OnInternalIdle();
+}
+
 // Pushed onto the rows' window: counts the paintings that run through it (the list's own
 // painting runs within, further down the window's handlers).
 class CListPaintTexts::Watch : public wxEvtHandler {

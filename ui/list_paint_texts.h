@@ -51,6 +51,12 @@ size_t PaintedTextLength(const std::vector<int>& prefixWidths, int room, int mar
 size_t ShortenedLength(int textWidth, size_t length, const std::function<int(size_t)>& charWidth,
                        int ellipsisWidth, int room);
 
+// Lays the list's rows out now, its scroll bars set, as it would at its next idle time. A list
+// whose items changed lays them out when it next paints, if that comes first (as it does after a
+// command): that painting draws no row, and the list paints again once its scroll bars have
+// settled. Laid out once it is filled, it paints its rows once.
+void LayOutListRows(wxListCtrl* list);
+
 class CListPaintTexts {
  public:
   // Watches the painting of the list's rows. To be made by the list once its windows are made,

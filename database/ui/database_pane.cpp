@@ -315,6 +315,7 @@ void CDataBasePlayersDlg::FillPlayerList() {
   SortPlayerRows(playerRows_, playersSort_, doc_->GetClubs());
   players_->SetItemCount(static_cast<long>(playerRows_.size()));
   players_->Refresh();
+  LayOutListRows(players_);
 }
 
 int CDataBasePlayersDlg::InsertPlayerRow(int row, CMember* member) {

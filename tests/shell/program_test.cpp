@@ -225,10 +225,11 @@ TEST_F(ProgramTest, ASecondLaunchWithADocumentHandsItToTheRunningProgram) {
   WaitWithTimeout(first, std::chrono::seconds(30));
 }
 
-// The "Database" tab's players list paints its rows once when the program starts: each painting
-// asks for the texts of every cell shown, and a list filled after the window shows paints them
-// all again.
-TEST_F(ProgramTest, TheListsPaintTheirRowsOnceAtStart) {
+// The "Database" tab's players list and the entries list paint their rows once when the program
+// starts and once when it opens a meeting: each painting asks for the texts of every cell shown,
+// and a list filled after the window shows, or laid out only when it next paints, paints them all
+// again.
+TEST_F(ProgramTest, TheListsPaintTheirRowsOnceAtStartAndOnceWhenAMeetingOpens) {
   const fs::path program = BuildTree() / "bin" / "qorn";
   ASSERT_TRUE(fs::exists(program)) << program << " is missing: build the target qorn first";
   // A meeting of one competition with more entries than the list shows.
@@ -258,16 +259,22 @@ TEST_F(ProgramTest, TheListsPaintTheirRowsOnceAtStart) {
   ASSERT_EQ(values.count("document") ? values.at("document") : "", document);
   ASSERT_EQ(values.count("database_rows") ? values.at("database_rows") : "", "3000");
   ASSERT_EQ(values.count("entries") ? values.at("entries") : "", "60");
-  // The start lists the players; the entries list, with no competition yet, paints no row.
+  // The start lists the players; the entries list, with no competition yet, paints no row. The
+  // open lists the players again and the entries of the competition it shows.
   const std::map<std::string, std::string> expected = {{"start_players_list_paints", "1"},
-                                                       {"start_entries_list_paints", "0"}};
+                                                       {"start_entries_list_paints", "0"},
+                                                       {"open_players_list_paints", "1"},
+                                                       {"open_entries_list_paints", "1"}};
   for (const auto& [key, value] : expected) {
     SCOPED_TRACE(key);
     ASSERT_TRUE(values.count(key));
     EXPECT_EQ(values.at(key), value);
   }
-  // What was painted asked for some cells' texts.
+  // What was painted asked for some cells' texts: the players list the same cells in the open as in
+  // the start.
   EXPECT_NE(values.at("start_players_list_cells"), "0");
+  EXPECT_EQ(values.at("open_players_list_cells"), values.at("start_players_list_cells"));
+  EXPECT_NE(values.at("open_entries_list_cells"), "0");
 }
 
 }  // namespace
