@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "foundation/scope_exit.h"
 
@@ -128,6 +129,7 @@ wxString CListPaintTexts::CellText(long column, const wxString& text, int image)
     if (!(measuredFont_ == list_->GetFont())) {
       measuredFont_ = list_->GetFont();
       charWidths_.clear();
+      textWidths_.clear();
       ellipsisWidth_ = -1;
     }
     measure_ = std::move(dc);
@@ -169,15 +171,29 @@ std::optional<int> CListPaintTexts::TextRoom(long column, int image, int room) c
 wxString CListPaintTexts::Shortened(const wxString& text, int room) const {
   const wxString ellipsis("...");
   if (ellipsisWidth_ < 0) ellipsisWidth_ = measure_->GetTextExtent(ellipsis).x;
-  const int textWidth = measure_->GetTextExtent(text).x;
+  const int textWidth = TextWidth(text);
   // A text that fits after all is given whole, as the list draws it.
   if (textWidth <= room) return text;
   const size_t kept = ShortenedLength(
       textWidth, text.length(), [&](size_t i) { return CharWidth(text[i]); }, ellipsisWidth_, room);
   if (kept == 0) return wxString();
   wxString shortened = text.Left(kept) + ellipsis;
-  if (measure_->GetTextExtent(shortened).x > room - kFitSlack) return wxString();
+  if (TextWidth(shortened) > room - kFitSlack) return wxString();
   return shortened;
+}
+
+size_t CListPaintTexts::TextHash::operator()(const wxString& text) const {
+  return std::hash<std::wstring_view>()(std::wstring_view(text.wx_str(), text.length()));
+}
+
+int CListPaintTexts::TextWidth(const wxString& text) const {
+  const auto found = textWidths_.find(text);
+  if (found != textWidths_.end()) return found->second;
+  if (textWidths_.size() >= kRememberedWidths) textWidths_.clear();
+  const int width = measure_->GetTextExtent(text).x;
+  ++measuredTexts_;
+  textWidths_.emplace(text, width);
+  return width;
 }
 
 int CListPaintTexts::CharWidth(wxUniChar c) const {

@@ -77,6 +77,13 @@ class CListPaintTexts {
   // and how many cells' texts those paintings asked for: what the program's test report tells.
   long RowPaintings() const { return rowPaintings_; }
   long PaintedCells() const { return paintedCells_; }
+  // How many texts it has measured whole (to shorten them, and each shortened text to check it
+  // fits): a text measured once is not measured again in the same font.
+  long MeasuredTexts() const { return measuredTexts_; }
+
+  // At most this many widths of whole texts are remembered; then all are forgotten and measured
+  // anew.
+  static constexpr size_t kRememberedWidths = 8192;
 
  private:
   class Watch;
@@ -88,6 +95,8 @@ class CListPaintTexts {
   // (the text itself where it fits); empty where the list is to shorten it itself.
   wxString Shortened(const wxString& text, int room) const;
   int CharWidth(wxUniChar c) const;
+  // The width of a whole text, measured once in the font of the measures.
+  int TextWidth(const wxString& text) const;
 
   wxListCtrl* list_;
   wxWindow* rows_ = nullptr;
@@ -102,6 +111,13 @@ class CListPaintTexts {
   mutable wxFont measuredFont_;
   mutable std::unordered_map<wxUniChar::value_type, int> charWidths_;
   mutable int ellipsisWidth_ = -1;
+  // The widths of whole texts measured, in that font: a list paints the same texts again at each
+  // painting (a scroll, a refill, a competition shown again).
+  struct TextHash {
+    size_t operator()(const wxString& text) const;
+  };
+  mutable std::unordered_map<wxString, int, TextHash> textWidths_;
+  mutable long measuredTexts_ = 0;
 };
 
 }  // namespace qorn
