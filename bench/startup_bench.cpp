@@ -8,7 +8,7 @@
 // shell/idle_mark.h). A program that shows a bare wx frame runs beside them, for the reader. All
 // three keep the C library's own heap, as the program sets no allocator policy of its own.
 //
-// Target: the program's processor time at most 1.5 times the floor's (BM_StartupOverWidgetFrame
+// Target: the program's processor time at most 1.3 times the floor's (BM_StartupOverWidgetFrame
 // prints the ratio beside its goal; the wall times are shown beside it). It needs a display:
 // scripts/bench.sh runs it under Xvfb when there is none; without one it says so and skips.
 //
@@ -16,7 +16,7 @@
 // file, from the moment the open begins until the views show it and the program is idle
 // ("--test-open", "--test-open-report": the processor time of the whole process between the two
 // moments), against the load of the same document alone in this process
-// (BM_OpenOverDocumentLoad; goal: 1.3).
+// (BM_OpenOverDocumentLoad; goal: 1.2).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -62,8 +62,8 @@ constexpr int kPlayers = 100000;
 constexpr int kCompetitions = 200;
 constexpr int kEntries = 64;
 constexpr int kRounds = 9;
-constexpr double kGoal = 1.5;
-constexpr double kOpenGoal = 1.3;
+constexpr double kGoal = 1.3;
+constexpr double kOpenGoal = 1.2;
 
 // The benchmark's folder: the home, settings and data folders the programs run with, and the
 // database in the data folder. Removed at exit.
@@ -309,7 +309,7 @@ void BM_StartupOverWidgetFrame(benchmark::State& state) {
     bench::ReportFloorRatio(state, r, kGoal);
     bench::PrintBesideGoal("start-up until the Database tab lists 100,000 players, idle",
                            "processor time over the widget frame reading the database file",
-                           r.ratio, "<= 1.5", r.ratio <= kGoal);
+                           r.ratio, "<= 1.3", r.ratio <= kGoal);
     std::printf(
         "  program %.1f ms (wall %.1f ms, %.0f page faults), widget frame with the file read "
         "%.1f ms (wall %.1f ms, %.0f page faults), wall ratio %.2f\n",
@@ -425,7 +425,7 @@ void BM_OpenOverDocumentLoad(benchmark::State& state) {
     r.wallRatio = r.floor.wall > 0 ? r.path.wall / r.floor.wall : 0;
     bench::ReportFloorRatio(state, r, kOpenGoal);
     bench::PrintBesideGoal("opening a meeting of 100,000 players and 200 competitions",
-                           "processor time over the document load alone", r.ratio, "<= 1.3",
+                           "processor time over the document load alone", r.ratio, "<= 1.2",
                            r.ratio <= kOpenGoal);
   }
   doc.reset();

@@ -60,9 +60,15 @@ bool CDocController::StartDocument(const std::string& path) {
 }
 
 int CDocController::FinishDatabaseRead() {
-  const int result = doc_->FinishDatabaseRead();
-  if (result == 0 && doc_->GetUnreportedDatabaseFailure() != 1) doc_->ReportDatabaseLoadFailure();
+  const int result = ListReadDatabase();
+  ReportDatabaseRead(result);
   return result;
+}
+
+int CDocController::ListReadDatabase() { return doc_->FinishDatabaseRead(); }
+
+void CDocController::ReportDatabaseRead(int result) {
+  if (result == 0 && doc_->GetUnreportedDatabaseFailure() != 1) doc_->ReportDatabaseLoadFailure();
 }
 
 bool CDocController::NewDocument() {

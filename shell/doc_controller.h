@@ -83,6 +83,11 @@ class CDocController : public CDocumentShell {
   // FinishDatabaseRead): the views show the database, and a database that could not be read is
   // reported. The document's result (1, 0 or -1).
   int FinishDatabaseRead();
+  // The same in two steps, so that the views can list the database before the main window shows
+  // and a failure be told once it shows: the views show the database (the document's result),
+  // then a database that could not be read is reported.
+  int ListReadDatabase();
+  void ReportDatabaseRead(int result);
 
   // "Nuovo": asks whether to save changes, then makes a new document (dialog included). The
   // first document of the program, made while the silent flag is set, asks nothing.

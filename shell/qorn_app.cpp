@@ -302,8 +302,16 @@ bool CQornApp::CreateMainWindow() {
 
 void CQornApp::OnDatabaseRead() {
   if (databaseRead_ || !controller_) return;
+  DatabaseListed(ListReadDatabase());
+}
+
+int CQornApp::ListReadDatabase() {
   databaseRead_ = true;
-  controller_->FinishDatabaseRead();
+  return controller_->ListReadDatabase();
+}
+
+void CQornApp::DatabaseListed(int result) {
+  controller_->ReportDatabaseRead(result);
   std::vector<std::function<void()>> waiting = std::move(afterDatabaseRead_);
   afterDatabaseRead_.clear();
   for (std::function<void()>& then : waiting) then();
@@ -323,9 +331,12 @@ void CQornApp::ShowMainWindow() {
   // reading goes on while the window shows.
   const bool read = !databaseRead_ && controller_ &&
                     controller_->Doc().WaitForDatabaseRead(kDatabaseWaitBeforeShow);
+  // The views list the players before the window shows: its first drawing shows them, and the
+  // players list is not drawn again.
+  const int result = read ? ListReadDatabase() : -1;
   frame_->Show();
   // After Show, so that a failure to read has a window to be told over.
-  if (read) OnDatabaseRead();
+  if (read) DatabaseListed(result);
   frame_->Update();
   // A document file dropped on the window opens as "Apri..." would open it.
   frame_->DragAcceptFiles(true);
@@ -371,6 +382,16 @@ void CQornApp::TestSwitchesStep(wxTimer* timer) {
     timer->StartOnce(50);
     return;
   }
+  // The lists' paintings up to this step: the start-up's, until the open begins; then the open's.
+  const ListPaintings paintings = CountListPaintings();
+  if (!testOpened_) {
+    startPaintings_ = paintings;
+  } else if (!openPaintings_) {
+    openPaintings_ = ListPaintings{paintings.players - startPaintings_.players,
+                                   paintings.playersCells - startPaintings_.playersCells,
+                                   paintings.entries - startPaintings_.entries,
+                                   paintings.entriesCells - startPaintings_.entriesCells};
+  }
   // The document of "--test-open", opened as "File > Apri" opens the chosen file.
   if (!options_.testOpenPath.empty() && !testOpened_ && controller_) {
     testOpened_ = true;
@@ -401,6 +422,20 @@ void CQornApp::RunTestSwitches() {
   if (!options_.testReportPath.empty() && !WriteTestReport(options_.testReportPath))
     LogMessageAlways("report not written: %s", options_.testReportPath.c_str());
   if (options_.testCloseAfterStart) frame_->Close();
+}
+
+CQornApp::ListPaintings CQornApp::CountListPaintings() const {
+  ListPaintings counts;
+  if (frame_ == nullptr) return counts;
+  if (CDataBasePlayersDlg* pane = frame_->GetDatabasePane()) {
+    counts.players = pane->GetPlayersList()->PaintTexts().RowPaintings();
+    counts.playersCells = pane->GetPlayersList()->PaintTexts().PaintedCells();
+  }
+  if (CPlayersDlg* pane = frame_->GetEntriesPane()) {
+    counts.entries = pane->GetList()->PaintTexts().RowPaintings();
+    counts.entriesCells = pane->GetList()->PaintTexts().PaintedCells();
+  }
+  return counts;
 }
 
 bool CQornApp::WriteTestReport(const std::string& path) {
@@ -441,6 +476,16 @@ bool CQornApp::WriteTestReport(const std::string& path) {
     if (CDataBasePlayersDlg* pane = frame_->GetDatabasePane())
       line("database_rows", std::to_string(pane->GetPlayersList()->GetItemCount()));
   }
+  // How often the two lists painted rows, with the cells' texts they asked for: in the start-up,
+  // and in the open of "--test-open".
+  auto paintings = [&line](const std::string& prefix, const ListPaintings& counts) {
+    line(prefix + "players_list_paints", std::to_string(counts.players));
+    line(prefix + "players_list_cells", std::to_string(counts.playersCells));
+    line(prefix + "entries_list_paints", std::to_string(counts.entries));
+    line(prefix + "entries_list_cells", std::to_string(counts.entriesCells));
+  };
+  paintings("start_", startPaintings_);
+  if (openPaintings_) paintings("open_", *openPaintings_);
   std::string error;
   return WriteFileAtomic(path, report, &error);
 }

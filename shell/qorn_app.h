@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,10 @@ class CQornApp : public wxApp, private CStartupHost {
   // On the main thread, once the worker reading the first document's database has finished:
   // the document takes the database, then what waited for it runs.
   void OnDatabaseRead();
+  // The same in two steps: the views list the database (the document's result), then a failure
+  // to read it is told and what waited for it runs.
+  int ListReadDatabase();
+  void DatabaseListed(int result);
 
   // Closes the splash and the main window and drops the document (a start-up that ends).
   void DropWindows();
@@ -107,6 +112,15 @@ class CQornApp : public wxApp, private CStartupHost {
   void RunTestSwitches();
   bool WriteTestReport(const std::string& path);
   bool SaveScreenshot(const std::string& path);
+  // How often the players list of the "Database" tab and the entries list have painted rows, and
+  // the cells' texts they asked for, so far.
+  struct ListPaintings {
+    long players = 0;
+    long playersCells = 0;
+    long entries = 0;
+    long entriesCells = 0;
+  };
+  ListPaintings CountListPaintings() const;
 
   CProgramOptions options_;
   std::unique_ptr<CWxPrompter> prompter_;
@@ -119,6 +133,10 @@ class CQornApp : public wxApp, private CStartupHost {
   // The moment the document of "--test-open" shows, and whether it has been opened.
   std::unique_ptr<CIdleMark> openMark_;
   bool testOpened_ = false;
+  // The lists' paintings of the start-up (up to its idle moment) and of the open (from its
+  // beginning to its idle moment), told by the test report.
+  ListPaintings startPaintings_;
+  std::optional<ListPaintings> openPaintings_;
   CMainFrame* frame_ = nullptr;
   // The first document's database has been read; until then, what waits for it.
   bool databaseRead_ = true;

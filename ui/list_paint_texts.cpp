@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string_view>
 
 #include "foundation/scope_exit.h"
 
@@ -58,6 +59,13 @@ size_t ShortenedLength(int textWidth, size_t length, const std::function<int(siz
   return width + ellipsisWidth <= room ? kept : 0;
 }
 
+void LayOutListRows(wxListCtrl* list) {
+  if (list == nullptr) return;
+  // What the list does at its idle time: lays out its rows and sets its scroll bars when its items
+  // changed, leaving the painting to the toolkit's next drawing.
+  list->OnInternalIdle();
+}
+
 // Pushed onto the rows' window: counts the paintings that run through it (the list's own
 // painting runs within, further down the window's handlers).
 class CListPaintTexts::Watch : public wxEvtHandler {
@@ -66,8 +74,10 @@ class CListPaintTexts::Watch : public wxEvtHandler {
   bool ProcessEvent(wxEvent& event) override {
     if (event.GetEventType() != wxEVT_PAINT) return wxEvtHandler::ProcessEvent(event);
     const ScopedValue<int> painting(owner_.painting_, owner_.painting_ + 1);
+    const long cells = owner_.paintedCells_;
     const bool done = wxEvtHandler::ProcessEvent(event);
     if (owner_.painting_ == 1) owner_.measure_.reset();
+    if (owner_.paintedCells_ != cells) ++owner_.rowPaintings_;
     return done;
   }
 
@@ -97,6 +107,7 @@ CListPaintTexts::~CListPaintTexts() {
 }
 
 wxString CListPaintTexts::CellText(long column, const wxString& text, int image) const {
+  if (painting_ > 0) ++paintedCells_;
   if (painting_ == 0 || list_ == nullptr || rows_ == nullptr || text.empty()) return text;
   const int count = list_->GetColumnCount();
   if (column < 0 || column >= count) return text;
@@ -118,6 +129,7 @@ wxString CListPaintTexts::CellText(long column, const wxString& text, int image)
     if (!(measuredFont_ == list_->GetFont())) {
       measuredFont_ = list_->GetFont();
       charWidths_.clear();
+      textWidths_.clear();
       ellipsisWidth_ = -1;
     }
     measure_ = std::move(dc);
@@ -159,15 +171,29 @@ std::optional<int> CListPaintTexts::TextRoom(long column, int image, int room) c
 wxString CListPaintTexts::Shortened(const wxString& text, int room) const {
   const wxString ellipsis("...");
   if (ellipsisWidth_ < 0) ellipsisWidth_ = measure_->GetTextExtent(ellipsis).x;
-  const int textWidth = measure_->GetTextExtent(text).x;
+  const int textWidth = TextWidth(text);
   // A text that fits after all is given whole, as the list draws it.
   if (textWidth <= room) return text;
   const size_t kept = ShortenedLength(
       textWidth, text.length(), [&](size_t i) { return CharWidth(text[i]); }, ellipsisWidth_, room);
   if (kept == 0) return wxString();
   wxString shortened = text.Left(kept) + ellipsis;
-  if (measure_->GetTextExtent(shortened).x > room - kFitSlack) return wxString();
+  if (TextWidth(shortened) > room - kFitSlack) return wxString();
   return shortened;
+}
+
+size_t CListPaintTexts::TextHash::operator()(const wxString& text) const {
+  return std::hash<std::wstring_view>()(std::wstring_view(text.wx_str(), text.length()));
+}
+
+int CListPaintTexts::TextWidth(const wxString& text) const {
+  const auto found = textWidths_.find(text);
+  if (found != textWidths_.end()) return found->second;
+  if (textWidths_.size() >= kRememberedWidths) textWidths_.clear();
+  const int width = measure_->GetTextExtent(text).x;
+  ++measuredTexts_;
+  textWidths_.emplace(text, width);
+  return width;
 }
 
 int CListPaintTexts::CharWidth(wxUniChar c) const {

@@ -51,6 +51,12 @@ size_t PaintedTextLength(const std::vector<int>& prefixWidths, int room, int mar
 size_t ShortenedLength(int textWidth, size_t length, const std::function<int(size_t)>& charWidth,
                        int ellipsisWidth, int room);
 
+// Lays the list's rows out now, its scroll bars set, as it would at its next idle time. A list
+// whose items changed lays them out when it next paints, if that comes first (as it does after a
+// command): that painting draws no row, and the list paints again once its scroll bars have
+// settled. Laid out once it is filled, it paints its rows once.
+void LayOutListRows(wxListCtrl* list);
+
 class CListPaintTexts {
  public:
   // Watches the painting of the list's rows. To be made by the list once its windows are made,
@@ -67,6 +73,17 @@ class CListPaintTexts {
   wxString CellText(long column, const wxString& text, int image) const;
   // Whether the list's rows are being painted now.
   bool Painting() const { return painting_ > 0; }
+  // How many times the list has painted rows (a painting that asked for at least one cell's text)
+  // and how many cells' texts those paintings asked for: what the program's test report tells.
+  long RowPaintings() const { return rowPaintings_; }
+  long PaintedCells() const { return paintedCells_; }
+  // How many texts it has measured whole (to shorten them, and each shortened text to check it
+  // fits): a text measured once is not measured again in the same font.
+  long MeasuredTexts() const { return measuredTexts_; }
+
+  // At most this many widths of whole texts are remembered; then all are forgotten and measured
+  // anew.
+  static constexpr size_t kRememberedWidths = 8192;
 
  private:
   class Watch;
@@ -78,11 +95,15 @@ class CListPaintTexts {
   // (the text itself where it fits); empty where the list is to shorten it itself.
   wxString Shortened(const wxString& text, int room) const;
   int CharWidth(wxUniChar c) const;
+  // The width of a whole text, measured once in the font of the measures.
+  int TextWidth(const wxString& text) const;
 
   wxListCtrl* list_;
   wxWindow* rows_ = nullptr;
   Watch* watch_ = nullptr;
   int painting_ = 0;
+  long rowPaintings_ = 0;
+  mutable long paintedCells_ = 0;
   // The measures of one painting, in the list's font (made at its first long text).
   mutable std::unique_ptr<wxDC> measure_;
   mutable int charWidth_ = 0;
@@ -90,6 +111,13 @@ class CListPaintTexts {
   mutable wxFont measuredFont_;
   mutable std::unordered_map<wxUniChar::value_type, int> charWidths_;
   mutable int ellipsisWidth_ = -1;
+  // The widths of whole texts measured, in that font: a list paints the same texts again at each
+  // painting (a scroll, a refill, a competition shown again).
+  struct TextHash {
+    size_t operator()(const wxString& text) const;
+  };
+  mutable std::unordered_map<wxString, int, TextHash> textWidths_;
+  mutable long measuredTexts_ = 0;
 };
 
 }  // namespace qorn

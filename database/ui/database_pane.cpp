@@ -317,6 +317,7 @@ void CDataBasePlayersDlg::FillPlayerList() {
   OrderPlayerRows(playerRows_, std::move(shown), playersSort_, doc_->GetClubs());
   players_->SetItemCount(static_cast<long>(playerRows_.size()));
   players_->Refresh();
+  LayOutListRows(players_);
 }
 
 int CDataBasePlayersDlg::InsertPlayerRow(int row, CMember* member) {

@@ -48,6 +48,7 @@ class CPaneListCtrl : public wxListCtrl {
  public:
   enum class Kind { kPlayers, kClubs };
   CPaneListCtrl(CDataBasePlayersDlg* pane, Kind kind, wxWindow* parent, wxWindowID id);
+  const CListPaintTexts& PaintTexts() const { return paintTexts_; }
 
  protected:
   wxString OnGetItemText(long item, long column) const override;
@@ -149,7 +150,7 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   CSortColumn& ClubsSort() { return clubsSort_; }
   CFindTerms& PlayersFindTerms() { return playersTerms_; }
   CFindTerms& ClubsFindTerms() { return clubsTerms_; }
-  wxListCtrl* GetPlayersList() const { return players_; }
+  CPaneListCtrl* GetPlayersList() const { return players_; }
   wxListCtrl* GetClubsList() const { return clubs_; }
   wxButton* GetButton(int id) const;
   wxStaticText* GetKindLabel() const { return kindLabel_; }

@@ -201,6 +201,7 @@ void CPlayersDlg::FillEntryList() {
   list_->SetItemCount(static_cast<long>(rows_.size()));
   MeasureColumns(*gara);
   list_->Refresh();
+  LayOutListRows(list_);
 }
 
 namespace {

@@ -36,6 +36,7 @@ class CQornDoc;
 class CEntriesListCtrl : public wxListCtrl {
  public:
   CEntriesListCtrl(CPlayersDlg* pane, wxWindow* parent, wxWindowID id);
+  const CListPaintTexts& PaintTexts() const { return paintTexts_; }
 
  protected:
   wxString OnGetItemText(long item, long column) const override;
@@ -135,7 +136,7 @@ class CPlayersDlg : public wxPanel, private CEntriesHost {
   CEntryColours RowColours(int row) const;
   int GetClickCounter(int column) const { return clickCounters_[static_cast<size_t>(column)]; }
   bool IsPanelShown() const { return panelShown_; }
-  wxListCtrl* GetList() const { return list_; }
+  CEntriesListCtrl* GetList() const { return list_; }
   wxChoice* GetCombo() const { return combo_; }
   wxTextCtrl* GetStatus() const { return status_; }
   wxButton* GetButton(int id) const;

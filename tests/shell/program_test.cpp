@@ -44,6 +44,13 @@ using test::BuildTree;
 using test::ReadReport;
 using test::WaitWithTimeout;
 
+// The first competition type the program knows, from 48 on.
+int FirstGaraType() {
+  for (int id = 48; id < 1000; ++id)
+    if (FindGaraType(id) != nullptr) return id;
+  return -1;
+}
+
 class ProgramTest : public test::StartupFolderTest {
  protected:
   void SetUp() override {
@@ -83,9 +90,7 @@ class ProgramTest : public test::StartupFolderTest {
     EXPECT_TRUE(controller.StartDocument({}));
     CQornDoc& doc = controller.Doc();
     doc.Meeting().SetName("Torneo di prova");
-    int type = -1;
-    for (int id = 48; id < 1000 && type < 0; ++id)
-      if (FindGaraType(id) != nullptr) type = id;
+    const int type = FirstGaraType();
     struct Drawn {
       const char* sigla;
       int formula;  // -1: no draw
@@ -218,6 +223,58 @@ TEST_F(ProgramTest, ASecondLaunchWithADocumentHandsItToTheRunningProgram) {
       << ReadTextFile(profile);
   kill(first, SIGTERM);
   WaitWithTimeout(first, std::chrono::seconds(30));
+}
+
+// The "Database" tab's players list and the entries list paint their rows once when the program
+// starts and once when it opens a meeting: each painting asks for the texts of every cell shown,
+// and a list filled after the window shows, or laid out only when it next paints, paints them all
+// again.
+TEST_F(ProgramTest, TheListsPaintTheirRowsOnceAtStartAndOnceWhenAMeetingOpens) {
+  const fs::path program = BuildTree() / "bin" / "qorn";
+  ASSERT_TRUE(fs::exists(program)) << program << " is missing: build the target qorn first";
+  // A meeting of one competition with more entries than the list shows.
+  std::string document;
+  {
+    CDocController controller;
+    ASSERT_TRUE(controller.StartDocument({}));
+    CQornDoc& doc = controller.Doc();
+    auto* gara = new CGara(FirstGaraType());
+    gara->SetName("Singolare di prova");
+    gara->SetSigla("SDP");
+    ASSERT_TRUE(doc.Meeting().Gare().Add(gara));
+    for (int i = 0; i < 60; ++i) ASSERT_EQ(gara->AddEntry(doc.GetDatabase()->MemberAt(i), -1.0), 1);
+    document = Path("documents/iscritti.man");
+    fs::create_directories(Path("documents"));
+    ASSERT_TRUE(controller.SaveTo(document));
+  }
+  const std::string report = Path("report.txt");
+  std::string error;
+  const pid_t pid = StartProgram(
+      {program.string(), "--test-report=" + report, "--test-idle-report=" + Path("idle.txt"),
+       "--test-open=" + document, "--test-open-report=" + Path("open.txt"), "--test-close"},
+      &error);
+  ASSERT_GT(pid, 0) << error;
+  EXPECT_EQ(WaitWithTimeout(pid, std::chrono::seconds(120)), 0);
+  const std::map<std::string, std::string> values = ReadReport(report);
+  ASSERT_EQ(values.count("document") ? values.at("document") : "", document);
+  ASSERT_EQ(values.count("database_rows") ? values.at("database_rows") : "", "3000");
+  ASSERT_EQ(values.count("entries") ? values.at("entries") : "", "60");
+  // The start lists the players; the entries list, with no competition yet, paints no row. The
+  // open lists the players again and the entries of the competition it shows.
+  const std::map<std::string, std::string> expected = {{"start_players_list_paints", "1"},
+                                                       {"start_entries_list_paints", "0"},
+                                                       {"open_players_list_paints", "1"},
+                                                       {"open_entries_list_paints", "1"}};
+  for (const auto& [key, value] : expected) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(values.count(key));
+    EXPECT_EQ(values.at(key), value);
+  }
+  // What was painted asked for some cells' texts: the players list the same cells in the open as in
+  // the start.
+  EXPECT_NE(values.at("start_players_list_cells"), "0");
+  EXPECT_EQ(values.at("open_players_list_cells"), values.at("start_players_list_cells"));
+  EXPECT_NE(values.at("open_entries_list_cells"), "0");
 }
 
 }  // namespace

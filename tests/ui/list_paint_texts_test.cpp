@@ -79,6 +79,7 @@ class PaintedList : public wxListCtrl {
   ~PaintedList() override { SetImageList(nullptr, wxIMAGE_LIST_SMALL); }
   mutable std::map<long, std::string> painted;
   bool Painting() const { return texts_.Painting(); }
+  long MeasuredTexts() const { return texts_.MeasuredTexts(); }
 
  protected:
   wxString OnGetItemText(long item, long column) const override {
@@ -178,6 +179,34 @@ TEST_F(ListPaintTextsWindow, ACellWithAnImageIsShortenedToTheRoomBesideIt) {
   ASSERT_FALSE(list->painted.empty()) << "the list did not paint";
   // 70 pixels less 8 of padding, less 16 for the image and 5 beside it.
   ExpectShortenedWithin(*list, list->painted[0], "row 1 column 0", 41);
+}
+
+// The widths of the texts it shortens are measured once: painted again, the list is given the same
+// texts without a text measured anew; in another font they are measured again, and fit its room.
+TEST_F(ListPaintTextsWindow, AShortenedTextIsMeasuredOnceInItsFont) {
+  auto* list = new PaintedList(panel_);
+  list->AppendColumn("A", wxLIST_FORMAT_LEFT, 40);
+  list->AppendColumn("B", wxLIST_FORMAT_LEFT, 40);
+  list->SetItemCount(3);
+  frame_->Show();
+  Paint(list);
+  ASSERT_FALSE(list->painted.empty()) << "the list did not paint";
+  const std::map<long, std::string> first = list->painted;
+  const long measured = list->MeasuredTexts();
+  EXPECT_GT(measured, 0);
+  list->painted.clear();
+  Paint(list);
+  EXPECT_EQ(list->painted, first);
+  EXPECT_EQ(list->MeasuredTexts(), measured);
+
+  wxFont larger = list->GetFont();
+  larger.SetPointSize(larger.GetPointSize() + 4);
+  list->SetFont(larger);
+  list->painted.clear();
+  Paint(list);
+  EXPECT_GT(list->MeasuredTexts(), measured);
+  ExpectShortenedWithin(*list, list->painted[0], "row 2 column 0", 32);
+  EXPECT_NE(list->painted[0], first.at(0));
 }
 
 }  // namespace
