@@ -29,6 +29,7 @@
 #include "shell/doc_controller.h"
 #include "shell/main_window_test_util.h"
 #include "startup_test_util.h"
+#include "support/ui/window_manager.h"
 #include "support/wait.h"
 
 namespace qorn {
@@ -229,7 +230,10 @@ TEST_F(ProgramTest, ASecondLaunchWithADocumentHandsItToTheRunningProgram) {
 // starts and once when it opens a meeting: each painting asks for the texts of every cell shown,
 // and a list filled after the window shows, or laid out only when it next paints, paints them all
 // again.
+// It runs on a screen of its own (under the window manager's test entry): on a screen shared with
+// other tests, a window of theirs laid over the lists has them painted again.
 TEST_F(ProgramTest, TheListsPaintTheirRowsOnceAtStartAndOnceWhenAMeetingOpens) {
+  QORN_REQUIRE_WINDOW_MANAGER();
   const fs::path program = BuildTree() / "bin" / "qorn";
   ASSERT_TRUE(fs::exists(program)) << program << " is missing: build the target qorn first";
   // A meeting of one competition with more entries than the list shows.
