@@ -162,6 +162,16 @@ bool Reading(CMainFrame& frame, int) {
   return true;
 }
 
+// A document command's row names its function once, with what it does to the meeting: one that
+// says whether it changed the meeting may change it; one that says nothing only reads it (or
+// reads it and sends it).
+template <bool (*Command)(CQornDoc&)>
+constexpr CommandAction Changes{&Changing<Command>, MeetingUse::kMayChange};
+template <void (*Command)(CQornDoc&)>
+constexpr CommandAction Reads{&Reading<Command>, MeetingUse::kReadsOnly};
+template <void (*Command)(CQornDoc&)>
+constexpr CommandAction Sends{&Reading<Command>, MeetingUse::kReadsAndSends};
+
 // A setup or developer command of the document (shell/setup_commands.h), its windows on the frame.
 template <void (CSetupCommands::*Command)()>
 bool Setup(CMainFrame& frame, int) {
@@ -330,25 +340,25 @@ std::vector<CommandTableEntry> EntriesMenu() {
       {kCmdImportEntries, "&Iscrizioni > Import dati > Lista iscritti (CSV)", E::kAlways,
        ImportEntries},
       {kCmdImportBibNumbers, "&Iscrizioni > Import dati > Numeri di schiena", E::kHasSelection,
-       Changing<OnImportBibNumbers>},
+       Changes<OnImportBibNumbers>},
       {kCmdCreateDrawFromCsv, "&Iscrizioni > Import dati > Crea tabellone gironi da file CSV",
        E::kSelectionTakesGroupLayout, Setup<&CSetupCommands::OnCreateDrawFromCsv>},
       {kCmdExportPlayerActivity,
        "&Iscrizioni > Export dati > Attivita' giocatori nella manifestazione", E::kHasCompetitions,
-       Reading<OnExportPlayerActivity>, kReads},
+       Reads<OnExportPlayerActivity>},
       {kCmdExportAllEntries,
        "&Iscrizioni > Export dati > Lista iscritti di tutta la manifestazione", E::kHasCompetitions,
-       Reading<OnExportAllEntries>, kReads},
+       Reads<OnExportAllEntries>},
       {kCmdExportSelectedEntries, "&Iscrizioni > Export dati > Lista iscritti gara selezionata",
-       E::kHasSelection, Reading<OnExportSelectedEntries>, kReads},
+       E::kHasSelection, Reads<OnExportSelectedEntries>},
       {kCmdExportBibList, "&Iscrizioni > Export dati > Lista manifestazione per numeri di schiena",
-       E::kHasCompetitions, Reading<OnExportBibList>, kReads},
+       E::kHasCompetitions, Reads<OnExportBibList>},
       {kCmdExportAbsentList, "&Iscrizioni > Export dati > Lista assenti/ritirati/squalificati",
-       E::kHasCompetitions, Reading<OnExportAbsentList>, kReads},
+       E::kHasCompetitions, Reads<OnExportAbsentList>},
       {kCmdAutoEnterWinners, "&Iscrizioni > Iscrizione automatica vincitori",
        E::kCanAutoEnterWinners, AutoEnterWinners},
       {kCmdEnterPlaceholders, "&Iscrizioni > Iscrivi giocatori fittizi", E::kCanEnterPlaceholders,
-       Changing<OnEnterPlaceholders>},
+       Changes<OnEnterPlaceholders>},
       {kCmdShowSectorTable, "&Iscrizioni > Mostra tabella settori", E::kHasSelection,
        ShowSectorTable},
       {kCmdFeesStatement, "&Iscrizioni > Calcolo dei costi", E::kHasCompetitions, FeesStatement,
@@ -403,10 +413,10 @@ std::vector<CommandTableEntry> DatabaseMenu() {
       {kCmdDatabaseInfo, "&Database > Informazioni > Database", E::kNone, DatabaseInfo, kReads},
       {kCmdMatchInfo, "&Database > Informazioni > Incontro selezionato", kByPhaseView, kReads},
       {kCmdRecomputeRanking, "&Database > Ricalcola classifica", E::kCanRecomputeRanking,
-       Changing<OnRecomputeRanking>},
+       Changes<OnRecomputeRanking>},
       {kCmdWebUpdate, "&Database > Aggiornamento via Web", E::kAlways, WebUpdate},
       {kCmdUpdateRatings, "&Database > Aggiorna rating giocatori", E::kAlways,
-       Changing<OnUpdateRatings>},
+       Changes<OnUpdateRatings>},
       {0, "&Database > -", E::kNone, nullptr, kSep},
       {CDatabaseCommands::kCmdNewPlayer, "&Database > Nuovo giocatore", kByDatabasePane},
       {CDatabaseCommands::kCmdModifyPlayer, "&Database > Modifica giocatore", kByDatabasePane},
@@ -713,10 +723,10 @@ std::vector<CommandTableEntry> ManagementMenu() {
       {kCmdSelectPublished, "Ge&stione > Pubblicazione risultati > Seleziona gare da pubblicare",
        E::kPublicationOn, SelectPublished},
       {kCmdPublishToServer, "Ge&stione > Pubblicazione risultati > Pubblica risultati sul server",
-       E::kPublicationOn, Reading<OnPublishToServer>, kSends},
+       E::kPublicationOn, Sends<OnPublishToServer>},
       {kCmdSavePublicationFile,
        "Ge&stione > Pubblicazione risultati > Salva file per pubblicazione manuale",
-       E::kPublicationOn, Reading<OnSavePublicationFile>, kSends},
+       E::kPublicationOn, Sends<OnSavePublicationFile>},
       {kCmdLiveScoreAutoSync,
        "Ge&stione > Live Score > Sincronizzazione automatica della manifestazione",
        E::kLiveScoreSync, LiveScore, kChangesAndSends},
@@ -733,19 +743,19 @@ std::vector<CommandTableEntry> ManagementMenu() {
       {kCmdExportNotificationData, "Ge&stione > Notifiche ai giocatori > Esporta dati", E::kAlways,
        ExportNotificationData, kReads},
       {kCmdExportFirstCommitments, "Ge&stione > Export dati > Primi impegni giocatori",
-       E::kSinglesStarted, Reading<OnExportFirstCommitments>, kReads},
+       E::kSinglesStarted, Reads<OnExportFirstCommitments>},
       {kCmdExportFinalRanking, "Ge&stione > Export dati > Classifica finale", E::kAnyConcluded,
-       Reading<OnExportFinalRanking>, kReads},
+       Reads<OnExportFinalRanking>},
       {kCmdExportSinglesPlacings, "Ge&stione > Export dati > Classifiche alternative > Singolo",
-       E::kAnyConcluded, Reading<OnExportSinglesPlacings>, kReads},
+       E::kAnyConcluded, Reads<OnExportSinglesPlacings>},
       {kCmdExportDoublesPlacings, "Ge&stione > Export dati > Classifiche alternative > Doppio",
-       E::kAnyConcluded, Reading<OnExportDoublesPlacings>, kReads},
+       E::kAnyConcluded, Reads<OnExportDoublesPlacings>},
       {kCmdEloCompetition, "Ge&stione > Export dati > Statistiche ELO > Singola gara",
        E::kEloEnabled, EloStatistics, kReads},
       {kCmdEloMeeting, "Ge&stione > Export dati > Statistiche ELO > Tutta la manifestazione",
        E::kEloEnabled, EloStatistics, kReads},
       {kCmdExportMeetingHtml, "Ge&stione > Export dati > Intera manifestazione (HTML)",
-       E::kHasCompetitions, Reading<OnExportMeetingHtml>, kSends},
+       E::kHasCompetitions, Sends<OnExportMeetingHtml>},
       {CDatabaseCommands::kCmdActivity, "Ge&stione > Export dati > Attività giocatore",
        kByDatabasePane},
   };

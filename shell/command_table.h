@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace qorn {
@@ -156,6 +157,14 @@ const std::vector<CommandOwner>& CommandOwners();
 // one a view, a pane or the focused text control takes {id, path, owner, extras...}; the extras,
 // in any order: its CommandKind (kCommand when left out), its MeetingUse (kMayChange) and its
 // status-bar text (none).
+// A document command's handler with what it does to the meeting, named together in its row, so
+// that a command that only reads cannot be run as one that changes (shell/command_rows.cpp:
+// Changes<…>, Reads<…>, Sends<…>).
+struct CommandAction {
+  CommandHandler run;
+  MeetingUse meeting;
+};
+
 struct CommandTableEntry {
   int id = 0;                 // 0 for a separator
   const char* menuPath = "";  // "Top > Sub > Item"; a separator ends in "-"
@@ -171,6 +180,14 @@ struct CommandTableEntry {
   CommandTableEntry(int commandId, const char* path, CommandEnabler rule, CommandHandler handler,
                     Extras... extras)
       : id(commandId), menuPath(path), enabler(rule), run(handler) {
+    (Take(extras), ...);
+  }
+  template <typename... Extras>
+  CommandTableEntry(int commandId, const char* path, CommandEnabler rule,
+                    const CommandAction& action, Extras... extras)
+      : id(commandId), menuPath(path), enabler(rule), run(action.run), meeting(action.meeting) {
+    static_assert((!std::is_same_v<Extras, MeetingUse> && ...),
+                  "the action already says what the command does to the meeting");
     (Take(extras), ...);
   }
   template <typename... Extras>
