@@ -21,7 +21,7 @@ struct PlatformGlobals {
   Prompter* prompter = nullptr;     // nullptr: the null prompter
   int (*atomicSaveFault)(AtomicSaveStep) = nullptr;  // nullptr: no injected failures
   bool profileFailureShown = false;                  // a failed profile write was reported
-  std::function<std::string()> saveNameProposer;  // empty: save dialogs propose nothing
+  std::function<std::string()> saveNameProposer;     // empty: save dialogs propose nothing
 };
 
 PlatformGlobals& Globals();
