@@ -45,20 +45,7 @@ unsigned char LowerAscii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-// CompareTextNoCase over views.
-int CompareLowered(std::string_view a, std::string_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char ca = LowerAscii(static_cast<unsigned char>(a[i]));
-    const unsigned char cb = LowerAscii(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return Sign(static_cast<int64_t>(a.size()) - static_cast<int64_t>(b.size()));
-}
-
 }  // namespace
-
-int CompareTextNoCase(const std::string& a, const std::string& b) { return CompareLowered(a, b); }
 
 // ---------------------------------------------------------------------------------------------
 // Cells, icons, colours

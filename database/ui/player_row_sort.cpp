@@ -537,26 +537,15 @@ int DirectionOf(const CSortColumn& sort) {
   return (sort.GetColumn() == kPlayerRankingColumn || sort.GetOrder()) ? 1 : -1;
 }
 
-// Two texts as CompareTextNoCase compares them, read where they lie.
-int CompareTextsInPlace(std::string_view a, std::string_view b) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const unsigned char ca = LowerAsciiByte(static_cast<unsigned char>(a[i]));
-    const unsigned char cb = LowerAsciiByte(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 // ComparePlayerKeys, with the names and the clubs' names read in place rather than copied.
 int CompareRowKeys(const CMember& a, const CMember& b, int column, const CSocieta* clubs,
                    int sexOrder) {
   if (column == kPlayerNameColumn) {
-    const int r = CompareTextsInPlace(a.SurnameView(), b.SurnameView());
-    return r != 0 ? r : CompareTextsInPlace(a.FirstNameView(), b.FirstNameView());
+    const int r = CompareTextNoCase(a.SurnameView(), b.SurnameView());
+    return r != 0 ? r : CompareTextNoCase(a.FirstNameView(), b.FirstNameView());
   }
   if (column == kPlayerClubColumn)
-    return CompareTextsInPlace(a.GetClubNameText(), b.GetClubNameText());
+    return CompareTextNoCase(a.GetClubNameText(), b.GetClubNameText());
   return ComparePlayerKeys(a, b, column, clubs, sexOrder);
 }
 
