@@ -124,4 +124,18 @@ int ParseNumberList(const std::string& text, std::vector<int>* out, int min, int
 // counts as 1.
 std::vector<std::string> WrapText(const std::string& text, int width);
 
+// ASCII case-insensitive comparison of two texts (-1, 0, 1), as the C library's case-insensitive
+// comparison: ASCII letters lowered, bytes unsigned, the texts read where they lie.
+inline int CompareTextNoCase(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char ca = static_cast<unsigned char>(a[i]);
+    unsigned char cb = static_cast<unsigned char>(b[i]);
+    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
+    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 }  // namespace qorn

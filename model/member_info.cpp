@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/text_helpers.h"
 #include "model/club_lookup.h"
 #include "model/member.h"
 
@@ -157,20 +158,6 @@ constexpr unsigned char kTieBreakTable[7][256] = {
 
 int Sign(int64_t v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
-// As the C library's case-insensitive comparison: ASCII letters lowered, bytes unsigned.
-int CompareNoCase(const std::string& a, const std::string& b) {
-  const size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char ca = static_cast<unsigned char>(a[i]);
-    unsigned char cb = static_cast<unsigned char>(b[i]);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 std::string ClubNameOf(const CClubLookup* clubs, const CMember* m) {
   return clubs != nullptr ? clubs->GetClubName(m->GetClubId()) : std::string();
 }
@@ -216,9 +203,9 @@ bool CMemberSorter::Less(const CMember* a, const CMember* b) const {
 }
 
 int ComparePlayerNames(const CMember* a, const CMember* b) {
-  const int r = CompareNoCase(a->GetSurname(), b->GetSurname());
+  const int r = CompareTextNoCase(a->GetSurname(), b->GetSurname());
   if (r != 0) return r;
-  return CompareNoCase(a->GetFirstName(), b->GetFirstName());
+  return CompareTextNoCase(a->GetFirstName(), b->GetFirstName());
 }
 
 int CompareBySex(const CMember* a, const CMember* b, int order) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/societa.h"
+#include "foundation/text_helpers.h"
 #include "platform/huge_pages.h"
 
 namespace qorn {
@@ -132,18 +133,7 @@ int CompareClubKeys(int32_t idA, const CSocieta::CSocRecord& a, int32_t idB,
 // empty club; ids that compare equal keep their order.
 void SortClubRows(std::vector<int32_t>& ids, const CSortColumn& sort, const CSocieta& clubs);
 
-// ASCII case-insensitive comparison of two texts (-1, 0, 1), as _stricmp, read where they lie.
-inline int CompareTextNoCase(std::string_view a, std::string_view b) {
-  const size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char ca = static_cast<unsigned char>(a[i]);
-    unsigned char cb = static_cast<unsigned char>(b[i]);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
+// The texts' comparison of the lists is CompareTextNoCase (foundation/text_helpers.h).
 
 // ---- Database-kind label ----
 
