@@ -272,6 +272,8 @@ TEST_F(MainWindowPlaceTest, RestoresThePlaceItHadBeforeAMaximisedStartUnderAWind
   {
     SCOPED_TRACE("first start");
     ASSERT_NO_FATAL_FAILURE(Start());
+    // Placed first (its frame's sizes may come after it shows), then moved.
+    ASSERT_TRUE(WaitForCentred()) << DescribeScreenWindow(main_);
     ASSERT_TRUE(::test::AskToMoveWindow(main_.id, 60, 40, 1150, 920));
     ASSERT_TRUE(WaitForMainWindow(60, 40, 1150, 920)) << DescribeScreenWindow(main_);
     left = {60, 40, 60 + main_.FrameWidth(), 40 + main_.FrameHeight()};
