@@ -10,7 +10,8 @@
 // _restored_after_maximised_start. Under a stand-in window manager that tells the frame's sizes
 // only after the window shows (CTest entry qorn_shell_tests/late_frame_sizes): opened at the
 // stored size at two starts in a row (pictures main_window_place_late_frame_sizes_first_start and
-// _second_start).
+// _second_start); a frame made in the test's own process keeps a size the window manager gives it
+// before it has taken the stored size back.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
