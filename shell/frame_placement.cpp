@@ -69,6 +69,11 @@ bool KeepsAskedSizeWhenFrameSizesArriveLate(wxSize asked, wxSize now) {
   return now != asked && now.x >= asked.x && now.y >= asked.y;
 }
 
+bool StillAsGrownByLateFrameSizes(FrameState state, wxSize grown, wxSize client, wxSize now,
+                                  wxSize clientNow) {
+  return state == FrameState::kNormal && now == grown && clientNow == client;
+}
+
 void SaveMainFramePlacement(wxFrame* frame, const wxRect& normal, int entriesPaneWidth) {
   if (frame == nullptr) return;
   const wxRect r = StateOf(*frame) == FrameState::kNormal ? frame->GetRect() : normal;
@@ -117,7 +122,10 @@ void CMainFramePlacement::OnCreate(wxWindowCreateEvent& event) {
 // without waiting for them, its client area as large as the whole frame asked, and when they come
 // it grows the frame by them, keeping the client area. The frame then takes the outer size it was
 // placed at once more, so that it opens at the size it was left and does not grow by its frame
-// from start to start. A client area that changes (a person's resize, a maximise) ends the watch.
+// from start to start. A client area that changes (a person's resize, a maximise) ends the watch;
+// one that changes before the frame takes the size back (the frame does so once the events waiting
+// have run, which on a loaded machine may be after the person or the window manager sized it)
+// keeps the size given.
 void CMainFramePlacement::OnSize(wxSizeEvent& event) {
   event.Skip();
   if (!askedSize_ || !frame_->IsShown()) return;
@@ -125,10 +133,15 @@ void CMainFramePlacement::OnSize(wxSizeEvent& event) {
     askedSize_.reset();
     return;
   }
-  if (KeepsAskedSizeWhenFrameSizesArriveLate(*askedSize_, frame_->GetSize())) {
+  const wxSize grown = frame_->GetSize();
+  if (KeepsAskedSizeWhenFrameSizesArriveLate(*askedSize_, grown)) {
     const wxSize asked = *askedSize_;
     askedSize_.reset();
-    frame_->CallAfter([frame = frame_, asked] { frame->SetSize(asked); });
+    frame_->CallAfter([frame = frame_, asked, grown, client = clientAtCreate_] {
+      if (StillAsGrownByLateFrameSizes(StateOf(*frame), grown, client, frame->GetSize(),
+                                       frame->GetClientSize()))
+        frame->SetSize(asked);
+    });
   }
 }
 

@@ -51,6 +51,11 @@ bool PlaceNativeWindowBeforeMapping(wxTopLevelWindow* window, wxPoint at);
 // window was made, has to take that size again: its outer size now is larger, by the frame sizes
 // a window manager told only after the frame was shown.
 bool KeepsAskedSizeWhenFrameSizesArriveLate(wxSize asked, wxSize now);
+// Whether such a frame, when it comes to take that size again, still is as its frame sizes left
+// it: in its normal state, at the outer size they grew it to and the client size it had. Otherwise
+// the person or the window manager sized it (or maximised it) meanwhile, and that size stays.
+bool StillAsGrownByLateFrameSizes(FrameState state, wxSize grown, wxSize client, wxSize now,
+                                  wxSize clientNow);
 // Stores the frame's normal rectangle (its rectangle while neither maximised nor minimised, else
 // normal; nothing when it is too small), its maximised state and the entries pane's width.
 void SaveMainFramePlacement(wxFrame* frame, const wxRect& normal, int entriesPaneWidth);

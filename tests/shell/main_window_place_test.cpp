@@ -10,19 +10,25 @@
 // _restored_after_maximised_start. Under a stand-in window manager that tells the frame's sizes
 // only after the window shows (CTest entry qorn_shell_tests/late_frame_sizes): opened at the
 // stored size at two starts in a row (pictures main_window_place_late_frame_sizes_first_start and
-// _second_start).
+// _second_start); a frame made in the test's own process keeps a size the window manager gives it
+// before it has taken the stored size back.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
+#include <wx/frame.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "foundation/scope_exit.h"
 #include "platform/process.h"
 #include "platform/profile.h"
 #include "program_run_util.h"
@@ -30,6 +36,7 @@
 #include "shell/main_window_test_util.h"
 #include "startup_test_util.h"
 #include "support/ui/window_manager.h"
+#include "support/ui/window_test_util.h"
 #include "support/wait.h"
 #include "ui/window_placement.h"
 
@@ -45,6 +52,8 @@ std::string DescribeScreenWindow(const ::test::ScreenWindow& w) {
        << "\")";
   return text.str();
 }
+
+std::string SizeText(wxSize size) { return std::to_string(size.x) + "x" + std::to_string(size.y); }
 
 class MainWindowPlaceTest : public test::StartupFolderTest {
  protected:
@@ -264,6 +273,8 @@ TEST_F(MainWindowPlaceTest, RestoresThePlaceItHadBeforeAMaximisedStartUnderAWind
   {
     SCOPED_TRACE("first start");
     ASSERT_NO_FATAL_FAILURE(Start());
+    // Placed first (its frame's sizes may come after it shows), then moved.
+    ASSERT_TRUE(WaitForCentred()) << DescribeScreenWindow(main_);
     ASSERT_TRUE(::test::AskToMoveWindow(main_.id, 60, 40, 1150, 920));
     ASSERT_TRUE(WaitForMainWindow(60, 40, 1150, 920)) << DescribeScreenWindow(main_);
     left = {60, 40, 60 + main_.FrameWidth(), 40 + main_.FrameHeight()};
@@ -352,6 +363,56 @@ TEST_F(MainWindowPlaceTest, KeepsTheStoredSizeWhenFrameSizesArriveLate) {
     ASSERT_NO_FATAL_FAILURE(CloseAll());
     EXPECT_EQ(Stored(), left);
   }
+}
+
+// Under the same window manager, a size the window manager gives the frame (a person's resize)
+// after its frame's sizes came but before the frame took the stored size back: the frame keeps the
+// size given. The frame is made here, in the test's own process, so that the frame's work queued
+// for later (the toolkit's pending events) waits until the window manager has given its size.
+TEST_F(MainWindowPlaceTest, KeepsASizeGivenMeanwhileWhenFrameSizesArriveLate) {
+  QORN_REQUIRE_WINDOW_MANAGER();
+  if (::test::WindowManagerAsked() != "late_frame_sizes_wm")
+    GTEST_SKIP() << "runs under the stand-in window manager late_frame_sizes_wm";
+  const std::string bytes = EncodePlacement({60, 40, 60 + 1150, 40 + 920});
+  WriteProfileBinary("Settings", kMainFramePlacementKey, bytes.data(), bytes.size());
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "Posto della finestra");
+  auto placement = std::make_unique<CMainFramePlacement>(frame);
+  const wxSize asked = frame->GetSize();
+  ASSERT_EQ(SizeText(asked), "1150x920");
+  // The toolkit keeps the frame sizes it learnt for the rest of the process (a repeated run).
+  if (frame->GetClientSize() != asked) {
+    placement.reset();
+    frame->Destroy();
+    GTEST_SKIP() << "the frame's sizes are known already in this process";
+  }
+  wxTheApp->SuspendProcessingOfPendingEvents();
+  const ScopeExit resume([&placement, frame]() noexcept {
+    wxTheApp->ResumeProcessingOfPendingEvents();
+    placement.reset();
+    frame->Destroy();
+    test::RunPending();
+  });
+  const auto pump = [] { wxTheApp->Yield(true); };
+  frame->Show();
+  // Shown with its own area as large as the whole frame asked, then grown by the frame's sizes.
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return frame->GetSize().x > asked.x && frame->GetSize().y > asked.y; },
+                      test::kHungTestDeadline, pump))
+      << "the frame's sizes did not come: " << SizeText(frame->GetSize());
+  const wxSize grown = frame->GetSize();
+  const std::vector<::test::ScreenWindow> windows = ::test::TopWindowsOf(getpid());
+  ASSERT_EQ(windows.size(), 1u);
+  const ::test::ScreenWindow shown = windows.front();
+  ASSERT_TRUE(::test::ConfigureWindowItself(shown.id, shown.x, shown.y, 1000, 700));
+  ASSERT_TRUE(test::WaitUntil([&] { return frame->GetClientSize() == wxSize(1000, 700); },
+                              test::kHungTestDeadline, pump))
+      << SizeText(frame->GetClientSize());
+  const wxSize given = frame->GetSize();
+  // Now the frame's own queued work runs.
+  wxTheApp->ResumeProcessingOfPendingEvents();
+  test::RunPending();
+  EXPECT_EQ(SizeText(frame->GetSize()), SizeText(given)) << "grown to " << SizeText(grown);
+  EXPECT_EQ(SizeText(frame->GetClientSize()), "1000x700");
 }
 
 TEST_F(MainWindowPlaceTest, OpensCentredThenWhereItWasLeftWithoutAWindowManager) {

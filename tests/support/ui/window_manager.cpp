@@ -203,6 +203,15 @@ bool AskToMoveWindow(unsigned long window, int x, int y, int width, int height) 
   return c.SendToRoot(window, "_NET_MOVERESIZE_WINDOW", {flags, x, y, width, height});
 }
 
+bool ConfigureWindowItself(unsigned long window, int x, int y, int width, int height) {
+  Connection c;
+  if (c.get() == nullptr) return false;
+  XMoveResizeWindow(c.get(), window, x, y, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XSync(c.get(), False);
+  return true;
+}
+
 bool AskToMaximizeWindow(unsigned long window, bool maximize) {
   Connection c;
   if (c.get() == nullptr || c.CheckWindow() == 0) return false;

@@ -55,6 +55,10 @@ void WorkArea(int* x, int* y, int* width, int* height);
 // Asks for the window to be moved and resized (the size of its own area, without the frame), as
 // `wmctrl -e 0,x,y,width,height` does; without a window manager the window is configured directly.
 bool AskToMoveWindow(unsigned long window, int x, int y, int width, int height);
+// Moves and resizes the window at the X server itself (its own area, without the frame), as a
+// window manager that redirects nothing does when it gives a window a size (the stand-in window
+// managers of tests/support/tools): the program learns of it as of any window manager's.
+bool ConfigureWindowItself(unsigned long window, int x, int y, int width, int height);
 // Asks for the window to be maximised, or restored from maximised, as the title bar's maximise
 // and restore buttons do (`wmctrl -b add|remove,maximized_vert,maximized_horz`); false without a
 // window manager.
