@@ -39,7 +39,6 @@
 #include "shell/main_frame.h"
 #include "shell/maintenance_commands.h"
 #include "shell/new_document_dlg.h"
-#include "support/ui/window_manager.h"
 #include "support/ui/window_test_util.h"
 #include "support/wait.h"
 #include "views/bracket_commands.h"
@@ -65,15 +64,8 @@ class PaintingPerson : public test::JourneyPerson {
   std::function<void()> underMessage_;
 };
 
-// The journeys wait for the lists to be painted: they run on a screen of their own (under the
-// window manager's test entry), where no window of another test covers the lists, which a covered
-// list is not.
 class StaleRowsJourney : public test::JourneyFixture {
  protected:
-  void SetUp() override {
-    test::JourneyFixture::SetUp();
-    QORN_REQUIRE_WINDOW_MANAGER();
-  }
   bool RowSelected() const { return rowSelected_; }
   CPlayersDlg* Entries() { return frame_->GetEntriesPane(); }
   CDataBasePlayersDlg* DatabasePane() { return frame_->GetDatabasePane(); }
@@ -224,7 +216,6 @@ class StaleRowsJourneyTest : public StaleRowsJourney, public ::testing::WithPara
  protected:
   void SetUp() override {
     StaleRowsJourney::SetUp();
-    if (IsSkipped()) return;
     rowSelected_ = GetParam();
   }
 };
