@@ -433,6 +433,65 @@ TEST_F(PaneRulesTest, RefillKeepsTheEarlierOrderOnlyWhileItIsStillTheSortsOrder)
   }
 }
 
+// The refill's check of the order shown before, in the text columns both ways: texts that differ
+// in case only, that are equal, that share their first sixteen bytes and more (surname and first
+// name together) and part after them, and, in two more databases, texts with a zero byte of their
+// own. The order of a stable sort by the pane's comparison is kept without a sort; the same order
+// with any two neighbouring rows swapped is not.
+TEST_F(PaneRulesTest, RefillChecksTheEarlierOrderOfTextsAsTheSortOrdersThem) {
+  auto makeDatabase = [](std::vector<std::string> pieces, unsigned seed) {
+    auto db = std::make_unique<CDataBase>();
+    std::mt19937 rng(seed);
+    auto text = [&] {
+      std::string t;
+      const size_t parts = rng() % 4;
+      for (size_t k = 0; k < parts; ++k) t += pieces[rng() % pieces.size()];
+      return t;
+    };
+    for (int i = 0; i < 150; ++i) {
+      CMember* m = MakeDbPlayer(text(), text(), 1, 0);
+      m->SetClubNameText(text());
+      db->AddMember(CMemberRef::Adopt(m));
+    }
+    return db;
+  };
+  const auto plain =
+      makeDatabase({"Della Valle ", "della valle", "Sant'Angelo", "sant'angela", "Ro", "ro"}, 5);
+  const auto zeros = makeDatabase({"Ro", std::string("R\0o", 3), "Della Valle "}, 6);
+  // Two whose surname and first name run together the same, zero bytes and all ("R" comes before
+  // "R\0o"), and one between them, in no order of the sort's.
+  CDataBase alike;
+  alike.AddMember(CMemberRef::Adopt(MakeDbPlayer("R", std::string("o\0x", 3), 1, 0)));
+  alike.AddMember(CMemberRef::Adopt(MakeDbPlayer("Q", "z", 1, 0)));
+  alike.AddMember(CMemberRef::Adopt(MakeDbPlayer(std::string("R\0o", 3), "x", 1, 0)));
+  for (const CDataBase* db : {plain.get(), zeros.get(), &alike}) {
+    for (int column : {kPlayerNameColumn, kPlayerClubColumn}) {
+      if (db == &alike && column != kPlayerNameColumn) continue;  // no clubs
+      for (int clicks : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "column " << column << " clicks " << clicks);
+        CSortColumn sort;
+        for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
+        const int direction = sort.GetOrder() ? 1 : -1;
+        CPlayerRows sorted = FilterPlayerRows(*db, kClubFilterAll);
+        std::stable_sort(
+            sorted.begin(), sorted.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
+              return direction * ComparePlayerKeys(*a.member, *b.member, column, nullptr) < 0;
+            });
+        for (size_t swapped = 0; swapped < sorted.size(); ++swapped) {
+          CPlayerRows earlier = sorted;
+          const bool same = swapped + 1 >= sorted.size();
+          if (!same) std::swap(earlier[swapped], earlier[swapped + 1]);
+          CPlayerRows rows = FilterPlayerRows(*db, kClubFilterAll);
+          const long sorts = PlayerRowSortCount();
+          OrderPlayerRows(rows, earlier, sort, nullptr);
+          ASSERT_EQ(PlayerRowSortCount() - sorts, same ? 0 : 1) << swapped;
+          ASSERT_EQ(rows, sorted) << swapped;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(PaneRulesTest, ClubsSortByEachColumn) {
   CSocieta clubs;
   const int32_t a = AddItalianClub(clubs, "beta", 12, "RM");
