@@ -17,9 +17,13 @@
 // ("--test-open", "--test-open-report": the processor time of the whole process between the two
 // moments), against the load of the same document alone in this process
 // (BM_OpenOverDocumentLoad; goal: 1.2).
+//
+// Beside each ratio, both sides' processor time is printed split into their own code and the
+// system's work on their behalf (fresh memory, page faults, reads): where the difference lies.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -143,11 +147,20 @@ std::vector<std::string> ChildEnvironment() {
   return env;
 }
 
+// The processor time of a start split into the program's own code and the system's work on its
+// behalf (fresh memory, page faults, reads), in seconds.
+struct UserAndSystem {
+  double user = 0;
+  double sys = 0;
+};
+
 // One start: the program runs with the idle report and the arguments, its output to a log. The
 // processor time and the wall time (from just before the start) up to its window shown and idle;
-// *windowThreadCpu, when given, the window thread's share of the processor time.
+// *windowThreadCpu, when given, the window thread's share of the processor time, and *split the
+// processor time's split.
 bool StartOnce(const std::string& program, const std::vector<std::string>& arguments,
-               bench::Elapsed* elapsed, std::string* error, double* windowThreadCpu = nullptr) {
+               bench::Elapsed* elapsed, std::string* error, double* windowThreadCpu = nullptr,
+               UserAndSystem* split = nullptr) {
   const std::string& root = Folder().Path();
   const std::string report = root + "/idle.txt";
   const std::string log = root + "/output.log";
@@ -209,6 +222,7 @@ bool StartOnce(const std::string& program, const std::vector<std::string>& argum
   elapsed->wall = values["clock"] - start;
   elapsed->faults = values["faults"];
   if (windowThreadCpu != nullptr) *windowThreadCpu = values["window_thread_cpu"];
+  if (split != nullptr) *split = {values["user"], values["sys"]};
   return true;
 }
 
@@ -244,6 +258,18 @@ std::string ReadyToStart() {
   return error;
 }
 
+// Prints the medians of the program's and its floor's processor time split into their own code
+// and the system's work, and gives them as counters: where the difference between the two lies.
+void PrintUserAndSystem(benchmark::State& state, const UserAndSystem& path,
+                        const UserAndSystem& floor, const char* floorName) {
+  state.counters["path_user_ms"] = path.user * 1000;
+  state.counters["path_sys_ms"] = path.sys * 1000;
+  state.counters["floor_user_ms"] = floor.user * 1000;
+  state.counters["floor_sys_ms"] = floor.sys * 1000;
+  std::printf("  in its own code %.1f ms and in the system %.1f ms; the %s %.1f ms and %.1f ms\n",
+              path.user * 1000, path.sys * 1000, floorName, floor.user * 1000, floor.sys * 1000);
+}
+
 void BM_StartupOverWidgetFrame(benchmark::State& state) {
   std::string error = ReadyToStart();
   if (!error.empty()) {
@@ -267,26 +293,31 @@ void BM_StartupOverWidgetFrame(benchmark::State& state) {
          !StartOnce(widgets, floorArguments, &warm, &error)))
       break;
     std::vector<double> pathCpu, pathWall, pathFaults, floorCpu, floorWall, floorFaults;
-    std::vector<double> pathWindowCpu, bareCpu;
+    std::vector<double> pathWindowCpu, bareCpu, pathUser, pathSys, floorUser, floorSys;
     for (int round = 0; round < bench::Runs(kRounds) && error.empty(); ++round) {
       // The three take turns in an order that moves on each round.
       for (int side = 0; side < 3 && error.empty(); ++side) {
         const int which = (round + side) % 3;
         bench::Elapsed e;
         double windowCpu = 0;
+        UserAndSystem split;
         if (which == 0) {
           const std::vector<std::string> arguments =
               once ? reporting : std::vector<std::string>{"--test-close"};
-          if (!StartOnce(program, arguments, &e, &error, &windowCpu)) break;
+          if (!StartOnce(program, arguments, &e, &error, &windowCpu, &split)) break;
           pathCpu.push_back(e.cpu);
           pathWall.push_back(e.wall);
           pathFaults.push_back(e.faults);
           pathWindowCpu.push_back(windowCpu);
+          pathUser.push_back(split.user);
+          pathSys.push_back(split.sys);
         } else if (which == 1) {
-          if (!StartOnce(widgets, floorArguments, &e, &error)) break;
+          if (!StartOnce(widgets, floorArguments, &e, &error, nullptr, &split)) break;
           floorCpu.push_back(e.cpu);
           floorWall.push_back(e.wall);
           floorFaults.push_back(e.faults);
+          floorUser.push_back(split.user);
+          floorSys.push_back(split.sys);
         } else {
           if (!StartOnce(bare, {}, &e, &error)) break;
           bareCpu.push_back(e.cpu);
@@ -323,6 +354,8 @@ void BM_StartupOverWidgetFrame(benchmark::State& state) {
         "  the program's window thread alone %.1f ms (the rest is the database read on its "
         "worker); a bare wx frame %.1f ms\n",
         windowCpu * 1000, bareMedian * 1000);
+    PrintUserAndSystem(state, {bench::Median(pathUser), bench::Median(pathSys)},
+                       {bench::Median(floorUser), bench::Median(floorSys)}, "widget frame");
   }
   if (!error.empty()) state.SkipWithError(error.c_str());
 }
@@ -348,6 +381,16 @@ std::string MakeMeetingApart(const std::string& path) {
   const bool made = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
                     WEXITSTATUS(status) == 0;
   return made ? std::string() : "the meeting could not be made";
+}
+
+// This process's processor time so far, split as the idle report splits it.
+UserAndSystem OwnUserAndSystem() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
 }
 
 // A "key=value" number of a report; -1 when missing.
@@ -381,7 +424,8 @@ void BM_OpenOverDocumentLoad(benchmark::State& state) {
   const bool once = bench::RunOnce();
   const int rounds = once ? 1 : kRounds + 1;
   for (auto _ : state) {
-    std::vector<double> pathCpu, floorCpu, pathWall, floorWall;
+    std::vector<double> pathCpu, floorCpu, pathWall, floorWall, pathUser, pathSys, floorUser,
+        floorSys;
     for (int round = 0; round < rounds && error.empty(); ++round) {
       std::error_code ec;
       fs::remove(openReport, ec);
@@ -402,10 +446,12 @@ void BM_OpenOverDocumentLoad(benchmark::State& state) {
         error = "the program did not open the meeting (see its report)";
         break;
       }
+      const UserAndSystem before = OwnUserAndSystem();
       bench::RoundTimer timer;
       timer.Start();
       const bool loaded = doc->OnOpenDocument(meeting);
       timer.Stop();
+      const UserAndSystem after = OwnUserAndSystem();
       if (!loaded) {
         error = "the floor could not load the meeting";
         break;
@@ -414,6 +460,10 @@ void BM_OpenOverDocumentLoad(benchmark::State& state) {
       if (round == 0 && !once) continue;
       pathCpu.push_back(openCpu);
       pathWall.push_back(openWall);
+      pathUser.push_back(ReportNumber(openReport, "user") - ReportNumber(openReport, "start_user"));
+      pathSys.push_back(ReportNumber(openReport, "sys") - ReportNumber(openReport, "start_sys"));
+      floorUser.push_back(after.user - before.user);
+      floorSys.push_back(after.sys - before.sys);
       floorCpu.push_back(timer.Result().cpu);
       floorWall.push_back(timer.Result().wall);
     }
@@ -427,6 +477,8 @@ void BM_OpenOverDocumentLoad(benchmark::State& state) {
     bench::PrintBesideGoal("opening a meeting of 100,000 players and 200 competitions",
                            "processor time over the document load alone", r.ratio, "<= 1.2",
                            r.ratio <= kOpenGoal);
+    PrintUserAndSystem(state, {bench::Median(pathUser), bench::Median(pathSys)},
+                       {bench::Median(floorUser), bench::Median(floorSys)}, "document load");
   }
   doc.reset();
   std::error_code ec;

@@ -18,7 +18,9 @@ namespace qorn {
 // Once armed, waits for the first idle time at which the window, updated on screen, leaves no
 // event waiting; then writes "cpu=<seconds>" and "clock=<seconds>" lines (CLOCK_PROCESS_CPUTIME_ID
 // and CLOCK_MONOTONIC), the window thread's own share of the first ("window_thread_cpu=<seconds>",
-// the rest is other threads' work), the minor page faults ("faults=<n>") and the idle times it took
+// the rest is other threads' work), the processor time spent in the program's own code and in the
+// system's on its behalf ("user=<seconds>", "sys=<seconds>": fresh memory, page faults and reads
+// are the system's), the minor page faults ("faults=<n>") and the idle times it took
 // ("passes=<n>") into the file and forgets it. Arm it once the start-up has posted all it posts.
 class CIdleMark {
  public:
@@ -36,10 +38,14 @@ class CIdleMark {
   }
   bool Written() const { return written_; }
   // Takes this moment as the beginning of what the report times: it then also writes
-  // "start_cpu=<seconds>" and "start_clock=<seconds>" (the same clocks as above, now).
+  // "start_cpu=<seconds>", "start_clock=<seconds>", "start_user=<seconds>" and
+  // "start_sys=<seconds>" (the same clocks as above, now).
   void MarkStart() {
     startCpu_ = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     startClock_ = Seconds(CLOCK_MONOTONIC);
+    const rusage usage = Usage();
+    startUser_ = Seconds(usage.ru_utime);
+    startSys_ = Seconds(usage.ru_stime);
     started_ = true;
   }
 
@@ -48,6 +54,14 @@ class CIdleMark {
     timespec t{};
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  }
+  static double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  }
+  static rusage Usage() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage;
   }
 
   void OnIdle(wxIdleEvent& event) {
@@ -64,14 +78,17 @@ class CIdleMark {
     const double cpu = Seconds(CLOCK_PROCESS_CPUTIME_ID);
     const double ownCpu = Seconds(CLOCK_THREAD_CPUTIME_ID);
     const double clock = Seconds(CLOCK_MONOTONIC);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    const rusage usage = Usage();
     written_ = true;
     if (FILE* file = std::fopen(path_.c_str(), "wb")) {
-      std::fprintf(file, "cpu=%.6f\nwindow_thread_cpu=%.6f\nclock=%.6f\nfaults=%ld\npasses=%d\n",
-                   cpu, ownCpu, clock, static_cast<long>(usage.ru_minflt), passes_);
+      std::fprintf(file,
+                   "cpu=%.6f\nwindow_thread_cpu=%.6f\nclock=%.6f\nuser=%.6f\nsys=%.6f\nfaults=%ld\n"
+                   "passes=%d\n",
+                   cpu, ownCpu, clock, Seconds(usage.ru_utime), Seconds(usage.ru_stime),
+                   static_cast<long>(usage.ru_minflt), passes_);
       if (started_)
-        std::fprintf(file, "start_cpu=%.6f\nstart_clock=%.6f\n", startCpu_, startClock_);
+        std::fprintf(file, "start_cpu=%.6f\nstart_clock=%.6f\nstart_user=%.6f\nstart_sys=%.6f\n",
+                     startCpu_, startClock_, startUser_, startSys_);
       std::fclose(file);
     }
   }
@@ -85,6 +102,8 @@ class CIdleMark {
   bool started_ = false;
   double startCpu_ = 0;
   double startClock_ = 0;
+  double startUser_ = 0;
+  double startSys_ = 0;
 };
 
 }  // namespace qorn

@@ -155,6 +155,9 @@ TEST_F(ProgramTest, StartsOpensTheDocumentShowsItsWindowAndEndsCleanlyWhenClosed
   ASSERT_TRUE(idle.count("cpu") && idle.count("clock")) << "no idle report";
   EXPECT_GT(std::stod(idle.at("cpu")), 0.0);
   EXPECT_GT(std::stod(idle.at("clock")), 0.0);
+  // The processor time split into the program's own code and the system's work for it.
+  ASSERT_TRUE(idle.count("user") && idle.count("sys")) << "no split of the processor time";
+  EXPECT_GT(std::stod(idle.at("user")), 0.0);
 
   const std::map<std::string, std::string> values = ReadReport(report);
   EXPECT_EQ(values.count("window") ? values.at("window") : "", "shown");
