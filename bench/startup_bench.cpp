@@ -20,6 +20,8 @@
 //
 // Beside each ratio, both sides' processor time is printed split into their own code and the
 // system's work on their behalf (fresh memory, page faults, reads): where the difference lies.
+// The system splits a process's time by its clock ticks: over a start the split holds to a few
+// milliseconds.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>

@@ -20,7 +20,8 @@ namespace qorn {
 // and CLOCK_MONOTONIC), the window thread's own share of the first ("window_thread_cpu=<seconds>",
 // the rest is other threads' work), the processor time spent in the program's own code and in the
 // system's on its behalf ("user=<seconds>", "sys=<seconds>": fresh memory, page faults and reads
-// are the system's), the minor page faults ("faults=<n>") and the idle times it took
+// are the system's; the system splits the time by its clock ticks, so the split is rough over a
+// few milliseconds), the minor page faults ("faults=<n>") and the idle times it took
 // ("passes=<n>") into the file and forgets it. Arm it once the start-up has posted all it posts.
 class CIdleMark {
  public:
