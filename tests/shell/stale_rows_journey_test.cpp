@@ -154,18 +154,21 @@ class StaleRowsJourney : public test::JourneyFixture {
     if (shown != gara_->CountEntries()) ++staleRowsUnderMessages_;
   }
 
-  // One window painted from what it holds now.
+  // One window painted from what it holds now, at once (Update): a paint left to the display's
+  // next frame did not always come while the test yielded, as it waited under a message.
   void PaintWindow(wxWindow* window) {
     painted_.assign(1, false);
     paintedWindows_ = {window};
     window->Bind(wxEVT_PAINT, &StaleRowsJourney::OnListPaint, this);
     window->Refresh();
+    window->Update();
     EXPECT_TRUE(
         test::WaitUntil([&] { return painted_[0]; }, test::kHungTestDeadline, [] { wxYield(); }));
     window->Unbind(wxEVT_PAINT, &StaleRowsJourney::OnListPaint, this);
     paintedWindows_.clear();
   }
 
+  // Every shown list's rows painted from what they hold now, at once, as PaintWindow does.
   void PaintShownLists() {
     std::vector<wxWindow*> rows;
     std::function<void(wxWindow*)> walk = [&](wxWindow* window) {
@@ -185,11 +188,12 @@ class StaleRowsJourney : public test::JourneyFixture {
     };
     walk(frame_);
     painted_.assign(rows.size(), false);
+    paintedWindows_ = rows;
     for (size_t i = 0; i < rows.size(); ++i) {
       rows[i]->Bind(wxEVT_PAINT, &StaleRowsJourney::OnListPaint, this);
       rows[i]->Refresh();
     }
-    paintedWindows_ = rows;
+    for (wxWindow* w : rows) w->Update();
     EXPECT_TRUE(test::WaitUntil(
         [&] { return std::find(painted_.begin(), painted_.end(), false) == painted_.end(); },
         test::kHungTestDeadline, [] { wxYield(); }));
