@@ -33,6 +33,7 @@
 #include "shell/maintenance_commands.h"
 #include "stream/publication_file.h"
 #include "stream/stream_obj.h"
+#include "support/ui/window_manager.h"
 #include "support/ui/window_test_util.h"
 #include "support/wait.h"
 #include "ui/wx_text.h"
@@ -387,7 +388,11 @@ TEST_F(MaintenanceCommandsTest, TheSectorTableThePreviewAndTheActivityFileOpen) 
   EXPECT_NE(ReadText(activity).find("<html"), std::string::npos);
 }
 
+// The focus and the clipboard belong to the whole screen: on the screen the other tests share,
+// another test's window can take the focus and another test's copy the clipboard. It runs under
+// the window manager, on a screen of its own.
 TEST_F(MaintenanceCommandsTest, CutCopyAndPasteActOnTheFocusedText) {
+  QORN_REQUIRE_WINDOW_MANAGER();
   wxToolBar* tools = frame_->GetToolBar();
   for (int id : {kCmdEditCut, kCmdEditCopy, kCmdEditPaste}) {
     EXPECT_NE(tools->FindById(ToWindowId(id)), nullptr) << id;
