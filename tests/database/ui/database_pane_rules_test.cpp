@@ -61,21 +61,28 @@ class PaneRulesTest : public test::DatabaseTest {
     SortPlayerRows(rows, sort, registry);
   }
 
+  // The database's rows in the order of a stable sort by the pane's comparison of the sort's
+  // column, its way.
+  static CPlayerRows StableSortedRows(const CDataBase& db, const CSortColumn& sort) {
+    CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
+    const int column = sort.GetColumn();
+    const int direction = sort.GetOrder() ? 1 : -1;
+    std::stable_sort(rows.begin(), rows.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
+      return direction * ComparePlayerKeys(*a.member, *b.member, column, nullptr) < 0;
+    });
+    return rows;
+  }
+
   // The database's rows sorted after clicking column the given number of times are those of a
   // stable sort by the pane's comparison (nothing to check where the clicks leave another column
   // sorted: the club column with none).
   static void ExpectSortedAsTheStableSort(const CDataBase& db, int column, int clicks) {
     SCOPED_TRACE(testing::Message() << "column " << column << " clicks " << clicks);
     CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
-    CPlayerRows expected = rows;
     CSortColumn sort;
     for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
     if (sort.GetColumn() != column) return;
-    const int direction = sort.GetOrder() ? 1 : -1;
-    std::stable_sort(
-        expected.begin(), expected.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
-          return direction * ComparePlayerKeys(*a.member, *b.member, column, nullptr) < 0;
-        });
+    const CPlayerRows expected = StableSortedRows(db, sort);
     SortPlayerRows(rows, sort, nullptr);
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i], expected[i]) << i;
@@ -471,12 +478,7 @@ TEST_F(PaneRulesTest, RefillChecksTheEarlierOrderOfTextsAsTheSortOrdersThem) {
         SCOPED_TRACE(testing::Message() << "column " << column << " clicks " << clicks);
         CSortColumn sort;
         for (int i = 0; i < clicks; ++i) sort.OnColumnClick(column);
-        const int direction = sort.GetOrder() ? 1 : -1;
-        CPlayerRows sorted = FilterPlayerRows(*db, kClubFilterAll);
-        std::stable_sort(
-            sorted.begin(), sorted.end(), [&](const CPlayerRow& a, const CPlayerRow& b) {
-              return direction * ComparePlayerKeys(*a.member, *b.member, column, nullptr) < 0;
-            });
+        const CPlayerRows sorted = StableSortedRows(*db, sort);
         for (size_t swapped = 0; swapped < sorted.size(); ++swapped) {
           CPlayerRows earlier = sorted;
           const bool same = swapped + 1 >= sorted.size();
