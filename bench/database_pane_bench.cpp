@@ -295,4 +295,24 @@ void BM_PaneRefillKeepingTheOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_PaneRefillKeepingTheOrder)->Unit(benchmark::kMillisecond);
 
+// The same refill as the pane makes it, with the stamp of the order shown: one pass over the
+// players' keys, with nothing stored.
+void BM_PaneRefillWithItsStamp(benchmark::State& state) {
+  const CDataBase& players = Players();
+  const CSortColumn sort;
+  CPlayerOrderStamp stamp;
+  CPlayerRows shown = FilterPlayerRows(players, kClubFilterAll);
+  OrderPlayerRows(shown, CPlayerRows(), sort, nullptr, &stamp);
+  const long sorts = PlayerRowSortCount();
+  for (auto _ : state) {
+    CPlayerRows rows = FilterPlayerRows(players, kClubFilterAll);
+    CPlayerOrderStamp kept = stamp;
+    OrderPlayerRows(rows, shown, sort, nullptr, &kept);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  if (PlayerRowSortCount() != sorts) state.SkipWithError("the refill sorted the rows again");
+  state.SetItemsProcessed(state.iterations() * kPlayers);
+}
+BENCHMARK(BM_PaneRefillWithItsStamp)->Unit(benchmark::kMillisecond);
+
 }  // namespace database_pane_bench

@@ -314,7 +314,7 @@ void CDataBasePlayersDlg::FillPlayerList() {
   ListCtrlSetColumnText(players_, kPlayerLocationColumn, doc_->GetRegionFieldLabel());
   playerRows_ = FilterPlayerRows(*database, clubFilter_);
   playersSort_.data = doc_;
-  OrderPlayerRows(playerRows_, std::move(shown), playersSort_, doc_->GetClubs());
+  OrderPlayerRows(playerRows_, std::move(shown), playersSort_, doc_->GetClubs(), &playersStamp_);
   players_->SetItemCount(static_cast<long>(playerRows_.size()));
   players_->Refresh();
   LayOutListRows(players_);

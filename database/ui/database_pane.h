@@ -21,6 +21,7 @@
 
 #include "database/ui/database_commands.h"
 #include "database/ui/database_pane_rules.h"
+#include "database/ui/player_row_sort.h"
 #include "ui/command_ids.h"
 #include "ui/find_terms.h"
 #include "ui/list_paint_texts.h"
@@ -239,6 +240,8 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   std::unique_ptr<CMyIcons> playerIcons_;
   std::unique_ptr<CMyIcons> clubIcons_;
   CPlayerRows playerRows_;
+  // What the order of playerRows_ was made from, for the next refill.
+  CPlayerOrderStamp playersStamp_;
   std::vector<int32_t> clubRows_;
   // The persons entered in the meeting, for the player icons: asked of the meeting once after
   // each change of the list or the document, not once a row.

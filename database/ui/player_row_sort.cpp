@@ -89,6 +89,40 @@ LowerPrefix LowerPrefixKey(std::string_view text) {
   return {__builtin_bswap64(LowerAsciiBytes(high)), __builtin_bswap64(LowerAsciiBytes(low))};
 }
 
+// ---- Hashes of keys, for the stamp of an order ---------------------------------------------
+
+// Every bit of the result depends on every bit of x (the last steps of splitmix64).
+uint64_t Mix64(uint64_t x) {
+  x ^= x >> 30;
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 27;
+  x *= 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+constexpr uint64_t kHashStep = 0x9E3779B97F4A7C15ull;
+
+// h taken on over a text as the comparison sees it (ASCII capitals as small letters) and its
+// length: texts the comparison finds equal give the same number, and the length keeps two texts
+// taken one after the other apart from the same bytes split elsewhere.
+uint64_t HashLowerText(uint64_t h, std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t n = text.size();
+  h = (h ^ n) * kHashStep;
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, p, 8);
+    h = (h ^ LowerAsciiBytes(word)) * kHashStep;
+  }
+  if (n > 0) h = (h ^ LowerAsciiBytes(LoadUpTo8(p, n))) * kHashStep;
+  return h;
+}
+
+// A row's key, as one of those numbers, with the row's place in the database.
+uint64_t PlaceKeyHash(uint64_t keyHash, int place) {
+  return Mix64(Mix64(keyHash) + static_cast<uint32_t>(place) * kHashStep);
+}
+
 // A number that orders category codes as CompareCategories(a, b, false) does: a code outside the
 // table counts as 0, which comes after every other; a higher place in the table comes first.
 int32_t CategorySortKey(int code) {
@@ -179,7 +213,9 @@ struct TextKeys {
 // Each row gets, once, two numbers of the first sixteen bytes of each text it is sorted by (the
 // comparison ignores ASCII case and takes bytes as unsigned, as std::string's comparison does),
 // and the rest of a longer text is lower-cased once into one buffer.
-TextKeys MakeTextKeys(const CPlayerRows& rows, int column, const CSocieta* clubs) {
+// With keysHash, the sum of each row's PlaceKeyHash is added to it.
+TextKeys MakeTextKeys(const CPlayerRows& rows, int column, const CSocieta* clubs,
+                      uint64_t* keysHash = nullptr) {
   TextKeys made;
   made.twoTexts = HasTwoTexts(column);
   const size_t textCount = made.twoTexts ? 2 : 1;
@@ -197,10 +233,12 @@ TextKeys MakeTextKeys(const CPlayerRows& rows, int column, const CSocieta* clubs
       const std::string_view club = m.GetClubNameText();
       first = made.Keep(club, at, &second);
       firstLength = club.size();
+      if (keysHash != nullptr) *keysHash += PlaceKeyHash(HashLowerText(0, club), rows[i].index);
     } else if (column == kPlayerLocationColumn) {
       location = m.GetClubLocationText(clubs, true);
       first = made.Keep(location, at, &second);
       firstLength = location.size();
+      if (keysHash != nullptr) *keysHash += PlaceKeyHash(HashLowerText(0, location), rows[i].index);
     } else {
       const std::string_view surname = m.SurnameView();
       const std::string_view firstName = m.FirstNameView();
@@ -208,6 +246,10 @@ TextKeys MakeTextKeys(const CPlayerRows& rows, int column, const CSocieta* clubs
       second = made.Keep(firstName, at + 1, nullptr);
       firstLength = surname.size();
       secondLength = firstName.size();
+      if (keysHash != nullptr) {
+        *keysHash +=
+            PlaceKeyHash(HashLowerText(HashLowerText(0, surname), firstName), rows[i].index);
+      }
     }
     made.keys.push_back({first, second, static_cast<uint32_t>(i),
                          static_cast<uint8_t>(std::min(firstLength, kLongText)),
@@ -462,8 +504,9 @@ void PutRowsInKeyOrder(CPlayerRows& rows, TextKeyArray& keys) {
     std::memcpy(&rows[i], static_cast<const void*>(&keys[i]), sizeof(CPlayerRow));
 }
 
-void SortByTexts(CPlayerRows& rows, int column, int direction, const CSocieta* clubs) {
-  TextKeys made = MakeTextKeys(rows, column, clubs);
+void SortByTexts(CPlayerRows& rows, int column, int direction, const CSocieta* clubs,
+                 uint64_t* keysHash) {
+  TextKeys made = MakeTextKeys(rows, column, clubs, keysHash);
   const TextKeyOrder before(made, direction);
   RadixSortTextKeys(made.keys, made.twoTexts, direction, before);
   PutRowsInKeyOrder(rows, made.keys);
@@ -491,7 +534,7 @@ uint64_t NumericKeyOf(const CMember& m, int column, bool up, int sexOrder) {
 
 // The numbers compared are taken once per row too, and the row's place breaks ties, so that equal
 // keys keep the rows' order.
-void SortByNumbers(CPlayerRows& rows, int column, int direction, int sexOrder) {
+void SortByNumbers(CPlayerRows& rows, int column, int direction, int sexOrder, uint64_t* keysHash) {
   const int turn = ((sexOrder % 4) + 4) % 4;
   const bool up = direction > 0;
   // The row travels with its key: the sorted keys give the rows back in order, with no second
@@ -506,6 +549,7 @@ void SortByNumbers(CPlayerRows& rows, int column, int direction, int sexOrder) {
   for (size_t i = 0; i < rows.size(); ++i) {
     CMember& m = *rows[i].member;
     keys[i] = {NumericKeyOf(m, column, up, turn), &m, rows[i].index, static_cast<uint32_t>(i)};
+    if (keysHash != nullptr) *keysHash += PlaceKeyHash(keys[i].key, rows[i].index);
   }
   std::sort(keys.begin(), keys.end(), [](const Keyed& x, const Keyed& y) {
     return x.key != y.key ? x.key < y.key : x.place < y.place;
@@ -528,8 +572,9 @@ std::vector<CPlayerRow> TakeRowsWithoutMember(CPlayerRows& rows) {
 
 // ---- Rows already in order ------------------------------------------------------------------
 
-// The sorts made in this process.
+// The sorts made in this process, and the checks of an earlier order along it.
 std::atomic<long> g_sortCount{0};
+std::atomic<long> g_orderCheckCount{0};
 
 // The sex column cycles through the four orders of its comparison; the others reverse on every
 // further click.
@@ -602,12 +647,14 @@ bool FindEarlierRows(const CPlayerRows& rows, const CPlayerRows& earlier,
 // by ascending place: the order the sort gives rows. Each row's key is made once, the players
 // read in the rows' order (the database's, in memory one after the other), and the keys compared
 // as the sort compares them, without going back to the players.
+// With keysHash, the sum of every row's PlaceKeyHash is added to it, whatever the answer.
 bool IsSortOrder(const CPlayerRows& rows, const std::vector<uint32_t>& at, const CSortColumn& sort,
-                 const CSocieta* clubs) {
+                 const CSocieta* clubs, uint64_t* keysHash) {
+  g_orderCheckCount.fetch_add(1, std::memory_order_relaxed);
   const int column = sort.GetColumn();
   const int direction = DirectionOf(sort);
   if (IsTextColumn(column)) {
-    const TextKeys made = MakeTextKeys(rows, column, clubs);
+    const TextKeys made = MakeTextKeys(rows, column, clubs, keysHash);
     const TextKeyOrder before(made, direction);
     for (size_t k = 1; k < at.size(); ++k)
       if (!before(made.keys[at[k - 1]], made.keys[at[k]])) return false;
@@ -615,8 +662,10 @@ bool IsSortOrder(const CPlayerRows& rows, const std::vector<uint32_t>& at, const
   }
   const int sexOrder = ((sort.GetCounterModulo(4) % 4) + 4) % 4;
   std::vector<uint64_t, LargeArrayAllocator<uint64_t>> keys(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i)
+  for (size_t i = 0; i < rows.size(); ++i) {
     keys[i] = NumericKeyOf(*rows[i].member, column, direction > 0, sexOrder);
+    if (keysHash != nullptr) *keysHash += PlaceKeyHash(keys[i], rows[i].index);
+  }
   for (size_t k = 1; k < at.size(); ++k) {
     const uint64_t a = keys[at[k - 1]];
     const uint64_t b = keys[at[k]];
@@ -625,33 +674,117 @@ bool IsSortOrder(const CPlayerRows& rows, const std::vector<uint32_t>& at, const
   return true;
 }
 
-}  // namespace
+// ---- What an order was made from ------------------------------------------------------------
 
-void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
-  if (rows.size() < 2 || RowsInOrder(rows, sort, clubs)) return;
+// The sort a stamp is made for.
+CPlayerOrderStamp StampOfSort(const CSortColumn& sort, size_t count) {
+  CPlayerOrderStamp stamp;
+  stamp.column = sort.GetColumn();
+  stamp.direction = DirectionOf(sort);
+  stamp.sexOrder = ((sort.GetCounterModulo(4) % 4) + 4) % 4;
+  stamp.count = count;
+  return stamp;
+}
+
+// The rows' places in their order.
+uint64_t HashOfOrder(const CPlayerRows& rows) {
+  uint64_t h = rows.size();
+  for (const CPlayerRow& r : rows) h = (h ^ static_cast<uint32_t>(r.index)) * kHashStep;
+  return Mix64(h);
+}
+
+// Each row's place with its key in the stamp's column, summed so that the rows' order does not
+// count. Every row has a member.
+uint64_t HashOfKeys(const CPlayerRows& rows, const CPlayerOrderStamp& stamp,
+                    const CSocieta* clubs) {
+  const int column = stamp.column;
+  const bool text = IsTextColumn(column);
+  std::string location;
+  uint64_t sum = 0;
+  for (const CPlayerRow& r : rows) {
+    const CMember& m = *r.member;
+    uint64_t h = 0;
+    if (!text) {
+      h = NumericKeyOf(m, column, stamp.direction > 0, stamp.sexOrder);
+    } else if (column == kPlayerClubColumn) {
+      h = HashLowerText(0, m.GetClubNameText());
+    } else if (column == kPlayerLocationColumn) {
+      location = m.GetClubLocationText(clubs, true);
+      h = HashLowerText(0, location);
+    } else {
+      h = HashLowerText(HashLowerText(0, m.SurnameView()), m.FirstNameView());
+    }
+    sum += PlaceKeyHash(h, r.index);
+  }
+  return sum;
+}
+
+bool SameSort(const CPlayerOrderStamp& a, const CPlayerOrderStamp& b) {
+  return a.column == b.column && a.direction == b.direction && a.sexOrder == b.sexOrder &&
+         a.count == b.count;
+}
+
+// SortPlayerRows; with keysHash, the sum of every row's PlaceKeyHash is added to it where the
+// rows are sorted (true), and not where they are found in order (false).
+bool SortRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs,
+              uint64_t* keysHash) {
+  if (rows.size() < 2 || RowsInOrder(rows, sort, clubs)) return false;
   g_sortCount.fetch_add(1, std::memory_order_relaxed);
   // Rows without a member go last.
   const std::vector<CPlayerRow> empty = TakeRowsWithoutMember(rows);
   const int column = sort.GetColumn();
   const int direction = DirectionOf(sort);
   if (IsTextColumn(column))
-    SortByTexts(rows, column, direction, clubs);
+    SortByTexts(rows, column, direction, clubs, keysHash);
   else
-    SortByNumbers(rows, column, direction, sort.GetCounterModulo(4));
+    SortByNumbers(rows, column, direction, sort.GetCounterModulo(4), keysHash);
   rows.insert(rows.end(), empty.begin(), empty.end());
+  return true;
+}
+
+}  // namespace
+
+void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs) {
+  SortRows(rows, sort, clubs, nullptr);
 }
 
 void OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& sort,
-                     const CSocieta* clubs) {
+                     const CSocieta* clubs, CPlayerOrderStamp* stamp) {
+  // A stamp is made only of rows that all have a member (a sort puts the others last).
+  CPlayerOrderStamp made = StampOfSort(sort, rows.size());
+  made.known = stamp != nullptr && std::none_of(rows.begin(), rows.end(), [](const CPlayerRow& r) {
+                 return r.member == nullptr;
+               });
+  // Whether made.keys holds the rows' key hashes: taken on the way by the step that reads the keys.
+  bool hashed = false;
+  bool kept = false;
   std::vector<uint32_t> at;
-  if (FindEarlierRows(rows, earlier, at) && IsSortOrder(rows, at, sort, clubs)) {
-    for (size_t k = 0; k < at.size(); ++k) earlier[k] = rows[at[k]];
-    rows.swap(earlier);
-    return;
+  if (FindEarlierRows(rows, earlier, at)) {
+    if (made.known && stamp->known && SameSort(*stamp, made) &&
+        stamp->order == HashOfOrder(earlier)) {
+      made.keys = HashOfKeys(rows, made, clubs);
+      hashed = true;
+      kept = made.keys == stamp->keys;
+    }
+    if (!kept) {
+      kept = IsSortOrder(rows, at, sort, clubs, made.known && !hashed ? &made.keys : nullptr);
+      hashed = made.known;
+    }
+    if (kept) {
+      for (size_t k = 0; k < at.size(); ++k) earlier[k] = rows[at[k]];
+      rows.swap(earlier);
+    }
   }
-  SortPlayerRows(rows, sort, clubs);
+  if (!kept && SortRows(rows, sort, clubs, made.known && !hashed ? &made.keys : nullptr))
+    hashed = made.known;
+  if (stamp == nullptr) return;
+  if (made.known && !hashed) made.keys = HashOfKeys(rows, made, clubs);
+  made.order = HashOfOrder(rows);
+  *stamp = made;
 }
 
 long PlayerRowSortCount() { return g_sortCount.load(std::memory_order_relaxed); }
+
+long PlayerRowOrderCheckCount() { return g_orderCheckCount.load(std::memory_order_relaxed); }
 
 }  // namespace qorn

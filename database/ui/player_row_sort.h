@@ -16,6 +16,9 @@
 // them; BM_PaneFillByName, the pane's first fill, sorted by name.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "database/ui/database_pane_rules.h"
 
 namespace qorn {
@@ -28,6 +31,19 @@ class CSortColumn;
 // its players by name) are found so in one pass over them and left as they are.
 void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* clubs);
 
+// What the order of a players list was made from: the sort, and every row's place with its key
+// as the sort compares it, held as two numbers of 64 bits (hashes) that tell whether they are still
+// the same.
+struct CPlayerOrderStamp {
+  bool known = false;
+  int column = 0;
+  int direction = 0;
+  int sexOrder = 0;
+  size_t count = 0;
+  uint64_t order = 0;  // the rows' places, in the list's order
+  uint64_t keys = 0;   // each row's place with its key, whatever the rows' order
+};
+
 // Puts rows, fresh from the database (FilterPlayerRows: in database order), in the order
 // SortPlayerRows gives them. The order of earlier, the rows the list showed before (of the same
 // database, or of the one it replaced: only their places in the database are read, never their
@@ -35,11 +51,18 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
 // still in the sort's order: a refill after nothing the order depends on changed (the document
 // opened again with the same players, a command that left the names as they were) sorts nothing.
 // Otherwise the rows are sorted. earlier's room is reused.
+// With a stamp, *stamp says what earlier's order was made from (as this call left it, or not
+// known) and is left saying what the rows' order is made from: where earlier's places come in the
+// same order as then, the sort is the same and every fresh row's key at its place is as it was, the
+// order is kept with one pass over the rows' keys and none along earlier's order.
 void OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& sort,
-                     const CSocieta* clubs);
+                     const CSocieta* clubs, CPlayerOrderStamp* stamp = nullptr);
 
 // The sorts SortPlayerRows has made in this process (rows found in order not counted), for the
 // tests.
 long PlayerRowSortCount();
+// The checks OrderPlayerRows has made of an earlier order along it, comparing the rows' keys in
+// that order (a refill kept by its stamp makes none), for the tests.
+long PlayerRowOrderCheckCount();
 
 }  // namespace qorn

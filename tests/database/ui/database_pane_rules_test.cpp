@@ -494,6 +494,71 @@ TEST_F(PaneRulesTest, RefillChecksTheEarlierOrderOfTextsAsTheSortOrdersThem) {
   }
 }
 
+// A refill with the stamp of the order shown before keeps that order while every fresh row's key
+// at its place is as stamped, and otherwise gives the sort's order all the same: a name changed in
+// place (the same players at the same places), the shown rows in another order of equal keys (as a
+// sort by another column and back leaves them), the sort turned the other way, the points changed
+// under the points column. The order it leaves is kept by the next refill with no sort and no
+// check along it, in every kind of column.
+TEST_F(PaneRulesTest, RefillWithAStampKeepsTheOrderOnlyWhileEveryKeyIsAsStamped) {
+  struct Case {
+    const char* what;
+    int column;  // the column the list is sorted by first
+    void (*change)(CDataBase& db, CPlayerRows& shown, CSortColumn& sort);
+  };
+  const Case cases[] = {
+      {"nothing changed", kPlayerNameColumn, [](CDataBase&, CPlayerRows&, CSortColumn&) {}},
+      {"a surname changed in place", kPlayerNameColumn,
+       [](CDataBase& db, CPlayerRows&, CSortColumn&) {
+         db.Members()[4]->SetName("Zanella", "Anna");  // "Alberti", first, goes last
+       }},
+      {"a surname changed in case only", kPlayerNameColumn,
+       [](CDataBase& db, CPlayerRows&, CSortColumn&) {
+         db.Members()[0]->SetName("VERDI", "Anna");
+       }},
+      {"equal names shown in another order", kPlayerNameColumn,
+       [](CDataBase&, CPlayerRows& shown, CSortColumn&) {
+         std::swap(shown[1], shown[2]);  // "bianchi" and "Bianchi"
+       }},
+      {"the sort turned the other way", kPlayerNameColumn,
+       [](CDataBase&, CPlayerRows&, CSortColumn& sort) { sort.OnColumnClick(kPlayerNameColumn); }},
+      {"nothing changed under the club column", kPlayerClubColumn,
+       [](CDataBase&, CPlayerRows&, CSortColumn&) {}},
+      {"nothing changed under the location column", kPlayerLocationColumn,
+       [](CDataBase&, CPlayerRows&, CSortColumn&) {}},
+      {"nothing changed under the ranking column", kPlayerRankingColumn,
+       [](CDataBase&, CPlayerRows&, CSortColumn&) {}},
+      {"points changed under the points column", kPlayerPointsColumn,
+       [](CDataBase& db, CPlayerRows&, CSortColumn&) { db.Members()[2]->SetPoints(5); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDataBase db;
+    const char* const surnames[] = {"Verdi", "bianchi", "Rossi", "Bianchi", "Alberti", "Neri"};
+    for (int i = 0; i < 6; ++i)
+      db.AddMember(CMemberRef::Adopt(MakeDbPlayer(surnames[i], "Anna", 1, 100 + 10 * (i % 3))));
+    CSortColumn sort;
+    if (c.column != sort.GetColumn()) sort.OnColumnClick(c.column);
+    CPlayerOrderStamp stamp;
+    CPlayerRows shown = FilterPlayerRows(db, kClubFilterAll);
+    OrderPlayerRows(shown, CPlayerRows(), sort, nullptr, &stamp);
+    ASSERT_TRUE(stamp.known);
+    ASSERT_EQ(shown, StableSortedRows(db, sort));
+    c.change(db, shown, sort);
+
+    CPlayerRows rows = FilterPlayerRows(db, kClubFilterAll);
+    OrderPlayerRows(rows, shown, sort, nullptr, &stamp);
+    EXPECT_EQ(rows, StableSortedRows(db, sort));
+    CPlayerRows again = FilterPlayerRows(db, kClubFilterAll);
+    const long sorts = PlayerRowSortCount();
+    const long checks = PlayerRowOrderCheckCount();
+    OrderPlayerRows(again, rows, sort, nullptr, &stamp);
+    EXPECT_EQ(PlayerRowSortCount(), sorts);
+    EXPECT_EQ(PlayerRowOrderCheckCount(), checks);
+    EXPECT_EQ(again, rows);
+  }
+}
+
 TEST_F(PaneRulesTest, ClubsSortByEachColumn) {
   CSocieta clubs;
   const int32_t a = AddItalianClub(clubs, "beta", 12, "RM");
