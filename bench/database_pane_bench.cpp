@@ -276,6 +276,22 @@ void BM_PaneFillByName(benchmark::State& state) {
 }
 BENCHMARK(BM_PaneFillByName)->Unit(benchmark::kMillisecond);
 
+// The same first fill as the pane makes it: sorted through OrderPlayerRows with nothing shown
+// before, the stamp of the order taken on the way (beside BM_PaneFillByName, what the stamp costs).
+void BM_PaneFillByNameWithItsStamp(benchmark::State& state) {
+  const CDataBase& players = Players();
+  for (auto _ : state) {
+    CPlayerRows rows = FilterPlayerRows(players, kClubFilterAll);
+    CSortColumn sort;
+    CPlayerOrderStamp stamp;
+    OrderPlayerRows(rows, CPlayerRows(), sort, nullptr, &stamp);
+    benchmark::DoNotOptimize(rows.data());
+    benchmark::DoNotOptimize(stamp.keys);
+  }
+  state.SetItemsProcessed(state.iterations() * kPlayers);
+}
+BENCHMARK(BM_PaneFillByNameWithItsStamp)->Unit(benchmark::kMillisecond);
+
 // The pane's refill when nothing the order depends on changed (a meeting opened with the players
 // the list shows): the fresh rows take the order shown, which one pass finds still the sort's;
 // beside BM_PaneFillByName, the sort it spares.

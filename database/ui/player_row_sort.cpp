@@ -120,7 +120,7 @@ uint64_t HashLowerText(uint64_t h, std::string_view text) {
 
 // A row's key, as one of those numbers, with the row's place in the database.
 uint64_t PlaceKeyHash(uint64_t keyHash, int place) {
-  return Mix64(Mix64(keyHash) + static_cast<uint32_t>(place) * kHashStep);
+  return Mix64(keyHash ^ static_cast<uint32_t>(place) * kHashStep);
 }
 
 // A number that orders category codes as CompareCategories(a, b, false) does: a code outside the
