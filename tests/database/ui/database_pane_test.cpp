@@ -234,7 +234,8 @@ TEST_F(DatabasePaneTest, ColumnClicksSortAndKeepTheSelection) {
 }
 
 // Over a start and the opening of a meeting that keeps the database's players, the players are
-// sorted once: the open's refill finds the order the list shows still the sort's and keeps it.
+// sorted once: the open's refill finds the order the list shows still the sort's and keeps it, by
+// the stamp of that order alone (no check along it).
 TEST_F(DatabasePaneTest, SortsOnceOverTheStartAndTheOpenOfAMeetingWithTheSamePlayers) {
   const std::string path = Path("torneo.man");
   ASSERT_EQ(doc_->SaveCopyToFile(path), 1);
@@ -242,16 +243,18 @@ TEST_F(DatabasePaneTest, SortsOnceOverTheStartAndTheOpenOfAMeetingWithTheSamePla
   MakePane(false);
   EXPECT_EQ(PlayerRowSortCount() - sorts, 1);
   const CMember* shown = pane_->GetRowMember(0);
+  const long checks = PlayerRowOrderCheckCount();
   ASSERT_TRUE(doc_->OnOpenDocument(path));
   RunPending();
   EXPECT_EQ(PlayerRowSortCount() - sorts, 1);
+  EXPECT_EQ(PlayerRowOrderCheckCount(), checks);
   // The rows read the players of the meeting opened, in the sort's order.
   EXPECT_NE(pane_->GetRowMember(0), shown);
   ExpectListedInSortOrder();
 }
 
 // A refill after a change the order depends on sorts again and gives the sort's order; a refill
-// after none sorts nothing.
+// after none sorts nothing and checks nothing.
 TEST_F(DatabasePaneTest, RefillSortsAgainWhenWhatTheOrderDependsOnChanged) {
   MakePane(false);
   const struct {
@@ -287,8 +290,13 @@ TEST_F(DatabasePaneTest, RefillSortsAgainWhenWhatTheOrderDependsOnChanged) {
     SCOPED_TRACE(c.what);
     c.change();
     const long sorts = PlayerRowSortCount();
+    const long checks = PlayerRowOrderCheckCount();
     pane_->FillPlayerList();
     EXPECT_EQ(PlayerRowSortCount() - sorts, c.sorts);
+    // After no change the stamp of the order shown keeps it, with no check along it.
+    if (c.sorts == 0) {
+      EXPECT_EQ(PlayerRowOrderCheckCount(), checks);
+    }
     ExpectListedInSortOrder();
   }
 }
