@@ -9,11 +9,15 @@
 //
 // Target: every column's sort at most 2 times its floor (BM_PaneSortOverKeyFloor and
 // BM_PaneTextSortOverKeyFloor measure both in turns and print the largest ratio).
-// BM_PaneFillByName is the pane's first fill.
+// BM_PaneFillByName is the pane's first fill; BM_PaneFillByNameFromItsFile that of the next start,
+// which takes the order the start before kept.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -26,6 +30,7 @@
 #include "database/ranking_positions.h"
 #include "database/societa.h"
 #include "database/ui/database_pane_rules.h"
+#include "database/ui/player_order_file.h"
 #include "database/ui/player_row_sort.h"
 #include "foundation/text_helpers.h"
 #include "model/member.h"
@@ -291,6 +296,36 @@ void BM_PaneFillByNameWithItsStamp(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPlayers);
 }
 BENCHMARK(BM_PaneFillByNameWithItsStamp)->Unit(benchmark::kMillisecond);
+
+// The first fill of the next start: the order kept in its file by the start before (written once,
+// before the rounds) read and taken by its stamp, with one pass over the players' keys and no sort
+// (beside BM_PaneFillByNameWithItsStamp, what the file saves a start).
+void BM_PaneFillByNameFromItsFile(benchmark::State& state) {
+  const CDataBase& players = Players();
+  char folder[] = "/tmp/qorn_pane_bench_XXXXXX";
+  if (mkdtemp(folder) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string path = std::string(folder) + "/ldatabase.order";
+  {
+    CPlayerRows rows = FilterPlayerRows(players, kClubFilterAll);
+    CPlayerOrderStamp stamp;
+    OrderPlayerRowsKeptInFile(path, rows, CPlayerRows(), CSortColumn(), nullptr, &stamp);
+  }
+  const long sorts = PlayerRowSortCount();
+  for (auto _ : state) {
+    CPlayerRows rows = FilterPlayerRows(players, kClubFilterAll);
+    CPlayerOrderStamp stamp;
+    OrderPlayerRowsKeptInFile(path, rows, CPlayerRows(), CSortColumn(), nullptr, &stamp);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  if (PlayerRowSortCount() != sorts) state.SkipWithError("the order kept was not taken");
+  std::remove(path.c_str());
+  rmdir(folder);
+  state.SetItemsProcessed(state.iterations() * kPlayers);
+}
+BENCHMARK(BM_PaneFillByNameFromItsFile)->Unit(benchmark::kMillisecond);
 
 // The pane's refill when nothing the order depends on changed (a meeting opened with the players
 // the list shows): the fresh rows take the order shown, which one pass finds still the sort's;

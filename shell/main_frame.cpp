@@ -18,6 +18,7 @@
 
 #include "database/ui/database_pane.h"
 #include "database/ui/entry_dialogs.h"
+#include "database/ui/player_order_file.h"
 #include "document/untrusted_meeting.h"
 #include "entries/ui/entries_pane.h"
 #include "entries/ui/entry_dialogs_wx.h"
@@ -128,7 +129,8 @@ class CDatabasePaneView : public CDocView {
 // The pane clears *slot when it goes.
 CDataBasePlayersDlg* MakeDatabasePane(wxWindow* page, CDocController& controller,
                                       CDataBasePlayersDlg** slot) {
-  CDataBasePlayersDlg* pane = CreateDatabasePane(page, &controller.Doc());
+  CDataBasePlayersDlg* pane = CreateDatabasePane(page, &controller.Doc(),
+                                                 CQornDoc::GetDataFolderPath(kPlayerOrderFileName));
   CPlayerInfoServices services;
   services.showCommitments = [pane, &controller](CMember& member) {
     return ShowPlayerCommitments(pane, controller.Doc().Meeting(), member);

@@ -14,6 +14,7 @@
 #include "database/societa.h"
 #include "database/ui/club_dialogs.h"
 #include "database/ui/pane_dialogs.h"
+#include "database/ui/player_order_file.h"
 #include "database/ui/player_row_sort.h"
 #include "document/meeting.h"
 #include "document/qorn_doc.h"
@@ -229,9 +230,11 @@ void CDataBasePlayersDlg::OnInitialUpdate() {
   Relayout();
 }
 
-CDataBasePlayersDlg* CreateDatabasePane(wxWindow* parent, CQornDoc* doc) {
+CDataBasePlayersDlg* CreateDatabasePane(wxWindow* parent, CQornDoc* doc,
+                                        std::string playerOrderFile) {
   InstallClubQuickFind();
   auto* pane = new CDataBasePlayersDlg(parent, doc);
+  pane->SetPlayerOrderFile(std::move(playerOrderFile));
   pane->OnInitialUpdate();
   return pane;
 }
@@ -314,7 +317,14 @@ void CDataBasePlayersDlg::FillPlayerList() {
   ListCtrlSetColumnText(players_, kPlayerLocationColumn, doc_->GetRegionFieldLabel());
   playerRows_ = FilterPlayerRows(*database, clubFilter_);
   playersSort_.data = doc_;
-  OrderPlayerRows(playerRows_, std::move(shown), playersSort_, doc_->GetClubs(), &playersStamp_);
+  // Every player listed: the order kept from the last run serves where nothing was shown before
+  // (the start), and an order made anew is kept for the next.
+  if (!playerOrderFile_.empty() && clubFilter_ == kClubFilterAll && playerRows_.size() > 1) {
+    OrderPlayerRowsKeptInFile(playerOrderFile_, playerRows_, std::move(shown), playersSort_,
+                              doc_->GetClubs(), &playersStamp_);
+  } else {
+    OrderPlayerRows(playerRows_, std::move(shown), playersSort_, doc_->GetClubs(), &playersStamp_);
+  }
   players_->SetItemCount(static_cast<long>(playerRows_.size()));
   players_->Refresh();
   LayOutListRows(players_);

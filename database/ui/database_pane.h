@@ -207,6 +207,10 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
 
   // Called first when the pane is destroyed (the owner takes it out of the document's views).
   void SetOnDestroy(std::function<void()> fn) { onDestroy_ = std::move(fn); }
+  // Where the players list keeps its order between runs (player_order_file.h); none when empty.
+  // A fill that lists every player takes the order from there when nothing was shown before, and
+  // writes it there when it had to sort.
+  void SetPlayerOrderFile(std::string path) { playerOrderFile_ = std::move(path); }
 
  private:
   void BuildControls();
@@ -242,6 +246,7 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   CPlayerRows playerRows_;
   // What the order of playerRows_ was made from, for the next refill.
   CPlayerOrderStamp playersStamp_;
+  std::string playerOrderFile_;
   std::vector<int32_t> clubRows_;
   // The persons entered in the meeting, for the player icons: asked of the meeting once after
   // each change of the list or the document, not once a row.
@@ -262,7 +267,9 @@ class CDataBasePlayersDlg : public wxPanel, public CDatabasePaneHost {
   std::function<void()> onDestroy_;
 };
 
-// The creation function the main frame calls: the pane over the document, filled once.
-CDataBasePlayersDlg* CreateDatabasePane(wxWindow* parent, CQornDoc* doc);
+// The creation function the main frame calls: the pane over the document, filled once, keeping its
+// players list's order in playerOrderFile between runs (SetPlayerOrderFile; none when empty).
+CDataBasePlayersDlg* CreateDatabasePane(wxWindow* parent, CQornDoc* doc,
+                                        std::string playerOrderFile = {});
 
 }  // namespace qorn

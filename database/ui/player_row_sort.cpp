@@ -615,6 +615,8 @@ bool RowsInOrder(const CPlayerRows& rows, const CSortColumn& sort, const CSociet
 
 // Where each row of earlier lies in rows, found by its place in the database: false unless
 // earlier holds the places of rows, each once. rows come in database order (ascending places).
+// Where rows hold every player of the database, each lies at its own place: at is left empty
+// (WhereEarlierRowsLie makes it when it is asked for).
 bool FindEarlierRows(const CPlayerRows& rows, const CPlayerRows& earlier,
                      std::vector<uint32_t>& at) {
   if (rows.size() < 2 || earlier.size() != rows.size()) return false;
@@ -625,7 +627,7 @@ bool FindEarlierRows(const CPlayerRows& rows, const CPlayerRows& earlier,
   const bool whole = first == 0 && static_cast<size_t>(last) + 1 == rows.size();
   std::vector<bool> taken(static_cast<size_t>(last) + 1, false);
   at.clear();
-  at.reserve(earlier.size());
+  if (!whole) at.reserve(earlier.size());
   for (const CPlayerRow& e : earlier) {
     if (e.index < first || e.index > last || taken[static_cast<size_t>(e.index)]) return false;
     size_t row = static_cast<size_t>(e.index);
@@ -638,9 +640,16 @@ bool FindEarlierRows(const CPlayerRows& rows, const CPlayerRows& earlier,
     if (row >= rows.size() || rows[row].index != e.index || rows[row].member == nullptr)
       return false;
     taken[static_cast<size_t>(e.index)] = true;
-    at.push_back(static_cast<uint32_t>(row));
+    if (!whole) at.push_back(static_cast<uint32_t>(row));
   }
   return true;
+}
+
+// Where each row of earlier lies in rows, after FindEarlierRows found them all.
+void WhereEarlierRowsLie(const CPlayerRows& earlier, std::vector<uint32_t>& at) {
+  if (!at.empty() || earlier.empty()) return;
+  at.reserve(earlier.size());
+  for (const CPlayerRow& e : earlier) at.push_back(static_cast<uint32_t>(e.index));
 }
 
 // Whether the rows at the places of `at`, in that order, are in the sort's order with equal keys
@@ -748,7 +757,7 @@ void SortPlayerRows(CPlayerRows& rows, const CSortColumn& sort, const CSocieta* 
   SortRows(rows, sort, clubs, nullptr);
 }
 
-void OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& sort,
+bool OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& sort,
                      const CSocieta* clubs, CPlayerOrderStamp* stamp) {
   // A stamp is made only of rows that all have a member (a sort puts the others last).
   CPlayerOrderStamp made = StampOfSort(sort, rows.size());
@@ -767,20 +776,27 @@ void OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& 
       kept = made.keys == stamp->keys;
     }
     if (!kept) {
+      WhereEarlierRowsLie(earlier, at);
       kept = IsSortOrder(rows, at, sort, clubs, made.known && !hashed ? &made.keys : nullptr);
       hashed = made.known;
     }
     if (kept) {
-      for (size_t k = 0; k < at.size(); ++k) earlier[k] = rows[at[k]];
+      if (at.empty()) {
+        for (CPlayerRow& e : earlier) e = rows[static_cast<size_t>(e.index)];
+      } else {
+        for (size_t k = 0; k < at.size(); ++k) earlier[k] = rows[at[k]];
+      }
       rows.swap(earlier);
     }
   }
-  if (!kept && SortRows(rows, sort, clubs, made.known && !hashed ? &made.keys : nullptr))
-    hashed = made.known;
-  if (stamp == nullptr) return;
+  const bool sorted =
+      !kept && SortRows(rows, sort, clubs, made.known && !hashed ? &made.keys : nullptr);
+  if (sorted) hashed = made.known;
+  if (stamp == nullptr) return sorted;
   if (made.known && !hashed) made.keys = HashOfKeys(rows, made, clubs);
   made.order = HashOfOrder(rows);
   *stamp = made;
+  return sorted;
 }
 
 long PlayerRowSortCount() { return g_sortCount.load(std::memory_order_relaxed); }

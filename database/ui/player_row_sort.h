@@ -42,6 +42,7 @@ struct CPlayerOrderStamp {
   size_t count = 0;
   uint64_t order = 0;  // the rows' places, in the list's order
   uint64_t keys = 0;   // each row's place with its key, whatever the rows' order
+  bool operator==(const CPlayerOrderStamp&) const = default;
 };
 
 // Puts rows, fresh from the database (FilterPlayerRows: in database order), in the order
@@ -55,7 +56,8 @@ struct CPlayerOrderStamp {
 // known) and is left saying what the rows' order is made from: where earlier's places come in the
 // same order as then, the sort is the same and every fresh row's key at its place is as it was, the
 // order is kept with one pass over the rows' keys and none along earlier's order.
-void OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& sort,
+// True where the rows were sorted (neither earlier's order kept nor the rows found in order).
+bool OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& sort,
                      const CSocieta* clubs, CPlayerOrderStamp* stamp = nullptr);
 
 // The sorts SortPlayerRows has made in this process (rows found in order not counted), for the

@@ -69,10 +69,10 @@ class DatabasePaneTest : public test::QornDocTest {
     test::QornDocTest::TearDown();
   }
 
-  // Creates the pane (ShowCompanies as given) filling the frame.
-  void MakePane(bool showCompanies) {
+  // Creates the pane (ShowCompanies as given, keeping its order in orderFile) filling the frame.
+  void MakePane(bool showCompanies, const std::string& orderFile = {}) {
     WriteProfileInt("Settings", "ShowCompanies", showCompanies ? 1 : 0);
-    pane_ = CreateDatabasePane(frame_, doc_.get());
+    pane_ = CreateDatabasePane(frame_, doc_.get(), orderFile);
     routing_.pane = pane_;
     pane_->SetSize(frame_->GetClientSize());
     frame_->Show();
@@ -250,6 +250,39 @@ TEST_F(DatabasePaneTest, SortsOnceOverTheStartAndTheOpenOfAMeetingWithTheSamePla
   EXPECT_EQ(PlayerRowOrderCheckCount(), checks);
   // The rows read the players of the meeting opened, in the sort's order.
   EXPECT_NE(pane_->GetRowMember(0), shown);
+  ExpectListedInSortOrder();
+}
+
+// The start keeps the players list's order in its file; the next start (the pane made again over
+// the same players) lists them in that order with no sort and no check along it, and the open of a
+// meeting with the same players after it none either.
+TEST_F(DatabasePaneTest, TheNextStartListsThePlayersInTheOrderKeptWithoutASort) {
+  const std::string file = Path("ldatabase.order");
+  const std::string meeting = Path("torneo.man");
+  ASSERT_EQ(doc_->SaveCopyToFile(meeting), 1);
+  const long sorts = PlayerRowSortCount();
+  MakePane(false, file);
+  EXPECT_EQ(PlayerRowSortCount() - sorts, 1);
+  std::vector<const CMember*> first;
+  for (int row = 0; row < pane_->GetPlayerRowCount(); ++row)
+    first.push_back(pane_->GetRowMember(row));
+  routing_.pane = nullptr;
+  pane_->Destroy();
+  RunPending();
+
+  const long checks = PlayerRowOrderCheckCount();
+  MakePane(false, file);
+  EXPECT_EQ(PlayerRowSortCount() - sorts, 1);
+  EXPECT_EQ(PlayerRowOrderCheckCount(), checks);
+  ASSERT_EQ(pane_->GetPlayerRowCount(), static_cast<int>(first.size()));
+  for (int row = 0; row < pane_->GetPlayerRowCount(); ++row)
+    ASSERT_EQ(pane_->GetRowMember(row), first[static_cast<size_t>(row)]) << row;
+  ExpectListedInSortOrder();
+
+  ASSERT_TRUE(doc_->OnOpenDocument(meeting));
+  RunPending();
+  EXPECT_EQ(PlayerRowSortCount() - sorts, 1);
+  EXPECT_EQ(PlayerRowOrderCheckCount(), checks);
   ExpectListedInSortOrder();
 }
 
