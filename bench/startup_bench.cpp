@@ -6,7 +6,10 @@
 // splash, no tip of the day, no reminder); each writes, once its window is shown and idle, the
 // processor time it has used, the clock and its page faults ("--test-idle-report",
 // shell/idle_mark.h). A program that shows a bare wx frame runs beside them, for the reader. All
-// three keep the C library's own heap, as the program sets no allocator policy of its own.
+// three keep the C library's own heap, as the program sets no allocator policy of its own. The
+// program's first start, before the rounds, keeps its players list's order in the data folder
+// ("data/ldatabase.order"); the rounds' starts take it from there, as every start after the first
+// over the same database does.
 //
 // Target: the program's processor time at most 1.3 times the floor's (BM_StartupOverWidgetFrame
 // prints the ratio beside its goal; the wall times are shown beside it). It needs a display:
