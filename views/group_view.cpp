@@ -214,6 +214,13 @@ void CGironeView::OnUpdate(int hint) {
 void CGironeView::OnSize(wxSizeEvent& event) {
   Relayout();
   event.Skip();
+  // Each list lays out its rows' window on its own size event. Where the window goes back from
+  // maximised, that event can come while the toolkit still gives the list an earlier size, and the
+  // rows' window keeps it: once the sizes have settled the lists lay their rows out again.
+  CallAfter([this] {
+    for (CGroupListCtrl* list : m_lists)
+      if (list != nullptr && list->IsShown()) list->SendSizeEvent();
+  });
 }
 
 void CGironeView::Relayout() {

@@ -138,6 +138,12 @@ void CTopXView::ChooseStage(int index) {
 void CTopXView::OnSize(wxSizeEvent& event) {
   Relayout();
   event.Skip();
+  // As the groups view's lists: laid out again once the sizes have settled (the window going back
+  // from maximised can leave a list's rows' window at an earlier size).
+  CallAfter([this] {
+    for (CTopXListCtrl* list : m_lists)
+      if (list != nullptr && list->IsShown()) list->SendSizeEvent();
+  });
 }
 
 void CTopXView::Relayout() {

@@ -85,6 +85,28 @@ struct ShownRows {
   }
 };
 
+// The sizes of a list, of its columns, of its rows' window and of the windows holding it, for a
+// failure's message.
+std::string Layout(wxListCtrl* list) {
+  std::string out = "\n list " + std::to_string(list->GetSize().x) + "x" +
+                    std::to_string(list->GetSize().y) + " client " +
+                    std::to_string(list->GetClientSize().x) + "x" +
+                    std::to_string(list->GetClientSize().y);
+  int sum = 0;
+  for (int c = 0; c < list->GetColumnCount(); ++c) sum += list->GetColumnWidth(c);
+  out += " columns " + std::to_string(sum);
+  if (wxWindow* rows = RowsWindow(list)) {
+    out += " rows " + std::to_string(rows->GetSize().x) + "x" + std::to_string(rows->GetSize().y) +
+           " client " + std::to_string(rows->GetClientSize().x) + "x" +
+           std::to_string(rows->GetClientSize().y) + " hbar " +
+           std::to_string(rows->HasScrollbar(wxHORIZONTAL)) + " vbar " +
+           std::to_string(rows->HasScrollbar(wxVERTICAL));
+  }
+  for (wxWindow* w = list->GetParent(); w != nullptr && !w->IsTopLevel(); w = w->GetParent())
+    out += " < " + std::to_string(w->GetSize().x) + "x" + std::to_string(w->GetSize().y);
+  return out;
+}
+
 // The windows laid out after a change, as the toolkit's own event loop lays them out (scroll bars
 // shown or hidden, sizes given), and what the view does once they are (at idle time).
 void Settle() {
@@ -465,7 +487,9 @@ TEST_F(GroupListsWindowTest, TheSelectedRowsShowAfterTheWindowIsRestoredFromMaxi
   frame_->Maximize(false);
   ASSERT_TRUE(test::WaitUntil([&] { return ShownRows(players).area == firstArea; },
                               test::kHungTestDeadline, Settle))
-      << "the window was not restored: " << ShownRows(players).Describe();
+      << "the window was not restored: " << ShownRows(players).Describe() << " (first " << firstArea
+      << " px; frame " << frame_->GetSize().x << "x" << frame_->GetSize().y << ", maximised "
+      << frame_->IsMaximized() << ")" << Layout(players) << Layout(standings) << Layout(groups);
   Settle();
   EXPECT_FALSE(::test::SaveWindowPicture(frame_, "group_lists_ripristinata_5").empty());
   EXPECT_EQ(SelectedRow(players), 4);
