@@ -84,6 +84,22 @@ std::vector<std::string> LongestTexts(std::vector<std::string> texts, size_t lim
   return texts;
 }
 
+bool ListCtrlRefitRows(wxListCtrl* list, wxSize* laidOutFor) {
+  if (list == nullptr || !list->IsShown()) return false;
+  wxWindow* rows = nullptr;
+  for (wxWindow* child : list->GetChildren()) {
+    if (rows == nullptr || child->GetPosition().y > rows->GetPosition().y) rows = child;
+  }
+  if (rows == nullptr) return false;
+  const wxSize client = list->GetClientSize();
+  const wxRect room = rows->GetRect();
+  if (room.GetRight() + 1 == client.x && room.GetBottom() + 1 == client.y) return false;
+  if (*laidOutFor == client) return false;
+  *laidOutFor = client;
+  list->SendSizeEvent();
+  return true;
+}
+
 int ListCtrlDeleteColumns(wxListCtrl* list) {
   if (!list) return 0;
   int deleted = 0;

@@ -78,6 +78,13 @@ int ListCtrlColumnWidthFor(wxListCtrl* list, int column, const std::vector<std::
 std::vector<std::string> LongestTexts(std::vector<std::string> texts, size_t limit);
 // Deletes the columns from the first until none is left; the number deleted.
 int ListCtrlDeleteColumns(wxListCtrl* list);
+
+// The toolkit's report list lays its rows' window out on its own size events only, and its scroll
+// bars come and go without one: the rows' window can keep the room it had beside them. Where the
+// shown list's rows' window (its lowest child, below the header) does not reach its client area's
+// right and bottom edges, the list is laid out again, once for each client size it has (*laidOutFor
+// remembers the last one). True where it was.
+bool ListCtrlRefitRows(wxListCtrl* list, wxSize* laidOutFor);
 // Appends one record per selected row, in row order; the size of the vector afterwards.
 int ListCtrlGetSelection(wxListCtrl* list, std::vector<CListSelection>* selection);
 // The index of the first selected row, or -1.

@@ -10,6 +10,7 @@
 #include "ui/command_ids.h"
 #include "ui/command_menu.h"
 #include "ui/icon_pictures.h"
+#include "ui/list_helpers.h"
 #include "ui/my_icons.h"
 #include "ui/wx_text.h"
 #include "views/group_player_commands.h"
@@ -142,6 +143,9 @@ CGironeView::CGironeView(wxWindow* parent, CQornDoc* doc, CGroupViewLinks links)
   // The lists lay themselves out at idle time: ShowDueRows comes after that.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
     event.Skip();
+    // A list whose scroll bars went (the window going back from maximised) without its rows'
+    // window following is laid out again; its rows' window's size event makes its rows due.
+    for (size_t i = 0; i < m_lists.size(); ++i) ListCtrlRefitRows(m_lists[i], &m_rowsLaidOutFor[i]);
     if (!m_rowsCheckDue) return;
     m_rowsCheckDue = false;
     CallAfter([this] { ShowDueRows(); });
@@ -214,13 +218,6 @@ void CGironeView::OnUpdate(int hint) {
 void CGironeView::OnSize(wxSizeEvent& event) {
   Relayout();
   event.Skip();
-  // Each list lays out its rows' window on its own size event. Where the window goes back from
-  // maximised, that event can come while the toolkit still gives the list an earlier size, and the
-  // rows' window keeps it: once the sizes have settled the lists lay their rows out again.
-  CallAfter([this] {
-    for (CGroupListCtrl* list : m_lists)
-      if (list != nullptr && list->IsShown()) list->SendSizeEvent();
-  });
 }
 
 void CGironeView::Relayout() {

@@ -102,6 +102,8 @@ class CGironeView : public wxPanel, private CGroupViewHost {
   CGroupViewLinks m_links;
   std::unique_ptr<CGroupViewRules> m_rules;
   std::array<CGroupListCtrl*, 4> m_lists{};
+  // Per list, the client size it was last laid out again for (ListCtrlRefitRows).
+  std::array<wxSize, 4> m_rowsLaidOutFor{};
   std::unique_ptr<CMyIcons> m_groupIcons;
   std::unique_ptr<CMyIcons> m_matchIcons;
   bool m_initialised = false;

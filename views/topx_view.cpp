@@ -11,6 +11,7 @@
 #include "ui/command_ids.h"
 #include "ui/command_menu.h"
 #include "ui/icon_pictures.h"
+#include "ui/list_helpers.h"
 #include "ui/my_icons.h"
 #include "ui/wx_text.h"
 
@@ -83,6 +84,11 @@ CTopXView::CTopXView(wxWindow* parent, CQornDoc* doc, CTopXViewLinks links)
   }
   BuildControls();
   Bind(wxEVT_SIZE, &CTopXView::OnSize, this);
+  // A list whose scroll bars went without its rows' window following is laid out again.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    for (size_t i = 0; i < m_lists.size(); ++i) ListCtrlRefitRows(m_lists[i], &m_rowsLaidOutFor[i]);
+  });
 }
 
 CTopXView::~CTopXView() {
@@ -138,12 +144,6 @@ void CTopXView::ChooseStage(int index) {
 void CTopXView::OnSize(wxSizeEvent& event) {
   Relayout();
   event.Skip();
-  // As the groups view's lists: laid out again once the sizes have settled (the window going back
-  // from maximised can leave a list's rows' window at an earlier size).
-  CallAfter([this] {
-    for (CTopXListCtrl* list : m_lists)
-      if (list != nullptr && list->IsShown()) list->SendSizeEvent();
-  });
 }
 
 void CTopXView::Relayout() {

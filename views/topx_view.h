@@ -96,6 +96,8 @@ class CTopXView : public wxPanel, private CTopXViewHost {
   wxChoice* m_stages = nullptr;
   wxStaticText* m_label = nullptr;
   std::array<CTopXListCtrl*, 3> m_lists{};
+  // Per list, the client size it was last laid out again for (ListCtrlRefitRows).
+  std::array<wxSize, 3> m_rowsLaidOutFor{};
   std::unique_ptr<CMyIcons> m_icons;
   bool m_initialised = false;
   bool m_syncing = false;

@@ -104,6 +104,36 @@ TEST_F(ListHelpersWindow, SelectReadBackAndRefuse) {
   EXPECT_EQ(ListCtrlSelectItem(nullptr, 0), 0);
 }
 
+// A list whose rows' window was left smaller than its room (its scroll bars gone without a size
+// event of its own) is laid out again to fill it, once for that client size; one that fills it is
+// left alone.
+TEST_F(ListHelpersWindow, RefitRowsLaysOutAListWhoseRowsWindowNoLongerFillsIt) {
+  wxListCtrl* list = MakeList(3);
+  frame_->Show();
+  wxYield();
+  wxWindow* rows = nullptr;
+  for (wxWindow* child : list->GetChildren())
+    if (rows == nullptr || child->GetPosition().y > rows->GetPosition().y) rows = child;
+  ASSERT_NE(rows, nullptr);
+  const wxRect filled = rows->GetRect();
+  const wxSize client = list->GetClientSize();
+  ASSERT_EQ(filled.GetRight() + 1, client.x);
+  ASSERT_EQ(filled.GetBottom() + 1, client.y);
+  wxSize laidOutFor;
+  EXPECT_FALSE(ListCtrlRefitRows(list, &laidOutFor));
+
+  rows->SetSize(filled.x, filled.y, filled.width - 6, filled.height - 6);
+  EXPECT_TRUE(ListCtrlRefitRows(list, &laidOutFor));
+  EXPECT_EQ(rows->GetRect(), filled);
+  EXPECT_EQ(laidOutFor, client);
+  // Once for a client size: a rows' window the layout leaves short is not laid out at every idle.
+  rows->SetSize(filled.x, filled.y, filled.width - 6, filled.height - 6);
+  EXPECT_FALSE(ListCtrlRefitRows(list, &laidOutFor));
+  list->Hide();
+  laidOutFor = wxSize();
+  EXPECT_FALSE(ListCtrlRefitRows(list, &laidOutFor));
+}
+
 TEST_F(ListHelpersWindow, FillComboAndChoice) {
   auto* combo = new wxComboBox(panel_, wxID_ANY, "typed");
   combo->Append("old");
