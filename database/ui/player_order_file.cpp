@@ -1,17 +1,11 @@
 #include "database/ui/player_order_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "database/db_compiler.h"
 #include "platform/atomic_file.h"
-#include "platform/regular_file.h"
 
 namespace qorn {
 
@@ -44,61 +38,26 @@ uint64_t LongAt(std::string_view in, size_t at) {
 }  // namespace
 
 bool ReadPlayerOrderFile(const std::string& path, CPlayerRows* earlier, CPlayerOrderStamp* stamp) {
-  const int fd = OpenRegularFileForReading(path);
-  if (fd < 0) return false;
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  // Read as it is taken, a block at a time: a start holds no copy of the whole file.
-  char block[1 << 16];
-  size_t held = 0;
-  bool ended = false;
-  auto fill = [&](size_t need) {
-    while (held < need && !ended) {
-      const ssize_t n = ::read(fd, block + held, sizeof block - held);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ended = true;
-        break;
-      }
-      held += static_cast<size_t>(n);
-    }
-    return held >= need;
-  };
-  if (!fill(kHeaderBytes)) return false;
-  const std::string_view header(block, kHeaderBytes);
-  if (std::memcmp(block, kMagic, sizeof kMagic) != 0 || WordAt(header, 8) != kPlayerOrderRules ||
-      WordAt(header, 28) != 0)
+  constexpr size_t kMostBytes = kHeaderBytes + 4 * static_cast<size_t>(kMaxDbPlayers);
+  std::string in;
+  if (!ReadWholeFile(path, &in, kMostBytes)) return false;
+  if (in.size() < kHeaderBytes || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0 ||
+      WordAt(in, 8) != kPlayerOrderRules || WordAt(in, 28) != 0)
     return false;
-  const uint32_t count = WordAt(header, 24);
-  struct stat st;
-  if (count > static_cast<uint32_t>(kMaxDbPlayers) || ::fstat(fd, &st) != 0 ||
-      static_cast<uint64_t>(st.st_size) != kHeaderBytes + 4 * uint64_t{count})
+  const uint32_t count = WordAt(in, 24);
+  if (count > static_cast<uint32_t>(kMaxDbPlayers) || in.size() != kHeaderBytes + 4 * size_t{count})
     return false;
   CPlayerOrderStamp read;
   read.known = true;
-  read.column = static_cast<int32_t>(WordAt(header, 12));
-  read.direction = static_cast<int32_t>(WordAt(header, 16));
-  read.sexOrder = static_cast<int32_t>(WordAt(header, 20));
+  read.column = static_cast<int32_t>(WordAt(in, 12));
+  read.direction = static_cast<int32_t>(WordAt(in, 16));
+  read.sexOrder = static_cast<int32_t>(WordAt(in, 20));
   read.count = count;
-  read.order = LongAt(header, 32);
-  read.keys = LongAt(header, 40);
+  read.order = LongAt(in, 32);
+  read.keys = LongAt(in, 40);
   CPlayerRows rows(count);
-  size_t at = kHeaderBytes;  // the next place's bytes in the block
-  for (size_t k = 0; k < count; ++k) {
-    if (held - at < 4) {
-      std::memmove(block, block + at, held - at);
-      held -= at;
-      at = 0;
-      if (!fill(4)) return false;  // the file got shorter while it was read
-    }
-    rows[k].index = static_cast<int32_t>(WordAt(std::string_view(block + at, 4), 0));
-    at += 4;
-  }
-  if (held != at) return false;
-  held = 0;
-  if (fill(1)) return false;  // or longer
+  for (size_t k = 0; k < count; ++k)
+    rows[k].index = static_cast<int32_t>(WordAt(in, kHeaderBytes + 4 * k));
   earlier->swap(rows);
   *stamp = read;
   return true;
@@ -107,12 +66,12 @@ bool ReadPlayerOrderFile(const std::string& path, CPlayerRows* earlier, CPlayerO
 bool OrderPlayerRowsKeptInFile(const std::string& path, CPlayerRows& rows, CPlayerRows earlier,
                                const CSortColumn& sort, const CSocieta* clubs,
                                CPlayerOrderStamp* stamp) {
-  bool read = false;
+  // Only the start's fill (nothing shown before) reads and writes the file: a refill during the
+  // session (a command, the open of a meeting with players of its own) leaves it to the next start.
+  if (!earlier.empty()) return OrderPlayerRows(rows, std::move(earlier), sort, clubs, stamp);
   CPlayerOrderStamp inFile;
-  if (earlier.empty() && ReadPlayerOrderFile(path, &earlier, &inFile)) {
-    read = true;
-    *stamp = inFile;
-  }
+  const bool read = ReadPlayerOrderFile(path, &earlier, &inFile);
+  if (read) *stamp = inFile;
   const bool sorted = OrderPlayerRows(rows, std::move(earlier), sort, clubs, stamp);
   if (sorted || (read && !(*stamp == inFile))) WritePlayerOrderFile(path, rows, *stamp);
   return sorted;

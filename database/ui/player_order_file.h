@@ -33,10 +33,11 @@ inline constexpr const char* kPlayerOrderFileName = "data\\ldatabase.order";
 bool ReadPlayerOrderFile(const std::string& path, CPlayerRows* earlier, CPlayerOrderStamp* stamp);
 
 // OrderPlayerRows for a fill of every player of the database, with the order kept at path: where
-// earlier is empty (nothing shown before: the start), the file's order and stamp stand for it; the
-// order the rows are left in is written back where it had to be sorted, or where it was read from
-// the file and found to hold after a change of the keys (so that the next start takes it by its
-// stamp). True where the rows were sorted.
+// earlier is empty (nothing shown before: the start), the file's order and stamp stand for it, and
+// the order the rows are left in is written back where it had to be sorted, or where it was read
+// from the file and found to hold after a change of the keys (so that the next start takes it by
+// its stamp). A refill with rows shown before leaves the file alone. True where the rows were
+// sorted.
 bool OrderPlayerRowsKeptInFile(const std::string& path, CPlayerRows& rows, CPlayerRows earlier,
                                const CSortColumn& sort, const CSocieta* clubs,
                                CPlayerOrderStamp* stamp);

@@ -615,8 +615,6 @@ bool RowsInOrder(const CPlayerRows& rows, const CSortColumn& sort, const CSociet
 
 // Where each row of earlier lies in rows, found by its place in the database: false unless
 // earlier holds the places of rows, each once. rows come in database order (ascending places).
-// Where rows hold every player of the database, each lies at its own place: at is left empty
-// (WhereEarlierRowsLie makes it when it is asked for).
 bool FindEarlierRows(const CPlayerRows& rows, const CPlayerRows& earlier,
                      std::vector<uint32_t>& at) {
   if (rows.size() < 2 || earlier.size() != rows.size()) return false;
@@ -627,7 +625,7 @@ bool FindEarlierRows(const CPlayerRows& rows, const CPlayerRows& earlier,
   const bool whole = first == 0 && static_cast<size_t>(last) + 1 == rows.size();
   std::vector<bool> taken(static_cast<size_t>(last) + 1, false);
   at.clear();
-  if (!whole) at.reserve(earlier.size());
+  at.reserve(earlier.size());
   for (const CPlayerRow& e : earlier) {
     if (e.index < first || e.index > last || taken[static_cast<size_t>(e.index)]) return false;
     size_t row = static_cast<size_t>(e.index);
@@ -640,16 +638,9 @@ bool FindEarlierRows(const CPlayerRows& rows, const CPlayerRows& earlier,
     if (row >= rows.size() || rows[row].index != e.index || rows[row].member == nullptr)
       return false;
     taken[static_cast<size_t>(e.index)] = true;
-    if (!whole) at.push_back(static_cast<uint32_t>(row));
+    at.push_back(static_cast<uint32_t>(row));
   }
   return true;
-}
-
-// Where each row of earlier lies in rows, after FindEarlierRows found them all.
-void WhereEarlierRowsLie(const CPlayerRows& earlier, std::vector<uint32_t>& at) {
-  if (!at.empty() || earlier.empty()) return;
-  at.reserve(earlier.size());
-  for (const CPlayerRow& e : earlier) at.push_back(static_cast<uint32_t>(e.index));
 }
 
 // Whether the rows at the places of `at`, in that order, are in the sort's order with equal keys
@@ -776,16 +767,11 @@ bool OrderPlayerRows(CPlayerRows& rows, CPlayerRows earlier, const CSortColumn& 
       kept = made.keys == stamp->keys;
     }
     if (!kept) {
-      WhereEarlierRowsLie(earlier, at);
       kept = IsSortOrder(rows, at, sort, clubs, made.known && !hashed ? &made.keys : nullptr);
       hashed = made.known;
     }
     if (kept) {
-      if (at.empty()) {
-        for (CPlayerRow& e : earlier) e = rows[static_cast<size_t>(e.index)];
-      } else {
-        for (size_t k = 0; k < at.size(); ++k) earlier[k] = rows[at[k]];
-      }
+      for (size_t k = 0; k < at.size(); ++k) earlier[k] = rows[at[k]];
       rows.swap(earlier);
     }
   }

@@ -168,6 +168,21 @@ TEST_F(PlayerOrderFileTest, AFileThatDoesNotFitCostsNoMoreThanTheSort) {
   }
 }
 
+// A refill with rows shown before (a command, the open of a meeting with players of its own) that
+// has to sort leaves the file as the start wrote it.
+TEST_F(PlayerOrderFileTest, ARefillDuringTheSessionLeavesTheFileToTheNextStart) {
+  CSortColumn byName;
+  const Fill first = FirstFill(byName);
+  const std::string written = test::TempFolder::Read(path_);
+  ASSERT_FALSE(written.empty());
+  db_->Members()[4]->SetName("Zanella", "Anna");
+  CPlayerRows rows = FilterPlayerRows(*db_, kClubFilterAll);
+  CPlayerOrderStamp stamp;
+  EXPECT_TRUE(OrderPlayerRowsKeptInFile(path_, rows, first.rows, byName, nullptr, &stamp));
+  EXPECT_EQ(rows, StableSorted(byName));
+  EXPECT_EQ(test::TempFolder::Read(path_), written);
+}
+
 TEST_F(PlayerOrderFileTest, NothingIsWrittenWithoutAStampOfTheRows) {
   CPlayerRows rows = FilterPlayerRows(*db_, kClubFilterAll);
   CPlayerOrderStamp stamp;
