@@ -93,7 +93,10 @@ bool ListCtrlRefitRows(wxListCtrl* list, wxSize* laidOutFor) {
   if (rows == nullptr) return false;
   const wxSize client = list->GetClientSize();
   const wxRect room = rows->GetRect();
-  if (room.GetRight() + 1 == client.x && room.GetBottom() + 1 == client.y) return false;
+  if (room.GetRight() + 1 == client.x && room.GetBottom() + 1 == client.y) {
+    *laidOutFor = wxSize();  // filled: the next time it falls short, at any size, it is mended
+    return false;
+  }
   if (*laidOutFor == client) return false;
   *laidOutFor = client;
   list->SendSizeEvent();

@@ -82,8 +82,8 @@ int ListCtrlDeleteColumns(wxListCtrl* list);
 // The toolkit's report list lays its rows' window out on its own size events only, and its scroll
 // bars come and go without one: the rows' window can keep the room it had beside them. Where the
 // shown list's rows' window (its lowest child, below the header) does not reach its client area's
-// right and bottom edges, the list is laid out again, once for each client size it has (*laidOutFor
-// remembers the last one). True where it was.
+// right and bottom edges, the list is laid out again, once until its rows' window fills it again or
+// its client size changes (*laidOutFor remembers the size it was laid out for). True where it was.
 bool ListCtrlRefitRows(wxListCtrl* list, wxSize* laidOutFor);
 // Appends one record per selected row, in row order; the size of the vector afterwards.
 int ListCtrlGetSelection(wxListCtrl* list, std::vector<CListSelection>* selection);

@@ -129,6 +129,13 @@ TEST_F(ListHelpersWindow, RefitRowsLaysOutAListWhoseRowsWindowNoLongerFillsIt) {
   // Once for a client size: a rows' window the layout leaves short is not laid out at every idle.
   rows->SetSize(filled.x, filled.y, filled.width - 6, filled.height - 6);
   EXPECT_FALSE(ListCtrlRefitRows(list, &laidOutFor));
+  // Filled again, a later fall at the same size (the window maximised and restored once more) is
+  // mended again.
+  rows->SetSize(filled);
+  EXPECT_FALSE(ListCtrlRefitRows(list, &laidOutFor));
+  rows->SetSize(filled.x, filled.y, filled.width - 6, filled.height - 6);
+  EXPECT_TRUE(ListCtrlRefitRows(list, &laidOutFor));
+  EXPECT_EQ(rows->GetRect(), filled);
   list->Hide();
   laidOutFor = wxSize();
   EXPECT_FALSE(ListCtrlRefitRows(list, &laidOutFor));
