@@ -5,6 +5,7 @@
 #include <wx/combobox.h>
 #include <wx/listctrl.h>
 
+#include "support/wait.h"
 #include "ui/wx_text.h"
 #include "ui_test_frame.h"
 
@@ -110,15 +111,20 @@ TEST_F(ListHelpersWindow, SelectReadBackAndRefuse) {
 TEST_F(ListHelpersWindow, RefitRowsLaysOutAListWhoseRowsWindowNoLongerFillsIt) {
   wxListCtrl* list = MakeList(3);
   frame_->Show();
-  wxYield();
   wxWindow* rows = nullptr;
   for (wxWindow* child : list->GetChildren())
     if (rows == nullptr || child->GetPosition().y > rows->GetPosition().y) rows = child;
   ASSERT_NE(rows, nullptr);
+  // Shown, the list is laid out by the toolkit's own events (under a window manager only once the
+  // frame is mapped): its rows' window then lies below the header and fills the rest.
+  const auto fills = [&] {
+    const wxRect r = rows->GetRect();
+    return r.y > 0 && r.GetRight() + 1 == list->GetClientSize().x &&
+           r.GetBottom() + 1 == list->GetClientSize().y;
+  };
+  ASSERT_TRUE(test::WaitUntil(fills, test::kHungTestDeadline, Flush));
   const wxRect filled = rows->GetRect();
   const wxSize client = list->GetClientSize();
-  ASSERT_EQ(filled.GetRight() + 1, client.x);
-  ASSERT_EQ(filled.GetBottom() + 1, client.y);
   wxSize laidOutFor;
   EXPECT_FALSE(ListCtrlRefitRows(list, &laidOutFor));
 
